@@ -1,0 +1,136 @@
+// The log: one line buffer under one lock, handed to every registered sink.
+#include "foundation/log.h"
+
+#include <irrlicht/ILogger.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+#include "foundation/mutex.h"
+
+namespace {
+
+constexpr int sinkSlots = 7;
+
+Mutex logLock;
+char lineBuffer[logLineBufferSize];
+LogSink sinks[sinkSlots] = {};
+std::atomic<irr::ILogger*> levelSource{nullptr};
+std::FILE* logFile = nullptr;
+
+// Irrlicht 1.8 added a debug level below information; the log's levels count from information.
+int levelFromEngine(irr::ELOG_LEVEL level)
+{
+    switch (level) {
+    case irr::ELL_DEBUG:
+    case irr::ELL_INFORMATION:
+        return 0;
+    case irr::ELL_WARNING:
+        return 1;
+    case irr::ELL_ERROR:
+        return 2;
+    case irr::ELL_NONE:
+    default:
+        return 3;
+    }
+}
+
+bool accepts(int limit)
+{
+    const int level = currentLogLevel();
+    return level < 0 || level <= limit;
+}
+
+void emit(const char* format, va_list args)
+{
+    // Blocking enter: a logging thread must not spin against another thread's long sink write.
+    logLock.lockBlocking();
+    std::vsnprintf(lineBuffer, sizeof lineBuffer, format, args);
+    for (int i = 0; i < sinkSlots && sinks[i]; ++i)
+        sinks[i](lineBuffer);
+    logLock.unlock();
+}
+
+}
+
+int currentLogLevel()
+{
+    irr::ILogger* logger = levelSource.load(std::memory_order_acquire);
+    return logger ? levelFromEngine(logger->getLogLevel()) : -1;
+}
+
+void setLogLevelSource(irr::ILogger* logger)
+{
+    levelSource.store(logger, std::memory_order_release);
+}
+
+#define QV_LOG_BODY(limit)            \
+    if (!accepts(limit))              \
+        return;                       \
+    va_list args;                     \
+    va_start(args, format);           \
+    emit(format, args);               \
+    va_end(args)
+
+void logPrint(const char* format, ...) { QV_LOG_BODY(3); }
+void logInfo(const char* format, ...) { QV_LOG_BODY(0); }
+void logWarning(const char* format, ...) { QV_LOG_BODY(1); }
+void logError(const char* format, ...) { QV_LOG_BODY(2); }
+
+#undef QV_LOG_BODY
+
+bool addLogSink(LogSink sink)
+{
+    logLock.lockBlocking();
+    bool stored = false;
+    for (auto& slot : sinks) {
+        if (!slot) {
+            slot = sink;
+            stored = true;
+            break;
+        }
+    }
+    logLock.unlock();
+    return stored;
+}
+
+void removeConsoleLogSink(LogSink sink)
+{
+    logLock.lockBlocking();
+    for (int i = 0; i < sinkSlots && sinks[i]; ++i) {
+        if (sinks[i] != sink)
+            continue;
+        for (int j = i; j + 1 < sinkSlots; ++j)
+            sinks[j] = sinks[j + 1];
+        sinks[sinkSlots - 1] = nullptr;
+        break;
+    }
+    logLock.unlock();
+}
+
+bool openLogFile(const char* path)
+{
+    closeLogFile();
+    logFile = std::fopen(path, "wb");
+    return logFile != nullptr;
+}
+
+void closeLogFile()
+{
+    logLock.lockBlocking();
+    if (logFile) {
+        std::fclose(logFile);
+        logFile = nullptr;
+    }
+    logLock.unlock();
+}
+
+void logToFile(const char* text)
+{
+    // Called under the log lock; flushing each line keeps the file whole up to a crash.
+    if (!logFile)
+        return;
+    std::fputs(text, logFile);
+    std::fflush(logFile);
+}

@@ -1,0 +1,36 @@
+// The process-wide log: four printf-style entry points, a level filter and up to seven sinks.
+#pragma once
+
+namespace irr {
+class ILogger;
+}
+
+// A sink receives every accepted line, finished and terminated. Sinks run under the log lock: a sink must not log.
+using LogSink = void (*)(const char* text);
+
+// Always printed.
+void logPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Printed when the level is 0 (verbose).
+void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Printed when the level is at most 1 (the default).
+void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Printed when the level is at most 2; only level 3 silences errors.
+void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The engine logger whose level filters the log; null (before the device exists, after shutdown) accepts all.
+void setLogLevelSource(irr::ILogger* logger);
+// The log's level (0 verbose, 1 default, 2 no warnings, 3 silent), or -1 while no engine logger is known.
+int currentLogLevel();
+
+// Stores a sink in the first free slot; false when all seven are taken.
+bool addLogSink(LogSink sink);
+// Removes the console's sink; later sinks move down a slot, keeping their order.
+void removeConsoleLogSink(LogSink sink);
+
+// log.txt: opened by start-up, closed at exit. `logToFile` writes and flushes one line.
+bool openLogFile(const char* path);
+void closeLogFile();
+void logToFile(const char* text);
+
+// The size of the shared line buffer; longer lines are cut to fit it.
+constexpr int logLineBufferSize = 10240;

@@ -1,0 +1,50 @@
+// The re-entrant mutex every subsystem locks with: taken by spinning on a try-lock, never by blocking.
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// A recursive mutex with an owner and a depth. `lock` spins on `tryLock` with a yield between tries, as every
+// game lock does; `lockBlocking` and `relock` block in the operating system instead (the log and the re-taking
+// of a processing thread's home system lock need that).
+class Mutex {
+public:
+    Mutex() = default;
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void lock();
+    bool tryLock();
+    void lockBlocking();
+    void unlock();
+
+    // Gives back every hold of the calling thread and returns how many there were (0 when it held none).
+    int releaseAll();
+    // Takes the mutex `count` times, blocking.
+    void relock(int count);
+
+    // True when the calling thread holds it.
+    bool heldByCurrentThread() const { return owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // The calling thread's hold count (0 when another thread or nobody holds it).
+    int depthOfCurrentThread() const { return heldByCurrentThread() ? depth : 0; }
+
+    // std::lock_guard compatibility.
+    bool try_lock() { return tryLock(); }
+
+private:
+    std::mutex inner;
+    std::atomic<std::thread::id> owner{};
+    int depth = 0; // written only by the owner
+};
+
+// Holds a Mutex for a scope (spinning lock).
+class MutexLock {
+public:
+    explicit MutexLock(Mutex& m) : mutex(m) { mutex.lock(); }
+    ~MutexLock() { mutex.unlock(); }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+private:
+    Mutex& mutex;
+};
