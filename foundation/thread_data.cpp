@@ -1,16 +1,53 @@
-// Per-thread records in thread-local storage.
+// Per-thread records in thread-local storage, and the registry of per-thread set-up callbacks.
 #include "foundation/thread_data.h"
+
+#include <vector>
+
+ThreadContextHooks threadContextHooks;
 
 namespace {
 thread_local ThreadData currentThreadData;
+std::vector<ThreadVarFuncs>& varFuncs()
+{
+    static std::vector<ThreadVarFuncs> registry;
+    return registry;
+}
 }
 
 ThreadData& threadData() { return currentThreadData; }
 
-void initThreadData()
+void addThreadVarFuncs(const ThreadVarFuncs& funcs, int index)
 {
-    currentThreadData.rawCounterFrequency = 1000000000LL; // steady_clock counts nanoseconds
-    currentThreadData.counterFrequency = 1e9;
+    auto& r = varFuncs();
+    if (index < 0 || size_t(index) > r.size())
+        index = int(r.size());
+    r.insert(r.begin() + index, funcs);
 }
 
-void freeThreadData() {}
+int threadVarFuncsCount() { return int(varFuncs().size()); }
+
+void initThreadData()
+{
+    ThreadData& d = currentThreadData;
+    d.rawCounterFrequency = 1000000000LL; // steady_clock counts nanoseconds
+    d.counterFrequency = 1e9;
+    if (d.formulaNameSpaces)
+        freeThreadData();
+    d.formulaStack.clear();
+    d.formulaNameSpaces = new NameSpaces;
+    for (const auto& f : varFuncs())
+        if (f.init)
+            f.init();
+}
+
+void freeThreadData()
+{
+    ThreadData& d = currentThreadData;
+    for (const auto& f : varFuncs())
+        if (f.free)
+            f.free();
+    delete d.formulaNameSpaces;
+    d.formulaNameSpaces = nullptr;
+    d.formulaStack.clear();
+    d.homeSystem = nullptr;
+}
