@@ -66,13 +66,6 @@ void runCallbacks()
     }
 }
 
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 }
 
 void addFolderCallback(FolderCallback callback, const std::string& folder)

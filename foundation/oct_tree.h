@@ -56,12 +56,12 @@ public:
 
     // The deepest node at or below this one that wholly contains the sphere, creating octant children while it
     // descends (some may stay empty: `prune` removes them). Null when the sphere does not fit this node.
-    OctTree* findNode(const child& item);
+    OctTree* findNode(const child& item) { return descendTo<true>(item); }
 
     // As findNode, but creates nothing: stops at the deepest existing node on the path. It reaches the node
     // findNode chose for the same sphere, so an item can always be found again where it was inserted. Null
     // when the sphere does not fit this node.
-    OctTree* findExistingNode(const child& item);
+    OctTree* findExistingNode(const child& item) { return descendTo<false>(item); }
 
     // Called on the root with the position and radius the object was inserted with: removes the last item of
     // that object from the node insert chose. False when that node does not hold it (nothing changes then).
@@ -77,6 +77,8 @@ private:
     enum class Fit { Outside, Here, Below };
     Fit fit(const child& item) const;
     OctTree& makeChild(int octant);
+    template <bool create>
+    OctTree* descendTo(const child& item);
 };
 
 template <class T>
@@ -105,33 +107,16 @@ OctTree<T>& OctTree<T>::makeChild(int octant)
 }
 
 template <class T>
-OctTree<T>* OctTree<T>::findNode(const child& item)
+template <bool create>
+OctTree<T>* OctTree<T>::descendTo(const child& item)
 {
-    switch (fit(item)) {
-    case Fit::Outside:
-        return nullptr;
-    case Fit::Here:
-        return this;
-    case Fit::Below:
-        break;
-    }
-    OctTree* found = makeChild(octantOf(item.pos - centre)).findNode(item);
-    return found ? found : this;
-}
-
-template <class T>
-OctTree<T>* OctTree<T>::findExistingNode(const child& item)
-{
-    switch (fit(item)) {
-    case Fit::Outside:
-        return nullptr;
-    case Fit::Here:
-        return this;
-    case Fit::Below:
-        break;
-    }
-    OctTree* next = children[octantOf(item.pos - centre)].get();
-    OctTree* found = next ? next->findExistingNode(item) : nullptr;
+    const Fit where = fit(item);
+    if (where != Fit::Below)
+        return where == Fit::Here ? this : nullptr;
+    const int octant = octantOf(item.pos - centre);
+    OctTree* next = create ? &makeChild(octant) : children[octant].get();
+    OctTree* found = next ? next->template descendTo<create>(item) : nullptr;
+    // The sphere fits here but not the octant cube: it stays here.
     return found ? found : this;
 }
 

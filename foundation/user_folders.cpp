@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "foundation/internal/file_lookup.h"
+
 UserFolders userFolders;
 std::string gamesFolder;
 
@@ -27,13 +29,6 @@ std::string homeFolder()
         if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
             home = entry->pw_dir;
     return home;
-}
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 // The value of a `XDG_DOCUMENTS_DIR="$HOME/..."` line, with its shell escapes undone; empty when the line is

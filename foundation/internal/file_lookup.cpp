@@ -48,6 +48,13 @@ std::string forwardSlashes(std::string_view path)
     return out;
 }
 
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::optional<std::string> findPathNoCase(const std::string& folder, std::string_view relative)
 {
     std::string path = folder + std::string(relative);

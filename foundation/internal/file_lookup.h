@@ -15,3 +15,6 @@ std::optional<std::string> findPathNoCase(const std::string& folder, std::string
 
 // Every '\' turned into '/'.
 std::string forwardSlashes(std::string_view path);
+
+// Trailing '/' characters removed, keeping a lone "/".
+std::string withoutTrailingSlashes(std::string path);
