@@ -19,23 +19,6 @@ LogSink sinks[sinkSlots] = {};
 std::atomic<irr::ILogger*> levelSource{nullptr};
 std::FILE* logFile = nullptr;
 
-// Irrlicht 1.8 added a debug level below information; the log's levels count from information.
-int levelFromEngine(irr::ELOG_LEVEL level)
-{
-    switch (level) {
-    case irr::ELL_DEBUG:
-    case irr::ELL_INFORMATION:
-        return 0;
-    case irr::ELL_WARNING:
-        return 1;
-    case irr::ELL_ERROR:
-        return 2;
-    case irr::ELL_NONE:
-    default:
-        return 3;
-    }
-}
-
 bool accepts(int limit)
 {
     const int level = currentLogLevel();
@@ -54,10 +37,27 @@ void emit(const char* format, va_list args)
 
 }
 
+// Irrlicht 1.8 added a debug level below information; the log's levels count from information.
+int logLevelFromEngine(irr::ELOG_LEVEL level)
+{
+    switch (level) {
+    case irr::ELL_DEBUG:
+    case irr::ELL_INFORMATION:
+        return 0;
+    case irr::ELL_WARNING:
+        return 1;
+    case irr::ELL_ERROR:
+        return 2;
+    case irr::ELL_NONE:
+    default:
+        return 3;
+    }
+}
+
 int currentLogLevel()
 {
     irr::ILogger* logger = levelSource.load(std::memory_order_acquire);
-    return logger ? levelFromEngine(logger->getLogLevel()) : -1;
+    return logger ? logLevelFromEngine(logger->getLogLevel()) : -1;
 }
 
 void setLogLevelSource(irr::ILogger* logger)

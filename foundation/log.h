@@ -1,9 +1,7 @@
 // The process-wide log: four printf-style entry points, a level filter and up to seven sinks.
 #pragma once
 
-namespace irr {
-class ILogger;
-}
+#include <irrlicht/ILogger.h>
 
 // A sink receives every accepted line, finished and terminated. Sinks run under the log lock: a sink must not log.
 using LogSink = void (*)(const char* text);
@@ -21,6 +19,8 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setLogLevelSource(irr::ILogger* logger);
 // The log's level (0 verbose, 1 default, 2 no warnings, 3 silent), or -1 while no engine logger is known.
 int currentLogLevel();
+// The log's level for an engine log level (the engine's debug level counts as verbose).
+int logLevelFromEngine(irr::ELOG_LEVEL level);
 
 // Stores a sink in the first free slot; false when all seven are taken.
 bool addLogSink(LogSink sink);

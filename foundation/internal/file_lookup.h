@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-// A to Z turned into a to z; other bytes (UTF-8 included) unchanged.
-std::string lowerAscii(std::string_view text);
+#include "foundation/string_helpers.h"
 
 // `folder` (empty for the working folder, else ending in '/') + `relative` when that exists; else the same
 // path with each component of `relative` matched without regard to ASCII letter case, spelled as it is on
