@@ -1,0 +1,26 @@
+// What the shell asks of the audio subsystem: the sound device, the music player and the click sound.
+#pragma once
+#include <string>
+#include <vector>
+
+class IShellAudio {
+public:
+    virtual ~IShellAudio() = default;
+    // Opens the named sound device (empty: the system's default); falls back to the silent device.
+    virtual void createSoundDevice(const std::string& driverName) = 0;
+    // The names of the sound devices the system offers.
+    virtual std::vector<std::string> deviceNames() const = 0;
+    virtual void setMasterVolume(float volume) = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void setMusicShuffle(bool shuffle) = 0;
+    // Reads the music list (the music descriptor file) into the music player.
+    virtual void loadMusicList(const std::string& path) = 0;
+    // Plays "button_clk" unless the sound registry lacks it.
+    virtual void playButtonClick() = 0;
+    virtual void stopMusic() = 0;
+    // Drops the program's reference to the sound device (shutdown).
+    virtual void releaseSoundDevice() = 0;
+};
+
+// Set by the audio registration before start-up; until then a silent service.
+extern IShellAudio* shellAudio;

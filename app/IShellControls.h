@@ -1,0 +1,34 @@
+// What the shell asks of the in-game controls: the console, the key bindings and the galaxy view's mouse.
+#pragma once
+#include <string>
+
+#include "foundation/log.h"
+
+namespace irr {
+struct SEvent;
+}
+
+class IShellControls {
+public:
+    virtual ~IShellControls() = default;
+    virtual void initConsole() = 0;
+    // The log sink that copies log lines into the console (registered after initConsole, removed at shutdown).
+    virtual LogSink consoleLogSink() const = 0;
+    virtual void consolePrint(const std::wstring& line) = 0;
+    virtual void registerConsoleCommands() = 0;
+    // Runs one console command line (the lines of autoexec.ini come here).
+    virtual void runConsoleCommand(const std::string& line) = 0;
+    // Makes the global key-binding table the one key events use.
+    virtual void activateKeyBindings() = 0;
+    // Registers the named key actions and loads (or creates) controls.cfg.
+    virtual void initKeyActions() = 0;
+    // Runs the binding of a key code with the flags: bit 0 pressed, 1 Control, 2 Shift, 3 Alt.
+    virtual bool runKeyBinding(int slot, unsigned flags) = 0;
+    // Drops the galaxy view's reference to the object under the cursor (the GUI took the mouse).
+    virtual void releaseHoveredObject() = 0;
+    // The galaxy view's mouse handler, the last mouse callback.
+    virtual bool onGameViewMouseEvent(const irr::SEvent& event) = 0;
+};
+
+// Set by the controls' registration before start-up; until then a service that does nothing.
+extern IShellControls* shellControls;

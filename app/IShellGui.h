@@ -1,0 +1,28 @@
+// What the shell asks of the GUI toolkit: TrueType fonts, the skin and the GUI callback table.
+#pragma once
+#include <string>
+
+namespace irr {
+struct SEvent;
+namespace gui {
+class IGUIEnvironment;
+class IGUIFont;
+class IGUISkin;
+}
+}
+
+class IShellGui {
+public:
+    virtual ~IShellGui() = default;
+    // A TrueType font of `file` at `size` pixels, as a reference the caller drops; null when it cannot load.
+    virtual irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file,
+                                             int size) = 0;
+    // Reads the skin description into the skin (the main menu does it, or the screen loop before a first
+    // screen that is not the menu).
+    virtual void loadGuiSkin(irr::gui::IGUISkin* skin) = 0;
+    // Runs the GUI callback bound to the id of the event's caller element; false when none is bound.
+    virtual bool runElementCallback(const irr::SEvent& event) = 0;
+};
+
+// Set by the GUI toolkit's registration before start-up; until then a service that does nothing.
+extern IShellGui* shellGui;

@@ -1,0 +1,207 @@
+// The command-line options and the summary that start-up writes to log.txt.
+#include "app/command_line.h"
+
+#include <cstring>
+
+#include "app/process_state.h"
+#include "foundation/string_helpers.h"
+#include "foundation/mods.h"
+#include "foundation/text_convert.h"
+
+namespace {
+
+using Options = CommandLineOptions;
+
+// An option without a value.
+struct Switch {
+    const char* name;
+    void (*apply)(Options&);
+};
+
+// An option that takes the next argument; `missing` completes the bad-argument text when there is none.
+struct ValueOption {
+    const char* name;
+    const char* missing;
+    void (*apply)(Options&, const std::string& value);
+};
+
+std::string withoutTxtSuffix(const std::string& name)
+{
+    if (name.size() >= 4 && lowerAscii(name.substr(name.size() - 4)) == ".txt")
+        return name.substr(0, name.size() - 4);
+    return name;
+}
+
+// The options in matching order; a name is the lower-cased argument.
+const Switch switches[] = {
+    {"-nolog", [](Options& o) { o.writeLogFile = false; }},
+    {"-verbose", [](Options& o) { o.verboseGiven = o.verboseLogging = true; }},
+    {"-debuginfo", [](Options& o) { o.debugInfo = o.verboseLogging = true; }},
+    {"-nowarnings", [](Options& o) { o.warningsOff = true; }},
+    {"-defaults", [](Options& o) { o.resetConfig = true; }},
+    {"-nothreadedload", [](Options& o) { o.threadedLoad = false; }},
+    {"-singlethreaded", [](Options& o) { o.singleThreaded = true; }},
+    {"-profile", [](Options& o) { o.profile = true; }},
+    {"-nomdumps", [](Options& o) { o.writeMinidumps = false; }},
+    {"-shigatsu", [](Options& o) { o.shigatsu = true; }},
+    {"+developer", [](Options& o) { o.developerMode = true; }},
+    {"-quickstart",
+     [](Options& o) {
+         o.initialScreen = screenQuickStart;
+         o.quickStartName = L"default";
+     }},
+    {"-test_scripts", [](Options& o) { o.initialScreen = screenScriptTest; }},
+    {"-dump_api",
+     [](Options& o) {
+         o.initialScreen = screenScriptTest;
+         o.dumpApi = true;
+     }},
+    {"-videomode", [](Options& o) { o.videoMode = true; }},
+};
+
+const ValueOption valueOptions[] = {
+    {"+map", " requires a map name",
+     [](Options& o, const std::string& v) {
+         o.mapName = v;
+         o.mapGiven = true;
+     }},
+    {"+mod", " requires a mod name",
+     [](Options& o, const std::string& v) {
+         o.activeModName = v;
+         o.modGiven = true;
+     }},
+    {"+curlocale", " requires a locale name",
+     [](Options& o, const std::string& v) {
+         o.currentLocale = withoutTxtSuffix(v);
+         o.curLocaleGiven = true;
+     }},
+    {"+quickstart", " requires a quickstart index",
+     [](Options& o, const std::string& v) {
+         o.initialScreen = screenQuickStart;
+         o.quickStartName = toWide(v);
+     }},
+    {"+load_game", " requires a save name",
+     [](Options& o, const std::string& v) {
+         o.initialScreen = screenLoadGame;
+         o.saveToLoad = v;
+     }},
+};
+
+const Switch* findSwitch(const std::string& lowered)
+{
+    for (const Switch& s : switches)
+        if (argEquals(s.name, lowered))
+            return &s;
+    return nullptr;
+}
+
+const ValueOption* findValueOption(const std::string& lowered)
+{
+    for (const ValueOption& v : valueOptions)
+        if (argEquals(v.name, lowered))
+            return &v;
+    return nullptr;
+}
+
+std::string line(const char* format, const std::string& value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format, value.c_str());
+    return buffer;
+}
+
+}
+
+bool argEquals(const char* a, const std::string& b)
+{
+    return std::strlen(a) == b.size() && b.compare(0, b.size(), a) == 0;
+}
+
+CommandLineOptions parseCommandLine(int argc, const char* const* argv)
+{
+    Options options;
+    options.argumentCount = argc > 1 ? argc - 1 : 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const std::string lowered = lowerAscii(argument);
+        if (const Switch* s = findSwitch(lowered)) {
+            s->apply(options);
+        } else if (const ValueOption* v = findValueOption(lowered)) {
+            if (i + 1 < argc)
+                v->apply(options, argv[++i]);
+            else
+                options.badArguments.push_back(argument + v->missing);
+        } else {
+            options.badArguments.push_back(argument);
+        }
+    }
+    return options;
+}
+
+std::string withMapSuffix(const std::string& name)
+{
+    if (name.size() < 2)
+        return name;
+    if (name.size() >= 3 && lowerAscii(name.substr(name.size() - 3)) == ".as")
+        return name;
+    return name + ".as";
+}
+
+std::vector<std::string> commandLineSummary(const CommandLineOptions& o)
+{
+    std::vector<std::string> lines;
+    if (o.verboseGiven)
+        lines.push_back("\tVerbose Logging\n");
+    if (o.developerMode)
+        lines.push_back("\tDeveloper Mode\n");
+    if (!o.writeMinidumps)
+        lines.push_back("\tNot generating minidumps\n");
+    if (o.debugInfo) {
+        lines.push_back("\tPrinting debug information\n");
+        if (!o.verboseGiven)
+            lines.push_back("\tForcing verbose mode due to debug print settings\n");
+    }
+    if (!o.writeLogFile)
+        lines.push_back("\tNot outputting to log.txt\n");
+    if (o.warningsOff)
+        lines.push_back(o.verboseLogging ? "\t-warnings ignored due to verbose mode\n" : "\tOnly logging errors\n");
+    if (o.resetConfig)
+        lines.push_back("\tWill reset config.cfg\n");
+    if (o.profile)
+        lines.push_back("\tProfiling aspects of the engine\n");
+    if (!o.threadedLoad)
+        lines.push_back("\tUsing a single thread to load resources\n");
+    if (o.mapGiven)
+        lines.push_back(line("\tLaunching with map \"%s\"\n", withMapSuffix(o.mapName)));
+    if (o.curLocaleGiven)
+        lines.push_back(line("\tUsing %s.txt curLocale\n", o.currentLocale));
+    if (o.videoMode)
+        lines.push_back("\tVideo Output Mode\n");
+    for (const std::string& bad : o.badArguments)
+        lines.push_back(line("\tBad command line argument: '%s'\n", bad));
+    return lines;
+}
+
+void applyCommandLine(const CommandLineOptions& o)
+{
+    writeLogFile = o.writeLogFile;
+    mapName = withMapSuffix(o.mapName);
+    mapGiven = o.mapGiven;
+    if (o.modGiven)
+        activeModName = o.activeModName;
+    verboseLogging = o.verboseLogging;
+    debugInfo = o.debugInfo;
+    warningsOff = o.warningsOff;
+    resetConfig = o.resetConfig;
+    threadedLoad = o.threadedLoad;
+    singleThreaded = o.singleThreaded;
+    writeMinidumps = o.writeMinidumps;
+    shigatsu = shigatsu || o.shigatsu; // the date may have set it already
+    developerMode = o.developerMode;
+    if (o.curLocaleGiven)
+        currentLocale = o.currentLocale;
+    quickStartName = o.quickStartName;
+    saveToLoad = o.saveToLoad;
+    dumpApi = o.dumpApi;
+    videoMode = o.videoMode;
+}

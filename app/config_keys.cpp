@@ -1,0 +1,233 @@
+// The keys of config.cfg in reading order, each with its section, default and conversion.
+#include "app/config_keys.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/colour_text.h"
+#include "foundation/config_file.h"
+#include "foundation/log.h"
+#include "foundation/string_helpers.h"
+#include "foundation/text_convert.h"
+
+ConfigSettings configSettings;
+
+namespace {
+
+using S = ConfigSettings;
+using V = std::string;
+using C = ConfigReadContext;
+
+// Most flags are true unless the value is "false"; a few are true only for "true" (any case both).
+bool notFalse(const V& v) { return lowerAscii(v) != "false"; }
+bool trueOnly(const V& v) { return lowerAscii(v) == "true"; }
+float toFloat(const V& v) { return parseFloat(std::string_view(v)); }
+int toInt(const V& v) { return parseIntNarrow(v); }
+
+std::string withoutTxtSuffix(const std::string& name)
+{
+    if (name.size() >= 4 && lowerAscii(name.substr(name.size() - 4)) == ".txt")
+        return name.substr(0, name.size() - 4);
+    return name;
+}
+
+// The index of the value in the list of names (any case), or -1.
+int nameIndex(const V& value, const std::vector<const char*>& names)
+{
+    const std::string lowered = lowerAscii(value);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (lowered == lowerAscii(names[i]))
+            return int(i);
+    return -1;
+}
+
+void applyShaderQuality(S& s, const V& v)
+{
+    const int index = nameIndex(v, {"Disabled", "Low", "Medium", "High", "Very High"});
+    if (index < 0)
+        return; // an unknown name keeps the quality as it was
+    s.shaderQuality = index;
+    s.shadersEnabled = index >= 1;
+}
+
+void applyTextureQuality(S& s, const V& v)
+{
+    const int index = nameIndex(v, {"Very Low", "Low", "Medium", "High", "Very High"});
+    if (index >= 0)
+        s.textureQuality = index;
+}
+
+void applyResolution(S& s, const V& v, const C& c)
+{
+    chooseWindowSize(s.bFullScreen, v, c, s.windowWidth, s.windowHeight);
+    s.pixelCount = unsigned(s.windowWidth) * unsigned(s.windowHeight);
+}
+
+void applyMaxFps(S& s, const V& v)
+{
+    float fps = toFloat(v);
+    if (fps <= 0)
+        fps = 1000;
+    s.fMaxFPS = std::max(fps, 10.0f);
+}
+
+void applyThreadCount(S& s, const V& v)
+{
+    const int count = toInt(v);
+    s.uiThreadCount = count < 0 ? 12 : std::min(count, 255);
+}
+
+struct KeyRule {
+    const char* section;
+    const char* key;
+    const char* fallback;
+    void (*apply)(S& s, const V& value, const C& context);
+    std::string (*computedFallback)(const C& context) = nullptr; // replaces `fallback` when set
+    bool (*skip)(const C& context) = nullptr;                    // the key is not read at all
+    bool add = true;                                             // a missing key is added with its default
+};
+
+// The reading order is the order of the sections in a new file.
+const KeyRule keyRules[] = {
+    {"Experimental", "bDeferredTextures", "false", [](S& s, const V& v, const C&) { s.bDeferredTextures = notFalse(v); }},
+    {"Experimental", "bSmallPackets", "false", [](S& s, const V& v, const C&) { s.bSmallPackets = notFalse(v); }},
+    {"Experimental", "bLargePackets", "false", [](S& s, const V& v, const C&) { s.bLargePackets = notFalse(v); }},
+    {"General", "fAutosaveInterval", "5",
+     [](S& s, const V& v, const C&) { s.fAutosaveInterval = std::clamp(toFloat(v), 0.0f, 60.0f); }},
+    {"General", "iRotateSaves", "6", [](S& s, const V& v, const C&) { s.iRotateSaves = std::clamp(toInt(v), 0, 60); }},
+    {"General", "bFakeRotation", "false", [](S& s, const V& v, const C&) { s.bFakeRotation = notFalse(v); }},
+    {"General", "bMilitaryDragSelect", "true", [](S& s, const V& v, const C&) { s.bMilitaryDragSelect = notFalse(v); }},
+    {"General", "bServerAutosave", "false", [](S& s, const V& v, const C&) { s.bServerAutosave = notFalse(v); }},
+    {"General", "bFullGCCyle", "false", [](S& s, const V& v, const C&) { s.bFullGCCyle = notFalse(v); }},
+    {"General", "fSleepLevel", "0.25", [](S& s, const V& v, const C&) { s.fSleepLevel = toFloat(v); }},
+    {"General", "sMasterServer", "localhost", [](S& s, const V& v, const C&) { s.sMasterServer = v; }, nullptr,
+     nullptr, false},
+    {"General", "sPatcher", "", [](S& s, const V& v, const C&) { s.sPatcher = v; }, nullptr, nullptr, false},
+    {"General", "bFreeformCamera", "false", [](S& s, const V& v, const C&) { s.bFreeformCamera = trueOnly(v); }},
+    {"Sound", "fMusicVolume", "0.33", [](S& s, const V& v, const C&) { s.fMusicVolume = toFloat(v); }},
+    {"Sound", "fMasterVolume", "1", [](S& s, const V& v, const C&) { s.fMasterVolume = toFloat(v); }},
+    {"Sound", "bShuffle", "true", [](S& s, const V& v, const C&) { s.bShuffle = notFalse(v); }},
+    {"Sound", "bUseShipRumbles", "false", [](S& s, const V& v, const C&) { s.bUseShipRumbles = notFalse(v); }},
+    {"Sound", "sSoundDriver", "Generic Software", [](S& s, const V& v, const C&) { s.sSoundDriver = v; }},
+    {"irc", "sServer", "localhost", [](S& s, const V& v, const C&) { s.sServer = v; }},
+    {"irc", "sChannel", "#quorvane", [](S& s, const V& v, const C&) { s.sChannel = v; }},
+    {"Multiplayer", "sNickname", "QVPlayer", [](S& s, const V& v, const C&) { s.sNickname = v; }},
+    {"irc", "iPort", "6667", [](S& s, const V& v, const C&) { s.iPort = toInt(v); }},
+    {"Graphics", "bFullScreen", "true", [](S& s, const V& v, const C&) { s.bFullScreen = notFalse(v); }},
+    {"Graphics", "resolution", "desktop", applyResolution},
+    {"Graphics", "fMaxFPS", "75", [](S& s, const V& v, const C&) { applyMaxFps(s, v); }},
+    {"Graphics", "bAntiAlias", "true", [](S& s, const V& v, const C&) { s.bAntiAlias = notFalse(v); }},
+    {"Graphics", "iBitDepth", "32", [](S& s, const V& v, const C&) { s.iBitDepth = toInt(v) < 17 ? 16 : 32; }},
+    {"Graphics", "bDisplayBackground", "true", [](S& s, const V& v, const C&) { s.bDisplayBackground = notFalse(v); }},
+    {"Graphics", "bDisplayGas", "true", [](S& s, const V& v, const C&) { s.bDisplayGas = notFalse(v); }},
+    {"Graphics", "cSystemPlaneColor", "105cb2ff", [](S& s, const V& v, const C&) { s.cSystemPlaneColor = parseHexColor(v); }},
+    {"Graphics", "cAttackGlowColor", "80ffa600", [](S& s, const V& v, const C&) { s.cAttackGlowColor = parseHexColor(v); }},
+    {"Graphics", "cBlockGlowColor", "80ff3e00", [](S& s, const V& v, const C&) { s.cBlockGlowColor = parseHexColor(v); }},
+    {"Graphics", "iSystemPlaneMode", "0", [](S& s, const V& v, const C&) { s.iSystemPlaneMode = toInt(v); }},
+    {"Graphics", "iInfoMode", "0", [](S& s, const V& v, const C&) { s.iInfoMode = toInt(v); }},
+    {"Graphics", "iShipIcons", "1", [](S& s, const V& v, const C&) { s.iShipIcons = toInt(v); }},
+    {"Graphics", "iStationIcons", "1", [](S& s, const V& v, const C&) { s.iStationIcons = toInt(v); }},
+    {"Graphics", "iPlanetIcons", "0", [](S& s, const V& v, const C&) { s.iPlanetIcons = toInt(v); }},
+    {"Graphics", "fNearLODFactor", "1", [](S& s, const V& v, const C&) { s.fNearLODFactor = toFloat(v); }},
+    {"Graphics", "fFarLODFactor", "1", [](S& s, const V& v, const C&) { s.fFarLODFactor = toFloat(v); }},
+    {"Graphics", "iAmbientBrightness", "72", [](S& s, const V& v, const C&) { s.iAmbientBrightness = parseSmallInt(v); }},
+    {"Graphics", "bIntelIntegrated", "false", [](S& s, const V& v, const C&) { s.bIntelIntegrated = trueOnly(v); }},
+    {"Graphics", "sShaderQuality", "Medium", [](S& s, const V& v, const C&) { applyShaderQuality(s, v); }},
+    {"Graphics", "sTextureQuality", "Medium", [](S& s, const V& v, const C&) { applyTextureQuality(s, v); }},
+    {"Graphics", "bVerticalSync", "false", [](S& s, const V& v, const C&) { s.bVerticalSync = trueOnly(v); }},
+    {"Graphics", "fDistantIconSize", "1", [](S& s, const V& v, const C&) { s.fDistantIconSize = toFloat(v); }},
+    {"Graphics", "bResizeable", "false", [](S& s, const V& v, const C&) { s.bResizeable = notFalse(v); }},
+    {"Graphics", "bShipEngines", "true", [](S& s, const V& v, const C&) { s.bShipEngines = notFalse(v); }},
+    {"Graphics", "bHighQShipEngines", "true", [](S& s, const V& v, const C&) { s.bHighQShipEngines = notFalse(v); }},
+    {"Controls", "bResetOnMiddle", "true", [](S& s, const V& v, const C&) { s.bResetOnMiddle = notFalse(v); }},
+    {"Controls", "bMiddlePanLocal", "true", [](S& s, const V& v, const C&) { s.bMiddlePanLocal = notFalse(v); }},
+    {"Controls", "fVerticalSensitivity", "0.25", [](S& s, const V& v, const C&) { s.fVerticalSensitivity = toFloat(v); }},
+    {"Controls", "fHorizontalSensitivity", "0.25",
+     [](S& s, const V& v, const C&) { s.fHorizontalSensitivity = toFloat(v); }},
+    {"Controls", "fZoomSpeed", "0.8", [](S& s, const V& v, const C&) { s.fZoomSpeed = toFloat(v); }},
+    {"Controls", "fMoveSpeed", "1", [](S& s, const V& v, const C&) { s.fMoveSpeed = toFloat(v); }},
+    {"Controls", "fPanSpeed", "1", [](S& s, const V& v, const C&) { s.fPanSpeed = toFloat(v); }},
+    {"Controls", "bCentralZoomOut", "false", [](S& s, const V& v, const C&) { s.bCentralZoomOut = trueOnly(v); }},
+    {"Controls", "bEdgeScroll", "true", [](S& s, const V& v, const C&) { s.bEdgeScroll = trueOnly(v); }},
+    {"Controls", "bCaptureCursor", "false", [](S& s, const V& v, const C&) { s.bCaptureCursor = notFalse(v); }},
+    {"Threading", "uiThreadCount", nullptr, [](S& s, const V& v, const C&) { applyThreadCount(s, v); },
+     [](const C& c) { return std::to_string(4 * c.logicalCpuCount); }},
+    {"Threading", "bSingleThreaded", nullptr, [](S& s, const V& v, const C&) { s.bSingleThreaded = trueOnly(v); },
+     [](const C& c) { return std::string(c.logicalCpuCount < 2 ? "true" : "false"); },
+     [](const C& c) { return c.singleThreadedGiven; }},
+    {"Localization", "sCurLocale", nullptr, [](S& s, const V& v, const C&) { s.sCurLocale = withoutTxtSuffix(v); },
+     [](const C& c) { return c.defaultLocale; }, [](const C& c) { return c.curLocaleGiven; }},
+};
+
+void readKey(ConfigFile& file, const KeyRule& rule, const C& context, S& settings)
+{
+    if (rule.skip && rule.skip(context))
+        return;
+    const std::string fallback = rule.computedFallback ? rule.computedFallback(context) : rule.fallback;
+    rule.apply(settings, file.get(rule.section, rule.key, fallback, rule.add), context);
+}
+
+}
+
+ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context)
+{
+    ConfigSettings settings;
+    for (const KeyRule& rule : keyRules)
+        readKey(file, rule, context, settings);
+    if (context.singleThreadedGiven)
+        settings.bSingleThreaded = true;
+    if (context.curLocaleGiven)
+        settings.sCurLocale = context.givenLocale;
+    if (settings.bSingleThreaded)
+        settings.uiThreadCount = 0;
+    return settings;
+}
+
+uint32_t parseHexColor(std::string_view text)
+{
+    return hexToColor(toWide(text));
+}
+
+uint8_t parseSmallInt(std::string_view text)
+{
+    unsigned value = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            value = (value * 10 + unsigned(c - '0')) % 256;
+        else if (c == ',' || c == '.' || (c == '-' && i == 0))
+            continue;
+        else
+            break;
+    }
+    return uint8_t(value);
+}
+
+void chooseWindowSize(bool fullScreen, const std::string& resolution, const ConfigReadContext& context,
+                      int& width, int& height)
+{
+    width = fullScreen ? context.screenWidth : 1024;
+    height = fullScreen ? context.screenHeight : 768;
+    const std::string lowered = lowerAscii(resolution);
+    if (lowered == "default")
+        return;
+    if (lowered == "desktop") {
+        width = context.screenWidth;
+        height = context.screenHeight;
+        return;
+    }
+    const std::size_t x = resolution.find('x');
+    if (x == std::string::npos || resolution.find('x', x + 1) != std::string::npos) {
+        logError("ERROR: Could not understand resolution '%s'. Defaulting to %ix%i.\n", resolution.c_str(), width,
+                 height);
+        return;
+    }
+    const int w = parseIntNarrow(resolution.substr(0, x));
+    const int h = parseIntNarrow(resolution.substr(x + 1));
+    if (w <= 320 || h <= 240) {
+        logError("ERROR: Speficied a resolution less than 320x240. Defaulting to %ix%i.\n", width, height);
+        return;
+    }
+    width = w;
+    height = h;
+}

@@ -1,0 +1,36 @@
+// Reading config.cfg key by key: every key's section, default, conversion and limits.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/config_settings.h"
+
+class ConfigFile;
+
+// What the keys depend on besides the file.
+struct ConfigReadContext {
+    unsigned logicalCpuCount = 2;
+    bool singleThreadedGiven = false; // -singlethreaded: bSingleThreaded is not read and counts as true
+    bool curLocaleGiven = false;      // +curlocale: sCurLocale is not read, givenLocale is used
+    std::string givenLocale;
+    std::string defaultLocale = "english"; // pickDefaultLocale(), the default of sCurLocale
+    int screenWidth = 1024;                // the display, for full screen and "desktop"
+    int screenHeight = 768;
+};
+
+// Reads every key in the file's order of sections (Experimental, General, Sound, irc, Multiplayer, Graphics,
+// Controls, Threading, Localization), adding each missing key with its default, so that the caller writes the
+// file back when file.changed(). sMasterServer and sPatcher are read but never added. The result's
+// bSingleThreaded and sCurLocale are the values in force (command line included).
+ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context);
+
+// Exactly 8 characters: AARRGGBB; exactly 6: RRGGBB with alpha 0xFF; any other length: opaque white.
+uint32_t parseHexColor(std::string_view text);
+// Digits accumulate modulo 256; ',' and '.' are skipped; one leading '-' is ignored; anything else ends it.
+uint8_t parseSmallInt(std::string_view text);
+
+// The window size for the Graphics keys bFullScreen and resolution ("default", "desktop" or "<w>x<h>" with a
+// lower-case x); a value it cannot use logs why and keeps the default size.
+void chooseWindowSize(bool fullScreen, const std::string& resolution, const ConfigReadContext& context,
+                      int& width, int& height);

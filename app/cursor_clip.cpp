@@ -1,0 +1,12 @@
+// The cursor clip follows the bCaptureCursor setting.
+#include "app/cursor_clip.h"
+
+#include "app/config_settings.h"
+#include "app/process_state.h"
+#include "app/x11_window.h"
+
+void updateCursorClip()
+{
+    // A refused grab (the window is not viewable yet) changes nothing; the next call tries again.
+    confinePointer(engineDevice, configSettings.bCaptureCursor);
+}

@@ -1,0 +1,133 @@
+// The callbacks start-up registers on the event receiver, and the order that makes them work together.
+#include "app/input_callbacks.h"
+
+#include <irrlicht/IGUIElement.h>
+#include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IrrlichtDevice.h>
+
+#include "app/IShellAudio.h"
+#include "app/IShellControls.h"
+#include "app/IShellEditors.h"
+#include "app/IShellGui.h"
+#include "app/event_handler.h"
+#include "app/gui_event_type.h"
+#include "app/process_state.h"
+#include "foundation/log.h"
+
+using irr::SEvent;
+
+namespace {
+
+// Whether an Alt key is held, as the key events showed it (main thread only).
+bool altHeld = false;
+
+bool isAltKey(irr::EKEY_CODE key)
+{
+    return key == irr::KEY_MENU || key == irr::KEY_LMENU || key == irr::KEY_RMENU;
+}
+
+bool guiTakes(const SEvent& event)
+{
+    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    return gui && gui->postEventFromUser(event);
+}
+
+bool editorCameraKeys(const SEvent& event) { return shellEditors->editorCameraKeys(event); }
+bool pickEditorPoint(const SEvent& event) { return shellEditors->pickEditorPoint(event); }
+bool galaxyViewMouse(const SEvent& event) { return shellControls->onGameViewMouseEvent(event); }
+
+}
+
+bool logIrrlichtEvent(const SEvent& event)
+{
+    const char* text = event.LogEvent.Text;
+    if (logLevelFromEngine(event.LogEvent.Level) >= logLevel && text && *text)
+        logPrint("%s\n", text);
+    return true;
+}
+
+bool trackAltKey(const SEvent& event)
+{
+    if (isAltKey(event.KeyInput.Key))
+        altHeld = event.KeyInput.PressedDown;
+    return false;
+}
+
+bool filterInactiveInput(const SEvent&)
+{
+    return engineDevice && !engineDevice->isWindowActive();
+}
+
+bool forwardKeyToGui(const SEvent& event)
+{
+    return guiTakes(event);
+}
+
+unsigned keyBindingFlags(const SEvent& event, bool alt)
+{
+    unsigned flags = 0;
+    if (event.KeyInput.PressedDown)
+        flags |= 1;
+    if (event.KeyInput.Control)
+        flags |= 2;
+    if (event.KeyInput.Shift)
+        flags |= 4;
+    if (alt)
+        flags |= 8;
+    return flags;
+}
+
+bool handleKeyBinding(const SEvent& event)
+{
+    shiftDown = event.KeyInput.Shift;
+    controlDown = event.KeyInput.Control;
+    altDown = altHeld;
+    return shellControls->runKeyBinding(int(event.KeyInput.Key) & 0xFF, keyBindingFlags(event, altHeld));
+}
+
+bool consumeKey(const SEvent&)
+{
+    return true;
+}
+
+bool forwardMouseToGui(const SEvent& event)
+{
+    if (!guiTakes(event))
+        return false;
+    if (event.MouseInput.Event == irr::EMIE_MOUSE_MOVED)
+        shellControls->releaseHoveredObject();
+    return true;
+}
+
+bool playButtonClickSound(const SEvent& event)
+{
+    switch (toGUIEventType(event.GUIEvent.EventType)) {
+    case GEVT_Clicked:
+    case GEVT_Right_Clicked:
+    case GEVT_Listbox_Selected_Again:
+    case GEVT_EditBox_Enter_Pressed:
+    case GEVT_Table_Selected_Again:
+        shellAudio->playButtonClick();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool dispatchGuiElementCallback(const SEvent& event)
+{
+    return event.GUIEvent.Caller && shellGui->runElementCallback(event);
+}
+
+void registerInputCallbacks(EventHandler& handler)
+{
+    handler.addCallback(irr::EET_LOG_TEXT_EVENT, logIrrlichtEvent);
+    for (InputCallback key : {trackAltKey, filterInactiveInput, forwardKeyToGui, editorCameraKeys, handleKeyBinding,
+                              consumeKey})
+        handler.addCallback(irr::EET_KEY_INPUT_EVENT, key);
+    for (InputCallback mouse : {filterInactiveInput, forwardMouseToGui, pickEditorPoint, galaxyViewMouse})
+        handler.addCallback(irr::EET_MOUSE_INPUT_EVENT, mouse);
+    handler.addCallback(irr::EET_GUI_EVENT, playButtonClickSound);
+    handler.addCallback(irr::EET_GUI_EVENT, dispatchGuiElementCallback);
+}

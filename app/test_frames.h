@@ -1,0 +1,14 @@
+// A test hook: QUORVANE_TEST_FRAMES=N ends the program after N drawn frames, so end-to-end tests can start
+// the real program and see it shut down normally.
+#pragma once
+
+namespace irr {
+class IrrlichtDevice;
+}
+
+// Every frame loop calls this after each drawn frame. When the count reaches the variable's value, the device
+// is closed, which ends whichever frame loop runs and so the program. Without the variable it does nothing.
+void noteDrawnFrame(irr::IrrlichtDevice* device);
+
+// Frames drawn so far (all frame loops together).
+unsigned drawnFrameCount();
