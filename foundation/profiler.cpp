@@ -41,62 +41,50 @@ void hires_profiler::end(int section)
 
 void hires_profiler::frameStart() { frameTimer->tick(); }
 
-void hires_profiler::countSection(Record& r)
+void hires_profiler::Tally::add(double value, bool first)
 {
-    // Taken and reset in one step: a worker's span that lands now belongs to the next frame, not lost.
-    const double b = r.accumulated.exchange(0, std::memory_order_relaxed);
-    if (firstFrame) {
-        r.minimum = r.total = r.maximum = b;
-        r.count = 1;
+    if (first) {
+        count = 1;
+        total = minimum = maximum = value;
         return;
     }
-    ++r.count;
-    r.total += b;
-    if (b < r.minimum)
-        r.minimum = b;
-    else if (b > r.maximum)
-        r.maximum = b;
+    ++count;
+    total += value;
+    if (value < minimum)
+        minimum = value;
+    else if (value > maximum)
+        maximum = value;
 }
 
 void hires_profiler::frameEnd()
 {
     frameTimer->tick();
-    const double a = frameTimer->getDeltaDouble();
-    if (firstFrame) {
-        frame.frames = 1;
-        frame.total = frame.minimum = frame.maximum = a;
-    } else {
-        ++frame.frames;
-        frame.total += a;
-        if (a < frame.minimum)
-            frame.minimum = a;
-        else if (a > frame.maximum)
-            frame.maximum = a;
-    }
+    frame.add(frameTimer->getDeltaDouble(), firstFrame);
+    // Taken and reset in one step: a worker's span that lands now belongs to the next frame, never lost.
     for (Record& r : records)
-        countSection(r);
+        r.tally.add(r.accumulated.exchange(0, std::memory_order_relaxed), firstFrame);
     firstFrame = false;
 }
 
 unsigned hires_profiler::report(const ProfileRowCallback& row)
 {
     for (size_t i = 0; i < records.size(); ++i) {
-        Record& r = records[i];
-        r.average = r.count ? r.total / r.count : 0;
+        Tally& t = records[i].tally;
+        t.settle();
         if (row)
-            row(r.name, int(i), r.average, r.minimum, r.maximum);
+            row(records[i].name, int(i), t.average, t.minimum, t.maximum);
     }
-    frame.average = frame.frames ? frame.total / frame.frames : 0;
+    frame.settle();
     firstFrame = true;
-    return frame.frames;
+    return frame.count;
 }
 
 void hires_profiler::sectionStats(int section, double& average, double& minimum, double& maximum) const
 {
     const Record* r = record(section);
-    average = r ? r->average : 0;
-    minimum = r ? r->minimum : 0;
-    maximum = r ? r->maximum : 0;
+    average = r ? r->tally.average : 0;
+    minimum = r ? r->tally.minimum : 0;
+    maximum = r ? r->tally.maximum : 0;
 }
 
 void hires_profiler::frameStats(double& average, double& minimum, double& maximum) const

@@ -45,30 +45,32 @@ public:
     void frameStats(double& average, double& minimum, double& maximum) const override;
 
 private:
+    // Per-frame values since the last report: count, sum, extremes, and the average the report computed.
+    struct Tally {
+        unsigned count = 0;
+        double total = 0;
+        double minimum = 0;
+        double maximum = 0;
+        double average = 0;
+        // The first value after a report replaces everything; later ones accumulate.
+        void add(double value, bool first);
+        void settle() { average = count ? total / count : 0; }
+    };
     struct Record {
         explicit Record(const std::string& n) : name(n) {}
         std::atomic<double> accumulated{0}; // seconds in the current frame
-        double total = 0;
-        unsigned count = 0;
-        double minimum = 1e9;
-        double maximum = 1e9;
-        double average = 0;
-        double start = 0; // written by the thread that times the section
+        Tally tally{0, 0, 1e9, 1e9, 0};     // "never counted" shows as 1e9 extremes
+        double start = 0;                   // written by the thread that times the section
         std::string name;
-    };
-    struct Stats {
-        unsigned frames = 0;
-        double average = 0, minimum = 0, maximum = 0, total = 0;
     };
 
     Record* record(int section);
     const Record* record(int section) const;
-    void countSection(Record& r);
 
     NamedRegistry<int, std::string> index;
     std::deque<Record> records; // a deque: adding a record never moves the atomics of the others
     std::unique_ptr<HiresTimer> frameTimer;
-    Stats frame;
+    Tally frame;
     bool firstFrame = true;
 };
 
