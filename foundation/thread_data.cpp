@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "foundation/bit_stream.h"
+
 ThreadContextHooks threadContextHooks;
 
 namespace {
@@ -71,6 +73,9 @@ void initThreadData()
     d.spareClientContext = createContext(threadContextHooks.createClientContext);
     d.formulaStack.clear();
     d.formulaNameSpaces = new NameSpaces;
+    if (d.scratchStream)
+        deleteBitStream(d.scratchStream);
+    d.scratchStream = newBitStream();
     for (const auto& f : varFuncs())
         if (f.init)
             f.init();
@@ -91,5 +96,7 @@ void freeThreadData()
     delete d.formulaNameSpaces;
     d.formulaNameSpaces = nullptr;
     d.formulaStack.clear();
+    deleteBitStream(d.scratchStream);
+    d.scratchStream = nullptr;
     d.homeSystem = nullptr;
 }
