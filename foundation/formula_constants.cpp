@@ -1,6 +1,7 @@
 // Loading the formula-constants file ("Name: value" lines) into the constant table.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ constexpr std::streamoff maxFileSize = 16 << 20;
 
 bool readFileBytes(const std::string& path, std::string& bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,6 +302,33 @@ TEST_F(FormulaNameSpaces, BadGroupsAreSkipped)
               std::string::npos);
 }
 
+// Any text compiles to a list that leaves exactly one value, and evaluates without reading outside the stack.
+TEST_F(FormulaTest, ArbitraryTextCompilesToAWellFormedList)
+{
+    const std::wstring alphabet = L"0123456789.x y(),+-*/^<>=!&|[]#_Tz.mina(max(if(log10(";
+    std::mt19937 random(12345);
+    values.set(L"x", 2);
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        const Formula formula = makeFormula(text);
+        int depth = 0;
+        for (const formulaSection& item : formula.items) {
+            if (item.kind == FI_NUMBER || item.kind == FI_VARIABLE)
+                ++depth;
+            else if (item.kind == FI_MATH || item.kind == FI_LOGIC)
+                --depth;
+            else if (item.kind == FI_CALL)
+                depth += 1 - item.argCount;
+            ASSERT_GE(depth, 1 - (item.kind == FI_NAMESPACE)) << narrowText(text);
+        }
+        ASSERT_EQ(depth, 1) << narrowText(text);
+        calculateFormula(&formula, values);
+    }
+}
+
 TEST_F(FormulaTest, ThreadsEvaluateOnTheirOwnStacks)
 {
     const Formula formula = makeFormula(L"max(x * 2, x + 1) + min(x, 100) - x");
@@ -409,6 +437,7 @@ TEST_F(FormulaConstantsFile, AnUnreadableFileChangesNothing)
     loadFormulaConstants((dir / "absent.txt").string());
     loadFormulaConstants(dir.string()); // a folder
     EXPECT_EQ(formulaConstants().size(), before);
+    EXPECT_EQ(logged, "");
 }
 
 TEST_F(FormulaConstantsFile, TheGameDataFileLoads)
