@@ -114,20 +114,14 @@ float calculateFormula(const Formula* formula, NamedList& variables)
         case FI_NAMESPACE:
             current = enterNamespace(current, item.name);
             break;
-        case FI_MATH: {
-            if (!hasOperands(stack, 2, missingOperands))
-                return 0;
-            const float right = stack.back();
-            stack.pop_back();
-            stack.back() = applyMath(item.code, stack.back(), right);
-            break;
-        }
+        case FI_MATH:
         case FI_LOGIC: {
-            if (!hasOperands(stack, 2, missingLogicOperands))
+            const bool math = item.kind == FI_MATH;
+            if (!hasOperands(stack, 2, math ? missingOperands : missingLogicOperands))
                 return 0;
             const float right = stack.back();
             stack.pop_back();
-            stack.back() = applyLogic(item.code, stack.back(), right);
+            stack.back() = math ? applyMath(item.code, stack.back(), right) : applyLogic(item.code, stack.back(), right);
             break;
         }
         case FI_CALL:

@@ -72,6 +72,15 @@ protected:
 
     std::string compiled(const std::wstring& text) { return render(makeFormula(text)); }
 
+    // The log holds `message`; an empty one means nothing may have been logged.
+    void expectLogged(const char* message) const
+    {
+        if (*message)
+            EXPECT_NE(logged.find(message), std::string::npos) << logged;
+        else
+            EXPECT_EQ(logged, "");
+    }
+
     float evaluate(const std::wstring& text, NamedList& variables)
     {
         const Formula formula = makeFormula(text);
@@ -96,10 +105,7 @@ TEST_P(FormulaCompile, CompilesToPostfix)
 {
     const CompileCase& c = GetParam();
     EXPECT_EQ(compiled(c.text), c.postfix);
-    if (*c.message)
-        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
-    else
-        EXPECT_EQ(logged, "");
+    expectLogged(c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,10 +207,7 @@ TEST_P(FormulaEvaluate, Yields)
     values.set(L"x", c.x);
     values.set(L"y", 0);
     EXPECT_FLOAT_EQ(evaluate(c.text), c.expected);
-    if (*c.message)
-        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
-    else
-        EXPECT_EQ(logged, "");
+    expectLogged(c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
