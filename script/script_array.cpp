@@ -284,7 +284,9 @@ void asCArrayObject::copyElement(unsigned char* slot, void* source) const
         return;
     }
     asITypeInfo* subType = objType->GetSubType();
-    void* object = holdsHandles ? *static_cast<void**>(source) : source;
+    void* object = source;
+    if (holdsHandles)
+        std::memcpy(&object, source, sizeof object); // the engine's stack keeps handles only 4-byte aligned
     if (object && holdsHandles)
         objType->GetEngine()->AddRefScriptObject(object, subType);
     else if (object)

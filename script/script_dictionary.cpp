@@ -21,6 +21,13 @@ bool isObjectType(int typeId)
     return (typeId & (asTYPEID_MASK_OBJECT | asTYPEID_OBJHANDLE)) != 0;
 }
 
+// Script arguments live on the engine's stack, which aligns them to 4 bytes only: copy, never dereference.
+template <class T>
+void writeTo(void* at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
 }
 
 CScriptDictionary::CScriptDictionary(asIScriptEngine* engine) : engine(engine) {}
@@ -55,7 +62,7 @@ CScriptDictionary::Value CScriptDictionary::makeValue(void* value, int typeId) c
     v.integer = 0;
     v.typeId = typeId;
     if (typeId & asTYPEID_OBJHANDLE) {
-        v.object = *static_cast<void**>(value);
+        std::memcpy(&v.object, value, sizeof v.object);
         if (v.object)
             engine->AddRefScriptObject(v.object, engine->GetTypeInfoById(typeId & ~handleBits));
     } else if (typeId & asTYPEID_MASK_OBJECT) {
@@ -100,22 +107,6 @@ void CScriptDictionary::set(const ScriptString& key, void* value, int typeId)
     store(key, makeValue(value, typeId));
 }
 
-void CScriptDictionary::setInt(const ScriptString& key, const std::int64_t& value)
-{
-    Value v;
-    v.integer = value;
-    v.typeId = asTYPEID_INT64;
-    store(key, v);
-}
-
-void CScriptDictionary::setFloat(const ScriptString& key, const double& value)
-{
-    Value v;
-    v.real = value;
-    v.typeId = asTYPEID_DOUBLE;
-    store(key, v);
-}
-
 // Writes the stored value into `value` as the wanted type, when it can be given as that type.
 bool CScriptDictionary::readValue(const Value& stored, void* value, int typeId) const
 {
@@ -123,14 +114,14 @@ bool CScriptDictionary::readValue(const Value& stored, void* value, int typeId) 
         asITypeInfo* storedType = engine->GetTypeInfoById(stored.typeId & ~handleBits);
         asITypeInfo* wantedType = engine->GetTypeInfoById(typeId & ~handleBits);
         if (!stored.object) {
-            *static_cast<void**>(value) = nullptr;
+            writeTo<void*>(value, nullptr);
             return storedType == wantedType;
         }
         void* cast = nullptr; // a successful cast comes with one added reference
         engine->RefCastObject(stored.object, storedType, wantedType, &cast);
         if (!cast)
             return false;
-        *static_cast<void**>(value) = cast;
+        writeTo(value, cast);
         return true;
     }
     if (typeId == stored.typeId && (typeId & asTYPEID_MASK_OBJECT))
@@ -141,11 +132,11 @@ bool CScriptDictionary::readValue(const Value& stored, void* value, int typeId) 
         return true;
     }
     if (typeId == asTYPEID_DOUBLE && stored.typeId == asTYPEID_INT64) {
-        *static_cast<double*>(value) = double(stored.integer);
+        writeTo(value, double(stored.integer));
         return true;
     }
     if (typeId == asTYPEID_INT64 && stored.typeId == asTYPEID_DOUBLE) {
-        *static_cast<std::int64_t*>(value) = std::int64_t(stored.real); // truncates toward zero
+        writeTo(value, std::int64_t(stored.real)); // truncates toward zero
         return true;
     }
     return false;
@@ -155,16 +146,6 @@ bool CScriptDictionary::get(const ScriptString& key, void* value, int typeId) co
 {
     const auto it = entries.find(key.units());
     return it != entries.end() && readValue(it->second, value, typeId);
-}
-
-bool CScriptDictionary::getInt(const ScriptString& key, std::int64_t& value) const
-{
-    return get(key, &value, asTYPEID_INT64);
-}
-
-bool CScriptDictionary::getFloat(const ScriptString& key, double& value) const
-{
-    return get(key, &value, asTYPEID_DOUBLE);
 }
 
 bool CScriptDictionary::exists(const ScriptString& key) const
@@ -212,16 +193,6 @@ bool CScriptDictionary::advance() const
 bool CScriptDictionary::getCurrent(void* value, int typeId) const
 {
     return cursorValid && readValue(cursor->second, value, typeId);
-}
-
-bool CScriptDictionary::getCurrentInt(std::int64_t& value) const
-{
-    return getCurrent(&value, asTYPEID_INT64);
-}
-
-bool CScriptDictionary::getCurrentFloat(double& value) const
-{
-    return getCurrent(&value, asTYPEID_DOUBLE);
 }
 
 bool CScriptDictionary::getCurrentName(ScriptString& name) const

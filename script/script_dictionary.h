@@ -20,15 +20,11 @@ public:
     void addRef();
     void release();
 
-    // `value` points where a script passes a `?` argument: to the handle for handles, to the object for objects,
-    // to the number for primitives.
+    // `value` points where a script passes an argument of the type: to the handle for handles, to the object for
+    // objects, to the number for primitives (int64 and double for the typed overloads).
     void set(const ScriptString& key, void* value, int typeId);
-    void setInt(const ScriptString& key, const std::int64_t& value);
-    void setFloat(const ScriptString& key, const double& value);
     // True only when the key exists and its value can be given as the wanted type (int64 and double convert).
     bool get(const ScriptString& key, void* value, int typeId) const;
-    bool getInt(const ScriptString& key, std::int64_t& value) const;
-    bool getFloat(const ScriptString& key, double& value) const;
     bool exists(const ScriptString& key) const;
     void remove(const ScriptString& key); // the script's `delete`
     void deleteAll();
@@ -37,8 +33,6 @@ public:
     bool resetIter() const;
     bool advance() const;
     bool getCurrent(void* value, int typeId) const;
-    bool getCurrentInt(std::int64_t& value) const;
-    bool getCurrentFloat(double& value) const;
     bool getCurrentName(ScriptString& name) const;
 
     // The garbage collector's view.

@@ -56,6 +56,7 @@ void releaseAllReferences(asIScriptGeneric* gen)
     self(gen).releaseAllReferences(static_cast<asIScriptEngine*>(gen->GetArgAddress(0)));
 }
 
+// One wrapper serves the `?` and the typed overloads: the generic record gives each argument's type id.
 void setAny(asIScriptGeneric* gen)
 {
     guardNative([&] { self(gen).set(key(gen), gen->GetArgAddress(1), gen->GetArgTypeId(1)); });
@@ -64,26 +65,6 @@ void setAny(asIScriptGeneric* gen)
 void getAny(asIScriptGeneric* gen)
 {
     gen->SetReturnByte(self(gen).get(key(gen), gen->GetArgAddress(1), gen->GetArgTypeId(1)));
-}
-
-void setInt(asIScriptGeneric* gen)
-{
-    guardNative([&] { self(gen).setInt(key(gen), *static_cast<std::int64_t*>(gen->GetArgAddress(1))); });
-}
-
-void getInt(asIScriptGeneric* gen)
-{
-    gen->SetReturnByte(self(gen).getInt(key(gen), *static_cast<std::int64_t*>(gen->GetArgAddress(1))));
-}
-
-void setFloat(asIScriptGeneric* gen)
-{
-    guardNative([&] { self(gen).setFloat(key(gen), *static_cast<double*>(gen->GetArgAddress(1))); });
-}
-
-void getFloat(asIScriptGeneric* gen)
-{
-    gen->SetReturnByte(self(gen).getFloat(key(gen), *static_cast<double*>(gen->GetArgAddress(1))));
 }
 
 void exists(asIScriptGeneric* gen)
@@ -128,10 +109,10 @@ void registerScriptDictionaryGeneric(asIScriptEngine* engine)
     } methods[] = {
         {"void set(const string &, ?&in)", setAny},
         {"bool get(const string &, ?&out) const", getAny},
-        {"void set(const string &, int64&in)", setInt},
-        {"bool get(const string &, int64&out) const", getInt},
-        {"void set(const string &, double&in)", setFloat},
-        {"bool get(const string &, double&out) const", getFloat},
+        {"void set(const string &, int64&in)", setAny},
+        {"bool get(const string &, int64&out) const", getAny},
+        {"void set(const string &, double&in)", setAny},
+        {"bool get(const string &, double&out) const", getAny},
         {"bool exists(const string &) const", exists},
         {"void delete(const string &)", remove},
         {"void deleteAll()", deleteAll},

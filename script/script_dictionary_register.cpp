@@ -17,20 +17,30 @@ void createDictionary(asIScriptGeneric* gen)
         guardNative<CScriptDictionary*>(nullptr, [&] { return CScriptDictionary::create(type); });
 }
 
-// Storing can allocate (the key's copy, the entry): a failure becomes a script exception.
+// The typed overloads pass their number by address with its type fixed here: the engine's stack aligns it to 4
+// bytes only, so the dictionary copies it rather than bind an int64& or double& to it. Storing can allocate (the
+// key's copy, the entry): a failure becomes a script exception.
 void setAny(const ScriptString& key, void* value, int typeId, CScriptDictionary& dict)
 {
     guardNative([&] { dict.set(key, value, typeId); });
 }
 
-void setInt(const ScriptString& key, const std::int64_t& value, CScriptDictionary& dict)
+template <int TypeId>
+void setTyped(const ScriptString& key, void* value, CScriptDictionary& dict)
 {
-    guardNative([&] { dict.setInt(key, value); });
+    setAny(key, value, TypeId, dict);
 }
 
-void setFloat(const ScriptString& key, const double& value, CScriptDictionary& dict)
+template <int TypeId>
+bool getTyped(const ScriptString& key, void* value, const CScriptDictionary& dict)
 {
-    guardNative([&] { dict.setFloat(key, value); });
+    return dict.get(key, value, TypeId);
+}
+
+template <int TypeId>
+bool getCurrentTyped(void* value, const CScriptDictionary& dict)
+{
+    return dict.getCurrent(value, TypeId);
 }
 
 bool getCurrentName(ScriptString& name, const CScriptDictionary& dict)
@@ -38,60 +48,54 @@ bool getCurrentName(ScriptString& name, const CScriptDictionary& dict)
     return guardNative(false, [&] { return dict.getCurrentName(name); });
 }
 
+struct Binding {
+    const char* decl;
+    asSFuncPtr func;
+    asDWORD callConv;
+};
+
 void registerBehaviours(asIScriptEngine* engine)
 {
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptDictionary, addRef),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_RELEASE, "void f()",
-                                    asMETHOD(CScriptDictionary, release), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_GETREFCOUNT, "int f()",
-                                    asMETHOD(CScriptDictionary, refCount), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_SETGCFLAG, "void f()",
-                                    asMETHOD(CScriptDictionary, setGcFlag), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_GETGCFLAG, "bool f()",
-                                    asMETHOD(CScriptDictionary, gcFlag), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_ENUMREFS, "void f(int&in)",
-                                    asMETHOD(CScriptDictionary, enumReferences), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("dictionary", asBEHAVE_RELEASEREFS, "void f(int&in)",
-                                    asMETHOD(CScriptDictionary, releaseAllReferences), asCALL_THISCALL);
+    const struct {
+        asEBehaviours behaviour;
+        Binding binding;
+    } behaviours[] = {
+        {asBEHAVE_ADDREF, {"void f()", asMETHOD(CScriptDictionary, addRef), asCALL_THISCALL}},
+        {asBEHAVE_RELEASE, {"void f()", asMETHOD(CScriptDictionary, release), asCALL_THISCALL}},
+        {asBEHAVE_GETREFCOUNT, {"int f()", asMETHOD(CScriptDictionary, refCount), asCALL_THISCALL}},
+        {asBEHAVE_SETGCFLAG, {"void f()", asMETHOD(CScriptDictionary, setGcFlag), asCALL_THISCALL}},
+        {asBEHAVE_GETGCFLAG, {"bool f()", asMETHOD(CScriptDictionary, gcFlag), asCALL_THISCALL}},
+        {asBEHAVE_ENUMREFS, {"void f(int&in)", asMETHOD(CScriptDictionary, enumReferences), asCALL_THISCALL}},
+        {asBEHAVE_RELEASEREFS,
+         {"void f(int&in)", asMETHOD(CScriptDictionary, releaseAllReferences), asCALL_THISCALL}},
+    };
+    for (const auto& b : behaviours)
+        engine->RegisterObjectBehaviour("dictionary", b.behaviour, b.binding.decl, b.binding.func,
+                                        b.binding.callConv);
 }
 
-void registerAccess(asIScriptEngine* engine)
+void registerMethods(asIScriptEngine* engine)
 {
-    engine->RegisterObjectMethod("dictionary", "void set(const string &, ?&in)", asFUNCTION(setAny),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("dictionary", "bool get(const string &, ?&out) const",
-                                 asMETHOD(CScriptDictionary, get), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "void set(const string &, int64&in)", asFUNCTION(setInt),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("dictionary", "bool get(const string &, int64&out) const",
-                                 asMETHOD(CScriptDictionary, getInt), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "void set(const string &, double&in)", asFUNCTION(setFloat),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("dictionary", "bool get(const string &, double&out) const",
-                                 asMETHOD(CScriptDictionary, getFloat), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool exists(const string &) const",
-                                 asMETHOD(CScriptDictionary, exists), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "void delete(const string &)", asMETHOD(CScriptDictionary, remove),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "void deleteAll()", asMETHOD(CScriptDictionary, deleteAll),
-                                 asCALL_THISCALL);
-}
-
-void registerCursor(asIScriptEngine* engine)
-{
-    engine->RegisterObjectMethod("dictionary", "bool resetIter() const", asMETHOD(CScriptDictionary, resetIter),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool advance() const", asMETHOD(CScriptDictionary, advance),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool getCurrent(?&out) const",
-                                 asMETHOD(CScriptDictionary, getCurrent), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool getCurrent(int64&out) const",
-                                 asMETHOD(CScriptDictionary, getCurrentInt), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool getCurrent(double&out) const",
-                                 asMETHOD(CScriptDictionary, getCurrentFloat), asCALL_THISCALL);
-    engine->RegisterObjectMethod("dictionary", "bool getCurrentName(string&out) const", asFUNCTION(getCurrentName),
-                                 asCALL_CDECL_OBJLAST);
+    const Binding methods[] = {
+        {"void set(const string &, ?&in)", asFUNCTION(setAny), asCALL_CDECL_OBJLAST},
+        {"bool get(const string &, ?&out) const", asMETHOD(CScriptDictionary, get), asCALL_THISCALL},
+        {"void set(const string &, int64&in)", asFUNCTION(setTyped<asTYPEID_INT64>), asCALL_CDECL_OBJLAST},
+        {"bool get(const string &, int64&out) const", asFUNCTION(getTyped<asTYPEID_INT64>), asCALL_CDECL_OBJLAST},
+        {"void set(const string &, double&in)", asFUNCTION(setTyped<asTYPEID_DOUBLE>), asCALL_CDECL_OBJLAST},
+        {"bool get(const string &, double&out) const", asFUNCTION(getTyped<asTYPEID_DOUBLE>),
+         asCALL_CDECL_OBJLAST},
+        {"bool exists(const string &) const", asMETHOD(CScriptDictionary, exists), asCALL_THISCALL},
+        {"void delete(const string &)", asMETHOD(CScriptDictionary, remove), asCALL_THISCALL},
+        {"void deleteAll()", asMETHOD(CScriptDictionary, deleteAll), asCALL_THISCALL},
+        {"bool resetIter() const", asMETHOD(CScriptDictionary, resetIter), asCALL_THISCALL},
+        {"bool advance() const", asMETHOD(CScriptDictionary, advance), asCALL_THISCALL},
+        {"bool getCurrent(?&out) const", asMETHOD(CScriptDictionary, getCurrent), asCALL_THISCALL},
+        {"bool getCurrent(int64&out) const", asFUNCTION(getCurrentTyped<asTYPEID_INT64>), asCALL_CDECL_OBJLAST},
+        {"bool getCurrent(double&out) const", asFUNCTION(getCurrentTyped<asTYPEID_DOUBLE>), asCALL_CDECL_OBJLAST},
+        {"bool getCurrentName(string&out) const", asFUNCTION(getCurrentName), asCALL_CDECL_OBJLAST},
+    };
+    for (const auto& m : methods)
+        engine->RegisterObjectMethod("dictionary", m.decl, m.func, m.callConv);
 }
 
 }
@@ -110,6 +114,5 @@ void registerScriptDictionary(asIScriptEngine* engine)
 {
     registerDictionaryType(engine);
     registerBehaviours(engine);
-    registerAccess(engine);
-    registerCursor(engine);
+    registerMethods(engine);
 }
