@@ -1,4 +1,5 @@
 // Registration of the script array template and its factories.
+#include "script/internal/registration.h"
 #include "script/script_array.h"
 #include "script/script_exception.h"
 
@@ -30,48 +31,31 @@ asCArrayObject* createFromList(asITypeInfo* type, void* list)
 
 void registerFactories(asIScriptEngine* engine)
 {
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_FACTORY, "array<T>@ f(int&in)", asFUNCTION(createEmpty),
-                                    asCALL_CDECL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_FACTORY, "array<T>@ f(int&in, uint)",
-                                    asFUNCTION(createSized), asCALL_CDECL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_FACTORY, "array<T>@ f(int&in, uint, const T &in)",
-                                    asFUNCTION(createFilled), asCALL_CDECL);
-    // the engine hands over the whole initialisation list at once: its count and its packed elements
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_LIST_FACTORY, "array<T>@ f(int&in, int&in) {repeat T}",
-                                    asFUNCTION(createFromList), asCALL_CDECL);
-}
-
-void registerGcBehaviours(asIScriptEngine* engine)
-{
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_ADDREF, "void f()", asMETHOD(asCArrayObject, addRef),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_RELEASE, "void f()", asMETHOD(asCArrayObject, release),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_GETREFCOUNT, "int f()",
-                                    asMETHOD(asCArrayObject, refCount), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_SETGCFLAG, "void f()", asMETHOD(asCArrayObject, setGcFlag),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_GETGCFLAG, "bool f()", asMETHOD(asCArrayObject, gcFlag),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_ENUMREFS, "void f(int&in)",
-                                    asMETHOD(asCArrayObject, enumReferences), asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("array<T>", asBEHAVE_RELEASEREFS, "void f(int&in)",
-                                    asMETHOD(asCArrayObject, releaseAllReferences), asCALL_THISCALL);
+    registerScriptBehaviours(
+        engine, "array<T>",
+        {
+            {asBEHAVE_FACTORY, "array<T>@ f(int&in)", asFUNCTION(createEmpty), asCALL_CDECL},
+            {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint)", asFUNCTION(createSized), asCALL_CDECL},
+            {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint, const T &in)", asFUNCTION(createFilled), asCALL_CDECL},
+            // the engine hands over the whole initialisation list at once: its count and its packed elements
+            {asBEHAVE_LIST_FACTORY, "array<T>@ f(int&in, int&in) {repeat T}", asFUNCTION(createFromList),
+             asCALL_CDECL},
+        });
 }
 
 void registerMethods(asIScriptEngine* engine)
 {
-    engine->RegisterObjectMethod("array<T>", "array<T> &opAssign(const array<T>&in)",
-                                 asMETHOD(asCArrayObject, assign), asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "T &opIndex(uint)", asMETHOD(asCArrayObject, at), asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "const T &opIndex(uint) const", asMETHOD(asCArrayObject, at),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "uint length() const", asMETHOD(asCArrayObject, length),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "void resize(uint)", asMETHOD(asCArrayObject, resize),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "void erase(uint)", asMETHOD(asCArrayObject, erase), asCALL_THISCALL);
-    engine->RegisterObjectMethod("array<T>", "void sort(bool)", asMETHOD(asCArrayObject, sort), asCALL_THISCALL);
+    registerScriptMethods(
+        engine, "array<T>",
+        {
+            {"array<T> &opAssign(const array<T>&in)", asMETHOD(asCArrayObject, assign), asCALL_THISCALL},
+            {"T &opIndex(uint)", asMETHOD(asCArrayObject, at), asCALL_THISCALL},
+            {"const T &opIndex(uint) const", asMETHOD(asCArrayObject, at), asCALL_THISCALL},
+            {"uint length() const", asMETHOD(asCArrayObject, length), asCALL_THISCALL},
+            {"void resize(uint)", asMETHOD(asCArrayObject, resize), asCALL_THISCALL},
+            {"void erase(uint)", asMETHOD(asCArrayObject, erase), asCALL_THISCALL},
+            {"void sort(bool)", asMETHOD(asCArrayObject, sort), asCALL_THISCALL},
+        });
 }
 
 }
@@ -81,7 +65,7 @@ void registerScriptArray(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("array<class T>", 0, asOBJ_REF | asOBJ_GC | asOBJ_TEMPLATE);
     registerFactories(engine);
-    registerGcBehaviours(engine);
+    registerGcBehaviours<asCArrayObject>(engine, "array<T>");
     registerMethods(engine);
     engine->RegisterDefaultArrayType("array<T>");
 }

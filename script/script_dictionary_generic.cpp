@@ -1,6 +1,7 @@
 // Registration of the script dictionary through the generic call interface, for a script library built without
 // native calls. The cursor methods are left out in this form.
 #include "script/internal/dictionary_type.h"
+#include "script/internal/registration.h"
 #include "script/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
@@ -72,7 +73,7 @@ void exists(asIScriptGeneric* gen)
     gen->SetReturnByte(self(gen).exists(key(gen)));
 }
 
-void remove(asIScriptGeneric* gen)
+void deleteKey(asIScriptGeneric* gen)
 {
     self(gen).remove(key(gen));
 }
@@ -87,36 +88,27 @@ void deleteAll(asIScriptGeneric* gen)
 void registerScriptDictionaryGeneric(asIScriptEngine* engine)
 {
     registerDictionaryType(engine);
-    const struct {
-        asEBehaviours behaviour;
-        const char* decl;
-        asGENFUNC_t func;
-    } behaviours[] = {
-        {asBEHAVE_ADDREF, "void f()", addRef},
-        {asBEHAVE_RELEASE, "void f()", release},
-        {asBEHAVE_GETREFCOUNT, "int f()", refCount},
-        {asBEHAVE_SETGCFLAG, "void f()", setGcFlag},
-        {asBEHAVE_GETGCFLAG, "bool f()", gcFlag},
-        {asBEHAVE_ENUMREFS, "void f(int&in)", enumReferences},
-        {asBEHAVE_RELEASEREFS, "void f(int&in)", releaseAllReferences},
-    };
-    for (const auto& b : behaviours)
-        engine->RegisterObjectBehaviour("dictionary", b.behaviour, b.decl, asFUNCTION(b.func), asCALL_GENERIC);
-
-    const struct {
-        const char* decl;
-        asGENFUNC_t func;
-    } methods[] = {
-        {"void set(const string &, ?&in)", setAny},
-        {"bool get(const string &, ?&out) const", getAny},
-        {"void set(const string &, int64&in)", setAny},
-        {"bool get(const string &, int64&out) const", getAny},
-        {"void set(const string &, double&in)", setAny},
-        {"bool get(const string &, double&out) const", getAny},
-        {"bool exists(const string &) const", exists},
-        {"void delete(const string &)", remove},
-        {"void deleteAll()", deleteAll},
-    };
-    for (const auto& m : methods)
-        engine->RegisterObjectMethod("dictionary", m.decl, asFUNCTION(m.func), asCALL_GENERIC);
+    registerScriptBehaviours(engine, "dictionary",
+                             {
+                                 {asBEHAVE_ADDREF, "void f()", asFUNCTION(addRef), asCALL_GENERIC},
+                                 {asBEHAVE_RELEASE, "void f()", asFUNCTION(release), asCALL_GENERIC},
+                                 {asBEHAVE_GETREFCOUNT, "int f()", asFUNCTION(refCount), asCALL_GENERIC},
+                                 {asBEHAVE_SETGCFLAG, "void f()", asFUNCTION(setGcFlag), asCALL_GENERIC},
+                                 {asBEHAVE_GETGCFLAG, "bool f()", asFUNCTION(gcFlag), asCALL_GENERIC},
+                                 {asBEHAVE_ENUMREFS, "void f(int&in)", asFUNCTION(enumReferences), asCALL_GENERIC},
+                                 {asBEHAVE_RELEASEREFS, "void f(int&in)", asFUNCTION(releaseAllReferences),
+                                  asCALL_GENERIC},
+                             });
+    registerScriptMethods(engine, "dictionary",
+                          {
+                              {"void set(const string &, ?&in)", asFUNCTION(setAny), asCALL_GENERIC},
+                              {"bool get(const string &, ?&out) const", asFUNCTION(getAny), asCALL_GENERIC},
+                              {"void set(const string &, int64&in)", asFUNCTION(setAny), asCALL_GENERIC},
+                              {"bool get(const string &, int64&out) const", asFUNCTION(getAny), asCALL_GENERIC},
+                              {"void set(const string &, double&in)", asFUNCTION(setAny), asCALL_GENERIC},
+                              {"bool get(const string &, double&out) const", asFUNCTION(getAny), asCALL_GENERIC},
+                              {"bool exists(const string &) const", asFUNCTION(exists), asCALL_GENERIC},
+                              {"void delete(const string &)", asFUNCTION(deleteKey), asCALL_GENERIC},
+                              {"void deleteAll()", asFUNCTION(deleteAll), asCALL_GENERIC},
+                          });
 }

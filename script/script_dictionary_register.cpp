@@ -1,5 +1,6 @@
 // Registration of the script dictionary with its methods bound directly.
 #include "script/internal/dictionary_type.h"
+#include "script/internal/registration.h"
 #include "script/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
@@ -48,35 +49,9 @@ bool getCurrentName(ScriptString& name, const CScriptDictionary& dict)
     return guardNative(false, [&] { return dict.getCurrentName(name); });
 }
 
-struct Binding {
-    const char* decl;
-    asSFuncPtr func;
-    asDWORD callConv;
-};
-
-void registerBehaviours(asIScriptEngine* engine)
-{
-    const struct {
-        asEBehaviours behaviour;
-        Binding binding;
-    } behaviours[] = {
-        {asBEHAVE_ADDREF, {"void f()", asMETHOD(CScriptDictionary, addRef), asCALL_THISCALL}},
-        {asBEHAVE_RELEASE, {"void f()", asMETHOD(CScriptDictionary, release), asCALL_THISCALL}},
-        {asBEHAVE_GETREFCOUNT, {"int f()", asMETHOD(CScriptDictionary, refCount), asCALL_THISCALL}},
-        {asBEHAVE_SETGCFLAG, {"void f()", asMETHOD(CScriptDictionary, setGcFlag), asCALL_THISCALL}},
-        {asBEHAVE_GETGCFLAG, {"bool f()", asMETHOD(CScriptDictionary, gcFlag), asCALL_THISCALL}},
-        {asBEHAVE_ENUMREFS, {"void f(int&in)", asMETHOD(CScriptDictionary, enumReferences), asCALL_THISCALL}},
-        {asBEHAVE_RELEASEREFS,
-         {"void f(int&in)", asMETHOD(CScriptDictionary, releaseAllReferences), asCALL_THISCALL}},
-    };
-    for (const auto& b : behaviours)
-        engine->RegisterObjectBehaviour("dictionary", b.behaviour, b.binding.decl, b.binding.func,
-                                        b.binding.callConv);
-}
-
 void registerMethods(asIScriptEngine* engine)
 {
-    const Binding methods[] = {
+    registerScriptMethods(engine, "dictionary", {
         {"void set(const string &, ?&in)", asFUNCTION(setAny), asCALL_CDECL_OBJLAST},
         {"bool get(const string &, ?&out) const", asMETHOD(CScriptDictionary, get), asCALL_THISCALL},
         {"void set(const string &, int64&in)", asFUNCTION(setTyped<asTYPEID_INT64>), asCALL_CDECL_OBJLAST},
@@ -93,9 +68,7 @@ void registerMethods(asIScriptEngine* engine)
         {"bool getCurrent(int64&out) const", asFUNCTION(getCurrentTyped<asTYPEID_INT64>), asCALL_CDECL_OBJLAST},
         {"bool getCurrent(double&out) const", asFUNCTION(getCurrentTyped<asTYPEID_DOUBLE>), asCALL_CDECL_OBJLAST},
         {"bool getCurrentName(string&out) const", asFUNCTION(getCurrentName), asCALL_CDECL_OBJLAST},
-    };
-    for (const auto& m : methods)
-        engine->RegisterObjectMethod("dictionary", m.decl, m.func, m.callConv);
+    });
 }
 
 }
@@ -113,6 +86,6 @@ void registerDictionaryType(asIScriptEngine* engine)
 void registerScriptDictionary(asIScriptEngine* engine)
 {
     registerDictionaryType(engine);
-    registerBehaviours(engine);
+    registerGcBehaviours<CScriptDictionary>(engine, "dictionary");
     registerMethods(engine);
 }

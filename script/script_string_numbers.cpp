@@ -2,6 +2,7 @@
 // locale, so a locale set for the interface never puts a decimal comma into script text.
 #include "script/script_string_numbers.h"
 
+#include "script/internal/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 
@@ -86,18 +87,17 @@ ScriptString* addNumberFirst(Number value, const ScriptString& self)
 template <class Number>
 void registerNumber(asIScriptEngine* engine, const std::string& type)
 {
-    const struct {
-        std::string decl;
-        asSFuncPtr func;
-    } methods[] = {
-        {"string &opAssign(" + type + ")", asFUNCTION(assignNumber<Number>)},
-        {"string &opAddAssign(" + type + ")", asFUNCTION(appendNumber<Number>)},
-        {"string@ opAdd(" + type + ") const", asFUNCTION(addNumber<Number>)},
-        {"string@ opAdd_r(" + type + ") const", asFUNCTION(addNumberFirst<Number>)},
-    };
-    // a rejected declaration is reported by the engine through its message callback
-    for (const auto& m : methods)
-        engine->RegisterObjectMethod("string", m.decl.c_str(), m.func, asCALL_CDECL_OBJLAST);
+    const std::string assign = "string &opAssign(" + type + ")";
+    const std::string append = "string &opAddAssign(" + type + ")";
+    const std::string add = "string@ opAdd(" + type + ") const";
+    const std::string addFirst = "string@ opAdd_r(" + type + ") const";
+    registerScriptMethods(engine, "string",
+                          {
+                              {assign.c_str(), asFUNCTION(assignNumber<Number>), asCALL_CDECL_OBJLAST},
+                              {append.c_str(), asFUNCTION(appendNumber<Number>), asCALL_CDECL_OBJLAST},
+                              {add.c_str(), asFUNCTION(addNumber<Number>), asCALL_CDECL_OBJLAST},
+                              {addFirst.c_str(), asFUNCTION(addNumberFirst<Number>), asCALL_CDECL_OBJLAST},
+                          });
 }
 
 }

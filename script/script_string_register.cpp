@@ -1,4 +1,5 @@
 // Registration of the script string: the type, its factories, the literal factory and its methods.
+#include "script/internal/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script/script_string_numbers.h"
@@ -76,57 +77,51 @@ int findLastUnit(std::uint16_t unit, const ScriptString& self)
 void registerBehaviours(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("string", 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour("string", asBEHAVE_FACTORY, "string @f()", asFUNCTION(newString), asCALL_CDECL);
-    engine->RegisterObjectBehaviour("string", asBEHAVE_FACTORY, "string @f(const string &in)", asFUNCTION(copyString),
-                                    asCALL_CDECL);
-    engine->RegisterObjectBehaviour("string", asBEHAVE_ADDREF, "void f()", asMETHOD(ScriptString, addRef),
-                                    asCALL_THISCALL);
-    engine->RegisterObjectBehaviour("string", asBEHAVE_RELEASE, "void f()", asMETHOD(ScriptString, release),
-                                    asCALL_THISCALL);
+    registerScriptBehaviours(
+        engine, "string",
+        {
+            {asBEHAVE_FACTORY, "string @f()", asFUNCTION(newString), asCALL_CDECL},
+            {asBEHAVE_FACTORY, "string @f(const string &in)", asFUNCTION(copyString), asCALL_CDECL},
+            {asBEHAVE_ADDREF, "void f()", asMETHOD(ScriptString, addRef), asCALL_THISCALL},
+            {asBEHAVE_RELEASE, "void f()", asMETHOD(ScriptString, release), asCALL_THISCALL},
+        });
     engine->RegisterStringFactory("string", &literalFactory);
 }
 
 void registerOperators(asIScriptEngine* engine)
 {
-    engine->RegisterObjectMethod("string", "string &opAssign(const string &in)", asMETHOD(ScriptString, assign),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "string &opAddAssign(const string &in)", asMETHOD(ScriptString, append),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "bool opEquals(const string &) const", asMETHOD(ScriptString, equals),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "int opCmp(const string &) const", asMETHOD(ScriptString, compare),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "string@ opAdd(const string &in) const", asMETHOD(ScriptString, concat),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "uint16& opIndex(uint)", asMETHOD(ScriptString, at), asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "const uint16& opIndex(uint) const", asMETHOD(ScriptString, at),
-                                 asCALL_THISCALL);
+    registerScriptMethods(
+        engine, "string",
+        {
+            {"string &opAssign(const string &in)", asMETHOD(ScriptString, assign), asCALL_THISCALL},
+            {"string &opAddAssign(const string &in)", asMETHOD(ScriptString, append), asCALL_THISCALL},
+            {"bool opEquals(const string &) const", asMETHOD(ScriptString, equals), asCALL_THISCALL},
+            {"int opCmp(const string &) const", asMETHOD(ScriptString, compare), asCALL_THISCALL},
+            {"string@ opAdd(const string &in) const", asMETHOD(ScriptString, concat), asCALL_THISCALL},
+            {"uint16& opIndex(uint)", asMETHOD(ScriptString, at), asCALL_THISCALL},
+            {"const uint16& opIndex(uint) const", asMETHOD(ScriptString, at), asCALL_THISCALL},
+        });
 }
 
 void registerMethods(asIScriptEngine* engine)
 {
-    engine->RegisterObjectMethod("string", "bool beginsWith(const string &) const",
-                                 asMETHOD(ScriptString, beginsWith), asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "void erase(uint)", asMETHODPR(ScriptString, erase, (unsigned), void),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "void erase(uint, uint)",
-                                 asMETHODPR(ScriptString, erase, (unsigned, unsigned), void), asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "uint length() const", asMETHOD(ScriptString, length), asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "void resize(uint)", asMETHOD(ScriptString, resize), asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "int find(const string&) const", asFUNCTION(findText),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("string", "int find(const string&, uint) const", asMETHOD(ScriptString, find),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "string@ substr(uint16, uint16)", asMETHOD(ScriptString, substr),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "int find(uint16) const", asFUNCTION(findFirstUnit),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("string", "int find(uint16,uint) const", asMETHOD(ScriptString, findUnit),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod("string", "int find_r(uint16) const", asFUNCTION(findLastUnit),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("string", "int find_r(uint16,int) const", asMETHOD(ScriptString, findLastUnit),
-                                 asCALL_THISCALL);
+    registerScriptMethods(
+        engine, "string",
+        {
+            {"bool beginsWith(const string &) const", asMETHOD(ScriptString, beginsWith), asCALL_THISCALL},
+            {"void erase(uint)", asMETHODPR(ScriptString, erase, (unsigned), void), asCALL_THISCALL},
+            {"void erase(uint, uint)", asMETHODPR(ScriptString, erase, (unsigned, unsigned), void),
+             asCALL_THISCALL},
+            {"uint length() const", asMETHOD(ScriptString, length), asCALL_THISCALL},
+            {"void resize(uint)", asMETHOD(ScriptString, resize), asCALL_THISCALL},
+            {"int find(const string&) const", asFUNCTION(findText), asCALL_CDECL_OBJLAST},
+            {"int find(const string&, uint) const", asMETHOD(ScriptString, find), asCALL_THISCALL},
+            {"string@ substr(uint16, uint16)", asMETHOD(ScriptString, substr), asCALL_THISCALL},
+            {"int find(uint16) const", asFUNCTION(findFirstUnit), asCALL_CDECL_OBJLAST},
+            {"int find(uint16,uint) const", asMETHOD(ScriptString, findUnit), asCALL_THISCALL},
+            {"int find_r(uint16) const", asFUNCTION(findLastUnit), asCALL_CDECL_OBJLAST},
+            {"int find_r(uint16,int) const", asMETHOD(ScriptString, findLastUnit), asCALL_THISCALL},
+        });
 }
 
 }

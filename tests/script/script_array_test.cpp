@@ -8,13 +8,9 @@
 
 using namespace AngelScript;
 using qvtest::ScriptFixture;
+using qvtest::TextCase;
 
 namespace {
-
-struct TextCase {
-    const char* body;
-    const char* expected;
-};
 
 // Joins the elements of an array, each element passed through `convert` (a cast, a function, or nothing).
 std::string joinFunction(const std::string& type, const std::string& convert)
@@ -230,9 +226,6 @@ TEST_F(ScriptArrayTest, CollectorFreesCyclesThroughArrays)
                       "int gc() { return gone; }"))
         << messageText();
     EXPECT_EQ(exceptionOf("void makeCycles()"), "");
-    engine->GarbageCollect(asGC_FULL_CYCLE);
-    asUINT alive = 0;
-    engine->GetGCStatistics(&alive);
-    EXPECT_EQ(alive, 0u);
+    EXPECT_EQ(collectGarbage(), 0u);
     EXPECT_EQ(int(run("int gc()")->GetReturnDWord()), 4);
 }

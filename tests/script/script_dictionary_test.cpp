@@ -5,13 +5,9 @@
 
 using namespace AngelScript;
 using qvtest::ScriptFixture;
+using qvtest::TextCase;
 
 namespace {
-
-struct TextCase {
-    const char* body;
-    const char* expected;
-};
 
 int refsOf(const ScriptString& text)
 {
@@ -28,13 +24,8 @@ const char* classes = "int gone = 0;\n"
 }
 
 // Set, get and references behave the same whether the methods are bound directly or through the generic interface.
-class DictionaryForms : public ScriptFixture, public ::testing::WithParamInterface<bool> {
-protected:
-    DictionaryForms() : ScriptFixture(GetParam()) {}
-};
-
-INSTANTIATE_TEST_SUITE_P(Bindings, DictionaryForms, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Generic" : "Native"; });
+using DictionaryForms = qvtest::ScriptBindingsFixture;
+INSTANTIATE_TEST_SUITE_P(Bindings, DictionaryForms, ::testing::Values(false, true), DictionaryForms::name);
 
 TEST_P(DictionaryForms, GetsAsTheStoredTypeOrConverts)
 {
@@ -47,7 +38,8 @@ TEST_P(DictionaryForms, GetsAsTheStoredTypeOrConverts)
         {R"(dictionary d; d.set("s", "text"); string s; bool ok = d.get("s", s); s += "!";
             string t; d.get("s", t); return yes(ok) + s + t;)",
          "ttext!text"},
-        {R"(dictionary d; d.set("s", "text"); int64 i = 0; double x = 0; return yes(d.get("s", i)) + yes(d.get("s", x));)",
+        {R"(dictionary d; d.set("s", "text"); int64 i = 0; double x = 0;
+            return yes(d.get("s", i)) + yes(d.get("s", x));)",
          "ff"},
         {R"(dictionary d; d.set("n", 5); string s; return yes(d.get("n", s)) + yes(d.exists("n"));)", "ft"},
         {R"(dictionary d; d.set("b", true); bool b = false; bool ok = d.get("b", b); return yes(ok) + yes(b);)",
@@ -67,7 +59,8 @@ TEST_P(DictionaryForms, GetsAsTheStoredTypeOrConverts)
         {R"(dictionary d; d.set("a", 1); d.set("b", 2); d.delete("a"); d.delete("zz");
             return yes(d.exists("a")) + yes(d.exists("b"));)",
          "ft"},
-        {R"(dictionary d; d.set("a", 1); d.set("b", 2); d.deleteAll(); return yes(d.exists("a")) + yes(d.exists("b"));)",
+        {R"(dictionary d; d.set("a", 1); d.set("b", 2); d.deleteAll();
+            return yes(d.exists("a")) + yes(d.exists("b"));)",
          "ff"},
     };
     for (const auto& c : cases)
@@ -101,10 +94,7 @@ TEST_P(DictionaryForms, CollectorFreesDictionariesThatHoldThemselves)
                       "int count() { return gone; }"))
         << messageText();
     EXPECT_EQ(exceptionOf("void make()"), "");
-    engine->GarbageCollect(asGC_FULL_CYCLE);
-    asUINT alive = 0;
-    engine->GetGCStatistics(&alive);
-    EXPECT_EQ(alive, 0u);
+    EXPECT_EQ(collectGarbage(), 0u);
     EXPECT_EQ(int(run("int count()")->GetReturnDWord()), 2);
 }
 

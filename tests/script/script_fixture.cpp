@@ -107,6 +107,14 @@ std::string ScriptFixture::evalText(const std::string& body, const std::string& 
     return toNarrow(fromUtf16(evalUnits(body, prelude)));
 }
 
+unsigned ScriptFixture::collectGarbage()
+{
+    engine->GarbageCollect(asGC_FULL_CYCLE);
+    asUINT alive = 0;
+    engine->GetGCStatistics(&alive);
+    return alive;
+}
+
 std::string ScriptFixture::messageText() const
 {
     std::string text;

@@ -9,6 +9,17 @@
 
 namespace qvtest {
 
+// A script body and what it should give.
+struct TextCase {
+    const char* body;
+    const char* expected;
+};
+
+struct IntCase {
+    const char* body;
+    int expected;
+};
+
 class ScriptFixture : public ::testing::Test {
 protected:
     // The engine is configured as the game's engines are (unsafe references, character literals); with
@@ -29,6 +40,9 @@ protected:
     std::string evalText(const std::string& body, const std::string& prelude = ""); // as UTF-8
     std::u16string evalUnits(const std::string& body, const std::string& prelude = "");
 
+    // Runs a full collection cycle; the number of objects the collector still holds.
+    unsigned collectGarbage();
+
     // Errors and warnings from the compiler and the registrations, one line each.
     std::string messageText() const;
 
@@ -39,6 +53,15 @@ private:
     void expectFinished(const char* decl);
 
     AngelScript::asIScriptContext* ctx = nullptr;
+};
+
+// The same tests over both bindings of the math functions and the dictionary: direct, and generic.
+class ScriptBindingsFixture : public ScriptFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ScriptBindingsFixture() : ScriptFixture(GetParam()) {}
+
+public:
+    static std::string name(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Generic" : "Native"; }
 };
 
 }

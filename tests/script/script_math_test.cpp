@@ -5,15 +5,9 @@
 
 #include <cmath>
 
-using qvtest::ScriptFixture;
 
-class MathForms : public ScriptFixture, public ::testing::WithParamInterface<bool> {
-protected:
-    MathForms() : ScriptFixture(GetParam()) {}
-};
-
-INSTANTIATE_TEST_SUITE_P(Bindings, MathForms, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Generic" : "Native"; });
+using MathForms = qvtest::ScriptBindingsFixture;
+INSTANTIATE_TEST_SUITE_P(Bindings, MathForms, ::testing::Values(false, true), MathForms::name);
 
 TEST_P(MathForms, ComputesInDoubleAndNarrows)
 {

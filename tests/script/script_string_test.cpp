@@ -4,19 +4,11 @@
 #include "script/script_string.h"
 
 using namespace AngelScript;
+using qvtest::IntCase;
 using qvtest::ScriptFixture;
+using qvtest::TextCase;
 
 namespace {
-
-struct TextCase {
-    const char* body;
-    const char* expected;
-};
-
-struct IntCase {
-    const char* body;
-    int expected;
-};
 
 ScriptString* greeting()
 {
