@@ -1,7 +1,6 @@
 // The script container template `array<T>`: reference-counted, garbage-collected, one element type.
 #pragma once
 #include <atomic>
-#include <cstdint>
 
 namespace AngelScript {
 class asIScriptEngine;
@@ -37,9 +36,9 @@ public:
     void enumReferences(AngelScript::asIScriptEngine* engine);
     void releaseAllReferences(AngelScript::asIScriptEngine* engine);
 
+private:
     struct Buffer; // the element count and the elements, from the engine's allocator
 
-private:
     explicit asCArrayObject(AngelScript::asITypeInfo* type);
     virtual ~asCArrayObject();
     bool finishCreation(); // false when the array was thrown away

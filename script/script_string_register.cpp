@@ -116,7 +116,7 @@ void registerMethods(asIScriptEngine* engine)
             {"void resize(uint)", asMETHOD(ScriptString, resize), asCALL_THISCALL},
             {"int find(const string&) const", asFUNCTION(findText), asCALL_CDECL_OBJLAST},
             {"int find(const string&, uint) const", asMETHOD(ScriptString, find), asCALL_THISCALL},
-            {"string@ substr(uint16, uint16)", asMETHOD(ScriptString, substr), asCALL_THISCALL},
+            {"string@ substr(uint16, uint16) const", asMETHOD(ScriptString, substr), asCALL_THISCALL},
             {"int find(uint16) const", asFUNCTION(findFirstUnit), asCALL_CDECL_OBJLAST},
             {"int find(uint16,uint) const", asMETHOD(ScriptString, findUnit), asCALL_THISCALL},
             {"int find_r(uint16) const", asFUNCTION(findLastUnit), asCALL_CDECL_OBJLAST},

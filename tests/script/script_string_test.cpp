@@ -120,7 +120,7 @@ TEST_F(ScriptStringTest, SubstrEraseAndResize)
         {"return string(\"hello\").substr(1, 100);", "ello"},
         {"return string(\"hello\").substr(5, 1);", ""},
         {"return string(\"hello\").substr(1, 0);", ""},
-        {"return string(\"hello\").substr(0, 2);", "he"},
+        {"const string s = \"hello\"; return s.substr(0, 2);", "he"},
         {"string s = \"hello\"; s.erase(1, 2); return s;", "hlo"},
         {"string s = \"hello\"; s.erase(2, 10); return s;", "he"},
         {"string s = \"hello\"; s.erase(0, 10); return s;", ""},
