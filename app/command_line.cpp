@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/process_state.h"
-#include "foundation/string_helpers.h"
+#include "foundation/paths.h"
 #include "foundation/mods.h"
 #include "foundation/text_convert.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "foundation/internal/file_lookup.h"
+#include "foundation/paths.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
@@ -70,7 +70,7 @@ void runCallbacks()
 
 void addFolderCallback(FolderCallback callback, const std::string& folder)
 {
-    std::string key = forwardSlashes(folder);
+    std::string key = normalisePath(folder);
     if (key.empty() || key.back() != '/')
         key += '/';
     dataFolders[key].callbacks.push_back(callback);

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/internal/file_lookup.h"
+#include "foundation/paths.h"
 #include "foundation/internal/mod_info_lines.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
@@ -125,7 +125,7 @@ void logModChainLoop(const std::string& folder)
 
 std::string findFileInModChain(const ModInfo& record, const std::string& relativePath)
 {
-    const std::string wanted = forwardSlashes(relativePath);
+    const std::string wanted = normalisePath(relativePath);
     std::set<std::string> passed;
     for (const ModInfo* mod = &record; mod; mod = findMod(mod->parent)) {
         if (!passed.insert(mod->folder).second) {

@@ -10,18 +10,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerChar(x) == lowerChar(y); });
 }
 
 bool exists(const std::string& path)
 {
     std::error_code ec;
     return fs::exists(fs::path(path), ec);
+}
+
+// The entry of `folder` whose name equals `name` without regard to case, first in byte order.
+std::optional<std::string> matchEntry(std::string_view folder, std::string_view name)
+{
+    const std::string dir = folder.empty() ? std::string(".") : normalisePath(folder);
+    std::optional<std::string> best;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (equalNoCase(candidate, name) && (!best || candidate < *best))
+            best = std::move(candidate);
+    }
+    return best;
 }
 
 }
@@ -70,17 +84,7 @@ std::optional<std::string> findInFolderNoCase(std::string_view folder, std::stri
     const std::string exact = joinPath(folder, name);
     if (exists(exact))
         return exact;
-    const std::string dir = folder.empty() ? std::string(".") : normalisePath(folder);
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(dir), ec);
-    if (ec)
-        return std::nullopt;
-    std::optional<std::string> best;
-    for (const fs::directory_entry& entry : it) {
-        const std::string candidate = entry.path().filename().string();
-        if (equalNoCase(candidate, name) && (!best || candidate < *best))
-            best = candidate;
-    }
+    const std::optional<std::string> best = matchEntry(folder, name);
     if (!best)
         return std::nullopt;
     return joinPath(folder, *best);
@@ -101,4 +105,51 @@ bool fileExistsNoCase(std::string_view path)
 {
     std::error_code ec;
     return fs::is_regular_file(fs::path(resolvePathNoCase(path)), ec);
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::optional<std::string> findPathNoCase(const std::string& folder, std::string_view relative)
+{
+    std::string path = folder + std::string(relative);
+    if (exists(path))
+        return path;
+    path = folder;
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string part(relative.substr(start, end - start));
+        start = end + 1;
+        if (part.empty())
+            continue;
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        if (exists(path + part)) {
+            path += part;
+            continue;
+        }
+        std::optional<std::string> entry = matchEntry(path, part);
+        if (!entry)
+            return std::nullopt;
+        path += *entry;
+    }
+    if (!relative.empty() && relative.back() == '/')
+        path += '/';
+    return path;
 }

@@ -28,3 +28,15 @@ std::string resolvePathNoCase(std::string_view path);
 
 // True when a file (not a folder) exists at the path, allowing the case-insensitive fallback.
 bool fileExistsNoCase(std::string_view path);
+
+// A to Z turned into a to z; other bytes (UTF-8 included) unchanged.
+std::string lowerAscii(std::string_view text);
+
+// Trailing '/' characters removed, keeping a lone "/".
+std::string withoutTrailingSlashes(std::string path);
+
+// `folder` (empty for the working folder, else ending in '/') + `relative` when that exists; else the same path
+// with each component of `relative` matched without regard to ASCII letter case, spelled as it is on disk. When
+// several entries differ only in case, the first in byte order wins. Empty when nothing matches. Never changes the
+// working folder (other threads open files by relative path meanwhile).
+std::optional<std::string> findPathNoCase(const std::string& folder, std::string_view relative);

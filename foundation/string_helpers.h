@@ -19,9 +19,6 @@ float parseFloat(std::string_view text);
 inline int s_to_i(std::wstring_view text) { return parseInt(text); }
 inline float s_to_f(std::wstring_view text) { return parseFloat(text); }
 
-// A to Z turned into a to z; other bytes (UTF-8 included) unchanged.
-std::string lowerAscii(std::string_view text);
-
 // Appends the value in decimal.
 void appendUnsigned(std::wstring& text, unsigned value);
 

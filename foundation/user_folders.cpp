@@ -9,7 +9,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "foundation/internal/file_lookup.h"
+#include "foundation/paths.h"
 
 UserFolders userFolders;
 std::string gamesFolder;
