@@ -7,6 +7,7 @@
 #include "foundation/colour_text.h"
 #include "foundation/config_file.h"
 #include "foundation/log.h"
+#include "foundation/paths.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 

@@ -1,12 +1,11 @@
-// The program's entry: start up, run the screens, shut down.
-#include "foundation/log.h"
+// The program's entry: the subsystems above the shell register their services, then the shell runs.
+#include "app/program.h"
 #include "foundation/thread_data.h"
 
 int main(int argc, char** argv)
 {
     initThreadData();
-    logPrint("Quorvane starting\n");
-    logPrint("Quorvane shut down\n");
+    const int result = runProgram(argc, argv);
     freeThreadData();
-    return 0;
+    return result;
 }

@@ -1,6 +1,8 @@
 // The process-wide settings with their values at program start.
 #include "app/process_state.h"
 
+#include "foundation/profiler.h"
+
 std::string mapName = "spiral.as";
 bool mapGiven = false;
 std::string lastModName = "/";
@@ -23,6 +25,7 @@ std::atomic<bool> sessionActive{false};
 irr::IrrlichtDevice* engineDevice = nullptr;
 std::map<std::wstring, irr::gui::IGUIFont*> fontsById;
 irr::gui::IGUIStaticText* fpsText = nullptr;
+std::unique_ptr<profiler> mainProfiler;
 
 bool localeIsNotEnglish()
 {

@@ -12,6 +12,7 @@ class IGUIFont;
 class IGUIStaticText;
 }
 }
+class profiler;
 
 // The build this program reports in its log and hands to the updater.
 inline constexpr const char* buildText = "1.2.1.2";
@@ -46,6 +47,8 @@ extern irr::IrrlichtDevice* engineDevice;
 extern std::map<std::wstring, irr::gui::IGUIFont*> fontsById;
 // The frames-per-second text at the bottom left, hidden until the console shows it; owned by the GUI.
 extern irr::gui::IGUIStaticText* fpsText;
+// The main loop's section profiler, made at the end of start-up.
+extern std::unique_ptr<profiler> mainProfiler;
 
 // True unless currentLocale is exactly "english": a session then loads the chosen locale again on top.
 bool localeIsNotEnglish();

@@ -1,0 +1,17 @@
+// The program's run from start-up to shutdown.
+#include "app/program.h"
+
+#include "app/internal/startup_state.h"
+#include "app/screen_loop.h"
+
+int runProgram(int argc, char** argv)
+{
+    StartupState state;
+    if (!prepareProcess(argc, argv, state))
+        return -1;
+    if (!startEngine(state))
+        return -1;
+    runScreenLoop(state.initialScreen);
+    shutdownProgram(state);
+    return 0;
+}

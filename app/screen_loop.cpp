@@ -1,0 +1,116 @@
+// The screen loop and what each screen number runs.
+#include "app/screen_loop.h"
+
+#include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IrrlichtDevice.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/IShellEditors.h"
+#include "app/IShellGui.h"
+#include "app/IShellMenus.h"
+#include "app/IShellScripts.h"
+#include "app/command_line.h"
+#include "app/config_settings.h"
+#include "app/game_settings.h"
+#include "app/process_state.h"
+#include "app/updater_launch.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+
+namespace {
+
+// Each pass starts from the default galaxy; the lobby and quick-start profiles change it afterwards.
+void setDefaultGameSettings()
+{
+    setGameSetting(L"SYSTEM_COUNT", 150);
+    setGameSetting(L"AI_COUNT", 3);
+}
+
+irr::gui::IGUISkin* guiSkin()
+{
+    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    return gui ? gui->getSkin() : nullptr;
+}
+
+// The screen this pass runs. A first screen other than the menu or the script test loads the skin the menu
+// would have loaded, and later passes show the menu.
+int chooseScreen(int& request, bool& firstMenu)
+{
+    if (request == screenScriptTest)
+        return screenScriptTest;
+    if (request == screenMainMenu) {
+        const int chosen = shellMenus->runMainMenu(firstMenu);
+        firstMenu = false;
+        return chosen;
+    }
+    shellGui->loadGuiSkin(guiSkin());
+    const int screen = request;
+    request = screenMainMenu;
+    return screen;
+}
+
+// Runs sessions while the console or the network asks for another (currentScreen 1 or 2); false when one
+// ended the program.
+bool runSessions(SessionRunner runSession)
+{
+    do {
+        currentScreen = screenQuit;
+        const std::string& name = saveToLoad.empty() ? mapName : saveToLoad;
+        if (runSession(name) == screenQuit)
+            return false;
+    } while (currentScreen == screenNewGame || currentScreen == screenLoadGame);
+    lastModName = activeModName;
+    activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
+    setUserFolders();
+    return true;
+}
+
+std::string workingFolder()
+{
+    std::error_code ec;
+    return std::filesystem::current_path(ec).string();
+}
+
+// Runs screen S; false when the program ends after it.
+bool runScreen(int screen, SessionRunner runSession)
+{
+    switch (screen) {
+    case screenQuickStart:
+        shellMenus->loadQuickStart();
+        return runSessions(runSession);
+    case screenNewGame:
+    case screenLoadGame:
+        return runSessions(runSession);
+    case screenParticleEditor:
+        shellEditors->runParticleEditor();
+        return sessionActive;
+    case screenModelEditor:
+        shellEditors->runModelEditor();
+        return sessionActive;
+    case screenScriptTest:
+        shellScripts->runScriptTest(dumpApi);
+        return false;
+    case screenUpdater:
+        launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber);
+        return false;
+    default: // 3 quit, 7 (a menu that returns itself) and unknown numbers end the program
+        return false;
+    }
+}
+
+}
+
+void runScreenLoop(int initialScreen, SessionRunner runSession)
+{
+    int request = initialScreen;
+    bool firstMenu = true;
+    for (;;) {
+        setDefaultGameSettings();
+        const int screen = chooseScreen(request, firstMenu);
+        currentScreen = screen;
+        if (!runScreen(screen, runSession))
+            return;
+    }
+}

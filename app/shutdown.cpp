@@ -1,0 +1,46 @@
+// Shutdown after the screen loop, in the order that keeps every subsystem's dependencies alive.
+#include <irrlicht/irrlicht.h>
+
+#include "app/IShellAudio.h"
+#include "app/IShellControls.h"
+#include "app/IShellNetwork.h"
+#include "app/IShellRender.h"
+#include "app/fonts.h"
+#include "app/internal/startup_state.h"
+#include "app/process_state.h"
+#include "foundation/log.h"
+
+namespace {
+
+void stopSessionServices(const StartupState& state)
+{
+    const irr::u32 now = engineDevice->getTimer()->getRealTime();
+    logInfo("Shutting down engine\nRunning time: %f seconds\n", double(now - state.startTime) / 1000.0);
+    if (fpsText) {
+        fpsText->remove();
+        fpsText = nullptr;
+    }
+    shellNetwork->shutdownNetworkManager();
+    shellAudio->stopMusic();
+    shellAudio->releaseSoundDevice();
+}
+
+}
+
+void shutdownProgram(StartupState& state)
+{
+    shellNetwork->deleteIrcWindow();
+    if (LogSink sink = shellControls->consoleLogSink())
+        removeConsoleLogSink(sink);
+    if (!state.scriptTestMode())
+        stopSessionServices(state);
+    // In every mode: the logger dies with the device, and later lines must not ask it for the level.
+    setLogLevelSource(nullptr);
+    releaseFonts();
+    shellRender->initDeviceGlobals(nullptr);
+    engineDevice->closeDevice();
+    engineDevice->drop();
+    engineDevice = nullptr;
+    closeLogFile();
+    state.config.clear();
+}

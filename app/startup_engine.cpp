@@ -1,0 +1,170 @@
+// Start-up from the engine device on: window, input, sound, fonts, console, key bindings, music list,
+// autoexec.ini, the FPS text and the profiler.
+#include <irrlicht/irrlicht.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/IShellAudio.h"
+#include "app/IShellControls.h"
+#include "app/IShellRender.h"
+#include "app/autoexec.h"
+#include "app/config_settings.h"
+#include "app/event_handler.h"
+#include "app/fonts.h"
+#include "app/input_callbacks.h"
+#include "app/internal/startup_state.h"
+#include "app/process_state.h"
+#include "app/x11_window.h"
+#include "foundation/log.h"
+#include "foundation/number_display.h"
+#include "foundation/paths.h"
+#include "foundation/profiler.h"
+#include "foundation/text_convert.h"
+#include "foundation/user_folders.h"
+
+namespace {
+
+// The engine's levels for the log's (0 verbose, 1 normal, 2 errors only, 3 silent), mapped by name.
+irr::ELOG_LEVEL engineLogLevel(int level)
+{
+    switch (level) {
+    case 0:
+        return irr::ELL_INFORMATION;
+    case 1:
+        return irr::ELL_WARNING;
+    case 2:
+        return irr::ELL_ERROR;
+    default:
+        return irr::ELL_NONE;
+    }
+}
+
+// The script test needs files and a logger but no window.
+void startScriptTestDevice()
+{
+    engineDevice = irr::createDevice(irr::video::EDT_NULL, {1, 1}, 16);
+    if (!engineDevice)
+        return;
+    shellRender->initDeviceGlobals(engineDevice);
+    setLogLevelSource(engineDevice->getLogger());
+}
+
+irr::IrrlichtDevice* createEngineDevice()
+{
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DeviceType = irr::EIDT_BEST;
+    parameters.DriverType = irr::video::EDT_OPENGL;
+    parameters.WindowSize = irr::core::dimension2du(configSettings.windowWidth, configSettings.windowHeight);
+    parameters.Bits = irr::u8(configSettings.iBitDepth);
+    parameters.ZBufferBits = 24;
+    parameters.Fullscreen = configSettings.bFullScreen;
+    parameters.Stencilbuffer = true;
+    parameters.Vsync = configSettings.bVerticalSync;
+    parameters.AntiAlias = 4; // always: bAntiAlias is only shown and changed by the console and the options
+    parameters.WithAlphaChannel = false;
+    parameters.Doublebuffer = true;
+    parameters.IgnoreInput = false;
+    parameters.Stereobuffer = false;
+    parameters.HighPrecisionFPU = false;
+    parameters.EventReceiver = &eventHandler;
+    return irr::createDeviceEx(parameters);
+}
+
+std::string soundDriverName()
+{
+    return lowerAscii(configSettings.sSoundDriver) == "auto" ? std::string() : configSettings.sSoundDriver;
+}
+
+void prepareWindow(const StartupState& state)
+{
+    engineDevice->setResizable(configSettings.bResizeable);
+    // This engine build cannot switch video modes; the window manager makes the window cover the screen.
+    if (configSettings.bFullScreen)
+        requestFullScreen(engineDevice);
+    std::error_code ec;
+    std::filesystem::current_path(state.programFolder, ec);
+}
+
+void startConsole()
+{
+    shellControls->initConsole();
+    if (LogSink sink = shellControls->consoleLogSink())
+        addLogSink(sink);
+    shellControls->consolePrint(L"Irrlicht Engine version " + toWide(engineDevice->getVersion()));
+    shellControls->consolePrint(toWide(engineDevice->getOSOperator()->getOperatingSystemVersion().c_str()));
+    shellControls->consolePrint(std::wstring(L"Using renderer: ") + engineDevice->getVideoDriver()->getName());
+}
+
+void printProcessorSpeed()
+{
+    irr::u32 megahertz = 0;
+    if (!engineDevice->getOSOperator()->getProcessorSpeedMHz(&megahertz))
+        return;
+    float scaled = 0;
+    const wchar_t* prefix = siPrefix(double(megahertz) * 1e6, scaled);
+    logPrint("Processor speed: %.3f%lsHz\n", double(scaled), prefix);
+}
+
+void listSoundDevices()
+{
+    logInfo("Available Sound Devices:\n");
+    for (const std::string& name : shellAudio->deviceNames())
+        logInfo("  %s\n", name.c_str());
+}
+
+void startSound()
+{
+    shellAudio->setMusicVolume(configSettings.fMusicVolume);
+    shellAudio->setMasterVolume(configSettings.fMasterVolume);
+    shellAudio->loadMusicList("sounds/music/music.txt");
+}
+
+void createFpsText()
+{
+    const irr::s32 height = irr::s32(engineDevice->getVideoDriver()->getScreenSize().Height);
+    fpsText = engineDevice->getGUIEnvironment()->addStaticText(L"", {0, height - 17, 200, height - 1}, false,
+                                                                false, nullptr, -1, false);
+    fpsText->setOverrideColor(irr::video::SColor(0xFFFFFFFF));
+    fpsText->setVisible(false);
+}
+
+// Everything after the device that the console and the key bindings need, in order.
+void startServices(const StartupState& state)
+{
+    prepareWindow(state);
+    loadFonts(engineDevice->getGUIEnvironment());
+    startConsole();
+    printProcessorSpeed();
+    logPrint("Quorvane build: %s\n", buildText);
+    shellControls->registerConsoleCommands();
+    engineDevice->getLogger()->setLogLevel(engineLogLevel(logLevel));
+    shellControls->activateKeyBindings();
+    engineDevice->setWindowCaption(L"Quorvane");
+    listSoundDevices();
+    shellControls->initKeyActions();
+    startSound();
+    runAutoexec(perUserRoot() + "autoexec.ini");
+    createFpsText();
+    mainProfiler = std::make_unique<hires_profiler>();
+}
+
+}
+
+bool startEngine(StartupState& state)
+{
+    if (state.scriptTestMode()) {
+        startScriptTestDevice();
+        return engineDevice != nullptr;
+    }
+    logPrint("Initializing Engine...\n");
+    engineDevice = createEngineDevice();
+    registerInputCallbacks(eventHandler);
+    if (!engineDevice)
+        return false;
+    shellRender->initDeviceGlobals(engineDevice);
+    shellAudio->createSoundDevice(soundDriverName());
+    setLogLevelSource(engineDevice->getLogger());
+    startServices(state);
+    return true;
+}

@@ -1,0 +1,185 @@
+// Start-up before the engine device: per-user folders, command line, log.txt, crash reports, config.cfg and
+// the locale tables, with a null device for the file accesses.
+#include <irrlicht/IFileSystem.h>
+#include <irrlicht/IReadFile.h>
+#include <irrlicht/ITimer.h>
+#include <irrlicht/irrlicht.h>
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/IShellAudio.h"
+#include "app/IShellRender.h"
+#include "app/command_line.h"
+#include "app/config_keys.h"
+#include "app/crash_report.h"
+#include "app/internal/startup_state.h"
+#include "app/logical_cpus.h"
+#include "app/old_folder_move.h"
+#include "app/process_state.h"
+#include "app/x11_window.h"
+#include "foundation/localisation.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/random.h"
+#include "foundation/user_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every thread made from now on draws from its own generator, seeded with the global seed (0 until a game
+// sets its own).
+void seedRandom()
+{
+    setGlobalRandomSeed(0);
+    threadRandom();
+    registerThreadRandom();
+}
+
+void prepareGamesFolder()
+{
+    gamesFolder = findDocumentsFolder() + "/My Games";
+    std::error_code ec; // a folder that cannot be made shows when something is written there
+    fs::create_directories(gamesFolder, ec);
+}
+
+bool isFirstOfApril()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mday == 1 && local.tm_mon == 3;
+}
+
+// The program's own folder: the content folders lie beside the executable.
+std::string findProgramFolder(const char* argv0)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return self.parent_path().string();
+    const fs::path given = fs::absolute(argv0 ? argv0 : "", ec).parent_path();
+    return given.string();
+}
+
+void enterFolder(const std::string& folder)
+{
+    std::error_code ec;
+    fs::current_path(folder, ec);
+}
+
+void readCommandLine(int argc, char** argv, StartupState& state, CommandLineOptions& options)
+{
+    options = parseCommandLine(argc, argv);
+    applyCommandLine(options);
+    state.initialScreen = options.initialScreen;
+}
+
+void openLog()
+{
+    if (writeLogFile && openLogFile((perUserRoot() + "log.txt").c_str()))
+        addLogSink(logToFile);
+}
+
+void printCommandLineSummary(const CommandLineOptions& options)
+{
+    if (options.argumentCount == 0)
+        return;
+    logPrint("Command line options:\n");
+    for (const std::string& line : commandLineSummary(options))
+        logPrint("%s", line.c_str());
+}
+
+void prepareUserFolders()
+{
+    if (resetConfig) {
+        FILE* emptied = std::fopen((perUserRoot() + "config.cfg").c_str(), "wb");
+        if (emptied)
+            std::fclose(emptied);
+    }
+    createUserFolders();
+    std::error_code ec;
+    fs::create_directories(perUserRoot() + "Mods/", ec);
+}
+
+unsigned countLogicalCpus()
+{
+    const unsigned count = logicalProcessorCount();
+    if (count == 0) {
+        logPrint("Logical CPUs: UNKNOWN (Acts as 2)\n");
+        return 2;
+    }
+    logPrint("Logical CPUs: %u\n", count);
+    return count;
+}
+
+ConfigReadContext configContext(const StartupState& state, const CommandLineOptions& options)
+{
+    ConfigReadContext context;
+    context.logicalCpuCount = state.logicalCpuCount;
+    context.singleThreadedGiven = options.singleThreaded;
+    context.curLocaleGiven = options.curLocaleGiven;
+    context.givenLocale = options.currentLocale;
+    context.defaultLocale = pickDefaultLocale();
+    displaySize(context.screenWidth, context.screenHeight);
+    return context;
+}
+
+// Reads config.cfg key by key; what the keys change at once (camera, music shuffle) is applied here.
+void readConfiguration(irr::io::IFileSystem* files, StartupState& state, const CommandLineOptions& options)
+{
+    irr::io::IReadFile* file = files->createAndOpenFile((perUserRoot() + "config.cfg").c_str());
+    logPrint("Loading config.cfg...\n");
+    state.config = ConfigFile::read(file);
+    if (file)
+        file->drop();
+    configSettings = readConfigKeys(state.config, configContext(state, options));
+    singleThreaded = configSettings.bSingleThreaded;
+    currentLocale = configSettings.sCurLocale;
+    shellRender->applyCameraSettings(configSettings);
+    shellAudio->setMusicShuffle(configSettings.bShuffle);
+}
+
+void writeConfigurationBack(StartupState& state)
+{
+    if (state.config.changed())
+        state.config.writePath(perUserRoot() + "config.cfg");
+}
+
+}
+
+bool prepareProcess(int argc, char** argv, StartupState& state)
+{
+    seedRandom();
+    prepareGamesFolder();
+    const std::string applicationData = applicationDataFolder();
+    setUserFolders();
+    storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
+    irr::IrrlichtDevice* nullDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480}, 16);
+    if (!nullDevice)
+        return false;
+    moveDirectoryTree(applicationData + "/Quorvane", perUserRoot());
+    writeMinidumps = true;
+    shigatsu = isFirstOfApril();
+    state.startTime = nullDevice->getTimer()->getRealTime();
+    state.programFolder = findProgramFolder(argc > 0 ? argv[0] : nullptr);
+    enterFolder(state.programFolder);
+    CommandLineOptions options;
+    readCommandLine(argc, argv, state, options);
+    openLog();
+    printCommandLineSummary(options);
+    logLevel = verboseLogging ? 0 : warningsOff ? 2 : 1;
+    if (writeMinidumps)
+        installCrashReportHandler(perUserRoot());
+    prepareUserFolders();
+    state.logicalCpuCount = countLogicalCpus();
+    readConfiguration(nullDevice->getFileSystem(), state, options);
+    loadLocaleTables(currentLocale);
+    writeConfigurationBack(state);
+    nullDevice->drop();
+    return true;
+}
