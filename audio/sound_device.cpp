@@ -1,0 +1,14 @@
+// Opening the sound device. The OpenAL device comes with the audio subsystem; until then every start gets the
+// silent device.
+#include "audio/CSilentSoundDevice.h"
+
+namespace audio {
+
+ISoundDevice* soundDevice = nullptr;
+
+ISoundDevice* createSoundDevice(const std::string&)
+{
+    return new CSilentSoundDevice;
+}
+
+}

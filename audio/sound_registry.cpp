@@ -1,0 +1,32 @@
+// The sound registry. Sound descriptor files fill it with the audio subsystem; until then every lookup gives
+// the fallback sound.
+#include "audio/sound_registry.h"
+
+#include "audio/ISoundDevice.h"
+
+namespace audio {
+
+namespace {
+
+class SilentSource : public ISoundSource {
+public:
+    const std::wstring& name() const override { return empty; }
+
+private:
+    std::wstring empty;
+};
+
+}
+
+ISoundSource* fallbackSound()
+{
+    static ISoundSource* fallback = new SilentSource; // lives for the whole process: never dropped
+    return fallback;
+}
+
+ISoundSource* findSound(const std::wstring&)
+{
+    return fallbackSound();
+}
+
+}

@@ -1,0 +1,32 @@
+// The shell's controls service over the console, the key bindings and the galaxy view input.
+#include "controls/shell_controls.h"
+
+#include "app/IShellControls.h"
+#include "controls/console.h"
+#include "controls/galaxy_view_input.h"
+#include "controls/key_bindings.h"
+
+namespace {
+
+class ShellControls : public IShellControls {
+public:
+    void initConsole() override { ::initConsole(); }
+    LogSink consoleLogSink() const override { return ::consoleLogSink; }
+    void consolePrint(const std::wstring& line) override { ::consolePrint(line); }
+    void registerConsoleCommands() override { ::registerConsoleCommands(); }
+    void runConsoleCommand(const std::string& line) override { ::runConsoleCommand(line, 0); }
+    void activateKeyBindings() override { ::activateKeyBindings(); }
+    void initKeyActions() override { ::initKeyActions(); }
+    bool runKeyBinding(int slot, unsigned flags) override { return ::runKeyBinding(slot, flags); }
+    void releaseHoveredObject() override { ::releaseHoveredObject(); }
+    bool onGameViewMouseEvent(const irr::SEvent& event) override { return ::onGameViewMouseEvent(event); }
+};
+
+ShellControls service;
+
+}
+
+void registerControlsWithShell()
+{
+    shellControls = &service;
+}

@@ -1,0 +1,94 @@
+// The main menu. The full menu (backdrop, image buttons, lobby, options) comes with the menus; until then it
+// offers one Quit button, so that a player can leave the program again.
+#include "menus/main_menu.h"
+
+#include <irrlicht/IGUIButton.h>
+#include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIStaticText.h>
+#include <irrlicht/IVideoDriver.h>
+#include <irrlicht/IrrlichtDevice.h>
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/config_settings.h"
+#include "app/gui_event_type.h"
+#include "app/process_state.h"
+#include "app/test_frames.h"
+#include "gui/gui_callbacks.h"
+#include "render/device_globals.h"
+
+namespace {
+
+int menuResult = screenQuit;
+
+bool onQuitGameButton(const irr::SEvent& event)
+{
+    if (toGUIEventType(event.GUIEvent.EventType) != GEVT_Clicked)
+        return false;
+    menuResult = screenQuit;
+    sessionActive = false;
+    return true;
+}
+
+irr::gui::IGUIButton* addQuitButton()
+{
+    const irr::core::dimension2du screen = deviceGlobals.driver->getScreenSize();
+    const irr::s32 width = 160, height = 32;
+    const irr::s32 left = irr::s32(screen.Width) / 2 - width / 2;
+    const irr::s32 top = irr::s32(screen.Height) - 3 * height;
+    bindGuiCallback(quitGameButtonId, onQuitGameButton);
+    return deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, quitGameButtonId,
+                                        L"Quit");
+}
+
+// Once a second the frame rate goes into the FPS text (shown by the console's cl_showfps).
+void updateFpsText(irr::u32 now, irr::u32& lastUpdate)
+{
+    if (!fpsText || now - lastUpdate < 1000)
+        return;
+    lastUpdate = now;
+    fpsText->setText((L"FPS: " + std::to_wstring(deviceGlobals.driver->getFPS())).c_str());
+}
+
+void drawFrame()
+{
+    deviceGlobals.driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    deviceGlobals.gui->drawAll();
+    deviceGlobals.driver->endScene();
+    noteDrawnFrame(deviceGlobals.device);
+}
+
+// Draws at most fMaxFPS frames a second and sleeps the rest of each frame's share.
+void runFrames()
+{
+    irr::u32 lastFps = deviceGlobals.timer->getRealTime();
+    while (deviceGlobals.device->run() && sessionActive) {
+        const irr::u32 start = deviceGlobals.timer->getRealTime();
+        drawFrame();
+        updateFpsText(start, lastFps);
+        const irr::u32 frameMs = irr::u32(1000.0f / configSettings.fMaxFPS);
+        const irr::u32 spent = deviceGlobals.timer->getRealTime() - start;
+        if (spent < frameMs)
+            deviceGlobals.device->sleep(frameMs - spent);
+    }
+}
+
+}
+
+int runMainMenu(bool)
+{
+    sessionActive = true;
+    saveToLoad.clear();
+    menuResult = screenQuit;
+    if (!deviceGlobals.device)
+        return menuResult;
+    irr::gui::IGUIButton* quit = addQuitButton();
+    runFrames();
+    quit->remove();
+    eraseGuiCallback(quitGameButtonId);
+    return menuResult;
+}
+
+// Quick-start profiles come with the menus; until then a quick start uses the current settings.
+void loadQuickStart() {}

@@ -1,0 +1,22 @@
+// The shell's menu service over the main menu and the quick start.
+#include "menus/shell_menus.h"
+
+#include "app/IShellMenus.h"
+#include "menus/main_menu.h"
+
+namespace {
+
+class ShellMenus : public IShellMenus {
+public:
+    int runMainMenu(bool firstTime) override { return ::runMainMenu(firstTime); }
+    void loadQuickStart() override { ::loadQuickStart(); }
+};
+
+ShellMenus service;
+
+}
+
+void registerMenusWithShell()
+{
+    shellMenus = &service;
+}

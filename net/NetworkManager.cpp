@@ -1,0 +1,14 @@
+// The network manager's role flags. Hosting and joining come with the network subsystem.
+#include "net/NetworkManager.h"
+
+NetworkManager* networkManager = nullptr;
+
+NetworkManager::~NetworkManager()
+{
+    shutdown();
+}
+
+void NetworkManager::shutdown()
+{
+    server = client = networkGame = false;
+}
