@@ -1,0 +1,105 @@
+// A fatal signal leaves a QV_<date>_<time>.mdmp report and the process still dies of the signal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/crash_report.h"
+#include "tests/support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `crash` in a child with the handler installed; returns the signal that ended the child (0 if none).
+int crashInChild(const fs::path& folder, void (*crash)())
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        installCrashReportHandler(folder.string() + "/");
+        crash();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+std::vector<fs::path> reports(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    const std::regex name(R"(QV_\d{1,2}-\d{1,2}-\d{4}_\d{1,2}-\d{1,2}-\d{1,2}\.mdmp)");
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::regex_match(entry.path().filename().string(), name))
+            found.push_back(entry.path());
+    return found;
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void invalidWrite()
+{
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+// Deep enough to overflow any stack; the limit only keeps the compiler from seeing an endless recursion.
+volatile int recursionLimit = 1 << 30;
+int runaway(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth >= recursionLimit)
+        return frame[0];
+    return runaway(depth + 1) + frame[0];
+}
+
+class CrashReport : public testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder = qvtest::makeTempDir("qvcrash");
+};
+
+TEST_F(CrashReport, AnInvalidAccessWritesAReportAndStillKillsTheProcess)
+{
+    EXPECT_EQ(crashInChild(folder, invalidWrite), SIGSEGV);
+    const auto found = reports(folder);
+    ASSERT_EQ(found.size(), 1u);
+    const std::string report = contents(found[0]);
+    EXPECT_NE(report.find("Signal: 11 SIGSEGV"), std::string::npos) << report;
+    EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;
+    EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "frames follow the header";
+}
+
+TEST_F(CrashReport, AStackOverflowIsReportedToo)
+{
+    EXPECT_EQ(crashInChild(folder, [] { runaway(0); }), SIGSEGV);
+    EXPECT_EQ(reports(folder).size(), 1u);
+}
+
+TEST_F(CrashReport, AnAbortIsReported)
+{
+    EXPECT_EQ(crashInChild(folder, [] { abort(); }), SIGABRT);
+    ASSERT_EQ(reports(folder).size(), 1u);
+    EXPECT_NE(contents(reports(folder)[0]).find("SIGABRT"), std::string::npos);
+}
+
+TEST_F(CrashReport, AnUnwritableFolderStillLetsTheProcessDie)
+{
+    const fs::path missing = folder / "missing";
+    EXPECT_EQ(crashInChild(missing, invalidWrite), SIGSEGV);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+}
