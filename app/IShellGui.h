@@ -15,8 +15,8 @@ class IShellGui {
 public:
     virtual ~IShellGui() = default;
     // A TrueType font of `file` at `size` pixels, as a reference the caller drops; null when it cannot load.
-    virtual irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file,
-                                             int size) = 0;
+    virtual irr::gui::IGUIFont* createTTFont(
+        irr::gui::IGUIEnvironment* environment, const std::string& file, int size) = 0;
     // Reads the skin description into the skin (the main menu does it, or the screen loop before a first
     // screen that is not the menu).
     virtual void loadGuiSkin(irr::gui::IGUISkin* skin) = 0;

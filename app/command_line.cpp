@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/process_state.h"
-#include "foundation/paths.h"
 #include "foundation/mods.h"
+#include "foundation/paths.h"
 #include "foundation/text_convert.h"
 
 namespace {
@@ -46,45 +46,45 @@ const Switch switches[] = {
     {"-shigatsu", [](Options& o) { o.shigatsu = true; }},
     {"+developer", [](Options& o) { o.developerMode = true; }},
     {"-quickstart",
-     [](Options& o) {
-         o.initialScreen = screenQuickStart;
-         o.quickStartName = L"default";
-     }},
+        [](Options& o) {
+            o.initialScreen = screenQuickStart;
+            o.quickStartName = L"default";
+        }},
     {"-test_scripts", [](Options& o) { o.initialScreen = screenScriptTest; }},
     {"-dump_api",
-     [](Options& o) {
-         o.initialScreen = screenScriptTest;
-         o.dumpApi = true;
-     }},
+        [](Options& o) {
+            o.initialScreen = screenScriptTest;
+            o.dumpApi = true;
+        }},
     {"-videomode", [](Options& o) { o.videoMode = true; }},
 };
 
 const ValueOption valueOptions[] = {
     {"+map", " requires a map name",
-     [](Options& o, const std::string& v) {
-         o.mapName = v;
-         o.mapGiven = true;
-     }},
+        [](Options& o, const std::string& v) {
+            o.mapName = v;
+            o.mapGiven = true;
+        }},
     {"+mod", " requires a mod name",
-     [](Options& o, const std::string& v) {
-         o.activeModName = v;
-         o.modGiven = true;
-     }},
+        [](Options& o, const std::string& v) {
+            o.activeModName = v;
+            o.modGiven = true;
+        }},
     {"+curlocale", " requires a locale name",
-     [](Options& o, const std::string& v) {
-         o.currentLocale = withoutTxtSuffix(v);
-         o.curLocaleGiven = true;
-     }},
+        [](Options& o, const std::string& v) {
+            o.currentLocale = withoutTxtSuffix(v);
+            o.curLocaleGiven = true;
+        }},
     {"+quickstart", " requires a quickstart index",
-     [](Options& o, const std::string& v) {
-         o.initialScreen = screenQuickStart;
-         o.quickStartName = toWide(v);
-     }},
+        [](Options& o, const std::string& v) {
+            o.initialScreen = screenQuickStart;
+            o.quickStartName = toWide(v);
+        }},
     {"+load_game", " requires a save name",
-     [](Options& o, const std::string& v) {
-         o.initialScreen = screenLoadGame;
-         o.saveToLoad = v;
-     }},
+        [](Options& o, const std::string& v) {
+            o.initialScreen = screenLoadGame;
+            o.saveToLoad = v;
+        }},
 };
 
 const Switch* findSwitch(const std::string& lowered)

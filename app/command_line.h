@@ -25,7 +25,7 @@ struct CommandLineOptions {
     bool mapGiven = false;
     std::string activeModName = "/";
     bool modGiven = false;
-    bool verboseGiven = false;   // -verbose itself; -debuginfo also makes verboseLogging true
+    bool verboseGiven = false; // -verbose itself; -debuginfo also makes verboseLogging true
     bool verboseLogging = false;
     bool debugInfo = false;
     bool warningsOff = false;

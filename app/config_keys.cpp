@@ -20,10 +20,22 @@ using V = std::string;
 using C = ConfigReadContext;
 
 // Most flags are true unless the value is "false"; a few are true only for "true" (any case both).
-bool notFalse(const V& v) { return lowerAscii(v) != "false"; }
-bool trueOnly(const V& v) { return lowerAscii(v) == "true"; }
-float toFloat(const V& v) { return parseFloat(std::string_view(v)); }
-int toInt(const V& v) { return parseIntNarrow(v); }
+bool notFalse(const V& v)
+{
+    return lowerAscii(v) != "false";
+}
+bool trueOnly(const V& v)
+{
+    return lowerAscii(v) == "true";
+}
+float toFloat(const V& v)
+{
+    return parseFloat(std::string_view(v));
+}
+int toInt(const V& v)
+{
+    return parseIntNarrow(v);
+}
 
 std::string withoutTxtSuffix(const std::string& name)
 {
@@ -84,25 +96,26 @@ struct KeyRule {
     const char* fallback;
     void (*apply)(S& s, const V& value, const C& context);
     std::string (*computedFallback)(const C& context) = nullptr; // replaces `fallback` when set
-    bool (*skip)(const C& context) = nullptr;                    // the key is not read at all
-    bool add = true;                                             // a missing key is added with its default
+    bool (*skip)(const C& context) = nullptr; // the key is not read at all
+    bool add = true; // a missing key is added with its default
 };
 
 // The reading order is the order of the sections in a new file.
 const KeyRule keyRules[] = {
-    {"Experimental", "bDeferredTextures", "false", [](S& s, const V& v, const C&) { s.bDeferredTextures = notFalse(v); }},
+    {"Experimental", "bDeferredTextures", "false",
+        [](S& s, const V& v, const C&) { s.bDeferredTextures = notFalse(v); }},
     {"Experimental", "bSmallPackets", "false", [](S& s, const V& v, const C&) { s.bSmallPackets = notFalse(v); }},
     {"Experimental", "bLargePackets", "false", [](S& s, const V& v, const C&) { s.bLargePackets = notFalse(v); }},
     {"General", "fAutosaveInterval", "5",
-     [](S& s, const V& v, const C&) { s.fAutosaveInterval = std::clamp(toFloat(v), 0.0f, 60.0f); }},
+        [](S& s, const V& v, const C&) { s.fAutosaveInterval = std::clamp(toFloat(v), 0.0f, 60.0f); }},
     {"General", "iRotateSaves", "6", [](S& s, const V& v, const C&) { s.iRotateSaves = std::clamp(toInt(v), 0, 60); }},
     {"General", "bFakeRotation", "false", [](S& s, const V& v, const C&) { s.bFakeRotation = notFalse(v); }},
     {"General", "bMilitaryDragSelect", "true", [](S& s, const V& v, const C&) { s.bMilitaryDragSelect = notFalse(v); }},
     {"General", "bServerAutosave", "false", [](S& s, const V& v, const C&) { s.bServerAutosave = notFalse(v); }},
     {"General", "bFullGCCyle", "false", [](S& s, const V& v, const C&) { s.bFullGCCyle = notFalse(v); }},
     {"General", "fSleepLevel", "0.25", [](S& s, const V& v, const C&) { s.fSleepLevel = toFloat(v); }},
-    {"General", "sMasterServer", "localhost", [](S& s, const V& v, const C&) { s.sMasterServer = v; }, nullptr,
-     nullptr, false},
+    {"General", "sMasterServer", "localhost", [](S& s, const V& v, const C&) { s.sMasterServer = v; }, nullptr, nullptr,
+        false},
     {"General", "sPatcher", "", [](S& s, const V& v, const C&) { s.sPatcher = v; }, nullptr, nullptr, false},
     {"General", "bFreeformCamera", "false", [](S& s, const V& v, const C&) { s.bFreeformCamera = trueOnly(v); }},
     {"Sound", "fMusicVolume", "0.33", [](S& s, const V& v, const C&) { s.fMusicVolume = toFloat(v); }},
@@ -121,9 +134,12 @@ const KeyRule keyRules[] = {
     {"Graphics", "iBitDepth", "32", [](S& s, const V& v, const C&) { s.iBitDepth = toInt(v) < 17 ? 16 : 32; }},
     {"Graphics", "bDisplayBackground", "true", [](S& s, const V& v, const C&) { s.bDisplayBackground = notFalse(v); }},
     {"Graphics", "bDisplayGas", "true", [](S& s, const V& v, const C&) { s.bDisplayGas = notFalse(v); }},
-    {"Graphics", "cSystemPlaneColor", "105cb2ff", [](S& s, const V& v, const C&) { s.cSystemPlaneColor = parseHexColor(v); }},
-    {"Graphics", "cAttackGlowColor", "80ffa600", [](S& s, const V& v, const C&) { s.cAttackGlowColor = parseHexColor(v); }},
-    {"Graphics", "cBlockGlowColor", "80ff3e00", [](S& s, const V& v, const C&) { s.cBlockGlowColor = parseHexColor(v); }},
+    {"Graphics", "cSystemPlaneColor", "105cb2ff",
+        [](S& s, const V& v, const C&) { s.cSystemPlaneColor = parseHexColor(v); }},
+    {"Graphics", "cAttackGlowColor", "80ffa600",
+        [](S& s, const V& v, const C&) { s.cAttackGlowColor = parseHexColor(v); }},
+    {"Graphics", "cBlockGlowColor", "80ff3e00",
+        [](S& s, const V& v, const C&) { s.cBlockGlowColor = parseHexColor(v); }},
     {"Graphics", "iSystemPlaneMode", "0", [](S& s, const V& v, const C&) { s.iSystemPlaneMode = toInt(v); }},
     {"Graphics", "iInfoMode", "0", [](S& s, const V& v, const C&) { s.iInfoMode = toInt(v); }},
     {"Graphics", "iShipIcons", "1", [](S& s, const V& v, const C&) { s.iShipIcons = toInt(v); }},
@@ -131,7 +147,8 @@ const KeyRule keyRules[] = {
     {"Graphics", "iPlanetIcons", "0", [](S& s, const V& v, const C&) { s.iPlanetIcons = toInt(v); }},
     {"Graphics", "fNearLODFactor", "1", [](S& s, const V& v, const C&) { s.fNearLODFactor = toFloat(v); }},
     {"Graphics", "fFarLODFactor", "1", [](S& s, const V& v, const C&) { s.fFarLODFactor = toFloat(v); }},
-    {"Graphics", "iAmbientBrightness", "72", [](S& s, const V& v, const C&) { s.iAmbientBrightness = parseSmallInt(v); }},
+    {"Graphics", "iAmbientBrightness", "72",
+        [](S& s, const V& v, const C&) { s.iAmbientBrightness = parseSmallInt(v); }},
     {"Graphics", "bIntelIntegrated", "false", [](S& s, const V& v, const C&) { s.bIntelIntegrated = trueOnly(v); }},
     {"Graphics", "sShaderQuality", "Medium", [](S& s, const V& v, const C&) { applyShaderQuality(s, v); }},
     {"Graphics", "sTextureQuality", "Medium", [](S& s, const V& v, const C&) { applyTextureQuality(s, v); }},
@@ -142,9 +159,10 @@ const KeyRule keyRules[] = {
     {"Graphics", "bHighQShipEngines", "true", [](S& s, const V& v, const C&) { s.bHighQShipEngines = notFalse(v); }},
     {"Controls", "bResetOnMiddle", "true", [](S& s, const V& v, const C&) { s.bResetOnMiddle = notFalse(v); }},
     {"Controls", "bMiddlePanLocal", "true", [](S& s, const V& v, const C&) { s.bMiddlePanLocal = notFalse(v); }},
-    {"Controls", "fVerticalSensitivity", "0.25", [](S& s, const V& v, const C&) { s.fVerticalSensitivity = toFloat(v); }},
+    {"Controls", "fVerticalSensitivity", "0.25",
+        [](S& s, const V& v, const C&) { s.fVerticalSensitivity = toFloat(v); }},
     {"Controls", "fHorizontalSensitivity", "0.25",
-     [](S& s, const V& v, const C&) { s.fHorizontalSensitivity = toFloat(v); }},
+        [](S& s, const V& v, const C&) { s.fHorizontalSensitivity = toFloat(v); }},
     {"Controls", "fZoomSpeed", "0.8", [](S& s, const V& v, const C&) { s.fZoomSpeed = toFloat(v); }},
     {"Controls", "fMoveSpeed", "1", [](S& s, const V& v, const C&) { s.fMoveSpeed = toFloat(v); }},
     {"Controls", "fPanSpeed", "1", [](S& s, const V& v, const C&) { s.fPanSpeed = toFloat(v); }},
@@ -152,12 +170,12 @@ const KeyRule keyRules[] = {
     {"Controls", "bEdgeScroll", "true", [](S& s, const V& v, const C&) { s.bEdgeScroll = trueOnly(v); }},
     {"Controls", "bCaptureCursor", "false", [](S& s, const V& v, const C&) { s.bCaptureCursor = notFalse(v); }},
     {"Threading", "uiThreadCount", nullptr, [](S& s, const V& v, const C&) { applyThreadCount(s, v); },
-     [](const C& c) { return std::to_string(4 * c.logicalCpuCount); }},
+        [](const C& c) { return std::to_string(4 * c.logicalCpuCount); }},
     {"Threading", "bSingleThreaded", nullptr, [](S& s, const V& v, const C&) { s.bSingleThreaded = trueOnly(v); },
-     [](const C& c) { return std::string(c.logicalCpuCount < 2 ? "true" : "false"); },
-     [](const C& c) { return c.singleThreadedGiven; }},
+        [](const C& c) { return std::string(c.logicalCpuCount < 2 ? "true" : "false"); },
+        [](const C& c) { return c.singleThreadedGiven; }},
     {"Localization", "sCurLocale", nullptr, [](S& s, const V& v, const C&) { s.sCurLocale = withoutTxtSuffix(v); },
-     [](const C& c) { return c.defaultLocale; }, [](const C& c) { return c.curLocaleGiven; }},
+        [](const C& c) { return c.defaultLocale; }, [](const C& c) { return c.curLocaleGiven; }},
 };
 
 void readKey(ConfigFile& file, const KeyRule& rule, const C& context, S& settings)
@@ -204,8 +222,8 @@ uint8_t parseSmallInt(std::string_view text)
     return uint8_t(value);
 }
 
-void chooseWindowSize(bool fullScreen, const std::string& resolution, const ConfigReadContext& context,
-                      int& width, int& height)
+void chooseWindowSize(
+    bool fullScreen, const std::string& resolution, const ConfigReadContext& context, int& width, int& height)
 {
     width = fullScreen ? context.screenWidth : 1024;
     height = fullScreen ? context.screenHeight : 768;
@@ -219,8 +237,8 @@ void chooseWindowSize(bool fullScreen, const std::string& resolution, const Conf
     }
     const std::size_t x = resolution.find('x');
     if (x == std::string::npos || resolution.find('x', x + 1) != std::string::npos) {
-        logError("ERROR: Could not understand resolution '%s'. Defaulting to %ix%i.\n", resolution.c_str(), width,
-                 height);
+        logError(
+            "ERROR: Could not understand resolution '%s'. Defaulting to %ix%i.\n", resolution.c_str(), width, height);
         return;
     }
     const int w = parseIntNarrow(resolution.substr(0, x));

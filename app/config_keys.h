@@ -12,10 +12,10 @@ class ConfigFile;
 struct ConfigReadContext {
     unsigned logicalCpuCount = 2;
     bool singleThreadedGiven = false; // -singlethreaded: bSingleThreaded is not read and counts as true
-    bool curLocaleGiven = false;      // +curlocale: sCurLocale is not read, givenLocale is used
+    bool curLocaleGiven = false; // +curlocale: sCurLocale is not read, givenLocale is used
     std::string givenLocale;
     std::string defaultLocale = "english"; // pickDefaultLocale(), the default of sCurLocale
-    int screenWidth = 1024;                // the display, for full screen and "desktop"
+    int screenWidth = 1024; // the display, for full screen and "desktop"
     int screenHeight = 768;
 };
 
@@ -32,5 +32,5 @@ uint8_t parseSmallInt(std::string_view text);
 
 // The window size for the Graphics keys bFullScreen and resolution ("default", "desktop" or "<w>x<h>" with a
 // lower-case x); a value it cannot use logs why and keeps the default size.
-void chooseWindowSize(bool fullScreen, const std::string& resolution, const ConfigReadContext& context,
-                      int& width, int& height);
+void chooseWindowSize(
+    bool fullScreen, const std::string& resolution, const ConfigReadContext& context, int& width, int& height);

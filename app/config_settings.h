@@ -11,8 +11,8 @@ struct ConfigSettings {
     bool bSmallPackets = false;
     bool bLargePackets = false;
     // General
-    float fAutosaveInterval = 5;   // minutes, 0 .. 60
-    int iRotateSaves = 6;          // 0 .. 60
+    float fAutosaveInterval = 5; // minutes, 0 .. 60
+    int iRotateSaves = 6; // 0 .. 60
     bool bFakeRotation = false;
     bool bMilitaryDragSelect = true;
     bool bServerAutosave = false;
@@ -20,7 +20,7 @@ struct ConfigSettings {
     float fSleepLevel = 0.25f;
     std::string sMasterServer = "localhost";
     bool bFreeformCamera = false;
-    std::string sPatcher;          // the external updater program of screen 8; empty: none
+    std::string sPatcher; // the external updater program of screen 8; empty: none
     // Sound
     float fMusicVolume = 0.33f;
     float fMasterVolume = 1;
@@ -35,10 +35,10 @@ struct ConfigSettings {
     // Graphics
     bool bFullScreen = true;
     int windowWidth = 1024, windowHeight = 768; // from bFullScreen and resolution
-    unsigned pixelCount = 1024 * 768;           // windowWidth * windowHeight, for the renderer
-    float fMaxFPS = 75;            // 10 .. ; 0 or less means 1000
-    bool bAntiAlias = true;        // shown and changed by the console and the options; the device always uses 4
-    int iBitDepth = 32;            // 16 or 32
+    unsigned pixelCount = 1024 * 768; // windowWidth * windowHeight, for the renderer
+    float fMaxFPS = 75; // 10 .. ; 0 or less means 1000
+    bool bAntiAlias = true; // shown and changed by the console and the options; the device always uses 4
+    int iBitDepth = 32; // 16 or 32
     bool bDisplayBackground = true;
     bool bDisplayGas = true;
     uint32_t cSystemPlaneColor = 0x105cb2ff;
@@ -53,9 +53,9 @@ struct ConfigSettings {
     float fFarLODFactor = 1;
     uint8_t iAmbientBrightness = 72;
     bool bIntelIntegrated = false;
-    int shaderQuality = 2;         // 0 Disabled .. 4 Very High
-    bool shadersEnabled = true;    // shaderQuality >= 1
-    int textureQuality = 0;        // 0 Very Low .. 4 Very High
+    int shaderQuality = 2; // 0 Disabled .. 4 Very High
+    bool shadersEnabled = true; // shaderQuality >= 1
+    int textureQuality = 0; // 0 Very Low .. 4 Very High
     bool bVerticalSync = false;
     float fDistantIconSize = 1;
     bool bResizeable = false;
@@ -73,7 +73,7 @@ struct ConfigSettings {
     bool bEdgeScroll = true;
     bool bCaptureCursor = false;
     // Threading
-    int uiThreadCount = 8;         // system-processing threads, 0 when single-threaded
+    int uiThreadCount = 8; // system-processing threads, 0 when single-threaded
     bool bSingleThreaded = false;
     // Localization
     std::string sCurLocale = "english";

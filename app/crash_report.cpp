@@ -30,18 +30,12 @@ alignas(16) char alternateStack[64 * 1024];
 const char* signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV:
-        return "SIGSEGV (invalid memory access)";
-    case SIGBUS:
-        return "SIGBUS (bus error)";
-    case SIGFPE:
-        return "SIGFPE (arithmetic fault)";
-    case SIGILL:
-        return "SIGILL (illegal instruction)";
-    case SIGABRT:
-        return "SIGABRT (abort)";
-    default:
-        return "unknown signal";
+    case SIGSEGV: return "SIGSEGV (invalid memory access)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGFPE: return "SIGFPE (arithmetic fault)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGABRT: return "SIGABRT (abort)";
+    default: return "unknown signal";
     }
 }
 
@@ -63,10 +57,9 @@ bool writeReport(int fd, int sig, const siginfo_t* info)
 {
     char header[512];
     const int length = std::snprintf(header, sizeof header,
-                                     "Quorvane crash report\nBuild: %s\nSignal: %d %s\nFault address: %p\n"
-                                     "Thread: %ld\nBacktrace:\n",
-                                     buildText, sig, signalName(sig), info ? info->si_addr : nullptr,
-                                     long(syscall(SYS_gettid)));
+        "Quorvane crash report\nBuild: %s\nSignal: %d %s\nFault address: %p\n"
+        "Thread: %ld\nBacktrace:\n",
+        buildText, sig, signalName(sig), info ? info->si_addr : nullptr, long(syscall(SYS_gettid)));
     if (length <= 0 || !writeAll(fd, header, std::size_t(length)))
         return false;
     void* frames[64];
@@ -83,7 +76,7 @@ void reportCrash(int sig, const siginfo_t* info)
     localtime_r(&now, &local);
     char path[512];
     std::snprintf(path, sizeof path, "%sQV_%i-%i-%i_%i-%i-%i.mdmp", reportFolder, local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+        local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         logPrint("Could not write out minidump\n");
@@ -118,7 +111,7 @@ void installCrashReportHandler(const std::string& folder)
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

@@ -6,4 +6,3 @@
 // '/'). Call it on the main thread before other threads start. After writing, the handler restores the default
 // action and raises the signal again, so the process still dies of it (and dumps core where the system does).
 void installCrashReportHandler(const std::string& folder);
-

@@ -12,9 +12,9 @@ struct DataDiscovery {
     std::vector<std::string> shipSetFiles;
     std::vector<std::string> modelFiles, materialFiles, shaderFiles, soundFiles;
     std::vector<std::string> particleFiles;
-    std::string specialFxPath;        // "Game Data/SpecialFX.txt"; empty when not found
+    std::string specialFxPath; // "Game Data/SpecialFX.txt"; empty when not found
     std::string formulaConstantsPath; // "Game Data/Settings.txt"; empty when not found
-    std::string mapName;              // the new game's map name (lower case, with ".as"), replaced by its path
+    std::string mapName; // the new game's map name (lower case, with ".as"), replaced by its path
 };
 extern DataDiscovery dataDiscovery;
 

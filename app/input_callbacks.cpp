@@ -32,9 +32,18 @@ bool guiTakes(const SEvent& event)
     return gui && gui->postEventFromUser(event);
 }
 
-bool editorCameraKeys(const SEvent& event) { return shellEditors->editorCameraKeys(event); }
-bool pickEditorPoint(const SEvent& event) { return shellEditors->pickEditorPoint(event); }
-bool galaxyViewMouse(const SEvent& event) { return shellControls->onGameViewMouseEvent(event); }
+bool editorCameraKeys(const SEvent& event)
+{
+    return shellEditors->editorCameraKeys(event);
+}
+bool pickEditorPoint(const SEvent& event)
+{
+    return shellEditors->pickEditorPoint(event);
+}
+bool galaxyViewMouse(const SEvent& event)
+{
+    return shellControls->onGameViewMouseEvent(event);
+}
 
 }
 
@@ -106,11 +115,8 @@ bool playButtonClickSound(const SEvent& event)
     case GEVT_Right_Clicked:
     case GEVT_Listbox_Selected_Again:
     case GEVT_EditBox_Enter_Pressed:
-    case GEVT_Table_Selected_Again:
-        shellAudio->playButtonClick();
-        break;
-    default:
-        break;
+    case GEVT_Table_Selected_Again: shellAudio->playButtonClick(); break;
+    default: break;
     }
     return false;
 }
@@ -123,8 +129,8 @@ bool dispatchGuiElementCallback(const SEvent& event)
 void registerInputCallbacks(EventHandler& handler)
 {
     handler.addCallback(irr::EET_LOG_TEXT_EVENT, logIrrlichtEvent);
-    for (InputCallback key : {trackAltKey, filterInactiveInput, forwardKeyToGui, editorCameraKeys, handleKeyBinding,
-                              consumeKey})
+    for (InputCallback key :
+        {trackAltKey, filterInactiveInput, forwardKeyToGui, editorCameraKeys, handleKeyBinding, consumeKey})
         handler.addCallback(irr::EET_KEY_INPUT_EVENT, key);
     for (InputCallback mouse : {filterInactiveInput, forwardMouseToGui, pickEditorPoint, galaxyViewMouse})
         handler.addCallback(irr::EET_MOUSE_INPUT_EVENT, mouse);

@@ -20,20 +20,20 @@ inline constexpr int buildNumber = 1212;
 
 // Main thread: written by start-up (command line, config.cfg) and by the menus and the console between
 // sessions; other threads only read them while a session runs.
-extern std::string mapName;            // map script of the next new game, "spiral.as" by default
-extern bool mapGiven;                  // +map was given
-extern std::string lastModName;        // the mod that was active when the last session ended
-extern std::string saveToLoad;         // save of the next session; empty means a new game
-extern std::wstring quickStartName;    // quick-start profile id, "default" by default
-extern std::string currentLocale;      // locale file name without ".txt"
-extern bool storeFrontBuild;           // the program's own path contains "steamapps"
-extern bool shigatsu;                  // the first of April, or -shigatsu
+extern std::string mapName; // map script of the next new game, "spiral.as" by default
+extern bool mapGiven; // +map was given
+extern std::string lastModName; // the mod that was active when the last session ended
+extern std::string saveToLoad; // save of the next session; empty means a new game
+extern std::wstring quickStartName; // quick-start profile id, "default" by default
+extern std::string currentLocale; // locale file name without ".txt"
+extern bool storeFrontBuild; // the program's own path contains "steamapps"
+extern bool shigatsu; // the first of April, or -shigatsu
 extern bool writeLogFile;
 extern bool verboseLogging, debugInfo, warningsOff, resetConfig, developerMode, videoMode, dumpApi;
 extern bool singleThreaded;
 extern bool threadedLoad;
 extern bool writeMinidumps;
-extern int logLevel;                   // 0 verbose, 1 normal, 2 errors only
+extern int logLevel; // 0 verbose, 1 normal, 2 errors only
 
 // The screen the screen loop runs; the console and the network code set 1 or 2 to start another session.
 extern std::atomic<int> currentScreen;

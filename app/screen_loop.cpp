@@ -77,24 +77,13 @@ std::string workingFolder()
 bool runScreen(int screen, SessionRunner runSession)
 {
     switch (screen) {
-    case screenQuickStart:
-        shellMenus->loadQuickStart();
-        return runSessions(runSession);
+    case screenQuickStart: shellMenus->loadQuickStart(); return runSessions(runSession);
     case screenNewGame:
-    case screenLoadGame:
-        return runSessions(runSession);
-    case screenParticleEditor:
-        shellEditors->runParticleEditor();
-        return sessionActive;
-    case screenModelEditor:
-        shellEditors->runModelEditor();
-        return sessionActive;
-    case screenScriptTest:
-        shellScripts->runScriptTest(dumpApi);
-        return false;
-    case screenUpdater:
-        launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber);
-        return false;
+    case screenLoadGame: return runSessions(runSession);
+    case screenParticleEditor: shellEditors->runParticleEditor(); return sessionActive;
+    case screenModelEditor: shellEditors->runModelEditor(); return sessionActive;
+    case screenScriptTest: shellScripts->runScriptTest(dumpApi); return false;
+    case screenUpdater: launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber); return false;
     default: // 3 quit, 7 (a menu that returns itself) and unknown numbers end the program
         return false;
     }

@@ -29,14 +29,10 @@ namespace {
 irr::ELOG_LEVEL engineLogLevel(int level)
 {
     switch (level) {
-    case 0:
-        return irr::ELL_INFORMATION;
-    case 1:
-        return irr::ELL_WARNING;
-    case 2:
-        return irr::ELL_ERROR;
-    default:
-        return irr::ELL_NONE;
+    case 0: return irr::ELL_INFORMATION;
+    case 1: return irr::ELL_WARNING;
+    case 2: return irr::ELL_ERROR;
+    default: return irr::ELL_NONE;
     }
 }
 
@@ -123,8 +119,8 @@ void startSound()
 void createFpsText()
 {
     const irr::s32 height = irr::s32(engineDevice->getVideoDriver()->getScreenSize().Height);
-    fpsText = engineDevice->getGUIEnvironment()->addStaticText(L"", {0, height - 17, 200, height - 1}, false,
-                                                                false, nullptr, -1, false);
+    fpsText = engineDevice->getGUIEnvironment()->addStaticText(
+        L"", {0, height - 17, 200, height - 1}, false, false, nullptr, -1, false);
     fpsText->setOverrideColor(irr::video::SColor(0xFFFFFFFF));
     fpsText->setVisible(false);
 }

@@ -48,8 +48,7 @@ void requestFullScreen(irr::IrrlichtDevice* device)
     event.xclient.data.l[0] = 1; // add the state
     event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
     event.xclient.data.l[3] = 1; // asked by a normal application
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }
 
@@ -65,8 +64,7 @@ bool confinePointer(irr::IrrlichtDevice* device, bool confine)
         return true;
     }
     // Owner events on: the window keeps receiving its pointer events as before; only the pointer is held in.
-    const int result = XGrabPointer(display, window, True, 0, GrabModeAsync, GrabModeAsync, window, None,
-                                    CurrentTime);
+    const int result = XGrabPointer(display, window, True, 0, GrabModeAsync, GrabModeAsync, window, None, CurrentTime);
     XFlush(display);
     return result == GrabSuccess;
 }

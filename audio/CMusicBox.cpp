@@ -26,7 +26,7 @@ float CMusicBox::volume() const
 }
 
 // Nothing plays before the audio subsystem's playback exists, so there is no track to release.
-void CMusicBox::stop() {}
+void CMusicBox::stop() { }
 
 void CMusicBox::addTrack(const std::wstring& name, const std::string& file)
 {

@@ -11,7 +11,7 @@ public:
     float masterVolume() const override { return volume_; }
     std::vector<std::string> getDeviceNames() const override { return {}; }
     void setListener(const irr::core::vector3df&, const irr::core::vector3df&, const irr::core::vector3df&,
-                     const irr::core::vector3df&) override
+        const irr::core::vector3df&) override
     {
     }
 

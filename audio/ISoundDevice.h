@@ -51,7 +51,7 @@ public:
     virtual std::vector<std::string> getDeviceNames() const = 0;
     // Once per drawn frame: where the player listens from.
     virtual void setListener(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
-                             const irr::core::vector3df& target, const irr::core::vector3df& up) = 0;
+        const irr::core::vector3df& target, const irr::core::vector3df& up) = 0;
 };
 
 // The program's sound device; null before start-up opens it and after shutdown drops it.

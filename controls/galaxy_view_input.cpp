@@ -7,4 +7,4 @@ bool onGameViewMouseEvent(const irr::SEvent&)
     return false;
 }
 
-void releaseHoveredObject() {}
+void releaseHoveredObject() { }

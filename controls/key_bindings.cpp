@@ -19,14 +19,22 @@ struct DefaultBinding {
     const char* key;
 };
 const DefaultBinding defaultBindings[] = {
-    {"next_subselection", "Tab"},        {"pause", "Pause"},
-    {"camera_world_left", "Left"},       {"camera_world_forward", "Up"},
-    {"camera_world_right", "Right"},     {"camera_world_backward", "Down"},
-    {"cancel_orders", "B"},              {"unit_colonize", "C"},
-    {"unit_defend", "D"},                {"make_fleet", "F"},
-    {"join_nearest_fleet", "J"},         {"select_nearest_fleet", "S"},
-    {"deselect_all", "V"},               {"unit_explore", "X"},
-    {"zoom_to_object", "Z"},             {"screenshot", "F11"},
+    {"next_subselection", "Tab"},
+    {"pause", "Pause"},
+    {"camera_world_left", "Left"},
+    {"camera_world_forward", "Up"},
+    {"camera_world_right", "Right"},
+    {"camera_world_backward", "Down"},
+    {"cancel_orders", "B"},
+    {"unit_colonize", "C"},
+    {"unit_defend", "D"},
+    {"make_fleet", "F"},
+    {"join_nearest_fleet", "J"},
+    {"select_nearest_fleet", "S"},
+    {"deselect_all", "V"},
+    {"unit_explore", "X"},
+    {"zoom_to_object", "Z"},
+    {"screenshot", "F11"},
     {"console", "~"},
 };
 

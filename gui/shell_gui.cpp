@@ -12,8 +12,7 @@ namespace {
 
 class ShellGui : public IShellGui {
 public:
-    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file,
-                                     int size) override
+    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file, int size) override
     {
         return ::createTTFont(environment, file, size);
     }

@@ -38,8 +38,7 @@ irr::gui::IGUIButton* addQuitButton()
     const irr::s32 left = irr::s32(screen.Width) / 2 - width / 2;
     const irr::s32 top = irr::s32(screen.Height) - 3 * height;
     bindGuiCallback(quitGameButtonId, onQuitGameButton);
-    return deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, quitGameButtonId,
-                                        L"Quit");
+    return deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, quitGameButtonId, L"Quit");
 }
 
 // Once a second the frame rate goes into the FPS text (shown by the console's cl_showfps).
@@ -91,4 +90,4 @@ int runMainMenu(bool)
 }
 
 // Quick-start profiles come with the menus; until then a quick start uses the current settings.
-void loadQuickStart() {}
+void loadQuickStart() { }

@@ -10,10 +10,10 @@ public:
     // Leaves a running network game and clears the role flags.
     void shutdown();
 
-    bool server = false;       // this process hosts a network game
-    bool client = false;       // this process is a network client
+    bool server = false; // this process hosts a network game
+    bool client = false; // this process is a network client
     bool networkGame = false;
-    std::wstring nickname;     // the local player's name
+    std::wstring nickname; // the local player's name
 };
 
 extern NetworkManager* networkManager;

@@ -15,8 +15,8 @@ void initDeviceGlobals(irr::IrrlichtDevice* device)
     deviceGlobals.device = device;
     deviceGlobals.driver = device->getVideoDriver();
     deviceGlobals.sceneManager = device->getSceneManager();
-    deviceGlobals.collision = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getSceneCollisionManager()
-                                                         : nullptr;
+    deviceGlobals.collision =
+        deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getSceneCollisionManager() : nullptr;
     deviceGlobals.gui = device->getGUIEnvironment();
     deviceGlobals.fileSystem = device->getFileSystem();
     deviceGlobals.timer = device->getTimer();

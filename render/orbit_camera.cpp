@@ -4,10 +4,10 @@
 OrbitCamera orbitCamera;
 
 // The camera gets its scene node, position and target with the galaxy view; until then there is nothing to aim.
-void cameraAimAtTarget(OrbitCamera&, bool) {}
+void cameraAimAtTarget(OrbitCamera&, bool) { }
 
-void setCameraControls(OrbitCamera& camera, bool freeform, float vertical, float horizontal, float zoom,
-                       float move, float pan)
+void setCameraControls(
+    OrbitCamera& camera, bool freeform, float vertical, float horizontal, float zoom, float move, float pan)
 {
     const bool changed = camera.freeform != freeform;
     camera.freeform = freeform;

@@ -3,14 +3,14 @@
 
 // One process-wide camera. Main thread only.
 struct OrbitCamera {
-    bool freeform = false;                    // free rotation instead of a fixed up direction
+    bool freeform = false; // free rotation instead of a fixed up direction
     float verticalSensitivity = 0.25f;
     float horizontalSensitivity = 0.25f;
-    float horizontalSensitivityCopy = 0.25f;  // the second copy of the horizontal sensitivity the camera keeps
+    float horizontalSensitivityCopy = 0.25f; // the second copy of the horizontal sensitivity the camera keeps
     float zoomSpeed = 0.8f;
     float moveSpeed = 1;
     float panSpeed = 1;
-    bool hasNode = false;                     // a game session gave it a scene node
+    bool hasNode = false; // a game session gave it a scene node
 };
 extern OrbitCamera orbitCamera;
 
@@ -19,5 +19,5 @@ extern OrbitCamera orbitCamera;
 void cameraAimAtTarget(OrbitCamera& camera, bool resetOrientation);
 
 // Takes the freeform flag and the five speeds; a changed freeform flag re-aims a camera that has a node.
-void setCameraControls(OrbitCamera& camera, bool freeform, float vertical, float horizontal, float zoom,
-                       float move, float pan);
+void setCameraControls(
+    OrbitCamera& camera, bool freeform, float vertical, float horizontal, float zoom, float move, float pan);

@@ -14,7 +14,7 @@ public:
     void applyCameraSettings(const ConfigSettings& s) override
     {
         setCameraControls(orbitCamera, s.bFreeformCamera, s.fVerticalSensitivity, s.fHorizontalSensitivity,
-                          s.fZoomSpeed, s.fMoveSpeed, s.fPanSpeed);
+            s.fZoomSpeed, s.fMoveSpeed, s.fPanSpeed);
     }
 };
 

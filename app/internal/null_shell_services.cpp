@@ -14,70 +14,67 @@ namespace {
 
 class NullRender : public IShellRender {
 public:
-    void initDeviceGlobals(irr::IrrlichtDevice*) override {}
-    void applyCameraSettings(const ConfigSettings&) override {}
+    void initDeviceGlobals(irr::IrrlichtDevice*) override { }
+    void applyCameraSettings(const ConfigSettings&) override { }
 };
 
 class NullAudio : public IShellAudio {
 public:
-    void createSoundDevice(const std::string&) override {}
+    void createSoundDevice(const std::string&) override { }
     std::vector<std::string> deviceNames() const override { return {}; }
-    void setMasterVolume(float) override {}
-    void setMusicVolume(float) override {}
-    void setMusicShuffle(bool) override {}
-    void loadMusicList(const std::string&) override {}
-    void playButtonClick() override {}
-    void stopMusic() override {}
-    void releaseSoundDevice() override {}
+    void setMasterVolume(float) override { }
+    void setMusicVolume(float) override { }
+    void setMusicShuffle(bool) override { }
+    void loadMusicList(const std::string&) override { }
+    void playButtonClick() override { }
+    void stopMusic() override { }
+    void releaseSoundDevice() override { }
 };
 
 class NullGui : public IShellGui {
 public:
-    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override
-    {
-        return nullptr;
-    }
-    void loadGuiSkin(irr::gui::IGUISkin*) override {}
+    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override { return nullptr; }
+    void loadGuiSkin(irr::gui::IGUISkin*) override { }
     bool runElementCallback(const irr::SEvent&) override { return false; }
 };
 
 class NullControls : public IShellControls {
 public:
-    void initConsole() override {}
+    void initConsole() override { }
     LogSink consoleLogSink() const override { return nullptr; }
-    void consolePrint(const std::wstring&) override {}
-    void registerConsoleCommands() override {}
-    void runConsoleCommand(const std::string&) override {}
-    void activateKeyBindings() override {}
-    void initKeyActions() override {}
+    void consolePrint(const std::wstring&) override { }
+    void registerConsoleCommands() override { }
+    void runConsoleCommand(const std::string&) override { }
+    void activateKeyBindings() override { }
+    void initKeyActions() override { }
     bool runKeyBinding(int, unsigned) override { return false; }
-    void releaseHoveredObject() override {}
+    void releaseHoveredObject() override { }
     bool onGameViewMouseEvent(const irr::SEvent&) override { return false; }
 };
 
 class NullMenus : public IShellMenus {
 public:
     int runMainMenu(bool) override { return screenQuit; }
-    void loadQuickStart() override {}
+    void loadQuickStart() override { }
 };
 
 class NullNetwork : public IShellNetwork {
 public:
-    void deleteIrcWindow() override {}
-    void shutdownNetworkManager() override {}
+    void deleteIrcWindow() override { }
+    void shutdownNetworkManager() override { }
 };
 
 class NullEditors : public IShellEditors {
 public:
-    void runParticleEditor() override {}
-    void runModelEditor() override {}
+    void runParticleEditor() override { }
+    void runModelEditor() override { }
     bool editorCameraKeys(const irr::SEvent&) override { return false; }
     bool pickEditorPoint(const irr::SEvent&) override { return false; }
 };
 
 class NullScripts : public IShellScripts {
 public:
-    void runScriptTest(bool) override {}
+    void runScriptTest(bool) override { }
 };
 
 NullRender nullRender;

@@ -24,7 +24,7 @@ std::vector<std::string> summary(std::vector<std::string> arguments)
 TEST(CommandLine, OptionsMatchInAnyCaseAndKeepTheirValues)
 {
     const CommandLineOptions o = parse({"-NOLOG", "+Map", "Big.AS", "+mod", "MyMod", "+CurLocale", "deutsch.TXT",
-                                        "-SingleThreaded", "-nomdumps", "+developer", "-videomode", "-shigatsu"});
+        "-SingleThreaded", "-nomdumps", "+developer", "-videomode", "-shigatsu"});
     EXPECT_FALSE(o.writeLogFile);
     EXPECT_EQ(o.mapName, "Big.AS");
     EXPECT_TRUE(o.mapGiven);
@@ -96,18 +96,18 @@ TEST(CommandLine, SummaryLinesInTheirOrder)
 {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(summary({"-debuginfo"}),
-              (Lines{"\tPrinting debug information\n", "\tForcing verbose mode due to debug print settings\n"}));
+        (Lines{"\tPrinting debug information\n", "\tForcing verbose mode due to debug print settings\n"}));
     EXPECT_EQ(summary({"-nowarnings", "-verbose"}),
-              (Lines{"\tVerbose Logging\n", "\t-warnings ignored due to verbose mode\n"}));
+        (Lines{"\tVerbose Logging\n", "\t-warnings ignored due to verbose mode\n"}));
     EXPECT_EQ(summary({"-nowarnings"}), (Lines{"\tOnly logging errors\n"}));
-    EXPECT_EQ(summary({"oops", "+map"}), (Lines{"\tBad command line argument: 'oops'\n",
-                                                "\tBad command line argument: '+map requires a map name'\n"}));
+    EXPECT_EQ(summary({"oops", "+map"}),
+        (Lines{"\tBad command line argument: 'oops'\n", "\tBad command line argument: '+map requires a map name'\n"}));
     EXPECT_EQ(summary({"+map", "spiral2", "+curlocale", "deutsch.txt", "-defaults", "-profile", "-nothreadedload",
-                       "-nolog", "-nomdumps", "+developer", "-videomode"}),
-              (Lines{"\tDeveloper Mode\n", "\tNot generating minidumps\n", "\tNot outputting to log.txt\n",
-                     "\tWill reset config.cfg\n", "\tProfiling aspects of the engine\n",
-                     "\tUsing a single thread to load resources\n", "\tLaunching with map \"spiral2.as\"\n",
-                     "\tUsing deutsch.txt curLocale\n", "\tVideo Output Mode\n"}));
+                  "-nolog", "-nomdumps", "+developer", "-videomode"}),
+        (Lines{"\tDeveloper Mode\n", "\tNot generating minidumps\n", "\tNot outputting to log.txt\n",
+            "\tWill reset config.cfg\n", "\tProfiling aspects of the engine\n",
+            "\tUsing a single thread to load resources\n", "\tLaunching with map \"spiral2.as\"\n",
+            "\tUsing deutsch.txt curLocale\n", "\tVideo Output Mode\n"}));
     EXPECT_TRUE(summary({"-quickstart", "-singlethreaded", "+mod", "m", "-shigatsu"}).empty());
 }
 

@@ -29,38 +29,39 @@ ConfigSettings readFrom(const std::string& text, const ConfigReadContext& c = co
 }
 
 // What an empty file holds after one start, sections in reading order, keys in byte order.
-const char* const fullDefaultFile = "[Experimental]\r\n"
-                                    "bDeferredTextures = false\r\nbLargePackets = false\r\nbSmallPackets = false\r\n"
-                                    "\r\n[General]\r\n"
-                                    "bFakeRotation = false\r\nbFreeformCamera = false\r\nbFullGCCyle = false\r\n"
-                                    "bMilitaryDragSelect = true\r\nbServerAutosave = false\r\n"
-                                    "fAutosaveInterval = 5\r\nfSleepLevel = 0.25\r\niRotateSaves = 6\r\n"
-                                    "\r\n[Sound]\r\n"
-                                    "bShuffle = true\r\nbUseShipRumbles = false\r\nfMasterVolume = 1\r\n"
-                                    "fMusicVolume = 0.33\r\nsSoundDriver = Generic Software\r\n"
-                                    "\r\n[irc]\r\n"
-                                    "iPort = 6667\r\nsChannel = #quorvane\r\nsServer = localhost\r\n"
-                                    "\r\n[Multiplayer]\r\n"
-                                    "sNickname = QVPlayer\r\n"
-                                    "\r\n[Graphics]\r\n"
-                                    "bAntiAlias = true\r\nbDisplayBackground = true\r\nbDisplayGas = true\r\n"
-                                    "bFullScreen = true\r\nbHighQShipEngines = true\r\nbIntelIntegrated = false\r\n"
-                                    "bResizeable = false\r\nbShipEngines = true\r\nbVerticalSync = false\r\n"
-                                    "cAttackGlowColor = 80ffa600\r\ncBlockGlowColor = 80ff3e00\r\n"
-                                    "cSystemPlaneColor = 105cb2ff\r\nfDistantIconSize = 1\r\nfFarLODFactor = 1\r\n"
-                                    "fMaxFPS = 75\r\nfNearLODFactor = 1\r\niAmbientBrightness = 72\r\n"
-                                    "iBitDepth = 32\r\niInfoMode = 0\r\niPlanetIcons = 0\r\niShipIcons = 1\r\n"
-                                    "iStationIcons = 1\r\niSystemPlaneMode = 0\r\nresolution = desktop\r\n"
-                                    "sShaderQuality = Medium\r\nsTextureQuality = Medium\r\n"
-                                    "\r\n[Controls]\r\n"
-                                    "bCaptureCursor = false\r\nbCentralZoomOut = false\r\nbEdgeScroll = true\r\n"
-                                    "bMiddlePanLocal = true\r\nbResetOnMiddle = true\r\nfHorizontalSensitivity = 0.25\r\n"
-                                    "fMoveSpeed = 1\r\nfPanSpeed = 1\r\nfVerticalSensitivity = 0.25\r\n"
-                                    "fZoomSpeed = 0.8\r\n"
-                                    "\r\n[Threading]\r\n"
-                                    "bSingleThreaded = false\r\nuiThreadCount = 16\r\n"
-                                    "\r\n[Localization]\r\n"
-                                    "sCurLocale = english\r\n\r\n";
+const char* const fullDefaultFile =
+    "[Experimental]\r\n"
+    "bDeferredTextures = false\r\nbLargePackets = false\r\nbSmallPackets = false\r\n"
+    "\r\n[General]\r\n"
+    "bFakeRotation = false\r\nbFreeformCamera = false\r\nbFullGCCyle = false\r\n"
+    "bMilitaryDragSelect = true\r\nbServerAutosave = false\r\n"
+    "fAutosaveInterval = 5\r\nfSleepLevel = 0.25\r\niRotateSaves = 6\r\n"
+    "\r\n[Sound]\r\n"
+    "bShuffle = true\r\nbUseShipRumbles = false\r\nfMasterVolume = 1\r\n"
+    "fMusicVolume = 0.33\r\nsSoundDriver = Generic Software\r\n"
+    "\r\n[irc]\r\n"
+    "iPort = 6667\r\nsChannel = #quorvane\r\nsServer = localhost\r\n"
+    "\r\n[Multiplayer]\r\n"
+    "sNickname = QVPlayer\r\n"
+    "\r\n[Graphics]\r\n"
+    "bAntiAlias = true\r\nbDisplayBackground = true\r\nbDisplayGas = true\r\n"
+    "bFullScreen = true\r\nbHighQShipEngines = true\r\nbIntelIntegrated = false\r\n"
+    "bResizeable = false\r\nbShipEngines = true\r\nbVerticalSync = false\r\n"
+    "cAttackGlowColor = 80ffa600\r\ncBlockGlowColor = 80ff3e00\r\n"
+    "cSystemPlaneColor = 105cb2ff\r\nfDistantIconSize = 1\r\nfFarLODFactor = 1\r\n"
+    "fMaxFPS = 75\r\nfNearLODFactor = 1\r\niAmbientBrightness = 72\r\n"
+    "iBitDepth = 32\r\niInfoMode = 0\r\niPlanetIcons = 0\r\niShipIcons = 1\r\n"
+    "iStationIcons = 1\r\niSystemPlaneMode = 0\r\nresolution = desktop\r\n"
+    "sShaderQuality = Medium\r\nsTextureQuality = Medium\r\n"
+    "\r\n[Controls]\r\n"
+    "bCaptureCursor = false\r\nbCentralZoomOut = false\r\nbEdgeScroll = true\r\n"
+    "bMiddlePanLocal = true\r\nbResetOnMiddle = true\r\nfHorizontalSensitivity = 0.25\r\n"
+    "fMoveSpeed = 1\r\nfPanSpeed = 1\r\nfVerticalSensitivity = 0.25\r\n"
+    "fZoomSpeed = 0.8\r\n"
+    "\r\n[Threading]\r\n"
+    "bSingleThreaded = false\r\nuiThreadCount = 16\r\n"
+    "\r\n[Localization]\r\n"
+    "sCurLocale = english\r\n\r\n";
 
 TEST(ConfigKeys, AnEmptyFileGetsEveryKeyAtItsDefaultInItsSection)
 {
@@ -105,7 +106,7 @@ TEST(ConfigKeys, NumbersAreLimited)
         {"[Threading]\nuiThreadCount = -1\n", [](const ConfigSettings& s) { return s.uiThreadCount; }, 12},
         {"[Threading]\nuiThreadCount = 1000\n", [](const ConfigSettings& s) { return s.uiThreadCount; }, 255},
         {"[Threading]\nuiThreadCount = 1000\nbSingleThreaded = TRUE\n",
-         [](const ConfigSettings& s) { return s.uiThreadCount; }, 0},
+            [](const ConfigSettings& s) { return s.uiThreadCount; }, 0},
         {"[Graphics]\niAmbientBrightness = 300\n", [](const ConfigSettings& s) { return s.iAmbientBrightness; }, 44},
         {"[Graphics]\niAmbientBrightness = -20\n", [](const ConfigSettings& s) { return s.iAmbientBrightness; }, 20},
         {"[Graphics]\niBitDepth = 16\n", [](const ConfigSettings& s) { return s.iBitDepth; }, 16},
@@ -166,7 +167,10 @@ TEST(ConfigKeys, SmallIntegersWrapAtAByte)
 
 // Collects the log lines a test causes.
 std::vector<std::string> logged;
-void collect(const char* text) { logged.emplace_back(text); }
+void collect(const char* text)
+{
+    logged.emplace_back(text);
+}
 
 TEST(ConfigKeys, WindowSizeFromResolution)
 {

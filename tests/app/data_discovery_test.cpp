@@ -23,12 +23,11 @@ protected:
     {
         gamesFolder = (home.path() / "Documents/My Games").string();
         for (const char* file : {"Game Data/Settings.txt", "Game Data/SpecialFX.txt", "Game Data/readme.txt",
-                                 "Game Data/scripts/server/b.as", "Game Data/scripts/server/a.as",
-                                 "Game Data/scripts/server/notes.txt", "Game Data/scripts/shared/common.as",
-                                 "Game Data/scripts/client/ui.AS", "Materials/SHADERS.TXT",
-                                 "Materials/shaders.txt.bak", "Materials/materials.txt", "Models/Auto/models.txt",
-                                 "Particles/smoke.spr", "Maps/Spiral.as", "Mods/extra/modinfo.txt",
-                                 "Mods/extra/Game Data/scripts/server/aa.as", "Mods/extra/Game Data/Settings.txt"})
+                 "Game Data/scripts/server/b.as", "Game Data/scripts/server/a.as", "Game Data/scripts/server/notes.txt",
+                 "Game Data/scripts/shared/common.as", "Game Data/scripts/client/ui.AS", "Materials/SHADERS.TXT",
+                 "Materials/shaders.txt.bak", "Materials/materials.txt", "Models/Auto/models.txt",
+                 "Particles/smoke.spr", "Maps/Spiral.as", "Mods/extra/modinfo.txt",
+                 "Mods/extra/Game Data/scripts/server/aa.as", "Mods/extra/Game Data/Settings.txt"})
             touch(install / file);
         std::ofstream(install / "Mods/extra/modinfo.txt") << "Name: Extra\n";
         previousFolder = fs::current_path();
@@ -59,10 +58,10 @@ TEST_F(DataDiscoveryTest, EachFolderFillsItsListInNameOrderWithTheModsFilesFirst
     dataDiscovery.mapName = "spiral.as";
     switchMod("extra");
     EXPECT_EQ(dataDiscovery.serverScripts,
-              (Paths{"Game Data/scripts/server/a.as", "Mods/extra/Game Data/scripts/server/aa.as",
-                     "Game Data/scripts/server/b.as", "Game Data/scripts/shared/common.as"}));
-    EXPECT_EQ(dataDiscovery.clientScripts,
-              (Paths{"Game Data/scripts/client/ui.AS", "Game Data/scripts/shared/common.as"}));
+        (Paths{"Game Data/scripts/server/a.as", "Mods/extra/Game Data/scripts/server/aa.as",
+            "Game Data/scripts/server/b.as", "Game Data/scripts/shared/common.as"}));
+    EXPECT_EQ(
+        dataDiscovery.clientScripts, (Paths{"Game Data/scripts/client/ui.AS", "Game Data/scripts/shared/common.as"}));
     EXPECT_EQ(dataDiscovery.shaderFiles, (Paths{"Materials/SHADERS.TXT"}));
     EXPECT_EQ(dataDiscovery.materialFiles, (Paths{"Materials/materials.txt"}));
     EXPECT_EQ(dataDiscovery.modelFiles, (Paths{"Models/Auto/models.txt"}));

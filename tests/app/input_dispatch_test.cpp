@@ -15,9 +15,21 @@
 namespace {
 
 std::vector<int> calls;
-bool first(const irr::SEvent&) { calls.push_back(1); return false; }
-bool second(const irr::SEvent&) { calls.push_back(2); return true; }
-bool third(const irr::SEvent&) { calls.push_back(3); return true; }
+bool first(const irr::SEvent&)
+{
+    calls.push_back(1);
+    return false;
+}
+bool second(const irr::SEvent&)
+{
+    calls.push_back(2);
+    return true;
+}
+bool third(const irr::SEvent&)
+{
+    calls.push_back(3);
+    return true;
+}
 
 irr::SEvent keyEvent(irr::EKEY_CODE key, bool pressed, bool shift = false, bool control = false)
 {
@@ -166,8 +178,8 @@ TEST_F(ShellInput, ClicksSoundAndStillReachTheirCallback)
     gui.callbackConsumes = false;
     EXPECT_FALSE(handler.OnEvent(guiEvent(irr::gui::EGET_ELEMENT_HOVERED, button)));
     EXPECT_EQ(audio.clicks, 1) << "hovering makes no sound";
-    for (irr::gui::EGUI_EVENT_TYPE type : {irr::gui::EGET_LISTBOX_SELECTED_AGAIN, irr::gui::EGET_EDITBOX_ENTER,
-                                           irr::gui::EGET_TABLE_SELECTED_AGAIN})
+    for (irr::gui::EGUI_EVENT_TYPE type :
+        {irr::gui::EGET_LISTBOX_SELECTED_AGAIN, irr::gui::EGET_EDITBOX_ENTER, irr::gui::EGET_TABLE_SELECTED_AGAIN})
         handler.OnEvent(guiEvent(type, button));
     EXPECT_EQ(audio.clicks, 4);
 }

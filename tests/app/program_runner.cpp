@@ -56,8 +56,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     return result;
 }
 
-pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
-            posix_spawn_file_actions_t* actions)
+pid_t spawn(
+    std::vector<std::string> arguments, std::vector<std::string> environment, posix_spawn_file_actions_t* actions)
 {
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
@@ -124,8 +124,8 @@ std::string programPath()
     return QV_PROGRAM_PATH;
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::string>& environment)
+RunningProgram::RunningProgram(
+    const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
 {
     outputFile = makeTempDir("qvprogram") / "output.txt";
     posix_spawn_file_actions_t actions;
@@ -174,9 +174,9 @@ XServer::XServer()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, channel[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid = spawn({"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                 "tcp", "-noreset"},
-                mergedEnvironment({}), &actions);
+    pid = spawn({"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                    "-noreset"},
+        mergedEnvironment({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     if (pid > 0) {
@@ -210,7 +210,8 @@ XServer::Window XServer::waitForWindow(const std::string& title, std::chrono::se
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
             for (unsigned i = 0; i < count && !found.id; ++i) {
                 XWindowAttributes attributes;
-                if (windowTitle(display, children[i]) == title && XGetWindowAttributes(display, children[i], &attributes))
+                if (windowTitle(display, children[i]) == title &&
+                    XGetWindowAttributes(display, children[i], &attributes))
                     found = {children[i], attributes.width, attributes.height};
             }
             if (children)

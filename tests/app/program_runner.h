@@ -12,9 +12,9 @@ namespace qvtest {
 
 // How a program run ended.
 struct ProgramEnd {
-    bool ended = false;   // false: still running when the wait gave up (it was killed then)
-    int exitCode = -1;    // when it exited
-    int signal = 0;       // when a signal ended it
+    bool ended = false; // false: still running when the wait gave up (it was killed then)
+    int exitCode = -1; // when it exited
+    int signal = 0; // when a signal ended it
 };
 
 // The program started with the test's environment plus `environment` (an empty value removes the variable);

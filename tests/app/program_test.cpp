@@ -55,17 +55,14 @@ protected:
 
     std::map<std::string, std::string> environment(const std::string& display, const std::string& frames = "") const
     {
-        return {{"HOME", home.path().string()},
-                {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
-                {"XDG_DATA_HOME", (home.path() / ".local/share").string()},
-                {"DISPLAY", display},
-                {"QUORVANE_TEST_FRAMES", frames},
-                {"ALSOFT_DRIVERS", "null"}};
+        return {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
+            {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", display},
+            {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"}};
     }
 
     // Runs the program to its end; the test fails with its output when it does not exit normally.
-    void runToExit(const std::vector<std::string>& arguments, const std::string& display,
-                   const std::string& frames = "")
+    void runToExit(
+        const std::vector<std::string>& arguments, const std::string& display, const std::string& frames = "")
     {
         qvtest::RunningProgram program(arguments, environment(display, frames));
         ASSERT_TRUE(program.started());
@@ -126,8 +123,8 @@ TEST_F(Program, UnderXTheWindowOpensAndTheTestFramesEndIt)
     skipWithoutX(x);
     runToExit({"-verbose"}, x.display(), "20");
     const std::string log = read(root() / "log.txt");
-    for (const char* line : {"Initializing Engine...\n", "Quorvane build: 1.2.1.2\n", "Shutting down engine\n",
-                             "Running time: "})
+    for (const char* line :
+        {"Initializing Engine...\n", "Quorvane build: 1.2.1.2\n", "Shutting down engine\n", "Running time: "})
         EXPECT_NE(log.find(line), std::string::npos) << line << " missing from\n" << log;
     EXPECT_EQ(fs::file_size(root() / "autoexec.ini"), 83u);
     EXPECT_TRUE(fs::exists(root() / "controls.cfg"));

@@ -17,7 +17,12 @@ namespace qvtest {
 template <class Interface>
 class Installed : public Interface {
 public:
-    explicit Installed(Interface*& slot) : slot(slot), previous(slot) { slot = this; }
+    explicit Installed(Interface*& slot)
+        : slot(slot)
+        , previous(slot)
+    {
+        slot = this;
+    }
     ~Installed() override { slot = previous; }
 
 private:
@@ -26,7 +31,10 @@ private:
 };
 
 struct FakeControls : Installed<IShellControls> {
-    FakeControls() : Installed(shellControls) {}
+    FakeControls()
+        : Installed(shellControls)
+    {
+    }
     std::vector<std::string> commands;
     std::vector<std::wstring> printed;
     std::vector<std::pair<int, unsigned>> bindings; // slot, flags
@@ -34,13 +42,13 @@ struct FakeControls : Installed<IShellControls> {
     int mouseEvents = 0;
     bool bindingConsumes = false;
 
-    void initConsole() override {}
+    void initConsole() override { }
     LogSink consoleLogSink() const override { return nullptr; }
     void consolePrint(const std::wstring& line) override { printed.push_back(line); }
-    void registerConsoleCommands() override {}
+    void registerConsoleCommands() override { }
     void runConsoleCommand(const std::string& line) override { commands.push_back(line); }
-    void activateKeyBindings() override {}
-    void initKeyActions() override {}
+    void activateKeyBindings() override { }
+    void initKeyActions() override { }
     bool runKeyBinding(int slot, unsigned flags) override
     {
         bindings.emplace_back(slot, flags);
@@ -55,28 +63,31 @@ struct FakeControls : Installed<IShellControls> {
 };
 
 struct FakeAudio : Installed<IShellAudio> {
-    FakeAudio() : Installed(shellAudio) {}
+    FakeAudio()
+        : Installed(shellAudio)
+    {
+    }
     int clicks = 0;
-    void createSoundDevice(const std::string&) override {}
+    void createSoundDevice(const std::string&) override { }
     std::vector<std::string> deviceNames() const override { return {}; }
-    void setMasterVolume(float) override {}
-    void setMusicVolume(float) override {}
-    void setMusicShuffle(bool) override {}
-    void loadMusicList(const std::string&) override {}
+    void setMasterVolume(float) override { }
+    void setMusicVolume(float) override { }
+    void setMusicShuffle(bool) override { }
+    void loadMusicList(const std::string&) override { }
     void playButtonClick() override { ++clicks; }
-    void stopMusic() override {}
-    void releaseSoundDevice() override {}
+    void stopMusic() override { }
+    void releaseSoundDevice() override { }
 };
 
 struct FakeGui : Installed<IShellGui> {
-    FakeGui() : Installed(shellGui) {}
+    FakeGui()
+        : Installed(shellGui)
+    {
+    }
     int callbacks = 0;
     int skins = 0;
     bool callbackConsumes = true;
-    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override
-    {
-        return nullptr;
-    }
+    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override { return nullptr; }
     void loadGuiSkin(irr::gui::IGUISkin*) override { ++skins; }
     bool runElementCallback(const irr::SEvent&) override
     {
@@ -87,7 +98,11 @@ struct FakeGui : Installed<IShellGui> {
 
 // A menu that returns the given screens in turn (3, quit, when they run out) and counts its first runs.
 struct FakeMenus : Installed<IShellMenus> {
-    explicit FakeMenus(std::vector<int> results) : Installed(shellMenus), results(std::move(results)) {}
+    explicit FakeMenus(std::vector<int> results)
+        : Installed(shellMenus)
+        , results(std::move(results))
+    {
+    }
     std::vector<int> results;
     std::vector<bool> firstTimes;
     int quickStarts = 0;
@@ -104,7 +119,10 @@ struct FakeMenus : Installed<IShellMenus> {
 };
 
 struct FakeEditors : Installed<IShellEditors> {
-    FakeEditors() : Installed(shellEditors) {}
+    FakeEditors()
+        : Installed(shellEditors)
+    {
+    }
     int runs = 0;
     bool keepSession = true; // what the editor leaves in sessionActive
     void runParticleEditor() override
@@ -118,7 +136,10 @@ struct FakeEditors : Installed<IShellEditors> {
 };
 
 struct FakeScripts : Installed<IShellScripts> {
-    FakeScripts() : Installed(shellScripts) {}
+    FakeScripts()
+        : Installed(shellScripts)
+    {
+    }
     std::vector<bool> runs; // dumpApi of each run
     void runScriptTest(bool dumpApi) override { runs.push_back(dumpApi); }
 };

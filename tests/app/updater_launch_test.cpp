@@ -23,7 +23,11 @@ namespace {
 
 class UpdaterLaunch : public testing::Test {
 protected:
-    void SetUp() override { folder = qvtest::makeTempDir("qvupdater") / "with space"; fs::create_directories(folder); }
+    void SetUp() override
+    {
+        folder = qvtest::makeTempDir("qvupdater") / "with space";
+        fs::create_directories(folder);
+    }
     void TearDown() override { fs::remove_all(folder.parent_path()); }
 
     // A script that writes its arguments, one per line, to `record`.

@@ -15,7 +15,10 @@ bool consumingFunction(const irr::SEvent&)
 // Counts its own deletion, so the test sees when the table lets go of it.
 class CountedCallback : public GuiCallback {
 public:
-    explicit CountedCallback(int& deleted) : deleted(deleted) {}
+    explicit CountedCallback(int& deleted)
+        : deleted(deleted)
+    {
+    }
     ~CountedCallback() override { ++deleted; }
     bool OnEvent(const irr::SEvent&) override { return false; }
 
