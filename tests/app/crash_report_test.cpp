@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/crash_report.h"
+#include "tests/app/file_text.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -41,14 +42,6 @@ std::vector<fs::path> reports(const fs::path& folder)
     return found;
 }
 
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void invalidWrite()
 {
     *static_cast<volatile int*>(nullptr) = 1;
@@ -76,7 +69,7 @@ TEST_F(CrashReport, AnInvalidAccessWritesAReportAndStillKillsTheProcess)
     EXPECT_EQ(crashInChild(folder, invalidWrite), SIGSEGV);
     const auto found = reports(folder);
     ASSERT_EQ(found.size(), 1u);
-    const std::string report = contents(found[0]);
+    const std::string report = qvtest::fileText(found[0]);
     EXPECT_NE(report.find("Signal: 11 SIGSEGV"), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "frames follow the header";
@@ -92,7 +85,7 @@ TEST_F(CrashReport, AnAbortIsReported)
 {
     EXPECT_EQ(crashInChild(folder, [] { abort(); }), SIGABRT);
     ASSERT_EQ(reports(folder).size(), 1u);
-    EXPECT_NE(contents(reports(folder)[0]).find("SIGABRT"), std::string::npos);
+    EXPECT_NE(qvtest::fileText(reports(folder)[0]).find("SIGABRT"), std::string::npos);
 }
 
 TEST_F(CrashReport, AnUnwritableFolderStillLetsTheProcessDie)

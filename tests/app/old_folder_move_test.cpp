@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/old_folder_move.h"
+#include "tests/app/file_text.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -16,14 +17,6 @@ void write(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
-}
-
-std::string read(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(OldFolderMove, FilesMoveAndEmptiedFoldersGo)
@@ -38,9 +31,9 @@ TEST(OldFolderMove, FilesMoveAndEmptiedFoldersGo)
     EXPECT_EQ(applicationDataFolder(), (home.path() / ".local/share").string());
 
     moveDirectoryTree(old, root);
-    EXPECT_EQ(read(root / "config.cfg"), "old config");
-    EXPECT_EQ(read(root / "Saves/one.qvs"), "save");
-    EXPECT_EQ(read(root / "Saves/Deep/two.qvs"), "deep");
+    EXPECT_EQ(qvtest::fileText(root / "config.cfg"), "old config");
+    EXPECT_EQ(qvtest::fileText(root / "Saves/one.qvs"), "save");
+    EXPECT_EQ(qvtest::fileText(root / "Saves/Deep/two.qvs"), "deep");
     EXPECT_FALSE(fs::exists(root / "..."));
     EXPECT_TRUE(fs::exists(old / "...")) << "a name of dots is never touched, so its folder stays";
     EXPECT_FALSE(fs::exists(old / "Saves"));
@@ -59,9 +52,9 @@ TEST(OldFolderMove, ExistingFilesAreNeverReplaced)
     write(root / "config.cfg", "new");
     write(old / "log.txt", "log");
     moveDirectoryTree(old, root);
-    EXPECT_EQ(read(root / "config.cfg"), "new");
-    EXPECT_EQ(read(old / "config.cfg"), "old") << "what cannot move stays";
-    EXPECT_EQ(read(root / "log.txt"), "log");
+    EXPECT_EQ(qvtest::fileText(root / "config.cfg"), "new");
+    EXPECT_EQ(qvtest::fileText(old / "config.cfg"), "old") << "what cannot move stays";
+    EXPECT_EQ(qvtest::fileText(root / "log.txt"), "log");
 }
 
 TEST(OldFolderMove, ALinkMovesAsALink)
@@ -74,7 +67,7 @@ TEST(OldFolderMove, ALinkMovesAsALink)
     fs::create_directory_symlink(elsewhere, old / "Linked");
     moveDirectoryTree(old, home.path() / "root");
     EXPECT_TRUE(fs::is_symlink(home.path() / "root/Linked"));
-    EXPECT_EQ(read(elsewhere / "keep.txt"), "keep") << "the link's target is not emptied";
+    EXPECT_EQ(qvtest::fileText(elsewhere / "keep.txt"), "keep") << "the link's target is not emptied";
 }
 
 TEST(OldFolderMove, NoOldFolderMovesNothing)
