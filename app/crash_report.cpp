@@ -22,6 +22,7 @@ const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Filled once at installation: the handler must not allocate.
 char reportFolder[400];
+long utcOffset = 0; // seconds east of UTC; the handler must not take the C library's time-zone lock
 std::atomic<bool> reporting{false};
 
 // The main thread's alternate signal stack, so that a stack overflow can still be reported.
@@ -68,23 +69,60 @@ bool writeReport(int fd, int sig, const siginfo_t* info)
     return true;
 }
 
+struct CivilTime {
+    long long year;
+    unsigned month, day, hour, minute, second;
+};
+
+// The calendar date and time of a count of seconds since 1970 (days-to-civil over 400-year eras).
+CivilTime civilTime(long long seconds)
+{
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    days += 719468; // from 1970-01-01 to 0000-03-01
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned dayOfEra = unsigned(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthFromMarch = (5 * dayOfYear + 2) / 153;
+    CivilTime t;
+    t.day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    t.month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    t.year = yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0);
+    t.hour = unsigned(rest / 3600);
+    t.minute = unsigned(rest / 60 % 60);
+    t.second = unsigned(rest % 60);
+    return t;
+}
+
+// A line for log.txt only. The other sinks (the console) allocate, and the crash may have stopped this
+// thread inside the allocator.
+void crashLogLine(const char* format, const char* text = "")
+{
+    char line[640];
+    std::snprintf(line, sizeof line, format, text);
+    logToFile(line);
+}
+
 // Writes the report the way the log describes it; never handles the signal itself.
 void reportCrash(int sig, const siginfo_t* info)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const CivilTime local = civilTime(static_cast<long long>(std::time(nullptr)) + utcOffset);
     char path[512];
-    std::snprintf(path, sizeof path, "%sQV_%i-%i-%i_%i-%i-%i.mdmp", reportFolder, local.tm_mday, local.tm_mon + 1,
-        local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(path, sizeof path, "%sQV_%u-%u-%lld_%u-%u-%u.mdmp", reportFolder, local.day, local.month, local.year,
+        local.hour, local.minute, local.second);
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logPrint("Could not write out minidump\n");
+        crashLogLine("Could not write out minidump\n");
         return;
     }
-    logPrint("Building minidump %s\n", path);
+    crashLogLine("Building minidump %s\n", path);
     if (!writeReport(fd, sig, info))
-        logPrint("Failed to generate Minidump: %s\n", std::strerror(errno));
+        crashLogLine("Failed to generate Minidump: %s\n", strerrorname_np(errno)); // a static name: no allocation
     ::close(fd);
 }
 
@@ -102,6 +140,10 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
 void installCrashReportHandler(const std::string& folder)
 {
     std::snprintf(reportFolder, sizeof reportFolder, "%s", folder.c_str());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    utcOffset = local.tm_gmtoff;
     // The first backtrace loads the unwinder, which allocates: do it now, not in the handler.
     void* warmUp[4];
     backtrace(warmUp, 4);

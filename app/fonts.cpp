@@ -53,6 +53,8 @@ void loadFontElement(irr::gui::IGUIEnvironment* environment, irr::io::IXMLReader
     if (forLocale && toNarrow(forLocale) != currentLocale)
         return;
     const std::wstring file = attribute(reader, L"file");
+    if (file.empty())
+        return; // the list's own root element (or any element without a file) names no font
     irr::gui::IGUIFont* font = loadFont(environment, file, parseInt(attribute(reader, L"size")));
     if (!font) {
         logError("Unable to load font: '%ls'\n", file.c_str());

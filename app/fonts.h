@@ -5,10 +5,10 @@ namespace irr::gui {
 class IGUIEnvironment;
 }
 
-// Loads every font element of "fonts/fonts.xml" whose "for" attribute is absent or names currentLocale:
-// ".xml" files through the engine's bitmap-font loader, others as TrueType fonts of the "size" attribute. The
-// first font becomes the skin's default; fonts with an id go into fontsById. No file: the engine's built-in
-// font stays. Main thread, once the device exists.
+// Loads every element of "fonts/fonts.xml" that names a "file" and whose "for" attribute is absent or names
+// currentLocale: ".xml" files through the engine's bitmap-font loader, others as TrueType fonts of the "size"
+// attribute. The first font becomes the skin's default; fonts with an id go into fontsById. No list: the
+// engine's built-in font stays. Main thread, once the device exists.
 void loadFonts(irr::gui::IGUIEnvironment* environment);
 
 // Drops the references fontsById holds (shutdown, before the device goes).

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -64,11 +65,25 @@ protected:
     fs::path folder = qvtest::makeTempDir("qvcrash");
 };
 
+// The date part of a report's name for the local time now: "QV_<d>-<m>-<y>_".
+std::string datePrefixNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return "QV_" + std::to_string(local.tm_mday) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+        std::to_string(local.tm_year + 1900) + "_";
+}
+
 TEST_F(CrashReport, AnInvalidAccessWritesAReportAndStillKillsTheProcess)
 {
+    const std::string before = datePrefixNow();
     EXPECT_EQ(crashInChild(folder, invalidWrite), SIGSEGV);
+    const std::string after = datePrefixNow();
     const auto found = reports(folder);
     ASSERT_EQ(found.size(), 1u);
+    const std::string name = found[0].filename().string();
+    EXPECT_TRUE(name.rfind(before, 0) == 0 || name.rfind(after, 0) == 0) << name << " is not dated " << before;
     const std::string report = qvtest::fileText(found[0]);
     EXPECT_NE(report.find("Signal: 11 SIGSEGV"), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;

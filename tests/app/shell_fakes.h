@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIFont.h>
+
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellEditors.h"
@@ -87,7 +90,17 @@ struct FakeGui : Installed<IShellGui> {
     int callbacks = 0;
     int skins = 0;
     bool callbackConsumes = true;
-    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override { return nullptr; }
+    std::vector<std::pair<std::string, int>> fontRequests; // file, size
+    // A TrueType request for a file named "missing..." fails; others get the engine's built-in font.
+    irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file, int size) override
+    {
+        fontRequests.emplace_back(file, size);
+        if (file.rfind("missing", 0) == 0)
+            return nullptr;
+        irr::gui::IGUIFont* font = environment->getBuiltInFont();
+        font->grab(); // the caller owns one reference
+        return font;
+    }
     void loadGuiSkin(irr::gui::IGUISkin*) override { ++skins; }
     bool runElementCallback(const irr::SEvent&) override
     {
