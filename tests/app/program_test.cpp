@@ -100,6 +100,14 @@ TEST_F(Program, BadArgumentsAreLoggedAndTheStartGoesOn)
     EXPECT_NE(log.find("\tBad command line argument: '+map requires a map name'\n"), std::string::npos) << log;
 }
 
+TEST_F(Program, DefaultsEmptiesTheConfigurationBeforeItIsRead)
+{
+    fs::create_directories(root());
+    std::ofstream(root() / "config.cfg") << "[Graphics]\r\nresolution = 800x600\r\n";
+    runToExit({"-test_scripts", "-DEFAULTS"}, "");
+    EXPECT_EQ(qvtest::fileText(root() / "config.cfg"), defaultConfigText());
+}
+
 TEST_F(Program, AnOlderPerUserFolderMovesIn)
 {
     const fs::path old = home.path() / ".local/share/Quorvane";
