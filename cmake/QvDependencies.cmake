@@ -6,7 +6,23 @@ find_package(PkgConfig REQUIRED)
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
 add_library(qv_irrlicht INTERFACE)
-target_include_directories(qv_irrlicht SYSTEM INTERFACE "${IRRLICHT_INCLUDE_DIR}")
+# irrXML.h spells its constructors `xmlChar<T>(...)`, which C++20 rejects, and every header that reaches the file
+# system or the device includes it. The build compiles against a copy of the headers with that spelling
+# corrected (copied again only when a header changes); <irrlicht/...> includes find the copy first as well.
+set(QV_IRRLICHT_HEADERS "${CMAKE_BINARY_DIR}/irrlicht-headers")
+file(GLOB irrlicht_headers "${IRRLICHT_INCLUDE_DIR}/*.h")
+foreach(header IN LISTS irrlicht_headers)
+  get_filename_component(name "${header}" NAME)
+  if(name STREQUAL "irrXML.h")
+    file(READ "${header}" text)
+    string(REPLACE "xmlChar<T>(" "xmlChar(" text "${text}")
+    file(WRITE "${QV_IRRLICHT_HEADERS}/irrXML.h.in" "${text}")
+    configure_file("${QV_IRRLICHT_HEADERS}/irrXML.h.in" "${QV_IRRLICHT_HEADERS}/irrlicht/irrXML.h" COPYONLY)
+  else()
+    configure_file("${header}" "${QV_IRRLICHT_HEADERS}/irrlicht/${name}" COPYONLY)
+  endif()
+endforeach()
+target_include_directories(qv_irrlicht SYSTEM INTERFACE "${QV_IRRLICHT_HEADERS}/irrlicht" "${QV_IRRLICHT_HEADERS}")
 target_link_libraries(qv_irrlicht INTERFACE "${IRRLICHT_LIBRARY}")
 
 # AngelScript 2.35: the Debian build is compiled with AS_USE_NAMESPACE.

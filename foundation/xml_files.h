@@ -1,0 +1,34 @@
+// XML files of the program: a UTF-8 writer over the engine's writer interface, a file that replaces its target
+// only when complete, and an engine reader that decodes UTF-8 and UTF-16 files.
+#pragma once
+#include <string>
+
+#include <IXMLReader.h>
+
+namespace irr::io {
+class IFileSystem;
+class IReadFile;
+class IWriteFile;
+class IXMLWriter;
+}
+
+// The engine's stock writer writes wchar_t, which is UTF-32 here; this one writes UTF-8 with the same element,
+// attribute, comment and text calls, escaping &, <, > and " in texts and attribute values. It grabs the file
+// and drops it when the writer goes. Returns a writer with one reference (drop it); null for a null file.
+irr::io::IXMLWriter* createUtf8XmlWriter(irr::io::IWriteFile* file);
+
+// A file written beside `path` under a temporary name and renamed over `path` when its last reference is dropped,
+// so that readers never see half a file and a failed write leaves the old file as it was. Null (and nothing
+// created) when the temporary file cannot be opened. One reference, owned by the caller.
+irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
+
+// An engine XML reader over the whole of `file`, which may be UTF-8 (with or without its byte-order mark),
+// UTF-16 in either byte order (with a mark, or recognised by a leading '<' next to a zero byte) or UTF-32 with a
+// mark. The text is decoded here, because the stock reader widens UTF-8 byte by byte. Null when the file cannot
+// be read. The reader has one reference (drop it); `file` is not kept.
+irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file);
+// The same over a file on disk; null when it cannot be opened.
+irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, const std::string& path);
+
+// The decoding step alone: the file's bytes as wide text, without a byte-order mark.
+std::wstring decodeXmlBytes(const std::string& bytes);
