@@ -1,8 +1,8 @@
 // A write file that takes its target's place only once it is complete: temporary name, then one rename.
 #include "foundation/xml_files.h"
 
-#include <IWriteFile.h>
-#include <path.h>
+#include <irrlicht/IWriteFile.h>
+#include <irrlicht/path.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // XML files in UTF-8 or UTF-16 read through the engine's reader: decoded here, handed over as marked UTF-32.
 #include "foundation/xml_files.h"
 
-#include <IFileSystem.h>
-#include <IReadFile.h>
+#include <irrlicht/IFileSystem.h>
+#include <irrlicht/IReadFile.h>
 
 #include <cstring>
 #include <memory>
@@ -76,24 +76,31 @@ std::wstring decodeXmlBytes(const std::string& bytes)
     return toWide(bytes);
 }
 
-irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file)
+irr::io::IXMLReader* createXmlReaderFromBytes(irr::io::IFileSystem* fileSystem, const std::string& bytes,
+                                              const irr::io::path& name)
 {
-    if (!fileSystem || !file)
+    if (!fileSystem)
         return nullptr;
     // The engine reads a UTF-32 text with its mark as wchar_t without converting it (wchar_t is 32 bits here).
     static_assert(sizeof(wchar_t) == 4, "the hand-over format is UTF-32");
-    const std::wstring text = L"\uFEFF" + decodeXmlBytes(readAll(file));
+    const std::wstring text = L"\uFEFF" + decodeXmlBytes(bytes);
     const size_t size = text.size() * sizeof(wchar_t);
     std::unique_ptr<irr::c8[]> buffer(new irr::c8[size]);
     std::memcpy(buffer.get(), text.data(), size);
-    irr::io::IReadFile* memory =
-        fileSystem->createMemoryReadFile(buffer.get(), irr::s32(size), file->getFileName(), true);
+    irr::io::IReadFile* memory = fileSystem->createMemoryReadFile(buffer.get(), irr::s32(size), name, true);
     if (!memory)
         return nullptr;
     buffer.release(); // the memory file deletes it with delete[]
     irr::io::IXMLReader* reader = fileSystem->createXMLReader(memory);
     memory->drop();
     return reader;
+}
+
+irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file)
+{
+    if (!fileSystem || !file)
+        return nullptr;
+    return createXmlReaderFromBytes(fileSystem, readAll(file), file->getFileName());
 }
 
 irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, const std::string& path)

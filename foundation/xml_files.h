@@ -3,7 +3,8 @@
 #pragma once
 #include <string>
 
-#include <IXMLReader.h>
+#include <irrlicht/IXMLReader.h>
+#include <irrlicht/path.h>
 
 namespace irr::io {
 class IFileSystem;
@@ -27,6 +28,9 @@ irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
 // mark. The text is decoded here, because the stock reader widens UTF-8 byte by byte. Null when the file cannot
 // be read. The reader has one reference (drop it); `file` is not kept.
 irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file);
+// The same over bytes in memory (module data of a save); `name` is what the reader reports as its file.
+irr::io::IXMLReader* createXmlReaderFromBytes(irr::io::IFileSystem* fileSystem, const std::string& bytes,
+                                              const irr::io::path& name);
 // The same over a file on disk; null when it cannot be opened.
 irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, const std::string& path);
 

@@ -1,8 +1,8 @@
 // The UTF-8 XML writer: the calls of the engine's writer interface, the bytes of UTF-8 text.
 #include "foundation/xml_files.h"
 
-#include <IWriteFile.h>
-#include <IXMLWriter.h>
+#include <irrlicht/IWriteFile.h>
+#include <irrlicht/IXMLWriter.h>
 
 #include <string_view>
 
