@@ -1,7 +1,7 @@
 // XML files: the UTF-8 writer, the replacing write file and the reader that decodes UTF-8 and UTF-16.
 #include <gtest/gtest.h>
 
-#include <irrlicht.h>
+#include <irrlicht/irrlicht.h>
 
 #include <filesystem>
 #include <fstream>
