@@ -1,8 +1,7 @@
 // The re-entrant mutex every subsystem locks with: taken by spinning on a try-lock, never by blocking.
 #pragma once
 #include <atomic>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 
 // A recursive mutex with an owner and a depth. `lock` spins on `tryLock` with a yield between tries, as every
 // game lock does; `lockBlocking` and `relock` block in the operating system instead (the log and the re-taking
@@ -24,7 +23,7 @@ public:
     void relock(int count);
 
     // True when the calling thread holds it.
-    bool heldByCurrentThread() const { return owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool heldByCurrentThread() const { return owner.load(std::memory_order_relaxed) == callerToken(); }
     // The calling thread's hold count (0 when another thread or nobody holds it).
     int depthOfCurrentThread() const { return heldByCurrentThread() ? depth : 0; }
 
@@ -32,9 +31,13 @@ public:
     bool try_lock() { return tryLock(); }
 
 private:
-    std::mutex inner;
-    std::atomic<std::thread::id> owner{};
-    int depth = 0; // written only by the owner
+    // A number that names the calling thread among the living ones; never 0.
+    static std::uint32_t callerToken();
+    void release();
+
+    std::atomic<std::uint32_t> owner{0}; // the holder's token, 0 when free
+    std::atomic<int> sleepers{0};        // threads blocked in lockBlocking: only then does a release wake anyone
+    int depth = 0;                       // written only by the owner
 };
 
 // Holds a Mutex for a scope (spinning lock).

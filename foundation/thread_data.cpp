@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "foundation/bit_stream.h"
+
 ThreadContextHooks threadContextHooks;
 
 namespace {
@@ -26,28 +28,75 @@ void addThreadVarFuncs(const ThreadVarFuncs& funcs, int index)
 
 int threadVarFuncsCount() { return int(varFuncs().size()); }
 
+namespace {
+AngelScript::asIScriptContext* createContext(AngelScript::asIScriptContext* (*create)())
+{
+    return create ? create() : nullptr; // a null hook: that engine does not exist yet
+}
+
+void releaseContext(AngelScript::asIScriptContext*& context)
+{
+    if (context && threadContextHooks.releaseContext)
+        threadContextHooks.releaseContext(context);
+    context = nullptr;
+}
+
+void releasePool(std::deque<AngelScript::asIScriptContext*>& pool)
+{
+    for (auto*& context : pool)
+        releaseContext(context);
+    pool.clear();
+}
+
+void releaseCache(std::map<int, AngelScript::asIScriptContext*>& cache)
+{
+    for (auto& entry : cache)
+        releaseContext(entry.second);
+    cache.clear();
+}
+
+bool isSetUp(const ThreadData& d)
+{
+    return d.spareServerContext || d.spareClientContext || d.formulaNameSpaces;
+}
+}
+
 void initThreadData()
 {
     ThreadData& d = currentThreadData;
     d.rawCounterFrequency = 1000000000LL; // steady_clock counts nanoseconds
-    d.counterFrequency = 1e9;
-    if (d.formulaNameSpaces)
+    d.counterFrequency = double(d.rawCounterFrequency);
+    // Set up a second time (the session does so once the engines exist): give the old contexts back first.
+    if (isSetUp(d))
         freeThreadData();
+    d.spareServerContext = createContext(threadContextHooks.createServerContext);
+    d.spareClientContext = createContext(threadContextHooks.createClientContext);
     d.formulaStack.clear();
     d.formulaNameSpaces = new NameSpaces;
+    if (d.scratchStream)
+        deleteBitStream(d.scratchStream);
+    d.scratchStream = newBitStream();
     for (const auto& f : varFuncs())
         if (f.init)
             f.init();
 }
 
+// The reader/writer lock records stay: they belong to the thread, not to one set-up.
 void freeThreadData()
 {
     ThreadData& d = currentThreadData;
     for (const auto& f : varFuncs())
         if (f.free)
             f.free();
+    releaseContext(d.spareServerContext);
+    releaseContext(d.spareClientContext);
+    releasePool(d.serverContextPool);
+    releasePool(d.clientContextPool);
+    releaseCache(d.contextCache);
     delete d.formulaNameSpaces;
     d.formulaNameSpaces = nullptr;
     d.formulaStack.clear();
+    deleteBitStream(d.scratchStream);
+    d.scratchStream = nullptr;
     d.homeSystem = nullptr;
 }

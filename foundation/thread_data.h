@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/named_values.h"
 
@@ -38,7 +39,7 @@ struct ThreadData {
     std::mt19937* random = nullptr;       // created by the random generator's registered init callback
     int savedHomeCount = 0;               // home lock depth given up for a foreign system lock
 
-    std::deque<double> formulaStack;
+    std::vector<float> formulaStack; // the formula evaluator's value stack; keeps its storage between calls
     NameSpaces* formulaNameSpaces = nullptr;
 
     ThreadLockRecord* lockRecords = nullptr; // 16 records, allocated at the first RWLock use; kept across re-inits

@@ -1,0 +1,75 @@
+// Pooled allocation against the general heap: one object made and released, and a batch of a thousand.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "foundation/block_pool.h"
+#include "foundation/class_pools.h"
+#include "foundation/mutex.h"
+
+namespace {
+
+// About the size of an order; the same layout with and without a pool.
+struct Plain {
+    virtual ~Plain() = default;
+    char payload[88];
+};
+struct Pooled : PoolAllocated<Pooled, PoolKind::attack_order> {
+    virtual ~Pooled() = default;
+    char payload[88];
+};
+
+template <class T>
+void BM_NewDelete(benchmark::State& state)
+{
+    for (auto _ : state) {
+        T* object = new T;
+        benchmark::DoNotOptimize(object);
+        delete object;
+    }
+}
+BENCHMARK(BM_NewDelete<Plain>)->Name("heap new/delete");
+BENCHMARK(BM_NewDelete<Pooled>)->Name("class pool new/delete (locked)");
+
+template <class T>
+void BM_Batch(benchmark::State& state)
+{
+    std::vector<T*> objects(size_t(state.range(0)));
+    for (auto _ : state) {
+        for (auto& o : objects)
+            o = new T;
+        benchmark::DoNotOptimize(objects.data());
+        for (auto* o : objects)
+            delete o;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Batch<Plain>)->Name("heap batch")->Arg(1000);
+BENCHMARK(BM_Batch<Pooled>)->Name("class pool batch (locked)")->Arg(1000);
+
+// The bare chain, without the class lock.
+void BM_BlockPool(benchmark::State& state)
+{
+    BlockPool pool(int(sizeof(Plain)), 12500, true);
+    for (auto _ : state) {
+        void* block = BlockPool::allocate(pool.newestPool(), sizeof(Plain));
+        benchmark::DoNotOptimize(block);
+        BlockPool::free(block, pool.newestPool());
+    }
+}
+BENCHMARK(BM_BlockPool)->Name("block pool allocate/free (no lock)");
+
+// What the class lock alone costs: taken and left once, as allocate and release each do.
+void BM_ClassLock(benchmark::State& state)
+{
+    Mutex lock;
+    for (auto _ : state) {
+        MutexLock hold(lock);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClassLock)->Name("class lock take/leave (Mutex)");
+
+}
+
+BENCHMARK_MAIN();

@@ -1,0 +1,192 @@
+// config.cfg: parsing its lines, looking keys up, and writing the file back in canonical order.
+#include "foundation/config_file.h"
+
+#include <irrlicht/IReadFile.h>
+#include <irrlicht/IWriteFile.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// What a line loses at both ends: blanks, tabs and the CR of a CR LF file.
+constexpr const char* trimmedChars = " \t\r\n";
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(trimmedChars);
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(trimmedChars);
+    return text.substr(first, last - first + 1);
+}
+
+// The line without its "//" comment (a value cannot contain "//"), trimmed.
+std::string meaningfulPart(const std::string& line)
+{
+    return trimmed(line.substr(0, line.find("//")));
+}
+
+bool isSectionLine(const std::string& line) { return line.front() == '[' && line.back() == ']'; }
+
+// Splits "key = value" at the first '='; false when the '=' is missing, first or last, or a side is empty.
+bool splitKeyLine(const std::string& line, std::string& key, std::string& value)
+{
+    const size_t at = line.find('=');
+    if (at == std::string::npos || at == 0 || at + 1 == line.size())
+        return false;
+    key = trimmed(line.substr(0, at));
+    value = trimmed(line.substr(at + 1));
+    return !key.empty() && !value.empty();
+}
+
+std::string wholeFile(irr::io::IReadFile* file)
+{
+    const long size = file->getSize();
+    if (size <= 0 || !file->seek(0))
+        return {};
+    std::string bytes(size_t(size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const irr::s32 n = file->read(bytes.data() + got, irr::u32(bytes.size() - got));
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool writeAll(irr::io::IWriteFile* file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const irr::s32 n = file->write(bytes.data() + done, irr::u32(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+}
+
+ConfigFile ConfigFile::read(irr::io::IReadFile* file)
+{
+    ConfigFile config;
+    if (file)
+        config.parse(wholeFile(file));
+    return config;
+}
+
+bool ConfigFile::readPath(const std::string& path, ConfigFile& out)
+{
+    out = ConfigFile();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return true;
+}
+
+void ConfigFile::parse(const std::string& text)
+{
+    Section* current = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = meaningfulPart(text.substr(start, end - start));
+        start = end + 1;
+        if (line.size() < 3)
+            continue;
+        if (isSectionLine(line)) {
+            // A repeated section gets its own record, so both are written back as the file had them.
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+            current = &sections.back();
+            continue;
+        }
+        std::string key, value;
+        if (current && splitKeyLine(line, key, value))
+            current->keys.getOrAdd(key).value = value; // a repeated key takes the later value
+    }
+}
+
+ConfigFile::Section* ConfigFile::findSection(const std::string& name)
+{
+    for (Section& s : sections)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+ConfigFile::Section& ConfigFile::sectionOrAdd(const std::string& name)
+{
+    if (Section* s = findSection(name))
+        return *s;
+    sections.push_back({name, {}});
+    return sections.back();
+}
+
+std::string ConfigFile::get(const std::string& section, const std::string& key, const std::string& fallback,
+                            bool add)
+{
+    if (Section* s = findSection(section)) {
+        const int at = s->keys.find(key);
+        if (at >= 0)
+            return s->keys[size_t(at)].value;
+    }
+    if (add)
+        set(section, key, fallback);
+    return fallback;
+}
+
+void ConfigFile::set(const std::string& section, const std::string& key, const std::string& value)
+{
+    sectionOrAdd(section).keys.getOrAdd(key).value = value;
+    changedFlag = true;
+}
+
+std::string ConfigFile::format() const
+{
+    std::string out;
+    for (const Section& s : sections) {
+        out += "[" + s.name + "]\r\n";
+        for (const auto& k : s.keys)
+            out += k.name + " = " + k.value + "\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool ConfigFile::write(irr::io::IWriteFile* file)
+{
+    if (!file || !writeAll(file, format()))
+        return false;
+    changedFlag = false;
+    return true;
+}
+
+bool ConfigFile::writePath(const std::string& path)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        const std::string bytes = format();
+        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    changedFlag = false;
+    return true;
+}

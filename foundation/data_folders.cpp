@@ -1,0 +1,102 @@
+// The data-folder walker: lists each registered data folder along a mod chain by path (never by changing the
+// working folder, which other threads rely on while they open files).
+#include "foundation/data_folders.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "foundation/paths.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+
+namespace fs = std::filesystem;
+
+std::map<std::string, FolderEntry> dataFolders;
+std::string activeModPath;
+
+namespace {
+
+// The folders to list, top mod first: each mod's path, then "" (the working folder, the install) for the base
+// game. A parent that is no registered mod stands for the base game; an empty parent ends the chain without it.
+std::vector<std::string> buildModChain(const std::string& name)
+{
+    std::vector<std::string> chain;
+    std::set<const ModInfo*> passed;
+    std::string next = name;
+    for (;;) {
+        const ModInfo* mod = findMod(next);
+        if (mod && !passed.insert(mod).second) {
+            logModChainLoop(mod->folder);
+            chain.push_back("");
+            break;
+        }
+        chain.push_back(mod ? mod->path : "");
+        if (!mod || mod->parent.empty())
+            break;
+        next = mod->parent;
+    }
+    return chain;
+}
+
+// Adds the files of modFolder + folder that the map does not have yet.
+void listInto(const std::string& modFolder, const std::string& folder, FolderFiles& files)
+{
+    const std::optional<std::string> found = findPathNoCase(modFolder, folder);
+    if (!found)
+        return;
+    std::error_code ec;
+    for (fs::directory_iterator it(*found, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        const std::string name = it->path().filename().string();
+        files.emplace(lowerAscii(name), *found + name);
+    }
+}
+
+void runCallbacks()
+{
+    for (auto& [folder, entry] : dataFolders) {
+        // By index: a callback may register more callbacks.
+        for (std::size_t i = 0; i < entry.callbacks.size(); ++i)
+            entry.callbacks[i](entry.files);
+        entry.files.clear();
+    }
+}
+
+}
+
+void addFolderCallback(FolderCallback callback, const std::string& folder)
+{
+    std::string key = normalisePath(folder);
+    if (key.empty() || key.back() != '/')
+        key += '/';
+    dataFolders[key].callbacks.push_back(callback);
+}
+
+void switchMod(const std::string& name)
+{
+    for (auto& [folder, entry] : dataFolders)
+        entry.files.clear();
+    const std::vector<std::string> chain = buildModChain(name);
+    const ModInfo* top = findMod(name);
+    activeModPath = top ? top->path : "/";
+    for (const std::string& modFolder : chain)
+        for (auto& [folder, entry] : dataFolders)
+            listInto(modFolder, folder, entry.files);
+    runCallbacks();
+    if (!top) {
+        setUserFolders();
+        return;
+    }
+    const std::string trimmed = withoutTrailingSlashes(top->path);
+    setModUserFolders(top->path, trimmed.substr(trimmed.find_last_of('/') + 1));
+}
+
+void clearMods()
+{
+    dataFolders.clear();
+    modRegistry.clear();
+}

@@ -1,0 +1,34 @@
+// The data-folder walker: callbacks per data folder, run over the active mod's chain when the mod is switched.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// A folder's files merged over the mod chain: lower-cased file name -> the path to open (the first mod of the
+// chain that has the file wins; the base game's files come last).
+using FolderFiles = std::map<std::string, std::string>;
+
+// Receives the merged listing of the folder it was registered for.
+using FolderCallback = void (*)(const FolderFiles& files);
+
+struct FolderEntry {
+    std::vector<FolderCallback> callbacks; // in registration order; the same function may come twice
+    FolderFiles files;                     // filled only while switchMod runs the callbacks
+};
+
+// By data folder name, each ending in '/' ("Game Data/scripts/server/"). Main thread only, like everything here.
+extern std::map<std::string, FolderEntry> dataFolders;
+
+// The folder of the mod at the top of the last chain built ("/" for the base game; empty before).
+extern std::string activeModPath;
+
+// Registers a callback for a data folder ('/' is appended when the name ends in neither '/' nor '\').
+void addFolderCallback(FolderCallback callback, const std::string& folder);
+
+// Makes `name` the active mod's chain: lists every data folder along the chain, hands each folder's callbacks
+// its merged listing, and points the user folders at the mod's own (the base game's for a base-game name or a
+// name that is no registered mod). The folders are not created here.
+void switchMod(const std::string& name);
+
+// Empties the data folders (with their callbacks) and the mod registry.
+void clearMods();

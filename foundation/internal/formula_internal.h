@@ -1,0 +1,44 @@
+// What the formula compiler, evaluator and loaders share: operator texts, number reading, message helpers.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "foundation/formula.h"
+
+namespace formula_detail {
+
+// Operator texts, indexed by FormulaMathOp and FormulaLogicOp; each text is looked up whole.
+inline constexpr const wchar_t* mathOpTexts[] = {L"+", L"-", L"*", L"/", L"^", L"^-"};
+inline constexpr const wchar_t* logicOpTexts[] = {L"<", L"<=", L">", L">=", L"==", L"!=", L"&&", L"||"};
+
+// The index of `text` in `table`, or -1.
+template <size_t N>
+int findOpText(const wchar_t* const (&table)[N], std::wstring_view text)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (text == table[i])
+            return int(i);
+    return -1;
+}
+
+// The data files' decimal reading: digits accumulate (each step narrowed to float), one '.' starts the decimal
+// places, ',' is skipped, a '-' at index 0 negates; anything else ends the scan. No exponent part.
+float readDecimal(std::wstring_view text);
+
+// Formula texts in log lines: UTF-8, so a non-ASCII name cannot break the line.
+std::string narrow(std::wstring_view text);
+
+// The operator's text as a formula shows it.
+std::wstring_view operatorText(const formulaSection& item);
+
+// One binary step of the evaluator, in double precision stored as float; shared with compile-time folding so
+// that a folded formula gives exactly what its evaluation would, messages included.
+float applyMath(int code, float left, float right);
+
+// Runs a native function on `stack`, which must hold at least `argCount` values.
+inline void callFunction(const formulaSection& call, FormulaStack& stack)
+{
+    formulaFunctions()[call.function].value->callback(stack, call.argCount);
+}
+
+}

@@ -1,0 +1,131 @@
+// The system lock protocol over each system's re-entrant Mutex and the thread's home-system bookkeeping.
+#include "foundation/system_lock.h"
+
+#include <thread>
+#include <utility>
+
+#include "foundation/thread_data.h"
+
+bool singleThreaded = false;
+
+namespace {
+bool isForeign(const ThreadData& d, const SystemLockable* system)
+{
+    return d.homeSystem && d.homeSystem != system;
+}
+
+// Before a foreign lock: the first one gives the home lock up entirely, remembering its depth.
+void leaveHomeFor(SystemLockable* system)
+{
+    ThreadData& d = threadData();
+    if (!isForeign(d, system))
+        return;
+    if (d.foreignLockCount++ == 0)
+        d.savedHomeCount = d.homeSystem->lock.releaseAll();
+}
+
+// After a foreign lock is given back (or was not taken): the last one takes the home lock back at its old depth.
+// This is the protocol's only blocking wait.
+void returnHomeFrom(SystemLockable* system)
+{
+    ThreadData& d = threadData();
+    if (!isForeign(d, system))
+        return;
+    if (--d.foreignLockCount == 0) {
+        d.homeSystem->lock.relock(d.savedHomeCount);
+        d.savedHomeCount = 0;
+    }
+}
+}
+
+void lockSystem(SystemLockable* system, bool urgent)
+{
+    if (singleThreaded || !system)
+        return;
+    leaveHomeFor(system);
+    system->lockWaiters.fetch_add(1);
+    if (urgent)
+        system->urgentWaiters.fetch_add(1);
+    system->lock.lock();
+    if (urgent)
+        system->urgentWaiters.fetch_sub(1);
+    system->lockWaiters.fetch_sub(1);
+}
+
+bool tryLockSystem(SystemLockable* system)
+{
+    if (singleThreaded || !system)
+        return true;
+    leaveHomeFor(system);
+    if (system->lock.tryLock())
+        return true;
+    returnHomeFrom(system);
+    return false;
+}
+
+void unlockSystem(SystemLockable* system)
+{
+    if (singleThreaded || !system)
+        return;
+    system->lock.unlock();
+    returnHomeFrom(system);
+}
+
+void lockSystemPair(SystemLockable* a, SystemLockable* b)
+{
+    if (!a || !b || a == b) {
+        lockSystem(a ? a : b, false);
+        return;
+    }
+    if (b->lockOrderUID() < a->lockOrderUID())
+        std::swap(a, b);
+    lockSystem(a, false);
+    lockSystem(b, false);
+}
+
+namespace {
+SystemLockable* systemOf(const SystemResident* object) { return object ? object->enclosingSystem() : nullptr; }
+
+void unlockSystemPair(SystemLockable* a, SystemLockable* b)
+{
+    unlockSystem(a);
+    if (b != a)
+        unlockSystem(b);
+}
+}
+
+void lockObjectSystems(const SystemResident* a, const SystemResident* b)
+{
+    if (!a && !b)
+        return;
+    for (;;) {
+        SystemLockable* systemA = systemOf(a);
+        SystemLockable* systemB = systemOf(b);
+        lockSystemPair(systemA, systemB);
+        // An object may have moved to another system while we waited: the locks we hold would not cover it.
+        if (systemOf(a) == systemA && systemOf(b) == systemB)
+            return;
+        unlockSystemPair(systemA, systemB);
+    }
+}
+
+void unlockObjectSystems(const SystemResident* a, const SystemResident* b)
+{
+    if (!a && !b)
+        return;
+    unlockSystemPair(systemOf(a), systemOf(b));
+}
+
+bool SystemLockHandOver::afterObject(bool moreRemain)
+{
+    --budget;
+    if (singleThreaded || !moreRemain || system.lockWaiters.load() == 0)
+        return false;
+    if (budget > 0 && system.urgentWaiters.load() == 0)
+        return false;
+    budget = objectBudget;
+    system.lock.unlock();
+    std::this_thread::yield();
+    system.lock.lock();
+    return true;
+}

@@ -1,0 +1,166 @@
+// The line readers of data files: encoding detection, line splitting and the per-line processing.
+#include "foundation/text_file.h"
+
+#include <cstdio>
+
+#include "foundation/paths.h"
+#include "foundation/tokenizer.h"
+
+namespace {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+// A file without byte-order mark is UTF-16 when its first 32 bytes hold a zero byte: UTF-8 text never does, and
+// UTF-16 text of mostly Latin letters has one in every code unit. The side with more zeros gives the byte order.
+Encoding detectEncoding(std::string_view bytes, size_t& markSize)
+{
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    markSize = 0;
+    if (starts("\xEF\xBB\xBF")) {
+        markSize = 3;
+        return Encoding::Utf8;
+    }
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        markSize = 2;
+        return bytes[0] == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
+    }
+    int zerosEven = 0, zerosOdd = 0;
+    for (size_t i = 0; i < bytes.size() && i < 32; ++i)
+        if (bytes[i] == 0)
+            ++(i % 2 ? zerosOdd : zerosEven);
+    if (zerosEven + zerosOdd == 0)
+        return Encoding::Utf8;
+    return zerosOdd >= zerosEven ? Encoding::Utf16LE : Encoding::Utf16BE;
+}
+
+std::wstring decodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units(bytes.size() / 2, u'\0'); // an odd last byte is no code unit
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto lo = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        units[i] = char16_t(lo | (hi << 8));
+    }
+    return fromUtf16(units);
+}
+
+// C stdio, not streams: a stream read of a folder or a failing disk throws, and the readers never throw. A read
+// that stops early keeps what it got.
+bool readFileBytes(const std::string& path, std::string& bytes)
+{
+    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
+    if (!file)
+        return false;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    std::fclose(file);
+    return true;
+}
+
+// The whole file as wide text, or false (see the header for when).
+bool readWideText(const std::string& path, bool refuseOddUtf16, std::wstring& text)
+{
+    std::string bytes;
+    if (!readFileBytes(path, bytes) || bytes.size() < 2)
+        return false;
+    size_t markSize = 0;
+    const Encoding encoding = detectEncoding(bytes, markSize);
+    const std::string_view body = std::string_view(bytes).substr(markSize);
+    if (encoding == Encoding::Utf8) {
+        text = toWide(body);
+        return true;
+    }
+    if (refuseOddUtf16 && bytes.size() % 2)
+        return false;
+    text = decodeUtf16(body, encoding == Encoding::Utf16BE);
+    return true;
+}
+
+bool isLineBreak(wchar_t c) { return c == L'\n' || c == L'\r'; }
+
+// A file line ends at LF, or at a CR that no LF follows (CR LF is one line end, not two).
+bool endsFileLine(std::wstring_view text, size_t i)
+{
+    return text[i] == L'\n' || (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n'));
+}
+
+// Calls `take(line, number)` for every non-empty run of text between separators. LF, CR LF and CR alone all count
+// file lines alike; a ';' separator does not count.
+template <class Take>
+void splitLines(std::wstring_view text, bool semicolons, Take&& take)
+{
+    auto isSeparator = [&](wchar_t c) { return isLineBreak(c) || (semicolons && c == L';'); };
+    int number = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i;
+        while (end < text.size() && !isSeparator(text[end]))
+            ++end;
+        if (end > i)
+            take(text.substr(i, end - i), number);
+        for (i = end; i < text.size() && isSeparator(text[i]); ++i)
+            if (endsFileLine(text, i))
+                ++number;
+    }
+}
+
+std::wstring_view cutComment(std::wstring_view line)
+{
+    const size_t comment = line.find(L"//");
+    return comment == line.npos ? line : line.substr(0, comment);
+}
+
+// The shared reader of the unnumbered forms: comments cut, lines trimmed, empty lines dropped.
+template <class Keep>
+bool readCleanLines(const std::string& path, Keep&& keep)
+{
+    std::wstring text;
+    if (!readWideText(path, false, text))
+        return false;
+    splitLines(text, false, [&](std::wstring_view line, int) {
+        line = trimBlanks(cutComment(line));
+        if (!line.empty())
+            keep(line);
+    });
+    return true;
+}
+
+}
+
+bool readTextLines(const std::string& path, std::vector<std::string>& out)
+{
+    std::vector<std::string> lines;
+    if (!readCleanLines(path, [&](std::wstring_view line) { lines.push_back(toNarrow(line)); }))
+        return false;
+    out = std::move(lines);
+    return true;
+}
+
+bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out)
+{
+    std::vector<std::wstring> lines;
+    if (!readCleanLines(path, [&](std::wstring_view line) { lines.emplace_back(line); }))
+        return false;
+    out = std::move(lines);
+    return true;
+}
+
+bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out)
+{
+    std::wstring text;
+    if (!readWideText(path, flags & TEXT_REFUSE_ODD_UTF16, text))
+        return false;
+    out.clear();
+    splitLines(text, flags & TEXT_SEMICOLON_BREAKS, [&](std::wstring_view line, int number) {
+        if (flags & TEXT_TRIM) {
+            if (flags & TEXT_CUT_COMMENTS)
+                line = cutComment(line);
+            line = trimBlanks(line);
+        }
+        if (!line.empty())
+            out.push_back({std::wstring(line), number});
+    });
+    return true;
+}

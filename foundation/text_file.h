@@ -1,0 +1,41 @@
+// Reading data files as lines of text: UTF-8 or UTF-16 (either byte order, with or without byte-order mark),
+// "//" comments and blank lines dropped.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/text_convert.h"
+
+// One kept line and the number of the file line it came from (1 for the first).
+struct NumberedLine {
+    std::wstring text;
+    int line = 0;
+};
+
+enum TextLineFlags : unsigned {
+    TEXT_TRIM = 1,              // trim each line of blanks, tabs, CR and LF
+    TEXT_CUT_COMMENTS = 2,      // with TEXT_TRIM: cut each line at its first "//"
+    TEXT_SEMICOLON_BREAKS = 4,  // ';' ends a line too
+    TEXT_REFUSE_ODD_UTF16 = 8,  // a UTF-16 file of odd size fails instead of losing its last byte
+};
+
+// The readers below share these rules. The path is UTF-8; when nothing exists there, a file whose name matches
+// without regard to case in the same folder is read. They return false, leaving `out` as it was, for a missing or
+// unreadable file and for one shorter than 2 bytes; they never log, so the loader reports in its own words.
+// A byte-order mark is not part of the first line. Lines end at LF or CR; "//" starts a comment anywhere in a line
+// (inside quotes too); lines are trimmed and empty lines dropped. `out` is cleared first.
+bool readTextLines(const std::string& path, std::vector<std::string>& out);
+bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out);
+inline bool readTextLines(const std::string& path, std::vector<std::wstring>& out)
+{
+    return readTextLinesWide(path, out);
+}
+
+// The same with the processing chosen by TextLineFlags; loaders of descriptor files use TEXT_TRIM |
+// TEXT_CUT_COMMENTS. Without TEXT_TRIM a line is kept when it holds anything at all. With TEXT_SEMICOLON_BREAKS a
+// ';' ends a line but does not count as a new file line.
+bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out);
+
+// Narrow (UTF-8) text as wide text; bytes that are not UTF-8 are taken as Latin-1.
+inline std::wstring widenString(std::string_view text) { return toWide(text); }

@@ -1,0 +1,173 @@
+// Block pool chains: reuse, growth, shrinking, the heap fall-back, and the class allocation contract.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "foundation/block_pool.h"
+#include "foundation/class_pools.h"
+
+namespace {
+
+constexpr int blockSize = 48;
+constexpr unsigned short blocksPerPool = 4;
+
+class BlockPoolTest : public ::testing::Test {
+protected:
+    void* take() { return BlockPool::allocate(pool.newestPool(), blockSize); }
+    void give(void* block) { BlockPool::free(block, pool.newestPool()); }
+    std::vector<void*> takeMany(int n)
+    {
+        std::vector<void*> blocks;
+        for (int i = 0; i < n; ++i)
+            blocks.push_back(take());
+        return blocks;
+    }
+
+    BlockPool pool{blockSize, blocksPerPool, true};
+};
+
+bool inRange(const void* block, const void* first, int blocks)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(block), start = reinterpret_cast<std::uintptr_t>(first);
+    return at >= start && at < start + std::uintptr_t(blocks * blockSize);
+}
+
+}
+
+TEST_F(BlockPoolTest, HandsOutDistinctAdjacentBlocksAndReusesAFreedOneFirst)
+{
+    auto blocks = takeMany(3);
+    EXPECT_EQ(static_cast<char*>(blocks[1]) - static_cast<char*>(blocks[0]), blockSize);
+    EXPECT_EQ(static_cast<char*>(blocks[2]) - static_cast<char*>(blocks[1]), blockSize);
+    give(blocks[1]);
+    EXPECT_EQ(take(), blocks[1]) << "a freed block goes out before the fresh fourth";
+    EXPECT_EQ(static_cast<char*>(take()) - static_cast<char*>(blocks[2]), blockSize);
+}
+
+TEST_F(BlockPoolTest, AnExhaustedChainGrowsAndAnEmptiedLaterPoolIsReleased)
+{
+    auto blocks = takeMany(blocksPerPool + 1);
+    EXPECT_EQ(pool.chainLength(), 2);
+    EXPECT_FALSE(inRange(blocks.back(), blocks.front(), blocksPerPool));
+    give(blocks.back());
+    EXPECT_EQ(pool.chainLength(), 1) << "the second pool is empty again";
+    EXPECT_EQ(pool.newestPool(), &pool);
+
+    for (int i = 0; i < blocksPerPool; ++i)
+        give(blocks[i]);
+    EXPECT_EQ(pool.chainLength(), 1) << "the first pool is never released";
+    const auto again = takeMany(blocksPerPool);
+    for (void* b : again)
+        EXPECT_TRUE(inRange(b, blocks.front(), blocksPerPool));
+}
+
+TEST_F(BlockPoolTest, AMiddlePoolIsUnlinkedAndTheChainStillServes)
+{
+    auto blocks = takeMany(3 * blocksPerPool);
+    ASSERT_EQ(pool.chainLength(), 3);
+    for (int i = blocksPerPool; i < 2 * blocksPerPool; ++i)
+        give(blocks[i]);
+    EXPECT_EQ(pool.chainLength(), 2);
+
+    // The older pools' freed blocks are found when the newest is full.
+    give(blocks[0]);
+    EXPECT_EQ(take(), blocks[0]);
+    give(blocks[2 * blocksPerPool]);
+    EXPECT_EQ(take(), blocks[2 * blocksPerPool]);
+    void* grown = take(); // both pools full again: a new pool
+    EXPECT_EQ(pool.chainLength(), 3);
+    give(grown);
+    for (int i = 2 * blocksPerPool; i < 3 * blocksPerPool; ++i)
+        give(blocks[i]);
+    EXPECT_EQ(pool.chainLength(), 1);
+}
+
+TEST(BlockPool, WithoutGrowthTheOverflowComesFromAndReturnsToTheHeap)
+{
+    BlockPool pool(blockSize, blocksPerPool, false);
+    std::vector<void*> blocks;
+    for (int i = 0; i <= blocksPerPool; ++i)
+        blocks.push_back(BlockPool::allocate(pool.newestPool(), blockSize));
+    EXPECT_EQ(pool.chainLength(), 1);
+    EXPECT_FALSE(inRange(blocks.back(), blocks.front(), blocksPerPool));
+    BlockPool::free(blocks[0], pool.newestPool());
+    BlockPool::free(blocks.back(), pool.newestPool()); // a heap block: must not go onto the free stack
+    EXPECT_EQ(BlockPool::allocate(pool.newestPool(), blockSize), blocks[0]);
+    for (int i = 0; i < blocksPerPool; ++i)
+        BlockPool::free(blocks[i], pool.newestPool());
+}
+
+namespace {
+
+// Stand-ins for two pooled game classes: a base and a larger derived class that inherits its allocator.
+template <PoolKind Kind>
+struct PooledThing : PoolAllocated<PooledThing<Kind>, Kind> {
+    virtual ~PooledThing() = default;
+    std::uint64_t owner = 0;
+    std::uint64_t stamp = 0;
+};
+struct BiggerThing : PooledThing<PoolKind::goto_order> {
+    char extra[64] = {};
+};
+
+}
+
+TEST(ClassPool, ALargerDerivedClassGoesToTheHeapAndComesBackSafely)
+{
+    using Thing = PooledThing<PoolKind::goto_order>;
+    auto* base = new Thing;
+    Thing* derived = new BiggerThing;
+    auto* again = new Thing;
+    EXPECT_EQ(reinterpret_cast<char*>(again) - reinterpret_cast<char*>(base), std::ptrdiff_t(sizeof(Thing)))
+        << "the derived object did not take a pool block";
+    delete derived;
+    delete again;
+    delete base;
+}
+
+// Several threads allocate and release through one class pool at once, holding more objects together than the
+// first pool has blocks, so the chain grows and shrinks under contention. Each object is stamped by its owner; a
+// block handed to two owners at a time shows up as a foreign stamp.
+TEST(ClassPool, ConcurrentUseNeverHandsOneBlockToTwoOwners)
+{
+    using Thing = PooledThing<PoolKind::transfer_order>; // 5000 blocks per pool
+    constexpr int threads = 4, held = 1500, rounds = 20000;
+    std::atomic<int> clashes{0};
+    auto check = [&](Thing* t, std::uint64_t id) {
+        if (t->owner != id || t->stamp != reinterpret_cast<std::uintptr_t>(t))
+            ++clashes;
+    };
+    auto make = [](std::uint64_t id) {
+        auto* t = new Thing;
+        t->owner = id;
+        t->stamp = reinterpret_cast<std::uintptr_t>(t);
+        return t;
+    };
+    auto body = [&](std::uint64_t id) {
+        std::mt19937 pick{unsigned(id)};
+        std::vector<Thing*> mine;
+        for (int i = 0; i < held; ++i)
+            mine.push_back(make(id));
+        for (int r = 0; r < rounds; ++r) {
+            Thing*& slot = mine[pick() % held];
+            check(slot, id);
+            delete slot;
+            slot = make(id);
+        }
+        for (Thing* t : mine) {
+            check(t, id);
+            delete t;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(body, std::uint64_t(t + 1));
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_EQ(classPool(PoolKind::transfer_order).chainLength(), 1) << "every grown pool was released";
+}

@@ -1,0 +1,605 @@
+// The re-entrant Mutex, the reader/writer lock and the system lock protocol, alone and under many threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/log.h"
+#include "foundation/mutex.h"
+#include "foundation/rwlock.h"
+#include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
+
+namespace {
+
+// A thread that runs the body with its per-thread record set up, as every thread of the game does.
+std::thread threadWithData(std::function<void()> body)
+{
+    return std::thread([body = std::move(body)] {
+        initThreadData();
+        body();
+        freeThreadData();
+    });
+}
+
+// Runs body(index) on `count` such threads and waits for all.
+void runThreads(int count, const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.push_back(threadWithData([&body, i] { body(i); }));
+    for (auto& t : threads)
+        t.join();
+}
+
+void waitFor(const std::function<bool()>& condition)
+{
+    while (!condition())
+        std::this_thread::yield();
+}
+
+// Collects error lines while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        lines().clear();
+        addLogSink(collect);
+    }
+    ~LogCapture() { removeConsoleLogSink(collect); }
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> captured;
+        return captured;
+    }
+
+private:
+    static void collect(const char* text) { lines().emplace_back(text); }
+};
+
+// ---------------------------------------------------------------- Mutex
+
+TEST(Mutex, CountersStayExactUnderManyThreads)
+{
+    Mutex m;
+    long long counter = 0;
+    constexpr int perThread = 20000;
+    runThreads(8, [&](int index) {
+        for (int i = 0; i < perThread; ++i) {
+            // Half the threads block in the kernel, half spin, and every other pass re-enters.
+            if (index % 2)
+                m.lockBlocking();
+            else
+                m.lock();
+            if (i % 2)
+                m.lock();
+            ++counter;
+            if (i % 2)
+                m.unlock();
+            m.unlock();
+        }
+    });
+    EXPECT_EQ(counter, 8LL * perThread);
+    EXPECT_TRUE(m.tryLock());
+    m.unlock();
+}
+
+TEST(Mutex, ReleaseAllGivesEveryHoldAwayAndRelockTakesThemBack)
+{
+    Mutex m;
+    m.lock();
+    m.lock();
+    m.lock();
+    EXPECT_EQ(m.depthOfCurrentThread(), 3);
+    EXPECT_EQ(m.releaseAll(), 3);
+    EXPECT_FALSE(m.heldByCurrentThread());
+    EXPECT_EQ(m.releaseAll(), 0);
+
+    std::atomic<bool> taken{false}, letGo{false};
+    std::thread other([&] {
+        EXPECT_TRUE(m.tryLock());
+        taken = true;
+        waitFor([&] { return letGo.load(); });
+        m.unlock();
+    });
+    waitFor([&] { return taken.load(); });
+    EXPECT_FALSE(m.tryLock());
+    letGo = true;
+    m.relock(3); // waits (blocked, not spinning) until the other thread lets go
+    EXPECT_EQ(m.depthOfCurrentThread(), 3);
+    other.join();
+    for (int i = 0; i < 3; ++i)
+        m.unlock();
+    EXPECT_EQ(m.depthOfCurrentThread(), 0);
+}
+
+// ---------------------------------------------------------------- RWLock
+
+TEST(RWLock, WritersExcludeEveryoneUnderManyThreads)
+{
+    RWLock lock;
+    long long first = 0, second = 0; // a writer changes both; a reader must never see them differ
+    std::atomic<int> torn{0};
+    constexpr int rounds = 3000;
+    runThreads(8, [&](int index) {
+        for (int i = 0; i < rounds; ++i) {
+            const bool writer = (index + i) % 3 == 0;
+            if (writer) {
+                RWLockGuard g(lock, true);
+                ++first;
+                if (i % 4 == 0) { // a read inside the own write, kept past the write's end half the time
+                    lock.lock(false);
+                    ++second;
+                    g.release();
+                    lock.unlock(false);
+                } else {
+                    ++second;
+                }
+            } else if (i % 5 == 0) { // read, then convert to write
+                lock.lock(false);
+                lock.lock(true);
+                ++first;
+                ++second;
+                lock.unlock(true);
+                lock.unlock(false); // no read left: gives back the converted hold
+            } else {
+                RWLockGuard g(lock, false);
+                if (first != second)
+                    ++torn;
+            }
+        }
+    });
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(lock.readerCount(), 0);
+    EXPECT_EQ(lock.writerCount(), 0);
+    EXPECT_FALSE(lock.writerIsActive());
+}
+
+TEST(RWLock, AReaderReentersWhileAWriterWaitsAndNewReadersQueueBehindIt)
+{
+    RWLock lock;
+    ASSERT_TRUE(lock.lock(false));
+    std::atomic<bool> wrote{false};
+    std::atomic<bool> lateReaderSawWrite{false};
+    std::thread writer = threadWithData([&] {
+        RWLockGuard g(lock, true);
+        wrote = true;
+    });
+    waitFor([&] { return lock.writerCount() == 1; });
+    // Waits for nothing: the thread already reads.
+    ASSERT_TRUE(lock.lock(false));
+    EXPECT_EQ(lock.readerCount(), 2);
+    std::thread lateReader = threadWithData([&] {
+        RWLockGuard g(lock, false);
+        lateReaderSawWrite = wrote.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(wrote.load());
+    lock.unlock(false);
+    lock.unlock(false);
+    writer.join();
+    lateReader.join();
+    EXPECT_TRUE(wrote.load());
+    EXPECT_TRUE(lateReaderSawWrite.load()); // the waiting writer went first
+}
+
+TEST(RWLock, AReaderThatAsksForWriteWritesOnceTheOtherReadersLeave)
+{
+    RWLock lock;
+    ASSERT_TRUE(lock.lock(false));
+    std::atomic<bool> writing{false};
+    std::thread converter = threadWithData([&] {
+        lock.lock(false);
+        lock.lock(true);
+        writing = true;
+        EXPECT_EQ(lock.readerCount(), 0);
+        lock.unlock(false); // gives back a write hold: the read became one
+        EXPECT_TRUE(lock.writerIsActive());
+        lock.unlock(false);
+        EXPECT_FALSE(lock.writerIsActive());
+    });
+    waitFor([&] { return lock.writerCount() >= 2; }); // one write request plus the converted read
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(writing.load());
+    lock.unlock(false);
+    converter.join();
+    EXPECT_TRUE(writing.load());
+    EXPECT_EQ(lock.writerCount(), 0);
+    EXPECT_EQ(lock.readerCount(), 0);
+}
+
+TEST(RWLock, TwoConvertingReadersBothEndUpWriting)
+{
+    RWLock lock;
+    std::atomic<int> holdingRead{0}, doneWriting{0};
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    int writes = 0;
+    constexpr int rounds = 200;
+    runThreads(2, [&](int) {
+        for (int round = 0; round < rounds; ++round) {
+            lock.lock(false);
+            // Both hold a read before either asks to write.
+            ++holdingRead;
+            waitFor([&] { return holdingRead.load() >= 2 * (round + 1); });
+            lock.lock(true);
+            if (inside.fetch_add(1) != 0)
+                ++overlaps;
+            ++writes;
+            inside.fetch_sub(1);
+            lock.unlock(true);
+            lock.unlock(false);
+            // Neither reads for the next round while the other still waits to write in this one.
+            ++doneWriting;
+            waitFor([&] { return doneWriting.load() >= 2 * (round + 1); });
+        }
+    });
+    EXPECT_EQ(writes, 2 * rounds);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(lock.writerCount(), 0);
+}
+
+TEST(RWLock, AWaitingWriterIsNotGrantedWhileThePreviousWriterStillReads)
+{
+    RWLock lock;
+    ASSERT_TRUE(lock.lock(true));
+    std::atomic<bool> secondWriting{false};
+    std::thread second = threadWithData([&] {
+        RWLockGuard g(lock, true);
+        secondWriting = true;
+    });
+    // Let the second writer pass its reader check (there are none yet) and wait for the write.
+    waitFor([&] { return lock.writerCount() == 2; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(lock.lock(false)); // a read inside our write...
+    lock.unlock(true);             // ...that we keep when the write ends
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(secondWriting.load());
+    lock.unlock(false);
+    second.join();
+    EXPECT_TRUE(secondWriting.load());
+}
+
+TEST(RWLock, ReleasingTheMiddleOfThreeKeepsTheOthersRecords)
+{
+    RWLock a, b, c;
+    ThreadData& d = threadData();
+    const int baseTop = d.lockRecordTop;
+    ASSERT_TRUE(a.lock(false));
+    ASSERT_TRUE(b.lock(true));
+    ASSERT_TRUE(c.lock(false));
+    EXPECT_EQ(d.lockRecordTop, baseTop + 3);
+    b.unlock(true);
+    EXPECT_EQ(d.lockRecordTop, baseTop + 3); // a hole, not the top
+    EXPECT_EQ(getThreadLockRecord(&a)->readDepth, 1);
+    EXPECT_EQ(getThreadLockRecord(&c)->readDepth, 1);
+    ASSERT_TRUE(b.lock(false)); // fills the hole
+    EXPECT_EQ(d.lockRecordTop, baseTop + 3);
+    c.unlock(false);
+    b.unlock(false);
+    a.unlock(false);
+    EXPECT_EQ(d.lockRecordTop, baseTop);
+    for (RWLock* l : {&a, &b, &c})
+        EXPECT_EQ(l->readerCount() + l->writerCount(), 0);
+}
+
+TEST(RWLock, ASeventeenthLockIsRefusedAndReported)
+{
+    std::vector<RWLock> locks(maxThreadLockRecords + 1);
+    for (int i = 0; i < maxThreadLockRecords; ++i)
+        ASSERT_TRUE(locks[i].lock(i % 2 == 0));
+    RWLock& extra = locks.back();
+    {
+        LogCapture log;
+        EXPECT_FALSE(extra.lock(true));
+        RWLockGuard guard(extra, false);
+        EXPECT_FALSE(guard.holds());
+        extra.unlock(true); // not held: reported, changes nothing
+        EXPECT_EQ(LogCapture::lines().size(), 3u);
+        EXPECT_NE(LogCapture::lines()[0].find("at most 16"), std::string::npos);
+    }
+    EXPECT_EQ(extra.writerCount() + extra.readerCount(), 0);
+    for (int i = maxThreadLockRecords - 1; i >= 0; --i)
+        locks[i].unlock(i % 2 == 0);
+    EXPECT_TRUE(extra.lock(true)); // a record is free again
+    extra.unlock(true);
+    EXPECT_EQ(threadData().lockRecordTop, 0);
+}
+
+TEST(RWLock, TheGuardGivesItsHoldBackOnceWhetherReleasedOrDestroyed)
+{
+    RWLock lock;
+    {
+        RWLockGuard g(lock, true);
+        EXPECT_TRUE(lock.writerIsActive());
+        g.release();
+        EXPECT_FALSE(lock.writerIsActive());
+        EXPECT_FALSE(g.holds());
+    }
+    {
+        RWLockGuard g(lock, false);
+        EXPECT_EQ(lock.readerCount(), 1);
+    }
+    EXPECT_EQ(lock.readerCount(), 0);
+    EXPECT_EQ(lock.writerCount(), 0);
+}
+
+// ---------------------------------------------------------------- system locks
+
+struct TestSystem : SystemLockable {
+    explicit TestSystem(unsigned id) : uid(id) {}
+    unsigned lockOrderUID() const override { return uid; }
+    unsigned uid;
+};
+
+// An object whose enclosing system follows a script: the n-th query answers path[n] (the last one from then on).
+struct TestObject : SystemResident {
+    explicit TestObject(std::vector<SystemLockable*> systems) : path(std::move(systems)) {}
+    SystemLockable* enclosingSystem() const override
+    {
+        const size_t n = queries++;
+        return path[std::min(n, path.size() - 1)];
+    }
+    std::vector<SystemLockable*> path;
+    mutable size_t queries = 0;
+};
+
+// A processing thread's view: it ticks `home`, holding its lock at some depth.
+class HomeSystem : public ::testing::Test {
+protected:
+    void enterHome(int depth)
+    {
+        for (int i = 0; i < depth; ++i)
+            home.lock.lock();
+        threadData().homeSystem = &home;
+    }
+    void TearDown() override
+    {
+        ThreadData& d = threadData();
+        d.homeSystem = nullptr;
+        home.lock.releaseAll();
+        EXPECT_EQ(d.foreignLockCount, 0);
+        EXPECT_EQ(d.savedHomeCount, 0);
+    }
+
+    // Holds a system on another thread until the returned function is called.
+    std::function<void()> holdElsewhere(SystemLockable& system)
+    {
+        auto letGo = std::make_shared<std::atomic<bool>>(false);
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        auto t = std::make_shared<std::thread>([&system, letGo, taken] {
+            system.lock.lock();
+            *taken = true;
+            waitFor([&] { return letGo->load(); });
+            system.lock.unlock();
+        });
+        waitFor([&] { return taken->load(); });
+        return [t, letGo] {
+            *letGo = true;
+            t->join();
+        };
+    }
+
+    TestSystem home{5}, foreign{9}, third{2};
+};
+
+TEST_F(HomeSystem, AForeignLockGivesTheHomeUpEntirelyUntilTheLastForeignOneIsBack)
+{
+    enterHome(2);
+    ThreadData& d = threadData();
+    lockSystem(&foreign, false);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 0);
+    EXPECT_EQ(d.savedHomeCount, 2);
+    EXPECT_TRUE(tryLockSystem(&third));
+    EXPECT_EQ(d.foreignLockCount, 2);
+    unlockSystem(&foreign);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 0); // still one foreign lock held
+    unlockSystem(&third);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 2);
+    EXPECT_EQ(foreign.lock.depthOfCurrentThread() + third.lock.depthOfCurrentThread(), 0);
+}
+
+TEST_F(HomeSystem, AFailedTryOnABusyThirdSystemKeepsTheForeignOneAndNotTheHome)
+{
+    enterHome(2);
+    auto release = holdElsewhere(third);
+    lockSystem(&foreign, false);
+    EXPECT_FALSE(tryLockSystem(&third));
+    EXPECT_EQ(foreign.lock.depthOfCurrentThread(), 1);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 0);
+    EXPECT_EQ(threadData().foreignLockCount, 1);
+    unlockSystem(&foreign);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 2);
+    release();
+}
+
+TEST_F(HomeSystem, AFailedTryAsTheOnlyForeignLockTakesTheHomeBack)
+{
+    enterHome(1);
+    auto release = holdElsewhere(foreign);
+    EXPECT_FALSE(tryLockSystem(&foreign));
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 1);
+    EXPECT_EQ(threadData().foreignLockCount, 0);
+    release();
+}
+
+TEST_F(HomeSystem, LockingTheHomeItselfHandsNothingOver)
+{
+    enterHome(1);
+    lockSystem(&home, false);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 2);
+    EXPECT_EQ(threadData().foreignLockCount, 0);
+    unlockSystem(&home);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 1);
+}
+
+TEST(SystemLock, ProcessingThreadsLockingEachOthersHomesDoNotDeadlock)
+{
+    TestSystem homes[2] = {TestSystem(1), TestSystem(2)};
+    long long counters[2] = {0, 0}; // each guarded by its system: touched by its owner and by the other thread
+    constexpr int rounds = 3000;
+    runThreads(2, [&](int index) {
+        SystemLockable& mine = homes[index];
+        SystemLockable& theirs = homes[1 - index];
+        mine.lock.lock();
+        threadData().homeSystem = &mine;
+        for (int i = 0; i < rounds; ++i) {
+            lockSystem(&theirs, i % 7 == 0);
+            ++counters[1 - index];
+            unlockSystem(&theirs);
+            ASSERT_EQ(mine.lock.depthOfCurrentThread(), 1);
+            ++counters[index]; // under the home lock, taken back by the unlock
+        }
+        threadData().homeSystem = nullptr;
+        mine.lock.unlock();
+    });
+    EXPECT_EQ(counters[0], 2LL * rounds);
+    EXPECT_EQ(counters[1], 2LL * rounds);
+}
+
+TEST(SystemLock, PairsTakenInOppositeOrderNeverDeadlock)
+{
+    TestSystem a(10), b(20);
+    long long counter = 0;
+    constexpr int rounds = 5000;
+    runThreads(4, [&](int index) {
+        for (int i = 0; i < rounds; ++i) {
+            if (index % 2)
+                lockSystemPair(&a, &b);
+            else
+                lockSystemPair(&b, &a);
+            ++counter;
+            unlockSystem(&a);
+            unlockSystem(&b);
+        }
+    });
+    EXPECT_EQ(counter, 4LL * rounds);
+    EXPECT_EQ(a.lockWaiters.load() + b.lockWaiters.load() + a.urgentWaiters.load(), 0);
+}
+
+TEST(SystemLock, ObjectSystemsAreLockedOnceEachAndReleasedTheSame)
+{
+    TestSystem s(3), t(4);
+    TestObject inS1({&s}), inS2({&s}), inT({&t});
+    struct Case {
+        const SystemResident* a;
+        const SystemResident* b;
+        int depthS, depthT;
+    };
+    const Case cases[] = {
+        {&inS1, nullptr, 1, 0}, // (a, null) locks a
+        {nullptr, &inT, 0, 1},
+        {&inS1, &inS2, 1, 0},   // one system for both: locked once
+        {&inS1, &inT, 1, 1},
+        {nullptr, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        lockObjectSystems(c.a, c.b);
+        EXPECT_EQ(s.lock.depthOfCurrentThread(), c.depthS);
+        EXPECT_EQ(t.lock.depthOfCurrentThread(), c.depthT);
+        unlockObjectSystems(c.a, c.b);
+        EXPECT_EQ(s.lock.depthOfCurrentThread() + t.lock.depthOfCurrentThread(), 0);
+    }
+}
+
+TEST(SystemLock, AnObjectThatMovesWhileWeWaitIsLockedInItsNewSystem)
+{
+    TestSystem s(3), t(4);
+    TestObject mover({&s, &t}); // answers s once, then t for good
+    lockObjectSystems(&mover, nullptr);
+    EXPECT_EQ(s.lock.depthOfCurrentThread(), 0);
+    EXPECT_EQ(t.lock.depthOfCurrentThread(), 1);
+    unlockObjectSystems(&mover, nullptr);
+    EXPECT_EQ(t.lock.depthOfCurrentThread(), 0);
+}
+
+TEST(SystemLock, NullSystemsAreNeverLocked)
+{
+    lockSystem(nullptr, true);
+    EXPECT_TRUE(tryLockSystem(nullptr));
+    unlockSystem(nullptr);
+    lockSystemPair(nullptr, nullptr);
+    SUCCEED();
+}
+
+TEST(SystemLock, SingleThreadedModeSwitchesLockingOff)
+{
+    TestSystem s(1);
+    std::atomic<bool> letGo{false}, taken{false};
+    std::thread holder([&] {
+        s.lock.lock();
+        taken = true;
+        waitFor([&] { return letGo.load(); });
+        s.lock.unlock();
+    });
+    waitFor([&] { return taken.load(); });
+    singleThreaded = true;
+    EXPECT_TRUE(tryLockSystem(&s));
+    lockSystem(&s, true); // would wait for the holder
+    unlockSystem(&s);
+    EXPECT_EQ(s.lockWaiters.load(), 0);
+    singleThreaded = false;
+    EXPECT_FALSE(tryLockSystem(&s));
+    letGo = true;
+    holder.join();
+}
+
+// ---------------------------------------------------------------- hand-over inside a long tick
+
+TEST(SystemLockHandOver, HandsOverAfterTheBudgetOrAtOnceForAnUrgentWaiter)
+{
+    struct Case {
+        int waiters, urgent;
+        bool moreRemain;
+        std::vector<int> handOvers; // 1-based object numbers after which the lock was handed over
+    };
+    const Case cases[] = {
+        {0, 0, true, {}},
+        {1, 0, true, {100, 200}},
+        {1, 1, true, {1, 2, 3}}, // urgent: after every object while the urgent waiter is there
+        {1, 1, false, {}},       // the last object: the tick ends and leaves the lock anyway
+    };
+    for (const Case& c : cases) {
+        TestSystem s(1);
+        s.lock.lock();
+        s.lockWaiters = c.waiters;
+        s.urgentWaiters = c.urgent;
+        SystemLockHandOver handOver(s);
+        std::vector<int> seen;
+        const int objects = c.urgent ? 3 : 250;
+        for (int i = 1; i <= objects; ++i)
+            if (handOver.afterObject(c.moreRemain))
+                seen.push_back(i);
+        EXPECT_EQ(seen, c.handOvers);
+        EXPECT_EQ(s.lock.depthOfCurrentThread(), 1);
+        s.lock.unlock();
+    }
+}
+
+TEST(SystemLockHandOver, AnUrgentWaiterGetsTheLockDuringALongTick)
+{
+    TestSystem s(1);
+    s.lock.lock();
+    std::atomic<bool> got{false};
+    std::thread waiter = threadWithData([&] {
+        lockSystem(&s, true);
+        got = true;
+        unlockSystem(&s);
+    });
+    waitFor([&] { return s.urgentWaiters.load() == 1; });
+    SystemLockHandOver handOver(s);
+    for (int object = 0; object < 1000000 && !got.load(); ++object)
+        handOver.afterObject(true);
+    EXPECT_TRUE(got.load());
+    s.lock.unlock();
+    waiter.join();
+}
+
+}
