@@ -6,6 +6,7 @@
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
+#include "foundation/thread_data.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,4 +134,12 @@ BENCHMARK(BM_ReadMixedPrimitives)->Unit(benchmark::kMillisecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    initThreadData(); // the common-string table's lock keeps its holds in the per-thread data
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    freeThreadData();
+    return 0;
+}

@@ -67,18 +67,6 @@ CommonStringList& programStrings()
 
 }
 
-class CommonStringList::Hold {
-public:
-    Hold(TableLock& l, bool w) : lock(l), write(w) { lock.lock(write); }
-    ~Hold() { lock.unlock(write); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    TableLock& lock;
-    bool write;
-};
-
 bool CommonStringList::locate(const std::wstring& text, size_t& index) const
 {
     size_t lo = 0, hi = entries.size();
@@ -101,12 +89,12 @@ bool CommonStringList::locate(const std::wstring& text, size_t& index) const
 const std::wstring* CommonStringList::intern(const std::wstring& text)
 {
     if (entryCount.load(std::memory_order_acquire) != 0) {
-        Hold reading(lock, false);
+        RWLockGuard reading(lock, false);
         size_t at;
         if (locate(text, at))
             return entries[at].get();
     }
-    Hold writing(lock, true);
+    RWLockGuard writing(lock, true);
     // Between the two holds another thread may have added this very text, or others that move its place: the
     // position found while reading is stale, so look again.
     size_t at;
@@ -121,14 +109,14 @@ int32_t CommonStringList::find(const std::wstring& text) const
 {
     if (entryCount.load(std::memory_order_acquire) == 0)
         return -1;
-    Hold reading(lock, false);
+    RWLockGuard reading(lock, false);
     size_t at;
     return locate(text, at) ? int32_t(at) : -1;
 }
 
 std::vector<const std::wstring*> CommonStringList::list() const
 {
-    Hold reading(lock, false);
+    RWLockGuard reading(lock, false);
     std::vector<const std::wstring*> out;
     out.reserve(entries.size());
     for (const auto& entry : entries)
@@ -138,7 +126,7 @@ std::vector<const std::wstring*> CommonStringList::list() const
 
 void CommonStringList::clear()
 {
-    Hold writing(lock, true);
+    RWLockGuard writing(lock, true);
     entries.clear();
     entries.shrink_to_fit();
     entryCount.store(0, std::memory_order_release);

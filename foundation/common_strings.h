@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/mutex.h"
+#include "foundation/rwlock.h"
 
 // One sorted table of interned texts. The program uses one (the functions below); tests make their own.
 // Texts are ordered by UTF-16 code unit, the shorter first when one is a prefix of the other. An entry keeps its
@@ -18,7 +18,8 @@ public:
     CommonStringList(const CommonStringList&) = delete;
     CommonStringList& operator=(const CommonStringList&) = delete;
 
-    // The table's copy of `text`, made on first use. Any thread; a known text allocates nothing.
+    // The table's copy of `text`, made on first use. Any thread with its per-thread data set up (the lock keeps
+    // its holds there); a known text allocates nothing.
     const std::wstring* intern(const std::wstring& text);
     // The text's current index, or -1 when it is absent.
     int32_t find(const std::wstring& text) const;
@@ -28,21 +29,10 @@ public:
     void clear();
 
 private:
-    // Until the reader/writer lock is in, a plain mutex with its shape stands in: every hold is exclusive.
-    class TableLock {
-    public:
-        void lock(bool /*write*/) { mutex.lock(); }
-        void unlock(bool /*write*/) { mutex.unlock(); }
-
-    private:
-        Mutex mutex;
-    };
-    class Hold;
-
     // Bisects the sorted entries: true with the hit's index, or false with the index to insert at.
     bool locate(const std::wstring& text, size_t& index) const;
 
-    mutable TableLock lock;
+    mutable RWLock lock;
     std::vector<std::unique_ptr<const std::wstring>> entries;
     std::atomic<size_t> entryCount{0}; // lets an empty table answer without taking the lock
 };

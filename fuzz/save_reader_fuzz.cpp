@@ -4,6 +4,7 @@
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
+#include "foundation/thread_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,13 @@ void decodeAll(const uint8_t* data, size_t size)
         decodeOne(in);
 }
 
+}
+
+// The common-string table's lock keeps its holds in the per-thread data.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    initThreadData();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

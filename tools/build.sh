@@ -16,8 +16,10 @@ cmake --build "$build" --parallel "$(nproc)"
 prove_fuzz_targets() {
   local fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
   local seconds=${QV_FUZZ_SECONDS:-10}
-  cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
+  # -O1 with line tables only: a third quicker to build than RelWithDebInfo, and findings still show file:line.
+  cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
   cmake --build "$fuzz_build" --parallel "$(nproc)" --target qv_fuzz_all
   local src name
   for src in fuzz/*.cpp; do

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/common_strings.h"
+#include "foundation/thread_data.h"
 
 #include <thread>
 
@@ -76,11 +77,13 @@ TEST(CommonStrings, ConcurrentInterningKeepsOneEntryPerText)
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
+            initThreadData(); // the table's lock keeps each thread's holds there
             for (int i = 0; i < texts; ++i) {
                 const int k = (i * 7 + t * 13) % texts; // each thread in its own order
                 seen[t][k] = table.intern(L"res" + std::to_wstring(k));
                 EXPECT_GE(table.find(L"res" + std::to_wstring(k)), 0);
             }
+            freeThreadData();
         });
     }
     for (auto& w : workers)

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -230,6 +232,41 @@ TEST_F(SaveFileTest, FailedCommitKeepsTheOldSave)
     EXPECT_FALSE(out.commit());
     EXPECT_EQ(fileBytes(at("game.qvs")), "old save");
     EXPECT_FALSE(out.commit()) << "a writer commits once";
+}
+
+// A full disk (here: a file-size limit) must never pass for a finished save: the failing write throws, a failing
+// last flush makes the commit fail, and the old save survives both.
+TEST_F(SaveFileTest, FailedWritesNeverReplaceTheOldSave)
+{
+    putFile(at("game.qvs"), "old save");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    int32_t code = 0;
+    try {
+        SaveFileWriter out(at("game"));
+        const std::string block(200000, 'x');
+        out.write(block.data(), block.size());
+    } catch (const SaveFileError& e) {
+        code = e.code;
+    }
+    bool committed = true;
+    {
+        SaveFileWriter out(at("game"));
+        const std::string block(5000, 'y'); // stays in the buffer until the commit flushes it
+        out.write(block.data(), block.size());
+        committed = out.commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(fileBytes(at("game.qvs")), "old save");
 }
 
 // The final name must hold a whole save at every moment: a commit that deleted the old file before renaming would
