@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/log.h"
+#include "script/script_string.h"
 
 using namespace AngelScript;
 
@@ -86,6 +87,18 @@ void FunctionHook::parseFromScript(const char* text, asIScriptContext* context)
     module = callerModule;
     function = scope == std::string::npos ? all : all.substr(scope + 2);
     valid = true;
+}
+
+void FunctionHook::fromScriptString(const ScriptString* text, asIScriptContext* context)
+{
+    if (!text) {
+        const char* section;
+        int line;
+        callerPosition(context, section, line);
+        std::printf("Function Hook Error: Null Handle for Function Name\n  In \"%s\", Line %i\n", section, line);
+        return;
+    }
+    parseFromScript(text->narrow().c_str(), context);
 }
 
 asIScriptFunction* FunctionHook::getFunctionId(const char* returnType, asIScriptEngine* engine,

@@ -140,6 +140,9 @@ HookCall::HookCall(asIScriptFunction* f) : function(f)
 
 HookCall::~HookCall()
 {
+    // A failed call leaves its stack frames in the context: clean them while the engine surely still exists.
+    if (failed)
+        context->Unprepare();
     if (client)
         releaseClientContext(context);
     else if (pooled)
@@ -157,6 +160,7 @@ bool HookCall::execute()
     const int result = context->Execute();
     if (result == asEXECUTION_FINISHED)
         return true;
+    failed = true;
     // An exception has been reported by the context's callback as it happened.
     if (result != asEXECUTION_EXCEPTION)
         logError("Script function %s::%s did not finish (%s)\n", function->GetModuleName(),

@@ -53,7 +53,7 @@ public:
     AngelScript::asIScriptContext* get() const { return context; }
 
     // Runs the function; true when it finished. A failure is logged (an exception by the context's callback as
-    // it happens, anything else here).
+    // it happens, anything else here); the context can be read until the call object goes.
     bool execute();
 
 private:
@@ -62,6 +62,7 @@ private:
     bool pooled = false;
     bool client = false;
     bool prepared = false;
+    bool failed = false;
 };
 
 // The calling thread's spare context of one engine, for the module entry points. When the spare context is busy

@@ -89,6 +89,7 @@ bool callEntryPoint(const ArgumentSetter* setter, gui_module& module, int index)
     if (context->Execute() == asEXECUTION_FINISHED)
         return true;
     reportScriptException(context);
+    context->Unprepare(); // the failed frames hold objects: clean them while the engine surely exists
     logError("GUI Module '%s' had a problem running '%s'\n", module.name.c_str(), entryDeclarations[index]);
     if (--module.failuresLeft < 0)
         module.entries[index] = nullptr;

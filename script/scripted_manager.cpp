@@ -70,6 +70,8 @@ RunResult runEntry(asIScriptFunction* function, const script_module& module, con
     if (result == asEXECUTION_FINISHED)
         return RunResult::finished;
     reportScriptException(context);
+    // The failed frames hold objects and their functions: clean them now, while the engine surely exists.
+    context->Unprepare();
     return RunResult::failed;
 }
 
