@@ -136,7 +136,7 @@ void ScriptHostFixture::TearDown()
     serverMessageLink = {};
     loaderDataHooks = {};
     scriptLoadLists = {};
-    activeModName = "/";
+    activeModName.assign(1, '/'); // the base game
     clearMods();
     removeConsoleLogSink(captureLog);
     std::filesystem::current_path(oldWorkingFolder);
