@@ -4,11 +4,8 @@
 #include <string>
 
 #include <irrlicht/IXMLReader.h>
-#include <irrlicht/path.h>
 
 namespace irr::io {
-class IFileSystem;
-class IReadFile;
 class IWriteFile;
 class IXMLWriter;
 }
@@ -23,16 +20,14 @@ irr::io::IXMLWriter* createUtf8XmlWriter(irr::io::IWriteFile* file);
 // created) when the temporary file cannot be opened. One reference, owned by the caller.
 irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
 
-// An engine XML reader over the whole of `file`, which may be UTF-8 (with or without its byte-order mark),
-// UTF-16 in either byte order (with a mark, or recognised by a leading '<' next to a zero byte) or UTF-32 with a
-// mark. The text is decoded here, because the stock reader widens UTF-8 byte by byte. Null when the file cannot
-// be read. The reader has one reference (drop it); `file` is not kept.
-irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file);
-// The same over bytes in memory (module data of a save); `name` is what the reader reports as its file.
-irr::io::IXMLReader* createXmlReaderFromBytes(irr::io::IFileSystem* fileSystem, const std::string& bytes,
-                                              const irr::io::path& name);
-// The same over a file on disk; null when it cannot be opened.
-irr::io::IXMLReader* createDecodingXmlReader(irr::io::IFileSystem* fileSystem, const std::string& path);
+// An engine XML reader (wide, reference-counted) over a file that may be UTF-8 (with or without its byte-order
+// mark), UTF-16 in either byte order (with a mark, or recognised by a leading '<' next to a zero byte) or UTF-32
+// with a mark. The text is decoded here, because the stock reader widens UTF-8 byte by byte. Needs no device:
+// any thread may read. Null for a file that cannot be read or is longer than textFileSizeLimit. The reader has
+// one reference (drop it).
+irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path);
+// The same over bytes in memory (module data of a save).
+irr::io::IXMLReader* createXmlReaderFromBytes(const std::string& bytes);
 
 // The decoding step alone: the file's bytes as wide text, without a byte-order mark.
 std::wstring decodeXmlBytes(const std::string& bytes);

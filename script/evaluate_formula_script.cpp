@@ -4,9 +4,10 @@
 #include "foundation/formula.h"
 #include "foundation/named_values.h"
 #include "script/formula_cache.h"
+#include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
-#include "script/utility_script.h"
+#include "script/utility_script_api.h"
 #include "script/utility_services.h"
 
 using namespace AngelScript;
@@ -33,7 +34,14 @@ float evaluateFormula(const ScriptString& text, const void* empire)
 void registerEvaluateFormulaOn(asIScriptEngine* engine)
 {
     clearFormulaCache();
+    if (!engine->GetTypeInfoByName("Empire"))
+        return; // the empire library is not there: no empire to evaluate for
     engine->RegisterGlobalFunction("float evaluateFormula(const string &, const Empire@ forEmpire)",
                                    asFUNCTION(evaluateFormula), asCALL_CDECL);
 }
 
+void registerEvaluateFormula()
+{
+    registerEvaluateFormulaOn(serverEngine);
+    registerEvaluateFormulaOn(clientEngine);
+}

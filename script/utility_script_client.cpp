@@ -129,9 +129,12 @@ void registerClientUtilityScript(asIScriptEngine* engine)
             {"void sendChat(const string &)", asFUNCTION(sendChat)},
             {"bool bindFuncToKey(uint8, const string &)", asFUNCTION(bindFunctionToKey)},
             {"void bindFuncToKey(const string &, const string &)", asFUNCTION(bindKeyByName)},
-            {"pos2di getMousePosition()", asFUNCTION(mousePosition)},
             {"void hookLink(const string &, const string &)", asFUNCTION(hookLink)},
-            {"void playAsEmpire(const Empire@ emp)", asFUNCTION(playAsEmpire)},
             {"void playAsSpectator()", asFUNCTION(playAsSpectator)},
         });
+    // These name types of the GUI and empire libraries; without those libraries they are left out.
+    if (engine->GetTypeInfoByName("pos2di"))
+        registerScriptFunctions(engine, {{"pos2di getMousePosition()", asFUNCTION(mousePosition)}});
+    if (engine->GetTypeInfoByName("Empire"))
+        registerScriptFunctions(engine, {{"void playAsEmpire(const Empire@ emp)", asFUNCTION(playAsEmpire)}});
 }

@@ -1,5 +1,5 @@
 // The utility functions both engines share: numbers, settings and time, logging, texts and sound.
-#include "script/utility_script.h"
+#include "script/utility_script_api.h"
 
 #include <algorithm>
 
@@ -12,10 +12,12 @@
 #include "foundation/text_convert.h"
 #include "script/internal/global_functions.h"
 #include "script/internal/utility_client.h"
+#include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_int_set.h"
 #include "script/script_math.h"
-#include "script/script_snapshot.h"
+#include "script/script_side.h"
+#include "script/script_diagnostics.h"
 #include "script/script_string.h"
 #include "script/utility_services.h"
 #include "script/utility_text.h"
@@ -177,8 +179,15 @@ void scriptError(const ScriptString& text)
         logError("%s\n", text.narrow().c_str());
 }
 
+void registerUtilityScriptApi()
+{
+    registerUtilityScript(serverEngine, ScriptSide::server);
+    registerUtilityScript(clientEngine, ScriptSide::client);
+}
+
 void registerUtilityScript(asIScriptEngine* engine, ScriptSide side)
 {
+    setScriptSide(engine, side);
     registerScriptIntSet(engine);
     registerNumbers(engine);
     registerLogAndTexts(engine);

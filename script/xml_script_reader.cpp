@@ -11,8 +11,6 @@
 const char* const badXmlNameMessage =
     "Cannot create XML file in a custom directory, specify only the name without an extension.";
 
-irr::io::IFileSystem* scriptXmlFileSystem = nullptr;
-
 namespace {
 
 // Every text result is a new string with one reference for the script.
@@ -60,7 +58,7 @@ ScriptXmlReader* openScriptXmlReader(const ScriptString& name)
             return nullptr;
         }
         const std::optional<std::string> path = findScriptDataFile(callingScriptSide(), text);
-        ScriptXmlReader* reader = path ? createDecodingXmlReader(scriptXmlFileSystem, *path) : nullptr;
+        ScriptXmlReader* reader = path ? createXmlReaderFromFile(*path) : nullptr;
         return reader ? reader : new CEmptyXmlReader();
     });
 }

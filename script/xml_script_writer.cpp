@@ -11,7 +11,7 @@
 #include "script/script_exception.h"
 #include "script/script_side.h"
 #include "script/script_string.h"
-#include "script/xml_script_types.h"
+#include "script/xml_script_api.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 namespace irr::io {
-class IFileSystem;
 class IXMLWriter;
 template <class char_type, class super_class>
 class IIrrXMLReader;
@@ -18,8 +17,6 @@ using ScriptXmlReader = irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>;
 
 // The script exception of a name that breaks the name rule.
 extern const char* const badXmlNameMessage;
-
-extern irr::io::IFileSystem* scriptXmlFileSystem;
 
 // The script list of file names.
 class ScriptXmlList {

@@ -24,23 +24,9 @@ std::string readBytes(const fs::path& path)
 
 class XmlFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        irr::SIrrlichtCreationParameters quiet;
-        quiet.DriverType = irr::video::EDT_NULL;
-        quiet.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(quiet);
-        ASSERT_NE(device, nullptr);
-        folder = qvtest::makeTempDir("xmlfiles");
-    }
-    void TearDown() override
-    {
-        device->drop();
-        fs::remove_all(folder);
-    }
-    irr::io::IFileSystem* files() const { return device->getFileSystem(); }
+    void SetUp() override { folder = qvtest::makeTempDir("xmlfiles"); }
+    void TearDown() override { fs::remove_all(folder); }
 
-    irr::IrrlichtDevice* device = nullptr;
     fs::path folder;
 };
 
@@ -66,7 +52,7 @@ TEST_F(XmlFilesTest, Utf8RoundTripKeepsEveryCharacter)
     EXPECT_NE(bytes.find("&lt;&amp;&quot;&gt;"), std::string::npos);
     EXPECT_NE(bytes.find("\n\t<leaf />"), std::string::npos) << bytes;
 
-    irr::io::IXMLReader* reader = createDecodingXmlReader(files(), path);
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(path);
     ASSERT_NE(reader, nullptr);
     std::wstring attribute, text;
     while (reader->read()) {
@@ -103,13 +89,13 @@ TEST_F(XmlFilesTest, Utf16FileReads)
 {
     const fs::path path = folder / "old.xml";
     std::ofstream(path, std::ios::binary) << std::string("\xff\xfe<\0k\0 \0v\0=\0\"\0\xe9\0\"\0/\0>\0", 24);
-    irr::io::IXMLReader* reader = createDecodingXmlReader(files(), path.string());
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(path.string());
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(reader->read());
     EXPECT_STREQ(reader->getNodeName(), L"k");
     EXPECT_STREQ(reader->getAttributeValueSafe(L"v"), L"\u00e9");
     reader->drop();
-    EXPECT_EQ(createDecodingXmlReader(files(), (folder / "missing.xml").string()), nullptr);
+    EXPECT_EQ(createXmlReaderFromFile((folder / "missing.xml").string()), nullptr);
 }
 
 // The target keeps its old content until the new file is complete, and no temporary file is left behind.

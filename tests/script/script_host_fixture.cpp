@@ -43,47 +43,6 @@ void note(int value)
     noted.push_back(value);
 }
 
-// Module data travel as ';'-separated numbers in the stand-in XML types.
-struct FakeWriter {
-    std::atomic<int> refs{1};
-    std::shared_ptr<std::string> sink;
-    void addRef() { ++refs; }
-    void release()
-    {
-        if (--refs == 0)
-            delete this;
-    }
-    void write(int value) { *sink += std::to_string(value) + ";"; }
-    void pad(unsigned count) { sink->append(count, ' '); }
-};
-
-struct FakeReader {
-    std::atomic<int> refs{1};
-    std::string data;
-    void addRef() { ++refs; }
-    void release()
-    {
-        if (--refs == 0)
-            delete this;
-    }
-    unsigned length() const { return unsigned(data.size()); }
-    int first() const { return std::atoi(data.c_str()); }
-};
-
-void* openWriter(std::shared_ptr<std::string> sink)
-{
-    auto* writer = new FakeWriter;
-    writer->sink = std::move(sink);
-    return writer;
-}
-
-void* openReader(std::string bytes)
-{
-    auto* reader = new FakeReader;
-    reader->data = std::move(bytes);
-    return reader;
-}
-
 template <class T>
 void registerCounted(asIScriptEngine* engine, const char* name)
 {
@@ -99,12 +58,6 @@ void registerStandIns(asIScriptEngine* engine)
     engine->RegisterObjectType("WebItem", 0, asOBJ_REF | asOBJ_NOCOUNT);
     registerCounted<FakeObject>(engine, "Object");
     engine->RegisterObjectProperty("Object", "int id", asOFFSET(FakeObject, id));
-    registerCounted<FakeWriter>(engine, "XMLWriter");
-    engine->RegisterObjectMethod("XMLWriter", "void write(int)", asMETHOD(FakeWriter, write), asCALL_THISCALL);
-    engine->RegisterObjectMethod("XMLWriter", "void pad(uint)", asMETHOD(FakeWriter, pad), asCALL_THISCALL);
-    registerCounted<FakeReader>(engine, "XMLReader");
-    engine->RegisterObjectMethod("XMLReader", "uint length() const", asMETHOD(FakeReader, length), asCALL_THISCALL);
-    engine->RegisterObjectMethod("XMLReader", "int first() const", asMETHOD(FakeReader, first), asCALL_THISCALL);
     engine->RegisterGlobalFunction("void note(int)", asFUNCTION(note), asCALL_CDECL);
 }
 
@@ -121,7 +74,6 @@ void ScriptHostFixture::SetUp()
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
     registerStandIns(clientEngine);
-    moduleDataStreams = {openWriter, openReader};
     initThreadData(); // this thread's spare contexts come from the new engines
 }
 

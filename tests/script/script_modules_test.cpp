@@ -37,8 +37,10 @@ const char* const rulesScript = "int ticks = 0;\n"
                                 "void onMessage(Empire@ e, uint n, string@ text, float v) {\n"
                                 "  note(e is null ? -1 : e.id); note(int(n)); note(text.length()); note(int(v));\n"
                                 "}\n"
-                                "void onSaveFileWrite(XMLWriter@ w) { w.write(ticks); }\n"
-                                "void onSaveFileLoad(XMLReader@ r) { ticks = r.first(); note(100 + ticks); }\n";
+                                "void onSaveFileWrite(XMLWriter@ w) { w.addElement(\"ticks\", true, \"n\", \"\" + ticks); }\n"
+                                "void onSaveFileLoad(XMLReader@ r) {\n"
+                                "  r.advance(); ticks = s_to_i(r.getAttributeValue(\"n\")); note(100 + ticks);\n"
+                                "}\n";
 
 class ScriptModules : public ScriptHostFixture {
 protected:
@@ -265,8 +267,16 @@ TEST_F(ModuleSaveData, EntriesRoundTripIntoTheirModules)
 {
     buildServer("rules", rulesScript);
     buildServer("silent", "void onSaveFileWrite(XMLWriter@ w) {}\nvoid onSaveFileLoad(XMLReader@ r) { note(-1); }\n");
-    buildGui("big", "void onSaveFileWrite(XMLWriter@ w) { w.pad(3000000); }\n"
-                    "void onSaveFileLoad(XMLReader@ r) { note(int(r.length())); }\n");
+    buildGui("big", "void onSaveFileWrite(XMLWriter@ w) {\n"
+                    "  string block; block.resize(1000); for (uint i = 0; i < 1000; ++i) block[i] = 'x';\n"
+                    "  w.addElement(\"d\", false);\n"
+                    "  for (int i = 0; i < 3000; ++i) w.addText(block);\n"
+                    "  w.closeTag(\"d\");\n"
+                    "}\n"
+                    "void onSaveFileLoad(XMLReader@ r) {\n"
+                    "  int n = 0; while (r.advance()) if (r.getNodeType() == XN_Text) n += r.getNodeData().length();\n"
+                    "  note(n);\n"
+                    "}\n");
     for (int i = 0; i < 6; ++i)
         scripted_manager::tickModules(0);
     clearNotes();
@@ -279,7 +289,7 @@ TEST_F(ModuleSaveData, EntriesRoundTripIntoTheirModules)
 TEST_F(ModuleSaveData, EntriesOfModulesThatAreGoneAreSkipped)
 {
     buildServer("rules", rulesScript);
-    buildServer("old", "void onSaveFileWrite(XMLWriter@ w) { w.write(5); }\n");
+    buildServer("old", "void onSaveFileWrite(XMLWriter@ w) { w.addElement(\"x\", true); }\n");
     save();
     clearNotes();
     load(); // "old" has no load function; "rules" still gets its entry after it

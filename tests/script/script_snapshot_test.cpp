@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "script/script_snapshot.h"
+#include "script/script_diagnostics.h"
 #include "tests/script/script_fixture.h"
 
 using namespace AngelScript;

@@ -11,7 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "script/script_data_files.h"
-#include "script/utility_script.h"
+#include "script/utility_script_api.h"
 #include "script/utility_services.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_home.h"

@@ -1,5 +1,4 @@
 // The script XML interface: round trips through the script-data folders, the name rule, lists and module data.
-#include <irrlicht/irrlicht.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +9,7 @@
 
 #include "foundation/user_folders.h"
 #include "script/script_string.h"
-#include "script/xml_script_types.h"
+#include "script/xml_script_api.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_home.h"
 
@@ -93,12 +92,6 @@ class XmlScriptTest : public qvtest::ScriptFixture {
 protected:
     void SetUp() override
     {
-        irr::SIrrlichtCreationParameters quiet;
-        quiet.DriverType = irr::video::EDT_NULL;
-        quiet.LoggingLevel = irr::ELL_NONE;
-        device = irr::createDeviceEx(quiet);
-        ASSERT_NE(device, nullptr);
-        setScriptXmlFileSystem(device->getFileSystem());
         // The installed data live below the working folder: a scratch install keeps the repository's untouched.
         oldWorkingFolder = fs::current_path();
         install = qvtest::makeTempDir("xmlinstall");
@@ -110,8 +103,6 @@ protected:
     {
         fs::current_path(oldWorkingFolder);
         fs::remove_all(install);
-        setScriptXmlFileSystem(nullptr);
-        device->drop();
     }
 
     void useSide(ScriptSide side)
@@ -151,7 +142,6 @@ protected:
     }
 
     qvtest::TempHome home;
-    irr::IrrlichtDevice* device = nullptr;
     fs::path oldWorkingFolder, install;
 };
 
