@@ -108,6 +108,8 @@ std::string formatApiType(const asIScriptEngine* engine, int typeId, asDWORD mod
         text += apiTypeLink(engine, typeId);
         if (typeId & asTYPEID_OBJHANDLE)
             text += "@";
+    } else if (typeId < 0) {
+        text += "?"; // a parameter of any type ("?&in"): the engine has no declaration for its id
     } else {
         const char* declaration = engine->GetTypeDeclaration(typeId, true);
         text += htmlEscape(declaration ? declaration : "?");

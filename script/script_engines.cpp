@@ -60,8 +60,21 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
 
 } // namespace
 
-void serverMessageCallback(const asSMessageInfo* message, void*) { printMessage("Server", message); }
-void clientMessageCallback(const asSMessageInfo* message, void*) { printMessage("Client", message); }
+void (*scriptMessageObserver)(bool serverEngine, const asSMessageInfo* message) = nullptr;
+
+void serverMessageCallback(const asSMessageInfo* message, void*)
+{
+    if (scriptMessageObserver)
+        scriptMessageObserver(true, message);
+    printMessage("Server", message);
+}
+
+void clientMessageCallback(const asSMessageInfo* message, void*)
+{
+    if (scriptMessageObserver)
+        scriptMessageObserver(false, message);
+    printMessage("Client", message);
+}
 
 void createScriptEngines(bool withJit)
 {

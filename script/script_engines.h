@@ -24,3 +24,7 @@ void releaseScriptEngines();
 // The engines' compiler-message callbacks: every message goes to the log unless the log level is above 2.
 void serverMessageCallback(const AngelScript::asSMessageInfo* message, void* unused);
 void clientMessageCallback(const AngelScript::asSMessageInfo* message, void* unused);
+
+// Also sees every message of both engines, whatever the log level (the script test mode counts them); null for
+// none. Set only while no engine compiles or registers.
+extern void (*scriptMessageObserver)(bool serverEngine, const AngelScript::asSMessageInfo* message);

@@ -52,6 +52,7 @@ protected:
         r.method("Widget", "void adopt(const Widget@)");
         r.method("Widget", "void fill(int &out)");
         r.method("Widget", "Point& edit(Colour)");
+        r.method("Widget", "void store(?&in)");
         r.type("Box<class T>", asOBJ_REF | asOBJ_NOCOUNT | asOBJ_TEMPLATE);
         r.ok(engine->RegisterObjectBehaviour("Box<T>", asBEHAVE_FACTORY, "Box<T>@ f(int&in)", asFUNCTION(dummy),
                                              asCALL_GENERIC),
@@ -106,6 +107,7 @@ TEST_F(ApiDocsTest, RegisteredTypesAndFunctionsAppearWithTheirDeclarations)
              "<li class='method'>void adopt(const " + link + "@)</li>",
              "<li class='method'>void fill(int& out)</li>",
              "<li class='method'>" + point + "& edit(Colour)</li>",
+             "<li class='method'>void store(?& in)</li>",
          })
         EXPECT_NE(widget.find(expected), std::string::npos) << expected << "\n" << widget;
 
