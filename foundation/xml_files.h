@@ -2,6 +2,7 @@
 // only when complete, and an engine reader that decodes UTF-8 and UTF-16 files.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include <irrlicht/IXMLReader.h>
 
@@ -11,7 +12,7 @@ class IXMLWriter;
 }
 
 // The engine's stock writer writes wchar_t, which is UTF-32 here; this one writes UTF-8 with the same element,
-// attribute, comment and text calls, escaping &, <, > and " in texts and attribute values. It grabs the file
+// attribute, comment and text calls, escaping texts and attribute values with escapeMarkupText. It grabs the file
 // and drops it when the writer goes. Returns a writer with one reference (drop it); null for a null file.
 irr::io::IXMLWriter* createUtf8XmlWriter(irr::io::IWriteFile* file);
 
@@ -28,6 +29,9 @@ irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
 irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path);
 // The same over bytes in memory (module data of a save).
 irr::io::IXMLReader* createXmlReaderFromBytes(const std::string& bytes);
+
+// The text with &, <, >, " and ' written as the entities that XML and HTML readers both know.
+std::string escapeMarkupText(std::string_view text);
 
 // The decoding step alone: the file's bytes as wide text, without a byte-order mark.
 std::wstring decodeXmlBytes(const std::string& bytes);

@@ -122,20 +122,7 @@ private:
         put("\"");
     }
 
-    static std::string escaped(const wchar_t* text)
-    {
-        std::string out;
-        for (const char c : toNarrow(text)) {
-            switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-            }
-        }
-        return out;
-    }
+    static std::string escaped(const wchar_t* text) { return escapeMarkupText(toNarrow(text)); }
 
     irr::io::IWriteFile* file; // grabbed for the writer's life
     int depth = 0; // open elements
@@ -147,4 +134,21 @@ private:
 irr::io::IXMLWriter* createUtf8XmlWriter(irr::io::IWriteFile* file)
 {
     return file ? new CXmlUtf8Writer(file) : nullptr;
+}
+
+std::string escapeMarkupText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
 }

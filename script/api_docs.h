@@ -32,5 +32,5 @@ std::string formatApiFunction(const AngelScript::asIScriptEngine* engine,
 // a namespace is written "ns.name" and any character other than a letter, a digit or '_' becomes '_'.
 std::string apiPageName(std::string_view kind, const AngelScript::asITypeInfo* type);
 
-// The text with &, <, >, " and ' written as HTML character references.
+// The text with &, <, >, " and ' written as character entities (escapeMarkupText).
 std::string htmlEscape(std::string_view text);

@@ -1,6 +1,8 @@
 // The texts of the script-interface reference: types, links, function lines, page names and HTML escaping.
 #include "script/api_docs.h"
 
+#include "foundation/xml_files.h"
+
 using namespace AngelScript;
 
 namespace {
@@ -56,19 +58,7 @@ std::string qualifiedName(const char* nameSpace, const char* name)
 
 std::string htmlEscape(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return escapeMarkupText(text);
 }
 
 std::string apiPageName(std::string_view kind, const asITypeInfo* type)

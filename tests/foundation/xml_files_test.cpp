@@ -5,22 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "foundation/xml_files.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class XmlFilesTest : public ::testing::Test {
 protected:
@@ -47,7 +39,7 @@ TEST_F(XmlFilesTest, Utf8RoundTripKeepsEveryCharacter)
     writer->writeClosingTag(L"root");
     writer->drop();
 
-    const std::string bytes = readBytes(path);
+    const std::string bytes = qvtest::readFileBytes(path);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root name=\"caf\xc3\xa9 ", 0), 0u) << bytes;
     EXPECT_NE(bytes.find("&lt;&amp;&quot;&gt;"), std::string::npos);
     EXPECT_NE(bytes.find("\n\t<leaf />"), std::string::npos) << bytes;
@@ -106,9 +98,9 @@ TEST_F(XmlFilesTest, ReplacingFileSwapsInOnlyWhenDone)
     irr::io::IWriteFile* file = createReplacingWriteFile(path.string());
     ASSERT_NE(file, nullptr);
     file->write("new", 3);
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(qvtest::readFileBytes(path), "old");
     file->drop();
-    EXPECT_EQ(readBytes(path), "new");
+    EXPECT_EQ(qvtest::readFileBytes(path), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_EQ(createReplacingWriteFile((folder / "no" / "such" / "folder.xml").string()), nullptr);
 }

@@ -4,13 +4,12 @@
 #include <angelscript.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "script/api_docs.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;
@@ -74,13 +73,7 @@ protected:
         fs::remove_all(folder.parent_path().parent_path());
     }
 
-    std::string page(const std::string& name) const
-    {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string page(const std::string& name) const { return qvtest::readFileBytes(folder / name); }
 
     asIScriptEngine* engine = nullptr;
     fs::path folder;
@@ -154,7 +147,7 @@ TEST_F(ApiDocsTest, AnUnwritablePageIsSkippedAndTheRestWritten)
 
 TEST(ApiDocsText, HtmlSpecialCharactersAreEscaped)
 {
-    EXPECT_EQ(htmlEscape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
+    EXPECT_EQ(htmlEscape("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
 }
 
 }

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/script_test_mode.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -40,19 +39,8 @@ protected:
         fs::remove_all(install);
     }
 
-    void write(const std::string& relative, const std::string& text)
-    {
-        fs::create_directories((install / relative).parent_path());
-        std::ofstream(install / relative, std::ios::binary) << text;
-    }
-
-    std::string page(const std::string& relative) const
-    {
-        std::ifstream in(install / relative, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void write(const std::string& relative, const std::string& text) { qvtest::writeFileBytes(install / relative, text); }
+    std::string page(const std::string& relative) const { return qvtest::readFileBytes(install / relative); }
 
     // Runs the mode with its standard output and error captured.
     int runMode(bool dumpApi)

@@ -2,35 +2,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "foundation/user_folders.h"
 #include "script/script_string.h"
 #include "script/xml_script_api.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every file and folder below a root with its size and time: what "touching no file" compares.
 std::map<std::string, std::string> snapshot(const fs::path& root)
@@ -152,7 +137,7 @@ TEST_F(XmlScriptTest, ServerScriptsWriteToThePerUserFolderAndReadBack)
     const fs::path file = fs::path(userFolders.user) / "Script Data" / "settings.xml";
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_FALSE(fs::exists(install / "Game Data"));
-    EXPECT_EQ(readBytes(file).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root name=\"caf\xc3\xa9 ", 0), 0u);
+    EXPECT_EQ(qvtest::readFileBytes(file).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root name=\"caf\xc3\xa9 ", 0), 0u);
     EXPECT_EQ(read("settings"), "<root name=caf\xc3\xa9 \xe6\x97\xa5 & <b>>"
                                 "<item a=1 b=2 c=3 d=4 e=<&>>caf\xc3\xa9 \xe6\x97\xa5 & <b>#note</root>");
 }
@@ -169,25 +154,25 @@ TEST_F(XmlScriptTest, ClientScriptsUseTheProfileFolder)
 // Installed data are read when the user has no copy of their own; the user's copy wins once written.
 TEST_F(XmlScriptTest, ReadsFallBackToTheInstalledData)
 {
-    writeBytes(install / "Game Data" / "Script Data" / "Rules.xml", "<rules/>");
+    qvtest::writeFileBytes(install / "Game Data" / "Script Data" / "Rules.xml", "<rules/>");
     useSide(ScriptSide::client);
     EXPECT_EQ(read("rules"), "<rules>");
     EXPECT_EQ(read("missing"), ""); // a reader with nothing to read, and no exception
     EXPECT_EQ(write("rules"), "");
     EXPECT_EQ(read("rules").rfind("<root", 0), 0u);
-    EXPECT_EQ(readBytes(install / "Game Data" / "Script Data" / "Rules.xml"), "<rules/>");
+    EXPECT_EQ(qvtest::readFileBytes(install / "Game Data" / "Script Data" / "Rules.xml"), "<rules/>");
 }
 
 TEST_F(XmlScriptTest, ListShowsXmlFilesAndDeleteRemovesTheUsersCopy)
 {
     useSide(ScriptSide::server);
     const fs::path folder = fs::path(userFolders.user) / "Script Data" / "saves";
-    writeBytes(folder / "A.XML", "<a/>");
-    writeBytes(folder / "b.xml", "<b/>");
-    writeBytes(folder / "c.txt", "c");
+    qvtest::writeFileBytes(folder / "A.XML", "<a/>");
+    qvtest::writeFileBytes(folder / "b.xml", "<b/>");
+    qvtest::writeFileBytes(folder / "c.txt", "c");
     fs::create_directories(folder / "d.xml");
-    writeBytes(install / "Game Data" / "Script Data" / "saves" / "e.xml", "<e/>");
-    writeBytes(install / "Game Data" / "Script Data" / "saves" / "b.xml", "<installed/>");
+    qvtest::writeFileBytes(install / "Game Data" / "Script Data" / "saves" / "e.xml", "<e/>");
+    qvtest::writeFileBytes(install / "Game Data" / "Script Data" / "saves" / "b.xml", "<installed/>");
     const fs::path before = fs::current_path();
     EXPECT_EQ(list("saves"), "saves/A.XML;saves/b.xml;saves/e.xml;");
     EXPECT_EQ(fs::current_path(), before);
@@ -206,8 +191,8 @@ TEST_F(XmlScriptTest, ListShowsXmlFilesAndDeleteRemovesTheUsersCopy)
 TEST_F(XmlScriptTest, RefusedNamesTouchNoFile)
 {
     useSide(ScriptSide::server);
-    writeBytes(fs::path(userFolders.user) / "Script Data" / "keep.xml", "<keep/>");
-    writeBytes(install / "Game Data" / "Script Data" / "keep.xml", "<keep/>");
+    qvtest::writeFileBytes(fs::path(userFolders.user) / "Script Data" / "keep.xml", "<keep/>");
+    qvtest::writeFileBytes(install / "Game Data" / "Script Data" / "keep.xml", "<keep/>");
     const auto homeBefore = snapshot(home.path());
     const auto installBefore = snapshot(install);
     const std::string refused =
