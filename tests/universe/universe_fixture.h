@@ -37,7 +37,7 @@ public:
     std::atomic<int> ticks{0};
     double tickedTime = 0;
     std::function<void(CountingObject&, float)> onTick;
-    static std::atomic<int> alive;
+    static inline std::atomic<int> alive{0};
 };
 
 // Flies straight on at its velocity: enough to move objects between systems until the real movers exist.
