@@ -188,6 +188,47 @@ TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
     EXPECT_EQ(tickedThisPass.load(), 200);
 }
 
+// The galaxy's own tick (deep space) marks itself running before it looks at the pause: a pause that starts
+// during that tick waits for it, and a tick that starts during a pause does nothing.
+TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
+{
+    objGalaxy& g = populate(2, 1);
+    CountingObject* drifter = addObject(&g, {500, 0, 500});
+    std::atomic<bool> inTick{false}, release{false};
+    drifter->onTick = [&](CountingObject&, float) {
+        inTick = true;
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    startSystemProcessing(g, 1);
+    setGameTime(0.1);
+    std::thread galaxyWorker([&] {
+        initThreadData();
+        g.tick(0.1f);
+        freeThreadData();
+    });
+    while (!inTick.load())
+        std::this_thread::yield();
+    std::atomic<bool> pauseReturned{false};
+    std::thread saver([&] {
+        initThreadData();
+        pauseSystemProcessing(g);
+        pauseReturned = true;
+        freeThreadData();
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(pauseReturned.load()) << "the pause did not wait for the galaxy tick";
+    release = true;
+    galaxyWorker.join();
+    saver.join();
+    setGameTime(0.2);
+    g.tick(0.1f);
+    EXPECT_EQ(drifter->ticks.load(), 1) << "no galaxy tick while paused";
+    resumeSystemProcessing(g);
+    g.tick(0.1f);
+    EXPECT_EQ(drifter->ticks.load(), 2);
+}
+
 TEST_F(Processing, TeardownFromAPauseEndsAndFreesEverything)
 {
     objGalaxy& g = populate(4, 5);
