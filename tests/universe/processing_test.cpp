@@ -13,14 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::mutex logLock;
-std::string logText;
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(logLock);
-    logText += text;
-}
-
 class Processing : public UniverseTest {
 protected:
     // A galaxy of `systems` systems with `perSystem` counting objects each.
@@ -147,7 +139,7 @@ TEST_F(Processing, PauseAndResumeUnderLoadLoseAndDoubleNoTick)
 
 TEST_F(Processing, AWorkerWhoseTickThrowsLogsAndCarriesOn)
 {
-    ASSERT_TRUE(addLogSink(captureLog));
+    LogCapture log;
     objGalaxy& g = populate(2, 2);
     std::atomic<bool> thrown{false};
     objects[0]->onTick = [&](CountingObject&, float) {
@@ -159,8 +151,7 @@ TEST_F(Processing, AWorkerWhoseTickThrowsLogsAndCarriesOn)
         setGameTime(i * 0.1);
         waitUntilIdle(g);
     }
-    removeConsoleLogSink(captureLog);
-    EXPECT_NE(logText.find("Thread crashed with non-descript error, attempting to recover.\n"), std::string::npos);
+    EXPECT_NE(log.get().find("Thread crashed with non-descript error, attempting to recover.\n"), std::string::npos);
     EXPECT_GE(objects[3]->ticks.load(), 9) << "the worker went on after the crash";
     EXPECT_TRUE(tryLockSystem(g.getSystem(0))) << "the crashed pass gave the system back";
     unlockSystem(g.getSystem(0));
