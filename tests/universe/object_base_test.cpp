@@ -177,6 +177,7 @@ TEST_F(ObjectBase, DockedObjectsDieWithTheirCarrier)
     CountingObject* carrier = addObject(g.getSystem(0), {});
     carrier->bayCapacity = 100;
     CountingObject* ship = addObject(g.getSystem(0), {}, std::make_unique<DriftMover>());
+    heldPointer watch(ship);
     ASSERT_TRUE(dockObject(carrier, ship));
     carrier->kill(false);
     EXPECT_FALSE(ship->isValid());
