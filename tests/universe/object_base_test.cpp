@@ -38,6 +38,17 @@ TEST_F(ObjectBase, AHolderKeepsAKilledObjectUntilItReleases)
     EXPECT_EQ(CountingObject::alive.load(), 0);
 }
 
+TEST_F(ObjectBase, ObjectsThatRallyToEachOtherAreFreedWhenBothDie)
+{
+    auto* a = new CountingObject();
+    auto* b = new CountingObject();
+    a->setRally(b);
+    b->setRally(a);
+    a->kill(false);
+    b->kill(false);
+    EXPECT_EQ(CountingObject::alive.load(), 0);
+}
+
 TEST_F(ObjectBase, QueuedDestructionHappensAtTheNextTickWithItsSilence)
 {
     for (bool silent : {false, true}) {
