@@ -1,0 +1,18 @@
+// Tables of script declarations and their bindings.
+#include "script/internal/registration.h"
+
+using namespace AngelScript;
+
+void registerScriptMethods(asIScriptEngine* engine, const char* type,
+                           std::initializer_list<ScriptMethodBinding> methods)
+{
+    for (const auto& m : methods)
+        engine->RegisterObjectMethod(type, m.decl, m.func, m.callConv);
+}
+
+void registerScriptBehaviours(asIScriptEngine* engine, const char* type,
+                              std::initializer_list<ScriptBehaviourBinding> behaviours)
+{
+    for (const auto& b : behaviours)
+        engine->RegisterObjectBehaviour(type, b.behaviour, b.decl, b.func, b.callConv);
+}

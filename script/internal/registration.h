@@ -1,0 +1,43 @@
+// Tables of script declarations and their bindings, registered on one type in one loop.
+#pragma once
+#include <angelscript.h>
+
+#include <initializer_list>
+
+struct ScriptMethodBinding {
+    const char* decl;
+    AngelScript::asSFuncPtr func;
+    AngelScript::asDWORD callConv;
+};
+
+struct ScriptBehaviourBinding {
+    AngelScript::asEBehaviours behaviour;
+    const char* decl;
+    AngelScript::asSFuncPtr func;
+    AngelScript::asDWORD callConv;
+};
+
+// A rejected declaration is reported by the engine through its message callback; the rest are still registered.
+void registerScriptMethods(AngelScript::asIScriptEngine* engine, const char* type,
+                           std::initializer_list<ScriptMethodBinding> methods);
+void registerScriptBehaviours(AngelScript::asIScriptEngine* engine, const char* type,
+                              std::initializer_list<ScriptBehaviourBinding> behaviours);
+
+// The reference-count and collector behaviours of a garbage-collected reference type whose class offers addRef,
+// release, refCount, setGcFlag, gcFlag, enumReferences and releaseAllReferences.
+template <class T>
+void registerGcBehaviours(AngelScript::asIScriptEngine* engine, const char* type)
+{
+    using namespace AngelScript;
+    registerScriptBehaviours(engine, type,
+                             {
+                                 {asBEHAVE_ADDREF, "void f()", asMETHOD(T, addRef), asCALL_THISCALL},
+                                 {asBEHAVE_RELEASE, "void f()", asMETHOD(T, release), asCALL_THISCALL},
+                                 {asBEHAVE_GETREFCOUNT, "int f()", asMETHOD(T, refCount), asCALL_THISCALL},
+                                 {asBEHAVE_SETGCFLAG, "void f()", asMETHOD(T, setGcFlag), asCALL_THISCALL},
+                                 {asBEHAVE_GETGCFLAG, "bool f()", asMETHOD(T, gcFlag), asCALL_THISCALL},
+                                 {asBEHAVE_ENUMREFS, "void f(int&in)", asMETHOD(T, enumReferences), asCALL_THISCALL},
+                                 {asBEHAVE_RELEASEREFS, "void f(int&in)", asMETHOD(T, releaseAllReferences),
+                                  asCALL_THISCALL},
+                             });
+}
