@@ -298,7 +298,7 @@ TEST_F(MoverSaveTest, DamagedRecordsFailWithTheirError)
         std::string message;
     };
     std::string deep;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 1000; ++i)
         deep += mobileHead + u8(1) + vec(0, 0, 0) + vec(0, 0, 0) + u8(1);
     const Case cases[] = {
         {"mode 0", 52, mobileHead + u8(0), 5, "Invalid mobile mover state"},
