@@ -6,6 +6,8 @@
 class effect_generic;
 class timed_effect;
 class EffectEvent;
+class SaveFileWriter;
+class SaveFileReader;
 class generic_object;
 struct SysRef;
 
@@ -51,6 +53,12 @@ public:
     // The effect definition of that name, or null.
     virtual const effect_generic* findEffectByName(const std::wstring& name) const { return nullptr; }
     virtual std::wstring effectName(const effect_generic* effect) const { return {}; }
+
+    // A system effect record: the definition's index in the save's effect-name table (4 bytes), then the 24
+    // bytes of values. Reading resolves the index through the load's list and throws SaveFileError 5 when it
+    // names nothing (the default knows no effects, so every record fails).
+    virtual void writeEffectData(const EffectValue& effect, SaveFileWriter& out) const;
+    virtual EffectValue readEffectData(SaveFileReader& in) const;
 };
 
 EffectLink& effectLink();

@@ -17,6 +17,8 @@ public:
     // The empire list in registration order (at most 32, the special empires included).
     virtual int empireCount() const { return 0; }
     virtual empire* empireAt(int index) const { return nullptr; }
+    // The listed empire with that 8-bit id, or null when none has it.
+    virtual empire* empireByID(int id) const { return nullptr; }
     // The owner of stars, systems, oddities and unowned planets: the first listed empire with id 255, else the
     // placeholder empire. May be null only while no empire library is installed.
     virtual empire* noOwnerEmpire() const { return nullptr; }

@@ -95,30 +95,26 @@ void objGalaxy::offerToSystems(generic_object* child)
 void objGalaxy::tickWithoutWorkers(float step)
 {
     const bool client = networkLink().isClient();
-    std::vector<generic_object*> order(children.begin(), children.end());
-    for (generic_object* child : order)
-        child->addRef();
-    for (generic_object* child : order) {
-        if (child->getParent() == this) {
-            child->tick(step);
-            if (child->getKind() == kindSystem && !client)
-                child->renewNeighbourLinks();
-            offerToSystems(child);
-        }
-        releaseObject(child);
+    const HeldObjects order(children);
+    for (generic_object* child : order.get()) {
+        if (child->getParent() != this)
+            continue;
+        child->tick(step);
+        if (child->getKind() == kindSystem && !client)
+            child->renewNeighbourLinks();
+        offerToSystems(child);
     }
 }
 
 void objGalaxy::tickDeepSpace(float step)
 {
     const bool client = networkLink().isClient();
-    SystemLockable::lock.lock();
-    std::vector<generic_object*> order(children.begin(), children.end());
-    for (generic_object* child : order)
-        child->addRef();
+    MutexLock hold(SystemLockable::lock);
+    const HeldObjects order(children);
+    const std::vector<generic_object*>& list = order.get();
     SystemLockHandOver handOver(*this, 50);
-    for (size_t i = 0; i < order.size(); ++i) {
-        generic_object* child = order[i];
+    for (size_t i = 0; i < list.size(); ++i) {
+        generic_object* child = list[i];
         if (child->getParent() == this) {
             if (child->getKind() == kindSystem) {
                 if (!client)
@@ -128,10 +124,8 @@ void objGalaxy::tickDeepSpace(float step)
                 offerToSystems(child);
             }
         }
-        releaseObject(child);
-        handOver.afterObject(i + 1 < order.size());
+        handOver.afterObject(i + 1 < list.size());
     }
-    SystemLockable::lock.unlock();
 }
 
 void objGalaxy::tick(float)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/session_state.h"
+#include "foundation/common_strings.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
@@ -112,6 +113,7 @@ State& generic_object::getOrCreateState(const std::wstring& stateName)
     auto& entry = states.getOrAdd(stateName, State{});
     if (states.size() != before) {
         entry.value.resource = empireLink().findResource(stateName);
+        internCommonString(stateName); // saved as a common-string reference
         stateChangeCounter = stateChangeCounter >= 254 ? 0 : stateChangeCounter + 1;
     }
     return entry.value;
@@ -243,4 +245,16 @@ bool heldPointer::release()
     generic_object* old = held;
     held = nullptr;
     return old ? releaseObject(old) : false;
+}
+
+HeldObjects::HeldObjects(std::vector<generic_object*> list) : objects(std::move(list))
+{
+    for (generic_object* object : objects)
+        object->addRef();
+}
+
+HeldObjects::~HeldObjects()
+{
+    for (generic_object* object : objects)
+        releaseObject(object);
 }

@@ -3,6 +3,7 @@
 
 class graphicsObject;
 class generic_object;
+class SaveFileWriter;
 
 // The render library derives from this and installs itself at start-up (installGraphicsLink). The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
@@ -23,6 +24,9 @@ public:
     virtual void removeFleetIcons(graphicsObject* mesh) {}
     // Attaches an undocked object's graphics to its system's render group.
     virtual void attachToGroup(graphicsObject* group, graphicsObject* g) {}
+    // A system's graphics object is its render group, whose state ends the system's save record.
+    virtual bool isRenderGroup(const graphicsObject* g) const { return false; }
+    virtual void saveRenderGroupState(SaveFileWriter& out, graphicsObject* group) const {}
     // Removes a docked object from the selection.
     virtual void deselect(graphicsObject* g) {}
 };

@@ -1,9 +1,25 @@
 // The installed links to the higher libraries, each with its default.
 #include "universe/effect_link.h"
+
+#include "foundation/save_file.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
 #include "universe/order_link.h"
+
+void EffectLink::writeEffectData(const EffectValue& effect, SaveFileWriter& out) const
+{
+    out.write(int32_t(-1));
+    out.write(effect.values.data(), effect.values.size());
+}
+
+EffectValue EffectLink::readEffectData(SaveFileReader& in) const
+{
+    in.read<int32_t>();
+    EffectValue skipped;
+    in.readExact(skipped.values.data(), skipped.values.size());
+    throw SaveFileError(5, "Invalid saved effect index");
+}
 
 namespace {
 // One slot per link: the default lives as long as the process, the installed one as long as its installer says.

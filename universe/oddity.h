@@ -10,6 +10,10 @@ public:
     objOddity(std::unique_ptr<MoveHandler> mover, int oddityKind, unsigned uid = 0);
 
     int getKind() const override;
+    // The oddity kind, 4 bytes.
+    void saveOwnPart(SaveFileWriter& out) const override;
+    // The kind after the base record: read from version 28 on, else from the name.
+    static int readOddityKind(SaveFileReader& in, const std::wstring& name);
 
     // 1 comet, 0 asteroid: decides how it is drawn and described.
     int getOddityType() const { return oddityKind; }

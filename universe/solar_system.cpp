@@ -95,26 +95,24 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     // The order is fixed before the first child runs, each child held by a reference: children that leave,
     // arrive or die meanwhile (their own ticks, or threads let in by a hand-over) never make another one skipped
     // or ticked twice.
-    std::vector<generic_object*> order;
-    order.reserve(n);
+    std::vector<generic_object*> list;
+    list.reserve(n);
     for (size_t i = start; i < n; ++i)
-        order.push_back(children[i]);
+        list.push_back(children[i]);
     for (size_t i = start; i-- > 0;)
-        order.push_back(children[i]);
-    for (generic_object* child : order)
-        child->addRef();
+        list.push_back(children[i]);
+    const HeldObjects order(std::move(list));
 
     // Hand-over only when this thread ticks under the system's lock (a processing thread); the galaxy that ticks
     // its systems itself holds no system lock.
     const bool handOver = SystemLockable::lock.heldByCurrentThread();
     SystemLockHandOver handOverPoint(*this);
-    for (size_t i = 0; i < order.size(); ++i) {
-        generic_object* child = order[i];
-        if (child->getParent() == this)
-            tickChild(child, step);
-        releaseObject(child);
+    const std::vector<generic_object*>& ordered = order.get();
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (ordered[i]->getParent() == this)
+            tickChild(ordered[i], step);
         if (handOver)
-            handOverPoint.afterObject(i + 1 < order.size());
+            handOverPoint.afterObject(i + 1 < ordered.size());
     }
 }
 

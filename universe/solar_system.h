@@ -26,6 +26,10 @@ public:
     unsigned lockOrderUID() const override { return getUID(); }
 
     int getKind() const override;
+    // Masks, statistics, tags, effects and (unless the galaxy) the render group's state.
+    void saveOwnPart(SaveFileWriter& out) const override;
+    // Reads the part after the base record; throws SaveFileError 4 on a short file, 5 for an unknown empire.
+    void loadOwnPart(SaveFileReader& in);
     // A system as an object is always visible; `isSystemVisibleTo` answers the game's question.
     bool isVisibleTo(const empire* viewer, bool force) const override;
     bool isVisibleTo(const empire* viewer) const override;
@@ -73,6 +77,8 @@ protected:
     void emptyOnDeath(bool silent, bool tearingDown);
 
 private:
+    void loadStats(SaveFileReader& in);
+    void rebuildOldMasks(int version);
     void updateMasks();
     void evaluateContest(empire* e, unsigned present);
 

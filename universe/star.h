@@ -11,6 +11,9 @@ public:
     ~objStar() override;
 
     int getKind() const override;
+    // The colour, 4 bytes; files before version 47 have none (0: not computed yet).
+    void saveOwnPart(SaveFileWriter& out) const override;
+    void loadOwnPart(SaveFileReader& in);
     bool isVisibleTo(const empire* viewer, bool force) const override;
     bool isVisibleTo(const empire* viewer) const override;
     void tick(float dt) override;

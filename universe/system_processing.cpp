@@ -123,6 +123,7 @@ void recoverFromCrash(ThreadInfo& worker, bool profiled)
     if (profiled)
         processingProfile().lock.releaseAll();
     freeThreadData();
+    worker.lastPassTime.store(currentGameTime()); // the new thread starts afresh
     ThreadHandle replacement;
     startThread([w = &worker] { systemProcessingThread(w); }, replacement, true);
     worker.setHandle(replacement);
@@ -169,7 +170,9 @@ void systemProcessingThread(ThreadInfo* worker)
     threadData().processingIndex = worker->index;
     ThreadHandle self;
     currentThreadHandle(self);
-    double last = currentGameTime();
+    // The starter (or the crashed thread) set the time this worker counts from: a thread that starts late must not
+    // lose the game time that passed meanwhile.
+    double last = worker->lastPassTime.load();
     for (;;) {
         if (worker->systemCount.load(std::memory_order_acquire) == 0)
             break;

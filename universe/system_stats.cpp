@@ -3,12 +3,22 @@
 
 #include <algorithm>
 
+#include "foundation/common_strings.h"
 #include "foundation/log.h"
 #include "universe/empire_link.h"
 
 namespace {
 bool byEmpire(const std::unique_ptr<Stats>& a, const std::unique_ptr<Stats>& b) { return a->emp < b->emp; }
 } // namespace
+
+float& Stats::value(const std::wstring& name)
+{
+    const size_t before = values.size();
+    float& v = values.getOrAdd(name, 0.f).value;
+    if (values.size() != before)
+        internCommonString(name);
+    return v;
+}
 
 void StatsTable::sortNow()
 {

@@ -20,8 +20,9 @@ struct Stats {
     int planetCount = 0;
     NamedRegistry<float> values;
 
-    // The named value, created as 0 when missing.
-    float& value(const std::wstring& name) { return values.getOrAdd(name, 0.f).value; }
+    // The named value, created as 0 when missing. Names are interned in the common-string table, as the save
+    // record refers to them through it.
+    float& value(const std::wstring& name);
 };
 
 // The entries of one system or of the galaxy, one per empire, found by bisection after a lazy sort. Entries stay

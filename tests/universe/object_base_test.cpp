@@ -7,7 +7,6 @@
 
 using namespace qvtest;
 
-std::atomic<int> CountingObject::alive{0};
 
 namespace {
 

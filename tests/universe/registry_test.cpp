@@ -10,28 +10,20 @@ using namespace qvtest;
 
 namespace {
 
-std::mutex capturedLock;
-std::string captured;
-void captureLine(const char* text)
-{
-    std::lock_guard<std::mutex> hold(capturedLock);
-    captured += text;
-}
-
 class Registry : public UniverseTest {
 protected:
     void SetUp() override
     {
         UniverseTest::SetUp();
-        captured.clear();
-        ASSERT_TRUE(addLogSink(captureLine));
+        log = std::make_unique<LogCapture>();
     }
     void TearDown() override
     {
-        removeConsoleLogSink(captureLine);
+        log.reset();
         debugInfo.store(false);
         UniverseTest::TearDown();
     }
+    std::unique_ptr<LogCapture> log;
 };
 
 TEST_F(Registry, LookupsOfUnknownUIDsFindNothingAndAddNothing)
@@ -49,7 +41,7 @@ TEST_F(Registry, LookupsOfUnknownUIDsFindNothingAndAddNothing)
 TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
 {
     reportLeakedObjects();
-    EXPECT_EQ(captured, "") << "an empty registry reports nothing";
+    EXPECT_EQ(log->get(), "") << "an empty registry reports nothing";
 
     auto* first = new CountingObject();
     first->name = L"First";
@@ -57,7 +49,7 @@ TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
     second->name = L"Second";
     registerObject(first->getUID(), second); // the second now also stands under the first's UID
     reportLeakedObjects();
-    EXPECT_EQ(captured, "2 objects have not been deleted\n"
+    EXPECT_EQ(log->get(), "2 objects have not been deleted\n"
                         " Second (4 refs) (mismatched UID!)\n"
                         " Second (4 refs)\n");
     // Killing the first must not erase the entry that names the second.
@@ -73,13 +65,13 @@ TEST_F(Registry, DeletionTraceNamesTheKind)
     auto* object = new CountingObject();
     object->name = L"Rock";
     object->kill(true);
-    EXPECT_NE(captured.find("Deleting Object 'Rock' located at 0x"), std::string::npos) << captured;
-    captured.clear();
+    EXPECT_NE(log->get().find("Deleting Object 'Rock' located at 0x"), std::string::npos) << log->get();
+    log->clear();
     auto* g = new objGalaxy();
     g->kill(true);
     galaxyTearingDown.store(false);
-    EXPECT_NE(captured.find("Deleting Galaxy located at 0x"), std::string::npos) << captured;
-    EXPECT_EQ(captured.find("'Galaxy'"), std::string::npos);
+    EXPECT_NE(log->get().find("Deleting Galaxy located at 0x"), std::string::npos) << log->get();
+    EXPECT_EQ(log->get().find("'Galaxy'"), std::string::npos);
 }
 
 // Threads make, look up, keep and kill objects at once; every lookup that succeeds must hold a live object.

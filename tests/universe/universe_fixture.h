@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/session_state.h"
+#include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "universe/empire_link.h"
@@ -37,7 +40,7 @@ public:
     std::atomic<int> ticks{0};
     double tickedTime = 0;
     std::function<void(CountingObject&, float)> onTick;
-    static std::atomic<int> alive;
+    static inline std::atomic<int> alive{0};
 };
 
 // Flies straight on at its velocity: enough to move objects between systems until the real movers exist.
@@ -51,6 +54,47 @@ public:
 
 private:
     bool movable;
+};
+
+// Collects the log's lines while it lives (one at a time: the log has one sink slot for it).
+class LogCapture {
+public:
+    LogCapture()
+    {
+        text().clear();
+        addLogSink(sink);
+    }
+    ~LogCapture() { removeConsoleLogSink(sink); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string get() const
+    {
+        std::lock_guard<std::mutex> hold(lock());
+        return text();
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> hold(lock());
+        text().clear();
+    }
+
+private:
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& text()
+    {
+        static std::string t;
+        return t;
+    }
+    static void sink(const char* line)
+    {
+        std::lock_guard<std::mutex> hold(lock());
+        text() += line;
+    }
 };
 
 // Every test starts with an empty registry and no teardown flag, and must leave the registry empty again.

@@ -1,0 +1,4 @@
+// The XMLReader, XMLWriter and XMLList script types of both engines.
+#pragma once
+
+void registerXmlScriptApi();
