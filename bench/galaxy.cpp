@@ -1,6 +1,6 @@
 // A galaxy of 150 systems and 10,000 objects ticked by 1, 2 and 4 processing threads: object ticks per second.
-// Until the real movers exist every object carries a trivial free-flight mover (it drifts at its velocity), so
-// the figures show the object base, the system tick and the workers, not flight.
+// Every object flies with a MobileMover, chasing the one made before it in its system (the first chases the last),
+// so the figures show the object base, the system tick, the workers and real flight with interception.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
 
 namespace {
@@ -19,13 +20,14 @@ namespace {
 constexpr int systemCount = 150;
 constexpr int objectCount = 10000;
 
-class DriftMover : public MoveHandler {
-public:
-    int getKind() const override { return freeFlightKind; }
-    void tick(float dt, generic_object& object) override { object.position += object.velocity * dt; }
-    bool canMove() const override { return true; }
-    void save(SaveFileWriter&) const override {}
-};
+MobileMover& moverOf(generic_object* object) { return static_cast<MobileMover&>(*object->getMover()); }
+
+// Each system's objects chase one another round a ring, so they keep flying inside their system.
+void startChases(const std::vector<generic_object*>& ring)
+{
+    for (size_t i = 0; i < ring.size(); ++i)
+        moverOf(ring[i]).setTarget(ring[(i + ring.size() - 1) % ring.size()]);
+}
 
 objGalaxy* buildGalaxy()
 {
@@ -36,11 +38,21 @@ objGalaxy* buildGalaxy()
         system->setParent(galaxy);
     }
     // System by system, as a map fills them: objects of one system lie together in memory.
+    std::vector<generic_object*> ring;
     for (int i = 0; i < objectCount; ++i) {
-        auto* object = new generic_object(std::make_unique<DriftMover>(), nullptr, nullptr, 0);
-        object->position.set(randomf(-60.f, 60.f), 0, randomf(-60.f, 60.f));
-        object->setParent(galaxy->getSystem(unsigned(i * systemCount / objectCount)));
+        auto mover = std::make_unique<MobileMover>();
+        mover->setThrust(randomf(2.f, 20.f));
+        auto* object = new generic_object(std::move(mover), nullptr, nullptr, 0);
+        solarSystem* system = galaxy->getSystem(unsigned(i * systemCount / objectCount));
+        if (!ring.empty() && ring.back()->getParent() != system) {
+            startChases(ring);
+            ring.clear();
+        }
+        object->setParent(system);
+        object->position.set(randomf(-60.f, 60.f), 0, randomf(-60.f, 60.f)); // after the move: in the system's frame
+        ring.push_back(object);
     }
+    startChases(ring);
     galaxy->finishSetup(false);
     return galaxy;
 }

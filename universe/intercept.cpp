@@ -14,8 +14,8 @@ constexpr double vanishing = 1e-12;
 
 bool negligible(double lead, double a, double b, double c = 0, double d = 0)
 {
-    const double scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
-    return std::fabs(lead) <= vanishing * scale || lead == 0;
+    const double scale = std::max(std::max(std::fabs(a), std::fabs(b)), std::max(std::fabs(c), std::fabs(d)));
+    return std::fabs(lead) <= vanishing * scale;
 }
 
 void add(RealRoots& roots, double x)
@@ -47,6 +47,31 @@ RealRoots solveQuadratic(double a, double b, double c)
     return roots;
 }
 
+// t^3 + p t + q, the monic cubic x^3 + a x^2 + b x + c moved by x = t - a/3.
+struct DepressedCubic {
+    double p, q, shift;
+
+    DepressedCubic(double a, double b, double c)
+        : p(b - a * a / 3), q(2 * a * a * a / 27 - a * b / 3 + c), shift(-a / 3)
+    {
+    }
+    double discriminant() const { return q * q / 4 + p * p * p / 27; }
+    // With three real roots (negative discriminant): x_k = rho cos((phi - 2 pi k) / 3) + shift, largest at k = 0.
+    double trigRoot(int k) const
+    {
+        const double rho = 2 * std::sqrt(-p / 3);
+        const double phi = std::acos(std::clamp(3 * q / (p * rho), -1.0, 1.0));
+        return rho * std::cos((phi - 2 * std::numbers::pi * k) / 3) + shift;
+    }
+    // With one real root (or a repeated one): Cardano.
+    double cardanoRoot() const
+    {
+        const double root = std::sqrt(std::max(discriminant(), 0.0));
+        return std::cbrt(-q / 2 + root) + std::cbrt(-q / 2 - root) + shift;
+    }
+    double largestRoot() const { return discriminant() < 0 ? trigRoot(0) : cardanoRoot(); }
+};
+
 // The real roots of y^4 + p y^2 + q y + r.
 RealRoots solveDepressedQuartic(double p, double q, double r)
 {
@@ -63,12 +88,9 @@ RealRoots solveDepressedQuartic(double p, double q, double r)
         }
         return roots;
     }
-    // The resolvent m^3 + p m^2 + (p^2/4 - r) m - q^2/8 is negative at 0, so it has a positive root.
-    const RealRoots cubic = solveCubic(1, p, p * p / 4 - r, -q * q / 8);
-    double m = 0;
-    for (int i = 0; i < cubic.count; ++i)
-        m = std::max(m, cubic.value[size_t(i)]);
-    if (m <= 0)
+    // The resolvent m^3 + p m^2 + (p^2/4 - r) m - q^2/8 is negative at 0, so its largest root is positive.
+    const double m = DepressedCubic(p, p * p / 4 - r, -q * q / 8).largestRoot();
+    if (!(m > 0))
         return roots;
     // (y^2 + p/2 + m)^2 = (sqrt(2m) y - q / (2 sqrt(2m)))^2 splits into two quadratic factors.
     const double s = std::sqrt(2 * m);
@@ -86,24 +108,14 @@ RealRoots solveCubic(double c3, double c2, double c1, double c0)
 {
     if (negligible(c3, c2, c1, c0))
         return solveQuadratic(c2, c1, c0);
-    const double a = c2 / c3, b = c1 / c3, c = c0 / c3;
-    // x = t - a/3 turns it into t^3 + p t + q.
-    const double p = b - a * a / 3;
-    const double q = 2 * a * a * a / 27 - a * b / 3 + c;
-    const double shift = -a / 3;
+    const DepressedCubic cubic(c2 / c3, c1 / c3, c0 / c3);
     RealRoots roots;
-    const double disc = q * q / 4 + p * p * p / 27;
-    if (disc < 0) {
-        // Three real roots: the trigonometric form.
-        const double rho = 2 * std::sqrt(-p / 3);
-        const double phi = std::acos(std::clamp(3 * q / (p * rho), -1.0, 1.0));
+    if (cubic.discriminant() < 0) {
         for (int k = 0; k < 3; ++k)
-            add(roots, rho * std::cos((phi - 2 * std::numbers::pi * k) / 3) + shift);
-        return roots;
+            add(roots, cubic.trigRoot(k));
+    } else {
+        add(roots, cubic.cardanoRoot());
     }
-    // One real root (or a repeated one): Cardano.
-    const double root = std::sqrt(disc);
-    add(roots, std::cbrt(-q / 2 + root) + std::cbrt(-q / 2 - root) + shift);
     return roots;
 }
 
