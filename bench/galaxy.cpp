@@ -1,6 +1,6 @@
 // A galaxy of 150 systems and 10,000 objects ticked by 1, 2 and 4 processing threads: object ticks per second.
-// Every object flies with a MobileMover, chasing the one made before it in its system (the first chases the last),
-// so the figures show the object base, the system tick, the workers and real flight with interception.
+// Every object flies with a MobileMover: one per system circles the system centre and the others chase it, so the
+// figures show the object base, the system tick, the workers and real flight.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,11 +22,15 @@ constexpr int objectCount = 10000;
 
 MobileMover& moverOf(generic_object* object) { return static_cast<MobileMover&>(*object->getMover()); }
 
-// Each system's objects chase one another round a ring, so they keep flying inside their system.
-void startChases(const std::vector<generic_object*>& ring)
+// Each system's first object circles the system centre; the others chase it, so they keep flying inside the system.
+void startChases(const std::vector<generic_object*>& flock)
 {
-    for (size_t i = 0; i < ring.size(); ++i)
-        moverOf(ring[i]).setTarget(ring[(i + ring.size() - 1) % ring.size()]);
+    MobileMover& leader = moverOf(flock.front());
+    leader.setParked(true);
+    leader.getOrbit()->setOrbit(50, 2, 4, randomf(1.f), 0, 0, 1, 0);
+    leader.getOrbit()->active = true;
+    for (size_t i = 1; i < flock.size(); ++i)
+        moverOf(flock[i]).setTarget(flock.front());
 }
 
 objGalaxy* buildGalaxy()
@@ -38,21 +42,21 @@ objGalaxy* buildGalaxy()
         system->setParent(galaxy);
     }
     // System by system, as a map fills them: objects of one system lie together in memory.
-    std::vector<generic_object*> ring;
+    std::vector<generic_object*> flock;
     for (int i = 0; i < objectCount; ++i) {
         auto mover = std::make_unique<MobileMover>();
         mover->setThrust(randomf(2.f, 20.f));
         auto* object = new generic_object(std::move(mover), nullptr, nullptr, 0);
         solarSystem* system = galaxy->getSystem(unsigned(i * systemCount / objectCount));
-        if (!ring.empty() && ring.back()->getParent() != system) {
-            startChases(ring);
-            ring.clear();
+        if (!flock.empty() && flock.back()->getParent() != system) {
+            startChases(flock);
+            flock.clear();
         }
         object->setParent(system);
         object->position.set(randomf(-60.f, 60.f), 0, randomf(-60.f, 60.f)); // after the move: in the system's frame
-        ring.push_back(object);
+        flock.push_back(object);
     }
-    startChases(ring);
+    startChases(flock);
     galaxy->finishSetup(false);
     return galaxy;
 }
