@@ -86,6 +86,8 @@ void generic_object::kill(bool silent)
         releaseObject(collisionPartner);
         collisionPartner = nullptr;
     }
+    // Two objects that rally to each other would otherwise keep each other alive after both died.
+    setRally(nullptr);
     mover.reset();
     if (!tearingDown && networkLink().isServer())
         networkLink().sendDestroyed(this, silent);

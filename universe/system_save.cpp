@@ -56,9 +56,10 @@ void solarSystem::loadStats(SaveFileReader& in)
             const std::wstring* name = readCommonStringRef(in);
             entry.value(*name) = in.read<float>();
         }
-        float& presence = entry.value(L"prs");
-        if (presence < -0.5f)
-            presence = 0;
+        // One value at a time: looking up a missing name inserts it and moves the others.
+        if (entry.value(L"prs") < -0.5f)
+            entry.value(L"prs") = 0;
+        const float presence = entry.value(L"prs");
         entry.planetCount = int(entry.value(L"planets"));
         entry.militaryStrength = entry.value(L"str");
         entry.civilStrength = entry.value(L"civstr");

@@ -38,6 +38,17 @@ TEST_F(ObjectBase, AHolderKeepsAKilledObjectUntilItReleases)
     EXPECT_EQ(CountingObject::alive.load(), 0);
 }
 
+TEST_F(ObjectBase, ObjectsThatRallyToEachOtherAreFreedWhenBothDie)
+{
+    auto* a = new CountingObject();
+    auto* b = new CountingObject();
+    a->setRally(b);
+    b->setRally(a);
+    a->kill(false);
+    b->kill(false);
+    EXPECT_EQ(CountingObject::alive.load(), 0);
+}
+
 TEST_F(ObjectBase, QueuedDestructionHappensAtTheNextTickWithItsSilence)
 {
     for (bool silent : {false, true}) {
@@ -177,6 +188,7 @@ TEST_F(ObjectBase, DockedObjectsDieWithTheirCarrier)
     CountingObject* carrier = addObject(g.getSystem(0), {});
     carrier->bayCapacity = 100;
     CountingObject* ship = addObject(g.getSystem(0), {}, std::make_unique<DriftMover>());
+    heldPointer watch(ship);
     ASSERT_TRUE(dockObject(carrier, ship));
     carrier->kill(false);
     EXPECT_FALSE(ship->isValid());

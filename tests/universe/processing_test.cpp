@@ -1,5 +1,6 @@
 // The processing threads: sharing out systems, the tick rate against game time, pause and resume under load, crash
 // recovery, the lock hand-over to an urgent thread, and teardown from a pause.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -218,6 +219,46 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
     resumeSystemProcessing(g);
     g.tick(0.1f);
     EXPECT_EQ(drifter->ticks.load(), 2);
+}
+
+TEST_F(Processing, ASystemCreatedWhileProcessingRunsIsTickedAndFoundInTheTrees)
+{
+    objGalaxy& g = populate(4, 1);
+    g.finishSetup(false);
+    startSystemProcessing(g, 2);
+    CountingObject* settler = nullptr;
+    solarSystem* made = g.createSystem([&](objGalaxy& owner) {
+        auto* system = new solarSystem();
+        system->position.set(0, 0, 3000);
+        system->setParent(&owner);
+        settler = addObject(system, {});
+        return system;
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g.getSystemCount(), 5u);
+    for (int i = 1; i <= 4; ++i) {
+        setGameTime(i * 0.1);
+        waitUntilIdle(g);
+    }
+    EXPECT_EQ(settler->ticks.load(), 4);
+    CountingObject* arriving = addObject(&g, {0, 0, 3000});
+    EXPECT_TRUE(g.releaseChild(arriving)) << "the quad tree knows the new system";
+    EXPECT_EQ(arriving->getParent(), made);
+}
+
+TEST_F(Processing, TheProfiledWorkerReportsItsSection)
+{
+    objGalaxy& g = populate(2, 2);
+    setProfiledProcessingThread(0);
+    startSystemProcessing(g, 2);
+    for (int i = 1; i <= 3; ++i) {
+        setGameTime(i * 0.1);
+        waitUntilIdle(g);
+    }
+    std::vector<std::string> rows;
+    reportProcessingProfile([&](const std::string& name, int, double, double, double) { rows.push_back(name); });
+    setProfiledProcessingThread(-1);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "System Processing"), rows.end());
 }
 
 TEST_F(Processing, TeardownFromAPauseEndsAndFreesEverything)

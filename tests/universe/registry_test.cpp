@@ -53,9 +53,10 @@ TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
                         " Second (4 refs) (mismatched UID!)\n"
                         " Second (4 refs)\n");
     // Killing the first must not erase the entry that names the second.
+    const unsigned firstUID = first->getUID();
     first->kill(true);
-    EXPECT_EQ(findObjectByID(first->getUID()), second);
-    eraseObject(first->getUID(), second);
+    EXPECT_EQ(findObjectByID(firstUID), second);
+    eraseObject(firstUID, second);
     second->kill(true);
 }
 
