@@ -214,7 +214,7 @@ TEST_F(FlightTest, AMovingTargetIsLedByItsMotionOverTheInterceptTime)
         vector3df at, velocity;
         float a;
     };
-    for (const Case c : {Case{{500, 0, 0}, {0, 0, 20}, 10}, Case{{3000, 0, 0}, {0, 0, 40}, 1},
+    for (const Case& c : {Case{{500, 0, 0}, {0, 0, 20}, 10}, Case{{3000, 0, 0}, {0, 0, 40}, 1},
                          Case{{400, 0, 0}, {0, 0, 8}, 2}}) {
         Body* target = addBody(kindHulled, c.at, std::make_unique<DriftMover>(true));
         target->velocity = c.velocity;
@@ -246,8 +246,9 @@ TEST_F(FlightTest, AShipCatchesAMovingTargetAndStaysWithIt)
         const float gap = ship->position.getDistanceFrom(target->position) - 12;
         if (caughtAt < 0 && gap <= 1)
             caughtAt = i;
-        if (caughtAt >= 0)
+        if (caughtAt >= 0) {
             ASSERT_LE(gap, 15) << "fell behind at tick " << i;
+        }
     }
     ASSERT_GE(caughtAt, 0);
     // Accelerating all the way would need at least sqrt(2 x 588 / 10) s to cover the first 588 units.
@@ -346,7 +347,7 @@ TEST_F(FlightTest, EulerFromDirectionKeepsAnglesInAFullTurn)
     struct Case {
         vector3df direction, expected;
     };
-    for (const Case c : {Case{{0, 0, 1}, {0, 0, 0}}, Case{{1, 0, 0}, {0, 90, 0}}, Case{{-1, 0, 0}, {0, 270, 0}},
+    for (const Case& c : {Case{{0, 0, 1}, {0, 0, 0}}, Case{{1, 0, 0}, {0, 90, 0}}, Case{{-1, 0, 0}, {0, 270, 0}},
                          Case{{0, 1, 0}, {270, 0, 0}}, Case{{0, -1, 0}, {90, 0, 0}}}) {
         const vector3df got = eulerFromDirection(c.direction);
         EXPECT_LE(got.getDistanceFrom(c.expected), 1e-3f) << c.direction.X << c.direction.Y << c.direction.Z;

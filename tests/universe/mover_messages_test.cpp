@@ -131,9 +131,9 @@ TEST_F(MoverMessageTest, AClientStartsAndStopsTheOrbitOfItsReplica)
     EXPECT_EQ(replica.getOrbit().getCentre(), nullptr);
     EXPECT_TRUE(replica.isOrbiting());
 
-    EXPECT_FALSE(applyOrbitChange({99999, orbitStoppedCode})) << "unknown object";
+    EXPECT_FALSE(applyOrbitChange({99999, orbitStoppedCode, {}, {}, 0})) << "unknown object";
     Body* server = addShip({0, 0, 0}, 1);
-    EXPECT_FALSE(applyOrbitChange({server->getUID(), orbitStoppedCode})) << "no replica mover";
+    EXPECT_FALSE(applyOrbitChange({server->getUID(), orbitStoppedCode, {}, {}, 0})) << "no replica mover";
 }
 
 TEST_F(MoverMessageTest, ADockedReplicaIsReachedThroughItsCarrier)
