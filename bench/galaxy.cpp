@@ -1,6 +1,6 @@
 // A galaxy of 150 systems and 10,000 objects ticked by 1, 2 and 4 processing threads: object ticks per second.
-// Until the real movers exist every object carries a trivial free-flight mover (it drifts at its velocity), so
-// the figures show the object base, the system tick and the workers, not flight.
+// Every object flies with a MobileMover: one per system circles the system centre and the others chase it, so the
+// figures show the object base, the system tick, the workers and real flight.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
 
 namespace {
@@ -19,13 +20,18 @@ namespace {
 constexpr int systemCount = 150;
 constexpr int objectCount = 10000;
 
-class DriftMover : public MoveHandler {
-public:
-    int getKind() const override { return freeFlightKind; }
-    void tick(float dt, generic_object& object) override { object.position += object.velocity * dt; }
-    bool canMove() const override { return true; }
-    void save(SaveFileWriter&) const override {}
-};
+MobileMover& moverOf(generic_object* object) { return static_cast<MobileMover&>(*object->getMover()); }
+
+// Each system's first object circles the system centre; the others chase it, so they keep flying inside the system.
+void startChases(const std::vector<generic_object*>& flock)
+{
+    MobileMover& leader = moverOf(flock.front());
+    leader.setParked(true);
+    leader.getOrbit()->setOrbit(50, 2, 4, randomf(1.f), 0, 0, 1, 0);
+    leader.getOrbit()->active = true;
+    for (size_t i = 1; i < flock.size(); ++i)
+        moverOf(flock[i]).setTarget(flock.front());
+}
 
 objGalaxy* buildGalaxy()
 {
@@ -36,11 +42,21 @@ objGalaxy* buildGalaxy()
         system->setParent(galaxy);
     }
     // System by system, as a map fills them: objects of one system lie together in memory.
+    std::vector<generic_object*> flock;
     for (int i = 0; i < objectCount; ++i) {
-        auto* object = new generic_object(std::make_unique<DriftMover>(), nullptr, nullptr, 0);
-        object->position.set(randomf(-60.f, 60.f), 0, randomf(-60.f, 60.f));
-        object->setParent(galaxy->getSystem(unsigned(i * systemCount / objectCount)));
+        auto mover = std::make_unique<MobileMover>();
+        mover->setThrust(randomf(2.f, 20.f));
+        auto* object = new generic_object(std::move(mover), nullptr, nullptr, 0);
+        solarSystem* system = galaxy->getSystem(unsigned(i * systemCount / objectCount));
+        if (!flock.empty() && flock.back()->getParent() != system) {
+            startChases(flock);
+            flock.clear();
+        }
+        object->setParent(system);
+        object->position.set(randomf(-60.f, 60.f), 0, randomf(-60.f, 60.f)); // after the move: in the system's frame
+        flock.push_back(object);
     }
+    startChases(flock);
     galaxy->finishSetup(false);
     return galaxy;
 }
