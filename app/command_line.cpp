@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "app/process_state.h"
+#include "app/session_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
+#include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
 
 namespace {

@@ -7,11 +7,13 @@
 #include "gui/shell_gui.h"
 #include "menus/shell_menus.h"
 #include "net/shell_network.h"
+#include "render/object_graphics.h"
 #include "render/shell_render.h"
 
 int main(int argc, char** argv)
 {
     initThreadData();
+    installUniverseGraphicsLink();
     registerRenderWithShell();
     registerAudioWithShell();
     registerGuiWithShell();

@@ -12,9 +12,8 @@ std::string currentLocale = "english";
 bool storeFrontBuild = false;
 bool shigatsu = false;
 bool writeLogFile = true;
-bool verboseLogging = false, debugInfo = false, warningsOff = false, resetConfig = false, developerMode = false,
-     videoMode = false, dumpApi = false;
-bool singleThreaded = false;
+bool verboseLogging = false, warningsOff = false, resetConfig = false, developerMode = false, videoMode = false,
+     dumpApi = false;
 bool threadedLoad = true;
 bool writeMinidumps = true;
 int logLevel = 2;

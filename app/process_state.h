@@ -29,8 +29,8 @@ extern std::string currentLocale; // locale file name without ".txt"
 extern bool storeFrontBuild; // the program's own path contains "steamapps"
 extern bool shigatsu; // the first of April, or -shigatsu
 extern bool writeLogFile;
-extern bool verboseLogging, debugInfo, warningsOff, resetConfig, developerMode, videoMode, dumpApi;
-extern bool singleThreaded;
+// Command-line switches; debugInfo is in app/session_state.h and singleThreaded in foundation/system_lock.h.
+extern bool verboseLogging, warningsOff, resetConfig, developerMode, videoMode, dumpApi;
 extern bool threadedLoad;
 extern bool writeMinidumps;
 extern int logLevel; // 0 verbose, 1 normal, 2 errors only

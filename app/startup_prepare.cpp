@@ -25,6 +25,7 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/random.h"
+#include "foundation/system_lock.h"
 #include "foundation/user_folders.h"
 
 namespace fs = std::filesystem;

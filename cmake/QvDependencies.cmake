@@ -6,19 +6,24 @@ find_package(PkgConfig REQUIRED)
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)
 add_library(qv_irrlicht INTERFACE)
-target_include_directories(qv_irrlicht SYSTEM INTERFACE "${IRRLICHT_INCLUDE_DIR}")
+# irrXML.h spells its constructors `xmlChar<T>(...)`, which C++20 rejects, and every header that reaches the file
+# system or the device includes it. The build compiles against a copy of the headers with that spelling
+# corrected (copied again only when a header changes); <irrlicht/...> includes find the copy first as well.
+set(QV_IRRLICHT_HEADERS "${CMAKE_BINARY_DIR}/irrlicht-headers")
+file(GLOB irrlicht_headers "${IRRLICHT_INCLUDE_DIR}/*.h")
+foreach(header IN LISTS irrlicht_headers)
+  get_filename_component(name "${header}" NAME)
+  if(name STREQUAL "irrXML.h")
+    file(READ "${header}" text)
+    string(REPLACE "xmlChar<T>(" "xmlChar(" text "${text}")
+    file(WRITE "${QV_IRRLICHT_HEADERS}/irrXML.h.in" "${text}")
+    configure_file("${QV_IRRLICHT_HEADERS}/irrXML.h.in" "${QV_IRRLICHT_HEADERS}/irrlicht/irrXML.h" COPYONLY)
+  else()
+    configure_file("${header}" "${QV_IRRLICHT_HEADERS}/irrlicht/${name}" COPYONLY)
+  endif()
+endforeach()
+target_include_directories(qv_irrlicht SYSTEM INTERFACE "${QV_IRRLICHT_HEADERS}/irrlicht" "${QV_IRRLICHT_HEADERS}")
 target_link_libraries(qv_irrlicht INTERFACE "${IRRLICHT_LIBRARY}")
-# Irrlicht's irrXML.h declares constructors as template-ids (xmlChar<T>()), which C++20 forbids and g++ 12
-# rejects; every header that reaches it (IFileSystem.h, IGUIEnvironment.h, IXMLReader.h) fails to compile.
-# A copy with plain constructor names is made in the build folder and included first in every C++ unit, so
-# that its include guard keeps the installed one out.
-file(READ "${IRRLICHT_INCLUDE_DIR}/irrXML.h" QV_IRR_XML)
-string(REPLACE "xmlChar<T>(" "xmlChar(" QV_IRR_XML "${QV_IRR_XML}")
-file(WRITE "${CMAKE_BINARY_DIR}/irrlicht_cxx20/irrXML.h.new" "${QV_IRR_XML}")
-configure_file("${CMAKE_BINARY_DIR}/irrlicht_cxx20/irrXML.h.new" "${CMAKE_BINARY_DIR}/irrlicht_cxx20/irrXML.h"
-               COPYONLY)
-target_compile_options(qv_irrlicht INTERFACE
-  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_BINARY_DIR}/irrlicht_cxx20/irrXML.h>")
 
 # AngelScript 2.35: the Debian build is compiled with AS_USE_NAMESPACE.
 find_path(ANGELSCRIPT_INCLUDE_DIR angelscript.h PATH_SUFFIXES angelscript REQUIRED)

@@ -9,24 +9,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/tokenizer.h"
+
 namespace {
 
-// What a line loses at both ends: blanks, tabs and the CR of a CR LF file.
-constexpr const char* trimmedChars = " \t\r\n";
-
-std::string trimmed(const std::string& text)
+// The line without its "//" comment (a value cannot contain "//"), trimmed of blanks, tabs and the CR of a CR LF
+// file.
+std::string meaningfulPart(std::string_view line)
 {
-    const size_t first = text.find_first_not_of(trimmedChars);
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(trimmedChars);
-    return text.substr(first, last - first + 1);
-}
-
-// The line without its "//" comment (a value cannot contain "//"), trimmed.
-std::string meaningfulPart(const std::string& line)
-{
-    return trimmed(line.substr(0, line.find("//")));
+    return std::string(trimBlanks(line.substr(0, line.find("//"))));
 }
 
 bool isSectionLine(const std::string& line) { return line.front() == '[' && line.back() == ']'; }
@@ -37,8 +28,8 @@ bool splitKeyLine(const std::string& line, std::string& key, std::string& value)
     const size_t at = line.find('=');
     if (at == std::string::npos || at == 0 || at + 1 == line.size())
         return false;
-    key = trimmed(line.substr(0, at));
-    value = trimmed(line.substr(at + 1));
+    key = trimBlanks(std::string_view(line).substr(0, at));
+    value = trimBlanks(std::string_view(line).substr(at + 1));
     return !key.empty() && !value.empty();
 }
 
@@ -99,7 +90,7 @@ void ConfigFile::parse(const std::string& text)
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = meaningfulPart(text.substr(start, end - start));
+        const std::string line = meaningfulPart(std::string_view(text).substr(start, end - start));
         start = end + 1;
         if (line.size() < 3)
             continue;

@@ -4,6 +4,7 @@
 #include "foundation/internal/formula_compile.h"
 #include "foundation/internal/formula_internal.h"
 #include "foundation/log.h"
+#include "foundation/string_helpers.h"
 
 namespace formula_detail {
 
@@ -85,7 +86,7 @@ private:
         const size_t end = runEnd(i, cls);
         const std::wstring_view run(text.data() + i, end - i);
         if (cls == CC_NUMBER)
-            items.push_back(numberItem(readDecimal(run)));
+            items.push_back(numberItem(parseFloat(run)));
         else if (cls == CC_MATH)
             mathRun(run);
         else if (cls == CC_LOGIC)

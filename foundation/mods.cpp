@@ -2,15 +2,15 @@
 #include "foundation/mods.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "foundation/paths.h"
-#include "foundation/internal/mod_info_lines.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
+#include "foundation/text_file.h"
+#include "foundation/tokenizer.h"
 #include "foundation/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -20,17 +20,13 @@ std::string activeModName = "/";
 
 namespace {
 
-std::string unquoted(const std::string& value)
-{
-    if (value.size() < 2 || value.front() != '"')
-        return value;
-    return value.substr(1, value.size() - (value.back() == '"' ? 2 : 1));
-}
+// A modinfo.txt holds a few short lines; a larger file is refused as unreadable rather than read into memory.
+constexpr std::size_t modInfoReadLimit = 64 * 1024;
 
 void applyModInfoKey(ModInfo& record, const std::string& key, const std::string& value)
 {
     if (key == "Name") {
-        record.name = toWide(unquoted(value));
+        record.name = unquote(toWide(value));
         for (wchar_t& c : record.name)
             if (c == L'/' || c == L'\\')
                 c = L'|';
@@ -62,14 +58,14 @@ ModInfo& getModInfo(const std::string& folder)
 void loadModInfo(const std::string& filePath, ModInfo& record)
 {
     std::vector<std::string> lines;
-    if (!readModInfoLines(filePath, lines)) {
+    if (!readTextLines(filePath, lines, modInfoReadLimit)) {
         if (currentLogLevel() <= 2)
             logPrint("Failed to load mod info file: Bad File \"%s\"\n", filePath.c_str());
         return;
     }
     for (const std::string& line : lines) {
         std::string key, value;
-        if (splitModInfoLine(line, key, value))
+        if (splitKeyValue(line, key, value))
             applyModInfoKey(record, key, value);
     }
 }

@@ -123,7 +123,7 @@ bool SystemLockHandOver::afterObject(bool moreRemain)
         return false;
     if (budget > 0 && system.urgentWaiters.load() == 0)
         return false;
-    budget = objectBudget;
+    budget = budgetSize;
     system.lock.unlock();
     std::this_thread::yield();
     system.lock.lock();

@@ -58,7 +58,11 @@ void unlockObjectSystems(const SystemResident* a, const SystemResident* b);
 // when someone waits, after the current object when someone waits urgently.
 class SystemLockHandOver {
 public:
-    explicit SystemLockHandOver(SystemLockable& ticked) : system(ticked) {}
+    // `objects` is the budget between hand-overs to ordinary waiters (the galaxy's tick uses 50).
+    explicit SystemLockHandOver(SystemLockable& ticked, int objects = objectBudget)
+        : system(ticked), budgetSize(objects), budget(objects)
+    {
+    }
 
     // Call after each object; `moreRemain` says whether objects of this tick follow. True when the lock was
     // handed over (left once, a yield, taken again): data read from the system before may have changed.
@@ -68,5 +72,6 @@ public:
 
 private:
     SystemLockable& system;
-    int budget = objectBudget;
+    int budgetSize;
+    int budget;
 };

@@ -1,6 +1,8 @@
 // The line readers of data files: encoding detection, line splitting and the per-line processing.
 #include "foundation/text_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "foundation/paths.h"
@@ -44,26 +46,39 @@ std::wstring decodeUtf16(std::string_view bytes, bool bigEndian)
     return fromUtf16(units);
 }
 
+// The size of a regular file, so that an oversized one is refused unread; 0 for anything else (a pipe, a device),
+// whose bytes are counted as they arrive.
+size_t regularFileSize(std::FILE* file)
+{
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) ? size_t(info.st_size) : 0;
+}
+
 // C stdio, not streams: a stream read of a folder or a failing disk throws, and the readers never throw. A read
-// that stops early keeps what it got.
-bool readFileBytes(const std::string& path, std::string& bytes)
+// that stops early keeps what it got. A file that grows while it is read, or a device without end, is still
+// refused once more than `maxBytes` have arrived.
+bool readFileBytes(const std::string& path, size_t maxBytes, std::string& bytes)
 {
     std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
     if (!file)
         return false;
+    if (regularFileSize(file) > maxBytes) {
+        std::fclose(file);
+        return false;
+    }
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (bytes.size() <= maxBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.append(chunk, got);
     std::fclose(file);
-    return true;
+    return bytes.size() <= maxBytes;
 }
 
 // The whole file as wide text, or false (see the header for when).
-bool readWideText(const std::string& path, bool refuseOddUtf16, std::wstring& text)
+bool readWideText(const std::string& path, bool refuseOddUtf16, size_t maxBytes, std::wstring& text)
 {
     std::string bytes;
-    if (!readFileBytes(path, bytes) || bytes.size() < 2)
+    if (!readFileBytes(path, maxBytes, bytes) || bytes.size() < 2)
         return false;
     size_t markSize = 0;
     const Encoding encoding = detectEncoding(bytes, markSize);
@@ -114,10 +129,10 @@ std::wstring_view cutComment(std::wstring_view line)
 
 // The shared reader of the unnumbered forms: comments cut, lines trimmed, empty lines dropped.
 template <class Keep>
-bool readCleanLines(const std::string& path, Keep&& keep)
+bool readCleanLines(const std::string& path, size_t maxBytes, Keep&& keep)
 {
     std::wstring text;
-    if (!readWideText(path, false, text))
+    if (!readWideText(path, false, maxBytes, text))
         return false;
     splitLines(text, false, [&](std::wstring_view line, int) {
         line = trimBlanks(cutComment(line));
@@ -129,28 +144,28 @@ bool readCleanLines(const std::string& path, Keep&& keep)
 
 }
 
-bool readTextLines(const std::string& path, std::vector<std::string>& out)
+bool readTextLines(const std::string& path, std::vector<std::string>& out, size_t maxBytes)
 {
     std::vector<std::string> lines;
-    if (!readCleanLines(path, [&](std::wstring_view line) { lines.push_back(toNarrow(line)); }))
+    if (!readCleanLines(path, maxBytes, [&](std::wstring_view line) { lines.push_back(toNarrow(line)); }))
         return false;
     out = std::move(lines);
     return true;
 }
 
-bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out)
+bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out, size_t maxBytes)
 {
     std::vector<std::wstring> lines;
-    if (!readCleanLines(path, [&](std::wstring_view line) { lines.emplace_back(line); }))
+    if (!readCleanLines(path, maxBytes, [&](std::wstring_view line) { lines.emplace_back(line); }))
         return false;
     out = std::move(lines);
     return true;
 }
 
-bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out)
+bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out, size_t maxBytes)
 {
     std::wstring text;
-    if (!readWideText(path, flags & TEXT_REFUSE_ODD_UTF16, text))
+    if (!readWideText(path, flags & TEXT_REFUSE_ODD_UTF16, maxBytes, text))
         return false;
     out.clear();
     splitLines(text, flags & TEXT_SEMICOLON_BREAKS, [&](std::wstring_view line, int number) {

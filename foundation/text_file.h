@@ -1,6 +1,7 @@
 // Reading data files as lines of text: UTF-8 or UTF-16 (either byte order, with or without byte-order mark),
 // "//" comments and blank lines dropped.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +21,30 @@ enum TextLineFlags : unsigned {
     TEXT_REFUSE_ODD_UTF16 = 8,  // a UTF-16 file of odd size fails instead of losing its last byte
 };
 
+// Data files are untrusted: the readers take in at most this many bytes and refuse a longer (or endless) file
+// before it can exhaust memory. No data file of the game comes near it; a loader of a small file passes less.
+inline constexpr size_t textFileSizeLimit = size_t(16) << 20;
+
 // The readers below share these rules. The path is UTF-8; when nothing exists there, a file whose name matches
 // without regard to case in the same folder is read. They return false, leaving `out` as it was, for a missing or
-// unreadable file and for one shorter than 2 bytes; they never log, so the loader reports in its own words.
+// unreadable file, for one shorter than 2 bytes and for one longer than `maxBytes`; they never log, so the loader
+// reports in its own words.
 // A byte-order mark is not part of the first line. Lines end at LF or CR; "//" starts a comment anywhere in a line
 // (inside quotes too); lines are trimmed and empty lines dropped. `out` is cleared first.
-bool readTextLines(const std::string& path, std::vector<std::string>& out);
-bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out);
-inline bool readTextLines(const std::string& path, std::vector<std::wstring>& out)
+bool readTextLines(const std::string& path, std::vector<std::string>& out, size_t maxBytes = textFileSizeLimit);
+bool readTextLinesWide(const std::string& path, std::vector<std::wstring>& out,
+                       size_t maxBytes = textFileSizeLimit);
+inline bool readTextLines(const std::string& path, std::vector<std::wstring>& out,
+                          size_t maxBytes = textFileSizeLimit)
 {
-    return readTextLinesWide(path, out);
+    return readTextLinesWide(path, out, maxBytes);
 }
 
 // The same with the processing chosen by TextLineFlags; loaders of descriptor files use TEXT_TRIM |
 // TEXT_CUT_COMMENTS. Without TEXT_TRIM a line is kept when it holds anything at all. With TEXT_SEMICOLON_BREAKS a
 // ';' ends a line but does not count as a new file line.
-bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out);
+bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out,
+                           size_t maxBytes = textFileSizeLimit);
 
 // Narrow (UTF-8) text as wide text; bytes that are not UTF-8 are taken as Latin-1.
 inline std::wstring widenString(std::string_view text) { return toWide(text); }

@@ -99,4 +99,6 @@ void freeThreadData()
     deleteBitStream(d.scratchStream);
     d.scratchStream = nullptr;
     d.homeSystem = nullptr;
+    if (threadContextHooks.threadCleanup)
+        threadContextHooks.threadCleanup();
 }

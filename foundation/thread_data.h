@@ -68,5 +68,7 @@ struct ThreadContextHooks {
     AngelScript::asIScriptContext* (*createServerContext)() = nullptr; // null while no server engine exists
     AngelScript::asIScriptContext* (*createClientContext)() = nullptr;
     void (*releaseContext)(AngelScript::asIScriptContext*) = nullptr;
+    // Run last by freeThreadData: frees what the script library keeps per thread (a thread that ran scripts).
+    void (*threadCleanup)() = nullptr;
 };
 extern ThreadContextHooks threadContextHooks;

@@ -11,12 +11,35 @@ bash tools/setup-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
+# Builds every fuzz target (clang, ASan and UBSan) in its own folder and runs each for a few seconds, so that they
+# are known to build and to run clean. A finding stops the tests; its input is left in the fuzz build folder.
+prove_fuzz_targets() {
+  local fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
+  local seconds=${QV_FUZZ_SECONDS:-10}
+  # -O1 with line tables only: a third quicker to build than RelWithDebInfo, and findings still show file:line.
+  cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$fuzz_build" --parallel "$(nproc)" --target qv_fuzz_all
+  local src name
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    echo "fuzz: $name for ${seconds}s"
+    if ! (cd "$fuzz_build" && "./$name" -max_total_time="$seconds" >"$name.log" 2>&1); then
+      tail -n 40 "$fuzz_build/$name.log" >&2
+      echo "fuzz: $name found a fault (input saved in $fuzz_build)" >&2
+      exit 1
+    fi
+  done
+}
+
 case "$mode" in
   run)
     exec "./$build/quorvane" "$@"
     ;;
   test)
     export ALSOFT_DRIVERS=null
+    prove_fuzz_targets
     cd "$build"
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
     ;;

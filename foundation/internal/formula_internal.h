@@ -1,4 +1,4 @@
-// What the formula compiler, evaluator and loaders share: operator texts, number reading, message helpers.
+// What the formula compiler, evaluator and loaders share: operator texts and message helpers.
 #pragma once
 #include <string>
 #include <string_view>
@@ -20,10 +20,6 @@ int findOpText(const wchar_t* const (&table)[N], std::wstring_view text)
             return int(i);
     return -1;
 }
-
-// The data files' decimal reading: digits accumulate (each step narrowed to float), one '.' starts the decimal
-// places, ',' is skipped, a '-' at index 0 negates; anything else ends the scan. No exponent part.
-float readDecimal(std::wstring_view text);
 
 // Formula texts in log lines: UTF-8, so a non-ASCII name cannot break the line.
 std::string narrow(std::wstring_view text);

@@ -15,6 +15,7 @@
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/named_values.h"
+#include "foundation/text_file.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -441,6 +442,15 @@ TEST_F(FormulaConstantsFile, AnUnreadableFileChangesNothing)
     loadFormulaConstants(dir.string()); // a folder
     EXPECT_EQ(formulaConstants().size(), before);
     EXPECT_EQ(logged, "");
+}
+
+TEST_F(FormulaConstantsFile, AnOversizedFileIsRefusedAndSaysWhy)
+{
+    const std::string path = write("FT_Huge: 1\n");
+    std::filesystem::resize_file(path, textFileSizeLimit + 1); // sparse: costs no disk
+    loadFormulaConstants(path);
+    EXPECT_EQ(getFormulaConstant(L"FT_Huge", -1), -1.f);
+    EXPECT_NE(logged.find("not a formula constants file"), std::string::npos) << logged;
 }
 
 TEST_F(FormulaConstantsFile, TheGameDataFileLoads)

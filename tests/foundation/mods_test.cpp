@@ -121,6 +121,20 @@ TEST_F(ModsTest, AnUnreadableModInfoLeavesTheDefaultsAndIsLogged)
     EXPECT_TRUE(anyLogContains("Failed to load mod info file: Bad File \"missing/modinfo.txt\"\n"));
 }
 
+TEST_F(ModsTest, AModInfoOver64KiBIsRefusedUnread)
+{
+    const std::string head = "Name: Padded\n";
+    const std::string padding = "// " + std::string(64 * 1024 - head.size() - 4, '-') + "\n";
+    for (const bool over : {false, true}) {
+        writeFile(install / "modinfo.txt", head + padding + (over ? "x" : ""));
+        logged.clear();
+        ModInfo record;
+        loadModInfo((install / "modinfo.txt").string(), record);
+        EXPECT_EQ(record.name, over ? L"" : L"Padded") << over;
+        EXPECT_EQ(anyLogContains("Failed to load mod info file: Bad File"), over) << over;
+    }
+}
+
 TEST_F(ModsTest, ScanningRegistersModFoldersAndTheUserCopyWins)
 {
     installMod("Alpha", "Name: Alpha Install\nStartable: false\n");

@@ -117,6 +117,24 @@ TEST_F(TextFileTest, FailuresLeaveTheOutputAlone)
     }
 }
 
+TEST_F(TextFileTest, FilesOverTheSizeBoundAreRefused)
+{
+    const std::string body = "k: v\n" + std::string(58, '.') + "\n"; // 64 bytes
+    const std::string path = write("bound.txt", body);
+    std::vector<std::string> lines = {"kept"};
+    EXPECT_TRUE(readTextLines(path, lines, 64)) << "a file of exactly the bound is read";
+    EXPECT_EQ(lines.front(), "k: v");
+    const std::string over = write("over.txt", body + "x");
+    lines = {"kept"};
+    EXPECT_FALSE(readTextLines(over, lines, 64));
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    std::vector<NumberedLine> numbered;
+    EXPECT_FALSE(readTextLinesNumbered(over, TEXT_TRIM, numbered, 64));
+    // A device has no size to ask: its bytes are counted, so one without end stops at the bound.
+    std::vector<std::wstring> wide;
+    EXPECT_FALSE(readTextLinesWide("/dev/zero", wide, 1 << 16));
+}
+
 TEST_F(TextFileTest, OddUtf16SizeLosesTheLastByteOrIsRefused)
 {
     const std::string path = write("odd.txt", utf16(L"ab\ncd", false, true) + "z");

@@ -1,0 +1,7 @@
+// The game session's shared state.
+#include "app/session_state.h"
+
+std::atomic<double> gameTime{0.0};
+std::atomic<bool> gameStarted{false};
+std::atomic<bool> galaxyLive{false};
+std::atomic<bool> debugInfo{false};

@@ -1,0 +1,136 @@
+// Mover ticks per second on one core: free flight to points, chases with interception, formations, orbits, drift;
+// the mover alone and inside the object tick of objects that carry nothing else.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "app/session_state.h"
+#include "foundation/random.h"
+#include "foundation/thread_data.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/mobile_mover.h"
+
+namespace {
+
+constexpr int systemCount = 50;
+constexpr int objectCount = 10000;
+constexpr float step = 0.05f;
+
+enum Flight { toPoint, chase, formation, orbiting, drifting };
+
+class Flock {
+public:
+    explicit Flock(Flight flight)
+    {
+        initThreadData();
+        registerThreadRandom();
+        setGameTime(0);
+        galaxy = new objGalaxy();
+        for (int s = 0; s < systemCount; ++s) {
+            auto* system = new solarSystem();
+            system->setParent(galaxy);
+            system->position.set(float(s) * 100000.f, 0, 0);
+            planets.push_back(makeObject(system, {0, 0, 0}, nullptr));
+            planets.back()->radius = 30;
+        }
+        for (int i = 0; i < objectCount; ++i)
+            launch(flight, i);
+    }
+    ~Flock()
+    {
+        galaxy->kill(true);
+        galaxyTearingDown.store(false);
+    }
+
+    const std::vector<generic_object*>& flyers() const { return objects; }
+
+private:
+    generic_object* makeObject(generic_object* parent, const irr::core::vector3df& at,
+                               std::unique_ptr<MoveHandler> mover)
+    {
+        auto* object = new generic_object(std::move(mover), nullptr, nullptr, 0);
+        object->setParent(parent);
+        object->position = at;
+        return object;
+    }
+
+    void launch(Flight flight, int i)
+    {
+        generic_object* system = galaxy->getSystem(unsigned(i % systemCount));
+        auto mover = std::make_unique<MobileMover>();
+        mover->setThrust(flight == drifting ? 0 : randomf(2.f, 20.f));
+        MobileMover& m = *mover;
+        const irr::core::vector3df at(randomf(-2000.f, 2000.f), randomf(-200.f, 200.f), randomf(-2000.f, 2000.f));
+        generic_object* object = makeObject(system, at, std::move(mover));
+        objects.push_back(object);
+        // A long way to go: the flights stay in the approach for the whole run.
+        const irr::core::vector3df far(randomf(-1e6f, 1e6f), 0, randomf(-1e6f, 1e6f));
+        const size_t previous = objects.size() >= 2 ? objects.size() - 2 : 0;
+        switch (flight) {
+        case toPoint:
+            m.setDestination(system->getPosition() + far);
+            break;
+        case chase:
+            // Every other ship flies away; the rest chase the one made before them.
+            if (i % 2 == 0)
+                m.setDestination(system->getPosition() + far);
+            else
+                m.setTarget(objects[previous]);
+            break;
+        case formation:
+            if (i % 2 == 0)
+                m.setDestination(system->getPosition() + far);
+            else
+                m.setTargetOffset(objects[previous], {20, 0, 0});
+            break;
+        case orbiting:
+            m.setParked(true);
+            m.orbitAround(planets[size_t(i % systemCount)], *object);
+            break;
+        case drifting:
+            object->velocity.set(1e6f, 0, 0);
+            break;
+        }
+    }
+
+    objGalaxy* galaxy = nullptr;
+    std::vector<generic_object*> planets;
+    std::vector<generic_object*> objects;
+};
+
+void BM_MoverTick(benchmark::State& state)
+{
+    Flock flock(Flight(state.range(0)));
+    for (auto _ : state) {
+        for (generic_object* object : flock.flyers())
+            object->getMover()->tick(step, *object);
+    }
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_MoverTick)
+    ->ArgName("flight")
+    ->Arg(toPoint)
+    ->Arg(chase)
+    ->Arg(formation)
+    ->Arg(orbiting)
+    ->Arg(drifting)
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole object tick of objects that carry only a mover: clock, neighbour links, collision search, mover.
+void BM_MoverObjectTick(benchmark::State& state)
+{
+    Flock flock(Flight(state.range(0)));
+    double now = 0;
+    for (auto _ : state) {
+        setGameTime(now += step);
+        for (generic_object* object : flock.flyers())
+            object->tick(step);
+    }
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_MoverObjectTick)->ArgName("flight")->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,150 @@
+// Script execution: a native call into a script function through a hook, and three script workloads (an integer
+// loop, sorting an array, concatenating strings). The baseline that the compiler of generated code must beat.
+#include <benchmark/benchmark.h>
+
+#include <angelscript.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/thread_data.h"
+#include "script/function_hook.h"
+#include "script/script_contexts.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+
+using namespace AngelScript;
+
+namespace {
+
+const char* const benchScript = R"(
+int add(int a, int b) { return a + b; }
+
+int64 sumMillion() {
+    int64 sum = 0;
+    for (int i = 0; i < 1000000; i++)
+        sum += i;
+    return sum;
+}
+
+array<double>@ makeValues(uint count) {
+    array<double> values(count);
+    uint seed = 12345;
+    for (uint i = 0; i < count; i++) {
+        seed = seed * 1103515245 + 12345;
+        values[i] = double(seed % 1000003);
+    }
+    return values;
+}
+
+void sortValues(array<double>@ values) { values.sort(true); }
+
+uint concatenate(int pieces) {
+    string text;
+    for (int i = 0; i < pieces; i++)
+        text += "piece ";
+    return text.length();
+}
+)";
+
+// Both engines as a session makes them, with one server module "bench" built from the text above.
+struct Engines {
+    Engines()
+    {
+        setUpScriptEngines(false);
+        initThreadData();
+        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
+        module->AddScriptSection("bench", benchScript, std::strlen(benchScript));
+        if (module->Build() < 0)
+            std::fprintf(stderr, "bench script failed to build\n");
+    }
+    ~Engines()
+    {
+        releaseScriptEngines();
+        initThreadData();
+    }
+    asIScriptFunction* function(const char* decl) const
+    {
+        return getFunctionIdByDecl(serverEngine, "bench", decl);
+    }
+};
+
+void BM_HookCall(benchmark::State& state)
+{
+    Engines engines;
+    FunctionHook hook;
+    hook.parse("bench::add");
+    asIScriptFunction* add = hook.getFunctionId("int", serverEngine, "(int, int)");
+    int total = 0;
+    for (auto _ : state) {
+        HookCall call(add);
+        call->SetArgDWord(0, 1);
+        call->SetArgDWord(1, asDWORD(total & 0xFF));
+        if (call.execute())
+            total += int(call->GetReturnDWord());
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HookCall);
+
+void BM_SumMillionIntegers(benchmark::State& state)
+{
+    Engines engines;
+    asIScriptFunction* sum = engines.function("int64 sumMillion()");
+    for (auto _ : state) {
+        HookCall call(sum);
+        call.execute();
+        benchmark::DoNotOptimize(call->GetReturnQWord());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_SumMillionIntegers)->Unit(benchmark::kMillisecond);
+
+void BM_SortHundredThousand(benchmark::State& state)
+{
+    Engines engines;
+    asITypeInfo* arrayType = serverEngine->GetTypeInfoByDecl("array<double>");
+    asIScriptFunction* make = engines.function("array<double>@ makeValues(uint)");
+    asIScriptFunction* sortValues = engines.function("void sortValues(array<double>@)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        void* values = nullptr;
+        {
+            HookCall call(make);
+            call->SetArgDWord(0, 100000);
+            call.execute();
+            values = call->GetReturnObject();
+            serverEngine->AddRefScriptObject(values, arrayType);
+        }
+        state.ResumeTiming();
+        {
+            HookCall call(sortValues);
+            passBorrowedObject(call.get(), 0, values);
+            call.execute();
+        }
+        state.PauseTiming();
+        serverEngine->ReleaseScriptObject(values, arrayType);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_SortHundredThousand)->Unit(benchmark::kMillisecond);
+
+void BM_ConcatenateStrings(benchmark::State& state)
+{
+    Engines engines;
+    asIScriptFunction* concatenate = engines.function("uint concatenate(int)");
+    for (auto _ : state) {
+        HookCall call(concatenate);
+        call->SetArgDWord(0, 10000);
+        call.execute();
+        benchmark::DoNotOptimize(call->GetReturnDWord());
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ConcatenateStrings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+// The universe's view of graphics objects.
+#include "render/object_graphics.h"
+
+#include <mutex>
+
+#include "universe/graphics_link.h"
+
+namespace {
+// Extension lists change under one lock (the graphics lock's least form).
+std::mutex groupLock;
+
+class GraphicsUniverseLink : public GraphicsLink {
+public:
+    void grab(graphicsObject* g) override { g->grab(); }
+    bool drop(graphicsObject* g) override { return g->drop(); }
+    void destroy(graphicsObject* g) override { delete g; }
+    void teardown(graphicsObject* g, bool) override { g->tornDown = true; }
+    void setVisible(graphicsObject* g, bool shown) override { g->visible.store(shown); }
+    bool isMesh(const graphicsObject* g) const override { return g->isMesh(); }
+    void addFleetIcon(graphicsObject* mesh) override
+    {
+        std::lock_guard<std::mutex> hold(groupLock);
+        ++static_cast<gfxMesh*>(mesh)->fleetIcons;
+    }
+    void removeFleetIcons(graphicsObject* mesh) override
+    {
+        std::lock_guard<std::mutex> hold(groupLock);
+        static_cast<gfxMesh*>(mesh)->fleetIcons = 0;
+    }
+    // The scene nodes that attaching moves come with the rendering subsystem.
+    void attachToGroup(graphicsObject*, graphicsObject*) override {}
+    void deselect(graphicsObject*) override {}
+    bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
+};
+} // namespace
+
+void installUniverseGraphicsLink()
+{
+    static GraphicsUniverseLink link;
+    installGraphicsLink(&link);
+}

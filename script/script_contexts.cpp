@@ -1,0 +1,190 @@
+// Per-thread script contexts: the function cache, the idle pools, the spare contexts and the call of one hook.
+#include "script/script_contexts.h"
+
+#include <angelscript.h>
+
+#include "foundation/log.h"
+#include "foundation/thread_data.h"
+#include "script/script_engines.h"
+#include "script/script_exception_report.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// A thread keeps a dedicated context for this many server functions; further functions share the pool.
+constexpr size_t contextCacheLimit = 127;
+
+void exceptionCallback(asIScriptContext* context, void*) { reportScriptException(context); }
+
+asIScriptContext* createServerContext() { return createScriptContext(serverEngine); }
+asIScriptContext* createClientContext() { return createScriptContext(clientEngine); }
+void releaseContext(asIScriptContext* context) { context->Release(); }
+void cleanupThread() { asThreadCleanup(); }
+
+asIScriptContext* takeFrom(std::deque<asIScriptContext*>& pool, asIScriptEngine* engine)
+{
+    if (pool.empty())
+        return createScriptContext(engine);
+    asIScriptContext* context = pool.back();
+    pool.pop_back();
+    return context;
+}
+
+// A cached context may serve again unless it is suspended, broken, or still running further up this thread.
+bool reusable(asIScriptContext* context)
+{
+    const asEContextState state = context->GetState();
+    return state != asEXECUTION_SUSPENDED && state != asEXECUTION_ACTIVE && state < asEXECUTION_ERROR;
+}
+
+const char* stateName(int state)
+{
+    switch (state) {
+    case asEXECUTION_SUSPENDED: return "suspended";
+    case asEXECUTION_ABORTED: return "aborted";
+    case asEXECUTION_EXCEPTION: return "exception";
+    default: return "not run";
+    }
+}
+
+} // namespace
+
+asIScriptContext* createScriptContext(asIScriptEngine* engine)
+{
+    if (!engine)
+        return nullptr;
+    asIScriptContext* context = engine->CreateContext();
+    if (context)
+        context->SetExceptionCallback(asFUNCTION(exceptionCallback), nullptr, asCALL_CDECL);
+    return context;
+}
+
+void installThreadContextHooks()
+{
+    threadContextHooks.createServerContext = createServerContext;
+    threadContextHooks.createClientContext = createClientContext;
+    threadContextHooks.releaseContext = releaseContext;
+    threadContextHooks.threadCleanup = cleanupThread;
+}
+
+asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled)
+{
+    pooled = false;
+    if (!function)
+        return nullptr;
+    ThreadData& data = threadData();
+    auto found = data.contextCache.find(function->GetId());
+    asIScriptContext* context = nullptr;
+    if (found != data.contextCache.end() && reusable(found->second)) {
+        context = found->second;
+    } else if (found == data.contextCache.end() && data.contextCache.size() < contextCacheLimit) {
+        context = createServerContext();
+        if (!context)
+            return nullptr;
+        data.contextCache.emplace(function->GetId(), context);
+    } else {
+        context = takeServerContext();
+        if (!context)
+            return nullptr;
+        pooled = true;
+    }
+    // A failed preparation shows when Execute fails.
+    context->Prepare(function);
+    return context;
+}
+
+asIScriptContext* takeServerContext() { return takeFrom(threadData().serverContextPool, serverEngine); }
+asIScriptContext* takeClientContext() { return takeFrom(threadData().clientContextPool, clientEngine); }
+
+void releaseScriptContext(asIScriptContext* context)
+{
+    if (!context)
+        return;
+    context->Unprepare();
+    threadData().serverContextPool.push_back(context);
+}
+
+void releaseClientContext(asIScriptContext* context)
+{
+    if (context)
+        threadData().clientContextPool.push_back(context);
+}
+
+void passBorrowedObject(asIScriptContext* context, unsigned index, void* object)
+{
+    int typeId = 0;
+    context->GetFunction()->GetParam(index, &typeId);
+    if (object && (typeId & asTYPEID_OBJHANDLE)) {
+        asIScriptEngine* engine = context->GetEngine();
+        asITypeInfo* type = engine->GetTypeInfoById(typeId);
+        if (type && !(type->GetFlags() & asOBJ_NOCOUNT))
+            engine->AddRefScriptObject(object, type);
+    }
+    context->SetArgAddress(index, object);
+}
+
+HookCall::HookCall(asIScriptFunction* f) : function(f)
+{
+    if (!function)
+        return;
+    client = function->GetEngine() != serverEngine;
+    if (client) {
+        context = takeClientContext();
+        prepared = context && context->Prepare(function) >= 0;
+    } else {
+        context = acquireScriptContext(function, pooled);
+        prepared = context && context->GetState() == asEXECUTION_PREPARED;
+    }
+}
+
+HookCall::~HookCall()
+{
+    // A failed call leaves its stack frames in the context: clean them while the engine surely still exists.
+    if (failed)
+        context->Unprepare();
+    if (client)
+        releaseClientContext(context);
+    else if (pooled)
+        releaseScriptContext(context);
+}
+
+bool HookCall::execute()
+{
+    if (!prepared) {
+        if (function)
+            logError("Script function %s::%s could not be prepared\n", function->GetModuleName(),
+                     function->GetDeclaration(true, false, false));
+        return false;
+    }
+    const int result = context->Execute();
+    if (result == asEXECUTION_FINISHED)
+        return true;
+    failed = true;
+    // An exception has been reported by the context's callback as it happened.
+    if (result != asEXECUTION_EXCEPTION)
+        logError("Script function %s::%s did not finish (%s)\n", function->GetModuleName(),
+                 function->GetDeclaration(true, false, false), stateName(result));
+    return false;
+}
+
+SpareContext::SpareContext(bool serverSide) : server(serverSide)
+{
+    ThreadData& data = threadData();
+    context = server ? data.spareServerContext : data.spareClientContext;
+    if (context && context->GetState() != asEXECUTION_ACTIVE)
+        return;
+    // Busy further up this thread, or never created because the thread was set up before the engines existed.
+    context = server ? takeServerContext() : takeClientContext();
+    borrowed = true;
+}
+
+SpareContext::~SpareContext()
+{
+    if (!borrowed)
+        return;
+    if (server)
+        releaseScriptContext(context);
+    else
+        releaseClientContext(context);
+}

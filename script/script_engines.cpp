@@ -1,0 +1,108 @@
+// The two script engines: creation with the program's settings, the message callbacks, and release at a session's end.
+#include "script/script_engines.h"
+
+#include <angelscript.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "foundation/log.h"
+#include "foundation/thread_data.h"
+#include "script/script_contexts.h"
+#include "script/script_files.h"
+#include "script/script_registrars.h"
+
+using namespace AngelScript;
+
+asIScriptEngine* serverEngine = nullptr;
+asIScriptEngine* clientEngine = nullptr;
+
+namespace {
+
+// Library-wide set-up, once per process: several threads run scripts, so the library's thread manager must exist
+// before the first engine does.
+void prepareScriptLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        asSetGlobalMemoryFunctions(std::malloc, std::free);
+        asPrepareMultithread();
+    });
+}
+
+void printMessage(const char* engineName, const asSMessageInfo* message)
+{
+    if (currentLogLevel() > 2)
+        return;
+    const char* section = message->section ? message->section : "";
+    if (!*section)
+        logPrint("AS %s General Error: %s\n", engineName, message->message);
+    else if (message->row == 0 && message->col == 0)
+        logPrint("AS %s Error in %s: %s\n", engineName, section, message->message);
+    else
+        logPrint("AS %s Error in %s: %s\n line: %i, col: %i\n", engineName, section, message->message, message->row,
+                 message->col);
+}
+
+asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMessageInfo*, void*))
+{
+    asIScriptEngine* engine = asCreateScriptEngine();
+    engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
+    engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
+    engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
+    engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
+    engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+    // Registered and script-declared get_/set_ functions are property accessors without the 'property' keyword,
+    // so natives and content scripts declare accessors by their names alone.
+    engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    if (jit)
+        engine->SetJITCompiler(jit);
+    engine->SetMessageCallback(asFUNCTION(callback), nullptr, asCALL_CDECL);
+    return engine;
+}
+
+} // namespace
+
+void (*scriptMessageObserver)(bool serverEngine, const asSMessageInfo* message) = nullptr;
+
+void serverMessageCallback(const asSMessageInfo* message, void*)
+{
+    if (scriptMessageObserver)
+        scriptMessageObserver(true, message);
+    printMessage("Server", message);
+}
+
+void clientMessageCallback(const asSMessageInfo* message, void*)
+{
+    if (scriptMessageObserver)
+        scriptMessageObserver(false, message);
+    printMessage("Client", message);
+}
+
+void createScriptEngines(bool withJit)
+{
+    prepareScriptLibrary();
+    asIJITCompiler* jit = nullptr;
+    if (withJit && scriptRegistrars.createJitCompiler)
+        jit = scriptRegistrars.createJitCompiler();
+    serverEngine = createEngine(jit, serverMessageCallback);
+    clientEngine = createEngine(jit, clientMessageCallback);
+    installThreadContextHooks();
+}
+
+void releaseScriptEngines()
+{
+    discardScriptModules();
+    asIJITCompiler* jit = serverEngine ? serverEngine->GetJITCompiler() : nullptr;
+    // Null first: a thread that sets up its data from now on gets no contexts of a dying engine.
+    asIScriptEngine* server = serverEngine;
+    asIScriptEngine* client = clientEngine;
+    serverEngine = nullptr;
+    clientEngine = nullptr;
+    if (server)
+        server->ShutDownAndRelease();
+    if (client)
+        client->ShutDownAndRelease();
+    if (jit && scriptRegistrars.destroyJitCompiler)
+        scriptRegistrars.destroyJitCompiler(jit);
+}

@@ -1,0 +1,54 @@
+// Reports of script exceptions: text, location and call stack, written to the log.
+#include "script/script_exception_report.h"
+
+#include <angelscript.h>
+
+#include <algorithm>
+
+#include "foundation/log.h"
+
+using namespace AngelScript;
+
+namespace {
+
+const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// Below this many levels from the top the stack is not printed: a runaway recursion must not flood the log.
+constexpr int deepestPrintedLevels = 50;
+
+} // namespace
+
+void reportScriptException(asIScriptContext* context)
+{
+    if (!context || currentLogLevel() > 2)
+        return;
+    logPrint("Script Exception: %s\n", orEmpty(context->GetExceptionString()));
+    asIScriptFunction* function = context->GetExceptionFunction();
+    if (!function)
+        return;
+    int column = 0;
+    const char* section = nullptr;
+    const int line = context->GetExceptionLineNumber(&column, &section);
+    logPrint(" %s::%s\n  %s(%i:%i)\n", orEmpty(function->GetModuleName()),
+             orEmpty(function->GetDeclaration(true, false, false)), orEmpty(section), line, column);
+    printScriptCallStack(context);
+}
+
+void printScriptCallStack(asIScriptContext* context)
+{
+    if (!context || currentLogLevel() > 2)
+        return;
+    const int size = int(context->GetCallstackSize());
+    const int lowest = std::max(0, size - deepestPrintedLevels);
+    for (int level = size - 2; level >= lowest; --level) {
+        asIScriptFunction* function = context->GetFunction(asUINT(level));
+        if (!function) {
+            logPrint(" <Unknown function>\n");
+            continue;
+        }
+        const char* section = nullptr;
+        const int line = context->GetLineNumber(asUINT(level), nullptr, &section);
+        logPrint(" %s::%s\n  %s(%i)\n", orEmpty(function->GetModuleName()),
+                 orEmpty(function->GetDeclaration(true, false, false)), orEmpty(section), line);
+    }
+}

@@ -1,0 +1,61 @@
+// The script integer set.
+#include "script/script_int_set.h"
+
+#include <angelscript.h>
+
+#include <new>
+
+#include "script/internal/registration.h"
+
+using namespace AngelScript;
+
+void ScriptIntSet::erase(int value)
+{
+    const auto found = values.find(value);
+    if (found == values.end())
+        return;
+    if (found == position)
+        ++position;
+    values.erase(found);
+}
+
+void ScriptIntSet::clear()
+{
+    values.clear();
+    position = values.end();
+}
+
+int ScriptIntSet::next()
+{
+    if (position == values.end())
+        return 0;
+    return *position++;
+}
+
+namespace {
+
+void construct(void* at) { new (at) ScriptIntSet(); }
+void destruct(ScriptIntSet* set) { set->~ScriptIntSet(); }
+
+}
+
+void registerScriptIntSet(asIScriptEngine* engine)
+{
+    engine->RegisterObjectType("set_int", sizeof(ScriptIntSet), asOBJ_VALUE | asOBJ_APP_CLASS_CD);
+    registerScriptBehaviours(engine, "set_int",
+                             {
+                                 {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct), asCALL_CDECL_OBJLAST},
+                                 {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destruct), asCALL_CDECL_OBJLAST},
+                             });
+    registerScriptMethods(engine, "set_int",
+                          {
+                              {"void insert(int)", asMETHOD(ScriptIntSet, insert), asCALL_THISCALL},
+                              {"bool exists(int) const", asMETHOD(ScriptIntSet, exists), asCALL_THISCALL},
+                              {"void erase(int)", asMETHOD(ScriptIntSet, erase), asCALL_THISCALL},
+                              {"void clear()", asMETHOD(ScriptIntSet, clear), asCALL_THISCALL},
+                              {"uint size()", asMETHOD(ScriptIntSet, size), asCALL_THISCALL},
+                              {"void resetIter()", asMETHOD(ScriptIntSet, resetIter), asCALL_THISCALL},
+                              {"bool hasNext()", asMETHOD(ScriptIntSet, hasNext), asCALL_THISCALL},
+                              {"int next()", asMETHOD(ScriptIntSet, next), asCALL_THISCALL},
+                          });
+}

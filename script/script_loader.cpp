@@ -1,0 +1,192 @@
+// The session loader's three stages: engine set-up with registration, script building, rule data.
+#include "script/script_loader.h"
+
+#include <angelscript.h>
+
+#include <chrono>
+#include <thread>
+
+#include "foundation/formula.h"
+#include "foundation/log.h"
+#include "foundation/mods.h"
+#include "script/script_diagnostics.h"
+#include "script/script_engines.h"
+#include "script/script_exception.h"
+#include "script/script_files.h"
+#include "script/script_registrars.h"
+#include "script/script_string.h"
+#include "script/scripted_gui_manager.h"
+#include "script/scripted_manager.h"
+#include "script/rule_settings.h"
+
+using namespace AngelScript;
+
+ScriptLoadLists scriptLoadLists;
+LoaderDataHooks loaderDataHooks;
+
+namespace {
+
+// Announces a stage and, when it goes out of scope, closes it with the milliseconds it took.
+class StageBanner {
+public:
+    explicit StageBanner(const char* stageName) : name(stageName), start(std::chrono::steady_clock::now())
+    {
+        logPrint("============\n%s...\n============\n", name);
+    }
+    ~StageBanner()
+    {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        logPrint("============\n%s... Finished(%ums)\n============\n", name, unsigned(ms));
+    }
+
+private:
+    const char* name;
+    std::chrono::steady_clock::time_point start;
+};
+
+void rightClickMenu(void* object, void* target)
+{
+    logError("Warning: rightClickMenu is no longer supported, use a scripted context menu.\n");
+    // The handles are the native's to release.
+    asITypeInfo* type = clientEngine->GetTypeInfoByName("Object");
+    for (void* handle : {object, target})
+        if (handle && type)
+            clientEngine->ReleaseScriptObject(handle, type);
+}
+
+void updateLoadScreen(const ScriptString& text)
+{
+    guardNative([&] {
+        if (loaderDataHooks.showLoadingText)
+            loaderDataHooks.showLoadingText(text.wide());
+    });
+}
+
+void registerLoaderFunctions()
+{
+    // The type comes with the universe interface; an engine without it has no objects to click.
+    if (clientEngine->GetTypeInfoByName("Object"))
+        clientEngine->RegisterGlobalFunction("void rightClickMenu(Object@,Object@)", asFUNCTION(rightClickMenu),
+                                             asCALL_CDECL);
+    serverEngine->RegisterGlobalFunction("void updateLoadScreen(const string &in)", asFUNCTION(updateLoadScreen),
+                                         asCALL_CDECL);
+}
+
+// Walks a list in order and empties it: a list that a later session registered again would otherwise grow.
+void loadEach(std::vector<std::string>& paths, void (*load)(const std::string&))
+{
+    if (load)
+        for (const std::string& path : paths)
+            load(path);
+    paths.clear();
+}
+
+void loadEach(std::vector<std::string>& paths, asIScriptEngine* engine, void (*offer)(const std::string&))
+{
+    for (const std::string& path : paths) {
+        const std::string name = scriptModuleName(path);
+        loadScriptFile(engine, path, name);
+        if (offer)
+            offer(name);
+    }
+    paths.clear();
+}
+
+// The active mod's copy of a data file when its chain has one.
+std::string resolveDataPath(const std::string& path)
+{
+    const ModInfo* mod = findMod(activeModName);
+    return mod ? findFileInModChain(*mod, path) : path;
+}
+
+void mergeRuleSettings()
+{
+    ScriptLoadLists& lists = scriptLoadLists;
+    if (!lists.formulaConstantsFile.empty()) {
+        loadFormulaConstants(lists.formulaConstantsFile);
+        lists.formulaConstantsFile.clear();
+    }
+    if (!lists.gameSettings)
+        return;
+    mergeSettingsAndConstants(*lists.gameSettings, formulaConstants());
+    ruleSettings = readRuleSettings(*lists.gameSettings);
+}
+
+void waitForResources(const LoaderFlags& flags)
+{
+    while (!flags.resourcesReady.load(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void loadRuleData(LoaderFlags& flags)
+{
+    StageBanner banner("Loading game data files");
+    ScriptLoadLists& lists = scriptLoadLists;
+    const LoaderDataHooks& hooks = loaderDataHooks;
+    mergeRuleSettings();
+    if (hooks.loadClauses)
+        hooks.loadClauses(resolveDataPath("Game Data/treaties.xml"));
+    registerFormulaFunctions();
+    if (hooks.loadDiplomacyStrings)
+        hooks.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
+    logInfo("Note: Diplomacy strings will still have gaps - fillDiplomacyStringGaps() not implemented\n");
+    loadEach(lists.effectFiles, hooks.loadEffectsFile);
+    // Technologies, effectors and subsystems refer to the graphics resources that the session loads meanwhile.
+    waitForResources(flags);
+    loadEach(lists.technologyFiles, hooks.loadTechnologies);
+    loadEach(lists.effectorFiles, hooks.loadEffectorsFile);
+    loadEach(lists.subSystemFiles, hooks.loadSubSystemsFile);
+}
+
+void runStages(LoaderFlags& flags)
+{
+    {
+        StageBanner banner("Hooking script functions");
+        setUpScriptEngines(true);
+    }
+    {
+        StageBanner banner("Loading/Building scripts");
+        buildScriptModules();
+    }
+    if (loaderDataHooks.bindObjectHooks)
+        loaderDataHooks.bindObjectHooks();
+    loadRuleData(flags);
+}
+
+} // namespace
+
+void setUpScriptEngines(bool withJit)
+{
+    createScriptEngines(withJit);
+    runScriptRegistrars();
+    registerLoaderFunctions();
+    buildTypeKindTable(serverEngine);
+    buildTypeKindTable(clientEngine);
+}
+
+void buildScriptModules()
+{
+    ScriptLoadLists& lists = scriptLoadLists;
+    loadEach(lists.serverScripts, serverEngine, scripted_manager::addModule);
+    loadEach(lists.clientScripts, clientEngine, nullptr);
+    loadEach(lists.guiScripts, clientEngine, scripted_gui_manager::addModule);
+    bindAllImports();
+    clearScriptSourceCache();
+}
+
+int loadScriptsAndData(LoaderFlags* flags)
+{
+    runStages(*flags);
+    // Building ran the modules' global initialisers on this thread, which ends now.
+    asThreadCleanup();
+    flags->done.store(true, std::memory_order_release);
+    return 0;
+}
+
+void loadScriptsAndDataInline(LoaderFlags& flags)
+{
+    flags.resourcesReady.store(true, std::memory_order_release);
+    runStages(flags);
+    flags.done.store(true, std::memory_order_release);
+}

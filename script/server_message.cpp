@@ -1,0 +1,80 @@
+// Script messages to server modules: handed over locally, or sent from a network client as message 147.
+#include "script/server_message.h"
+
+#include <angelscript.h>
+
+#include <algorithm>
+
+#include "foundation/bit_stream.h"
+#include "script/script_engines.h"
+#include "script/script_exception.h"
+#include "script/script_string.h"
+#include "script/scripted_manager.h"
+
+using namespace AngelScript;
+
+ServerMessageLink serverMessageLink;
+
+namespace {
+
+constexpr size_t longestField = 255;
+
+bool sendServerMessage(const ScriptString& name, unsigned number, const ScriptString& text, float value)
+{
+    return guardNative(false, [&] {
+        if (serverMessageLink.isNetworkClient && serverMessageLink.isNetworkClient()) {
+            BitStream& stream = scratchBitStream();
+            stream.Reset();
+            writeServerModuleMessage(stream, {name.narrow(), number, text.units(), value});
+            if (serverMessageLink.sendToServer)
+                serverMessageLink.sendToServer(stream);
+            return false;
+        }
+        void* empire = serverMessageLink.localPlayerEmpire ? serverMessageLink.localPlayerEmpire() : nullptr;
+        scripted_manager::sendMessage(name.narrow(), empire, number, text.wide(), value);
+        return true;
+    });
+}
+
+} // namespace
+
+void writeServerModuleMessage(BitStream& out, const ServerModuleMessage& message)
+{
+    const size_t nameLength = std::min(message.module.size(), longestField);
+    const size_t textLength = std::min(message.text.size(), longestField);
+    out.Write(serverModuleMessageId);
+    out.Write(static_cast<uint8_t>(nameLength));
+    out.Write(message.module.data(), nameLength);
+    out.Write(message.number);
+    out.Write(static_cast<uint8_t>(textLength));
+    for (size_t i = 0; i < textLength; ++i) {
+        const unsigned char unit[2] = {static_cast<unsigned char>(message.text[i] & 0xFF),
+                                       static_cast<unsigned char>(message.text[i] >> 8)};
+        out.Write(unit, 2);
+    }
+    out.Write(message.value);
+}
+
+bool readServerModuleMessage(BitStream& in, ServerModuleMessage& message)
+{
+    uint8_t nameLength = 0, textLength = 0;
+    if (!in.Read(nameLength))
+        return false;
+    message.module.assign(nameLength, '\0');
+    if (!in.Read(message.module.data(), nameLength) || !in.Read(message.number) || !in.Read(textLength))
+        return false;
+    message.text.assign(textLength, u'\0');
+    for (char16_t& unit : message.text) {
+        unsigned char bytes[2];
+        if (!in.Read(bytes, 2))
+            return false;
+        unit = char16_t(bytes[0] | (bytes[1] << 8));
+    }
+    return in.Read(message.value);
+}
+
+void registerSendServerMessage()
+{
+    clientEngine->RegisterGlobalFunction("bool sendServerMessage(const string &in, uint, const string &in, float)",
+                                         asFUNCTION(sendServerMessage), asCALL_CDECL);
+}

@@ -1,0 +1,75 @@
+// Empires as universe objects see them: owner changes move statistics and registrations, and presence in a
+// system makes the empires that see it meet those present.
+#include "empire/empire.h"
+#include "empire/universe_empire_link.h"
+#include "tests/universe/universe_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+class EmpireLinkTest : public UniverseTest {
+protected:
+    void SetUp() override
+    {
+        UniverseTest::SetUp();
+        installUniverseEmpireLink();
+        registerEmpire(new empire(255, L"#NM_Space", false));
+        registerEmpire(new empire(1, L"Red", true));
+        registerEmpire(new empire(2, L"Blue", true));
+        red = getEmpireByID(1);
+        blue = getEmpireByID(2);
+    }
+    void TearDown() override
+    {
+        UniverseTest::TearDown();
+        clearEmpires();
+        installEmpireLink(nullptr);
+        galaxyLive.store(false);
+    }
+    empire* red = nullptr;
+    empire* blue = nullptr;
+};
+
+TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
+{
+    galaxyLive.store(true);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    solarSystem* system = g.getSystem(0);
+    EXPECT_EQ(system->getOwner(), noOwnerEmpire());
+    CountingObject* ship = addObject(nullptr, {});
+    ship->setOwner(red);
+    ship->setParent(system);
+    EXPECT_TRUE(red->ownsObject(ship));
+    EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 1);
+    ship->setOwner(blue);
+    EXPECT_FALSE(red->ownsObject(ship));
+    EXPECT_TRUE(blue->ownsObject(ship));
+    EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 0);
+    EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 1);
+    ship->kill(false);
+    EXPECT_FALSE(blue->ownsObject(ship)) << "a dead object leaves its owner";
+    EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 0);
+}
+
+TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)
+{
+    galaxyLive.store(true);
+    blue->visionMask = red->ownBit;
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    solarSystem* system = g.getSystem(0);
+    CountingObject* ship = addObject(nullptr, {});
+    ship->setOwner(red);
+    ship->setParent(system);
+    setGameTime(0.1);
+    system->tick(0.1f);
+    EXPECT_TRUE(system->isSystemVisibleTo(blue));
+    EXPECT_TRUE(ship->isVisibleTo(blue)) << "inside a system, as visible as the system";
+    EXPECT_EQ(blue->metMask & red->ownBit, 0u) << "met only when the empire runs its jobs";
+    blue->runJobs();
+    EXPECT_NE(blue->metMask & red->ownBit, 0u);
+    EXPECT_TRUE(system->hasExplored(red));
+    EXPECT_FALSE(system->hasExplored(blue));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The script host fixture: engines, stand-in types, a captured log and a temporary working folder.
+#include "tests/script/script_host_fixture.h"
+
+#include <angelscript.h>
+
+#include <fstream>
+#include <mutex>
+
+#include "foundation/log.h"
+#include "foundation/data_folders.h"
+#include "foundation/mods.h"
+#include "foundation/thread_data.h"
+#include "script/function_hook.h"
+#include "script/module_data.h"
+#include "script/script_contexts.h"
+#include "script/script_engines.h"
+#include "script/script_files.h"
+#include "script/script_loader.h"
+#include "script/scripted_gui_manager.h"
+#include "script/scripted_manager.h"
+#include "script/server_message.h"
+#include "tests/support/temp_home.h"
+
+using namespace AngelScript;
+
+namespace qvtest {
+
+namespace {
+
+std::mutex captureLock;
+std::string captured;
+std::vector<int> noted;
+
+void captureLog(const char* text)
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    captured += text;
+}
+
+void note(int value)
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    noted.push_back(value);
+}
+
+template <class T>
+void registerCounted(asIScriptEngine* engine, const char* name)
+{
+    engine->RegisterObjectType(name, 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour(name, asBEHAVE_ADDREF, "void f()", asMETHOD(T, addRef), asCALL_THISCALL);
+    engine->RegisterObjectBehaviour(name, asBEHAVE_RELEASE, "void f()", asMETHOD(T, release), asCALL_THISCALL);
+}
+
+void registerStandIns(asIScriptEngine* engine)
+{
+    engine->RegisterObjectType("Empire", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    engine->RegisterObjectProperty("Empire", "int id", asOFFSET(FakeEmpire, id));
+    engine->RegisterObjectType("WebItem", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    registerCounted<FakeObject>(engine, "Object");
+    engine->RegisterObjectProperty("Object", "int id", asOFFSET(FakeObject, id));
+    engine->RegisterGlobalFunction("void note(int)", asFUNCTION(note), asCALL_CDECL);
+}
+
+} // namespace
+
+void ScriptHostFixture::SetUp()
+{
+    folder = makeTempDir("qvscripthost");
+    oldWorkingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    clearLog();
+    clearNotes();
+    ASSERT_TRUE(addLogSink(captureLog));
+    setUpScriptEngines(false);
+    registerStandIns(serverEngine);
+    registerStandIns(clientEngine);
+    initThreadData(); // this thread's spare contexts come from the new engines
+}
+
+void ScriptHostFixture::TearDown()
+{
+    scripted_manager::clear();
+    scripted_gui_manager::clear();
+    clearScriptSourceCache();
+    releaseScriptEngines();
+    initThreadData(); // gives back this thread's contexts of the old engines
+    moduleDataStreams = {};
+    serverMessageLink = {};
+    loaderDataHooks = {};
+    scriptLoadLists = {};
+    activeModName.assign(1, '/'); // the base game
+    clearMods();
+    removeConsoleLogSink(captureLog);
+    std::filesystem::current_path(oldWorkingFolder);
+    std::filesystem::remove_all(folder);
+}
+
+void ScriptHostFixture::write(const std::string& relativePath, const std::string& text)
+{
+    const std::filesystem::path path = folder / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ScriptHostFixture::log() const
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    return captured;
+}
+
+void ScriptHostFixture::clearLog()
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    captured.clear();
+}
+
+asIScriptFunction* ScriptHostFixture::function(const std::string& module, const std::string& decl, bool server) const
+{
+    return getFunctionIdByDecl(server ? serverEngine : clientEngine, module, decl);
+}
+
+int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const
+{
+    HookCall call(f);
+    if (call && call.execute())
+        return int(call->GetReturnDWord());
+    return fallback;
+}
+
+std::vector<int> ScriptHostFixture::notes()
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    return noted;
+}
+
+void ScriptHostFixture::clearNotes()
+{
+    std::lock_guard<std::mutex> hold(captureLock);
+    noted.clear();
+}
+
+}

@@ -1,0 +1,212 @@
+// The session loader: its stages over real script lists, the resource handshake, the rule settings and the
+// compiler messages.
+#include <angelscript.h>
+
+#include <chrono>
+#include <thread>
+
+#include "foundation/formula.h"
+#include "foundation/log.h"
+#include "foundation/thread_data.h"
+#include "foundation/threads.h"
+#include "script/rule_settings.h"
+#include "script/script_registrars.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+#include "script/scripted_gui_manager.h"
+#include "script/scripted_manager.h"
+#include "tests/script/script_host_fixture.h"
+
+using namespace AngelScript;
+
+namespace qvtest {
+namespace {
+
+// The loader makes its own engines: this fixture only gives it a working folder and a captured log.
+class ScriptLoader : public ScriptHostFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptHostFixture::SetUp();
+        releaseScriptEngines(); // the loader creates the session's engines itself
+        initThreadData();
+        write("Game Data/scripts/server/rules.as", "void init() {}\n");
+        write("Game Data/scripts/shared/common.as", "int shared() { return 3; }\n");
+        write("Game Data/scripts/client/view.as", "int view() { return shared(); }\n#include \"/../shared/common.as\"\n");
+        write("Game Data/gui/panel.as", "void tick(float) {}\n");
+        ScriptLoadLists& lists = scriptLoadLists;
+        lists.serverScripts = {"Game Data/scripts/server/rules.as", "Game Data/scripts/shared/common.as"};
+        lists.clientScripts = {"Game Data/scripts/client/view.as", "Game Data/scripts/shared/common.as"};
+        lists.guiScripts = {"Game Data/gui/panel.as"};
+        lists.technologyFiles = {"tech.txt"};
+        lists.gameSettings = &settings;
+        loaderDataHooks.loadTechnologies = [](const std::string&) { ++technologies; };
+        technologies = 0;
+    }
+
+    void checkLoaded(const LoaderFlags& flags)
+    {
+        EXPECT_TRUE(flags.done.load());
+        for (const char* stage : {"Hooking script functions", "Loading/Building scripts", "Loading game data files"}) {
+            EXPECT_NE(log().find(std::string("============\n") + stage + "...\n============\n"), std::string::npos);
+            EXPECT_NE(log().find(std::string("============\n") + stage + "... Finished("), std::string::npos);
+        }
+        EXPECT_TRUE(scripted_manager::hasModule("rules"));
+        EXPECT_TRUE(scripted_manager::hasModule("common")); // offered; kept without entry points
+        EXPECT_NE(scripted_gui_manager::findModule("panel"), nullptr);
+        // A shared file is a module of the same name in both engines.
+        EXPECT_NE(function("common", "int shared()", true), nullptr);
+        EXPECT_NE(function("common", "int shared()", false), nullptr);
+        EXPECT_TRUE(scriptLoadLists.serverScripts.empty());
+        EXPECT_TRUE(scriptLoadLists.technologyFiles.empty());
+        EXPECT_EQ(technologies, 1);
+    }
+
+    NamedRegistry<float> settings;
+    static inline int technologies = 0;
+};
+
+TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
+{
+    LoaderFlags flags;
+    ThreadHandle loader;
+    startThread([&] { loadScriptsAndData(&flags); }, loader, true);
+    // Nothing has set resourcesReady: the loader holds before the technology files.
+    for (int i = 0; i < 5000 && log().find("Loading game data files...\n") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(flags.done.load());
+    EXPECT_EQ(technologies, 0);
+    flags.resourcesReady.store(true, std::memory_order_release);
+    ASSERT_TRUE(loader.join());
+    initThreadData();
+    checkLoaded(flags);
+}
+
+TEST_F(ScriptLoader, OnTheSessionsThreadItDoesNotWaitForAFlagNobodySets)
+{
+    LoaderFlags flags;
+    loadScriptsAndDataInline(flags);
+    initThreadData();
+    checkLoaded(flags);
+}
+
+TEST_F(ScriptLoader, GameSettingsAndFormulaConstantsMerge)
+{
+    settings.getOrAdd(L"GAME_BLOCKADE_RATIO", 3.f);
+    settings.getOrAdd(L"SHARED", 1.f);
+    formulaConstants().getOrAdd(L"SHARED", 2.f).value = 2.f;
+    formulaConstants().getOrAdd(L"ONLY_CONSTANT", 5.f);
+    LoaderFlags flags;
+    loadScriptsAndDataInline(flags);
+    initThreadData();
+    EXPECT_EQ(settings[size_t(settings.find(L"SHARED"))].value, 1.f);
+    EXPECT_EQ(formulaConstants()[size_t(formulaConstants().find(L"SHARED"))].value, 1.f);
+    EXPECT_GE(settings.find(L"ONLY_CONSTANT"), 0);
+    EXPECT_GE(formulaConstants().find(L"GAME_BLOCKADE_RATIO"), 0);
+    EXPECT_EQ(ruleSettings.blockadeRatio, 3.f);
+}
+
+TEST(RuleSettings, ValuesAndTheirDefaults)
+{
+    struct Case {
+        std::vector<std::pair<const wchar_t*, float>> settings;
+        float blockadeRatio;
+        int shipLimit;
+    } cases[] = {
+        {{}, 2.0f, 0},
+        {{{L"GAME_BLOCKADES", 0}, {L"GAME_BLOCKADE_RATIO", 5}}, 0, 0},
+        {{{L"GAME_BLOCKADES", 1}, {L"GAME_BLOCKADE_RATIO", 5}}, 5, 0},
+        {{{L"GAME_BLOCKADES", 1}}, 2.0f, 0},
+        {{{L"LIMIT_SHIPS", 2.9f}}, 2.0f, 2},
+        {{{L"LIMIT_SHIPS", -2.9f}}, 2.0f, -2},
+        {{{L"LIMIT_SHIPS", 1e30f}}, 2.0f, 2147483647},
+    };
+    for (const Case& c : cases) {
+        NamedRegistry<float> settings;
+        for (const auto& [name, value] : c.settings)
+            settings.getOrAdd(name, value);
+        const RuleSettings r = readRuleSettings(settings);
+        EXPECT_EQ(r.blockadeRatio, c.blockadeRatio);
+        EXPECT_EQ(r.shipLimit, c.shipLimit);
+        EXPECT_EQ(r.shipScaleMin, 0.25f);
+        EXPECT_EQ(r.shipScaleMax, 4.0f);
+    }
+}
+
+std::string capturedMessages;
+void captureMessages(const char* text) { capturedMessages += text; }
+
+TEST(CompilerMessages, FormsByWhatTheMessageNames)
+{
+    ASSERT_TRUE(addLogSink(captureMessages));
+    struct Case {
+        const char* section;
+        int row, col;
+        bool server;
+        const char* expected;
+    } cases[] = {
+        {"", 3, 4, true, "AS Server General Error: text\n"},
+        {"a.as", 0, 0, false, "AS Client Error in a.as: text\n"},
+        {"a.as", 3, 4, true, "AS Server Error in a.as: text\n line: 3, col: 4\n"},
+    };
+    for (const Case& c : cases) {
+        capturedMessages.clear();
+        asSMessageInfo message{c.section, c.row, c.col, asMSGTYPE_WARNING, "text"};
+        (c.server ? serverMessageCallback : clientMessageCallback)(&message, nullptr);
+        EXPECT_EQ(capturedMessages, c.expected);
+    }
+    removeConsoleLogSink(captureMessages);
+}
+
+}
+}
+
+namespace qvtest {
+namespace {
+
+std::vector<std::string> calls;
+
+// Each later registrar notes its name, pass and engine, so the order the engine set-up calls them in shows.
+std::string engineName(asIScriptEngine* engine) { return engine == serverEngine ? "S" : "C"; }
+
+TEST(ScriptRegistrarOrder, LaterLibrariesRegisterInTheirFixedOrder)
+{
+    ScriptRegistrars& r = scriptRegistrars;
+    r.registerGuiScriptApi = [] { calls.push_back("gui"); };
+    r.registerSubSystemTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "subsys-" : "subsys+"); };
+    r.registerTreatyTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "treaty-" : "treaty+"); };
+    r.registerResearchTypes = [](asIScriptEngine* e, bool declareOnly, bool server) {
+        calls.push_back((declareOnly ? "research-" : "research+") + engineName(e) + (server ? "1" : "0"));
+    };
+    r.registerEmpireType = [](asIScriptEngine* e, bool server) { calls.push_back("empire" + engineName(e)); };
+    r.registerTreatyListType = [](asIScriptEngine* e) { calls.push_back("treatyList" + engineName(e)); };
+    r.registerObjectScriptAPI = [](asIScriptEngine* e, bool server) {
+        calls.push_back("object" + engineName(e) + (server ? "1" : "0"));
+    };
+    r.registerEmpireObjectsType = [](asIScriptEngine* e) { calls.push_back("empireObjects" + engineName(e)); };
+    r.registerFleetType = [](asIScriptEngine* e, bool) { calls.push_back("fleet" + engineName(e)); };
+    r.registerEventType = [] { calls.push_back("event"); };
+    r.registerSysRefType = [] { calls.push_back("sysRef"); };
+    r.registerEffectorTypes = [] { calls.push_back("effector"); };
+    r.registerMapScriptAPI = [] { calls.push_back("map"); };
+    r.registerClientScriptApi = [] { calls.push_back("client"); };
+    r.registerOrderBindings = [] { calls.push_back("orders"); };
+    setUpScriptEngines(false);
+    const std::vector<std::string> expected = {
+        "gui", "subsys-", "treaty-", "research-S1", "research-C0", "empireS", "empireC", "treaty+", "treatyListS",
+        "treatyListC", "objectS1", "objectC0", "empireObjectsS", "empireObjectsC", "fleetS", "fleetC", "event",
+        "sysRef", "effector", "map", "client", "orders", "research+S1", "research+C0", "subsys+"};
+    EXPECT_EQ(calls, expected);
+    // The value types and the host's own functions are there for every later registrar.
+    EXPECT_NE(serverEngine->GetTypeInfoByName("string"), nullptr);
+    EXPECT_NE(clientEngine->GetTypeInfoByDecl("array<int>"), nullptr);
+    EXPECT_NE(clientEngine->GetGlobalFunctionByDecl("bool sendServerMessage(const string &in, uint, const string &in, float)"),
+              nullptr);
+    EXPECT_NE(serverEngine->GetGlobalFunctionByDecl("void updateLoadScreen(const string &in)"), nullptr);
+    releaseScriptEngines();
+    scriptRegistrars = {};
+}
+
+}
+}

@@ -1,0 +1,277 @@
+// The processing threads: sharing out systems, the tick rate against game time, pause and resume under load, crash
+// recovery, the lock hand-over to an urgent thread, and teardown from a pause.
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "foundation/log.h"
+#include "tests/universe/universe_fixture.h"
+
+using namespace qvtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Processing : public UniverseTest {
+protected:
+    // A galaxy of `systems` systems with `perSystem` counting objects each.
+    objGalaxy& populate(int systems, int perSystem)
+    {
+        std::vector<irr::core::vector3df> positions;
+        for (int i = 0; i < systems; ++i)
+            positions.push_back({float(i) * 1000.f, 0, 0});
+        objGalaxy& g = makeGalaxy(positions);
+        for (int s = 0; s < systems; ++s)
+            for (int k = 0; k < perSystem; ++k)
+                objects.push_back(addObject(g.getSystem(unsigned(s)), {float(k), 0, 0}));
+        return g;
+    }
+
+    // Waits (bounded in real time) until no worker has a pass due at the current game time.
+    void waitUntilIdle(objGalaxy& g)
+    {
+        const double now = currentGameTime();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (auto& worker : g.getWorkers()) {
+            while (now - worker->lastPassTime.load() >= double(0.05f)) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its pass";
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+    }
+
+    std::vector<CountingObject*> objects;
+};
+
+TEST_F(Processing, SystemsAreSharedOutWithTheRemainderToTheLastWorker)
+{
+    struct Case {
+        int systems, threads;
+        std::vector<size_t> shares;
+    };
+    const Case cases[] = {{10, 4, {2, 2, 2, 4}}, {3, 4, {1, 1, 1}}, {0, 4, {}}};
+    for (const Case& c : cases) {
+        objGalaxy& g = populate(c.systems, 0);
+        startSystemProcessing(g, (unsigned char)c.threads);
+        std::vector<size_t> shares;
+        for (auto& worker : g.getWorkers())
+            shares.push_back(worker->systemCount.load());
+        EXPECT_EQ(shares, c.shares) << c.systems << " systems on " << c.threads << " threads";
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
+}
+
+// The frame loop advances game time by speed x the real frame time; each pass ticks every system with the whole
+// game time since the worker's last pass, at most once per 0.05 s, never catching up in several passes.
+TEST_F(Processing, SystemTicksFollowGameTimeAtSpeedsOneAndTen)
+{
+    for (double speed : {1.0, 10.0}) {
+        objects.clear();
+        objGalaxy& g = populate(6, 3);
+        startSystemProcessing(g, 3);
+        const double frame = speed / 64.0; // a 64 fps frame at this speed
+        double last = 0;
+        int expectedTicks = 0;
+        for (int i = 1; currentGameTime() < 2.0; ++i) {
+            setGameTime(i * frame);
+            if (currentGameTime() - last >= double(0.05f)) {
+                last = currentGameTime();
+                ++expectedTicks;
+            }
+            waitUntilIdle(g);
+        }
+        for (CountingObject* object : objects) {
+            EXPECT_EQ(object->ticks.load(), expectedTicks) << "speed " << speed;
+            EXPECT_NEAR(object->tickedTime, last, 1e-4) << "no game time lost or counted twice";
+        }
+        EXPECT_LE(expectedTicks, 2.0 / 0.05 + 1);
+        EXPECT_GE(expectedTicks, speed == 1.0 ? 32 : 12) << "a tick whenever one is due";
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+        setGameTime(0);
+    }
+}
+
+// Game time runs on and threads lock systems while processing is paused and resumed over and over: no tick while
+// paused, and in the end every object has been ticked for exactly the game time its worker covered.
+TEST_F(Processing, PauseAndResumeUnderLoadLoseAndDoubleNoTick)
+{
+    objGalaxy& g = populate(8, 40);
+    startSystemProcessing(g, 4);
+    std::atomic<bool> stop{false};
+    std::thread meddler([&] {
+        initThreadData();
+        for (unsigned i = 0; !stop.load(); ++i) {
+            lockSystem(g.getSystem(i % 8), i % 3 == 0);
+            std::this_thread::sleep_for(100us);
+            unlockSystem(g.getSystem(i % 8));
+        }
+        freeThreadData();
+    });
+    double now = 0;
+    for (int cycle = 0; cycle < 15; ++cycle) {
+        setGameTime(now += 0.07);
+        std::this_thread::sleep_for(std::chrono::milliseconds(cycle % 4 * 5));
+        pauseSystemProcessing(g);
+        std::vector<int> before;
+        for (CountingObject* object : objects)
+            before.push_back(object->ticks.load());
+        setGameTime(now += 0.3);
+        std::this_thread::sleep_for(20ms);
+        for (size_t k = 0; k < objects.size(); ++k)
+            ASSERT_EQ(objects[k]->ticks.load(), before[k]) << "ticked while paused";
+        resumeSystemProcessing(g);
+    }
+    stop = true;
+    meddler.join();
+    setGameTime(now += 0.1);
+    waitUntilIdle(g);
+    for (size_t k = 0; k < objects.size(); ++k) {
+        EXPECT_NEAR(objects[k]->tickedTime, objects[k]->getParent()->time, 1e-3) << k;
+    }
+    for (auto& worker : g.getWorkers())
+        EXPECT_NEAR(worker->lastPassTime.load(), now, 1e-9);
+}
+
+TEST_F(Processing, AWorkerWhoseTickThrowsLogsAndCarriesOn)
+{
+    LogCapture log;
+    objGalaxy& g = populate(2, 2);
+    std::atomic<bool> thrown{false};
+    objects[0]->onTick = [&](CountingObject&, float) {
+        if (!thrown.exchange(true))
+            throw std::runtime_error("bad script");
+    };
+    startSystemProcessing(g, 1);
+    for (int i = 1; i <= 10; ++i) {
+        setGameTime(i * 0.1);
+        waitUntilIdle(g);
+    }
+    EXPECT_NE(log.get().find("Thread crashed with non-descript error, attempting to recover.\n"), std::string::npos);
+    EXPECT_GE(objects[3]->ticks.load(), 9) << "the worker went on after the crash";
+    EXPECT_TRUE(tryLockSystem(g.getSystem(0))) << "the crashed pass gave the system back";
+    unlockSystem(g.getSystem(0));
+}
+
+// A thread that asks urgently gets a system's lock after the object in progress, not after the whole tick.
+TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
+{
+    objGalaxy& g = populate(1, 200);
+    std::atomic<int> tickedThisPass{0};
+    for (CountingObject* object : objects)
+        object->onTick = [&](CountingObject&, float) {
+            tickedThisPass.fetch_add(1);
+            std::this_thread::sleep_for(50us);
+        };
+    startSystemProcessing(g, 1);
+    setGameTime(0.1);
+    while (tickedThisPass.load() == 0)
+        std::this_thread::yield();
+    lockSystem(g.getSystem(0), true);
+    const int whenHandedOver = tickedThisPass.load();
+    unlockSystem(g.getSystem(0));
+    EXPECT_LT(whenHandedOver, 200) << "the lock came only after the whole tick";
+    waitUntilIdle(g);
+    EXPECT_EQ(tickedThisPass.load(), 200);
+}
+
+// The galaxy's own tick (deep space) marks itself running before it looks at the pause: a pause that starts
+// during that tick waits for it, and a tick that starts during a pause does nothing.
+TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
+{
+    objGalaxy& g = populate(2, 1);
+    CountingObject* drifter = addObject(&g, {500, 0, 500});
+    std::atomic<bool> inTick{false}, release{false};
+    drifter->onTick = [&](CountingObject&, float) {
+        inTick = true;
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    startSystemProcessing(g, 1);
+    setGameTime(0.1);
+    std::thread galaxyWorker([&] {
+        initThreadData();
+        g.tick(0.1f);
+        freeThreadData();
+    });
+    while (!inTick.load())
+        std::this_thread::yield();
+    std::atomic<bool> pauseReturned{false};
+    std::thread saver([&] {
+        initThreadData();
+        pauseSystemProcessing(g);
+        pauseReturned = true;
+        freeThreadData();
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(pauseReturned.load()) << "the pause did not wait for the galaxy tick";
+    release = true;
+    galaxyWorker.join();
+    saver.join();
+    setGameTime(0.2);
+    g.tick(0.1f);
+    EXPECT_EQ(drifter->ticks.load(), 1) << "no galaxy tick while paused";
+    resumeSystemProcessing(g);
+    g.tick(0.1f);
+    EXPECT_EQ(drifter->ticks.load(), 2);
+}
+
+TEST_F(Processing, ASystemCreatedWhileProcessingRunsIsTickedAndFoundInTheTrees)
+{
+    objGalaxy& g = populate(4, 1);
+    g.finishSetup(false);
+    startSystemProcessing(g, 2);
+    CountingObject* settler = nullptr;
+    solarSystem* made = g.createSystem([&](objGalaxy& owner) {
+        auto* system = new solarSystem();
+        system->position.set(0, 0, 3000);
+        system->setParent(&owner);
+        settler = addObject(system, {});
+        return system;
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g.getSystemCount(), 5u);
+    for (int i = 1; i <= 4; ++i) {
+        setGameTime(i * 0.1);
+        waitUntilIdle(g);
+    }
+    EXPECT_EQ(settler->ticks.load(), 4);
+    CountingObject* arriving = addObject(&g, {0, 0, 3000});
+    EXPECT_TRUE(g.releaseChild(arriving)) << "the quad tree knows the new system";
+    EXPECT_EQ(arriving->getParent(), made);
+}
+
+TEST_F(Processing, TheProfiledWorkerReportsItsSection)
+{
+    objGalaxy& g = populate(2, 2);
+    setProfiledProcessingThread(0);
+    startSystemProcessing(g, 2);
+    for (int i = 1; i <= 3; ++i) {
+        setGameTime(i * 0.1);
+        waitUntilIdle(g);
+    }
+    std::vector<std::string> rows;
+    reportProcessingProfile([&](const std::string& name, int, double, double, double) { rows.push_back(name); });
+    setProfiledProcessingThread(-1);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "System Processing"), rows.end());
+}
+
+TEST_F(Processing, TeardownFromAPauseEndsAndFreesEverything)
+{
+    objGalaxy& g = populate(4, 5);
+    startSystemProcessing(g, 2);
+    setGameTime(0.2);
+    waitUntilIdle(g);
+    pauseSystemProcessing(g);
+    g.kill(false); // resumes the workers, stops them and destroys every child
+    galaxy = nullptr;
+    EXPECT_EQ(CountingObject::alive.load(), 0);
+    EXPECT_FALSE(isSystemProcessingPaused());
+}
+
+} // namespace

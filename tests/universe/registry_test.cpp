@@ -1,0 +1,146 @@
+// The UID registry: lookups, replaced entries, the leak report and deletion trace, concurrent use, kill by UID.
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "foundation/log.h"
+#include "tests/universe/universe_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+class Registry : public UniverseTest {
+protected:
+    void SetUp() override
+    {
+        UniverseTest::SetUp();
+        log = std::make_unique<LogCapture>();
+    }
+    void TearDown() override
+    {
+        log.reset();
+        debugInfo.store(false);
+        UniverseTest::TearDown();
+    }
+    std::unique_ptr<LogCapture> log;
+};
+
+TEST_F(Registry, LookupsOfUnknownUIDsFindNothingAndAddNothing)
+{
+    auto* object = new CountingObject();
+    EXPECT_EQ(findObjectByID(object->getUID() + 1000), nullptr);
+    EXPECT_EQ(getObjectByID(object->getUID() + 1000), nullptr);
+    generic_object* found = getObjectByID(object->getUID());
+    EXPECT_EQ(found, object);
+    EXPECT_EQ(object->getRefCount(), 5);
+    EXPECT_FALSE(releaseObject(found)) << "not the last reference";
+    object->kill(true);
+}
+
+TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
+{
+    reportLeakedObjects();
+    EXPECT_EQ(log->get(), "") << "an empty registry reports nothing";
+
+    auto* first = new CountingObject();
+    first->name = L"First";
+    auto* second = new CountingObject();
+    second->name = L"Second";
+    registerObject(first->getUID(), second); // the second now also stands under the first's UID
+    reportLeakedObjects();
+    EXPECT_EQ(log->get(), "2 objects have not been deleted\n"
+                        " Second (4 refs) (mismatched UID!)\n"
+                        " Second (4 refs)\n");
+    // Killing the first must not erase the entry that names the second.
+    const unsigned firstUID = first->getUID();
+    first->kill(true);
+    EXPECT_EQ(findObjectByID(firstUID), second);
+    eraseObject(firstUID, second);
+    second->kill(true);
+}
+
+TEST_F(Registry, DeletionTraceNamesTheKind)
+{
+    debugInfo.store(true);
+    auto* object = new CountingObject();
+    object->name = L"Rock";
+    object->kill(true);
+    EXPECT_NE(log->get().find("Deleting Object 'Rock' located at 0x"), std::string::npos) << log->get();
+    log->clear();
+    auto* g = new objGalaxy();
+    g->kill(true);
+    galaxyTearingDown.store(false);
+    EXPECT_NE(log->get().find("Deleting Galaxy located at 0x"), std::string::npos) << log->get();
+    EXPECT_EQ(log->get().find("'Galaxy'"), std::string::npos);
+}
+
+// Threads make, look up, keep and kill objects at once; every lookup that succeeds must hold a live object.
+TEST_F(Registry, ConcurrentCreationLookupAndReleaseLoseNothing)
+{
+    const unsigned firstUID = peekNextUID();
+    constexpr int threads = 4, rounds = 2000;
+    std::atomic<int> seen{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            initThreadData();
+            for (int i = 0; i < rounds; ++i) {
+                auto* mine = new CountingObject();
+                const unsigned probe = firstUID + unsigned((i * 7919 + t * 104729) % (threads * rounds));
+                if (generic_object* other = getObjectByID(probe)) {
+                    EXPECT_GT(other->getRefCount(), 1);
+                    seen.fetch_add(1);
+                    releaseObject(other);
+                }
+                mine->kill(false);
+            }
+            freeThreadData();
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(CountingObject::alive.load(), 0);
+    EXPECT_EQ(peekNextUID(), firstUID + threads * rounds) << "every object took its own UID";
+}
+
+// The object dies under its system's lock, and the lock is free again afterwards for another thread.
+TEST_F(Registry, KillByIDLocksTheSystemAndGivesItBack)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    CountingObject* ship = addObject(g.getSystem(0), {});
+    const unsigned uid = ship->getUID();
+    ship->addRef();
+    ship->onTick = [](CountingObject&, float) {};
+    std::thread network([&] {
+        initThreadData();
+        killObjectByID(uid, true);
+        freeThreadData();
+    });
+    network.join();
+    EXPECT_FALSE(ship->isValid());
+    std::atomic<bool> free{false};
+    std::thread other([&] {
+        initThreadData();
+        free = tryLockSystem(g.getSystem(0));
+        if (free)
+            unlockSystem(g.getSystem(0));
+        freeThreadData();
+    });
+    other.join();
+    EXPECT_TRUE(free.load());
+    releaseObject(ship);
+    killObjectByID(uid, true); // an unknown UID does nothing
+}
+
+TEST_F(Registry, HighestUIDSeenOnlyRises)
+{
+    resetHighestUIDSeen();
+    noteUIDSeen(41);
+    noteUIDSeen(7);
+    EXPECT_EQ(highestUIDSeen(), 42);
+    resetHighestUIDSeen();
+    EXPECT_EQ(highestUIDSeen(), 1);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The own parts of the system, star and oddity save records: round trips, older versions, bad and short files.
+#include <fstream>
+
+#include "foundation/common_strings.h"
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+#include "tests/support/temp_home.h"
+#include "tests/universe/universe_fixture.h"
+#include "universe/oddity.h"
+#include "universe/star.h"
+
+using namespace qvtest;
+
+namespace {
+
+// Two real empires with ids 1 and 2 (bits 1 and 2).
+class TwoEmpires : public EmpireLink {
+public:
+    empire* byIndex(int i) const { return reinterpret_cast<empire*>(std::uintptr_t(i + 1) * 16); }
+    int empireCount() const override { return 2; }
+    empire* empireAt(int i) const override { return byIndex(i); }
+    empire* empireByID(int id) const override { return id == 1 || id == 2 ? byIndex(id - 1) : nullptr; }
+    unsigned char idOf(const empire* e) const override
+    {
+        return (unsigned char)(reinterpret_cast<std::uintptr_t>(e) / 16);
+    }
+    unsigned ownBit(const empire* e) const override { return 1u << (idOf(e) - 1); }
+    bool isValid(const empire*) const override { return true; }
+};
+
+class SaveParts : public UniverseTest {
+protected:
+    void SetUp() override
+    {
+        UniverseTest::SetUp();
+        installEmpireLink(&empires);
+        file = (home.path() / "part.qvs").string();
+    }
+    void TearDown() override
+    {
+        clearLoadCommonStrings();
+        installEmpireLink(nullptr);
+        UniverseTest::TearDown();
+    }
+
+    // Writes a save holding what `write` puts after the header, stamped with `version`.
+    template <class Write>
+    void writeFile(int32_t version, Write write)
+    {
+        SaveFileWriter out(file);
+        out.writeDescription(L"Test", L"today");
+        write(out);
+        ASSERT_TRUE(out.commit());
+        std::fstream patch(file, std::ios::in | std::ios::out | std::ios::binary);
+        patch.seekp(4);
+        patch.write(reinterpret_cast<const char*>(&version), 4);
+    }
+
+    // What the load driver does with the file's common-string section.
+    void loadCommonStringTable()
+    {
+        clearLoadCommonStrings();
+        for (const std::wstring* text : listCommonStrings())
+            addLoadCommonString(text);
+    }
+
+    TwoEmpires empires;
+    TempHome home;
+    std::string file;
+};
+
+TEST_F(SaveParts, SystemRecordRoundTripsMasksStatsAndTags)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {1000, 0, 0}});
+    solarSystem* saved = g.getSystem(0);
+    addPresence(*saved->getStats(), empires.byIndex(1), +1);
+    addStrength(*saved->getStats(), empires.byIndex(1), 3.f, true);
+    setGameTime(0.1);
+    saved->tick(0.1f); // presence and military masks from the statistics
+    saved->addTag(L"Homeworld");
+    writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) { saved->saveOwnPart(out); });
+
+    solarSystem* loaded = g.getSystem(1);
+    loadCommonStringTable();
+    SaveFileReader in(file);
+    in.readDescription();
+    loaded->loadOwnPart(in);
+    EXPECT_EQ(loaded->getPresenceMask(), 2u);
+    EXPECT_EQ(loaded->getMilitaryMask(), 2u);
+    EXPECT_EQ(loaded->getExploredMask(), 2u);
+    EXPECT_TRUE(loaded->hasTag(L"Homeworld"));
+    Stats& entry = getSystemStats(*loaded->getStats(), empires.byIndex(1));
+    EXPECT_EQ(entry.presenceCount, 1);
+    EXPECT_FLOAT_EQ(entry.militaryStrength, 3.f);
+    EXPECT_EQ(in.read<uint8_t>(), 0) << "a system without a render group says so";
+}
+
+TEST_F(SaveParts, Version34RebuildsThePresenceMaskFromStatistics)
+{
+    internCommonString(L"prs");
+    writeFile(34, [&](SaveFileWriter& out) {
+        out.write(uint16_t(1));
+        out.write(uint8_t(2));
+        out.write(uint16_t(1));
+        writeCommonStringRef(L"prs", out);
+        out.write(0.02f);
+    });
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    loadCommonStringTable();
+    SaveFileReader in(file);
+    in.readDescription();
+    g.getSystem(0)->loadOwnPart(in);
+    EXPECT_EQ(g.getSystem(0)->getPresenceMask(), 2u);
+}
+
+TEST_F(SaveParts, AnUnknownEmpireOrAShortFileFailsTheLoad)
+{
+    struct Case {
+        const char* what;
+        uint8_t empireId;
+        bool truncated;
+        int32_t code;
+    };
+    const Case cases[] = {{"unknown empire", 7, false, 5}, {"no-owner empire", 255, false, 5},
+                          {"file ends in an entry", 1, true, 4}};
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    for (const Case& c : cases) {
+        writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) {
+            for (int i = 0; i < 5; ++i)
+                out.write(uint32_t(0));
+            out.write(uint16_t(1));
+            out.write(c.empireId);
+            if (!c.truncated)
+                out.write(uint16_t(0));
+        });
+        SaveFileReader in(file);
+        in.readDescription();
+        try {
+            g.getSystem(0)->loadOwnPart(in);
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(e.code, c.code) << c.what;
+        }
+    }
+}
+
+TEST_F(SaveParts, OddityKindAndStarColourFollowTheVersion)
+{
+    writeFile(27, [](SaveFileWriter& out) { out.write(uint32_t(0xFF00FF00)); });
+    {
+        SaveFileReader in(file);
+        in.readDescription();
+        EXPECT_EQ(objOddity::readOddityKind(in, L"comet"), ODT_Comet);
+        EXPECT_EQ(objOddity::readOddityKind(in, L"Halley"), ODT_Asteroid);
+        EXPECT_EQ(in.bytesLeft(), 4u) << "no kind field before version 28";
+        auto* star = new objStar();
+        star->loadOwnPart(in);
+        EXPECT_EQ(star->colour, 0u) << "no colour before version 47";
+        star->kill(true);
+    }
+    auto* comet = new objOddity(nullptr, ODT_Comet);
+    auto* star = new objStar();
+    star->colour = 0xFFFFEEDD;
+    writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) {
+        comet->saveOwnPart(out);
+        star->saveOwnPart(out);
+    });
+    SaveFileReader in(file);
+    in.readDescription();
+    EXPECT_EQ(objOddity::readOddityKind(in, L"asteroid"), ODT_Comet);
+    auto* loaded = new objStar();
+    loaded->loadOwnPart(in);
+    EXPECT_EQ(loaded->colour, 0xFFFFEEDDu);
+    for (generic_object* object : {static_cast<generic_object*>(comet), static_cast<generic_object*>(star),
+                                   static_cast<generic_object*>(loaded)})
+        object->kill(true);
+}
+
+} // namespace

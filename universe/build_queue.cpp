@@ -1,0 +1,64 @@
+// The build queue of an object: adding, removing with refunds, clearing and reordering items.
+#include <algorithm>
+
+#include "universe/empire_link.h"
+#include "universe/generic_object.h"
+#include "universe/network_link.h"
+#include "universe/order_link.h"
+
+void generic_object::addToQueue(constructible* item)
+{
+    OrderLink& orders = orderLink();
+    // Queues live on the server.
+    if (networkLink().isClient() || (buildQueue.empty() && !orders.startCheck(item, this))) {
+        orders.deleteItem(item);
+        return;
+    }
+    buildQueue.push_back(item);
+}
+
+void generic_object::removeFromQueue(constructible* item)
+{
+    auto at = std::find(buildQueue.begin(), buildQueue.end(), item);
+    if (at == buildQueue.end())
+        return;
+    OrderLink& orders = orderLink();
+    EmpireLink& empires = empireLink();
+    // What was paid comes back by the resource's recycle fraction, never above the state's maximum.
+    for (int i = 0, n = orders.costCount(item); i < n; ++i) {
+        const ItemCost cost = orders.costAt(item, i);
+        if (cost.paid < 0.001f)
+            continue;
+        State& state = getOrCreateState(cost.resource);
+        const float refund = cost.paid * empires.recyclePct(empires.findResource(cost.resource));
+        state.val = std::min(state.val + refund, state.max);
+    }
+    buildQueue.erase(at);
+    orders.deleteItem(item);
+}
+
+void generic_object::clearQueue()
+{
+    if (networkLink().isClient()) {
+        networkLink().sendClearQueue(this);
+        return;
+    }
+    std::vector<constructible*> items = std::move(buildQueue);
+    buildQueue.clear();
+    for (constructible* item : items)
+        orderLink().deleteItem(item);
+}
+
+void generic_object::moveInQueue(unsigned from, unsigned to)
+{
+    if (buildQueue.empty())
+        return;
+    to = std::min<unsigned>(to, unsigned(buildQueue.size() - 1));
+    if (from >= buildQueue.size() || from == to)
+        return;
+    auto first = buildQueue.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+}

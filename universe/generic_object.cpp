@@ -1,0 +1,260 @@
+// The object base: construction and destruction, identity, flags, states, mass, rally, visibility, AI and graphics.
+#include "universe/generic_object.h"
+
+#include <algorithm>
+
+#include "app/session_state.h"
+#include "foundation/common_strings.h"
+#include "universe/empire_link.h"
+#include "universe/graphics_link.h"
+#include "universe/object_registry.h"
+#include "universe/order_link.h"
+#include "universe/solar_system.h"
+
+generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
+                               empire* ownerEmpire, unsigned objectUID)
+    : time(currentGameTime()), mover(std::move(moveHandler)), stats(std::move(statsTable)), owner(ownerEmpire),
+      uid(objectUID ? objectUID : takeNextUID())
+{
+    // Each empty link holds a reference on the object itself: links are only ever exchanged, so every object
+    // always has exactly three link references held on it somewhere.
+    for (generic_object*& link : neighbours) {
+        link = this;
+        addRef();
+    }
+    registerObject(uid, this);
+}
+
+generic_object::~generic_object()
+{
+    // Normally `kill` has broken every link already; this frees what an object that was never killed still holds.
+    eraseObject(uid, this);
+    freeAllTimedEffects(false);
+    if (ai)
+        orderLink().drop(ai);
+    for (StoredObject& stored : docked)
+        releaseObject(stored.object);
+    if (rally)
+        releaseObject(rally);
+    for (constructible* item : buildQueue)
+        orderLink().deleteItem(item);
+    for (generic_object* link : neighbours)
+        if (link && link != this)
+            releaseObject(link);
+    for (generic_object* child : children)
+        releaseObject(child);
+    if (collisionPartner)
+        releaseObject(collisionPartner);
+    if (parent)
+        releaseObject(parent);
+    if (container)
+        releaseObject(container);
+    if (graphics && graphicsLink().drop(graphics))
+        graphicsLink().destroy(graphics);
+}
+
+void generic_object::deleteObject() { delete this; }
+
+void generic_object::saveOwnPart(SaveFileWriter& out) const {}
+void generic_object::setBaseMass(double mass) { baseMass = mass; }
+double generic_object::getBaseMass() const { return baseMass; }
+double generic_object::getTotalMass() const { return baseMass + dockedMass + double(cargoUsed) * 0.1; }
+int generic_object::getKind() const { return kindObject; }
+
+void generic_object::setRally(generic_object* object)
+{
+    if (object)
+        object->addRef();
+    if (rally)
+        releaseObject(rally);
+    rally = object;
+}
+
+irr::core::vector3df& generic_object::toAbsolute(irr::core::vector3df& out,
+                                                 const irr::core::vector3df& relative) const
+{
+    out = relative + position;
+    if (parent)
+        parent->toAbsolute(out, out);
+    return out;
+}
+
+irr::core::vector3df generic_object::getPosition() const
+{
+    if (!parent)
+        return position;
+    irr::core::vector3df out;
+    return parent->toAbsolute(out, position);
+}
+
+void generic_object::setFlag(unsigned bits, bool on)
+{
+    if (on)
+        flags.fetch_or(bits, std::memory_order_acq_rel);
+    else
+        flags.fetch_and(~bits, std::memory_order_acq_rel);
+}
+
+void generic_object::queueDestroy(bool silent)
+{
+    // Silence first: the tick that sees the destroy bit must read the right silence with it.
+    setFlag(objSilentDestroy, silent);
+    setFlag(objQueueDestroy, true);
+}
+
+bool generic_object::getRepeatQueue() const { return getFlag(objRepeatQueue); }
+void generic_object::setRepeatQueue(bool on) { setFlag(objRepeatQueue, on); }
+bool generic_object::getPauseQueue() const { return getFlag(objPauseQueue); }
+void generic_object::setPauseQueue(bool on) { setFlag(objPauseQueue, on); }
+
+State& generic_object::getOrCreateState(const std::wstring& stateName)
+{
+    const size_t before = states.size();
+    auto& entry = states.getOrAdd(stateName, State{});
+    if (states.size() != before) {
+        entry.value.resource = empireLink().findResource(stateName);
+        internCommonString(stateName); // saved as a common-string reference
+        stateChangeCounter = stateChangeCounter >= 254 ? 0 : stateChangeCounter + 1;
+    }
+    return entry.value;
+}
+
+State* generic_object::findState(const std::wstring& stateName)
+{
+    const int at = states.find(stateName);
+    return at < 0 ? nullptr : &states[size_t(at)].value;
+}
+
+bool generic_object::addTimedEffect(const EffectValue& effect, float duration, float delay, generic_object* source,
+                                    SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag)
+{
+    EffectLink& effects = effectLink();
+    timed_effect* made = effects.createTimedEffect(effect, this, duration, delay, source, sourceSub, targetSub, flag);
+    if (!made)
+        return false;
+    if (effects.endedAtStart(made)) {
+        effects.freeTimedEffect(made);
+        return false;
+    }
+    timedEffects.push_back(made);
+    return true;
+}
+
+void generic_object::setDestination(const irr::core::vector3df& point, const irr::core::vector3df& frameVelocity)
+{
+    if (mover)
+        mover->setDestination(point, frameVelocity);
+}
+
+void generic_object::setDestination(const irr::core::vector3df& point)
+{
+    if (mover)
+        mover->setDestination(point);
+}
+
+void generic_object::damage(EffectEvent& event)
+{
+    State& damageState = getOrCreateState(L"Damage");
+    damageState.val += effectLink().eventAmount(event);
+    if (damageState.val >= damageState.max)
+        queueDestroy(false);
+    if (empireLink().isValid(owner))
+        setUnderAttack(true);
+}
+
+bool generic_object::isVisibleTo(const empire* viewer, bool force) const
+{
+    EmpireLink& empires = empireLink();
+    if (force || getFlag(objGlobalVisibility) || empires.seesEverything(viewer))
+        return true;
+    if (container)
+        return container->isVisibleTo(viewer);
+    return empires.isValid(owner) && empires.isAllied(owner, viewer);
+}
+
+bool generic_object::isVisibleTo(const empire* viewer) const
+{
+    // Inside a system an object shows exactly when its system does, whoever owns it.
+    if (parent && parent->getKind() == kindSystem)
+        return static_cast<const solarSystem*>(parent)->isSystemVisibleTo(viewer);
+    return isVisibleTo(viewer, false);
+}
+
+void generic_object::setAI(ObjectAI* handler)
+{
+    OrderLink& orders = orderLink();
+    if (graphics && graphicsLink().isMesh(graphics)) {
+        const bool wasFleet = ai && orders.isFleetHandler(ai);
+        const bool isFleet = handler && orders.isFleetHandler(handler);
+        if (wasFleet && !isFleet)
+            graphicsLink().removeFleetIcons(graphics);
+        else if (isFleet && !wasFleet)
+            graphicsLink().addFleetIcon(graphics);
+    }
+    if (handler)
+        orders.grab(handler);
+    if (ai)
+        orders.drop(ai);
+    ai = handler;
+}
+
+void generic_object::setGraphics(graphicsObject* g)
+{
+    if (g)
+        graphicsLink().grab(g);
+    if (graphics && graphicsLink().drop(graphics))
+        graphicsLink().destroy(graphics);
+    graphics = g;
+}
+
+generic_object* getEnclosingSystem(const generic_object* object)
+{
+    if (!object)
+        return nullptr;
+    while (generic_object* carrier = object->getContainer())
+        object = carrier;
+    for (const generic_object* at = object; at; at = at->getParent()) {
+        const int kind = at->getKind();
+        if (kind == kindSystem || kind == kindGalaxy)
+            return const_cast<generic_object*>(at);
+    }
+    return nullptr;
+}
+
+SystemLockable* generic_object::enclosingSystem() const
+{
+    return static_cast<solarSystem*>(getEnclosingSystem(this));
+}
+
+bool isMovingFreely(const generic_object* object)
+{
+    const MoveHandler* mover = object->getMover();
+    return mover && mover->getKind() == MoveHandler::freeFlightKind && object->velocity.getLengthSQ() > 0.01f;
+}
+
+void heldPointer::set(generic_object* object)
+{
+    if (object)
+        object->addRef();
+    release();
+    held = object;
+}
+
+bool heldPointer::release()
+{
+    generic_object* old = held;
+    held = nullptr;
+    return old ? releaseObject(old) : false;
+}
+
+HeldObjects::HeldObjects(std::vector<generic_object*> list) : objects(std::move(list))
+{
+    for (generic_object* object : objects)
+        object->addRef();
+}
+
+HeldObjects::~HeldObjects()
+{
+    for (generic_object* object : objects)
+        releaseObject(object);
+}

@@ -1,0 +1,265 @@
+// The base of every thing in the universe: identity, reference count, place in the object tree, motion, states.
+#pragma once
+#include <irrlicht/vector3d.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/named_registry.h"
+#include "foundation/system_lock.h"
+#include "universe/effect_link.h"
+#include "universe/mover.h"
+#include "universe/object_flags.h"
+#include "universe/object_state.h"
+#include "universe/system_stats.h"
+
+class empire;
+class ObjectAI;
+class constructible;
+class graphicsObject;
+class EffectEvent;
+class SaveFileWriter;
+
+// Answers the neighbour walk of `visitNeighbours`: true accepts the neighbour and ends the walk.
+class NeighbourCallback {
+public:
+    virtual bool accept(generic_object* neighbour) = 0;
+
+protected:
+    ~NeighbourCallback() = default;
+};
+
+// Script type `Object`. Intrusively counted with interlocked operations: a new object holds 4 references (the
+// world's, dropped by `kill`, and three held by its own neighbour links); the memory goes with the last
+// `releaseObject`. The object is touched by its system's processing thread during ticks and by other threads only
+// under its system lock (`lock`/`unlock`); the count and the flag word are the only members any thread may change
+// without it. Scripts and other threads never delete or reparent it: they set objQueueDestroy, objSilentDestroy or
+// objForceReparent and its tick (or its system's) acts on them.
+class generic_object : public SystemResident {
+public:
+    // A docked object, kept by its carrier with the mover it had (movers stay with the carrier while docked).
+    struct StoredObject {
+        generic_object* object; // one reference
+        std::unique_ptr<MoveHandler> mover;
+        float space; // bay space it took: its radius squared
+    };
+
+    // UID 0 takes the next UID. Registers the object under its UID.
+    generic_object(std::unique_ptr<MoveHandler> mover, std::unique_ptr<StatsTable> stats, empire* owner,
+                   unsigned uid);
+    generic_object(const generic_object&) = delete;
+    generic_object& operator=(const generic_object&) = delete;
+
+    // The virtual operations, in slot order.
+    virtual void saveOwnPart(SaveFileWriter& out) const;                                     // 0
+    virtual void setBaseMass(double mass);                                                   // 1
+    virtual double getBaseMass() const;                                                      // 2
+    virtual double getTotalMass() const;                                                     // 3
+    virtual void setRally(generic_object* object);                                           // 4
+    virtual irr::core::vector3df& toAbsolute(irr::core::vector3df& out,
+                                             const irr::core::vector3df& relative) const;    // 5
+    virtual bool addTimedEffect(const EffectValue& effect, float duration, float delay, generic_object* source,
+                                SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag); // 6
+    virtual void addToQueue(constructible* item);                                            // 7
+    virtual void removeFromQueue(constructible* item);                                       // 8
+    virtual void clearQueue();                                                               // 9
+    virtual void moveInQueue(unsigned from, unsigned to);                                    // 10
+    virtual bool getRepeatQueue() const;                                                     // 11
+    virtual void setRepeatQueue(bool on);                                                    // 12
+    virtual bool getPauseQueue() const;                                                      // 13
+    virtual void setPauseQueue(bool on);                                                     // 14
+    virtual int getKind() const;                                                             // 15
+    virtual void setDestination(const irr::core::vector3df& point,
+                                const irr::core::vector3df& frameVelocity);                 // 16
+    virtual void setDestination(const irr::core::vector3df& point);                         // 17
+    virtual void damage(EffectEvent& event);                                                 // 18
+    virtual void setOwner(empire* newOwner);                                                 // 19
+    virtual bool isVisibleTo(const empire* viewer, bool force) const;                        // 20
+    virtual bool isVisibleTo(const empire* viewer) const;                                    // 21
+    virtual void setParent(generic_object* newParent);                                       // 22
+    virtual bool releaseChild(generic_object* child);                                        // 23
+    virtual void addChild(generic_object* child);                                            // 24
+    virtual void removeChild(generic_object* child);                                         // 25
+    virtual bool visitNeighbours(NeighbourCallback& callback, int depth);                    // 26
+    virtual void tick(float dt);                                                             // 27
+    virtual void kill(bool silent);                                                          // 28
+    virtual void deleteObject();                                                             // 29
+    virtual void lock();                                                                     // 30
+    virtual bool tryLock();                                                                  // 31
+    virtual void unlock();                                                                   // 32
+    virtual ~generic_object();                                                               // 33
+
+    // The reference count (script AddRef); `releaseObject` drops one.
+    void addRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    int getRefCount() const { return refCount.load(std::memory_order_relaxed); }
+
+    unsigned getUID() const { return uid; }
+    // The absolute position: the parent converts the stored relative one, recursively.
+    irr::core::vector3df getPosition() const;
+    // Without adding a reference.
+    generic_object* getParent() const { return parent; }
+    generic_object* getContainer() const { return container; }
+    empire* getOwner() const { return owner; }
+    MoveHandler* getMover() const { return mover.get(); }
+    ObjectAI* getAI() const { return ai; }
+    graphicsObject* getGraphics() const { return graphics; }
+    StatsTable* getStats() const { return stats.get(); }
+    generic_object* getRally() const { return rally; }
+    generic_object* getCollisionPartner() const { return collisionPartner; }
+    const std::vector<generic_object*>& getChildren() const { return children; }
+    const std::vector<StoredObject>& getDockedObjects() const { return docked; }
+    const std::vector<constructible*>& getBuildQueue() const { return buildQueue; }
+    size_t timedEffectCount() const { return timedEffects.size(); }
+    // The neighbour link in slot i (0..2); the object itself when the link is empty.
+    generic_object* getNeighbour(int i) const { return neighbours[i]; }
+
+    // Interlocked: any thread may set flags, the tick acts on them.
+    bool getFlag(unsigned bits) const { return (flags.load(std::memory_order_acquire) & bits) == bits; }
+    void setFlag(unsigned bits, bool on);
+    unsigned getFlags() const { return flags.load(std::memory_order_acquire); }
+    bool isValid() const { return getFlag(objValid); }
+    // Destroy at the next tick; `silent` without notice.
+    void queueDestroy(bool silent);
+
+    bool isUnderAttack() const { return underAttackUntil > time; }
+    void setUnderAttack(bool on) { underAttackUntil = on ? time + 4.0 : -1.0; }
+
+    // States by name, kept in name order.
+    State& getOrCreateState(const std::wstring& name);
+    State* findState(const std::wstring& name);
+    const NamedRegistry<State>& getStates() const { return states; }
+    // Counts state insertions, wrapping from 254 to 0 (never 255).
+    unsigned char getStateChangeCounter() const { return stateChangeCounter; }
+
+    // Replaces the AI handler (adds a reference to the new one, drops the old); fleet icons follow the change.
+    void setAI(ObjectAI* handler);
+    // Sets the graphics object (adds a reference to it, drops the former one).
+    void setGraphics(graphicsObject* g);
+
+    // SystemResident: the system or galaxy that encloses the object now.
+    SystemLockable* enclosingSystem() const override;
+
+    // The neighbour links: renewed once per tick and after reparenting, handed back when the object leaves its
+    // parent. Caller holds the parent's system lock.
+    void renewNeighbourLinks();
+    void handBackNeighbourLinks();
+
+    // Motion and shape: written by the mover, the makers and the network under the system lock.
+    irr::core::vector3df position;     // relative to the parent (absolute without one)
+    irr::core::vector3df rotation;     // Euler angles, degrees
+    irr::core::vector3df velocity;
+    irr::core::vector3df acceleration;
+    float radius = 1.0f;
+    std::wstring name;
+    double time;                       // the object's own game clock
+    double underAttackUntil = -1.0;
+    double baseMass = 1.0;
+    double dockedMass = 0;             // the total masses of the docked objects
+    float cargoCapacity = 0, cargoUsed = 0;
+    float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
+
+protected:
+    // The steps of the base tick and destruction that the subclasses reuse.
+    void tickTimedEffects(float dt);
+    void freeAllTimedEffects(bool runEndActions);
+    void tickChildren(float dt);
+    void tickBuildQueue(float dt);
+    void avoidCollisions(float dt);
+    void releaseNeighbourLinks();
+    void releaseGraphics(bool tearingDown);
+    // Erases the UID (when it still names this object) and drops the world reference.
+    void leaveRegistry();
+    void endParentEffects();
+    void killDockedObjects();
+    // Clears objValid; true when this call cleared it (two threads that both kill destroy once).
+    bool clearValid() { return flags.fetch_and(~unsigned(objValid), std::memory_order_acq_rel) & objValid; }
+    // Adds (sign +1) or removes (-1) what the object counts for, as owned by `who`, in a statistics table.
+    void moveStatsBetween(StatsTable* table, empire* who, int sign) const;
+
+    friend bool dockObject(generic_object* carrier, generic_object* object);
+    friend void undockObjectAt(generic_object* carrier, size_t index);
+    friend MoveHandler* getDockedObjectMover(generic_object* carrier, generic_object* object);
+    friend class objGalaxy;
+
+    NamedRegistry<State> states;
+    unsigned char stateChangeCounter = 0;
+    std::vector<timed_effect*> timedEffects;
+    std::vector<generic_object*> children;   // a reference each
+    generic_object* parent = nullptr;        // a reference
+    generic_object* container = nullptr;     // a reference: the carrier it is docked in
+    std::unique_ptr<MoveHandler> mover;      // null while docked
+    std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
+    ObjectAI* ai = nullptr;                  // counted
+    empire* owner = nullptr;
+    generic_object* collisionPartner = nullptr; // a reference
+    std::vector<constructible*> buildQueue;  // owned; the first is built first
+    generic_object* rally = nullptr;         // a reference
+    std::vector<StoredObject> docked;
+    graphicsObject* graphics = nullptr;      // counted
+    unsigned uid;
+
+    // Parent and container change only under the system lock, but the lock protocol re-reads them without it.
+    void storeParent(generic_object* p) { std::atomic_ref<generic_object*>(parent).store(p, std::memory_order_release); }
+    void storeContainer(generic_object* c)
+    {
+        std::atomic_ref<generic_object*>(container).store(c, std::memory_order_release);
+    }
+
+private:
+    friend bool releaseObject(generic_object* object);
+    bool exchangeWithRandomSibling(int slot, unsigned r);
+
+    std::atomic<int> refCount{1};
+    generic_object* neighbours[3];           // a reference each; the object itself when empty
+    std::atomic<unsigned> flags{objValid};
+};
+
+// The first container-free system or galaxy above the object: the outermost carrier's parent chain (starting
+// with that carrier) up to the first object of kind 5 or 6. Null when there is none.
+generic_object* getEnclosingSystem(const generic_object* object);
+
+// The system lock of an object that is a system or the galaxy; null for any other object.
+SystemLockable* systemLockOf(generic_object* object);
+
+// A free-flight mover that moves (speed squared above 0.01).
+bool isMovingFreely(const generic_object* object);
+
+// Replaces the object's AI handler (script and orders use this name).
+inline void setObjectAI(generic_object* object, ObjectAI* handler) { object->setAI(handler); }
+
+// References to a list of objects for the span of a walk that may destroy some of them; released however the walk
+// ends (a tick that throws included).
+class HeldObjects {
+public:
+    HeldObjects() = default;
+    explicit HeldObjects(std::vector<generic_object*> list);
+    ~HeldObjects();
+    HeldObjects(const HeldObjects&) = delete;
+    HeldObjects& operator=(const HeldObjects&) = delete;
+
+    const std::vector<generic_object*>& get() const { return objects; }
+
+private:
+    std::vector<generic_object*> objects;
+};
+
+// One counted reference to an object. `set` adds a reference to the new object before releasing the old one, so
+// setting the same object again is safe.
+class heldPointer {
+public:
+    heldPointer() = default;
+    explicit heldPointer(generic_object* object) { set(object); }
+    ~heldPointer() { release(); }
+    heldPointer(const heldPointer&) = delete;
+    heldPointer& operator=(const heldPointer&) = delete;
+
+    void set(generic_object* object);
+    // Releases the held object (if any); true when that release deleted it.
+    bool release();
+    generic_object* get() const { return held; }
+
+private:
+    generic_object* held = nullptr;
+};

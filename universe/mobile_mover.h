@@ -1,0 +1,113 @@
+// Free flight: to a point, to an object, or at an offset from one (formations); parking and orbiting.
+#pragma once
+#include <memory>
+
+#include <irrlicht/quaternion.h>
+
+#include "foundation/class_pools.h"
+#include "universe/generic_object.h"
+#include "universe/mover.h"
+#include "universe/orbit_mover.h"
+
+// The mover of ships and stations, and of planets and stars on a moving orbit (parked, their sub-mover holding the
+// orbit). Ticked by its object on the processing thread of the object's system; every operation below runs under
+// that system's lock (orders, fleets, scripts, the network handler, the makers). Holds one reference on its target.
+class MobileMover : public MoveHandler, public PoolAllocated<MobileMover, PoolKind::MobileMover> {
+public:
+    // Idle: no thrust, no target, not parked, no acceleration limit to speak of.
+    MobileMover() = default;
+    ~MobileMover() override;
+
+    int getKind() const override { return freeFlightKind; }
+    void tick(float dt, generic_object& object) override;
+    irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
+    // Drawing only: turns the shown facing toward the object's rotation at a rate the object's size allows.
+    irr::core::vector3df getRotation(float t, const generic_object& object) override;
+    bool canMove() const override { return thrust > 0; }
+    void save(SaveFileWriter& out) const override;
+
+    // Fly to an absolute point (optionally steering in a frame moving at `velocity`). Drops the target and
+    // leaves orbit; offset mode stays as it was, so with no target the next tick holds the object where it is.
+    void setDestination(const irr::core::vector3df& point) override;
+    void setDestination(const irr::core::vector3df& point, const irr::core::vector3df& velocity) override;
+    // Fly to the object (null flies nowhere: the tick then holds the object at its destination).
+    void setTarget(generic_object* object);
+    // Keep station at the object's position plus `offset` (formations).
+    void setTargetOffset(generic_object* object, const irr::core::vector3df& offset);
+
+    // Parking drops the target and makes the orbit sub-mover on first use; unparking stops the orbit.
+    void setParked(bool on);
+    bool isParked() const { return parked; }
+    // Starts an orbit about `centre`; null (or the object itself) stops orbiting.
+    void orbitAround(generic_object* centre, generic_object& object);
+    // Picks what a parked object orbits where it is: a planet or a far heavier body within reach, else a star.
+    void autoPark(generic_object& object) override;
+    bool isOrbiting() const override { return parked && orbit && orbit->active; }
+    // What it orbits, or null while it is not orbiting an object.
+    generic_object* getOrbitTarget() const { return isOrbiting() ? orbit->getCentre() : nullptr; }
+    OrbitOtherMover* getOrbit() const { return orbit.get(); }
+
+    float getThrust() const { return thrust; }
+    void setThrust(float value) { thrust = value; }
+    float getAccelerationLimit() const { return accelerationLimit; }
+    void setAccelerationLimit(float limit) { accelerationLimit = limit; }
+    generic_object* getTarget() const { return target.get(); }
+    const irr::core::vector3df& getDestination() const { return destination; }
+    const irr::core::vector3df& getBaseVelocity() const { return baseVelocity; }
+    bool getOffsetMode() const { return offsetMode; }
+    bool getFormationLatch() const { return formationLatch; }
+    bool getFaceAim() const { return faceAim; }
+    void setFaceAim(bool on) { faceAim = on; }
+
+private:
+    friend class MoverRecordReader;
+
+    // Where the tick steers: a point and, when it flies at an object, that object.
+    struct Aim {
+        irr::core::vector3df point;
+        generic_object* object = nullptr;
+    };
+
+    bool tickOrbit(float dt, generic_object& object);
+    void endOrbitAfterTick(generic_object& object);
+    void dropLostTarget(generic_object& object);
+    void drift(float dt, generic_object& object);
+    bool findAim(generic_object& object, float a, Aim& aim);
+    void keepFormation(generic_object& object, const generic_object& leader, const irr::core::vector3df& toPoint,
+                       float distance, float a) const;
+    void steer(float dt, generic_object& object, float a, const Aim& aim);
+    void approach(float dt, generic_object& object, float a, const irr::core::vector3df& toAim,
+                  const irr::core::vector3df& aimLine, float gap) const;
+    void brake(float dt, generic_object& object, float maxDeltaV);
+    void orient(generic_object& object, const irr::core::vector3df& change, const irr::core::vector3df& aimLine) const;
+    // A new destination or target ends an orbit, unless the object has no thrust to leave it with.
+    void leaveOrbit();
+    void changeTarget(generic_object* object);
+    OrbitOtherMover& ensureOrbit();
+
+    irr::core::vector3df destination;   // absolute; in offset mode the offset from the target
+    irr::core::vector3df baseVelocity;  // velocity of the frame the mover steers in (no target only)
+    irr::core::quaternion facing;       // what `getRotation` shows; identity at first
+    double facingTime = 0;              // object time of the last `getRotation`
+    heldPointer target;
+    float thrust = 0;                   // acceleration = thrust / the object's total mass
+    float accelerationLimit = 1e35f;
+    bool offsetMode = false;
+    bool parked = false;
+    std::unique_ptr<OrbitOtherMover> orbit; // made on first parking, kept for the mover's life
+    bool faceAim = false;               // show the aim line rather than the thrust
+    bool wasOrbiting = false;           // the last tick was the orbit's
+    bool formationLatch = false;        // offset mode: came close once, now holds formation whatever happens
+};
+
+// Whether `object` may orbit `candidate`: not when the candidate's chain of orbit centres leads back to the object
+// or runs to 5 links or more.
+bool canOrbitAround(const generic_object* candidate, const generic_object* object);
+
+// The player's "turn ships" setting, inverted: set, ships face their aim line instead of their thrust. Read by every
+// processing thread; the start-up code and the options window set it.
+void setFakeRotation(bool on);
+bool fakeRotationEnabled();
+
+// Euler angles in degrees (each in [0, 360), roll 0) that face along `v`.
+irr::core::vector3df eulerFromDirection(const irr::core::vector3df& v);

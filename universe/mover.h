@@ -1,0 +1,40 @@
+// The mover an object carries: the operations the object, its system and the galaxy call. The movers themselves
+// (free flight, orbits, the client replica) derive from it in their own files.
+#pragma once
+#include <irrlicht/vector3d.h>
+
+class generic_object;
+class SaveFileWriter;
+
+// Owned by its object (or, while the object is docked, by the carrier's record of it) and ticked by the object's
+// tick on the processing thread of the object's system, under that system's lock. The drawing code calls the
+// prediction slots once per frame.
+class MoveHandler {
+public:
+    enum Kind { orbitKind = 1, freeFlightKind = 2 };
+
+    // 1 for orbit movers, 2 for free-flight movers.
+    virtual int getKind() const = 0;
+    // Advances the object by dt seconds of game time: writes its position, velocity, acceleration and rotation.
+    virtual void tick(float dt, generic_object& object) = 0;
+    // The change of the object's stored position over the next t seconds.
+    virtual irr::core::vector3df getDisplacement(float t, const generic_object& object) const;
+    // The stored position after t seconds.
+    virtual irr::core::vector3df getFuturePosition(float t, const generic_object& object) const;
+    // The rotation to show t seconds ahead, in degrees; may advance what the mover shows (drawing only).
+    virtual irr::core::vector3df getRotation(float t, const generic_object& object);
+    // Whether orders can move the object.
+    virtual bool canMove() const = 0;
+    // Movers come from their class's pool: deleting gives the block back.
+    virtual ~MoveHandler() = default;
+    // Writes the mover record of the save file.
+    virtual void save(SaveFileWriter& out) const = 0;
+
+    // Free-flight movers only (the defaults do nothing): fly to a point, optionally in a moving frame.
+    virtual void setDestination(const irr::core::vector3df& point) {}
+    virtual void setDestination(const irr::core::vector3df& point, const irr::core::vector3df& frameVelocity) {}
+    // Parked and moved by an active orbit: the object is not steered, so it avoids no collisions.
+    virtual bool isOrbiting() const { return false; }
+    // A parked free-flight mover picks what to orbit where the object now is (after undocking).
+    virtual void autoPark(generic_object& object) {}
+};

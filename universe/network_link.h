@@ -1,0 +1,37 @@
+// What universe objects tell the network: the network library implements it.
+#pragma once
+
+class generic_object;
+class empire;
+class BitStream;
+namespace irr::core {
+template <class T>
+class vector3d;
+}
+
+// The default is a single-player game: neither client nor server, nothing sent. The network library installs
+// its own while a network game runs. Messages are built in the calling thread's scratch stream.
+class NetworkLink {
+public:
+    virtual ~NetworkLink() = default;
+
+    virtual bool isClient() const { return false; }
+    virtual bool isServer() const { return false; }
+
+    // Message 138 sub-code 0: the object's new owner (null: the wire's no-owner id).
+    virtual void sendOwnerChange(generic_object* object, const empire* owner) {}
+    // Message 138 sub-code 1: docked into the carrier.
+    virtual void sendDocked(generic_object* object, generic_object* carrier) {}
+    // Message 138 sub-code 2: undocked from the carrier at its position and rotation.
+    virtual void sendUndocked(generic_object* carrier, generic_object* object) {}
+    // Message 124: destroyed.
+    virtual void sendDestroyed(generic_object* object, bool silent) {}
+    // Message 117 command 5: a client asks the server to clear the object's build queue.
+    virtual void sendClearQueue(generic_object* object) {}
+    // A message that universe code built in its thread's scratch stream (movers: message 138 sub-codes 3 and 4),
+    // sent to every peer, reliable and ordered on channel 0.
+    virtual void sendToAllPeers(BitStream& message) {}
+};
+
+NetworkLink& networkLink();
+void installNetworkLink(NetworkLink* link);

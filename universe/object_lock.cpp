@@ -1,0 +1,80 @@
+// The object lock: the system lock of the object's parent system, or of its carrier's, retried when it moves.
+#include <atomic>
+
+#include "universe/generic_object.h"
+#include "universe/solar_system.h"
+
+namespace {
+// Parent and container are written only under the lock this protocol takes; the re-check after waiting reads
+// them without it, so it reads through an atomic view.
+generic_object* peek(generic_object* const& member)
+{
+    return std::atomic_ref<generic_object* const>(member).load(std::memory_order_acquire);
+}
+} // namespace
+
+SystemLockable* systemLockOf(generic_object* object)
+{
+    if (!object)
+        return nullptr;
+    const int kind = object->getKind();
+    return kind == kindSystem || kind == kindGalaxy ? static_cast<solarSystem*>(object) : nullptr;
+}
+
+void generic_object::lock()
+{
+    if (singleThreaded)
+        return;
+    for (;;) {
+        if (generic_object* carrier = peek(container)) {
+            carrier->lock();
+            if (peek(container) == carrier)
+                return;
+            carrier->unlock();
+            continue;
+        }
+        generic_object* at = peek(parent);
+        SystemLockable* system = systemLockOf(at);
+        if (!system)
+            return;
+        lockSystem(system, false);
+        if (peek(parent) == at && !peek(container))
+            return;
+        unlockSystem(system);
+    }
+}
+
+bool generic_object::tryLock()
+{
+    if (singleThreaded)
+        return true;
+    for (;;) {
+        if (generic_object* carrier = peek(container)) {
+            if (!carrier->tryLock())
+                return false;
+            if (peek(container) == carrier)
+                return true;
+            carrier->unlock();
+            continue;
+        }
+        generic_object* at = peek(parent);
+        SystemLockable* system = systemLockOf(at);
+        if (!system)
+            return true;
+        if (!tryLockSystem(system))
+            return false;
+        if (peek(parent) == at && !peek(container))
+            return true;
+        unlockSystem(system);
+    }
+}
+
+void generic_object::unlock()
+{
+    if (singleThreaded)
+        return;
+    if (container)
+        container->unlock();
+    else
+        unlockSystem(systemLockOf(parent));
+}

@@ -1,0 +1,85 @@
+// Changing an object's owner: effects, statistics of the parent and of both empires, fleets and orders.
+#include "universe/empire_link.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/generic_object.h"
+#include "universe/network_link.h"
+#include "universe/order_link.h"
+#include "universe/ship_strength.h"
+
+namespace {
+// A fleet's leader disbands it on leaving its owner; any other member just leaves.
+void leaveFleet(generic_object& object)
+{
+    OrderLink& orders = orderLink();
+    ObjectAI* ai = object.getAI();
+    FleetAI* fleet = ai ? orders.fleetOf(ai) : nullptr;
+    if (!fleet)
+        return;
+    if (orders.leads(fleet, &object))
+        orders.disband(fleet);
+    else
+        orders.removeMember(fleet, &object);
+}
+
+void moveRegistration(generic_object& object, empire* from, empire* to)
+{
+    EmpireLink& empires = empireLink();
+    if (to)
+        empires.registerObject(to, &object);
+    if (from)
+        empires.unregisterObject(from, &object);
+}
+
+// The empires' own statistics of planets and ships follow the owner.
+void moveEmpireStats(const generic_object& object, empire* from, empire* to)
+{
+    EmpireLink& empires = empireLink();
+    const int kind = object.getKind();
+    ShipStrength ship;
+    const bool isShip = kind == kindHulled && shipStrengthOf && shipStrengthOf(object, ship);
+    const char* stat = kind == kindPlanet ? "Planet" : (isShip ? "Ship" : nullptr);
+    if (!stat)
+        return;
+    if (to)
+        empires.modifyStat(to, stat, 1, 1.0);
+    if (from)
+        empires.modifyStat(from, stat, 2, 1.0);
+    if (isShip && ship.military) {
+        if (to)
+            empires.modifyStat(to, "str", 1, ship.strength);
+        if (from)
+            empires.modifyStat(from, "str", 2, ship.strength);
+    }
+}
+} // namespace
+
+void generic_object::setOwner(empire* newOwner)
+{
+    empire* old = owner;
+    if (newOwner == old)
+        return;
+    if (old && newOwner) {
+        for (size_t i = timedEffects.size(); i-- > 0;)
+            effectLink().ownerChanged(timedEffects[i], old, newOwner);
+    }
+    if (isGalaxyTearingDown()) {
+        moveRegistration(*this, old, newOwner);
+        leaveFleet(*this);
+        owner = newOwner;
+        return;
+    }
+    if (StatsTable* table = parent ? parent->getStats() : nullptr) {
+        moveStatsBetween(table, old, -1);
+        moveStatsBetween(table, newOwner, +1);
+    }
+    moveEmpireStats(*this, old, newOwner);
+    moveRegistration(*this, old, newOwner);
+    if (!networkLink().isClient()) {
+        leaveFleet(*this);
+        if (ai)
+            orderLink().clearOrders(ai, true);
+    }
+    owner = newOwner;
+    if (networkLink().isServer())
+        networkLink().sendOwnerChange(this, newOwner);
+}

@@ -1,0 +1,28 @@
+// Named resource states of an object: an amount with a maximum, a requirement and a part held as cargo.
+#pragma once
+
+class Resource;
+class generic_object;
+
+// One state of an object, kept in the object's states by name (script type `State`). Changed under the object's
+// system lock.
+struct State {
+    float val = 0;      // the current amount
+    float max = 0;      // the maximum
+    float required = 0; // the amount reserved or needed
+    float inCargo = 0;  // the part of the amount stored in the object's cargo space
+    const Resource* resource = nullptr;
+
+    // val + inCargo - required.
+    float getAvailable() const { return val + inCargo - required; }
+    // max - val.
+    float getFreeSpace() const { return max - val; }
+    // max - val, plus the object's free cargo space when the resource can be cargo (null object: max - val).
+    float getTotalFreeSpace(const generic_object* object) const;
+
+    // Fills up to max; the excess of a cargo resource goes to the object's cargo while it has room, the rest is
+    // lost.
+    void add(float amount, generic_object& object);
+    // Takes from cargo first, then from val. val may become negative: callers check availability first.
+    void consume(float amount, generic_object& object);
+};

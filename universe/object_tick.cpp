@@ -1,0 +1,185 @@
+// The base tick: rally, clock, timed effects, queued destruction, neighbour links, AI, build queue, mover with
+// collision avoidance, and the children.
+#include "foundation/localisation.h"
+#include "universe/empire_link.h"
+#include "universe/generic_object.h"
+#include "universe/network_link.h"
+#include "universe/object_registry.h"
+#include "universe/order_link.h"
+
+namespace {
+// Finds the first neighbour (or neighbour's neighbour) that overlaps the object and is not of its own fleet.
+class FindCollision : public NeighbourCallback {
+public:
+    explicit FindCollision(const generic_object& self) : object(self) {}
+
+    bool accept(generic_object* candidate) override
+    {
+        if (candidate == &object || !candidate->isValid() || sameFleet(*candidate))
+            return false;
+        const float reach = candidate->radius * candidate->radius + object.radius * object.radius;
+        if ((candidate->position - object.position).getLengthSQ() >= reach)
+            return false;
+        found = candidate;
+        return true;
+    }
+
+    generic_object* found = nullptr;
+
+private:
+    bool sameFleet(const generic_object& other) const
+    {
+        if (!object.getAI() || !other.getAI())
+            return false;
+        const OrderLink& orders = orderLink();
+        const FleetAI* fleet = orders.fleetOf(object.getAI());
+        return fleet && fleet == orders.fleetOf(other.getAI());
+    }
+
+    const generic_object& object;
+};
+
+// Pushes two overlapping objects apart, the lighter one more; a change that would make a speed of 10 or more is
+// not applied.
+void pushApart(generic_object& object, generic_object& partner, float dt)
+{
+    irr::core::vector3df d = object.position - partner.position;
+    if (d.getLengthSQ() <= 1e-8f)
+        return;
+    const double m1 = object.getTotalMass(), m2 = partner.getTotalMass();
+    d.normalize();
+    d *= float(dt * 4.0 / (m1 + m2));
+    const irr::core::vector3df mine = object.velocity + d * float(m2);
+    if (mine.getLengthSQ() < 100.f)
+        object.velocity = mine;
+    const irr::core::vector3df theirs = partner.velocity - d * float(m1);
+    if (theirs.getLengthSQ() < 100.f)
+        partner.velocity = theirs;
+}
+
+int buildImportance(int itemKind) { return itemKind == 0 ? -10 : (itemKind == 1 ? 0 : 10); }
+} // namespace
+
+void generic_object::avoidCollisions(float dt)
+{
+    if (generic_object* partner = collisionPartner) {
+        const float reach = radius + partner->radius;
+        if (partner->isValid() && partner->getParent() == parent &&
+            (partner->position - position).getLengthSQ() <= reach * reach) {
+            pushApart(*this, *partner, dt);
+        } else {
+            collisionPartner = nullptr;
+            releaseObject(partner);
+        }
+        return;
+    }
+    FindCollision search(*this);
+    if (visitNeighbours(search, 1)) {
+        search.found->addRef();
+        collisionPartner = search.found;
+    }
+}
+
+void generic_object::tickTimedEffects(float dt)
+{
+    EffectLink& effects = effectLink();
+    for (size_t i = timedEffects.size(); i-- > 0;) {
+        if (i >= timedEffects.size())
+            continue; // an effect removed others while it ticked
+        timed_effect* effect = timedEffects[i];
+        if (effects.tickTimedEffect(effect, dt)) {
+            auto at = std::find(timedEffects.begin(), timedEffects.end(), effect);
+            if (at != timedEffects.end())
+                timedEffects.erase(at);
+            effects.freeTimedEffect(effect);
+        }
+        if (!isValid())
+            return;
+    }
+}
+
+void generic_object::tickBuildQueue(float dt)
+{
+    OrderLink& orders = orderLink();
+    while (!buildQueue.empty()) {
+        constructible* item = buildQueue.front();
+        if (!orders.advance(item, this, dt))
+            return;
+        if (owner) {
+            const std::wstring itemName = orders.displayName(item);
+            std::wstring text = L"#link:o" + std::to_wstring(uid) + L"#" + name + translate(L"#EM_Built");
+            if (!itemName.empty())
+                text += L": " + itemName;
+            text += L"#link#";
+            empireLink().addMessage(owner, text, "build", buildImportance(orders.itemKind(item)), -1.0);
+        }
+        orders.complete(item, this);
+        if (getFlag(objRepeatQueue)) {
+            if (constructible* again = orders.copy(item)) {
+                if (orders.startCheck(again, this))
+                    addToQueue(again);
+                else
+                    orders.deleteItem(again);
+            }
+        }
+        auto at = std::find(buildQueue.begin(), buildQueue.end(), item);
+        if (at != buildQueue.end())
+            buildQueue.erase(at);
+        orders.deleteItem(item);
+        // Items that cannot start now are dropped until one can.
+        while (!buildQueue.empty() && !orders.startCheck(buildQueue.front(), this)) {
+            orders.deleteItem(buildQueue.front());
+            buildQueue.erase(buildQueue.begin());
+        }
+    }
+}
+
+void generic_object::tickChildren(float dt)
+{
+    for (size_t i = 0; i < children.size();) {
+        generic_object* child = children[i];
+        child->addRef(); // its tick may destroy it
+        child->tick(dt);
+        // A child that left the array during its tick leaves its index to the next one.
+        if (i < children.size() && children[i] == child)
+            ++i;
+        releaseObject(child);
+    }
+}
+
+void generic_object::tick(float dt)
+{
+    if (rally && !rally->isValid()) {
+        releaseObject(rally);
+        rally = nullptr;
+    }
+    time = parent ? parent->time : time + dt;
+
+    tickTimedEffects(dt);
+    if (!isValid())
+        return;
+    if (getFlag(objQueueDestroy)) {
+        kill(getFlag(objSilentDestroy));
+        return;
+    }
+    if (!networkLink().isClient())
+        renewNeighbourLinks();
+
+    if (ai && !getFlag(objForceReparent)) {
+        orderLink().tick(ai, dt);
+        if (getFlag(objQueueDestroy)) {
+            kill(getFlag(objSilentDestroy));
+            return;
+        }
+    }
+    if (!getFlag(objPauseQueue))
+        tickBuildQueue(dt);
+
+    if (mover) {
+        if (mover->getKind() == MoveHandler::freeFlightKind && !mover->isOrbiting() && parent &&
+            parent->getKind() == kindSystem)
+            avoidCollisions(dt);
+        mover->tick(dt, *this);
+    }
+    tickChildren(dt);
+}

@@ -1,0 +1,60 @@
+// What universe objects ask of AI handlers, fleets, construction items and the exploration search: the orders
+// library implements it.
+#pragma once
+#include <string>
+
+class ObjectAI;
+class FleetAI;
+class constructible;
+class generic_object;
+class solarSystem;
+
+// One cost of a construction item.
+struct ItemCost {
+    std::wstring resource;
+    float value = 0;
+    float paid = 0;
+};
+
+// The orders library derives from this and installs itself at start-up (installOrderLink). The default has no
+// handlers or items. Calls come under the object's system lock.
+class OrderLink {
+public:
+    virtual ~OrderLink() = default;
+
+    // The handler's interlocked count; `drop` deletes it at zero.
+    virtual void grab(ObjectAI* ai) {}
+    virtual void drop(ObjectAI* ai) {}
+    virtual void tick(ObjectAI* ai, float dt) {}
+    // Clears the order queue (`all` also clears orders that normally survive).
+    virtual void clearOrders(ObjectAI* ai, bool all) {}
+    // The handler's release on its object's destruction.
+    virtual void release(ObjectAI* ai) {}
+    // The fleet the handler belongs to, or null; whether the handler is itself a fleet's.
+    virtual FleetAI* fleetOf(const ObjectAI* ai) const { return nullptr; }
+    virtual bool isFleetHandler(const ObjectAI* ai) const { return false; }
+    virtual bool leads(const FleetAI* fleet, const generic_object* object) const { return false; }
+    virtual void disband(FleetAI* fleet) {}
+    virtual void removeMember(FleetAI* fleet, generic_object* object) {}
+    // A transfer order for "Fuel" with the mode (0x82 take from the target, 2 give to it), appended to the queue.
+    virtual void giveFuelTransfer(ObjectAI* ai, generic_object* target, unsigned char mode) {}
+
+    // Construction items.
+    virtual bool startCheck(constructible* item, generic_object* object) { return false; }
+    // Advances the first item with the object's states; true when it is finished.
+    virtual bool advance(constructible* item, generic_object* object, float dt) { return false; }
+    virtual void complete(constructible* item, generic_object* object) {}
+    virtual std::wstring displayName(const constructible* item) const { return {}; }
+    // 0 structures, 1 ships, above 1 other kinds.
+    virtual int itemKind(const constructible* item) const { return 0; }
+    virtual constructible* copy(const constructible* item) const { return nullptr; }
+    virtual void deleteItem(constructible* item) {}
+    virtual int costCount(const constructible* item) const { return 0; }
+    virtual ItemCost costAt(const constructible* item, int index) const { return {}; }
+
+    // The weight with which the best-system search scores a system for its context.
+    virtual float exploreWeight(solarSystem* system, void* context) const { return 0.f; }
+};
+
+OrderLink& orderLink();
+void installOrderLink(OrderLink* link);

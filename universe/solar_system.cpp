@@ -1,0 +1,221 @@
+// The solar system: its tick over its children, the empire masks it derives from its statistics, its destruction.
+#include "universe/solar_system.h"
+
+#include "app/session_state.h"
+#include "foundation/random.h"
+#include "foundation/thread_data.h"
+#include "universe/empire_link.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/network_link.h"
+#include "universe/object_registry.h"
+
+solarSystem::solarSystem(unsigned uid)
+    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink().noOwnerEmpire(), uid)
+{
+    radius = 80.f;
+}
+
+int solarSystem::getKind() const { return kindSystem; }
+bool solarSystem::isVisibleTo(const empire*, bool) const { return true; }
+bool solarSystem::isVisibleTo(const empire*) const { return true; }
+
+bool solarSystem::isSystemVisibleTo(const empire* e) const
+{
+    const EmpireLink& empires = empireLink();
+    return e && ((getPresenceMask() & empires.visionMask(e)) || empires.seesEverything(e));
+}
+bool solarSystem::hasEnemiesOf(const empire* e) const
+{
+    return e && (getPresenceMask() & empireLink().enemyMask(e));
+}
+bool solarSystem::hasEnemyMilitaryOf(const empire* e) const
+{
+    return e && (getMilitaryMask() & empireLink().enemyMask(e));
+}
+bool solarSystem::hasMilitary(const empire* e) const { return e && (getMilitaryMask() & empireLink().ownBit(e)); }
+bool solarSystem::isContestedFor(const empire* e) const
+{
+    return e && (getContestedMask() & empireLink().ownBit(e));
+}
+bool solarSystem::isBlockadedFor(const empire* e) const
+{
+    return e && (getBlockadedMask() & empireLink().ownBit(e));
+}
+bool solarSystem::hasPlanets(const empire* e) const { return e && (getPlanetMask() & empireLink().ownBit(e)); }
+bool solarSystem::hasEnemyPlanetsOf(const empire* e) const
+{
+    return e && (getPlanetMask() & empireLink().enemyMask(e));
+}
+bool solarSystem::hasExplored(const empire* e) const
+{
+    return e && ((getExploredMask() & empireLink().ownBit(e)) || empireLink().seesEverything(e));
+}
+
+void solarSystem::removeEffect(const std::wstring& effectName)
+{
+    for (auto it = effects.begin(); it != effects.end(); ++it) {
+        if (effectLink().effectName(it->definition) == effectName) {
+            effects.erase(it);
+            return;
+        }
+    }
+}
+
+void solarSystem::tick(float)
+{
+    const double now = currentGameTime();
+    const float step = float(now - time);
+    if (step < 0 || !isValid())
+        return;
+    time = now;
+    tickTimedEffects(step);
+    tickChildrenFromRandomStart(step);
+    updateMasks();
+}
+
+void solarSystem::tickChild(generic_object* child, float step)
+{
+    child->tick(step);
+    if (!child->isValid() || child->getParent() != this)
+        return;
+    if (isMovingFreely(child)) {
+        releaseChild(child); // moves to the galaxy once it has left the system's radius
+    } else if (child->getFlag(objForceReparent)) {
+        if (!releaseChild(child))
+            child->setFlag(objForceReparent, false);
+    }
+}
+
+void solarSystem::tickChildrenFromRandomStart(float step)
+{
+    const size_t n = children.size();
+    if (n == 0)
+        return;
+    const size_t start = (mtNext() / 4) % n;
+    // The order is fixed before the first child runs, each child held by a reference: children that leave,
+    // arrive or die meanwhile (their own ticks, or threads let in by a hand-over) never make another one skipped
+    // or ticked twice.
+    std::vector<generic_object*> list;
+    list.reserve(n);
+    for (size_t i = start; i < n; ++i)
+        list.push_back(children[i]);
+    for (size_t i = start; i-- > 0;)
+        list.push_back(children[i]);
+    const HeldObjects order(std::move(list));
+
+    // Hand-over only when this thread ticks under the system's lock (a processing thread); the galaxy that ticks
+    // its systems itself holds no system lock.
+    const bool handOver = SystemLockable::lock.heldByCurrentThread();
+    SystemLockHandOver handOverPoint(*this);
+    const std::vector<generic_object*>& ordered = order.get();
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (ordered[i]->getParent() == this)
+            tickChild(ordered[i], step);
+        if (handOver)
+            handOverPoint.afterObject(i + 1 < ordered.size());
+    }
+}
+
+void solarSystem::evaluateContest(empire* e, unsigned present)
+{
+    EmpireLink& empires = empireLink();
+    const unsigned bit = empires.ownBit(e);
+    const Stats* own = stats->find(e);
+    const float ownStrength = own ? own->militaryStrength : 0.f;
+    float enemyStrength = 0;
+    const unsigned enemies = empires.enemyMask(e);
+    for (int i = 0, n = empires.empireCount(); i < n; ++i) {
+        empire* other = empires.empireAt(i);
+        if (enemies & empires.ownBit(other))
+            if (const Stats* theirs = stats->find(other))
+                enemyStrength += theirs->militaryStrength;
+    }
+    const bool isPresent = (present & bit) != 0;
+    if (isPresent && enemyStrength >= 0.001f) {
+        empires.setDefenseNeed(e, this, enemyStrength, ownStrength);
+        contestedMask.fetch_or(bit, std::memory_order_relaxed);
+        Stats& entry = stats->get(e);
+        entry.value(L"str_enemy") = enemyStrength;
+        const float ratio = empires.blockadeRatio();
+        const bool blockaded =
+            ratio > 0 && enemyStrength > (float(entry.planetCount) * 7.5f + ownStrength) * ratio;
+        if (blockaded)
+            blockadedMask.fetch_or(bit, std::memory_order_relaxed);
+        else
+            blockadedMask.fetch_and(~bit, std::memory_order_relaxed);
+    } else if (getContestedMask() & bit) {
+        empires.setDefenseNeed(e, this, 0.f, isPresent ? ownStrength : 0.f);
+        contestedMask.fetch_and(~bit, std::memory_order_relaxed);
+        blockadedMask.fetch_and(~bit, std::memory_order_relaxed);
+    }
+}
+
+void solarSystem::updateMasks()
+{
+    EmpireLink& empires = empireLink();
+    const int count = empires.empireCount();
+    unsigned present = 0, military = 0, planets = 0;
+    for (int i = 0; i < count; ++i) {
+        empire* e = empires.empireAt(i);
+        const Stats* entry = stats->find(e);
+        if (!entry)
+            continue;
+        const unsigned bit = empires.ownBit(e);
+        if (float(entry->presenceCount) > 0.01f)
+            present |= bit;
+        if (entry->planetCount > 0)
+            planets |= bit;
+        if (entry->militaryStrength >= 0.001f)
+            military |= bit;
+    }
+    if (count > 0) {
+        if (empireCursor >= count)
+            empireCursor = 0; // the list shrank
+        evaluateContest(empires.empireAt(empireCursor), present);
+        empireCursor = (unsigned char)((empireCursor + 1) % count);
+    }
+    if (present != getPresenceMask()) {
+        for (int i = 0; i < count; ++i) {
+            empire* e = empires.empireAt(i);
+            if ((empires.visionMask(e) & present) && (empires.metMask(e) & present) != present)
+                empires.addMeetJob(e, present);
+        }
+    }
+    exploredMask.fetch_or(present, std::memory_order_relaxed);
+    presenceMask.store(present, std::memory_order_relaxed);
+    militaryMask.store(military, std::memory_order_relaxed);
+    planetMask.store(planets, std::memory_order_relaxed);
+}
+
+void solarSystem::emptyOnDeath(bool silent, bool tearingDown)
+{
+    while (!children.empty()) {
+        generic_object* child = children.back();
+        child->addRef();
+        if (tearingDown)
+            child->kill(silent);
+        else
+            child->setParent(parent);
+        if (!children.empty() && children.back() == child)
+            removeChild(child); // one that neither died nor moved must not hold the loop
+        releaseObject(child);
+    }
+}
+
+void solarSystem::kill(bool silent)
+{
+    if (!clearValid())
+        return;
+    const bool tearingDown = isGalaxyTearingDown();
+    emptyOnDeath(silent, tearingDown);
+    if (generic_object* old = parent) {
+        old->removeChild(this);
+        if (!tearingDown)
+            handBackNeighbourLinks();
+        storeParent(nullptr);
+        releaseObject(old);
+    }
+    releaseNeighbourLinks();
+    releaseGraphics(tearingDown);
+    leaveRegistry();
+}

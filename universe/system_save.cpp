@@ -1,0 +1,120 @@
+// The solar system's part of its save record: masks, per-empire statistics, tags, effects, render group state.
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+#include "universe/effect_link.h"
+#include "universe/empire_link.h"
+#include "universe/graphics_link.h"
+#include "universe/solar_system.h"
+
+namespace {
+void saveStats(StatsTable& table, SaveFileWriter& out)
+{
+    out.write(uint16_t(table.size()));
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Stats& entry = table.at(i);
+        out.write(uint8_t(empireLink().idOf(entry.emp)));
+        out.write(uint16_t(entry.values.size()));
+        for (const auto& named : entry.values) {
+            writeCommonStringRef(named.name, out);
+            out.write(float(named.value));
+        }
+    }
+}
+} // namespace
+
+void solarSystem::saveOwnPart(SaveFileWriter& out) const
+{
+    for (unsigned mask : {getPresenceMask(), getMilitaryMask(), getPlanetMask(), getExploredMask(),
+                          getBlockadedMask()})
+        out.write(uint32_t(mask));
+    saveStats(*stats, out);
+    out.write(uint16_t(tags.size()));
+    for (const std::wstring& tag : tags)
+        writeSaveString(tag, out);
+    out.write(uint16_t(effects.size()));
+    for (const EffectValue& effect : effects)
+        effectLink().writeEffectData(effect, out);
+    if (getKind() == kindGalaxy)
+        return;
+    const bool group = graphics && graphicsLink().isRenderGroup(graphics);
+    out.write(uint8_t(group ? 1 : 0));
+    if (group)
+        graphicsLink().saveRenderGroupState(out, graphics);
+}
+
+void solarSystem::loadStats(SaveFileReader& in)
+{
+    stats = std::make_unique<StatsTable>();
+    EmpireLink& empires = empireLink();
+    for (unsigned count = in.read<uint16_t>(); count > 0; --count) {
+        const uint8_t id = in.read<uint8_t>();
+        empire* e = id == 255 ? nullptr : empires.empireByID(id);
+        if (!e)
+            throw SaveFileError(5, "Invalid Empire UID");
+        Stats& entry = stats->get(e);
+        for (unsigned values = in.read<uint16_t>(); values > 0; --values) {
+            const std::wstring* name = readCommonStringRef(in);
+            entry.value(*name) = in.read<float>();
+        }
+        // One value at a time: looking up a missing name inserts it and moves the others.
+        if (entry.value(L"prs") < -0.5f)
+            entry.value(L"prs") = 0;
+        const float presence = entry.value(L"prs");
+        entry.planetCount = int(entry.value(L"planets"));
+        entry.militaryStrength = entry.value(L"str");
+        entry.civilStrength = entry.value(L"civstr");
+        entry.presenceCount = int(presence);
+    }
+}
+
+// Older files lack some masks: they follow from the statistics (real empires only).
+void solarSystem::rebuildOldMasks(int version)
+{
+    EmpireLink& empires = empireLink();
+    unsigned presence = 0, military = 0, planets = 0;
+    for (size_t i = 0; i < stats->size(); ++i) {
+        Stats& entry = stats->at(i);
+        if (!empires.isValid(entry.emp))
+            continue;
+        const unsigned bit = empires.ownBit(entry.emp);
+        if (entry.value(L"prs") > 0.01f)
+            presence |= bit;
+        if (entry.militaryStrength > 0)
+            military |= bit;
+        if (entry.planetCount > 0)
+            planets |= bit;
+    }
+    if (version < 35)
+        presenceMask.store(presence);
+    if (version < 38) {
+        militaryMask.store(military);
+        planetMask.store(planets);
+    }
+}
+
+void solarSystem::loadOwnPart(SaveFileReader& in)
+{
+    const int version = in.version();
+    radiusSquared = radius * radius;
+    if (version > 34)
+        presenceMask.store(in.read<uint32_t>());
+    if (version > 37) {
+        militaryMask.store(in.read<uint32_t>());
+        planetMask.store(in.read<uint32_t>());
+    }
+    if (version > 38)
+        exploredMask.store(in.read<uint32_t>());
+    if (version > 48)
+        blockadedMask.store(in.read<uint32_t>());
+    loadStats(in);
+    rebuildOldMasks(version);
+    if (version <= 46)
+        return;
+    for (unsigned count = in.read<uint16_t>(); count > 0; --count) {
+        std::wstring tag;
+        readSaveString(tag, in);
+        tags.insert(tag);
+    }
+    for (unsigned count = in.read<uint16_t>(); count > 0; --count)
+        effects.push_back(effectLink().readEffectData(in));
+}
