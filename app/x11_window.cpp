@@ -58,13 +58,13 @@ bool confinePointer(irr::IrrlichtDevice* device, bool confine)
     Window window = 0;
     if (!deviceWindow(device, display, window))
         return false;
+    // When this returns the server has applied the change (the grab is a round trip of its own).
     if (!confine) {
         XUngrabPointer(display, CurrentTime);
-        XFlush(display);
+        XSync(display, False);
         return true;
     }
     // Owner events on: the window keeps receiving its pointer events as before; only the pointer is held in.
     const int result = XGrabPointer(display, window, True, 0, GrabModeAsync, GrabModeAsync, window, None, CurrentTime);
-    XFlush(display);
     return result == GrabSuccess;
 }

@@ -3,11 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/autoexec.h"
-#include "tests/app/file_text.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +20,12 @@ TEST(Autoexec, TheFirstStartWritesTheHeaderAndRunsNothing)
     const fs::path path = home.path() / "autoexec.ini";
     runAutoexec(path.string());
     EXPECT_EQ(fs::file_size(path), 83u);
-    EXPECT_EQ(qvtest::fileText(path),
+    EXPECT_EQ(qvtest::readFileBytes(path),
         "//autoexec.ini\r\n//Add console commands to always be executed here, one per line\r\n\r\n");
     EXPECT_TRUE(console.commands.empty());
 
     runAutoexec(path.string());
-    EXPECT_EQ(qvtest::fileText(path).size(), 83u) << "the next start leaves it as it is";
+    EXPECT_EQ(qvtest::readFileBytes(path).size(), 83u) << "the next start leaves it as it is";
     EXPECT_TRUE(console.commands.empty()) << "comments and blank lines are no commands";
     EXPECT_EQ(console.printed, (std::vector<std::wstring>{L"Auto-executing autoexec.ini"}));
 }

@@ -7,12 +7,10 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "app/crash_report.h"
-#include "tests/app/file_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +82,7 @@ TEST_F(CrashReport, AnInvalidAccessWritesAReportAndStillKillsTheProcess)
     ASSERT_EQ(found.size(), 1u);
     const std::string name = found[0].filename().string();
     EXPECT_TRUE(name.rfind(before, 0) == 0 || name.rfind(after, 0) == 0) << name << " is not dated " << before;
-    const std::string report = qvtest::fileText(found[0]);
+    const std::string report = qvtest::readFileBytes(found[0]);
     EXPECT_NE(report.find("Signal: 11 SIGSEGV"), std::string::npos) << report;
     EXPECT_NE(report.find("Backtrace:\n"), std::string::npos) << report;
     EXPECT_GT(std::count(report.begin(), report.end(), '\n'), 6) << "frames follow the header";
@@ -100,7 +98,7 @@ TEST_F(CrashReport, AnAbortIsReported)
 {
     EXPECT_EQ(crashInChild(folder, [] { abort(); }), SIGABRT);
     ASSERT_EQ(reports(folder).size(), 1u);
-    EXPECT_NE(qvtest::fileText(reports(folder)[0]).find("SIGABRT"), std::string::npos);
+    EXPECT_NE(qvtest::readFileBytes(reports(folder)[0]).find("SIGABRT"), std::string::npos);
 }
 
 TEST_F(CrashReport, AnUnwritableFolderStillLetsTheProcessDie)

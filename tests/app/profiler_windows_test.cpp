@@ -23,10 +23,10 @@ public:
     int reports = 0, callbacks = 0;
 
     int section(const std::string&) override { return 0; }
-    void begin(int) override {}
-    void end(int) override {}
-    void frameStart() override {}
-    void frameEnd() override {}
+    void begin(int) override { }
+    void end(int) override { }
+    void frameStart() override { }
+    void frameEnd() override { }
     unsigned report(const ProfileRowCallback& row) override
     {
         ++reports;
@@ -37,12 +37,15 @@ public:
         }
         return 1;
     }
-    void sectionStats(int, double&, double&, double&) const override {}
-    void frameStats(double&, double&, double&) const override {}
+    void sectionStats(int, double&, double&, double&) const override { }
+    void frameStats(double&, double&, double&) const override { }
 };
 
 std::vector<int> boundIds;
-void recordBinding(int id, bool (*)(const SEvent&)) { boundIds.push_back(id); }
+void recordBinding(int id, bool (*)(const SEvent&))
+{
+    boundIds.push_back(id);
+}
 
 class ProfilerWindowsTest : public ::testing::Test {
 protected:
@@ -82,7 +85,7 @@ TEST_F(ProfilerWindowsTest, FourHiddenWindowsWithTheirIdsAndColumns)
         int id;
         const wchar_t* title;
     } expected[] = {{-42500, L"Profiling"}, {-42501, L"Script Profiling"}, {-42502, L"Server Profiling"},
-                    {-42503, L"Network Profiling"}};
+        {-42503, L"Network Profiling"}};
     for (const auto& e : expected) {
         gui::IGUIElement* w = window(e.id);
         ASSERT_NE(w, nullptr) << e.id;

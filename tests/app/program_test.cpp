@@ -6,13 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "app/config_keys.h"
 #include "app/logical_cpus.h"
 #include "foundation/config_file.h"
-#include "tests/app/file_text.h"
 #include "tests/app/program_runner.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +27,7 @@ struct FileState {
 };
 FileState stateOf(const fs::path& file)
 {
-    return {qvtest::fileText(file), fs::last_write_time(file)};
+    return {qvtest::readFileBytes(file), fs::last_write_time(file)};
 }
 
 // config.cfg as the first start on this machine writes it: every key at its default.
@@ -78,8 +77,8 @@ TEST_F(Program, TheFirstStartMakesThePerUserFolderAndTheSecondChangesOnlyTheLog)
     runToExit({"-test_scripts"}, ""); // no display: opening a window would fail the start
     for (const char* folder : {"Profiles", "Saves", "Screenshots", "Mods"})
         EXPECT_TRUE(fs::is_directory(root() / folder)) << folder;
-    EXPECT_EQ(qvtest::fileText(root() / "config.cfg"), defaultConfigText());
-    const std::string log = qvtest::fileText(root() / "log.txt");
+    EXPECT_EQ(qvtest::readFileBytes(root() / "config.cfg"), defaultConfigText());
+    const std::string log = qvtest::readFileBytes(root() / "log.txt");
     EXPECT_NE(log.find("Command line options:\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Logical CPUs: "), std::string::npos) << log;
     EXPECT_NE(log.find("Loading config.cfg...\n"), std::string::npos) << log;
@@ -89,13 +88,13 @@ TEST_F(Program, TheFirstStartMakesThePerUserFolderAndTheSecondChangesOnlyTheLog)
     const FileState config = stateOf(root() / "config.cfg");
     runToExit({"-test_scripts"}, "");
     EXPECT_EQ(stateOf(root() / "config.cfg"), config);
-    EXPECT_NE(qvtest::fileText(root() / "log.txt").find("Loading config.cfg...\n"), std::string::npos);
+    EXPECT_NE(qvtest::readFileBytes(root() / "log.txt").find("Loading config.cfg...\n"), std::string::npos);
 }
 
 TEST_F(Program, BadArgumentsAreLoggedAndTheStartGoesOn)
 {
     runToExit({"-test_scripts", "--bogus", "+map"}, "");
-    const std::string log = qvtest::fileText(root() / "log.txt");
+    const std::string log = qvtest::readFileBytes(root() / "log.txt");
     EXPECT_NE(log.find("\tBad command line argument: '--bogus'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tBad command line argument: '+map requires a map name'\n"), std::string::npos) << log;
 }
@@ -105,7 +104,7 @@ TEST_F(Program, DefaultsEmptiesTheConfigurationBeforeItIsRead)
     fs::create_directories(root());
     std::ofstream(root() / "config.cfg") << "[Graphics]\r\nresolution = 800x600\r\n";
     runToExit({"-test_scripts", "-DEFAULTS"}, "");
-    EXPECT_EQ(qvtest::fileText(root() / "config.cfg"), defaultConfigText());
+    EXPECT_EQ(qvtest::readFileBytes(root() / "config.cfg"), defaultConfigText());
 }
 
 TEST_F(Program, AnOlderPerUserFolderMovesIn)
@@ -114,7 +113,7 @@ TEST_F(Program, AnOlderPerUserFolderMovesIn)
     fs::create_directories(old / "Saves");
     std::ofstream(old / "Saves/old.qvs") << "save";
     runToExit({"-test_scripts"}, "");
-    EXPECT_EQ(qvtest::fileText(root() / "Saves/old.qvs"), "save");
+    EXPECT_EQ(qvtest::readFileBytes(root() / "Saves/old.qvs"), "save");
     EXPECT_FALSE(fs::exists(old));
 }
 
@@ -123,13 +122,13 @@ TEST_F(Program, UnderXTheWindowOpensAndTheTestFramesEndIt)
     qvtest::XServer x;
     skipWithoutX(x);
     runToExit({"-verbose"}, x.display(), "20");
-    const std::string log = qvtest::fileText(root() / "log.txt");
+    const std::string log = qvtest::readFileBytes(root() / "log.txt");
     for (const char* line :
         {"Initializing Engine...\n", "Quorvane build: 1.2.1.2\n", "Shutting down engine\n", "Running time: "})
         EXPECT_NE(log.find(line), std::string::npos) << line << " missing from\n" << log;
     EXPECT_EQ(fs::file_size(root() / "autoexec.ini"), 83u);
     EXPECT_TRUE(fs::exists(root() / "controls.cfg"));
-    EXPECT_EQ(qvtest::fileText(root() / "config.cfg"), defaultConfigText());
+    EXPECT_EQ(qvtest::readFileBytes(root() / "config.cfg"), defaultConfigText());
 
     const FileState config = stateOf(root() / "config.cfg");
     const FileState autoexec = stateOf(root() / "autoexec.ini");
@@ -157,8 +156,8 @@ TEST_F(Program, TheWindowHasItsTitleAndConfiguredSizeAndClosingItEndsTheProgram)
     const qvtest::ProgramEnd end = program.wait(60s);
     ASSERT_TRUE(end.ended) << "closing the window did not end the program\n" << program.output();
     EXPECT_EQ(end.exitCode, 0) << program.output();
-    EXPECT_NE(qvtest::fileText(root() / "log.txt").find("Shutting down engine\n"), std::string::npos);
-    EXPECT_NE(qvtest::fileText(root() / "config.cfg").find("resolution = 800x600"), std::string::npos);
+    EXPECT_NE(qvtest::readFileBytes(root() / "log.txt").find("Shutting down engine\n"), std::string::npos);
+    EXPECT_NE(qvtest::readFileBytes(root() / "config.cfg").find("resolution = 800x600"), std::string::npos);
 }
 
 TEST_F(Program, ACrashLeavesAReportInThePerUserFolder)
@@ -178,7 +177,7 @@ TEST_F(Program, ACrashLeavesAReportInThePerUserFolder)
     for (const auto& entry : fs::directory_iterator(root()))
         reports += std::regex_match(entry.path().filename().string(), name);
     EXPECT_EQ(reports, 1);
-    EXPECT_NE(qvtest::fileText(root() / "log.txt").find("Building minidump "), std::string::npos);
+    EXPECT_NE(qvtest::readFileBytes(root() / "log.txt").find("Building minidump "), std::string::npos);
 }
 
 }

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -15,6 +14,7 @@
 #include "app/screen_loop.h"
 #include "app/updater_launch.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -46,10 +46,7 @@ protected:
     {
         for (int i = 0; i < 200 && !fs::exists(record()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(record());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return qvtest::readFileBytes(record());
     }
 
     fs::path folder;

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/config_settings.h"
 #include "controls/console.h"
 #include "controls/key_bindings.h"
 #include "foundation/user_folders.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -66,19 +66,14 @@ TEST(KeyBindings, TheFirstStartWritesTheDefaultBindingsAndLaterStartsKeepTheFile
     gamesFolder = (home.path() / "Documents/My Games").string();
     std::filesystem::create_directories(perUserRoot());
     initKeyActions();
-    std::ifstream in(perUserRoot() + "controls.cfg");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), defaultKeyBindingsText());
-    EXPECT_NE(text.str().find("screenshot: F11\n"), std::string::npos);
-    EXPECT_NE(text.str().find("console: ~\n"), std::string::npos);
+    const std::string text = qvtest::readFileBytes(perUserRoot() + "controls.cfg");
+    EXPECT_EQ(text, defaultKeyBindingsText());
+    EXPECT_NE(text.find("screenshot: F11\n"), std::string::npos);
+    EXPECT_NE(text.find("console: ~\n"), std::string::npos);
 
     std::ofstream(perUserRoot() + "controls.cfg") << "pause: P\n";
     initKeyActions();
-    std::ifstream again(perUserRoot() + "controls.cfg");
-    std::stringstream kept;
-    kept << again.rdbuf();
-    EXPECT_EQ(kept.str(), "pause: P\n");
+    EXPECT_EQ(qvtest::readFileBytes(perUserRoot() + "controls.cfg"), "pause: P\n");
 }
 
 TEST(KeyBindings, UnboundKeysAndAnInactiveTableConsumeNothing)
