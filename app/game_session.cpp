@@ -1,12 +1,20 @@
-// The game session. Until the session's loading phases exist, a session ends at once and leads back to the
-// main menu.
+// The game session: its loading phases, the frame loop, then its teardown.
 #include "app/game_session.h"
 
 #include "app/command_line.h"
-#include "foundation/log.h"
+#include "app/internal/game_session_data.h"
 
 int runGameSession(const std::string& name)
 {
-    logError("Cannot start a game with '%s': game sessions are not available yet\n", name.c_str());
-    return screenMainMenu;
+    GameSession session;
+    session.name = name;
+    bool ended = false;
+    const bool loaded = loadGameSession(session, ended);
+    if (ended)
+        return screenMainMenu;
+    if (loaded) {
+        runFrameLoop(session.loop);
+        tearDownGame(session);
+    }
+    return tearDownGameData(session);
 }

@@ -15,5 +15,13 @@ extern std::atomic<bool> gameStarted;
 // Object code consults it to decide whether statistics and jobs must follow a change.
 extern std::atomic<bool> galaxyLive;
 
+// The game speed: 0 is paused; scripts clamp it to 0..10. Written by the main thread, scripts and the network
+// receive loop; the frame loop reads it once per pass.
+extern std::atomic<double> gameSpeedFactor;
+// The speed that pausing saved, restored when the game goes on.
+extern std::atomic<double> pausedSpeedFactor;
+// A network client's copy of the server's speed; -1 while it is not set.
+extern std::atomic<double> realSpeedFactor;
+
 // Deletion tracing ("-debuginfo"): releases and teardowns log what they delete.
 extern std::atomic<bool> debugInfo;

@@ -3,9 +3,9 @@
 
 #include <angelscript.h>
 
-#include <chrono>
 #include <thread>
 
+#include "app/stage_banner.h"
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
@@ -25,25 +25,6 @@ ScriptLoadLists scriptLoadLists;
 LoaderDataHooks loaderDataHooks;
 
 namespace {
-
-// Announces a stage and, when it goes out of scope, closes it with the milliseconds it took.
-class StageBanner {
-public:
-    explicit StageBanner(const char* stageName) : name(stageName), start(std::chrono::steady_clock::now())
-    {
-        logPrint("============\n%s...\n============\n", name);
-    }
-    ~StageBanner()
-    {
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        logPrint("============\n%s... Finished(%ums)\n============\n", name, unsigned(ms));
-    }
-
-private:
-    const char* name;
-    std::chrono::steady_clock::time_point start;
-};
 
 void rightClickMenu(void* object, void* target)
 {

@@ -1,8 +1,51 @@
-// The universe script interface's registrar: empty until that interface is written.
+// The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
+// systems and the galaxy), each a counted reference type.
 #include "script_universe/object_script_api.h"
 
-#include "script/script_registrars.h"
+#include <angelscript.h>
 
-void registerObjectScriptAPI(AngelScript::asIScriptEngine*, bool) {}
+#include "script/script_registrars.h"
+#include "universe/galaxy.h"
+#include "universe/object_registry.h"
+#include "universe/star.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// Per concrete type, so that the script's pointer is converted to the object base correctly.
+template <class T>
+void addReference(T* object)
+{
+    object->addRef();
+}
+
+template <class T>
+void releaseReference(T* object)
+{
+    releaseObject(object);
+}
+
+template <class T>
+void registerObjectType(asIScriptEngine* engine, const char* name)
+{
+    engine->RegisterObjectType(name, 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour(name, asBEHAVE_ADDREF, "void f()", asFUNCTION(addReference<T>),
+                                    asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectBehaviour(name, asBEHAVE_RELEASE, "void f()", asFUNCTION(releaseReference<T>),
+                                    asCALL_CDECL_OBJFIRST);
+}
+
+} // namespace
+
+void registerObjectScriptAPI(asIScriptEngine* engine, bool)
+{
+    if (!engine)
+        return;
+    registerObjectType<generic_object>(engine, "Object");
+    registerObjectType<objStar>(engine, "Star");
+    registerObjectType<solarSystem>(engine, "System");
+    registerObjectType<objGalaxy>(engine, "Galaxy");
+}
 
 void installObjectScriptRegistrar() { scriptRegistrars.registerObjectScriptAPI = registerObjectScriptAPI; }

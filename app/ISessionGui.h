@@ -1,0 +1,18 @@
+// What a game session asks of the GUI toolkit: its callback table.
+#pragma once
+
+namespace irr {
+struct SEvent;
+}
+
+class ISessionGui {
+public:
+    virtual ~ISessionGui() = default;
+    // Main thread. Empties the GUI callback table.
+    virtual void clearCallbacks() = 0;
+    // Main thread. Binds a native callback to an element id, replacing what was bound.
+    virtual void bindCallback(int elementId, bool (*callback)(const irr::SEvent& event)) = 0;
+};
+
+// Set by the GUI toolkit's registration before start-up; until then a table that keeps nothing.
+extern ISessionGui* sessionGui;

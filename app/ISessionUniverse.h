@@ -1,0 +1,41 @@
+// What a game session asks of the universe: the galaxy of a new game, its processing threads, its tick and its end.
+#pragma once
+#include <string>
+
+class ISessionUniverse {
+public:
+    virtual ~ISessionUniverse() = default;
+    // A session starts: dying objects behave normally again (the last teardown left the flag set).
+    virtual void beginSession() = 0;
+    // A new game: the object UID counter restarts at 1 and the highest UID seen at least at 1.
+    virtual void resetObjectIds() = 0;
+    // Makes a new empty galaxy the current one, builds the map script at `path` into the server engine as
+    // module "map" and runs its "void makeMap(Galaxy@)" on the galaxy. True when the function ran to its end;
+    // the galaxy stays the current one either way. Main thread, before the processing threads start.
+    virtual bool runMapScript(const std::string& path) = 0;
+    // Adds one system at the origin, with its own star, to the current galaxy (a map that made nothing).
+    virtual void createFallbackSystem() = 0;
+    // Sizes the current galaxy and fills its spatial index; `newGame` pushes overlapping systems apart.
+    virtual void finishGalaxySetup(bool newGame) = 0;
+    virtual bool hasGalaxy() const = 0;
+    // The radius around the origin that holds every system (0 without a galaxy).
+    virtual float galaxySize() const = 0;
+
+    // Starts the processing threads for the configured count (0 in single-threaded mode: the galaxy's tick then
+    // ticks the systems itself); returns how many started.
+    virtual unsigned startSystemProcessing(int configuredCount) = 0;
+    virtual void pauseSystemProcessing() = 0;
+    virtual void resumeSystemProcessing() = 0;
+    // The galaxy's own tick. The galaxy worker, or the main thread when single-threaded.
+    virtual void tickGalaxy(float step) = 0;
+    // Resumes processing, kills the current galaxy and drops the session's reference to it.
+    virtual void destroyGalaxy() = 0;
+
+    // Logs the objects that are still registered after the galaxy is gone.
+    virtual void reportLeakedObjects() = 0;
+    // Empties the object registry; the highest UID seen goes back to 1.
+    virtual void clearObjects() = 0;
+};
+
+// Set by the universe's registration before start-up; until then a universe without a galaxy.
+extern ISessionUniverse* sessionUniverse;

@@ -1,0 +1,226 @@
+// The frame loop: each pass advances the game clock; a pass with enough real time gathered draws a frame, any
+// other sleeps for part of the rest.
+#include "app/frame_loop.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ISaveDrivers.h"
+#include "app/config_settings.h"
+#include "app/frame_workers.h"
+#include "app/main_loop_profile.h"
+#include "app/process_state.h"
+#include "app/profiler_windows.h"
+#include "app/render_lock.h"
+#include "app/session_state.h"
+#include "app/test_frames.h"
+#include "foundation/log.h"
+#include "foundation/system_lock.h"
+
+std::atomic<bool> guiDrawingFlag{false};
+Mutex renderLock;
+
+namespace {
+
+constexpr double stepCap = 0.5;
+constexpr double startSpeed = 0.01; // the speed of the first drawn frame, while everything settles
+
+irr::video::IVideoDriver* videoDriver() { return engineDevice ? engineDevice->getVideoDriver() : nullptr; }
+unsigned realTimeNow() { return engineDevice->getTimer()->getRealTime(); }
+
+void setSpeed(double speed)
+{
+    gameSpeedFactor.store(speed, std::memory_order_release);
+    engineDevice->getTimer()->setSpeed(float(speed));
+}
+
+// The first drawn frame still runs at the start speed; the second restores the saved one and starts the game.
+void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
+{
+    if (state.holdSpeed) {
+        state.holdSpeed = false;
+        state.restoreSpeed = true;
+    } else if (state.restoreSpeed) {
+        setSpeed(savedSpeed);
+        state.restoreSpeed = false;
+        gameStarted.store(true, std::memory_order_release);
+    }
+}
+
+void refreshProfilers(FrameLoopState& state, unsigned now)
+{
+    if (!profilerRefreshDue(now, state.nextProfilerRefresh))
+        return;
+    ProfilerSources sources;
+    sources.mainLoop = mainProfiler.get();
+    refreshProfilerWindows(sources);
+}
+
+void autosave(FrameLoopState& state, unsigned now)
+{
+    AutosaveRules rules;
+    rules.intervalMinutes = configSettings.fAutosaveInterval;
+    rules.client = state.role.client;
+    rules.hosting = state.role.hosting;
+    rules.serverAutosave = configSettings.bServerAutosave;
+    if (!autosaveDue(now, state.nextAutosave, gameSpeedFactor.load(std::memory_order_acquire), rules))
+        return;
+    saveDrivers->writeSaveGame("autosave", configSettings.iRotateSaves);
+    state.nextAutosave = now + unsigned(configSettings.fAutosaveInterval * 60000.f);
+}
+
+// The distant galaxies in front of the camera; the rest of the backdrop would only cost fill rate.
+void renderBackdrop(const FrameLoopState& state)
+{
+    if (!state.backdrop)
+        return;
+    const irr::core::vector3df eye = state.camera->getAbsolutePosition();
+    const irr::core::vector3df view = state.camera->getTarget() - eye;
+    for (irr::scene::ISceneNode* galaxy : state.backdrop->getChildren())
+        if ((galaxy->getAbsolutePosition() - eye).dotProduct(view) > 0)
+            galaxy->render();
+}
+
+// The background pass with far-away clip planes, then the scene with planes that fit the galaxy.
+void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
+{
+    MutexLock hold(renderLock);
+    MainLoopSection section(mainLoopSections.sceneRendering);
+    driver->beginScene(!state.skyBox, true, irr::video::SColor(0));
+    if (!state.camera)
+        return;
+    irr::scene::ISceneManager* scene = engineDevice->getSceneManager();
+    scene->setActiveCamera(nullptr);
+    state.camera->setNearValue(500000.f);
+    state.camera->setFarValue(9e11f);
+    state.camera->OnRegisterSceneNode();
+    state.camera->render();
+    scene->setActiveCamera(state.camera);
+    if (state.skyBox) {
+        state.skyBox->render();
+        renderBackdrop(state);
+    }
+    const float reach = state.galaxySize + 5000.f;
+    const float distance = state.camera->getAbsolutePosition().getLength();
+    const float farValue = distance + reach;
+    state.camera->setFarValue(farValue);
+    state.camera->setNearValue(std::max(distance - reach, farValue / 120000.f));
+    scene->drawAll();
+}
+
+void drawGui(bool drawn)
+{
+    irr::video::IVideoDriver* driver = videoDriver();
+    if (!drawn || !driver)
+        return;
+    {
+        MainLoopSection section(mainLoopSections.guiRendering);
+        guiDrawingFlag.store(true, std::memory_order_release);
+        engineDevice->getGUIEnvironment()->drawAll();
+        guiDrawingFlag.store(false, std::memory_order_release);
+    }
+    MainLoopSection section(mainLoopSections.screenPresenting);
+    driver->endScene();
+}
+
+void drawFrame(FrameLoopState& state, double savedSpeed)
+{
+    if (mainProfiler)
+        mainProfiler->frameStart();
+    state.frameStartTime = realTimeNow();
+    ++state.frameCount;
+    holdOrRestoreSpeed(state, savedSpeed);
+    FrameWorkers& workers = *state.workers;
+    workers.releaseBackground(singleThreaded);
+    if (!state.role.client)
+        workers.releaseModules(singleThreaded, state.accumulator);
+    workers.releaseGui(singleThreaded, state.accumulator);
+    irr::video::IVideoDriver* driver = videoDriver();
+    const bool drawn = driver && !engineDevice->isWindowMinimized();
+    if (drawn)
+        renderScene(state, driver);
+    workers.waitForGui();
+    drawGui(drawn);
+    if (mainProfiler)
+        mainProfiler->frameEnd();
+    if (!state.role.client)
+        workers.waitForModules();
+    state.accumulator = 0;
+    state.frameGameTime = 0;
+    noteDrawnFrame(engineDevice);
+}
+
+// (The log flushes every line itself, so an idle pass has no log to flush.)
+void idle(FrameLoopState& state, float limit)
+{
+    ++state.idleSleeps;
+    engineDevice->sleep(idleSleepMilliseconds(state.accumulator, limit, configSettings.fSleepLevel));
+}
+
+bool runPass(FrameLoopState& state, double savedSpeed)
+{
+    if (!engineDevice->run() || !sessionActive.load(std::memory_order_acquire))
+        return false;
+    if (state.role.hosting && !singleThreaded)
+        while (!state.workers->galaxyDone())
+            engineDevice->sleep(1);
+    engineDevice->yield();
+    state.timer->tick();
+    const float limit = frameRateLimit(configSettings.fMaxFPS, videoMode);
+    advanceFrameClocks(state, state.timer->getDeltaDouble(), gameSpeedFactor.load(std::memory_order_acquire), limit,
+                       videoMode);
+    const unsigned now = realTimeNow();
+    refreshProfilers(state, now);
+    autosave(state, now);
+    if (frameDue(state.accumulator, limit))
+        drawFrame(state, savedSpeed);
+    else
+        idle(state, limit);
+    return videoDriver() != nullptr;
+}
+
+} // namespace
+
+void runFrameLoop(FrameLoopState& state)
+{
+    galaxyLive.store(true, std::memory_order_release);
+    const double savedSpeed = gameSpeedFactor.load(std::memory_order_acquire);
+    state.accumulator = 0.05f;
+    setSpeed(startSpeed);
+    realSpeedFactor.store(-1.0, std::memory_order_release);
+    if (!videoDriver())
+        return;
+    while (runPass(state, savedSpeed)) {
+    }
+    // A loop left before the second frame must not leave the game crawling at the start speed.
+    if (state.holdSpeed || state.restoreSpeed)
+        gameSpeedFactor.store(savedSpeed, std::memory_order_release);
+}
+
+float frameRateLimit(float maxFps, bool videoModeOn) { return videoModeOn ? 30.f : maxFps; }
+
+double advanceFrameClocks(FrameLoopState& state, double dt, double speed, float limit, bool videoModeOn)
+{
+    const double cap = videoModeOn ? 1.0 / limit : stepCap;
+    const double step = std::min(speed * dt, cap);
+    setGameTime(currentGameTime() + step);
+    state.frameGameTime += float(step);
+    state.accumulator = float(std::min(double(state.accumulator) + dt, cap));
+    return step;
+}
+
+bool frameDue(float accumulator, float limit) { return double(accumulator) >= 1.0 / double(limit); }
+
+unsigned idleSleepMilliseconds(float accumulator, float limit, float sleepLevel)
+{
+    const double ms = (1.0 / double(limit) - double(accumulator)) * 1000.0 * double(sleepLevel);
+    return ms > 0 ? unsigned(ms) : 0u;
+}
+
+bool autosaveDue(unsigned now, unsigned next, double speed, const AutosaveRules& rules)
+{
+    return now >= next && rules.intervalMinutes > 0 && !rules.client && speed > 0 &&
+           (!rules.hosting || rules.serverAutosave);
+}

@@ -1,0 +1,186 @@
+// The per-frame workers: their thread bodies, the frame hand-over and the stop.
+#include "app/frame_workers.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <string>
+#include <thread>
+
+#include "app/ISessionScripts.h"
+#include "app/ISessionUniverse.h"
+#include "app/config_settings.h"
+#include "app/main_loop_profile.h"
+#include "app/process_state.h"
+#include "foundation/thread_data.h"
+
+namespace {
+
+constexpr int fullCycleEvery = 1800;
+
+// Main-thread or collection-worker state: only one of them runs collection steps in a session.
+struct ScriptGcState {
+    bool alternate = false;
+    int countdown = fullCycleEvery;
+};
+ScriptGcState gcState;
+
+using StepFunction = void (*)(WorkerBlock& block);
+
+void galaxyStep(WorkerBlock&)
+{
+    MainLoopSection section(mainLoopSections.galaxyUpdate);
+    sessionUniverse->tickGalaxy(1.0f);
+}
+
+void gcStep(WorkerBlock&) { scriptGcStep(false); }
+void moduleStep(WorkerBlock& block) { sessionScripts->tickServerModules(block.frameTime.load(std::memory_order_relaxed)); }
+void guiStep(WorkerBlock& block) { updateGuiFrame(block.frameTime.load(std::memory_order_relaxed)); }
+
+// Every worker's loop. The thread starts parked; each resume runs one step, after which the worker sets `done` and
+// parks itself again. A resume that asks it to stop ends the loop.
+void workerLoop(WorkerBlock& block, StepFunction step)
+{
+    initThreadData();
+    ThreadHandle self;
+    currentThreadHandle(self);
+    while (!block.stop.load(std::memory_order_acquire)) {
+        block.done.store(false, std::memory_order_relaxed);
+        step(block);
+        block.done.store(true, std::memory_order_release);
+        self.suspend();
+    }
+    block.done.store(true, std::memory_order_release);
+    freeThreadData();
+}
+
+void startWorker(WorkerBlock& block, StepFunction step, ThreadHandle& slot)
+{
+    startThread([&block, step] { workerLoop(block, step); }, slot, false);
+}
+
+void waitForDone(WorkerBlock& block)
+{
+    while (!block.done.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    block.done.store(false, std::memory_order_relaxed);
+}
+
+void stopWorker(WorkerBlock& block, const ThreadHandle& thread)
+{
+    block.stop.store(true, std::memory_order_release);
+    thread.resume();
+}
+
+void endWorker(ThreadHandle& thread)
+{
+    thread.join();
+    thread.close();
+}
+
+std::wstring fpsLine(irr::video::IVideoDriver* driver)
+{
+    return std::to_wstring(unsigned(driver->getFPS())) + L" fps, " +
+           std::to_wstring(unsigned(driver->getPrimitiveCountDrawn())) + L" tris, " +
+           std::to_wstring(unsigned(driver->getDynamicLightCount())) + L" lights";
+}
+
+} // namespace
+
+void scriptGcStep(bool forced)
+{
+    MainLoopSection section(mainLoopSections.scriptGarbageCollect);
+    bool full = forced;
+    if (!forced && configSettings.bFullGCCyle)
+        full = --gcState.countdown <= 0;
+    if (full) {
+        gcState.countdown = fullCycleEvery;
+        sessionScripts->collectGarbage(gcState.alternate, ScriptGcKind::fullCycle);
+    } else {
+        sessionScripts->collectGarbage(true, gcState.alternate ? ScriptGcKind::detectStep : ScriptGcKind::destroyCycle);
+        sessionScripts->collectGarbage(false, gcState.alternate ? ScriptGcKind::destroyCycle : ScriptGcKind::detectStep);
+    }
+    gcState.alternate = !gcState.alternate;
+}
+
+void resetScriptGcState() { gcState = ScriptGcState{}; }
+
+void updateGuiFrame(float frameTime)
+{
+    MainLoopSection section(mainLoopSections.guiUpdate);
+    if (fpsText && fpsText->isVisible() && engineDevice && engineDevice->getVideoDriver())
+        fpsText->setText(fpsLine(engineDevice->getVideoDriver()).c_str());
+    sessionScripts->tickGuiModules(frameTime);
+}
+
+void FrameWorkers::create(bool withModules)
+{
+    withModuleWorker = withModules;
+    galaxyBlock.done.store(true, std::memory_order_release); // a hosting server's first wait passes at once
+    startWorker(gcBlock, gcStep, gcThread);
+    galaxyStep(galaxyBlock);
+    startWorker(galaxyBlock, galaxyStep, galaxyThread);
+    if (withModuleWorker)
+        startWorker(moduleBlock, moduleStep, moduleThread);
+    startWorker(guiBlock, guiStep, guiThread);
+}
+
+void FrameWorkers::releaseBackground(bool inlineStep)
+{
+    if (inlineStep) {
+        gcStep(gcBlock);
+        galaxyStep(galaxyBlock);
+        return;
+    }
+    gcThread.resume();
+    galaxyThread.resume();
+}
+
+void FrameWorkers::releaseModules(bool inlineStep, float frameTime)
+{
+    if (!withModuleWorker)
+        return;
+    moduleBlock.frameTime.store(frameTime, std::memory_order_relaxed);
+    if (inlineStep) {
+        moduleBlock.done.store(true, std::memory_order_release);
+        moduleStep(moduleBlock);
+        return;
+    }
+    moduleBlock.done.store(false, std::memory_order_relaxed);
+    moduleThread.resume();
+}
+
+void FrameWorkers::releaseGui(bool inlineStep, float frameTime)
+{
+    guiBlock.frameTime.store(frameTime, std::memory_order_relaxed);
+    if (inlineStep) {
+        guiBlock.done.store(true, std::memory_order_release);
+        guiStep(guiBlock);
+        return;
+    }
+    guiBlock.done.store(false, std::memory_order_relaxed);
+    guiThread.resume();
+}
+
+void FrameWorkers::waitForGui() { waitForDone(guiBlock); }
+
+void FrameWorkers::waitForModules()
+{
+    if (withModuleWorker)
+        waitForDone(moduleBlock);
+}
+
+void FrameWorkers::stop()
+{
+    if (gcThread.empty() && galaxyThread.empty() && moduleThread.empty() && guiThread.empty())
+        return;
+    stopWorker(gcBlock, gcThread);
+    if (withModuleWorker)
+        stopWorker(moduleBlock, moduleThread);
+    stopWorker(guiBlock, guiThread);
+    stopWorker(galaxyBlock, galaxyThread);
+    // Joined, not only awaited: no worker may outlive the engines, the GUI or the galaxy that it steps.
+    endWorker(galaxyThread);
+    endWorker(gcThread);
+    endWorker(moduleThread);
+    endWorker(guiThread);
+}

@@ -1,0 +1,69 @@
+// The services a game session uses until the subsystems above the shell register theirs: each does nothing, so
+// that a session runs (and its tests run) without them.
+#include "app/ISaveDrivers.h"
+#include "app/ISessionGui.h"
+#include "app/ISessionScripts.h"
+#include "app/ISessionUniverse.h"
+#include "foundation/log.h"
+
+namespace {
+
+class NullSessionScripts : public ISessionScripts {
+public:
+    void startLoading(bool) override { }
+    bool loadingDone() override { return true; }
+    void setResourcesReady() override { }
+    void collectGarbage(bool, ScriptGcKind) override { }
+    void tickServerModules(float) override { }
+    void tickGuiModules(float) override { }
+    void initModules() override { }
+    void deinitModules() override { }
+    void clearModules() override { }
+    void releaseScripts() override { }
+};
+
+class NullSessionUniverse : public ISessionUniverse {
+public:
+    void beginSession() override { }
+    void resetObjectIds() override { }
+    bool runMapScript(const std::string&) override { return false; }
+    void createFallbackSystem() override { }
+    void finishGalaxySetup(bool) override { }
+    bool hasGalaxy() const override { return false; }
+    float galaxySize() const override { return 0; }
+    unsigned startSystemProcessing(int) override { return 0; }
+    void pauseSystemProcessing() override { }
+    void resumeSystemProcessing() override { }
+    void tickGalaxy(float) override { }
+    void destroyGalaxy() override { }
+    void reportLeakedObjects() override { }
+    void clearObjects() override { }
+};
+
+class NullSessionGui : public ISessionGui {
+public:
+    void clearCallbacks() override { }
+    void bindCallback(int, bool (*)(const irr::SEvent&)) override { }
+};
+
+class NullSaveDrivers : public ISaveDrivers {
+public:
+    void writeSaveGame(const std::string&, int) override { }
+    bool loadSavedGame(const std::string& name) override
+    {
+        logError("Cannot load '%s': this build reads no saved games yet\n", name.c_str());
+        return false;
+    }
+};
+
+NullSessionScripts nullSessionScripts;
+NullSessionUniverse nullSessionUniverse;
+NullSessionGui nullSessionGui;
+NullSaveDrivers nullSaveDrivers;
+
+}
+
+ISessionScripts* sessionScripts = &nullSessionScripts;
+ISessionUniverse* sessionUniverse = &nullSessionUniverse;
+ISessionGui* sessionGui = &nullSessionGui;
+ISaveDrivers* saveDrivers = &nullSaveDrivers;

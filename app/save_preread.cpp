@@ -1,0 +1,37 @@
+// The session's pre-read of a save's settings tables.
+#include "app/save_preread.h"
+
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+
+namespace {
+
+constexpr int32_t firstVersionWithSettings = 32;
+constexpr uint64_t smallestEntry = 2 + 4; // an empty name and the value
+
+void readTable(SaveFileReader& in, NamedRegistry<float>& into, const char* error)
+{
+    const int32_t count = in.read<int32_t>();
+    if (count > 0)
+        in.requireBytes(uint64_t(count) * smallestEntry); // a hostile count fails before anything is read
+    std::wstring name;
+    for (int32_t i = 0; i < count; ++i) {
+        readSaveString(name, in);
+        const float value = in.read<float>();
+        getOrAddNamedFloat(into, name).value = value;
+    }
+    if (in.read<uint32_t>() != saveSectionEndMarker)
+        throw SaveFileError(5, error);
+}
+
+} // namespace
+
+void preReadSaveSettings(const std::string& path, NamedRegistry<float>& settings, NamedRegistry<float>& constants)
+{
+    SaveFileReader in(path);
+    in.readDescription();
+    if (in.version() < firstVersionWithSettings)
+        return;
+    readTable(in, settings, "Error in game settings");
+    readTable(in, constants, "Error in formula constants");
+}

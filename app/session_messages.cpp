@@ -1,0 +1,13 @@
+// The session's message boxes.
+#include "app/session_messages.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include "app/process_state.h"
+
+void showSessionMessage(const wchar_t* caption, const wchar_t* text, bool modal)
+{
+    if (!engineDevice || !engineDevice->getGUIEnvironment())
+        return;
+    engineDevice->getGUIEnvironment()->addMessageBox(caption, text, modal, irr::gui::EMBF_OK);
+}

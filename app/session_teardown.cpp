@@ -1,0 +1,99 @@
+// A game session's teardown: the game first (workers, modules, galaxy), then its data, the scene and the
+// registries, announcing each stage on the loading screen.
+#include <irrlicht/irrlicht.h>
+
+#include "app/IShellAudio.h"
+#include "app/IShellNetwork.h"
+#include "app/ISessionGui.h"
+#include "app/ISessionScripts.h"
+#include "app/ISessionUniverse.h"
+#include "app/command_line.h"
+#include "app/internal/game_session_data.h"
+#include "app/loading_screen.h"
+#include "app/process_state.h"
+#include "app/profiler_windows.h"
+#include "app/session_state.h"
+#include "foundation/log.h"
+#include "foundation/thread_data.h"
+
+namespace {
+
+void removeProfilerWindows()
+{
+    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    for (int id : {profilingWindowId, scriptProfilingWindowId, serverProfilingWindowId, networkProfilingWindowId})
+        if (irr::gui::IGUIElement* window = root->getElementFromId(id, true))
+            window->remove();
+    forgetProfilerWindows();
+}
+
+// Processing runs while the workers stop (a worker may wait on a system), and is paused once they have.
+void stopWorkers(GameSession& session)
+{
+    if (sessionActive.load(std::memory_order_acquire))
+        shellAudio->stopMusic();
+    sessionUniverse->resumeSystemProcessing();
+    session.workers.stop();
+    sessionUniverse->pauseSystemProcessing();
+}
+
+void removeNode(irr::scene::ISceneNode*& node)
+{
+    if (node)
+        node->remove();
+    node = nullptr;
+}
+
+void clearScene(GameSession& session)
+{
+    removeNode(session.loop.skyBox);
+    removeNode(session.loop.backdrop);
+    irr::scene::ICameraSceneNode* camera = session.loop.camera;
+    session.loop.camera = nullptr;
+    if (camera) {
+        if (engineDevice->getSceneManager()->getActiveCamera() == camera)
+            engineDevice->getSceneManager()->setActiveCamera(nullptr);
+        camera->remove();
+    }
+}
+
+} // namespace
+
+void tearDownGame(GameSession& session)
+{
+    stopWorkers(session);
+    removeProfilerWindows();
+    shellNetwork->shutdownNetworkManager();
+    gameStarted.store(false, std::memory_order_release);
+    sessionScripts->deinitModules();
+    sessionScripts->clearModules();
+    showLoadingStage(L"#EV_GuiCleared");
+    sessionUniverse->destroyGalaxy();
+    galaxyLive.store(false, std::memory_order_release);
+    showLoadingStage(L"#EV_GalaxyDestroyed");
+    freeThreadData(); // its script contexts go before the engines do
+}
+
+int tearDownGameData(GameSession& session)
+{
+    if (session.galaxyFailed) {
+        // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
+        sessionUniverse->destroyGalaxy();
+        sessionScripts->clearModules();
+        freeThreadData();
+    }
+    clearScene(session);
+    sessionScripts->releaseScripts();
+    sessionGui->clearCallbacks();
+    showLoadingStage(L"#EV_GameDataCleared");
+    if (session.galaxyFailed)
+        engineDevice->getSceneManager()->getRootSceneNode()->removeAll();
+    logInfo("Game ending. Total game time (not session): %f seconds\n", currentGameTime());
+    if (!session.galaxyFailed)
+        sessionUniverse->reportLeakedObjects();
+    sessionUniverse->clearObjects();
+    closeLoadingScreen();
+    // The main thread goes on into the menus: give it per-thread data again (without script contexts now).
+    initThreadData();
+    return sessionActive.load(std::memory_order_acquire) ? screenQuit : screenMainMenu;
+}

@@ -1,0 +1,22 @@
+// The GUI toolkit's side of a game session: its callback table.
+#include "gui/session_gui.h"
+
+#include "app/ISessionGui.h"
+#include "gui/gui_callbacks.h"
+
+namespace {
+
+class SessionGui : public ISessionGui {
+public:
+    void clearCallbacks() override { clearGuiCallbacks(); }
+    void bindCallback(int elementId, bool (*callback)(const irr::SEvent& event)) override
+    {
+        bindGuiCallback(elementId, callback);
+    }
+};
+
+SessionGui sessionGuiService;
+
+} // namespace
+
+void registerGuiWithSession() { sessionGui = &sessionGuiService; }

@@ -1,0 +1,127 @@
+// The script host's side of a game session: the loader with its flags, the module entry points, collection steps
+// and the release of the engines.
+#include "script/session_scripts.h"
+
+#include <angelscript.h>
+
+#include "app/ISessionScripts.h"
+#include "app/data_discovery.h"
+#include "app/game_settings.h"
+#include "app/loading_screen.h"
+#include "foundation/threads.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+#include "script/scripted_gui_manager.h"
+#include "script/scripted_manager.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// Moves what discovery found into the loader's lists; the loader empties them as it goes.
+void handOverLists()
+{
+    DataDiscovery& found = dataDiscovery;
+    ScriptLoadLists& lists = scriptLoadLists;
+    lists.serverScripts = std::move(found.serverScripts);
+    lists.clientScripts = std::move(found.clientScripts);
+    lists.guiScripts = std::move(found.guiScripts);
+    lists.effectFiles = std::move(found.effectFiles);
+    lists.technologyFiles = std::move(found.technologyFiles);
+    lists.effectorFiles = std::move(found.effectorFiles);
+    lists.subSystemFiles = std::move(found.subSystemFiles);
+    lists.formulaConstantsFile = std::move(found.formulaConstantsPath);
+    lists.gameSettings = &gameSettings();
+    found.serverScripts.clear();
+    found.clientScripts.clear();
+    found.guiScripts.clear();
+    found.effectFiles.clear();
+    found.technologyFiles.clear();
+    found.effectorFiles.clear();
+    found.subSystemFiles.clear();
+    found.formulaConstantsPath.clear();
+}
+
+asEGCFlags gcFlags(ScriptGcKind kind)
+{
+    switch (kind) {
+    case ScriptGcKind::detectStep: return asEGCFlags(asGC_ONE_STEP | asGC_DETECT_GARBAGE);
+    case ScriptGcKind::destroyCycle: return asEGCFlags(asGC_FULL_CYCLE | asGC_DESTROY_GARBAGE);
+    default: return asGC_FULL_CYCLE;
+    }
+}
+
+class SessionScripts : public ISessionScripts {
+public:
+    void startLoading(bool threaded) override
+    {
+        handOverLists();
+        // A script's stage text goes to the main thread, which draws it; the loader never draws.
+        loaderDataHooks.showLoadingText = postLoadingStage;
+        flags = std::make_unique<LoaderFlags>();
+        if (!threaded) {
+            loadScriptsAndDataInline(*flags);
+            return;
+        }
+        startThread([this] { loadScriptsAndData(flags.get()); }, loader, true);
+    }
+
+    bool loadingDone() override
+    {
+        if (!flags || !flags->done.load(std::memory_order_acquire))
+            return false;
+        // The loader's last act was to set the flag; its thread ends right after.
+        loader.join();
+        loader.close();
+        return true;
+    }
+
+    void setResourcesReady() override
+    {
+        if (flags)
+            flags->resourcesReady.store(true, std::memory_order_release);
+    }
+
+    void collectGarbage(bool server, ScriptGcKind kind) override
+    {
+        if (asIScriptEngine* engine = server ? serverEngine : clientEngine)
+            engine->GarbageCollect(gcFlags(kind));
+    }
+
+    void tickServerModules(float frameTime) override { scripted_manager::tickModules(frameTime); }
+    void tickGuiModules(float frameTime) override { scripted_gui_manager::tickModules(frameTime); }
+
+    void initModules() override
+    {
+        scripted_gui_manager::initModules();
+        scripted_manager::initModules();
+    }
+
+    void deinitModules() override
+    {
+        scripted_gui_manager::deinitModules();
+        scripted_manager::deinitModules();
+    }
+
+    void clearModules() override
+    {
+        scripted_gui_manager::clear();
+        scripted_manager::clear();
+    }
+
+    void releaseScripts() override
+    {
+        releaseScriptEngines();
+        flags.reset();
+    }
+
+private:
+    std::unique_ptr<LoaderFlags> flags; // zeroed (made anew) before each loader starts
+    ThreadHandle loader;
+};
+
+SessionScripts sessionScriptsService;
+
+} // namespace
+
+void registerScriptsWithSession() { sessionScripts = &sessionScriptsService; }

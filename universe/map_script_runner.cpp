@@ -1,0 +1,63 @@
+// The map-script runner.
+#include "universe/map_script_runner.h"
+
+#include <angelscript.h>
+
+#include "foundation/log.h"
+#include "foundation/save_file.h"
+#include "script/script_contexts.h"
+#include "script/script_engines.h"
+#include "script/script_files.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/object_makers.h"
+
+using namespace AngelScript;
+
+namespace {
+
+void makeCurrentGalaxy()
+{
+    currentGalaxy = createGalaxy();
+    currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
+}
+
+asIScriptFunction* findMakeMap(const std::string& path)
+{
+    if (!serverEngine)
+        return nullptr;
+    const std::string file = endsWithNoCase(path, ".as") ? path : path + ".as";
+    loadScriptFile(serverEngine, file, "map");
+    bindAllImports();
+    asIScriptModule* module = serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
+    return module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
+}
+
+} // namespace
+
+bool runMapScript(const std::string& path)
+{
+    makeCurrentGalaxy();
+    asIScriptFunction* makeMap = findMakeMap(path);
+    if (!makeMap)
+        return false;
+    SpareContext spare(true);
+    asIScriptContext* context = spare.get();
+    const int prepared = context ? context->Prepare(makeMap) : asERROR;
+    if (prepared == asNO_FUNCTION) {
+        logError("Map Error: Map script does not contain a 'void makeMap(Galaxy@)' function\n");
+        return false;
+    }
+    if (prepared != asSUCCESS) {
+        logError("Map Error: Unable to run map script\n");
+        return false;
+    }
+    context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
+    const int result = context->Execute();
+    context->Unprepare();
+    if (result != asEXECUTION_FINISHED) {
+        logError("Map Error: Error executing map script\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,98 @@
+// The universe's side of a game session: the current galaxy from its map script to its destruction.
+#include "universe/session_universe.h"
+
+#include "app/ISessionUniverse.h"
+#include "foundation/log.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/map_script_runner.h"
+#include "universe/object_makers.h"
+#include "universe/object_registry.h"
+
+objGalaxy* currentGalaxy = nullptr;
+
+namespace {
+
+class SessionUniverse : public ISessionUniverse {
+public:
+    void beginSession() override { galaxyTearingDown.store(false, std::memory_order_release); }
+
+    void resetObjectIds() override
+    {
+        setNextUID(1);
+        noteUIDSeen(0);
+    }
+
+    bool runMapScript(const std::string& path) override { return ::runMapScript(path); }
+
+    void createFallbackSystem() override
+    {
+        if (!currentGalaxy)
+            return;
+        System_Desc desc; // at the origin, with its own star
+        currentGalaxy->createSystem([&desc](objGalaxy& galaxy) { return makeSystem(&galaxy, desc); });
+    }
+
+    void finishGalaxySetup(bool newGame) override
+    {
+        if (currentGalaxy)
+            currentGalaxy->finishSetup(newGame);
+    }
+
+    bool hasGalaxy() const override { return currentGalaxy != nullptr; }
+    float galaxySize() const override { return currentGalaxy ? currentGalaxy->radius : 0.f; }
+
+    unsigned startSystemProcessing(int configuredCount) override
+    {
+        if (!currentGalaxy)
+            return 0;
+        const unsigned char count = processingThreadCount(configuredCount);
+        ::startSystemProcessing(*currentGalaxy, count);
+        return count;
+    }
+
+    void pauseSystemProcessing() override
+    {
+        if (currentGalaxy)
+            ::pauseSystemProcessing(*currentGalaxy);
+    }
+
+    void resumeSystemProcessing() override
+    {
+        if (currentGalaxy)
+            ::resumeSystemProcessing(*currentGalaxy);
+    }
+
+    void tickGalaxy(float step) override
+    {
+        if (currentGalaxy)
+            currentGalaxy->tick(step);
+    }
+
+    // The kill waits for every processing thread, so processing must not be paused then.
+    void destroyGalaxy() override
+    {
+        if (!currentGalaxy)
+            return;
+        resumeSystemProcessing();
+        objGalaxy* galaxy = currentGalaxy;
+        galaxy->kill(false);
+        currentGalaxy = nullptr;
+        releaseObject(galaxy);
+    }
+
+    void reportLeakedObjects() override { ::reportLeakedObjects(); }
+
+    void clearObjects() override
+    {
+        clearObjectRegistry();
+        resetHighestUIDSeen();
+    }
+};
+
+SessionUniverse sessionUniverseService;
+
+} // namespace
+
+void registerUniverseWithSession() { sessionUniverse = &sessionUniverseService; }
