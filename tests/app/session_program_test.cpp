@@ -1,0 +1,101 @@
+// End to end: game sessions of the real program under a private X server, started from the command line with a
+// tiny map from a mod in the per-user folder, ended by the frame-count hook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/program_runner.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_home.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Session : public testing::Test {
+protected:
+    fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
+
+    void SetUp() override
+    {
+        if (x.display().empty())
+            GTEST_SKIP() << "no X server for this test: " << x.problem();
+        const fs::path mod = root() / "Mods/testmaps";
+        fs::create_directories(mod / "Maps");
+        qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
+        fs::copy_file(qvtest::sourceDir() / "tests/app/maps/tiny.as", mod / "Maps/tiny.as");
+    }
+
+    // Runs the program to its end and returns its log; the test fails unless it exits normally.
+    std::string run(std::vector<std::string> arguments, const std::string& frames)
+    {
+        arguments.insert(arguments.end(), {"+mod", "testmaps", "-verbose"});
+        qvtest::RunningProgram program(arguments,
+            {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
+                {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", x.display()},
+                {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"}});
+        EXPECT_TRUE(program.started());
+        const qvtest::ProgramEnd end = program.wait(120s);
+        EXPECT_TRUE(end.ended) << "still running\n" << program.output();
+        EXPECT_EQ(end.exitCode, 0) << "signal " << end.signal << "\n" << program.output();
+        return qvtest::readFileBytes(root() / "log.txt");
+    }
+
+    qvtest::TempHome home;
+    qvtest::XServer x;
+};
+
+struct LoadingMode {
+    const char* option; // empty: the defaults
+    bool threadedLoad;      // the scripts and data load on a thread of their own
+    bool processingThreads; // false: the galaxy's own tick ticks the systems
+};
+
+class SessionModes : public Session, public testing::WithParamInterface<LoadingMode> {};
+
+// The stages in their order, the map made, frames drawn until the hook closes the window, a clean teardown.
+TEST_P(SessionModes, ANewGameLoadsRunsAndEndsCleanly)
+{
+    std::vector<std::string> arguments{"-quickstart", "+map", "tiny"};
+    if (*GetParam().option)
+        arguments.push_back(GetParam().option);
+    const std::string log = run(arguments, "30");
+    size_t at = 0;
+    for (const char* line : {"Seed: 0\n", "Mod Directory '", "Hooking script functions...\n",
+             "Loading resources... Finished(", "Preparing Galaxy...\n", "tiny map made\n", "galaxy processing threads\n",
+             "Initialize GUI...\n", "Game loop start ", "Game ending. Total game time (not session): "}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found;
+    }
+    EXPECT_EQ(log.find("Loading using multiple threads\n") != std::string::npos, GetParam().threadedLoad);
+    EXPECT_EQ(log.find("Initializing 0 galaxy processing threads") == std::string::npos, GetParam().processingThreads);
+    EXPECT_EQ(log.find("have not been deleted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Map Error"), std::string::npos) << log;
+    EXPECT_NE(log.find("Running time: "), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadingModes, SessionModes,
+    testing::Values(LoadingMode{"", true, true},
+        LoadingMode{"-singlethreaded", true, false},
+        LoadingMode{"-nothreadedload", false, true}));
+
+// A save whose settings section is damaged is reported and ends the session; the program goes on to the menu.
+TEST_F(Session, ADamagedSaveEndsTheSessionWithAMessageNotACrash)
+{
+    std::string bytes = "$qvs";
+    const auto put32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    put32(52);
+    bytes.append(4, '\0'); // two empty description strings
+    put32(0);              // no game settings
+    put32(0x12345678);     // and a broken end marker
+    const fs::path saves = root() / "Mods/testmaps/Saves"; // the active mod keeps its own saves
+    fs::create_directories(saves);
+    qvtest::writeFileBytes(saves / "broken.qvs", bytes);
+    const std::string log = run({"+load_game", "broken.qvs"}, "5");
+    EXPECT_NE(log.find("Error loading save file: Error in game settings\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Game loop start"), std::string::npos) << log;
+}
+
+}
