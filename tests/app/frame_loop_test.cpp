@@ -1,0 +1,153 @@
+// The frame loop's pacing and clocks, autosave timing, and the per-frame workers' hand-over.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/config_settings.h"
+#include "app/frame_loop.h"
+#include "app/frame_workers.h"
+#include "app/process_state.h"
+#include "app/session_state.h"
+#include "foundation/system_lock.h"
+#include "tests/app/session_fakes.h"
+
+namespace {
+
+TEST(FramePacing, TheStepAndTheAccumulatorAreCappedSoAStallMakesNoHugeStep)
+{
+    FrameLoopState state;
+    setGameTime(10);
+    EXPECT_DOUBLE_EQ(advanceFrameClocks(state, 3.0, 1.0, 75, false), 0.5);
+    EXPECT_FLOAT_EQ(state.accumulator, 0.5f);
+    EXPECT_DOUBLE_EQ(currentGameTime(), 10.5);
+    // Paused: the game clock stands still, real time still gathers for frames.
+    state.accumulator = 0;
+    EXPECT_DOUBLE_EQ(advanceFrameClocks(state, 0.02, 0.0, 75, false), 0.0);
+    EXPECT_DOUBLE_EQ(currentGameTime(), 10.5);
+    EXPECT_FLOAT_EQ(state.accumulator, 0.02f);
+    // Video mode: at most one frame's time per pass, for both clocks.
+    state.accumulator = 0;
+    EXPECT_NEAR(advanceFrameClocks(state, 1.0, 4.0, frameRateLimit(75, true), true), 1.0 / 30, 1e-6);
+    EXPECT_NEAR(state.accumulator, 1.f / 30, 1e-6);
+    EXPECT_NEAR(state.frameGameTime, 0.5f + 1.f / 30, 1e-6);
+}
+
+TEST(FramePacing, AFrameIsDueOnlyAfterItsShareOfASecondAndIdlePassesSleepPartOfTheRest)
+{
+    EXPECT_FALSE(frameDue(0.03f, 30));
+    EXPECT_TRUE(frameDue(0.034f, 30));
+    EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, 0.25f), 8u);  // a quarter of 33 ms
+    EXPECT_EQ(idleSleepMilliseconds(0.013f, 30, 1.0f), 20u);
+    EXPECT_EQ(idleSleepMilliseconds(0.04f, 30, 1.0f), 0u);   // overdue: no sleep
+}
+
+TEST(Autosave, SavesOnlyWhenDueRunningAndAllowedForThisProcess)
+{
+    const AutosaveRules single{5, false, false, false};
+    struct Case {
+        unsigned now;
+        double speed;
+        AutosaveRules rules;
+        bool due;
+    } cases[] = {
+        {1000, 1.0, single, true},
+        {999, 1.0, single, false},                    // not yet
+        {1000, 0.0, single, false},                   // paused
+        {1000, 1.0, {0, false, false, false}, false}, // interval 0: never
+        {1000, 1.0, {5, true, false, false}, false},  // a network client never saves
+        {1000, 1.0, {5, false, true, false}, false},  // a server only with bServerAutosave
+        {1000, 1.0, {5, false, true, true}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(autosaveDue(c.now, 1000, c.speed, c.rules), c.due) << c.now << " " << c.speed;
+}
+
+TEST(ScriptCollection, TheEnginesTakeTurnsAndAFullCycleComesEvery1800thStepWhenAsked)
+{
+    using K = ScriptGcKind;
+    qvtest::CountingScripts scripts;
+    qvtest::ScopedScripts use(scripts);
+    resetScriptGcState();
+    configSettings.bFullGCCyle = false;
+    scriptGcStep(false);
+    scriptGcStep(false);
+    scriptGcStep(true);
+    using C = qvtest::CountingScripts::Collection;
+    const std::vector<C> expected{{true, K::destroyCycle}, {false, K::detectStep}, {true, K::detectStep},
+        {false, K::destroyCycle}, {false, K::fullCycle}};
+    EXPECT_EQ(scripts.collections, expected);
+
+    configSettings.bFullGCCyle = true;
+    resetScriptGcState();
+    scripts.collections.clear();
+    for (int i = 0; i < 1800; ++i)
+        scriptGcStep(false);
+    EXPECT_EQ(scripts.collections.size(), 1799u * 2 + 1);
+    EXPECT_EQ(scripts.collections.back(), (C{true, K::fullCycle})); // the 1800th step, the server's turn
+    configSettings.bFullGCCyle = false;
+}
+
+// Each released step runs exactly once per frame, and a wait returns only after it, with threads or inline.
+TEST(FrameWorkers, EveryReleasedStepRunsOncePerFrame)
+{
+    qvtest::CountingScripts scripts;
+    qvtest::ScopedScripts use(scripts);
+    for (bool inlineSteps : {false, true}) {
+        scripts.moduleTicks = 0;
+        scripts.guiTicks = 0;
+        FrameWorkers workers;
+        workers.create(true);
+        for (int frame = 1; frame <= 50; ++frame) {
+            workers.releaseBackground(inlineSteps);
+            workers.releaseModules(inlineSteps, 0.02f);
+            workers.releaseGui(inlineSteps, 0.02f);
+            workers.waitForGui();
+            ASSERT_EQ(scripts.guiTicks.load(), frame);
+            workers.waitForModules();
+            ASSERT_EQ(scripts.moduleTicks.load(), frame);
+        }
+        workers.stop();
+        EXPECT_EQ(scripts.guiTicks.load(), 50);
+        EXPECT_EQ(scripts.moduleTicks.load(), 50);
+    }
+}
+
+// The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle
+// sleeps between them. The band is wide; it shows the pacing, not the machine's speed.
+TEST(FrameLoop, At30FramesPerSecondItDrawsAbout30FramesASecondAndSleepsBetween)
+{
+    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(engineDevice, nullptr);
+    qvtest::CountingScripts scripts;
+    qvtest::ScopedScripts use(scripts);
+    const ConfigSettings saved = configSettings;
+    configSettings.fMaxFPS = 30;
+    singleThreaded = false;
+    FrameWorkers workers;
+    workers.create(true);
+    FrameLoopState state;
+    state.workers = &workers;
+    state.timer = createHiresTimer();
+    state.timer->tick();
+    sessionActive = true;
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        sessionActive = false;
+    });
+    runFrameLoop(state);
+    stopper.join();
+    workers.stop();
+    EXPECT_GE(state.frameCount, 35u);
+    EXPECT_LE(state.frameCount, 66u);
+    EXPECT_GE(state.idleSleeps, state.frameCount);
+    EXPECT_EQ(scripts.guiTicks.load(), int(state.frameCount));
+    EXPECT_TRUE(gameStarted.load()); // from the second frame on
+    configSettings = saved;
+    engineDevice->drop();
+    engineDevice = nullptr;
+}
+
+}
