@@ -24,7 +24,7 @@ protected:
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-        fs::copy_file(qvtest::sourceDir() / "tests/app/maps/tiny.as", mod / "Maps/tiny.as");
+        fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
     }
 
     // Runs the program to its end and returns its log; the test fails unless it exits normally.
@@ -76,10 +76,16 @@ TEST_P(SessionModes, ANewGameLoadsRunsAndEndsCleanly)
     EXPECT_NE(log.find("Running time: "), std::string::npos) << log;
 }
 
+std::string modeName(const testing::TestParamInfo<LoadingMode>& info)
+{
+    return *info.param.option ? std::string(info.param.option + 1) : std::string("defaults");
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadingModes, SessionModes,
     testing::Values(LoadingMode{"", true, true},
         LoadingMode{"-singlethreaded", true, false},
-        LoadingMode{"-nothreadedload", false, true}));
+        LoadingMode{"-nothreadedload", false, true}),
+    modeName);
 
 // A save whose settings section is damaged is reported and ends the session; the program goes on to the menu.
 TEST_F(Session, ADamagedSaveEndsTheSessionWithAMessageNotACrash)

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
-    const std::string path = (qvtest::sourceDir() / "tests/app/maps/tiny").string(); // without ".as"
+    const std::string path = (fs::path(QV_TEST_MAPS_DIR) / "tiny").string(); // without ".as"
     ASSERT_TRUE(runMapScript(path)) << logText;
     ASSERT_NE(currentGalaxy, nullptr);
     ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
@@ -136,7 +136,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     const fs::path mod = fs::path(perUserRoot()) / "Mods/testmaps";
     fs::create_directories(mod / "Maps");
     qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-    fs::copy_file(qvtest::sourceDir() / "tests/app/maps/tiny.as", mod / "Maps/tiny.as");
+    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
     activeModName = "testmaps";
 
     installRegistrars();
