@@ -1,0 +1,135 @@
+// The main thread's time per drawn frame of a game session under the null driver, split by the main loop's
+// profiler sections: an empty galaxy, and a spiral map of 150 systems ticked by four processing threads. Each
+// iteration runs the real frame loop, uncapped, for half a second; the counters are microseconds per drawn frame.
+#include <benchmark/benchmark.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "app/config_settings.h"
+#include "app/frame_loop.h"
+#include "app/frame_workers.h"
+#include "app/game_settings.h"
+#include "app/process_state.h"
+#include "app/session_state.h"
+#include "foundation/profiler.h"
+#include "foundation/random.h"
+#include "foundation/thread_data.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+#include "script/session_scripts.h"
+#include "script_client/script_client_registrars.h"
+#include "script_universe/object_script_api.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/map_script_api.h"
+#include "universe/map_script_runner.h"
+#include "universe/object_makers.h"
+#include "universe/object_registry.h"
+#include "universe/session_universe.h"
+
+namespace {
+
+void setUpProcess()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    initThreadData();
+    registerThreadRandom();
+    installScriptClientRegistrars();
+    installObjectScriptRegistrar();
+    installMapScriptRegistrar();
+    registerScriptsWithSession();
+    registerUniverseWithSession();
+    engineDevice = irr::createDevice(irr::video::EDT_NULL, {1024, 768});
+    mainProfiler = std::make_unique<hires_profiler>();
+    registerMainLoopSections(*mainProfiler);
+    configSettings.fMaxFPS = 1000;
+}
+
+void makeGalaxy(int systems)
+{
+    setUpScriptEngines(false);
+    initThreadData();
+    if (systems == 0) {
+        currentGalaxy = createGalaxy();
+        currentGalaxy->addRef();
+    } else {
+        setGameSetting(L"SYSTEM_COUNT", float(systems));
+        runMapScript("Maps/spiral.as");
+    }
+    currentGalaxy->finishSetup(systems > 0);
+    startSystemProcessing(*currentGalaxy, 4);
+}
+
+void tearDownGalaxy()
+{
+    objGalaxy* galaxy = currentGalaxy;
+    currentGalaxy = nullptr;
+    galaxy->kill(true);
+    releaseObject(galaxy);
+    galaxyTearingDown = false;
+    freeThreadData();
+    releaseScriptEngines();
+    initThreadData();
+    clearObjectRegistry();
+}
+
+void runLoopFor(FrameLoopState& loop, std::chrono::milliseconds span)
+{
+    sessionActive = true;
+    std::thread stopper([span] {
+        std::this_thread::sleep_for(span);
+        sessionActive = false;
+    });
+    runFrameLoop(loop);
+    stopper.join();
+}
+
+void BM_SessionFrame(benchmark::State& state)
+{
+    setUpProcess();
+    makeGalaxy(int(state.range(0)));
+    FrameWorkers workers;
+    workers.create(true);
+    FrameLoopState loop;
+    loop.workers = &workers;
+    loop.timer = createHiresTimer();
+    loop.timer->tick();
+    loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
+    loop.galaxySize = currentGalaxy->radius;
+    std::map<std::string, double> sections;
+    double frames = 0, frameTotal = 0;
+    for (auto _ : state) {
+        mainProfiler->report(nullptr);
+        const unsigned before = loop.frameCount;
+        runLoopFor(loop, std::chrono::milliseconds(500));
+        const unsigned drawn = loop.frameCount - before;
+        mainProfiler->report([&](const std::string& name, int, double average, double, double) {
+            sections[name] += average * drawn;
+        });
+        double average = 0, minimum = 0, maximum = 0;
+        mainProfiler->frameStats(average, minimum, maximum);
+        frameTotal += average * drawn;
+        frames += drawn;
+        state.SetIterationTime(average * drawn);
+    }
+    workers.stop();
+    loop.camera->remove();
+    tearDownGalaxy();
+    state.counters["frames"] = frames;
+    state.counters["frame_us"] = frames ? frameTotal / frames * 1e6 : 0;
+    for (const auto& [name, total] : sections)
+        state.counters[name + " us"] = frames ? total / frames * 1e6 : 0;
+}
+BENCHMARK(BM_SessionFrame)->Arg(0)->Arg(150)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}
+
+BENCHMARK_MAIN();
