@@ -4,8 +4,9 @@
 class IShellScripts {
 public:
     virtual ~IShellScripts() = default;
-    // Builds the scripts to test them; with `dumpApi` writes the script-interface documentation instead.
-    virtual void runScriptTest(bool dumpApi) = 0;
+    // Builds every script to test them; with `dumpApi` then writes the script-interface documentation too.
+    // Returns the program's exit code: 0 when everything built, non-zero when not.
+    virtual int runScriptTest(bool dumpApi) = 0;
 };
 
 // Set by the script host's registration before start-up; until then a test that does nothing.

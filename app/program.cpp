@@ -11,7 +11,7 @@ int runProgram(int argc, char** argv)
         return -1;
     if (!startEngine(state))
         return -1;
-    runScreenLoop(state.initialScreen);
+    const int exitCode = runScreenLoop(state.initialScreen);
     shutdownProgram(state);
-    return 0;
+    return exitCode;
 }

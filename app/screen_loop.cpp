@@ -73,8 +73,8 @@ std::string workingFolder()
     return std::filesystem::current_path(ec).string();
 }
 
-// Runs screen S; false when the program ends after it.
-bool runScreen(int screen, SessionRunner runSession)
+// Runs screen S; false when the program ends after it, with the program's exit code in `exitCode`.
+bool runScreen(int screen, SessionRunner runSession, int& exitCode)
 {
     switch (screen) {
     case screenQuickStart: shellMenus->loadQuickStart(); return runSessions(runSession);
@@ -82,7 +82,7 @@ bool runScreen(int screen, SessionRunner runSession)
     case screenLoadGame: return runSessions(runSession);
     case screenParticleEditor: shellEditors->runParticleEditor(); return sessionActive;
     case screenModelEditor: shellEditors->runModelEditor(); return sessionActive;
-    case screenScriptTest: shellScripts->runScriptTest(dumpApi); return false;
+    case screenScriptTest: exitCode = shellScripts->runScriptTest(dumpApi); return false;
     case screenUpdater: launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber); return false;
     default: // 3 quit, 7 (a menu that returns itself) and unknown numbers end the program
         return false;
@@ -91,15 +91,16 @@ bool runScreen(int screen, SessionRunner runSession)
 
 }
 
-void runScreenLoop(int initialScreen, SessionRunner runSession)
+int runScreenLoop(int initialScreen, SessionRunner runSession)
 {
     int request = initialScreen;
     bool firstMenu = true;
+    int exitCode = 0;
     for (;;) {
         setDefaultGameSettings();
         const int screen = chooseScreen(request, firstMenu);
         currentScreen = screen;
-        if (!runScreen(screen, runSession))
-            return;
+        if (!runScreen(screen, runSession, exitCode))
+            return exitCode;
     }
 }

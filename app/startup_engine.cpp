@@ -36,10 +36,16 @@ irr::ELOG_LEVEL engineLogLevel(int level)
     }
 }
 
-// The script test needs files and a logger but no window.
+// The script test needs files and a logger but no window. Its standard output carries only the test's summary:
+// the engine's log lines go to the event handler, which hands them to the log, never to standard output.
 void startScriptTestDevice()
 {
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {1, 1}, 16);
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_NULL;
+    parameters.WindowSize = irr::core::dimension2du(1, 1);
+    parameters.Bits = 16;
+    parameters.EventReceiver = &eventHandler;
+    engineDevice = irr::createDeviceEx(parameters);
     if (!engineDevice)
         return;
     shellRender->initDeviceGlobals(engineDevice);
@@ -149,13 +155,13 @@ void startServices(const StartupState& state)
 
 bool startEngine(StartupState& state)
 {
+    registerInputCallbacks(eventHandler); // before the device, whose first log lines already come as events
     if (state.scriptTestMode()) {
         startScriptTestDevice();
         return engineDevice != nullptr;
     }
     logPrint("Initializing Engine...\n");
     engineDevice = createEngineDevice();
-    registerInputCallbacks(eventHandler);
     if (!engineDevice)
         return false;
     shellRender->initDeviceGlobals(engineDevice);

@@ -145,6 +145,18 @@ void readConfiguration(irr::io::IFileSystem* files, StartupState& state, const C
     shellAudio->setMusicShuffle(configSettings.bShuffle);
 }
 
+// The device for the file accesses before the engine device. The log does not exist yet, so the engine's own
+// lines would go to standard output, which the script test keeps for its summary: this device logs nothing.
+irr::IrrlichtDevice* createFileAccessDevice()
+{
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_NULL;
+    parameters.WindowSize = irr::core::dimension2du(640, 480);
+    parameters.Bits = 16;
+    parameters.LoggingLevel = irr::ELL_NONE;
+    return irr::createDeviceEx(parameters);
+}
+
 void writeConfigurationBack(StartupState& state)
 {
     if (state.config.changed())
@@ -160,7 +172,7 @@ bool prepareProcess(int argc, char** argv, StartupState& state)
     const std::string applicationData = applicationDataFolder();
     setUserFolders();
     storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
-    irr::IrrlichtDevice* nullDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480}, 16);
+    irr::IrrlichtDevice* nullDevice = createFileAccessDevice();
     if (!nullDevice)
         return false;
     moveDirectoryTree(applicationData + "/Quorvane", perUserRoot());

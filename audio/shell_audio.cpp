@@ -29,14 +29,7 @@ public:
     void setMusicVolume(float volume) override { audio::musicBox.setVolume(volume); }
     void setMusicShuffle(bool shuffle) override { audio::musicBox.setShuffle(shuffle); }
     void loadMusicList(const std::string& path) override { audio::loadMusicDescriptors(path); }
-    void playButtonClick() override
-    {
-        audio::ISoundSource* click = audio::findSound(L"button_clk");
-        if (click == audio::fallbackSound() || !soundDevice)
-            return;
-        if (audio::ISound* playing = soundDevice->play(click, false, false))
-            playing->drop();
-    }
+    void playButtonClick() override { audio::playSoundOnce(L"button_clk"); }
     void stopMusic() override { audio::musicBox.stop(); }
     void releaseSoundDevice() override
     {

@@ -29,4 +29,13 @@ ISoundSource* findSound(const std::wstring&)
     return fallbackSound();
 }
 
+void playSoundOnce(const std::wstring& name)
+{
+    ISoundSource* source = findSound(name);
+    if (source == fallbackSound() || !soundDevice)
+        return;
+    if (ISound* playing = soundDevice->play(source, false, false))
+        playing->drop();
+}
+
 }

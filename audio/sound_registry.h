@@ -11,4 +11,8 @@ class ISoundSource;
 ISoundSource* findSound(const std::wstring& name);
 ISoundSource* fallbackSound();
 
+// Plays the named sound once, not looped, through the sound device; nothing for a name the registry lacks or
+// while there is no device.
+void playSoundOnce(const std::wstring& name);
+
 }

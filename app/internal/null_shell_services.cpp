@@ -74,7 +74,7 @@ public:
 
 class NullScripts : public IShellScripts {
 public:
-    void runScriptTest(bool) override { }
+    int runScriptTest(bool) override { return 0; }
 };
 
 NullRender nullRender;

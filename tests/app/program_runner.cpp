@@ -12,10 +12,9 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
 extern char** environ;
@@ -124,15 +123,24 @@ std::string programPath()
     return QV_PROGRAM_PATH;
 }
 
-RunningProgram::RunningProgram(
-    const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
+std::map<std::string, std::string> homeEnvironment(
+    const std::filesystem::path& home, const std::string& display, const std::string& frames)
 {
-    outputFile = makeTempDir("qvprogram") / "output.txt";
+    return {{"HOME", home.string()}, {"XDG_DOCUMENTS_DIR", (home / "Documents").string()},
+        {"XDG_DATA_HOME", (home / ".local/share").string()}, {"DISPLAY", display}, {"QUORVANE_TEST_FRAMES", frames},
+        {"ALSOFT_DRIVERS", "null"}};
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments,
+    const std::map<std::string, std::string>& environment, const std::string& program)
+{
+    outputFolder = makeTempDir("qvprogram");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> argv{programPath()};
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC;
+    posix_spawn_file_actions_addopen(&actions, 1, (outputFolder / "stdout.txt").c_str(), flags, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (outputFolder / "stderr.txt").c_str(), flags, 0644);
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid = spawn(argv, mergedEnvironment(environment), &actions);
     posix_spawn_file_actions_destroy(&actions);
@@ -145,7 +153,7 @@ RunningProgram::~RunningProgram()
         waitpid(pid, nullptr, 0);
     }
     std::error_code ec;
-    std::filesystem::remove_all(outputFile.parent_path(), ec);
+    std::filesystem::remove_all(outputFolder, ec);
 }
 
 ProgramEnd RunningProgram::wait(std::chrono::seconds limit)
@@ -157,10 +165,17 @@ ProgramEnd RunningProgram::wait(std::chrono::seconds limit)
 
 std::string RunningProgram::output() const
 {
-    std::ifstream in(outputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return standardOutput() + standardError();
+}
+
+std::string RunningProgram::standardOutput() const
+{
+    return readFileBytes(outputFolder / "stdout.txt");
+}
+
+std::string RunningProgram::standardError() const
+{
+    return readFileBytes(outputFolder / "stderr.txt");
 }
 
 XServer::XServer()

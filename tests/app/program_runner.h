@@ -10,6 +10,14 @@
 
 namespace qvtest {
 
+// The path of the program under test.
+std::string programPath();
+
+// The environment of a run with `home` as its home and documents folder, no sound card, the display (none when
+// empty) and the test-frames count (none when empty).
+std::map<std::string, std::string> homeEnvironment(
+    const std::filesystem::path& home, const std::string& display = "", const std::string& frames = "");
+
 // How a program run ended.
 struct ProgramEnd {
     bool ended = false; // false: still running when the wait gave up (it was killed then)
@@ -17,11 +25,12 @@ struct ProgramEnd {
     int signal = 0; // when a signal ended it
 };
 
-// The program started with the test's environment plus `environment` (an empty value removes the variable);
-// its output goes to a file that failure messages show.
+// The program (`program`, by default the one under test) started with the test's environment plus `environment`
+// (an empty value removes the variable); its standard output and error go to files that failure messages show.
 class RunningProgram {
 public:
-    RunningProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment);
+    RunningProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+        const std::string& program = programPath());
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -30,16 +39,15 @@ public:
     pid_t id() const { return pid; }
     // Waits at most `limit`; a program still running then is killed and reported as not ended.
     ProgramEnd wait(std::chrono::seconds limit);
-    // What the program printed to its standard output and error.
+    // What the program printed to its standard output, then what it printed to its standard error.
     std::string output() const;
+    std::string standardOutput() const;
+    std::string standardError() const;
 
 private:
     pid_t pid = -1;
-    std::filesystem::path outputFile;
+    std::filesystem::path outputFolder;
 };
-
-// The path of the program under test.
-std::string programPath();
 
 // A private X server (Xvfb) on a free display, stopped when this goes.
 class XServer {

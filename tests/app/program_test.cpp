@@ -47,9 +47,7 @@ protected:
 
     std::map<std::string, std::string> environment(const std::string& display, const std::string& frames = "") const
     {
-        return {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
-            {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", display},
-            {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"}};
+        return qvtest::homeEnvironment(home.path(), display, frames);
     }
 
     // Runs the program to its end; the test fails with its output when it does not exit normally.

@@ -112,7 +112,8 @@ TEST_F(ScreenLoop, ScriptTestRunsOnceAndEnds)
 {
     qvtest::FakeMenus menus({});
     dumpApi = true;
-    runScreenLoop(screenScriptTest, fakeSession);
+    scripts.exitCode = 1;
+    EXPECT_EQ(runScreenLoop(screenScriptTest, fakeSession), 1) << "a failed script test is the program's exit code";
     dumpApi = false;
     EXPECT_EQ(scripts.runs, (std::vector<bool>{true}));
     EXPECT_TRUE(menus.firstTimes.empty());

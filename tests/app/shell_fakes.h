@@ -154,7 +154,12 @@ struct FakeScripts : Installed<IShellScripts> {
     {
     }
     std::vector<bool> runs; // dumpApi of each run
-    void runScriptTest(bool dumpApi) override { runs.push_back(dumpApi); }
+    int exitCode = 0; // what each run returns
+    int runScriptTest(bool dumpApi) override
+    {
+        runs.push_back(dumpApi);
+        return exitCode;
+    }
 };
 
 }

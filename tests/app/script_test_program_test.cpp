@@ -1,0 +1,168 @@
+// End to end: the real program's script test ("-test_scripts") and interface documentation ("-dump_api"),
+// headless, with an empty home folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "tests/app/program_runner.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_home.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What one run printed and how it ended.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// "<count> errors" of the summary, the summary being the only line of standard output.
+const std::regex summaryLine(R"(Script test: (\d+) script files built, (\d+) errors, \d+ warnings\n)");
+
+class ScriptTestProgram : public testing::Test {
+protected:
+    ProgramRun run(const std::vector<std::string>& arguments, const std::string& program = qvtest::programPath())
+    {
+        qvtest::RunningProgram running(arguments, qvtest::homeEnvironment(home.path()), program);
+        ProgramRun result;
+        if (!running.started()) {
+            ADD_FAILURE() << "the program did not start";
+            return result;
+        }
+        const qvtest::ProgramEnd end = running.wait(120s);
+        result.out = running.standardOutput();
+        result.err = running.standardError();
+        EXPECT_TRUE(end.ended) << "still running\n" << result.out << result.err;
+        EXPECT_EQ(end.signal, 0) << result.out << result.err;
+        result.exitCode = end.exitCode;
+        return result;
+    }
+
+    // The summary's file and error counts; fails the test when standard output holds anything else.
+    std::pair<int, int> summary(const ProgramRun& result) const
+    {
+        std::smatch match;
+        if (!std::regex_match(result.out, match, summaryLine)) {
+            ADD_FAILURE() << "standard output is not just the summary:\n" << result.out;
+            return {-1, -1};
+        }
+        return {std::stoi(match[1]), std::stoi(match[2])};
+    }
+
+    fs::path perUserRoot() const { return home.path() / "Documents/My Games/Quorvane"; }
+
+    // A mod in the per-user Mods folder, with its files (relative path and text).
+    void writeMod(const std::string& name, const std::map<std::string, std::string>& files) const
+    {
+        const fs::path folder = perUserRoot() / "Mods" / name;
+        qvtest::writeFileBytes(folder / "modinfo.txt", "Name: " + name + "\n");
+        for (const auto& [path, text] : files)
+            qvtest::writeFileBytes(folder / path, text);
+    }
+
+    // A private install: the program (hard-linked, else copied) beside links to the build's content folders, so
+    // that what the program writes into its own folder stays in the test's folder. Returns the program's path.
+    std::string privateInstall() const
+    {
+        const fs::path program = qvtest::programPath();
+        const fs::path folder = home.path() / "install";
+        fs::create_directories(folder);
+        std::error_code ec;
+        fs::create_hard_link(program, folder / "quorvane", ec);
+        if (ec)
+            fs::copy_file(program, folder / "quorvane");
+        for (const char* content : {"Game Data", "Locales", "Maps"})
+            if (fs::exists(program.parent_path() / content))
+                fs::create_directory_symlink(fs::canonical(program.parent_path() / content), folder / content);
+        return (folder / "quorvane").string();
+    }
+
+    qvtest::TempHome home;
+};
+
+TEST_F(ScriptTestProgram, TheGamesOwnScriptsBuildAndStandardOutputHoldsOnlyTheSummary)
+{
+    const ProgramRun result = run({"-test_scripts"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(summary(result).second, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string log = qvtest::readFileBytes(perUserRoot() / "log.txt");
+    for (const char* line : {"Registering script hooks...\n", "Building script files...\n", "Finished\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " missing from\n" << log;
+}
+
+// Each case is a mod whose one faulty script the test must name; the mod's folders are where modders put their
+// server, client, GUI, shared and map scripts.
+TEST_F(ScriptTestProgram, AFaultyScriptInAModIsNamedAndFailsTheRun)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* problem; // what standard error must hold; "{path}" stands for the file's full path
+    };
+    const Case cases[] = {
+        {"Game Data/scripts/server/broken.as", "void f()\n{\n    int x = ;\n}\n", "{path}:3:13: error: "},
+        {"Game Data/scripts/shared/common.as", "int common() { return nothing; }\n", "{path}:1:23: error: "},
+        {"Game Data/gui/panel.as", "void tick(float) { missing(); }\n", "{path}:1:20: error: "},
+        {"Maps/bad.as", "void makeMap() { undefinedCall(); }\n", "{path}:1:18: error: "},
+        {"Game Data/scripts/client/inc.as", "#include \"nowhere.as\"\nvoid g() {}\n", "AS Error: #include \"nowhere.as\""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string mod = "faulty" + std::to_string(index++);
+        writeMod(mod, {{c.file, c.text}, {"Game Data/scripts/server/fine.as", "int fine() { return 1; }\n"}});
+        std::string problem = c.problem;
+        if (const std::size_t at = problem.find("{path}"); at != std::string::npos)
+            problem.replace(at, 6, (perUserRoot() / "Mods" / mod / c.file).string());
+        const ProgramRun result = run({"+mod", mod, "-test_scripts"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_GT(summary(result).second, 0);
+        EXPECT_NE(result.err.find(problem), std::string::npos) << problem << "\nnot in\n" << result.err;
+    }
+}
+
+TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
+{
+    const std::string program = privateInstall();
+    const fs::path api = fs::path(program).parent_path() / "api";
+    const ProgramRun plain = run({"-test_scripts"}, program);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_FALSE(fs::exists(api)) << "only -dump_api writes the pages";
+
+    const ProgramRun result = run({"-dump_api"}, program);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(summary(result).second, 0);
+    for (const char* engine : {"server", "client"}) {
+        SCOPED_TRACE(engine);
+        const fs::path folder = api / engine;
+        const std::string index = qvtest::readFileBytes(folder / "index.html");
+        const std::string global = qvtest::readFileBytes(folder / "global.html");
+        EXPECT_NE(index.find("<a href='class.string.html'>string</a>"), std::string::npos) << index;
+        EXPECT_NE(index.find("<a href='class.XMLReader.html'>XMLReader</a>"), std::string::npos) << index;
+        EXPECT_NE(global.find("<li class='method'>double getGameTime()</li>"), std::string::npos) << global;
+        EXPECT_NE(global.find("f_to_s(float)</li>"), std::string::npos) << global;
+        EXPECT_EQ(global.find("fitStrToPixels") != std::string::npos, std::string(engine) == "client")
+            << "the client engine alone fits texts to pixels";
+        EXPECT_NE(qvtest::readFileBytes(folder / "class.string.html").find(" length() const</li>"), std::string::npos);
+
+        // Every page that a page links to is there.
+        std::set<std::string> targets;
+        const std::regex link("href='([^']+)'");
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string page = qvtest::readFileBytes(entry.path());
+            for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it)
+                targets.insert((*it)[1]);
+        }
+        EXPECT_GT(targets.size(), 3u);
+        for (const std::string& target : targets)
+            EXPECT_TRUE(fs::exists(folder / target)) << target;
+    }
+}
+
+}
