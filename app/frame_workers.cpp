@@ -71,6 +71,20 @@ void stopWorker(WorkerBlock& block, const ThreadHandle& thread)
     thread.resume();
 }
 
+// A step the frame waits for: inline, done is set first (the wait then passes at once); on the worker, done is
+// cleared before the resume so that the wait sees this step's end.
+void releaseStep(WorkerBlock& block, const ThreadHandle& thread, StepFunction step, bool inlineStep, float frameTime)
+{
+    block.frameTime.store(frameTime, std::memory_order_relaxed);
+    if (inlineStep) {
+        block.done.store(true, std::memory_order_release);
+        step(block);
+        return;
+    }
+    block.done.store(false, std::memory_order_relaxed);
+    thread.resume();
+}
+
 void endWorker(ThreadHandle& thread)
 {
     thread.join();
@@ -137,28 +151,13 @@ void FrameWorkers::releaseBackground(bool inlineStep)
 
 void FrameWorkers::releaseModules(bool inlineStep, float frameTime)
 {
-    if (!withModuleWorker)
-        return;
-    moduleBlock.frameTime.store(frameTime, std::memory_order_relaxed);
-    if (inlineStep) {
-        moduleBlock.done.store(true, std::memory_order_release);
-        moduleStep(moduleBlock);
-        return;
-    }
-    moduleBlock.done.store(false, std::memory_order_relaxed);
-    moduleThread.resume();
+    if (withModuleWorker)
+        releaseStep(moduleBlock, moduleThread, moduleStep, inlineStep, frameTime);
 }
 
 void FrameWorkers::releaseGui(bool inlineStep, float frameTime)
 {
-    guiBlock.frameTime.store(frameTime, std::memory_order_relaxed);
-    if (inlineStep) {
-        guiBlock.done.store(true, std::memory_order_release);
-        guiStep(guiBlock);
-        return;
-    }
-    guiBlock.done.store(false, std::memory_order_relaxed);
-    guiThread.resume();
+    releaseStep(guiBlock, guiThread, guiStep, inlineStep, frameTime);
 }
 
 void FrameWorkers::waitForGui() { waitForDone(guiBlock); }
