@@ -24,6 +24,6 @@ function(qv_test_suite folder)
   target_include_directories(test_${folder} PRIVATE "${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(test_${folder}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
     DISCOVERY_TIMEOUT 60)
 endfunction()

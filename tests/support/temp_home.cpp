@@ -37,8 +37,8 @@ std::filesystem::path makeTempDir(const std::string& prefix)
 
 std::filesystem::path sourceDir()
 {
-    std::string s = getEnv("QV_SOURCE_DIR");
-    return s.empty() ? std::filesystem::current_path() : std::filesystem::path(s);
+    const std::string s = getEnv("QV_SOURCE_DIR");
+    return s.empty() ? std::filesystem::path(QV_SOURCE_DIR) : std::filesystem::path(s);
 }
 
 TempHome::TempHome()
