@@ -136,14 +136,13 @@ void objGalaxy::tick(float)
     const float step = float(now - time);
     thread.tickTimeStep = step;
     if (step > 0) {
-        if (workers.empty()) {
-            if (!isSystemProcessingPaused()) {
-                time = now;
-                tickWithoutWorkers(step);
-            }
-        } else if (beginGalaxyTick()) {
+        // Marked running either way: without workers this tick ticks the systems, and a pause must wait for it.
+        if (beginGalaxyTick()) {
             time = now;
-            tickDeepSpace(step);
+            if (workers.empty())
+                tickWithoutWorkers(step);
+            else
+                tickDeepSpace(step);
             endGalaxyTick();
         }
     }

@@ -221,6 +221,37 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
     EXPECT_EQ(drifter->ticks.load(), 2);
 }
 
+// Without workers the galaxy's tick ticks every system itself; a pause must wait for that tick just the same.
+TEST_F(Processing, APauseWaitsForTheGalaxyTickWithoutWorkers)
+{
+    objGalaxy& g = populate(1, 1);
+    std::atomic<bool> inTick{false}, pauseReturned{false}, returnedDuringTick{false};
+    objects[0]->onTick = [&](CountingObject&, float) {
+        inTick = true;
+        for (int i = 0; i < 200 && !pauseReturned.load(); ++i)
+            std::this_thread::sleep_for(1ms);
+        returnedDuringTick = pauseReturned.load();
+    };
+    setGameTime(0.1);
+    std::thread galaxyWorker([&] {
+        initThreadData();
+        g.tick(0.1f);
+        freeThreadData();
+    });
+    while (!inTick.load())
+        std::this_thread::yield();
+    pauseSystemProcessing(g);
+    pauseReturned = true;
+    galaxyWorker.join();
+    EXPECT_FALSE(returnedDuringTick.load()) << "the pause returned while the galaxy ticked the systems";
+    setGameTime(0.2);
+    g.tick(0.1f);
+    EXPECT_EQ(objects[0]->ticks.load(), 1) << "no galaxy tick while paused";
+    resumeSystemProcessing(g);
+    g.tick(0.1f);
+    EXPECT_EQ(objects[0]->ticks.load(), 2);
+}
+
 TEST_F(Processing, ASystemCreatedWhileProcessingRunsIsTickedAndFoundInTheTrees)
 {
     objGalaxy& g = populate(4, 1);
