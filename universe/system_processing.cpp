@@ -290,9 +290,13 @@ void resumeSystemProcessing(objGalaxy& galaxy)
     // the next pause's park return at once.
     if (!paused.load())
         return;
+    // Not parked from here on, though the worker may be slow to wake: a pause made before it wakes must wait for
+    // its next park, not count this one, or the next resume's permit would merge with this unused one.
     for (auto& worker : galaxy.getWorkers())
-        if (!worker->finished.load())
+        if (!worker->finished.load()) {
+            worker->parked.store(false);
             worker->handle().resume();
+        }
     paused.store(false);
     pauseRequested.store(false);
 }

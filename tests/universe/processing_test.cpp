@@ -1,5 +1,8 @@
 // The processing threads: sharing out systems, the tick rate against game time, pause and resume under load, crash
 // recovery, the lock hand-over to an urgent thread, and teardown from a pause.
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -275,6 +278,66 @@ TEST_F(Processing, ASystemCreatedWhileProcessingRunsIsTickedAndFoundInTheTrees)
     CountingObject* arriving = addObject(&g, {0, 0, 3000});
     EXPECT_TRUE(g.releaseChild(arriving)) << "the quad tree knows the new system";
     EXPECT_EQ(arriving->getParent(), made);
+}
+
+namespace heldThread {
+// A signal handler that keeps the interrupted thread where it is until released: a worker held this way is slow
+// to wake from its park, whatever the scheduler would do.
+std::atomic<bool> entered{false}, release{false};
+void hold(int)
+{
+    entered.store(true);
+    while (!release.load())
+        ;
+}
+}
+
+// A worker that is slow to wake after a resume still counts as parked; a pause made then must not take that for
+// an answer, or the next resume's permit merges with the unused one and the worker sleeps through it.
+TEST_F(Processing, APauseRightAfterAResumeWaitsForTheWorkerToParkAgain)
+{
+    objGalaxy& g = populate(1, 1);
+    std::atomic<pthread_t> workerThread{};
+    objects[0]->onTick = [&](CountingObject&, float) { workerThread.store(pthread_self()); };
+    startSystemProcessing(g, 1);
+    setGameTime(0.1);
+    waitUntilIdle(g);
+    pauseSystemProcessing(g);
+
+    struct sigaction held {}, old{};
+    held.sa_handler = heldThread::hold;
+    sigemptyset(&held.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR2, &held, &old), 0);
+    heldThread::entered = false;
+    heldThread::release = false;
+    ASSERT_EQ(pthread_kill(workerThread.load(), SIGUSR2), 0);
+    while (!heldThread::entered.load())
+        std::this_thread::yield();
+
+    resumeSystemProcessing(g);
+    std::atomic<bool> pausedAgain{false};
+    std::thread saver([&] {
+        initThreadData();
+        pauseSystemProcessing(g);
+        pausedAgain = true;
+        resumeSystemProcessing(g);
+        freeThreadData();
+    });
+    // Bounded: a sound pause waits for the held worker, so this only gives a faulty one time to return.
+    for (int i = 0; i < 100 && !pausedAgain.load(); ++i)
+        std::this_thread::sleep_for(1ms);
+    heldThread::release = true;
+    saver.join();
+    sigaction(SIGUSR2, &old, nullptr);
+
+    setGameTime(0.3);
+    const int before = objects[0]->ticks.load();
+    for (int i = 0; i < 2000 && objects[0]->ticks.load() == before; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_GT(objects[0]->ticks.load(), before) << "the worker slept through the resume";
+    // A worker that slept through it needs one more round before the teardown can end it.
+    pauseSystemProcessing(g);
+    resumeSystemProcessing(g);
 }
 
 TEST_F(Processing, TheProfiledWorkerReportsItsSection)
