@@ -146,6 +146,8 @@ void FrameWorkers::releaseBackground(bool inlineStep)
         return;
     }
     gcThread.resume();
+    // Cleared before the resume, as for the awaited steps: a hosting frame's wait must see this step's end.
+    galaxyBlock.done.store(false, std::memory_order_relaxed);
     galaxyThread.resume();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
@@ -113,6 +114,56 @@ TEST(FrameWorkers, EveryReleasedStepRunsOncePerFrame)
         EXPECT_EQ(scripts.guiTicks.load(), 50);
         EXPECT_EQ(scripts.moduleTicks.load(), 50);
     }
+}
+
+// A universe whose galaxy tick can be held inside, to see what the frame sees meanwhile.
+class HeldGalaxy : public ISessionUniverse {
+public:
+    void beginSession() override { }
+    void resetObjectIds() override { }
+    bool runMapScript(const std::string&) override { return true; }
+    void createFallbackSystem() override { }
+    void finishGalaxySetup(bool) override { }
+    bool hasGalaxy() const override { return true; }
+    float galaxySize() const override { return 0; }
+    unsigned startSystemProcessing(int) override { return 0; }
+    void pauseSystemProcessing() override { }
+    void resumeSystemProcessing() override { }
+    void tickGalaxy(float) override
+    {
+        while (hold.load())
+            std::this_thread::yield();
+        ++ticks;
+    }
+    void destroyGalaxy() override { }
+    void reportLeakedObjects() override { }
+    void clearObjects() override { }
+
+    std::atomic<bool> hold{false};
+    std::atomic<int> ticks{0};
+};
+
+// A hosting server waits for the galaxy step it released: the galaxy is not done while that step has yet to run.
+TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
+{
+    qvtest::CountingScripts scripts;
+    qvtest::ScopedScripts use(scripts);
+    HeldGalaxy universe;
+    ISessionUniverse* saved = sessionUniverse;
+    sessionUniverse = &universe;
+    FrameWorkers workers;
+    workers.create(true);
+    EXPECT_EQ(universe.ticks.load(), 1) << "the galaxy update made on this thread";
+    universe.hold = true;
+    workers.releaseBackground(false);
+    EXPECT_FALSE(workers.galaxyDone()) << "the step just released has not run";
+    universe.hold = false;
+    for (int i = 0; i < 100000 && !workers.galaxyDone(); ++i)
+        std::this_thread::yield();
+    EXPECT_TRUE(workers.galaxyDone());
+    EXPECT_EQ(universe.ticks.load(), 2);
+    workers.stop();
+    sessionUniverse = saved;
 }
 
 // The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle
