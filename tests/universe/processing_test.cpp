@@ -45,6 +45,16 @@ protected:
         }
     }
 
+    // One galaxy tick of 0.1 s on a thread of its own, as the galaxy worker makes it.
+    static std::thread tickGalaxyOnAThread(objGalaxy& g)
+    {
+        return std::thread([&g] {
+            initThreadData();
+            g.tick(0.1f);
+            freeThreadData();
+        });
+    }
+
     std::vector<CountingObject*> objects;
 };
 
@@ -197,11 +207,7 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
     };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
-    std::thread galaxyWorker([&] {
-        initThreadData();
-        g.tick(0.1f);
-        freeThreadData();
-    });
+    std::thread galaxyWorker = tickGalaxyOnAThread(g);
     while (!inTick.load())
         std::this_thread::yield();
     std::atomic<bool> pauseReturned{false};
@@ -236,11 +242,7 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickWithoutWorkers)
         returnedDuringTick = pauseReturned.load();
     };
     setGameTime(0.1);
-    std::thread galaxyWorker([&] {
-        initThreadData();
-        g.tick(0.1f);
-        freeThreadData();
-    });
+    std::thread galaxyWorker = tickGalaxyOnAThread(g);
     while (!inTick.load())
         std::this_thread::yield();
     pauseSystemProcessing(g);
