@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/ISaveDrivers.h"
+#include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/main_loop_profile.h"
@@ -49,13 +50,23 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
     }
 }
 
+} // namespace
+
+ProfilerSources sessionProfilerSources()
+{
+    ProfilerSources sources;
+    sources.mainLoop = mainProfiler.get();
+    sources.serverReport = [](const ProfileRowCallback* row) { sessionUniverse->reportProcessingProfile(row); };
+    return sources;
+}
+
+namespace {
+
 void refreshProfilers(FrameLoopState& state, unsigned now)
 {
     if (!profilerRefreshDue(now, state.nextProfilerRefresh))
         return;
-    ProfilerSources sources;
-    sources.mainLoop = mainProfiler.get();
-    refreshProfilerWindows(sources);
+    refreshProfilerWindows(sessionProfilerSources());
 }
 
 void autosave(FrameLoopState& state, unsigned now)

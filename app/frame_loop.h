@@ -64,3 +64,8 @@ struct AutosaveRules {
     bool serverAutosave = false;
 };
 bool autosaveDue(unsigned now, unsigned next, double speed, const AutosaveRules& rules);
+
+struct ProfilerSources;
+// What the once-a-second refresh of the profiler windows reads: the main loop's profiler and the processing
+// threads' (through the session's universe).
+ProfilerSources sessionProfilerSources();

@@ -5,6 +5,7 @@
 #include "controls/controls_script_services.h"
 #include "controls/shell_controls.h"
 #include "design/design_script_registrars.h"
+#include "design/design_universe_link.h"
 #include "editors/shell_editors.h"
 #include "empire/empire_script_registrars.h"
 #include "empire/empire_script_services.h"
@@ -15,6 +16,7 @@
 #include "menus/shell_menus.h"
 #include "net/net_script_services.h"
 #include "net/shell_network.h"
+#include "orders/object_ai.h"
 #include "orders/order_script_bindings.h"
 #include "render/object_graphics.h"
 #include "render/shell_render.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv)
 {
     initThreadData();
     installUniverseGraphicsLink();
+    installUniverseOrderLink();
+    installUniverseDesignLink();
     registerRenderWithShell();
     registerAudioWithShell();
     registerGuiWithShell();

@@ -82,6 +82,7 @@ int tearDownGameData(GameSession& session)
         sessionScripts->clearModules();
         freeThreadData();
     }
+    sessionUniverse->unloadPlanetTypes();
     clearScene(session);
     sessionScripts->releaseScripts();
     sessionGui->clearCallbacks();

@@ -2,6 +2,7 @@
 #include "universe/effect_link.h"
 
 #include "foundation/save_file.h"
+#include "universe/design_link.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
@@ -20,6 +21,11 @@ EffectValue EffectLink::readEffectData(SaveFileReader& in) const
     in.readExact(skipped.values.data(), skipped.values.size());
     throw SaveFileError(5, "Invalid saved effect index");
 }
+
+// Without a design library no instance exists to save, and none can be read back.
+void DesignLink::saveSubSystem(const subSystem*, SaveFileWriter&) const {}
+
+subSystem* DesignLink::loadSubSystem(SaveFileReader&) const { throw SaveFileError(6, "Invalid Sub System ID"); }
 
 namespace {
 // One slot per link: the default lives as long as the process, the installed one as long as its installer says.
@@ -48,3 +54,5 @@ GraphicsLink& graphicsLink() { return slot<GraphicsLink>().get(); }
 void installGraphicsLink(GraphicsLink* link) { slot<GraphicsLink>().installed = link; }
 NetworkLink& networkLink() { return slot<NetworkLink>().get(); }
 void installNetworkLink(NetworkLink* link) { slot<NetworkLink>().installed = link; }
+DesignLink& designLink() { return slot<DesignLink>().get(); }
+void installDesignLink(DesignLink* link) { slot<DesignLink>().installed = link; }

@@ -2,13 +2,19 @@
 #include "universe/session_universe.h"
 
 #include "app/ISessionUniverse.h"
+#include "app/config_settings.h"
 #include "foundation/log.h"
+#include "script/script_loader.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
+#include "universe/mobile_mover.h"
+#include "universe/object_hooks.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/planet_types.h"
+#include "universe/system_processing.h"
 
 objGalaxy* currentGalaxy = nullptr;
 
@@ -16,7 +22,13 @@ namespace {
 
 class SessionUniverse : public ISessionUniverse {
 public:
-    void beginSession() override { galaxyTearingDown.store(false, std::memory_order_release); }
+    // The rotation option is read as a session starts, so that the options window's change counts from the next
+    // game on.
+    void beginSession() override
+    {
+        galaxyTearingDown.store(false, std::memory_order_release);
+        setFakeRotation(configSettings.bFakeRotation);
+    }
 
     void resetObjectIds() override
     {
@@ -89,10 +101,28 @@ public:
         clearObjectRegistry();
         resetHighestUIDSeen();
     }
+
+    void loadPlanetTypes(const std::string& path) override { ::loadPlanetTypes(path); }
+
+    // The hooks belong to the session's engine, which goes next.
+    void unloadPlanetTypes() override
+    {
+        ::unloadPlanetTypes();
+        unbindObjectScriptHooks();
+    }
+
+    void reportProcessingProfile(const ProfileRowCallback* row) override
+    {
+        ::reportProcessingProfile(row ? *row : ProfileRowCallback());
+    }
 };
 
 SessionUniverse sessionUniverseService;
 
 } // namespace
 
-void registerUniverseWithSession() { sessionUniverse = &sessionUniverseService; }
+void registerUniverseWithSession()
+{
+    sessionUniverse = &sessionUniverseService;
+    loaderDataHooks.bindObjectHooks = bindObjectScriptHooks;
+}
