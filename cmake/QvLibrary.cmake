@@ -3,6 +3,8 @@
 function(qv_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # A library holds no program entry: a folder's main.cpp goes into the executable.
+  list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
   if(NOT sources)
     # A folder whose code has not come yet still gives a library, so that dependants link.
     set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
