@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/profiler.h"
+#include "foundation/upward_link.h"
 
 class ISessionUniverse {
 public:
@@ -47,5 +48,5 @@ public:
     virtual void reportProcessingProfile(const ProfileRowCallback* row) {}
 };
 
-// Set by the universe's registration before start-up; until then a universe without a galaxy.
-extern ISessionUniverse* sessionUniverse;
+// Installed by the universe library's registration; until then the null default (a universe without a galaxy).
+extern UpwardLink<ISessionUniverse> sessionUniverse;

@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "app/session_state.h"
-#include "design/design_script_registrars.h"
-#include "design/design_universe_link.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
-#include "empire/empire_script_registrars.h"
+#include "entry/libraries.h"
 #include "foundation/named_values.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
-#include "orders/object_ai.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "script_universe/object_script_api.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
@@ -102,9 +98,6 @@ objGalaxy* buildGalaxy(hull_list* design)
 // The server engine with the game's registrations and a "ship" module whose tick does nothing.
 void startScripts()
 {
-    installObjectScriptRegistrar();
-    installEmpireScriptRegistrars();
-    installDesignScriptRegistrars();
     setUpScriptEngines(false);
     AngelScript::asIScriptModule* module = serverEngine->GetModule("ship", AngelScript::asGM_ALWAYS_CREATE);
     module->AddScriptSection("ship", "void tick(HulledObj@ ship, float seconds) {}\n");
@@ -157,8 +150,8 @@ void BM_ShipTicks(benchmark::State& state)
     const bool hook = state.range(1) != 0;
     initThreadData();
     registerThreadRandom();
-    installUniverseDesignLink();
-    installUniverseOrderLink();
+    static const bool registered = (registerLibraries(), true);
+    (void)registered;
     if (hook)
         startScripts();
     setGameTime(0);

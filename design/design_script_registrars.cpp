@@ -1,10 +1,9 @@
 // The ship design library's script registrars: empty until its script interface is written.
-#include "design/design_script_registrars.h"
+#include "design/internal/design_script_registrars.h"
 
 #include <angelscript.h>
 
 #include "script/script_engines.h"
-#include "script/script_registrars.h"
 
 using namespace AngelScript;
 
@@ -26,11 +25,3 @@ void registerEventType()
 void registerSysRefType() {}
 
 void registerEffectorTypes() {}
-
-void installDesignScriptRegistrars()
-{
-    scriptRegistrars.registerSubSystemTypes = registerSubSystemTypes;
-    scriptRegistrars.registerEventType = registerEventType;
-    scriptRegistrars.registerSysRefType = registerSysRefType;
-    scriptRegistrars.registerEffectorTypes = registerEffectorTypes;
-}

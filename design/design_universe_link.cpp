@@ -53,12 +53,12 @@ public:
     void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
     {
         if (ai)
-            orderLink().clearOrders(ai, true);
+            orderLink->clearOrders(ai, true);
     }
     void applyDesignSettings(const hull_list* layout, ObjectAI* ai) override
     {
-        orderLink().setStance(ai, layout->settings.defaultStance);
-        orderLink().setDefendRange(ai, layout->settings.defendRange);
+        orderLink->setStance(ai, layout->settings.defaultStance);
+        orderLink->setDefendRange(ai, layout->settings.defendRange);
     }
 
     const SubSystemDef* definitionOf(const subSystem* instance) const override
@@ -193,5 +193,5 @@ void DesignUniverseLink::releaseEvent(EffectEvent* event)
 void installUniverseDesignLink()
 {
     static DesignUniverseLink link;
-    installDesignLink(&link);
+    designLink.install(&link);
 }

@@ -1,10 +1,9 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
 // systems and the galaxy), each a counted reference type.
-#include "script_universe/object_script_api.h"
+#include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
 
-#include "script/script_registrars.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -51,5 +50,3 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<objHabitation>(engine, "Planet");
     registerObjectType<objHulled>(engine, "HulledObj");
 }
-
-void installObjectScriptRegistrar() { scriptRegistrars.registerObjectScriptAPI = registerObjectScriptAPI; }

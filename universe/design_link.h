@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class hull_list;
 class subSystem;
 class SubSystemDef;
@@ -141,21 +143,20 @@ public:
     virtual hull_list* findDesignByName(const empire* owner, const std::wstring& name) const { return nullptr; }
 };
 
-DesignLink& designLink();
-// The caller keeps ownership; done at start-up before any thread simulates (null restores the default).
-void installDesignLink(DesignLink* link);
+// Installed by the design library's registration; until then the defaults above.
+extern UpwardLink<DesignLink> designLink;
 
 // Holds one event made by the design link for the span of a call, released however the call ends.
 class ScopedEvent {
 public:
     ScopedEvent(generic_object* source, generic_object* target, float time)
-        : event(designLink().acquireEvent(source, target, time))
+        : event(designLink->acquireEvent(source, target, time))
     {
     }
     ~ScopedEvent()
     {
         if (event)
-            designLink().releaseEvent(event);
+            designLink->releaseEvent(event);
     }
     ScopedEvent(const ScopedEvent&) = delete;
     ScopedEvent& operator=(const ScopedEvent&) = delete;

@@ -2,13 +2,15 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class empire;
 class Resource;
 class build_priorities;
 class generic_object;
 class solarSystem;
 
-// The empire library derives from this and installs itself at start-up (installEmpireLink). Until then the
+// The empire library derives from this and installs itself in its registration. Until then the
 // default answers as a universe without empires: every owner is "no owner", nothing is valid or seen.
 // Calls come from processing threads under the caller's system lock; an implementation guards its own data.
 class EmpireLink {
@@ -69,8 +71,5 @@ public:
     virtual build_priorities* findBuildList(empire* e, const std::wstring& name) const { return nullptr; }
 };
 
-// The installed link, or the default. Never null.
-EmpireLink& empireLink();
-// Installs a link (null restores the default). The caller keeps ownership; done at start-up before any thread
-// simulates.
-void installEmpireLink(EmpireLink* link);
+// Installed by the empire library's registration; until then the defaults above.
+extern UpwardLink<EmpireLink> empireLink;

@@ -1,5 +1,6 @@
 // What universe objects ask of their graphics objects: the render library implements it.
 #pragma once
+#include "foundation/upward_link.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace irr::video {
 class SMaterial;
 }
 
-// The render library derives from this and installs itself at start-up (installGraphicsLink). The default has
+// The render library derives from this and installs itself in its registration. The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
 class GraphicsLink {
 public:
@@ -52,5 +53,5 @@ public:
     virtual const ModelRef* findModel(const std::wstring& name) const { return nullptr; }
 };
 
-GraphicsLink& graphicsLink();
-void installGraphicsLink(GraphicsLink* link);
+// Installed by the render library's registration; until then the defaults above.
+extern UpwardLink<GraphicsLink> graphicsLink;

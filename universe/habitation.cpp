@@ -18,7 +18,7 @@ const std::wstring workersState = L"Workers";
 constexpr int defendOrder = 4;
 constexpr int autoUndockOrder = 20;
 
-empire* ownerOrNoOwner(empire* owner) { return owner ? owner : empireLink().noOwnerEmpire(); }
+empire* ownerOrNoOwner(empire* owner) { return owner ? owner : empireLink->noOwnerEmpire(); }
 } // namespace
 
 int truncatedCount(float value)
@@ -32,15 +32,17 @@ int truncatedCount(float value)
     return int(value);
 }
 
-objHabitation::objHabitation(std::unique_ptr<MoveHandler> mover, empire* owner, unsigned uid)
-    : generic_object(std::move(mover), nullptr, ownerOrNoOwner(owner), uid), physicalType(placeholderPlanetType())
+objHabitation::objHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, unsigned objectUID)
+    : generic_object(std::move(moveHandler), nullptr, ownerOrNoOwner(firstOwner), objectUID),
+      physicalType(placeholderPlanetType())
 {
     startAsOwned();
-    setAI(orderLink().createUnitAI(this));
+    setAI(orderLink->createUnitAI(this));
 }
 
-objHabitation::objHabitation(std::unique_ptr<MoveHandler> mover, empire* owner, Bare)
-    : generic_object(std::move(mover), nullptr, ownerOrNoOwner(owner), 0), physicalType(placeholderPlanetType())
+objHabitation::objHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, Bare)
+    : generic_object(std::move(moveHandler), nullptr, ownerOrNoOwner(firstOwner), 0),
+      physicalType(placeholderPlanetType())
 {
     startAsOwned();
 }
@@ -51,7 +53,7 @@ void objHabitation::startAsOwned()
     ownerLink = owner;
     if (!owner)
         return;
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     empires.modifyStat(owner, "Planet", 1, 1.0);
     empires.registerObject(owner, this);
 }
@@ -60,7 +62,7 @@ objHabitation::~objHabitation()
 {
     // Normally the kill has removed every structure; a planet that was never killed frees them here.
     for (structEntry& entry : structures)
-        designLink().deleteSubSystem(entry.instance);
+        designLink->deleteSubSystem(entry.instance);
 }
 
 int objHabitation::getKind() const { return kindPlanet; }
@@ -85,9 +87,9 @@ void objHabitation::applyPendingSpace(float x)
     pendingSpace -= std::min(x, pendingSpace);
 }
 
-void objHabitation::setGovernorType(const std::wstring& name)
+void objHabitation::setGovernorType(const std::wstring& listName)
 {
-    governorType = name.empty() ? nullptr : internCommonString(name);
+    governorType = listName.empty() ? nullptr : internCommonString(listName);
 }
 
 void objHabitation::setMaxPopulation(float value)
@@ -102,13 +104,13 @@ void objHabitation::addStructure(const SubSystemDef* definition)
     // Checked before the instance is made, so that a full planet makes nothing to throw away.
     if (!definition || structures.size() >= getMaxStructureCount())
         return;
-    if (subSystem* instance = designLink().makeStructure(definition, this))
+    if (subSystem* instance = designLink->makeStructure(definition, this))
         addBuiltStructure(instance);
 }
 
 void objHabitation::addBuiltStructure(subSystem* instance)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     if (!instance)
         return;
     if (structures.size() >= getMaxStructureCount()) {
@@ -123,8 +125,8 @@ void objHabitation::addBuiltStructure(subSystem* instance)
     ref.makeEffectorStates(design.effectorCount(instance));
     design.onBuilt(instance, this, ref);
     giveDefaultOrdersFor(design.definitionOf(instance));
-    if (empireLink().isValid(owner))
-        empireLink().modifyStat(owner, "Structure", 1, 1.0);
+    if (empireLink->isValid(owner))
+        empireLink->modifyStat(owner, "Structure", 1, 1.0);
 }
 
 // Weapons make a planet defend itself; a ship bay makes it launch what it holds.
@@ -132,8 +134,8 @@ void objHabitation::giveDefaultOrdersFor(const SubSystemDef* definition)
 {
     if (!ai)
         return;
-    DesignLink& design = designLink();
-    OrderLink& orders = orderLink();
+    DesignLink& design = *designLink;
+    OrderLink& orders = *orderLink;
     if (design.hasTag(definition, tagWeapon) && !orders.hasOrder(ai, defendOrder))
         orders.giveOrder(ai, defendOrder, false);
     if (design.hasTag(definition, tagShipBay) && !orders.hasOrder(ai, autoUndockOrder))
@@ -142,7 +144,7 @@ void objHabitation::giveDefaultOrdersFor(const SubSystemDef* definition)
 
 void objHabitation::eraseStructure(unsigned index)
 {
-    designLink().deleteSubSystem(structures[index].instance);
+    designLink->deleteSubSystem(structures[index].instance);
     structures.erase(structures.begin() + index);
 }
 
@@ -150,7 +152,7 @@ void objHabitation::removeStructure(unsigned index)
 {
     if (index >= structures.size())
         return;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     structEntry& entry = structures[index];
     if (entry.ref.state == SS_Active) {
         design.onDeactivate(entry.instance, this, entry.ref);
@@ -163,8 +165,8 @@ void objHabitation::removeStructure(unsigned index)
     eraseStructure(index);
     if (structures.empty())
         abandonTime = 0.01f;
-    if (empireLink().isValid(owner))
-        empireLink().modifyStat(owner, "Structure", 2, 1.0);
+    if (empireLink->isValid(owner))
+        empireLink->modifyStat(owner, "Structure", 2, 1.0);
 }
 
 namespace {
@@ -172,7 +174,7 @@ namespace {
 template <class Accept>
 float longestRange(const std::vector<objHabitation::structEntry>& structures, Accept accept)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     float best = 0;
     for (const objHabitation::structEntry& entry : structures) {
         if (!entry.ref.isActive() || !accept(design.definitionOf(entry.instance)))
@@ -186,17 +188,17 @@ float longestRange(const std::vector<objHabitation::structEntry>& structures, Ac
 
 float objHabitation::getMaxRange(const std::wstring& tag) const
 {
-    return longestRange(structures, [&](const SubSystemDef* d) { return designLink().hasTag(d, tag); });
+    return longestRange(structures, [&](const SubSystemDef* d) { return designLink->hasTag(d, tag); });
 }
 
 float objHabitation::getMaxRange() const
 {
-    return longestRange(structures, [](const SubSystemDef* d) { return designLink().providesWeapon(d); });
+    return longestRange(structures, [](const SubSystemDef* d) { return designLink->providesWeapon(d); });
 }
 
 int objHabitation::getStructureCount(const SubSystemDef* definition) const
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     return int(std::count_if(structures.begin(), structures.end(), [&](const structEntry& entry) {
         return design.definitionOf(entry.instance) == definition;
     }));
@@ -204,7 +206,7 @@ int objHabitation::getStructureCount(const SubSystemDef* definition) const
 
 int objHabitation::getStructureCountWithTag(const std::wstring& tag) const
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     return int(std::count_if(structures.begin(), structures.end(), [&](const structEntry& entry) {
         return design.hasTag(design.definitionOf(entry.instance), tag);
     }));

@@ -15,7 +15,7 @@ const std::wstring damageState = L"Damage";
 void objHabitation::explodeStructure(const structEntry& entry)
 {
     if (graphics)
-        graphicsLink().attachPlanetParticles(graphics, entry.instance);
+        graphicsLink->attachPlanetParticles(graphics, entry.instance);
 }
 
 void objHabitation::addDamage(float amount)
@@ -24,7 +24,7 @@ void objHabitation::addDamage(float amount)
     state.val += amount;
     if (state.val >= state.max)
         queueDestroy(false);
-    if (empireLink().isValid(owner))
+    if (empireLink->isValid(owner))
         setUnderAttack(true);
 }
 
@@ -32,7 +32,7 @@ void objHabitation::addDamage(float amount)
 // ends when the damage is used up or a reaction disables the event.
 void objHabitation::preDamagePass(EffectEvent& event, float& amount)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (size_t i = 0; i < structures.size();) {
         structEntry& entry = structures[i];
         if (!entry.ref.isActive() || !design.hasPreDamageReactions(design.definitionOf(entry.instance))) {
@@ -55,7 +55,7 @@ void objHabitation::preDamagePass(EffectEvent& event, float& amount)
 // From a random structure on, each absorbs what it can until the damage is used up.
 void objHabitation::damagePass(EffectEvent& event, float& amount)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const size_t steps = structures.size();
     size_t i = steps ? size_t(rand15()) % steps : 0;
     for (size_t step = 0; step < steps && amount > 0 && !structures.empty(); ++step) {
@@ -88,7 +88,7 @@ void objHabitation::damage(EffectEvent& event)
 {
     if (!isValid() || planetDamageVetoed(this, event))
         return;
-    float amount = designLink().eventAmount(event);
+    float amount = designLink->eventAmount(event);
     preDamagePass(event, amount);
     damagePass(event, amount);
     addDamage(amount);
@@ -98,7 +98,7 @@ void objHabitation::repair(float amount)
 {
     if (!isValid() || !(amount >= 0) || planetRepairVetoed(this, amount))
         return;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const size_t n = structures.size();
     const size_t start = n ? size_t(rand15()) % n : 0;
     for (size_t k = 0; k < n && amount > 0; ++k) {

@@ -20,7 +20,7 @@ bool gameRuns() { return gameStarted.load(std::memory_order_acquire); }
 
 void objHabitation::modPopulation(empire* link, float x)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (x < 0) {
         // The statistic loses what the planet really loses: never more than its population, and as a loss (a
         // negative amount in loss mode would count as a gain).
@@ -52,13 +52,13 @@ void objHabitation::announceLoss(empire* previous)
     std::wstring text = L"#c:red##link:o" + std::to_wstring(parent ? parent->getUID() : 0u) + L"#" + name;
     text += translate(L"#EM_PlanetLost");
     text += L"#link##c#";
-    empireLink().addMessage(previous, text, "war", 0, -1.0);
+    empireLink->addMessage(previous, text, "war", 0, -1.0);
 }
 
 // Items that have not really started are dropped when the planet leaves a real empire, last first.
 void objHabitation::dropUnstartedItems()
 {
-    OrderLink& orders = orderLink();
+    OrderLink& orders = *orderLink;
     for (size_t i = buildQueue.size(); i-- > 0;)
         if (i < buildQueue.size() && orders.itemProgress(buildQueue[i]) < 0.001f)
             removeFromQueue(buildQueue[i]);
@@ -74,7 +74,7 @@ void objHabitation::setOwner(empire* newOwner)
         ownerLink = newOwner;
         return;
     }
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     // A dying planet cannot refuse to lose its owner: a refusal would leave it registered after its death.
     if (gameRuns() && isValid() && planetOwnerChangeVetoed(this, previous, newOwner))
         return;
@@ -92,7 +92,7 @@ void objHabitation::setOwner(empire* newOwner)
     if (empires.isValid(previous) && !empires.isValid(newOwner))
         dropUnstartedItems();
     if (previous && newOwner) {
-        DesignLink& design = designLink();
+        DesignLink& design = *designLink;
         for (structEntry& entry : structures)
             design.onOwnerChange(entry.instance, this, entry.ref, previous, newOwner);
     }
@@ -109,9 +109,9 @@ void objHabitation::kill(bool silent)
         return;
     while (!structures.empty())
         removeStructure(0);
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (gameRuns() && !silent && graphics && isVisibleTo(empires.playerEmpire())) {
-        GraphicsLink& gfx = graphicsLink();
+        GraphicsLink& gfx = *graphicsLink;
         if (gfx.meshEffectValue(graphics) < 1.0f)
             gfx.addObjectParticles(graphics, "planet_explode");
     }

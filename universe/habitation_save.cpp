@@ -70,8 +70,8 @@ constexpr size_t extensionBytes = 20;
 void objHabitation::saveOwnPart(SaveFileWriter& out) const
 {
     writeFloats8({residents, population, maxPopulation, abandonTime, pendingSpace, structureSpace, 0, 0}, out);
-    const uint8_t flags = (governorType ? flagGovernorType : 0) | (useGovernor ? flagUseGovernor : 0);
-    writeSaveByte(flags, out);
+    const uint8_t saved = (governorType ? flagGovernorType : 0) | (useGovernor ? flagUseGovernor : 0);
+    writeSaveByte(saved, out);
     if (governorType)
         writeCommonStringRef(*governorType, out);
     writeCommonStringRef(*physicalType->name, out);
@@ -84,7 +84,7 @@ void objHabitation::saveOwnPart(SaveFileWriter& out) const
     const size_t structureCount = std::min<size_t>(structures.size(), 0xFFFF);
     out.write(uint16_t(structureCount));
     for (size_t i = 0; i < structureCount; ++i) {
-        designLink().saveSubSystem(structures[i].instance, out);
+        designLink->saveSubSystem(structures[i].instance, out);
         writeSysRef(structures[i].ref, out);
     }
     const size_t extensionCount = std::min<size_t>(extensions.size(), 0xFFFF);
@@ -112,7 +112,7 @@ void objHabitation::loadPopulation(SaveFileReader& in)
 // Each entry is kept as soon as its instance exists, so that a record cut short frees what was read.
 void objHabitation::loadStructures(SaveFileReader& in)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const unsigned count = in.read<uint16_t>();
     for (unsigned i = 0; i < count; ++i) {
         subSystem* instance = design.loadSubSystem(in);
@@ -128,11 +128,11 @@ void objHabitation::loadOwnPart(SaveFileReader& in)
 {
     const int32_t version = in.version();
     loadPopulation(in);
-    const uint8_t flags = readSaveByte(in);
-    if (flags & flagGovernorType)
+    const uint8_t saved = readSaveByte(in);
+    if (saved & flagGovernorType)
         governorType = readCommonStringRef(in);
     if (version >= versionWithFloatGroup)
-        useGovernor = (flags & flagUseGovernor) != 0;
+        useGovernor = (saved & flagUseGovernor) != 0;
     const PlanetPhysicalType* type = findPlanetTypeByName(*readCommonStringRef(in));
     physicalType = type ? type : drawPlanetType(false);
     if (version >= versionWithConditions) {

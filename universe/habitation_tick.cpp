@@ -18,7 +18,7 @@ void objHabitation::tickStructures(float step)
     if (residents < 1.0f && abandonTime <= 0)
         abandonTime = 0.125f;
     runPlanetTickHook(this, step);
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (size_t i = 0; i < structures.size() && isValid(); ++i)
         if (event.get())
             design.tickSubSystem(structures[i].instance, *event.get(), structures[i].ref);
@@ -29,14 +29,14 @@ void objHabitation::tickAbandonment(float dt)
     if (abandonTime <= 0)
         return;
     abandonTime -= dt;
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (abandonTime <= 0 && empires.isValid(owner))
         setOwner(empires.noOwnerEmpire());
 }
 
 void objHabitation::tickGovernor(float dt)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (!useGovernor || !empires.isValid(owner))
         return;
     governorTime += dt;
@@ -47,14 +47,14 @@ void objHabitation::tickGovernor(float dt)
     if (!list)
         governorTime = -9.0f;
     else
-        governorTime = orderLink().evaluateBuildList(list, this) ? 0.0f : -2.0f;
+        governorTime = orderLink->evaluateBuildList(list, this) ? 0.0f : -2.0f;
 }
 
 void objHabitation::tick(float dt)
 {
     tickTime += dt;
     if (tickTime >= structureStep) {
-        if (empireLink().isValid(owner)) {
+        if (empireLink->isValid(owner)) {
             tickStructures(tickTime);
             if (!isValid())
                 return;

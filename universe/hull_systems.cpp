@@ -67,13 +67,13 @@ void hullSystems::release()
 {
     states.clear();
     if (design)
-        designLink().drop(design);
+        designLink->drop(design);
     design = nullptr;
 }
 
 void hullSystems::setup(hull_list* newDesign)
 {
-    DesignLink& link = designLink();
+    DesignLink& link = *designLink;
     states.clear();
     if (newDesign)
         link.grab(newDesign);
@@ -91,7 +91,7 @@ void hullSystems::setup(hull_list* newDesign)
 
 void hullSystems::applyToObject(generic_object* object)
 {
-    DesignLink& link = designLink();
+    DesignLink& link = *designLink;
     object->addRef(); // the subsystem events may hand the ship to scripts that drop it
     for (SysRef& ref : states) {
         link.onBuilt(ref.system, object, ref);
@@ -114,11 +114,11 @@ int hullSystems::indexOf(const SysRef* ref) const
 
 void hullSystems::save(SaveFileWriter& out) const
 {
-    DesignLink& link = designLink();
+    DesignLink& link = *designLink;
     const int index = design ? link.designIndex(design) : -1;
     if (index < 0)
         throw SaveFileError(5, "Bad Ship Hull reference");
-    writeSaveByte(empireLink().idOf(link.layoutOwner(design)), out);
+    writeSaveByte(empireLink->idOf(link.layoutOwner(design)), out);
     writeCompactInt(uint32_t(index), out);
     for (const SysRef& ref : states) {
         const uint8_t flags = uint8_t(ref.state & stateMask) | (ref.HP > 0 ? flagHP : 0) |
@@ -137,8 +137,8 @@ void hullSystems::save(SaveFileWriter& out) const
 
 void hullSystems::readDesign(SaveFileReader& in)
 {
-    DesignLink& link = designLink();
-    const empire* owner = empireLink().empireByID(readSaveByte(in));
+    DesignLink& link = *designLink;
+    const empire* owner = empireLink->empireByID(readSaveByte(in));
     hull_list* found = nullptr;
     if (in.version() >= versionWithDesignIndex) {
         uint32_t index = 0;
@@ -159,7 +159,7 @@ void hullSystems::readDesign(SaveFileReader& in)
 void hullSystems::load(SaveFileReader& in)
 {
     readDesign(in);
-    DesignLink& link = designLink();
+    DesignLink& link = *designLink;
     for (SysRef& ref : states) {
         readFlaggedValues(ref, in);
         if (const unsigned n = link.effectorCount(ref.system))

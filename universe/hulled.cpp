@@ -16,7 +16,7 @@ bool hulledStrength(const generic_object& object, ShipStrength& out)
     const hull_list* layout = static_cast<const objHulled&>(object).getHull();
     if (!layout)
         return false;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const float scale = design.layoutScale(layout);
     out.strength = scale * scale;
     out.military = design.roleCode(layout) >= firstMilitaryRole;
@@ -27,32 +27,33 @@ bool hulledStrength(const generic_object& object, ShipStrength& out)
 const bool strengthInstalled = (shipStrengthOf = hulledStrength, true);
 } // namespace
 
-objHulled::objHulled(std::unique_ptr<MoveHandler> mover, empire* firstOwner, hull_list* layout, unsigned uid)
-    : generic_object(std::move(mover), nullptr, firstOwner, uid)
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, hull_list* layout,
+                     unsigned objectUID)
+    : generic_object(std::move(moveHandler), nullptr, firstOwner, objectUID)
 {
     systems.setup(layout);
-    setAI(orderLink().createUnitAI(this));
+    setAI(orderLink->createUnitAI(this));
     systems.applyToObject(this);
     // The first owner arrives through the owner change, so that its statistics, registration and the design's
     // default orders all follow.
     owner = nullptr;
     setOwner(firstOwner);
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     State& damage = getOrCreateState(damageState);
     for (unsigned i = 0; i < systems.count(); ++i)
         damage.max += design.durability(systems[i].system);
     makeWeaponEntries();
 }
 
-objHulled::objHulled(std::unique_ptr<MoveHandler> mover, hull_list* layout, Bare)
-    : generic_object(std::move(mover), nullptr, nullptr, 0), retargetTime(neverRetarget)
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, hull_list* layout, Bare)
+    : generic_object(std::move(moveHandler), nullptr, nullptr, 0), retargetTime(neverRetarget)
 {
     systems.setup(layout);
     systems.applyToObject(this);
 }
 
-objHulled::objHulled(std::unique_ptr<MoveHandler> mover, unsigned uid, Loading)
-    : generic_object(std::move(mover), nullptr, nullptr, uid)
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUID, Loading)
+    : generic_object(std::move(moveHandler), nullptr, nullptr, objectUID)
 {
 }
 
@@ -66,7 +67,7 @@ int objHulled::getKind() const { return kindHulled; }
 
 void objHulled::makeWeaponEntries()
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     weapons.clear();
     for (unsigned i = 0; i < systems.count(); ++i) {
         if (design.effectorCount(systems[i].system) == 0)
@@ -91,7 +92,7 @@ SysRef* objHulled::getDamagedSystem(const SysRef* after)
             return nullptr;
         from = at + 1;
     }
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned i = unsigned(from); i < systems.count(); ++i)
         if (systems[i].HP < design.durability(systems[i].system))
             return &systems[i];

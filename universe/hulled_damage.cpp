@@ -72,7 +72,7 @@ float layoutPositionAngle(float x, float y)
 
 int objHulled::facingOf(const EffectEvent& event) const
 {
-    const generic_object* source = designLink().eventSource(event);
+    const generic_object* source = designLink->eventSource(event);
     if (source && source != this && source->isValid() && source->getParent() == parent)
         return damageFacing(position, rotation.Y, source->position);
     return (rand15() >> 2) % 4;
@@ -84,7 +84,7 @@ void objHulled::addDamage(float amount)
     state.val += amount;
     if (state.val >= state.max)
         queueDestroy(false);
-    if (empireLink().isValid(owner))
+    if (empireLink->isValid(owner))
         setUnderAttack(true);
 }
 
@@ -95,11 +95,11 @@ void objHulled::changeDamageValue(float delta)
 
 void objHulled::destroySubSystem(SysRef& ref, unsigned index, bool explosion)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     if (explosion && graphics) {
         const irr::core::vector2df at = design.slotPosition(getHull(), index);
         const float spread = float(rand15()) * spreadRange / 32767.f - spreadHalf;
-        graphicsLink().attachShipParticles(graphics, ref.system, layoutPositionAngle(at.X, at.Y) * degreesToRadians,
+        graphicsLink->attachShipParticles(graphics, ref.system, layoutPositionAngle(at.X, at.Y) * degreesToRadians,
                                            spread);
     }
     if (ref.state == SS_Active)
@@ -112,7 +112,7 @@ void objHulled::destroySubSystem(SysRef& ref, unsigned index, bool explosion)
 // A missing "Control" state is no control at all.
 void objHulled::loseControlIfNeeded()
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (!empires.isValid(owner))
         return;
     const State* control = findState(controlState);
@@ -124,7 +124,7 @@ void objHulled::loseControlIfNeeded()
 bool objHulled::preDamagePass(EffectEvent& event, const DamageList& list, float& dealt, bool& destroyed,
                               bool visible)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned k = 0; k < list.count; ++k) {
         const unsigned index = unsigned(list.indices[k]);
         if (index >= systems.count() || !systems[index].isActive())
@@ -148,7 +148,7 @@ bool objHulled::preDamagePass(EffectEvent& event, const DamageList& list, float&
 // The side's damage list: each subsystem that still stands reacts, then takes what it can.
 void objHulled::damagePass(EffectEvent& event, const DamageList& list, float& dealt, bool& destroyed, bool visible)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned k = 0; k < list.count; ++k) {
         const unsigned index = unsigned(list.indices[k]);
         if (index >= systems.count() || systems[index].isDestroyed())
@@ -191,9 +191,9 @@ void objHulled::damage(EffectEvent& event)
     hull_list* layout = getHull();
     if (!isValid() || !layout)
         return;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const irr::core::vector2df side = impactPointOfFacing(facingOf(event));
-    const bool visible = isVisibleTo(empireLink().playerEmpire());
+    const bool visible = isVisibleTo(empireLink->playerEmpire());
     float dealt = 0;
     bool destroyed = false;
     if (!preDamagePass(event, design.damageList(layout, side, true), dealt, destroyed, visible))
@@ -212,9 +212,9 @@ void objHulled::damageSystem(EffectEvent& event, SysRef* target)
     const int index = systems.indexOf(target);
     if (index < 0)
         return;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     SysRef& ref = *target;
-    const bool visible = isVisibleTo(empireLink().playerEmpire());
+    const bool visible = isVisibleTo(empireLink->playerEmpire());
     float dealt = 0;
     bool settled = false;     // the reactions decided: no hit points are taken from it directly
     bool checkControl = true; // a reaction that passed the damage on or stopped it destroyed nothing

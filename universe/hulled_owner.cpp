@@ -21,7 +21,7 @@ constexpr float decayBase = 0.004166666666666667f, decayRadius = 25.f;
 // The never-ending "SpaceDamage" effect of a ship that lost its crew.
 void objHulled::becomeDerelict()
 {
-    EffectLink& effects = effectLink();
+    EffectLink& effects = *effectLink;
     EffectValue value;
     value.definition = effects.findEffectByName(L"SpaceDamage");
     if (!value.definition)
@@ -39,12 +39,12 @@ void objHulled::setOwner(empire* newOwner)
     // A dying ship cannot refuse to lose its owner: a refusal would leave it registered after its death.
     if (gameRuns() && isValid() && shipOwnerChangeVetoed(this, previous, newOwner))
         return;
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     if (previous && newOwner) {
         for (unsigned i = 0; i < systems.count(); ++i)
             design.onOwnerChange(systems[i].system, this, systems[i], previous, newOwner);
     }
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     const bool derelict = previous && empires.isValid(previous) && newOwner && !empires.isValid(newOwner);
     ceaseFire();
     generic_object::setOwner(newOwner);
@@ -74,7 +74,7 @@ void objHulled::kill(bool silent)
         return;
     // The subsystems stop while the ship reads as dead, so that their effects do not act on it again.
     setFlag(objValid, false);
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned i = 0; i < systems.count(); ++i)
         if (systems[i].isActive())
             design.onDeactivate(systems[i].system, this, systems[i]);

@@ -15,7 +15,7 @@ constexpr float recalcIdle = 0.1f, recalcStart = 0.5f;
 // Repairs one record by up to `amount`; returns what it took.
 float objHulled::repairRecord(SysRef& ref, float amount)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     const float durability = design.durability(ref.system);
     if (!(ref.HP < durability))
         return 0;
@@ -74,7 +74,7 @@ void objHulled::repairSystem(float amount, SysRef* ref)
 
 void objHulled::recalculateDamage()
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     float total = 0;
     for (unsigned i = 0; i < systems.count(); ++i) {
         const float durability = design.durability(systems[i].system);

@@ -28,5 +28,5 @@ void objHulled::loadOwnPart(SaveFileReader& in)
     readFloats4({&tickTime10, &tickTime4, &tickTime2, &tickTime1}, in);
     searchDepth = 1;
     if (ai)
-        orderLink().designChanged(ai);
+        orderLink->designChanged(ai);
 }

@@ -36,7 +36,7 @@ private:
 };
 
 ShipTargetSearch::ShipTargetSearch(objHulled& s)
-    : ship(s), design(designLink()), mayShips(design.mayTargetShips(s.getHull())),
+    : ship(s), design(*designLink), mayShips(design.mayTargetShips(s.getHull())),
       mayPlanets(design.mayTargetPlanets(s.getHull())), multi(design.multiTarget(s.getHull()))
 {
     generic_object* parent = ship.getParent();

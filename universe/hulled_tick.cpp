@@ -28,7 +28,7 @@ void objHulled::tickSubSystems(EffectEvent& event, float dt)
         rates.due[r] = *accumulators[r] >= periods[r];
         rates.time[r] = *accumulators[r];
     }
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned i = 0; i < systems.count(); ++i) {
         SysRef& ref = systems[i];
         const int rate = design.tickRate(design.definitionOf(ref.system));

@@ -14,19 +14,19 @@ constexpr float retargetInterval = 0.35f;
 
 bool objHulled::entryHasTag(const weaponEntry& entry, const std::wstring& tag) const
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     return design.hasTag(design.definitionOf(entry.sysRef->system), tag);
 }
 
 bool objHulled::entryProvidesWeapon(const weaponEntry& entry) const
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     return design.providesWeapon(design.definitionOf(entry.sysRef->system));
 }
 
 float objHulled::subsystemPotential(const weaponEntry& entry) const
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     float potential = 0;
     for (unsigned i = 0, n = design.effectorCount(entry.sysRef->system); i < n; ++i)
         potential += design.effectorPotential(entry.sysRef->system, i);
@@ -41,7 +41,7 @@ bool objHulled::inRange(const weaponEntry& entry, const generic_object* target) 
     const irr::core::vector3df from = sameParent ? position : getPosition();
     const irr::core::vector3df to = sameParent ? target->position : target->getPosition();
     const float distanceSQ = (to - from).getLengthSQ();
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned i = 0, n = design.effectorCount(entry.sysRef->system); i < n; ++i) {
         const float reach = radius + target->radius + design.effectorRange(entry.sysRef->system, i);
         if (distanceSQ > reach * reach)
@@ -54,8 +54,8 @@ float objHulled::targetWeight(const weaponEntry& entry, generic_object* target, 
 {
     if (!entry.sysRef->isActive())
         return 0;
-    float weight = ai ? orderLink().rateTarget(ai, target) : 1.f;
-    DesignLink& design = designLink();
+    float weight = ai ? orderLink->rateTarget(ai, target) : 1.f;
+    DesignLink& design = *designLink;
     subSystem* instance = entry.sysRef->system;
     for (unsigned i = 0, n = design.effectorCount(instance); i < n; ++i) {
         weight *= design.evaluateTargetWeight(instance, i, const_cast<objHulled*>(this), target, requireWeights);
@@ -141,7 +141,7 @@ namespace {
 template <class Accept>
 float longestRange(const std::vector<objHulled::weaponEntry>& weapons, Accept accept)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     float best = 0;
     for (const objHulled::weaponEntry& entry : weapons) {
         if (!entry.sysRef->isActive() || !accept(entry))
@@ -183,7 +183,7 @@ float objHulled::getAttackWeight(generic_object* target) const
 namespace {
 bool passesConditions(const objHulled& ship, const SysRef& ref, generic_object* target)
 {
-    DesignLink& design = designLink();
+    DesignLink& design = *designLink;
     for (unsigned i = 0, n = design.effectorCount(ref.system); i < n; ++i)
         if (!design.checkTargetConditions(ref.system, i, const_cast<objHulled*>(&ship), target))
             return false;
@@ -227,13 +227,13 @@ bool objHulled::fire(weaponEntry& entry)
     // A warship outside every system gives itself away.
     if (entryProvidesWeapon(entry) && parent && parent->getKind() == kindGalaxy)
         setFlag(objGlobalVisibility, true);
-    designLink().fireEffectors(this, target, entry.sysRef->system, *entry.sysRef);
+    designLink->fireEffectors(this, target, entry.sysRef->system, *entry.sysRef);
     return false;
 }
 
 void objHulled::tickWeapons(float dt)
 {
-    const int stance = ai ? orderLink().stance(ai) : 0;
+    const int stance = ai ? orderLink->stance(ai) : 0;
     if (stance == stanceHoldFire) {
         for (weaponEntry& entry : weapons) {
             if (entry.target && (!entry.manual || fire(entry)))

@@ -79,7 +79,7 @@ void matchConditions(PlanetPhysicalType& type)
 const irr::video::SMaterial* material(IXMLReader& xml, const wchar_t* key, const char* what)
 {
     const std::wstring name = attribute(xml, key);
-    const GraphicsLink& gfx = graphicsLink();
+    const GraphicsLink& gfx = *graphicsLink;
     const irr::video::SMaterial* found = gfx.findMaterial(name);
     if (gfx.isErrorMaterial(found))
         logError("Planet %s Material '%ls' is not loaded\n", what, name.c_str());
@@ -115,7 +115,7 @@ void readTypeElement(IXMLReader& xml, PlanetPhysicalType& type)
         type.emptyMaterial = material(xml, L"empty", "Empty");
         type.colonyMaterial = material(xml, L"colony", "Colonized");
     } else if (isElement(xml, L"model")) {
-        type.model = graphicsLink().findModel(attribute(xml, L"name"));
+        type.model = graphicsLink->findModel(attribute(xml, L"name"));
     } else if (isElement(xml, L"constructed")) {
         type.constructed = true;
     }
@@ -233,6 +233,9 @@ void readSection(IXMLReader& xml)
 
 void loadPlanetTypes(const std::string& path)
 {
+    // The placeholder's name is interned now, while loading: a text interned during a save would shift the
+    // common-string indices the save has written.
+    placeholderPlanetType();
     IXMLReader* xml = createXmlReaderFromFile(path);
     if (!xml)
         return;

@@ -7,17 +7,17 @@
 
 sgHulled::sgHulled(hull_list* layout) : objHulled(std::make_unique<FakeMobileMover>(), layout, Bare{})
 {
-    setAI(orderLink().createForwarderAI(this));
+    setAI(orderLink->createForwarderAI(this));
 }
 
 void sgHulled::setOwner(empire* newOwner) { generic_object::setOwner(newOwner); }
 void sgHulled::tick(float dt) { generic_object::tick(dt); }
 void sgHulled::kill(bool silent) { generic_object::kill(silent); }
 
-sgHabitation::sgHabitation(std::unique_ptr<MoveHandler> mover, empire* owner)
-    : objHabitation(std::move(mover), owner, Bare{})
+sgHabitation::sgHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner)
+    : objHabitation(std::move(moveHandler), firstOwner, Bare{})
 {
-    setAI(orderLink().createForwarderAI(this));
+    setAI(orderLink->createForwarderAI(this));
     useGovernor = false;
 }
 
@@ -34,6 +34,6 @@ void sgHabitation::removeStructure(unsigned index)
 {
     if (index >= structures.size())
         return;
-    usedSpace = truncatedCount(float(usedSpace) - designLink().sizeValue(structures[index].instance));
+    usedSpace = truncatedCount(float(usedSpace) - designLink->sizeValue(structures[index].instance));
     eraseStructure(index);
 }

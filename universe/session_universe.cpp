@@ -1,10 +1,9 @@
 // The universe's side of a game session: the current galaxy from its map script to its destruction.
-#include "universe/session_universe.h"
+#include "universe/internal/session_universe.h"
 
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "foundation/log.h"
-#include "script/script_loader.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -121,8 +120,4 @@ SessionUniverse sessionUniverseService;
 
 } // namespace
 
-void registerUniverseWithSession()
-{
-    sessionUniverse = &sessionUniverseService;
-    loaderDataHooks.bindObjectHooks = bindObjectScriptHooks;
-}
+void registerUniverseWithSession() { sessionUniverse.install(&sessionUniverseService); }

@@ -30,7 +30,7 @@ protected:
     {
         UniverseTest::TearDown();
         clearSubSystemDefs();
-        installDesignLink(nullptr);
+        designLink.install(nullptr);
     }
 
     // A registered, completed definition whose hit points are 10 times its scale.

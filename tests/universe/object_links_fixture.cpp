@@ -274,11 +274,11 @@ hull_list* FakeDesign::findDesign(const empire*, int index) const
 void ObjectLinksTest::SetUp()
 {
     UniverseTest::SetUp();
-    installEmpireLink(&empires);
-    installOrderLink(&orders);
-    installGraphicsLink(&graphics);
-    installEffectLink(&effects);
-    installDesignLink(&design);
+    empireLink.install(&empires);
+    orderLink.install(&orders);
+    graphicsLink.install(&graphics);
+    effectLink.install(&effects);
+    designLink.install(&design);
     gameStarted.store(true);
     makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
 }
@@ -291,20 +291,20 @@ void ObjectLinksTest::TearDown()
     EXPECT_EQ(design.liveEvents, 0) << "an event was never released";
     for (const auto& layout : layouts)
         EXPECT_EQ(layout->refs, 1) << "a ship kept its design";
-    installDesignLink(nullptr);
-    installEffectLink(nullptr);
-    installGraphicsLink(nullptr);
-    installOrderLink(nullptr);
-    installEmpireLink(nullptr);
+    designLink.install(nullptr);
+    effectLink.install(nullptr);
+    graphicsLink.install(nullptr);
+    orderLink.install(nullptr);
+    empireLink.install(nullptr);
 }
 
-FakeLayout& ObjectLinksTest::layoutOf(std::vector<const FakeDef*> defs)
+FakeLayout& ObjectLinksTest::layoutOf(std::vector<const FakeDef*> placed)
 {
     layouts.push_back(std::make_unique<FakeLayout>());
     FakeLayout& layout = *layouts.back();
     std::vector<int> order;
-    for (size_t i = 0; i < defs.size(); ++i) {
-        layout.slots.push_back({defs[i]});
+    for (size_t i = 0; i < placed.size(); ++i) {
+        layout.slots.push_back({placed[i]});
         layout.positions.push_back({float(i), 0});
         order.push_back(int(i));
     }

@@ -334,7 +334,7 @@ protected:
         return defs.back();
     }
     // A layout of the given definitions in a row along the hull's x axis, every side listing them in order.
-    FakeLayout& layoutOf(std::vector<const FakeDef*> defs);
+    FakeLayout& layoutOf(std::vector<const FakeDef*> placed);
     // Advances the object's parent clock and ticks the object by `dt`, as its system's tick would.
     void advance(generic_object* object, float dt);
     // A fresh damage event from `source` (may be null); the caller releases it with `release`.

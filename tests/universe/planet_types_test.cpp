@@ -15,12 +15,12 @@ protected:
     {
         registerThreadRandom();
         graphics.materials = {L"rock_low", L"rock_empty", L"rock_colony"};
-        installGraphicsLink(&graphics);
+        graphicsLink.install(&graphics);
     }
     void TearDown() override
     {
         unloadPlanetTypes();
-        installGraphicsLink(nullptr);
+        graphicsLink.install(nullptr);
     }
     // Loads `xml` as the whole file; returns what was logged.
     std::string load(const std::string& xml)

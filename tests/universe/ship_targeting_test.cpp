@@ -172,9 +172,9 @@ TEST_F(Targeting, WeaponsStopPilingOnATargetTheyAlreadyOutgun)
                 ship->renewNeighbourLinks();
         ASSERT_TRUE(linksEachOnce());
         FrozenLinks frozen;
-        installNetworkLink(&frozen);
+        networkLink.install(&frozen);
         run(0.35f); // to the next search
-        installNetworkLink(nullptr);
+        networkLink.install(nullptr);
         const generic_object* a = weapon(hunter, 0).target;
         const generic_object* b = weapon(hunter, 1).target;
         ASSERT_NE(a, nullptr) << c.potential;

@@ -176,7 +176,7 @@ TEST_F(Ship, PreDamageReactionsRunFirstAndCanStopTheHit)
     EXPECT_FLOAT_EQ(ship->getSubSystem(2)->HP, 3.f);
     EXPECT_FLOAT_EQ(ship->findState(L"Damage")->val, 9.f) << "two lost by the shield and seven by the armour";
 
-    shield.reaction = [](FakeEvent& event, SysRef&, DamageReaction) { event.state = ESC_DISABLE; };
+    shield.reaction = [](FakeEvent& e, SysRef&, DamageReaction) { e.state = ESC_DISABLE; };
     FakeEvent stopped = hit(nullptr, 4);
     ship->damage(FakeDesign::as(stopped));
     EXPECT_FLOAT_EQ(ship->getSubSystem(2)->HP, 3.f) << "a disabled event deals nothing further";
@@ -293,10 +293,10 @@ TEST_F(Ship, SubsystemsTickAtTheirRates)
 TEST_F(Ship, ATickThatDisablesTheLastControlMakesADerelict)
 {
     FakeDef& crew = newDef(L"Crew");
-    crew.onTick = [](FakeEvent& event, SysRef& ref) {
+    crew.onTick = [](FakeEvent& tickEvent, SysRef& ref) {
         ref.state = SS_Disabled;
         ref.HP -= 1;
-        event.target->getOrCreateState(L"Control").val = 0;
+        tickEvent.target->getOrCreateState(L"Control").val = 0;
     };
     objHulled* ship = makeShip(layoutOf({&crew}), empires.one(), system(0));
     advance(ship, 0.1f);
