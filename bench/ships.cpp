@@ -5,10 +5,10 @@
 #include <angelscript.h>
 #include <benchmark/benchmark.h>
 
-#include <thread>
 #include <vector>
 
 #include "app/session_state.h"
+#include "bench/shared_ticks.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "entry/libraries.h"
@@ -114,35 +114,6 @@ void stopScripts()
     initThreadData();
 }
 
-// Each thread ticks its share of the systems under their locks, pass after pass, with no rest between passes.
-void tickShared(objGalaxy* galaxy, int threads)
-{
-    const double start = currentGameTime();
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([=] {
-            initThreadData();
-            for (int p = 1; p <= passes; ++p) {
-                const double due = start + p * 0.05;
-                double seen = currentGameTime();
-                while (seen < due && !gameTime.compare_exchange_weak(seen, due)) {
-                }
-                for (unsigned s = unsigned(t); s < galaxy->getSystemCount(); s += unsigned(threads)) {
-                    solarSystem* system = galaxy->getSystem(s);
-                    system->SystemLockable::lock.lock();
-                    threadData().homeSystem = system;
-                    system->tick(0.05f);
-                    threadData().homeSystem = nullptr;
-                    system->SystemLockable::lock.unlock();
-                }
-            }
-            freeThreadData();
-        });
-    }
-    for (auto& w : workers)
-        w.join();
-}
-
 // Arguments: threads, and 1 for the "ship" module's tick hook.
 void BM_ShipTicks(benchmark::State& state)
 {
@@ -159,7 +130,7 @@ void BM_ShipTicks(benchmark::State& state)
     objGalaxy* galaxy = buildGalaxy(design);
     design->drop(); // the ships hold it
     for (auto _ : state)
-        tickShared(galaxy, threads);
+        tickSystemsShared(*galaxy, threads, passes);
     const double ticks = double(state.iterations()) * passes * shipCount;
     state.SetItemsProcessed(int64_t(ticks));
     state.counters["ship_ticks_per_s_per_core"] =

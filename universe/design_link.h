@@ -146,6 +146,17 @@ public:
 // Installed by the design library's registration; until then the defaults above.
 extern UpwardLink<DesignLink> designLink;
 
+// The longest reach of the instance's effectors (0 without any).
+inline float longestEffectorRange(const subSystem* instance)
+{
+    float best = 0;
+    for (unsigned i = 0, n = designLink->effectorCount(instance); i < n; ++i) {
+        const float range = designLink->effectorRange(instance, i);
+        best = range > best ? range : best;
+    }
+    return best;
+}
+
 // Holds one event made by the design link for the span of a call, released however the call ends.
 class ScopedEvent {
 public:

@@ -174,14 +174,10 @@ namespace {
 template <class Accept>
 float longestRange(const std::vector<objHabitation::structEntry>& structures, Accept accept)
 {
-    DesignLink& design = *designLink;
     float best = 0;
-    for (const objHabitation::structEntry& entry : structures) {
-        if (!entry.ref.isActive() || !accept(design.definitionOf(entry.instance)))
-            continue;
-        for (unsigned i = 0, n = design.effectorCount(entry.instance); i < n; ++i)
-            best = std::max(best, design.effectorRange(entry.instance, i));
-    }
+    for (const objHabitation::structEntry& entry : structures)
+        if (entry.ref.isActive() && accept(designLink->definitionOf(entry.instance)))
+            best = std::max(best, longestEffectorRange(entry.instance));
     return best;
 }
 } // namespace

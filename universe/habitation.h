@@ -100,8 +100,6 @@ public:
 protected:
     // Frees one entry's instance and effector states and erases it.
     void eraseStructure(unsigned index);
-    // The Damage state's remaining rise; destruction is queued when it reaches the maximum.
-    void addDamage(float amount);
 
     float tickTime = 0;
     float governorTime = 0;

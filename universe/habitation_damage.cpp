@@ -3,7 +3,6 @@
 
 #include "foundation/random.h"
 #include "universe/design_link.h"
-#include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/object_hooks.h"
@@ -16,16 +15,6 @@ void objHabitation::explodeStructure(const structEntry& entry)
 {
     if (graphics)
         graphicsLink->attachPlanetParticles(graphics, entry.instance);
-}
-
-void objHabitation::addDamage(float amount)
-{
-    State& state = getOrCreateState(damageState);
-    state.val += amount;
-    if (state.val >= state.max)
-        queueDestroy(false);
-    if (empireLink->isValid(owner))
-        setUnderAttack(true);
 }
 
 // Structures with reactions to incoming damage see it first; one they leave without hit points explodes. The pass
@@ -91,7 +80,7 @@ void objHabitation::damage(EffectEvent& event)
     float amount = designLink->eventAmount(event);
     preDamagePass(event, amount);
     damagePass(event, amount);
-    addDamage(amount);
+    addDamageTaken(amount);
 }
 
 void objHabitation::repair(float amount)

@@ -91,7 +91,6 @@ protected:
 private:
     friend class ShipTargetSearch;
 
-    void addDamage(float amount);
     void changeDamageValue(float delta);
     void destroySubSystem(SysRef& ref, unsigned index, bool explosion);
     void loseControlIfNeeded();

@@ -78,16 +78,6 @@ int objHulled::facingOf(const EffectEvent& event) const
     return (rand15() >> 2) % 4;
 }
 
-void objHulled::addDamage(float amount)
-{
-    State& state = getOrCreateState(damageState);
-    state.val += amount;
-    if (state.val >= state.max)
-        queueDestroy(false);
-    if (empireLink->isValid(owner))
-        setUnderAttack(true);
-}
-
 void objHulled::changeDamageValue(float delta)
 {
     getOrCreateState(damageState).val += delta;
@@ -204,7 +194,7 @@ void objHulled::damage(EffectEvent& event)
         loseControlIfNeeded();
     const float total = design.eventAmount(event) + dealt;
     design.setEventAmount(event, total);
-    addDamage(total);
+    addDamageTaken(total);
 }
 
 void objHulled::damageSystem(EffectEvent& event, SysRef* target)
@@ -245,6 +235,6 @@ void objHulled::damageSystem(EffectEvent& event, SysRef* target)
     if (checkControl && isValid())
         loseControlIfNeeded();
     // The base damage takes what was dealt; the caller sees the undealt rest.
-    addDamage(dealt);
+    addDamageTaken(dealt);
     design.setEventAmount(event, rest);
 }

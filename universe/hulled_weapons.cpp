@@ -141,14 +141,10 @@ namespace {
 template <class Accept>
 float longestRange(const std::vector<objHulled::weaponEntry>& weapons, Accept accept)
 {
-    DesignLink& design = *designLink;
     float best = 0;
-    for (const objHulled::weaponEntry& entry : weapons) {
-        if (!entry.sysRef->isActive() || !accept(entry))
-            continue;
-        for (unsigned i = 0, n = design.effectorCount(entry.sysRef->system); i < n; ++i)
-            best = std::max(best, design.effectorRange(entry.sysRef->system, i));
-    }
+    for (const objHulled::weaponEntry& entry : weapons)
+        if (entry.sysRef->isActive() && accept(entry))
+            best = std::max(best, longestEffectorRange(entry.sysRef->system));
     return best;
 }
 } // namespace

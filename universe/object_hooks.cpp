@@ -58,6 +58,27 @@ bool vetoed(const HookSlot& slot, SetArguments setArguments)
     return call(slot, setArguments, &result) && result;
 }
 
+// "bool onOwnerChange(<object>@,Empire@,Empire@)" of either module.
+template <class Object>
+bool ownerChangeVetoed(const HookSlot& slot, Object* object, empire* from, empire* to)
+{
+    return vetoed(slot, [&](auto* context) {
+        passBorrowedObject(context, 0, object);
+        passBorrowedObject(context, 1, from);
+        passBorrowedObject(context, 2, to);
+    });
+}
+
+// "bool onDestroy(<object>@,bool)" of either module.
+template <class Object>
+bool destroyVetoed(const HookSlot& slot, Object* object, bool silent)
+{
+    return vetoed(slot, [&](auto* context) {
+        passBorrowedObject(context, 0, object);
+        context->SetArgByte(1, silent);
+    });
+}
+
 } // namespace
 
 void bindPlanetScriptHooks()
@@ -118,19 +139,12 @@ bool planetDamageVetoed(objHabitation* planet, EffectEvent& event)
 
 bool planetOwnerChangeVetoed(objHabitation* planet, empire* from, empire* to)
 {
-    return vetoed(planetHooks.onOwnerChange, [&](auto* context) {
-        passBorrowedObject(context, 0, planet);
-        passBorrowedObject(context, 1, from);
-        passBorrowedObject(context, 2, to);
-    });
+    return ownerChangeVetoed(planetHooks.onOwnerChange, planet, from, to);
 }
 
 bool planetDestroyVetoed(objHabitation* planet, bool silent)
 {
-    return vetoed(planetHooks.onDestroy, [&](auto* context) {
-        passBorrowedObject(context, 0, planet);
-        context->SetArgByte(1, silent);
-    });
+    return destroyVetoed(planetHooks.onDestroy, planet, silent);
 }
 
 void runShipCreateHook(objHulled* ship, generic_object* creator)
@@ -143,19 +157,12 @@ void runShipCreateHook(objHulled* ship, generic_object* creator)
 
 bool shipOwnerChangeVetoed(objHulled* ship, empire* from, empire* to)
 {
-    return vetoed(shipHooks.onOwnerChange, [&](auto* context) {
-        passBorrowedObject(context, 0, ship);
-        passBorrowedObject(context, 1, from);
-        passBorrowedObject(context, 2, to);
-    });
+    return ownerChangeVetoed(shipHooks.onOwnerChange, ship, from, to);
 }
 
 bool shipDestroyVetoed(objHulled* ship, bool silent)
 {
-    return vetoed(shipHooks.onDestroy, [&](auto* context) {
-        passBorrowedObject(context, 0, ship);
-        context->SetArgByte(1, silent);
-    });
+    return destroyVetoed(shipHooks.onDestroy, ship, silent);
 }
 
 void runShipReparentHook(objHulled* ship, generic_object* from, generic_object* to)

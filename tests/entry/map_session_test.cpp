@@ -21,6 +21,7 @@
 #include "script/script_loader.h"
 #include "tests/support/file_bytes.h"
 #include "tests/entry/registered_libraries.h"
+#include "tests/entry/tiny_map_session.h"
 #include "tests/support/temp_home.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -120,16 +121,7 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
 TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
-    const fs::path mod = fs::path(perUserRoot()) / "Mods/testmaps";
-    fs::create_directories(mod / "Maps");
-    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
-    activeModName = "testmaps";
-
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    qvtest::prepareTinyMapSession(home.path());
     ASSERT_NE(engineDevice, nullptr);
     configSettings.uiThreadCount = 2;
     configSettings.bDisplayBackground = false;
@@ -155,9 +147,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_FALSE(galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
     EXPECT_EQ(serverEngine, nullptr);
-    engineDevice->drop();
-    engineDevice = nullptr;
-    activeModName = "/";
+    qvtest::endTinyMapSession();
 }
 
 }

@@ -15,13 +15,8 @@
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
 #include "app/session_state.h"
-#include "foundation/mods.h"
-#include "foundation/user_folders.h"
-#include "tests/entry/registered_libraries.h"
-#include "tests/support/file_bytes.h"
+#include "tests/entry/tiny_map_session.h"
 #include "tests/support/temp_home.h"
-#include "universe/current_galaxy.h"
-#include "universe/galaxy.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
 #include "universe/object_registry.h"
@@ -69,16 +64,7 @@ void watch(Seen& seen)
 TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
-    const fs::path mod = fs::path(perUserRoot()) / "Mods/testmaps";
-    fs::create_directories(mod / "Maps");
-    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
-    activeModName = "testmaps";
-
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    qvtest::prepareTinyMapSession(home.path());
     ASSERT_NE(engineDevice, nullptr);
     configSettings.uiThreadCount = 1;
     configSettings.bDisplayBackground = false;
@@ -98,9 +84,7 @@ TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
     EXPECT_EQ(getPlanetTypeCount(), 0u) << "the session's end frees the types";
     EXPECT_FALSE(hasShipTickHook()) << "and forgets the hooks of its engine";
     EXPECT_EQ(registeredObjectCount(), 0u);
-    engineDevice->drop();
-    engineDevice = nullptr;
-    activeModName = "/";
+    qvtest::endTinyMapSession();
     configSettings.bFakeRotation = false;
     setFakeRotation(false);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/object_links_fixture.h"
+#include "tests/universe/save_part_files.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/planet_types.h"
@@ -40,26 +41,15 @@ protected:
         unloadPlanetTypes();
     }
 
-    // Writes what `write` puts after the header, stamped with `version`.
     template <class Write>
     void writeFile(int32_t version, Write write)
     {
-        {
-            SaveFileWriter out(file);
-            out.writeDescription(L"Test", L"today");
-            write(out);
-            ASSERT_TRUE(out.commit());
-        }
-        std::fstream patch(file, std::ios::in | std::ios::out | std::ios::binary);
-        patch.seekp(4);
-        patch.write(reinterpret_cast<const char*>(&version), 4);
+        writeSavePart(file, version, write);
     }
     // Opens the file after its description, with the common strings of this process as the load's table.
     std::unique_ptr<SaveFileReader> open()
     {
-        clearLoadCommonStrings();
-        for (const std::wstring* text : listCommonStrings())
-            addLoadCommonString(text);
+        loadCommonStringTable();
         auto in = std::make_unique<SaveFileReader>(file);
         in->readDescription();
         return in;
