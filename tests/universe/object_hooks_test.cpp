@@ -40,15 +40,17 @@ void registerCounted(asIScriptEngine* engine, const char* name)
 }
 
 const char* const planetModule = "bool veto = false;\n"
+                                 "bool vetoOwner = false;\n"
                                  "void tick(Planet@ p, float s) { note(s); }\n"
                                  "bool onRepair(Planet@ p, float a) { return veto; }\n"
                                  "bool onDamage(Planet@ p, Event@ e) { return veto; }\n"
-                                 "bool onOwnerChange(Planet@ p, Empire@ a, Empire@ b) { return veto; }\n"
+                                 "bool onOwnerChange(Planet@ p, Empire@ a, Empire@ b) { return veto || vetoOwner; }\n"
                                  "bool onDestroy(Planet@ p, bool silent) { return veto; }\n";
 
 const char* const shipModule = "bool veto = false;\n"
+                               "bool vetoOwner = false;\n"
                                "void onCreate(HulledObj@ s, Object@ b) { note(b is null ? -1 : 1); }\n"
-                               "bool onOwnerChange(HulledObj@ s, Empire@ a, Empire@ b) { return veto; }\n"
+                               "bool onOwnerChange(HulledObj@ s, Empire@ a, Empire@ b) { return veto || vetoOwner; }\n"
                                "bool onDestroy(HulledObj@ s, bool silent) {\n"
                                "  if (silent) { Object@ none; return none is none && veto && s is null; }\n"
                                "  return veto;\n"
@@ -89,10 +91,10 @@ protected:
         module->AddScriptSection(name, text);
         ASSERT_GE(module->Build(), 0) << name;
     }
-    void setVeto(const char* module, bool on)
+    void setVeto(const char* module, bool on, const char* variable = "veto")
     {
         asIScriptModule* m = serverEngine->GetModule(module);
-        *static_cast<bool*>(m->GetAddressOfGlobalVar(m->GetGlobalVarIndexByName("veto"))) = on;
+        *static_cast<bool*>(m->GetAddressOfGlobalVar(m->GetGlobalVarIndexByName(variable))) = on;
     }
     objHabitation* planet()
     {
@@ -152,6 +154,24 @@ TEST_F(ObjectHooks, APlanetsHooksCanRefuseWhatWasAboutToHappen)
             }
         }
     }
+}
+
+// A dying object leaves its owner whatever the hook says: a refusal would leave it registered after its death.
+TEST_F(ObjectHooks, ADyingObjectCannotRefuseToLoseItsOwner)
+{
+    objHabitation* p = planet();
+    objHulled* s = ship();
+    setVeto("planet", true, "vetoOwner");
+    setVeto("ship", true, "vetoOwner");
+    heldPointer keepPlanet(p), keepShip(s);
+    p->kill(false);
+    s->kill(false);
+    EXPECT_FALSE(p->isValid());
+    EXPECT_FALSE(s->isValid());
+    EXPECT_EQ(p->getOwner(), nullptr);
+    EXPECT_EQ(s->getOwner(), nullptr);
+    EXPECT_FALSE(empires.registered[empires.one()].count(p));
+    EXPECT_FALSE(empires.registered[empires.one()].count(s));
 }
 
 TEST_F(ObjectHooks, OutsideAGameOwnerChangesAndDestructionAreNotAsked)
