@@ -6,7 +6,6 @@
 #include <fstream>
 #include <mutex>
 
-#include "foundation/log.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -27,19 +26,12 @@ namespace qvtest {
 
 namespace {
 
-std::mutex captureLock;
-std::string captured;
+std::mutex notesLock;
 std::vector<int> noted;
-
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(captureLock);
-    captured += text;
-}
 
 void note(int value)
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.push_back(value);
 }
 
@@ -70,7 +62,6 @@ void ScriptHostFixture::SetUp()
     std::filesystem::current_path(folder);
     clearLog();
     clearNotes();
-    ASSERT_TRUE(addLogSink(captureLog));
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
     registerStandIns(clientEngine);
@@ -90,7 +81,6 @@ void ScriptHostFixture::TearDown()
     scriptLoadLists = {};
     activeModName.assign(1, '/'); // the base game
     clearMods();
-    removeConsoleLogSink(captureLog);
     std::filesystem::current_path(oldWorkingFolder);
     std::filesystem::remove_all(folder);
 }
@@ -104,13 +94,11 @@ void ScriptHostFixture::write(const std::string& relativePath, const std::string
 
 std::string ScriptHostFixture::log() const
 {
-    std::lock_guard<std::mutex> hold(captureLock);
-    return captured;
+    return captured.text();
 }
 
 void ScriptHostFixture::clearLog()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
     captured.clear();
 }
 
@@ -129,13 +117,13 @@ int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const
 
 std::vector<int> ScriptHostFixture::notes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     return noted;
 }
 
 void ScriptHostFixture::clearNotes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.clear();
 }
 

@@ -2,16 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
 #include "script/script_diagnostics.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace AngelScript;
 
 namespace {
-
-std::string logged;
-void collect(const char* text) { logged += text; }
 
 // Stand-ins for the game's types: a value type of three floats and an object with a name.
 struct Thing {
@@ -34,14 +31,11 @@ protected:
         ASSERT_TRUE(messages.empty()) << messageText();
         snapshotReaders.objectName = [](const void* o) { return static_cast<const Thing*>(o)->name; };
         buildTypeKindTable(engine);
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
-    void TearDown() override
-    {
-        removeConsoleLogSink(collect);
-        snapshotReaders = SnapshotReaders();
-    }
+    void TearDown() override { snapshotReaders = SnapshotReaders(); }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(SnapshotTest, EveryKindPrintsInItsFormat)
@@ -63,7 +57,7 @@ void f(int arg) {
 void empty() { printVals(); }
 )")) << messageText();
     ASSERT_EQ(exceptionOf("void empty()"), "");
-    EXPECT_EQ(logged, "") << "no variables, no header";
+    EXPECT_EQ(log.text(), "") << "no variables, no header";
 
     ASSERT_EQ(exceptionOf("void f(int)"), "");
     const std::string expected = "Script snapshot: test::f\n  test(13)\n"
@@ -87,7 +81,7 @@ void empty() { printVals(); }
                                  " Object@ o: Homeworld of a rather long-win...\n"
                                  " Object@ nobody: <Null Handle>\n"
                                  " int[] list: <Not a simple type>\n";
-    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(log.text(), expected);
 }
 
 }

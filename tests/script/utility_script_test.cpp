@@ -8,12 +8,12 @@
 
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
-#include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "script/script_data_files.h"
 #include "script/utility_script_api.h"
 #include "script/utility_services.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;
@@ -26,9 +26,6 @@ struct FakeEmpire {
 };
 FakeEmpire validEmpire{true}, placeholderEmpire{false};
 FakeEmpire* empireById(int id) { return id == 1 ? &validEmpire : id == 2 ? &placeholderEmpire : nullptr; }
-
-std::string logged;
-void collect(const char* text) { logged += text; }
 
 class UtilityScriptTest : public qvtest::ScriptFixture {
 protected:
@@ -43,14 +40,11 @@ protected:
         registerEvaluateFormulaOn(engine);
         registerUtilityScript(engine, ScriptSide::client);
         ASSERT_TRUE(messages.empty()) << messageText();
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
-    void TearDown() override
-    {
-        removeConsoleLogSink(collect);
-        utilityServices = UtilityServices();
-    }
+    void TearDown() override { utilityServices = UtilityServices(); }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(UtilityScriptTest, IntegerSetKeepsOrderAndASafePosition)
@@ -132,7 +126,7 @@ TEST_F(UtilityScriptTest, LoggingAndDie)
                          void g() { die(""); }
                          void h() { die("stopped here"); })"));
     run("void f()");
-    EXPECT_EQ(logged, "bad thing\n");
+    EXPECT_EQ(log.text(), "bad thing\n");
     EXPECT_EQ(exceptionOf("void g()"), "Script called die()");
     EXPECT_EQ(exceptionOf("void h()"), "stopped here");
 }
