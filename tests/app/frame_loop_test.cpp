@@ -98,6 +98,7 @@ TEST(FrameWorkers, EveryReleasedStepRunsOncePerFrame)
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     for (bool inlineSteps : {false, true}) {
+        SCOPED_TRACE(inlineSteps ? "inline steps" : "worker threads");
         scripts.moduleTicks = 0;
         scripts.guiTicks = 0;
         FrameWorkers workers;

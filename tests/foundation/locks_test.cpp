@@ -263,15 +263,19 @@ TEST(RWLock, ReleasingTheMiddleOfThreeKeepsTheOthersRecords)
     b.unlock(false);
     a.unlock(false);
     EXPECT_EQ(d.lockRecordTop, baseTop);
-    for (RWLock* l : {&a, &b, &c})
+    for (RWLock* l : {&a, &b, &c}) {
+        SCOPED_TRACE(testing::Message() << "lock " << (l == &a ? "a" : l == &b ? "b" : "c"));
         EXPECT_EQ(l->readerCount() + l->writerCount(), 0);
+    }
 }
 
 TEST(RWLock, ASeventeenthLockIsRefusedAndReported)
 {
     std::vector<RWLock> locks(maxThreadLockRecords + 1);
-    for (int i = 0; i < maxThreadLockRecords; ++i)
+    for (int i = 0; i < maxThreadLockRecords; ++i) {
+        SCOPED_TRACE(testing::Message() << "lock " << i);
         ASSERT_TRUE(locks[i].lock(i % 2 == 0));
+    }
     RWLock& extra = locks.back();
     {
         qvtest::LogCapture log;
@@ -479,6 +483,7 @@ TEST(SystemLock, ObjectSystemsAreLockedOnceEachAndReleasedTheSame)
         {nullptr, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         lockObjectSystems(c.a, c.b);
         EXPECT_EQ(s.lock.depthOfCurrentThread(), c.depthS);
         EXPECT_EQ(t.lock.depthOfCurrentThread(), c.depthT);
@@ -545,6 +550,8 @@ TEST(SystemLockHandOver, HandsOverAfterTheBudgetOrAtOnceForAnUrgentWaiter)
         {1, 1, false, {}},       // the last object: the tick ends and leaves the lock anyway
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waiters " << c.waiters << ", urgent " << c.urgent << ", more "
+                                        << c.moreRemain);
         TestSystem s(1);
         s.lock.lock();
         s.lockWaiters = c.waiters;

@@ -49,6 +49,7 @@ protected:
     {
         EXPECT_TRUE(flags.done.load());
         for (const char* stage : {"Hooking script functions", "Loading/Building scripts", "Loading game data files"}) {
+            SCOPED_TRACE(stage);
             EXPECT_NE(log().find(std::string("============\n") + stage + "...\n============\n"), std::string::npos);
             EXPECT_NE(log().find(std::string("============\n") + stage + "... Finished("), std::string::npos);
         }
@@ -124,6 +125,7 @@ TEST(RuleSettings, ValuesAndTheirDefaults)
         {{{L"LIMIT_SHIPS", 1e30f}}, 2.0f, 2147483647},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         NamedRegistry<float> settings;
         for (const auto& [name, value] : c.settings)
             settings.getOrAdd(name, value);

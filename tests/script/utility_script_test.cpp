@@ -179,6 +179,7 @@ TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
     utilityServices.requestPlayEmpire = [](const void* e) { requested = e; };
     ASSERT_TRUE(build("void f(int id) { playAsEmpire(getEmpire(id)); }"));
     for (const auto& c : {std::pair{9, false}, std::pair{2, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "empire " << c.first);
         requested = nullptr;
         asIScriptContext* ctx = engine->CreateContext();
         ctx->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));

@@ -84,6 +84,7 @@ TEST_F(Processing, SystemsAreSharedOutWithTheRemainderToTheLastWorker)
 TEST_F(Processing, SystemTicksFollowGameTimeAtSpeedsOneAndTen)
 {
     for (double speed : {1.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
         objects.clear();
         objGalaxy& g = populate(6, 3);
         startSystemProcessing(g, 3);
