@@ -14,6 +14,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -62,6 +63,7 @@ void ScriptHostFixture::SetUp()
     std::filesystem::current_path(folder);
     clearLog();
     clearNotes();
+    installThreadContextHooks();
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
     registerStandIns(clientEngine);
@@ -76,8 +78,9 @@ void ScriptHostFixture::TearDown()
     releaseScriptEngines();
     initThreadData(); // gives back this thread's contexts of the old engines
     moduleDataStreams = {};
-    serverMessageLink = {};
-    loaderDataHooks = {};
+    scriptEmpireLink.install(nullptr);
+    scriptNetworkLink.install(nullptr);
+    loadingTextSink = nullptr;
     scriptLoadLists = {};
     activeModName.assign(1, '/'); // the base game
     clearMods();

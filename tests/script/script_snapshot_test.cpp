@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "script/script_diagnostics.h"
+#include "script/script_links.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -16,6 +17,16 @@ struct Thing {
 };
 Thing namedThing{L"Homeworld of a rather long-winded empire"};
 Thing* thing() { return &namedThing; }
+
+// The snapshot reads script handles of Object as objects; here they point at the stand-in.
+struct ThingNames : ScriptSnapshotLink {
+    bool showsObjects() const override { return true; }
+    std::wstring objectName(const generic_object& object) const override
+    {
+        return reinterpret_cast<const Thing&>(object).name;
+    }
+};
+ThingNames thingNames;
 void makeVector(float* at) { at[0] = 1; at[1] = 2; at[2] = 3; }
 
 class SnapshotTest : public qvtest::ScriptFixture {
@@ -29,11 +40,11 @@ protected:
         engine->RegisterGlobalFunction("Object@ thing()", asFUNCTION(thing), asCALL_CDECL);
         engine->RegisterGlobalFunction("void printVals()", asFUNCTION(printVals), asCALL_CDECL);
         ASSERT_TRUE(messages.empty()) << messageText();
-        snapshotReaders.objectName = [](const void* o) { return static_cast<const Thing*>(o)->name; };
+        scriptSnapshotLink.install(&thingNames);
         buildTypeKindTable(engine);
         log.clear();
     }
-    void TearDown() override { snapshotReaders = SnapshotReaders(); }
+    void TearDown() override { scriptSnapshotLink.install(nullptr); }
 
     qvtest::LogCapture log;
 };
