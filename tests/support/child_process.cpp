@@ -41,6 +41,8 @@ int reap(pid_t pid, int& status)
 
 void killAndReap(pid_t pid)
 {
+    if (pid <= 0)
+        return;
     kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
