@@ -8,6 +8,8 @@
 #include "editors/shell_editors.h"
 #include "empire/empire_script_registrars.h"
 #include "empire/empire_script_services.h"
+#include "empire/session_empires.h"
+#include "empire/universe_empire_link.h"
 #include "foundation/thread_data.h"
 #include "gui/gui_script_services.h"
 #include "gui/session_gui.h"
@@ -51,6 +53,7 @@ void registerSessionServices()
 {
     registerScriptsWithSession();
     registerUniverseWithSession();
+    registerEmpiresWithSession();
     registerGuiWithSession();
 }
 
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
 {
     initThreadData();
     installUniverseGraphicsLink();
+    installUniverseEmpireLink();
     registerRenderWithShell();
     registerAudioWithShell();
     registerGuiWithShell();
