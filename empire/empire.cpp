@@ -85,29 +85,23 @@ void empire::addMet(uint32_t bits)
         addJob(new meetMask(bits));
 }
 
-void empire::addVisibility(const empire* other)
+namespace {
+// Other threads read the masks without a lock, so bits change only by one atomic OR or AND-NOT.
+void changeBits(std::atomic<uint32_t>& mask, const empire* other, bool on)
 {
-    if (other)
-        visibilityMask.fetch_or(other->mask);
+    if (!other)
+        return;
+    if (on)
+        mask.fetch_or(other->mask);
+    else
+        mask.fetch_and(~other->mask);
 }
+} // namespace
 
-void empire::removeVisibility(const empire* other)
-{
-    if (other)
-        visibilityMask.fetch_and(~other->mask);
-}
-
-void empire::addEnemy(const empire* other)
-{
-    if (other)
-        enemyMask.fetch_or(other->mask);
-}
-
-void empire::removeEnemy(const empire* other)
-{
-    if (other)
-        enemyMask.fetch_and(~other->mask);
-}
+void empire::addVisibility(const empire* other) { changeBits(visibilityMask, other, true); }
+void empire::removeVisibility(const empire* other) { changeBits(visibilityMask, other, false); }
+void empire::addEnemy(const empire* other) { changeBits(enemyMask, other, true); }
+void empire::removeEnemy(const empire* other) { changeBits(enemyMask, other, false); }
 
 void empire::setPlayerName(const std::wstring& text)
 {

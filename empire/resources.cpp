@@ -85,20 +85,21 @@ cargoData* duplicateResource(irr::io::IXMLReader& xml, cargoData* current)
     return current;
 }
 
+// The flag elements: present means on; their content is not read.
+const struct {
+    const wchar_t* element;
+    bool cargoData::*flag;
+} flagElements[] = {
+    {L"canBeCargo", &cargoData::canBeCargo},       {L"canTransfer", &cargoData::canTransfer},
+    {L"planetsRequire", &cargoData::planetsRequire}, {L"alwaysVisible", &cargoData::alwaysVisible},
+    {L"isEssential", &cargoData::isEssential},     {L"isSetting", &cargoData::isSetting},
+};
+
 bool* flagNamed(cargoData& d, const std::wstring& element)
 {
-    if (element == L"canBeCargo")
-        return &d.canBeCargo;
-    if (element == L"canTransfer")
-        return &d.canTransfer;
-    if (element == L"planetsRequire")
-        return &d.planetsRequire;
-    if (element == L"alwaysVisible")
-        return &d.alwaysVisible;
-    if (element == L"isEssential")
-        return &d.isEssential;
-    if (element == L"isSetting")
-        return &d.isSetting;
+    for (const auto& entry : flagElements)
+        if (element == entry.element)
+            return &(d.*entry.flag);
     return nullptr;
 }
 

@@ -18,26 +18,30 @@ struct HandleRelease {
     }
 };
 
+// Refuses a null object with the script exception `nullText`; otherwise the change runs on the object.
+template <class Change>
+void changeState(generic_object* object, const char* nullText, Change change)
+{
+    HandleRelease release{object};
+    if (!object) {
+        setScriptException(nullText);
+        return;
+    }
+    change(*object);
+}
+
 } // namespace
 
 void stateConsume(State* state, float amount, generic_object* object)
 {
-    HandleRelease release{object};
-    if (!object) {
-        setScriptException("Null Object@ when consuming a resource");
-        return;
-    }
-    removeStateAmount(*object, *state, amount);
+    changeState(object, "Null Object@ when consuming a resource",
+                [&](generic_object& o) { removeStateAmount(o, *state, amount); });
 }
 
 void stateAdd(State* state, float amount, generic_object* object)
 {
-    HandleRelease release{object};
-    if (!object) {
-        setScriptException("Null Object@ when adding a resource");
-        return;
-    }
-    addStateAmount(*state, *object, amount);
+    changeState(object, "Null Object@ when adding a resource",
+                [&](generic_object& o) { addStateAmount(*state, o, amount); });
 }
 
 float stateTotalFreeSpace(const State* state, generic_object* object)

@@ -19,20 +19,15 @@
 #include "empire/resources.h"
 #include "empire/session_empires.h"
 #include "empire/universe_empire_link.h"
-#include "foundation/mods.h"
-#include "foundation/user_folders.h"
 #include "script/session_scripts.h"
 #include "script_universe/object_script_api.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/temp_home.h"
+#include "tests/script_universe/test_mod.h"
 #include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/map_script_api.h"
 #include "universe/object_registry.h"
 #include "universe/session_universe.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,16 +58,9 @@ LiveView watchLiveGalaxy()
 
 TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
 {
-    qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
-    const fs::path mod = fs::path(perUserRoot()) / "Mods/testempires";
-    fs::create_directories(mod / "Maps");
-    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test empires\n");
-    qvtest::writeFileBytes(mod / "Game Data/resources.xml",
+    qvtest::TinyMapMod mod("testempires");
+    qvtest::writeFileBytes(mod.folder / "Game Data/resources.xml",
                            "<resources><resource name=\"Testium\"><canBeCargo/></resource></resources>\n");
-    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
-    activeModName = "testempires";
     setGameSetting(L"GAME_BLOCKADES", 0);
 
     installObjectScriptRegistrar();
@@ -105,7 +93,6 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
     installEmpireLink(nullptr);
     NamedRegistry<float>& settings = gameSettings();
     settings.erase(settings.find(L"GAME_BLOCKADES"));
-    activeModName = "/";
 }
 
 } // namespace
