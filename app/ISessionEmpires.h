@@ -2,6 +2,8 @@
 // their end.
 #pragma once
 
+#include "foundation/upward_link.h"
+
 class ISessionEmpires {
 public:
     virtual ~ISessionEmpires() = default;
@@ -19,5 +21,5 @@ public:
     virtual void clearData() = 0;
 };
 
-// Set by the empire library's registration before start-up; until then a session without empires.
-extern ISessionEmpires* sessionEmpires;
+// Installed by the empire library's registration; until then the null default (a session without empires).
+extern UpwardLink<ISessionEmpires> sessionEmpires;

@@ -62,6 +62,6 @@ void empire::update(float)
 {
     setActiveEmpire(this);
     runJobs();
-    if (!networkLink().isClient())
+    if (!networkLink->isClient())
         rollStats(currentGameTime());
 }

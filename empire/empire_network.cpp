@@ -1,17 +1,8 @@
-// The installed network sender of the empire library.
+// The empire library's network sender, until the network library installs its own.
 #include "empire/empire_network.h"
 
-#include <atomic>
-
 namespace {
-EmpireNetwork defaultSender;
-std::atomic<EmpireNetwork*> installed{nullptr};
+EmpireNetwork sendsNothing;
 } // namespace
 
-EmpireNetwork& empireNetwork()
-{
-    EmpireNetwork* sender = installed.load(std::memory_order_acquire);
-    return sender ? *sender : defaultSender;
-}
-
-void installEmpireNetwork(EmpireNetwork* sender) { installed.store(sender, std::memory_order_release); }
+UpwardLink<EmpireNetwork> empireNetwork("empireNetwork", nullptr, sendsNothing);

@@ -1,9 +1,11 @@
-// What empires send over the network: the network library installs its sender at start-up.
+// What empires send over the network: the network library installs its sender in its registration.
 #pragma once
+
+#include "foundation/upward_link.h"
 
 class BitStream;
 
-// Until a network library installs one, nothing is sent (a game without network).
+// The default sends nothing (a game without network).
 class EmpireNetwork {
 public:
     virtual ~EmpireNetwork() = default;
@@ -11,8 +13,4 @@ public:
     // Only a network client sends this way.
     virtual void sendToServer(BitStream& message, int channel) {}
 };
-
-// The installed sender, or the default. Never null.
-EmpireNetwork& empireNetwork();
-// Null restores the default. The caller keeps ownership; set at start-up or while no game runs.
-void installEmpireNetwork(EmpireNetwork* sender);
+extern UpwardLink<EmpireNetwork> empireNetwork;

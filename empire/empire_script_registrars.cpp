@@ -1,10 +1,8 @@
 // The empire library's script registrars: so far the Empire type itself, which the registration hooks of
-// "empire_ai" and the utility functions name.
-#include "empire/empire_script_registrars.h"
+// "empire_ai" and the script host's functions name.
+#include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
-
-#include "script/script_registrars.h"
 
 using AngelScript::asIScriptEngine;
 
@@ -24,14 +22,3 @@ void registerTreatyListType(asIScriptEngine*) {}
 void registerEmpireObjectsType(asIScriptEngine*) {}
 
 void registerFleetType(asIScriptEngine*, bool) {}
-
-void installEmpireScriptRegistrars()
-{
-    ScriptRegistrars& r = scriptRegistrars;
-    r.registerTreatyTypes = registerTreatyTypes;
-    r.registerResearchTypes = registerResearchTypes;
-    r.registerEmpireType = registerEmpireType;
-    r.registerTreatyListType = registerTreatyListType;
-    r.registerEmpireObjectsType = registerEmpireObjectsType;
-    r.registerFleetType = registerFleetType;
-}

@@ -27,12 +27,12 @@ void empire::setSetting(const std::wstring& settingName, float value)
 {
     storeSetting(settingName, value);
     // The server applies the message to the sender's own empire, so only that empire's changes are sent.
-    if (!networkLink().isClient() || getPlayerEmpire() != this)
+    if (!networkLink->isClient() || getPlayerEmpire() != this)
         return;
     BitStream& message = scratchBitStream();
     message.Reset();
     writeSettingMessage(message, settingName, value);
-    empireNetwork().sendToServer(message, settingMessageChannel);
+    empireNetwork->sendToServer(message, settingMessageChannel);
 }
 
 void empire::modResearchRate(float amount)

@@ -27,7 +27,7 @@ void updateResearchLevelStats()
     ResearchLevels& r = researchLevels;
     r.resStartLevel = getFormulaConstant(L"RES_START_LEVEL", 0.f);
     r.levelGainCurve = getFormulaConstant(L"LEVEL_GAIN_CURVE", 1.0f);
-    if (networkLink().isClient())
+    if (networkLink->isClient())
         return; // the server sends the rest
     const float pipBase = getFormulaConstant(L"PIP_BASE_SCALE", 12.0f);
     const unsigned technologies = getTechnologyCount();

@@ -1,5 +1,5 @@
 // The empires' side of a game session: their data, the special empires of a new game, the frame step, the end.
-#include "empire/session_empires.h"
+#include "empire/internal/session_empires.h"
 
 #include "app/ISessionEmpires.h"
 #include "app/data_discovery.h"
@@ -48,5 +48,5 @@ public:
 void registerEmpiresWithSession()
 {
     static SessionEmpires service;
-    sessionEmpires = &service;
+    sessionEmpires.install(&service);
 }

@@ -74,8 +74,8 @@ NullSaveDrivers nullSaveDrivers;
 
 }
 
-ISessionScripts* sessionScripts = &nullSessionScripts;
-ISessionUniverse* sessionUniverse = &nullSessionUniverse;
-ISessionEmpires* sessionEmpires = &nullSessionEmpires;
-ISessionGui* sessionGui = &nullSessionGui;
-ISaveDrivers* saveDrivers = &nullSaveDrivers;
+UpwardLink<ISessionScripts> sessionScripts("sessionScripts", "script", nullSessionScripts);
+UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", nullSessionUniverse);
+UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
+UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
+UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", nullptr, nullSaveDrivers);

@@ -122,7 +122,7 @@ protected:
     void TearDown() override
     {
         testObjectValue->kill(true);
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         clearResources();
     }
     DataFolder data;

@@ -22,13 +22,13 @@ class ClientNetwork : public NetworkLink, public EmpireNetwork {
 public:
     ClientNetwork()
     {
-        installNetworkLink(this);
-        installEmpireNetwork(this);
+        networkLink.install(this);
+        empireNetwork.install(this);
     }
     ~ClientNetwork() override
     {
-        installNetworkLink(nullptr);
-        installEmpireNetwork(nullptr);
+        networkLink.install(nullptr);
+        empireNetwork.install(nullptr);
     }
     bool isClient() const override { return true; }
     void sendToServer(BitStream& message, int channel) override

@@ -151,11 +151,11 @@ public:
 TEST_F(EmpireStats, AClientDoesNotRoll)
 {
     ClientRole client;
-    installNetworkLink(&client);
+    networkLink.install(&client);
     owner->lastStatRoll = 0;
     owner->modifyStat(L"Food", statAdd, 3);
     owner->update(0.1f);
-    installNetworkLink(nullptr);
+    networkLink.install(nullptr);
     EXPECT_EQ(owner->lastStatRoll, 0);
     EXPECT_EQ(getActiveEmpire(), owner) << "the update still makes it the active empire";
 }

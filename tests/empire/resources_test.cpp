@@ -108,7 +108,7 @@ protected:
         for (CountingObject* object : objects)
             object->kill(true);
         UniverseTest::TearDown();
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         clearResources();
     }
     CountingObject* hold(float capacity, float used)

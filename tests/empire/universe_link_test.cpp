@@ -23,7 +23,7 @@ protected:
     {
         UniverseTest::TearDown();
         empires.reset();
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         galaxyLive.store(false);
     }
     std::unique_ptr<GameEmpires> empires;

@@ -41,8 +41,8 @@ protected:
         UniverseTest::TearDown();
         empires.reset();
         clearResources();
-        installEmpireLink(nullptr);
-        installOrderLink(nullptr);
+        empireLink.install(nullptr);
+        orderLink.install(nullptr);
     }
     std::unique_ptr<GameEmpires> empires;
     empire* owner = nullptr;
