@@ -1,19 +1,20 @@
-// The empire library's script registrars: empty until its script interface is written.
+// The empire library's script registrars: so far the Empire type itself, which the registration hooks of
+// "empire_ai" and the script host's functions name.
 #include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
 
-using namespace AngelScript;
+using AngelScript::asIScriptEngine;
 
 void registerTreatyTypes(bool) {}
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-// So far the type alone: scripts hold handles to empires, which live as long as the session and are not counted.
+// Empires are deleted only when the game's empires are cleared, so script handles are not counted.
 void registerEmpireType(asIScriptEngine* engine, bool)
 {
     if (engine)
-        engine->RegisterObjectType("Empire", 0, asOBJ_REF | asOBJ_NOCOUNT);
+        engine->RegisterObjectType("Empire", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
 }
 
 void registerTreatyListType(asIScriptEngine*) {}

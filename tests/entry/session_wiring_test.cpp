@@ -15,7 +15,9 @@
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
 #include "app/session_state.h"
-#include "tests/entry/tiny_map_session.h"
+#include "tests/entry/registered_libraries.h"
+#include "tests/entry/test_mod.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/temp_home.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
@@ -36,12 +38,10 @@ struct Seen {
     std::atomic<bool> profiledRow{false};
 };
 
-// Waits (at most about ten seconds) for the galaxy, looks, then ends the session.
+// Waits (with a deadline) for the galaxy, looks, then ends the session.
 void watch(Seen& seen)
 {
-    for (int i = 0; i < 1000 && !galaxyLive.load(std::memory_order_acquire); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    seen.live = galaxyLive.load();
+    seen.live = qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); });
     if (seen.live) {
         seen.planetTypes = getPlanetTypeCount();
         seen.shipHooks = hasShipTickHook();
@@ -51,11 +51,11 @@ void watch(Seen& seen)
         const ProfileRowCallback row = [&](const std::string& name, int, double, double, double) {
             seen.profiledRow = seen.profiledRow || name == "System Processing";
         };
-        for (int i = 0; i < 500 && !seen.profiledRow; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        (void)qvtest::waitUntil([&] {
             if (sources.serverReport)
                 sources.serverReport(&row);
-        }
+            return seen.profiledRow.load();
+        });
         setProfiledProcessingThread(-1);
     }
     sessionActive = false;
@@ -63,8 +63,9 @@ void watch(Seen& seen)
 
 TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
 {
-    qvtest::TempHome home;
-    qvtest::prepareTinyMapSession(home.path());
+    qvtest::TinyMapMod mod("testmaps");
+    qvtest::registerLibrariesOnce();
+    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     ASSERT_NE(engineDevice, nullptr);
     configSettings.uiThreadCount = 1;
     configSettings.bDisplayBackground = false;
@@ -84,7 +85,8 @@ TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
     EXPECT_EQ(getPlanetTypeCount(), 0u) << "the session's end frees the types";
     EXPECT_FALSE(hasShipTickHook()) << "and forgets the hooks of its engine";
     EXPECT_EQ(registeredObjectCount(), 0u);
-    qvtest::endTinyMapSession();
+    engineDevice->drop();
+    engineDevice = nullptr;
     configSettings.bFakeRotation = false;
     setFakeRotation(false);
 }

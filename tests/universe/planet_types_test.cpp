@@ -1,6 +1,7 @@
 // "Game Data/PlanetTypes.xml": types and conditions, matching by tags, the error lines, lookups, and the random
 // draw of a type from an empty or all-constructed table.
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/planet_types.h"
@@ -30,7 +31,7 @@ protected:
         LogCapture log;
         unloadPlanetTypes();
         loadPlanetTypes(path.string());
-        return log.get();
+        return log.text();
     }
     std::vector<std::wstring> ids(const std::vector<planetCondition*>& list)
     {
@@ -131,7 +132,7 @@ TEST_F(PlanetTypes, AMissingFileLoadsAndSaysNothing)
     LogCapture log;
     loadPlanetTypes((home.path() / "absent.xml").string());
     EXPECT_EQ(getPlanetTypeCount(), 0u);
-    EXPECT_EQ(log.get(), "");
+    EXPECT_EQ(log.text(), "");
 }
 
 // An empty table, or one of constructed types only, never divides by zero or draws for ever.
@@ -141,14 +142,14 @@ TEST_F(PlanetTypes, TheDrawSurvivesAnEmptyOrAllConstructedTable)
     EXPECT_EQ(drawPlanetType(true), placeholderPlanetType());
     EXPECT_EQ(drawPlanetType(false), placeholderPlanetType());
     EXPECT_EQ(*placeholderPlanetType()->name, L"Unknown");
-    EXPECT_EQ(log.get(), "No planet types are loaded: planets take the placeholder type\n") << "logged once";
+    EXPECT_EQ(log.text(), "No planet types are loaded: planets take the placeholder type\n") << "logged once";
 
     load("<t><physical><tag name=\"ring\"><constructed/></tag><tag name=\"dock\"><constructed/></tag>"
          "</physical></t>");
     log.clear();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(drawPlanetType(true)->constructed);
-    EXPECT_EQ(log.get(), "Every planet type is constructed: a constructed type is used\n");
+    EXPECT_EQ(log.text(), "Every planet type is constructed: a constructed type is used\n");
 
     load("<t><physical><tag name=\"ring\"><constructed/></tag><tag name=\"rock\"/></physical></t>");
     for (int i = 0; i < 50; ++i)
