@@ -163,6 +163,7 @@ TEST_F(Designs, EachSideListsTheNearestFirstWithinADamageOrder)
         int first;
     } cases[] = {{{4, 0}, 0}, {{0, -4}, 1}, {{-4, 0}, 2}, {{0, 4}, 3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("point " + std::to_string(c.point.X) + "," + std::to_string(c.point.Y));
         const std::vector<int>* list = layout->damageList(c.point, false);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->size(), 5u);

@@ -145,6 +145,7 @@ TEST_F(ObjectHooks, APlanetsHooksCanRefuseWhatWasAboutToHappen)
     for (bool veto : {true, false}) {
         setVeto("planet", veto);
         for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (veto ? ", vetoed" : ", allowed"));
             objHabitation* p = planet();
             const int refs = p->getRefCount();
             EXPECT_EQ(c.happened(p), !veto) << c.what << (veto ? " vetoed" : "");

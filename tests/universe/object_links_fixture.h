@@ -147,7 +147,10 @@ public:
     }
     void attachPlanetParticles(graphicsObject* g, const subSystem* s) override { of(g)->planetExplosions.push_back(s); }
     void addObjectParticles(graphicsObject* g, const char* name) override { of(g)->particles.push_back(name); }
-    float meshEffectValue(const graphicsObject* g) const override { return of(const_cast<graphicsObject*>(g))->effectValue; }
+    float meshEffectValue(const graphicsObject* g) const override
+    {
+        return of(const_cast<graphicsObject*>(g))->effectValue;
+    }
     // A registry that holds the materials named in `materials`; every other name yields the error material.
     const irr::video::SMaterial* findMaterial(const std::wstring& name) const override;
     bool isErrorMaterial(const irr::video::SMaterial* material) const override;

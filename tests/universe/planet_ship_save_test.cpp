@@ -252,6 +252,7 @@ TEST_F(ShipRecords, BadDesignReferencesAndEffectorCountsFail)
         {[&] { gun->effectors.resize(3); }, "Effector data mismatch"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         c.change();
         try {
             loadShip();

@@ -129,6 +129,7 @@ TEST_F(Planet, StructuresAbsorbDamageAndExplodeWhenSpent)
         float damageState;  // what got past the structures
     } cases[] = {{15, 1, 5, 0}, {20, 0, 0, 0}, {26, 0, 0, 6}, {4, 2, 0, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("damage " + std::to_string(c.damage));
         objHabitation* planet = makePlanet(empires.one());
         FakeMesh mesh;
         planet->setGraphics(FakeGraphics::as(&mesh));
@@ -300,6 +301,7 @@ TEST_F(Planet, TheGovernorRunsAboutOnceASecondAndBacksOff)
         float first, then; // seconds to the first run, and between runs
     } cases[] = {{false, false, 1.0f, 10.0f}, {true, false, 1.0f, 3.0f}, {true, true, 1.0f, 1.0f}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("interval " + std::to_string(c.then));
         empires.buildLists.clear();
         if (c.hasList)
             empires.buildLists[L"mining"] = reinterpret_cast<build_priorities*>(&listTag);

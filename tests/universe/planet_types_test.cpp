@@ -100,8 +100,10 @@ TEST_F(PlanetTypes, EachProblemHasItsLogLine)
         {"<conditions><cond id=\"c\"><hook func=\"planet::adjust\" arg0=\"1\" arg2=\"3\"/></cond></conditions>",
          "Error finding function 'void adjust(subSystem@,SubSystemEvalMode,float)'\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(load(std::string("<t>") + c.xml + "</t>"), c.line) << c.xml;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(load(std::string("<t>") + c.xml + "</t>"), c.line);
+    }
 }
 
 TEST_F(PlanetTypes, ADuplicatePassesOverEverythingUpToTheNextOne)

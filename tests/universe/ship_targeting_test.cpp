@@ -92,6 +92,7 @@ TEST_F(Targeting, NoTargetIsTakenWhereNothingQualifies)
         {"a design that may not target ships", [](FakeLayout& l, FakeEffector&) { l.ships = false; }, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FakeDef& local = newDef(L"LocalGun");
         local = *gun;
         FakeLayout& layout = layoutOf({&local});
@@ -151,6 +152,7 @@ TEST_F(Targeting, WeaponsStopPilingOnATargetTheyAlreadyOutgun)
         bool split;
     } cases[] = {{10, false}, {100, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("potential " + std::to_string(c.potential));
         FakeDef& heavy = newDef(L"Heavy");
         heavy = *gun;
         heavy.effectors[0].potential = c.potential;

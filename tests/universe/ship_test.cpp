@@ -67,8 +67,10 @@ TEST_F(Ship, AHitReachesTheFacingOfItsBearingAndTheShipsYaw)
         {{0, 0, -10}, 314, 1}, {{0, 0, -10}, 316, 0}, {{0, 0, -10}, -90, 1}, {{0, 0, -10}, 725, 0},
         {{-10, 0, -7}, 0, 1},  {{-10, 0, -7.2f}, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(damageFacing({0, 0, 0}, c.yaw, c.source), c.facing) << c.source.X << "," << c.source.Z << " @" << c.yaw;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source.X) + "," + std::to_string(c.source.Z) + " yaw " + std::to_string(c.yaw));
+        EXPECT_EQ(damageFacing({0, 0, 0}, c.yaw, c.source), c.facing);
+    }
 }
 
 // Facings are numbered round the ship one way and the design's lists by their impact point: each facing must
@@ -84,6 +86,7 @@ TEST_F(Ship, EachFacingUsesTheListsOfItsImpactPoint)
         int slot;
     } cases[] = {{{0, 0, -10}, 0}, {{-10, 0, 0}, 1}, {{0, 0, 10}, 2}, {{10, 0, 0}, 3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot));
         objHulled* ship = makeShip(layout, empires.one(), system(0));
         objHulled* shooter = makeShip(layout, empires.two(), system(0));
         shooter->position = c.source;
@@ -130,6 +133,7 @@ TEST_F(Ship, ADestroyedSubsystemWithoutControlLeftMakesADerelict)
         bool derelict;
     } cases[] = {{0.0f, true}, {0.0005f, true}, {0.001f, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("control " + std::to_string(c.control));
         FakeLayout& layout = layoutOf({armor, armor});
         objHulled* ship = makeShip(layout, empires.one(), system(0));
         ship->radius = 25;
