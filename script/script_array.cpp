@@ -2,6 +2,7 @@
 #include "script/script_array.h"
 
 #include "script/script_exception.h"
+#include "script/script_limits.h"
 
 #include <angelscript.h>
 
@@ -96,9 +97,13 @@ void asCArrayObject::takeList(unsigned char* items, unsigned count)
         copyElement(element(i), items + size_t(i) * subType->GetSize());
 }
 
-// A factory whose size check failed, or whose elements raised a script exception, gives nothing back.
+// A factory whose size check failed, or whose elements raised a script exception, gives nothing back. Nor does one
+// that would give its type more users than the script library can count (it asserts, ending the process, at a
+// million references to one type).
 bool asCArrayObject::finishCreation()
 {
+    if (typeUserCount(objType) > scriptTypeUserLimit)
+        setScriptException("Too many arrays of one type");
     if (!buffer || contextFailed()) {
         release();
         return false;
