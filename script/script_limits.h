@@ -10,8 +10,9 @@ class asIScriptContext;
 class asITypeInfo;
 }
 
-// Nested script calls a context may make before "Stack overflow" ends the script (set on both engines).
-inline constexpr unsigned scriptCallStackLimit = 10000;
+// Nested script calls a context may make before "Stack overflow" ends the script (set on both engines). The library
+// grows its call stack in a way that costs quadratic time in the depth: 2000 calls take a tenth of a second.
+inline constexpr unsigned scriptCallStackLimit = 2000;
 
 // Live objects of one script type a limited script may make. The library counts the users of a type and asserts
 // (ending the process) at a million; a limited run stops well before.
