@@ -1,7 +1,5 @@
 // The empire library's script registrars: empty until its script interface is written.
-#include "empire/empire_script_registrars.h"
-
-#include "script/script_registrars.h"
+#include "empire/internal/empire_script_registrars.h"
 
 using AngelScript::asIScriptEngine;
 
@@ -16,14 +14,3 @@ void registerTreatyListType(asIScriptEngine*) {}
 void registerEmpireObjectsType(asIScriptEngine*) {}
 
 void registerFleetType(asIScriptEngine*, bool) {}
-
-void installEmpireScriptRegistrars()
-{
-    ScriptRegistrars& r = scriptRegistrars;
-    r.registerTreatyTypes = registerTreatyTypes;
-    r.registerResearchTypes = registerResearchTypes;
-    r.registerEmpireType = registerEmpireType;
-    r.registerTreatyListType = registerTreatyListType;
-    r.registerEmpireObjectsType = registerEmpireObjectsType;
-    r.registerFleetType = registerFleetType;
-}

@@ -86,11 +86,10 @@ void createScriptEngines(bool withJit)
 {
     prepareScriptLibrary();
     asIJITCompiler* jit = nullptr;
-    if (withJit && scriptRegistrars.createJitCompiler)
-        jit = scriptRegistrars.createJitCompiler();
+    if (withJit)
+        jit = scriptJitLink->createCompiler();
     serverEngine = createEngine(jit, serverMessageCallback);
     clientEngine = createEngine(jit, clientMessageCallback);
-    installThreadContextHooks();
 }
 
 void releaseScriptEngines()
@@ -106,6 +105,6 @@ void releaseScriptEngines()
         server->ShutDownAndRelease();
     if (client)
         client->ShutDownAndRelease();
-    if (jit && scriptRegistrars.destroyJitCompiler)
-        scriptRegistrars.destroyJitCompiler(jit);
+    if (jit)
+        scriptJitLink->destroyCompiler(jit);
 }
