@@ -252,8 +252,9 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
         effects.delays.clear();
         star->kill(silent);
         EXPECT_EQ(effects.made, silent ? 0 : int(g.getSystem(0)->getChildren().size()));
-        if (!silent)
+        if (!silent) {
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
+        }
     }
     gameStarted.store(false);
     effectLink.install(nullptr);
