@@ -141,6 +141,11 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
                               "  array<Thing@> all(1100000);\n"
                               "  for (uint i = 0; i < all.length(); ++i) @all[i] = Thing();\n}\n",
             "Map Error: The map script was stopped: it made more than 500000 objects of type 'Thing'\n", 0},
+        {"a million objects in one array", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) { array<Thing> all(1100000); }\n",
+            "Script Exception: Too many objects of one type", 0},
+        {"copies of a large array", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) {\n  array<Thing> a(400000);\n"
+                                    "  array<Thing> b = a;\n  array<Thing> c = a;\n}\n",
+            "Script Exception: Too many objects of one type", 0},
         {"a million arrays", "void makeMap(Galaxy@ g) {\n  array<array<int>@> all(1100000);\n"
                              "  for (uint i = 0; i < all.length(); ++i) @all[i] = array<int>();\n}\n",
             "Too many arrays of one type", 0},
