@@ -129,9 +129,10 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
     struct Case {
         std::string map;
         const char* reported;
+        const char* scriptSeconds = ""; // only the endless loop needs its wait cut; the others end by themselves
     };
     const Case cases[] = {
-        {"loop", "Map Error: The map script was stopped: it ran for more than 2 seconds\n"},
+        {"loop", "Map Error: The map script was stopped: it ran for more than 2 seconds\n", "2"},
         {"deep", "Script Exception: Stack overflow\n"},
         {"objects", "Map Error: The map script was stopped: it made more than 500000 objects of type 'Thing'\n"},
         {"empty", "\n The file is empty\n"},
@@ -139,7 +140,7 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
-        const std::string log = run({"-quickstart", "+map", c.map}, "5", "2");
+        const std::string log = run({"-quickstart", "+map", c.map}, "5", c.scriptSeconds);
         EXPECT_NE(log.find(c.reported), std::string::npos) << log.substr(0, 4000);
         EXPECT_EQ(log.find("outside map made"), std::string::npos);
         EXPECT_NE(log.find("Game loop start "), std::string::npos) << "the session goes on without the map";

@@ -136,7 +136,7 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
         {"an endless loop", "void makeMap(Galaxy@ g) { while (true) {} }\n",
             "Map Error: The map script was stopped: it ran for more than 0.3 seconds\n"},
         {"endless recursion", "int down(int n) { return down(n + 1) + 1; }\nvoid makeMap(Galaxy@ g) { down(0); }\n",
-            "Script Exception: Stack overflow"},
+            "Script Exception: Stack overflow", 0},
         {"a million objects", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) {\n"
                               "  array<Thing@> all(1100000);\n"
                               "  for (uint i = 0; i < all.length(); ++i) @all[i] = Thing();\n}\n",
