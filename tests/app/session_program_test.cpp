@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "tests/app/program_runner.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -21,28 +21,21 @@ protected:
 
     void SetUp() override
     {
-        if (x.display().empty())
-            GTEST_SKIP() << "no X server for this test: " << x.problem();
+        QV_NEED_X_SERVER(x);
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
         fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
     }
 
-    // Runs the program to its end and returns its log; the test fails unless it exits normally. A map script runs at
-    // most `scriptSeconds` when given.
+    // Runs the program with the test maps to its end and returns its log; the test fails unless it exits normally. A
+    // map script runs at most `scriptSeconds` when given.
     std::string run(std::vector<std::string> arguments, const std::string& frames, const char* scriptSeconds = "")
     {
         arguments.insert(arguments.end(), {"+mod", "testmaps", "-verbose"});
-        qvtest::RunningProgram program(arguments,
-            {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
-                {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", x.display()},
-                {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"},
-                {"QUORVANE_TEST_SCRIPT_SECONDS", scriptSeconds}});
-        EXPECT_TRUE(program.started());
-        const qvtest::ProgramEnd end = program.wait(120s);
-        EXPECT_TRUE(end.ended) << "still running\n" << program.output();
-        EXPECT_EQ(end.exitCode, 0) << "signal " << end.signal << "\n" << program.output();
+        auto environment = qvtest::homeEnvironment(home.path(), x.display(), frames);
+        environment["QUORVANE_TEST_SCRIPT_SECONDS"] = scriptSeconds;
+        qvtest::runToExit(arguments, environment);
         return qvtest::readFileBytes(root() / "log.txt");
     }
 
@@ -124,8 +117,8 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
     writeMap("empty.as", "");
     const fs::path outside = home.path() / "elsewhere/outside.as";
     qvtest::writeFileBytes(outside, "void makeMap(Galaxy@ g) { print(\"outside map made\"); }\n");
-    const std::string outsideName = fs::relative(outside.parent_path(), fs::path(QV_PROGRAM_PATH).parent_path()).string() +
-                                    "/outside";
+    const std::string outsideName =
+        fs::relative(outside.parent_path(), fs::path(qvtest::programPath()).parent_path()).string() + "/outside";
     struct Case {
         std::string map;
         const char* reported;

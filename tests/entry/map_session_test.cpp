@@ -5,7 +5,6 @@
 #include <irrlicht/irrlicht.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "app/command_line.h"
@@ -13,7 +12,6 @@
 #include "app/game_session.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
@@ -21,9 +19,12 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_loader.h"
-#include "tests/support/file_bytes.h"
 #include "tests/entry/registered_libraries.h"
+#include "tests/entry/test_mod.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -35,24 +36,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex logLock;
-std::string logText;
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(logLock);
-    logText += text;
-}
-
 class MapScript : public testing::Test {
 protected:
-    static void SetUpTestSuite() { addLogSink(captureLog); }
-    static void TearDownTestSuite() { removeConsoleLogSink(captureLog); }
-
     void SetUp() override
     {
         qvtest::registerLibrariesOnce();
         setUpScriptEngines(false);
-        logText.clear();
         // Map scripts are read only from the data folders: these tests keep theirs in a mod of their own.
         qvtest::writeFileBytes(home.path() / "Mods/maps/modinfo.txt", "Name: Test maps\n");
         scanModsFolder((home.path() / "Mods/").string());
@@ -79,12 +68,13 @@ protected:
         return path.string();
     }
     qvtest::TempHome home;
+    qvtest::LogCapture log;
 };
 
 TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
     const std::string path = map("tiny.as", qvtest::readFileBytes(fs::path(QV_TEST_MAPS_DIR) / "tiny.as"));
-    ASSERT_TRUE(runMapScript(path.substr(0, path.size() - 3))) << logText; // without ".as"
+    ASSERT_TRUE(runMapScript(path.substr(0, path.size() - 3))) << log.text(); // without ".as"
     ASSERT_NE(currentGalaxy, nullptr);
     ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
     solarSystem* middle = currentGalaxy->getSystem(1);
@@ -104,7 +94,7 @@ TEST_F(MapScript, AScriptWithoutMakeMapFailsQuietly)
 {
     EXPECT_FALSE(runMapScript(map("empty.as", "void other() {}\n")));
     EXPECT_NE(currentGalaxy, nullptr); // the empty galaxy stays the current one
-    EXPECT_EQ(logText.find("Map Error"), std::string::npos) << logText;
+    EXPECT_EQ(log.text().find("Map Error"), std::string::npos) << log.text();
 }
 
 TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
@@ -117,7 +107,7 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
                        "  none.makeStar(star);\n"
                        "}\n";
     EXPECT_FALSE(runMapScript(map("broken.as", text)));
-    EXPECT_NE(logText.find("Map Error: Error executing map script\n"), std::string::npos) << logText;
+    EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
     ASSERT_NE(currentGalaxy, nullptr);
     EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
 }
@@ -156,20 +146,20 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         capScriptTimeLimits(std::chrono::milliseconds(c.timeLimitMs));
-        logText.clear();
+        log.clear();
         EXPECT_FALSE(runMapScript(map("hostile.as", c.script)));
-        EXPECT_NE(logText.find(c.reported), std::string::npos) << logText.substr(0, 2000);
+        EXPECT_NE(log.text().find(c.reported), std::string::npos) << log.text().substr(0, 2000);
         discardScriptModules();
         clearScriptSourceCache();
     }
 
     const fs::path outside = home.path() / "outside.as";
     qvtest::writeFileBytes(outside, "void makeMap(Galaxy@ g) { System_Desc d; makeSystem(g, d); }\n");
-    logText.clear();
+    log.clear();
     EXPECT_FALSE(runMapScript(outside.string()));
-    EXPECT_NE(logText.find("Map Error: The map \"" + outside.string() + "\" lies outside the data folders\n"),
+    EXPECT_NE(log.text().find("Map Error: The map \"" + outside.string() + "\" lies outside the data folders\n"),
         std::string::npos)
-        << logText;
+        << log.text();
     EXPECT_EQ(currentGalaxy->getSystemCount(), 0u);
 }
 
@@ -177,14 +167,7 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
 // processing threads while frames are drawn; leaving it returns to the menu and leaves no object behind.
 TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 {
-    qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
-    const fs::path mod = fs::path(perUserRoot()) / "Mods/testmaps";
-    fs::create_directories(mod / "Maps");
-    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
-    activeModName = "testmaps";
+    qvtest::TinyMapMod mod("testmaps");
 
     qvtest::registerLibrariesOnce();
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
@@ -194,8 +177,11 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 
     std::atomic<unsigned long> passes{0};
     std::thread watcher([&passes] {
-        while (!galaxyLive.load(std::memory_order_acquire))
-            std::this_thread::yield();
+        if (!qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+            ADD_FAILURE() << "the session never put up its galaxy";
+            sessionActive = false;
+            return;
+        }
         // The galaxy and its workers stand before galaxyLive is set, and stay until sessionActive is cleared.
         for (int i = 0; i < 500 && passes.load() == 0; ++i) {
             for (auto& worker : currentGalaxy->getWorkers())
@@ -215,7 +201,6 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_EQ(serverEngine, nullptr);
     engineDevice->drop();
     engineDevice = nullptr;
-    activeModName = "/";
 }
 
 }

@@ -154,6 +154,7 @@ TEST_F(ScriptFiles, FilesThatGiveNoScriptAreLoggedWithTheReasonAndNothingIsBuilt
         {"Game Data/scripts/server/pipe.as", "The file is not a regular file"},
     };
     for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
         clearLog();
         loadScriptFile(serverEngine, path);
         EXPECT_NE(log().find(std::string("Failed to load script file \"") + path + "\"\n " + reason + "\n"),
