@@ -102,9 +102,10 @@ void asCArrayObject::takeList(unsigned char* items, unsigned count)
 // million references to one type).
 bool asCArrayObject::finishCreation()
 {
-    if (typeUserCount(objType) > scriptTypeUserLimit)
+    const bool tooMany = typeUserCount(objType) > scriptTypeUserLimit;
+    if (tooMany)
         setScriptException("Too many arrays of one type");
-    if (!buffer || contextFailed()) {
+    if (tooMany || !buffer || contextFailed()) {
         release();
         return false;
     }
