@@ -238,7 +238,10 @@ bool frameDue(float accumulator, float limit) { return double(accumulator) >= 1.
 
 unsigned idleSleepMilliseconds(float accumulator, float limit, float sleepLevel)
 {
-    const double ms = (1.0 / double(limit) - double(accumulator)) * 1000.0 * double(sleepLevel);
+    // A sleep level above 1 would sleep past the next frame (100000 sleeps for minutes): never longer than the time
+    // left to it.
+    const double left = (1.0 / double(limit) - double(accumulator)) * 1000.0;
+    const double ms = std::min(left * double(sleepLevel), left);
     return ms > 0 ? unsigned(ms) : 0u;
 }
 
