@@ -4,17 +4,22 @@
 
 #include <angelscript.h>
 
+#include <initializer_list>
+
 using AngelScript::asIScriptEngine;
 
 void registerTreatyTypes(bool) {}
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-// Empires are deleted only when the game's empires are cleared, so script handles are not counted.
+// Empires are deleted only when the game's empires are cleared, so script handles are not counted. Designs and
+// system presences are named here, before the universe types that take them; their members come later.
 void registerEmpireType(asIScriptEngine* engine, bool)
 {
-    if (engine)
-        engine->RegisterObjectType("Empire", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+    if (!engine)
+        return;
+    for (const char* type : {"Empire", "HullLayout", "SysPresence"})
+        engine->RegisterObjectType(type, 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
 }
 
 void registerTreatyListType(asIScriptEngine*) {}

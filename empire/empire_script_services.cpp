@@ -2,6 +2,9 @@
 // player's empire.
 #include "empire/internal/empire_script_services.h"
 
+#include <irrlicht/IXMLReader.h>
+
+#include "empire/achievements.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/formula.h"
@@ -22,6 +25,8 @@ public:
     }
 
     empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
+
+    void loadAchievements(irr::io::IXMLReader* reader) override { ::loadAchievements(reader); }
 };
 
 } // namespace

@@ -26,6 +26,20 @@ bool UnitAI::hasOrder(int orderType) const
     return std::any_of(orders.begin(), orders.end(), [&](const auto& order) { return order->type == orderType; });
 }
 
+void UnitAI::removeOrdersOfType(unsigned type, bool)
+{
+    std::erase_if(orders, [&](const auto& order) { return unsigned(order->type) == type; });
+}
+
+float constructible::progress() const
+{
+    float least = 1.f;
+    for (const ItemCost& cost : costs)
+        if (cost.value > 0)
+            least = std::min(least, cost.paid / cost.value);
+    return least;
+}
+
 void UnitAI::giveOrder(int orderType, bool clear)
 {
     if (clear)

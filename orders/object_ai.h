@@ -38,6 +38,8 @@ public:
 
     virtual void tick(float dt) {}
     virtual void clearOrders(bool all) {}
+    // Every order of that type (an automation order of it only with `includeAutomation`).
+    virtual void removeOrdersOfType(unsigned type, bool includeAutomation) {}
     // Its object is being destroyed.
     virtual void release() {}
     // A transfer of "Fuel" with the target (0x82 take from it, 2 give to it).
@@ -74,6 +76,7 @@ public:
     explicit UnitAI(generic_object* unit) : object(unit) {}
 
     void clearOrders(bool all) override { orders.clear(); }
+    void removeOrdersOfType(unsigned type, bool includeAutomation) override;
     bool hasOrder(int orderType) const override;
     // Appends (or, with `clear`, replaces the queue with) a new order of that type.
     void giveOrder(int orderType, bool clear) override;
@@ -100,6 +103,10 @@ public:
     virtual bool advance(generic_object* object, float dt) = 0;
     virtual void complete(generic_object* object) {}
     virtual std::wstring displayName() const { return {}; }
+    // What kind of item it is, as players read it; empty when it says nothing more than its name.
+    virtual std::wstring typeText() const { return {}; }
+    // The smallest share paid of any of its costs (0 to 1); 1 without costs.
+    float progress() const;
     // 0 structures, 1 ships, above 1 other kinds.
     virtual int kind() const { return 0; }
     virtual constructible* copy() const = 0;

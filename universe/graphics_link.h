@@ -12,6 +12,10 @@ class ModelRef;
 namespace irr::video {
 class SMaterial;
 }
+namespace irr::core {
+template <class T>
+class vector3d;
+}
 
 // The render library derives from this and installs itself in its registration. The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
@@ -51,6 +55,11 @@ public:
     virtual const irr::video::SMaterial* findMaterial(const std::wstring& name) const { return nullptr; }
     virtual bool isErrorMaterial(const irr::video::SMaterial* material) const { return true; }
     virtual const ModelRef* findModel(const std::wstring& name) const { return nullptr; }
+
+    // Plays the sound of that name from the registry as a 3-D sound at the graphics object's place in the scene,
+    // moving with `velocity`, and keeps it with the graphics object. Nothing for a missing sound (the registry's
+    // fallback is not played) or a hidden graphics object.
+    virtual void playSound(graphicsObject* g, const std::wstring& name, const irr::core::vector3d<float>& velocity) {}
 };
 
 // Installed by the render library's registration; until then the defaults above.
