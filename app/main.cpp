@@ -4,6 +4,7 @@
 #include "audio/shell_audio.h"
 #include "controls/controls_script_services.h"
 #include "controls/shell_controls.h"
+#include "design/design_data_services.h"
 #include "design/design_script_registrars.h"
 #include "editors/shell_editors.h"
 #include "empire/empire_script_registrars.h"
@@ -35,6 +36,7 @@ void installScriptServices()
     installMapScriptRegistrar();
     installEmpireScriptRegistrars();
     installDesignScriptRegistrars();
+    installDesignDataServices();
     installOrderScriptRegistrar();
     installObjectScriptRegistrar();
     installScriptClientRegistrars();

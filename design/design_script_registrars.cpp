@@ -1,15 +1,27 @@
-// The ship design library's script registrars: empty until its script interface is written.
+// The ship design library's script registrars: effect events now; subsystems and effectors grow here.
 #include "design/design_script_registrars.h"
 
+#include <angelscript.h>
+
+#include "design/effects/event_script.h"
+#include "script/script_engines.h"
 #include "script/script_registrars.h"
+
+using namespace AngelScript;
 
 void registerSubSystemTypes(bool) {}
 
-void registerEventType() {}
-
 void registerSysRefType() {}
 
-void registerEffectorTypes() {}
+// The types alone, so that effector function declarations can name them; their members come with the effector
+// instances.
+void registerEffectorTypes()
+{
+    if (!serverEngine)
+        return;
+    serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
+}
 
 void installDesignScriptRegistrars()
 {

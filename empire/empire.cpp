@@ -34,6 +34,18 @@ void empire::modifyStat(const std::string& stat, int mode, double amount)
     stats[stat] += mode == 2 ? -amount : amount;
 }
 
+void empire::modResearchRate(float amount)
+{
+    MutexLock hold(memberLock);
+    researchRate += amount;
+}
+
+float empire::getResearchRate() const
+{
+    MutexLock hold(memberLock);
+    return researchRate;
+}
+
 double empire::getStat(const std::string& stat) const
 {
     MutexLock hold(memberLock);

@@ -49,6 +49,9 @@ public:
     void unregisterObject(generic_object* object);
     bool ownsObject(generic_object* object) const;
     void modifyStat(const std::string& stat, int mode, double amount);
+    // The research rate, points per second.
+    void modResearchRate(float amount);
+    float getResearchRate() const;
     double getStat(const std::string& stat) const;
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
     std::vector<Message> getMessages() const;
@@ -62,6 +65,7 @@ private:
     mutable Mutex memberLock;
     std::unordered_set<generic_object*> objects; // no references: objects unregister before they go
     std::map<std::string, double> stats;          // gains minus losses
+    float researchRate = 0;
     std::vector<Message> messages;
     std::map<solarSystem*, DefenseNeed> defenseNeeds;
     std::vector<unsigned> pendingMeetings;

@@ -1,5 +1,7 @@
-// The empire library's script registrars: empty until its script interface is written.
+// The empire library's script registrars: so far the Empire type alone, which other declarations name.
 #include "empire/empire_script_registrars.h"
+
+#include <angelscript.h>
 
 #include "script/script_registrars.h"
 
@@ -9,7 +11,12 @@ void registerTreatyTypes(bool) {}
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-void registerEmpireType(asIScriptEngine*, bool) {}
+// Empires live as long as the game: scripts hold them without counting.
+void registerEmpireType(asIScriptEngine* engine, bool)
+{
+    if (engine)
+        engine->RegisterObjectType("Empire", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+}
 
 void registerTreatyListType(asIScriptEngine*) {}
 

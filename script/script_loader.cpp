@@ -146,6 +146,13 @@ void setUpScriptEngines(bool withJit)
     buildTypeKindTable(clientEngine);
 }
 
+void clearRuleData()
+{
+    for (void (*clear)() : {loaderDataHooks.clearEffects, loaderDataHooks.clearEffectors})
+        if (clear)
+            clear();
+}
+
 void buildScriptModules()
 {
     ScriptLoadLists& lists = scriptLoadLists;

@@ -31,6 +31,10 @@ struct LoaderDataHooks {
     void (*loadTechnologies)(const std::string& path) = nullptr;
     void (*loadEffectorsFile)(const std::string& path) = nullptr;
     void (*loadSubSystemsFile)(const std::string& path) = nullptr;
+    // Empty the registries the rule files filled, in this order, at the session's end (after the galaxy is gone,
+    // before the engines whose script functions they name).
+    void (*clearEffects)() = nullptr;
+    void (*clearEffectors)() = nullptr;
     // Looks up the planet hooks in module "planet" and the ship hooks in module "ship" once the modules exist.
     void (*bindObjectHooks)() = nullptr;
     // Shows a text as the loading screen's stage text ("updateLoadScreen" of map and server scripts).
@@ -49,6 +53,9 @@ void loadScriptsAndDataInline(LoaderFlags& flags);
 
 // The engine set-up alone (the script test mode runs it without the compiler of generated code).
 void setUpScriptEngines(bool withJit);
+
+// Runs the registries' clear hooks (see LoaderDataHooks).
+void clearRuleData();
 
 // The script stage alone: builds every listed script into its module, offers the server and GUI modules to their
 // tables, binds imports.

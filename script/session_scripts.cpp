@@ -111,6 +111,7 @@ public:
 
     void releaseScripts() override
     {
+        clearRuleData(); // effects name script functions of the engines
         releaseScriptEngines();
         flags.reset();
     }

@@ -1,10 +1,11 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
-// systems and the galaxy), each a counted reference type.
+// systems and the galaxy), each a counted reference type, and what effect scripts use of them.
 #include "script_universe/object_script_api.h"
 
 #include <angelscript.h>
 
 #include "script/script_registrars.h"
+#include "script_universe/object_effect_api.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
@@ -38,7 +39,7 @@ void registerObjectType(asIScriptEngine* engine, const char* name)
 
 } // namespace
 
-void registerObjectScriptAPI(asIScriptEngine* engine, bool)
+void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
 {
     if (!engine)
         return;
@@ -46,6 +47,7 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<objStar>(engine, "Star");
     registerObjectType<solarSystem>(engine, "System");
     registerObjectType<objGalaxy>(engine, "Galaxy");
+    registerObjectEffectAPI(engine, server);
 }
 
 void installObjectScriptRegistrar() { scriptRegistrars.registerObjectScriptAPI = registerObjectScriptAPI; }
