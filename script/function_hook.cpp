@@ -56,8 +56,8 @@ void FunctionHook::parse(const char* text)
         return;
     const std::string all(text);
     const size_t scope = findScope(all);
-    if (scope == std::string::npos || scope == 0 || scope + 2 == all.size())
-        return; // both parts must be there
+    if (scope == std::string::npos || scope == 0)
+        return;
     module = all.substr(0, scope);
     function = all.substr(scope + 2);
     valid = true;

@@ -16,7 +16,7 @@ struct FunctionHook {
     std::string function; // the name alone, without return type or parameters
     bool valid = false;
 
-    // "module::function"; text without "::", or with nothing before or after it, makes the hook invalid.
+    // "module::function"; text without "::", or with nothing before it, makes the hook invalid.
     void parse(const char* text);
     // As parse, but a missing module ("::tick" or "tick") means the module of the calling script function.
     void parseFromScript(const char* text, AngelScript::asIScriptContext* context);

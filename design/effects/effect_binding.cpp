@@ -125,12 +125,20 @@ std::string scriptArguments(const char* leading, size_t valueCount)
     return list + ")";
 }
 
+FunctionHook parseHook(const std::wstring& text)
+{
+    FunctionHook hook;
+    hook.parse(toNarrow(text).c_str());
+    hook.valid = hook.valid && !hook.function.empty();
+    return hook;
+}
+
 // The script function of "module::function" with that argument list, or null after logging why.
 AngelScript::asIScriptFunction* findScriptFunction(const char* file, int line, const std::wstring& text,
                                                    const std::string& arguments)
 {
-    FunctionHook hook;
-    hook.parse(toNarrow(text).c_str());
+    // Effects need both halves, where a bare hook accepts an empty function.
+    const FunctionHook hook = parseHook(text);
     if (!hook.valid) {
         logError("%s(%i) E009: Unable to parse Function definition\n Function: \"%ls\"\n", file, line, text.c_str());
         return nullptr;
@@ -158,9 +166,7 @@ void parseEffectFunction(const char* file, int line, effect_call& call, const ef
         bindNative(file, line, call, text, std::move(args));
         return;
     }
-    FunctionHook hook;
-    hook.parse(toNarrow(text).c_str());
-    if (hook.valid && hadParens) {
+    if (parseHook(text).valid && hadParens) {
         logError("%s(%i) error E047: Cannot support templated script functions\n", file, line);
         return;
     }

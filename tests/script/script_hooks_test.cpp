@@ -134,11 +134,9 @@ TEST_F(ScriptHooks, ResolutionGivesTheReasonForNoFunction)
     hook.parse("never::built");
     EXPECT_EQ(hook.getFunctionId("void", serverEngine, "()", &code), nullptr);
     EXPECT_EQ(code, asNO_MODULE);
-    for (const char* invalid : {"::invalid", "module::"}) {
-        hook.parse(invalid);
-        EXPECT_EQ(hook.getFunctionId("void", serverEngine, "()", &code), nullptr) << invalid;
-        EXPECT_EQ(code, asINVALID_NAME) << invalid;
-    }
+    hook.parse("::invalid");
+    EXPECT_EQ(hook.getFunctionId("void", serverEngine, "()", &code), nullptr);
+    EXPECT_EQ(code, asINVALID_NAME);
 }
 
 TEST_F(ScriptHooks, EachThreadCachesAContextPerFunctionUpTo127)
