@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/effects/tagged_arg.h"
 #include "universe/effect_event.h"
 #include "universe/effect_link.h"
 
@@ -14,24 +15,16 @@ class asIScriptFunction;
 }
 class empire;
 
-// One template argument of a native effect function: a tagged value.
-struct templateArg {
+// One template argument of a native effect function.
+struct EffectArgKinds {
     enum Kind : int32_t {
-        StateName = 0, // `state`: the interned name of a resource state
+        StateName = 0, // `text`: the name of a resource state
         ValueName = 1, // `index`: a value of the effect's effect_data
         Number = 2,    // `number`: a constant
     };
-    Kind kind = Number;
-    union {
-        const std::wstring* state; // from the common-string table: lives until the program ends
-        int32_t index;
-        float number;
-    };
-
-    templateArg() : number(0) {}
-    // The kind as checkers print it: "State Name", "Value Name", "Number".
-    static const char* kindName(Kind kind);
+    static constexpr const char* names[] = {"State Name", "Value Name", "Number"};
 };
+using templateArg = TaggedArg<EffectArgKinds>;
 
 using EffectFunction = void (*)(EffectEvent& event, const effect_data& data);
 using TemplateEffectFunction = void (*)(EffectEvent& event, const effect_data& data,

@@ -46,7 +46,7 @@ bool readTemplateArg(const char* file, int line, const effect_generic& effect, c
         if (!name.empty() && name.back() == L'"')
             name.pop_back();
         arg.kind = templateArg::StateName;
-        arg.state = internCommonString(name);
+        arg.text = internCommonString(name);
     } else if (isNumberToken(token)) {
         arg.kind = templateArg::Number;
         arg.number = parseFloat(token);

@@ -6,16 +6,6 @@
 
 using namespace AngelScript;
 
-const char* templateArg::kindName(Kind kind)
-{
-    switch (kind) {
-    case StateName: return "State Name";
-    case ValueName: return "Value Name";
-    case Number: return "Number";
-    }
-    return "Unknown";
-}
-
 int findEffectValueIndex(const effect_handler* effect, const std::wstring& name)
 {
     if (!effect)

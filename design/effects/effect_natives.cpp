@@ -23,7 +23,7 @@ using Args = std::vector<templateArg>;
 float resolve(const templateArg& arg, const EffectEvent& event, const effect_data& data)
 {
     switch (arg.kind) {
-    case templateArg::StateName: return event.obj ? event.obj->getOrCreateState(*arg.state).getAvailable() : 0.f;
+    case templateArg::StateName: return event.obj ? event.obj->getOrCreateState(*arg.text).getAvailable() : 0.f;
     case templateArg::ValueName: return arg.index >= 0 && arg.index < maxEffectValues ? data.values[arg.index] : 0.f;
     case templateArg::Number: return arg.number;
     }
@@ -38,7 +38,7 @@ float resolveOr(const Args& args, size_t i, const EffectEvent& event, const effe
 
 State* targetState(EffectEvent& event, const templateArg& name)
 {
-    return event.target ? &event.target->getOrCreateState(*name.state) : nullptr;
+    return event.target ? &event.target->getOrCreateState(*name.text) : nullptr;
 }
 
 void addAmount(EffectEvent& e, const effect_data& d, const Args& a)
@@ -96,7 +96,7 @@ void trackStat(const generic_object* object, const templateArg& stat, float amou
 {
     EmpireLink& empires = empireLink();
     if (object && empires.isValid(object->getOwner()))
-        empires.modifyStat(object->getOwner(), toNarrow(*stat.state).c_str(), 1, amount);
+        empires.modifyStat(object->getOwner(), toNarrow(*stat.text).c_str(), 1, amount);
 }
 
 void addMaxTracked(EffectEvent& e, const effect_data& d, const Args& a)
@@ -189,20 +189,20 @@ void subMaxPop(EffectEvent& e, const effect_data& d, const Args& a)
 void generate(EffectEvent& e, const effect_data& d, const Args& a)
 {
     if (e.obj)
-        generateInto(*e.obj, *a[0].state, resolve(a[1], e, d) * e.time, true);
+        generateInto(*e.obj, *a[0].text, resolve(a[1], e, d) * e.time, true);
 }
 
 void generateNoCargo(EffectEvent& e, const effect_data& d, const Args& a)
 {
     if (e.obj)
-        generateInto(*e.obj, *a[0].state, resolve(a[1], e, d) * e.time, false);
+        generateInto(*e.obj, *a[0].text, resolve(a[1], e, d) * e.time, false);
 }
 
 void drain(EffectEvent& e, const effect_data& d, const Args& a)
 {
     if (!e.obj)
         return;
-    State& s = e.obj->getOrCreateState(*a[0].state);
+    State& s = e.obj->getOrCreateState(*a[0].text);
     if (s.val + s.inCargo > 0)
         s.consume(std::min(resolve(a[1], e, d) * e.time, s.val), *e.obj);
 }
@@ -210,13 +210,13 @@ void drain(EffectEvent& e, const effect_data& d, const Args& a)
 void produce(EffectEvent& e, const effect_data& d, const Args& a)
 {
     if (e.obj)
-        produceFrom(*e.obj, *a[0].state, *a[1].state, resolve(a[2], e, d) * e.time, resolve(a[3], e, d), true);
+        produceFrom(*e.obj, *a[0].text, *a[1].text, resolve(a[2], e, d) * e.time, resolve(a[3], e, d), true);
 }
 
 void produceNoCargo(EffectEvent& e, const effect_data& d, const Args& a)
 {
     if (e.obj)
-        produceFrom(*e.obj, *a[0].state, *a[1].state, resolve(a[2], e, d) * e.time, resolve(a[3], e, d), false);
+        produceFrom(*e.obj, *a[0].text, *a[1].text, resolve(a[2], e, d) * e.time, resolve(a[3], e, d), false);
 }
 
 // Destroyed, with notice, at its next tick.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/effects/tagged_arg.h"
 #include "foundation/formula.h"
 
 namespace AngelScript {
@@ -23,25 +24,17 @@ class generic_object;
 class EffectEvent;
 struct interactor_data;
 
-// One template argument of a native effector function: a tagged value.
-struct int_templateArg {
+// One template argument of a native effector function.
+struct EffectorArgKinds {
     enum Kind : int32_t {
-        String = 0,      // `text`: an interned text, normally a resource state's name
+        String = 0,      // `text`: normally a resource state's name
         ValueIndex = 1,  // `index`: 0 or 1, val1 or val2 of the effector's per-object state
         StateIndex = 2,  // `index`: one of the definition's values in the effector instance
         StaticValue = 3, // `number`
     };
-    Kind kind = StaticValue;
-    union {
-        const std::wstring* text; // from the common-string table: lives until the program ends
-        int32_t index;
-        float number;
-    };
-
-    int_templateArg() : number(0) {}
-    // As checkers print it: "string", "value index", "state index", "static value".
-    static const char* kindName(Kind kind);
+    static constexpr const char* names[] = {"string", "value index", "state index", "static value"};
 };
+using int_templateArg = TaggedArg<EffectorArgKinds>;
 
 // The native forms of the four function kinds; the templated ones also take the argument array.
 using WeightFunction = float (*)(generic_object* source, generic_object* target, const effector* instance);

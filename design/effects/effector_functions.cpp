@@ -3,17 +3,6 @@
 
 #include "foundation/log.h"
 
-const char* int_templateArg::kindName(Kind kind)
-{
-    switch (kind) {
-    case String: return "string";
-    case ValueIndex: return "value index";
-    case StateIndex: return "state index";
-    case StaticValue: return "static value";
-    }
-    return "unknown";
-}
-
 namespace {
 
 constexpr unsigned pos(int p) { return 1u << (p - 1); }

@@ -115,7 +115,7 @@ TEST_F(EffectsFile, NativeTextsBindWithTheirArguments)
     EXPECT_EQ(tick.templateArgs[0].kind, templateArg::ValueName);
     EXPECT_EQ(tick.templateArgs[0].index, 0);
     EXPECT_EQ(tick.templateArgs[1].kind, templateArg::StateName);
-    EXPECT_EQ(*tick.templateArgs[1].state, L"Damage");
+    EXPECT_EQ(*tick.templateArgs[1].text, L"Damage");
     for (auto slot : {effect_generic::OnActive_, effect_generic::OnDeactive_}) {
         EXPECT_TRUE(call(L"A", slot).present && call(L"A", slot).isNative) << slot;
         EXPECT_FALSE(call(L"A", slot).hasTemplateArgs) << slot;

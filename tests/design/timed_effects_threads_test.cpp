@@ -1,32 +1,16 @@
 // Timed effects on many objects ticked by four processing threads at once, which also make and free effects from
 // the shared pool as they go: every effect starts once, ends once and runs exactly its duration in steps.
-#include <chrono>
-#include <thread>
-
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "tests/design/effects_fixture.h"
 #include "universe/system_processing.h"
 
 using namespace qvtest;
-using namespace std::chrono_literals;
 
 namespace {
 
 class TimedEffectThreads : public EffectsTest {
 protected:
-    // Waits (bounded in real time) until no worker has a pass due at the current game time.
-    void waitUntilIdle(objGalaxy& g)
-    {
-        const double now = currentGameTime();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        for (auto& worker : g.getWorkers()) {
-            while (now - worker->lastPassTime.load() >= double(0.05f)) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its pass";
-                std::this_thread::sleep_for(100us);
-            }
-        }
-    }
     float stateOf(generic_object* object, const wchar_t* name) { return object->getOrCreateState(name).val; }
 };
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/session_state.h"
@@ -16,6 +18,7 @@
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
+#include "universe/system_processing.h"
 
 namespace qvtest {
 
@@ -96,6 +99,19 @@ private:
         text() += line;
     }
 };
+
+// Waits (bounded in real time) until no processing worker has a pass due at the current game time.
+inline void waitUntilIdle(objGalaxy& g)
+{
+    const double now = currentGameTime();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (auto& worker : g.getWorkers()) {
+        while (now - worker->lastPassTime.load() >= double(0.05f)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its pass";
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+}
 
 // Every test starts with an empty registry and no teardown flag, and must leave the registry empty again.
 class UniverseTest : public ::testing::Test {
