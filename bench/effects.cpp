@@ -11,16 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "design/design_script_registrars.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
 #include "design/effects/timed_effect.h"
-#include "empire/empire_script_registrars.h"
+#include "entry/libraries.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "script_universe/object_script_api.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
 
@@ -35,13 +33,12 @@ void grow(Event@ evt, float rate) { evt.custom += rate * evt.time; }
 const char* const benchEffects = "Name: NativeGrow\nValue: rate\nTick: GenerateNoCargo(\"Ore\", rate)\n"
                                  "Name: ScriptGrow\nValue: rate\nTick: bench::grow\n";
 
-// Both engines as a session makes them, the module "bench", and the two effects loaded from a file.
+// Every library registered and both engines as a session makes them, the module "bench", and the two effects
+// loaded from a file.
 struct Setting {
     Setting()
     {
-        installObjectScriptRegistrar();
-        installEmpireScriptRegistrars();
-        installDesignScriptRegistrars();
+        registerLibraries();
         setUpScriptEngines(false);
         initThreadData();
         asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);

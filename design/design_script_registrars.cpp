@@ -1,11 +1,10 @@
-// The ship design library's script registrars: effect events now; subsystems and effectors grow here.
-#include "design/design_script_registrars.h"
+// The ship design library's script registrars: effect events and the effector type names so far.
+#include "design/internal/design_script_registrars.h"
 
 #include <angelscript.h>
 
 #include "design/effects/event_script.h"
 #include "script/script_engines.h"
-#include "script/script_registrars.h"
 
 using namespace AngelScript;
 
@@ -21,12 +20,4 @@ void registerEffectorTypes()
         return;
     serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
     serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
-}
-
-void installDesignScriptRegistrars()
-{
-    scriptRegistrars.registerSubSystemTypes = registerSubSystemTypes;
-    scriptRegistrars.registerEventType = registerEventType;
-    scriptRegistrars.registerSysRefType = registerSysRefType;
-    scriptRegistrars.registerEffectorTypes = registerEffectorTypes;
 }

@@ -1,9 +1,7 @@
 // The empire library's script registrars: so far the Empire type alone, which other declarations name.
-#include "empire/empire_script_registrars.h"
+#include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
-
-#include "script/script_registrars.h"
 
 using AngelScript::asIScriptEngine;
 
@@ -23,14 +21,3 @@ void registerTreatyListType(asIScriptEngine*) {}
 void registerEmpireObjectsType(asIScriptEngine*) {}
 
 void registerFleetType(asIScriptEngine*, bool) {}
-
-void installEmpireScriptRegistrars()
-{
-    ScriptRegistrars& r = scriptRegistrars;
-    r.registerTreatyTypes = registerTreatyTypes;
-    r.registerResearchTypes = registerResearchTypes;
-    r.registerEmpireType = registerEmpireType;
-    r.registerTreatyListType = registerTreatyListType;
-    r.registerEmpireObjectsType = registerEmpireObjectsType;
-    r.registerFleetType = registerFleetType;
-}

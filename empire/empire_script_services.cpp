@@ -1,21 +1,21 @@
-// The empire library's entries of the script utility services. Empires keep no named values yet, so
-// "evaluateFormula" sees the formula's constants only.
-#include "empire/empire_script_services.h"
+// The empire library's side of the script host's functions. Empires keep no named values yet, so
+// "evaluateFormula" sees the formula's constants only, and no data files of empires are read yet.
+#include "empire/internal/empire_script_services.h"
 
 #include "empire/empire.h"
-#include "script/utility_services.h"
+#include "script/script_links.h"
 
 namespace {
 
-// Scripts hand their Empire handles, which point at the empire itself.
-bool empireIsValid(const void* handle)
-{
-    return static_cast<const empire*>(handle)->isValid();
-}
+class EmpireScriptLink : public ScriptEmpireLink {
+public:
+    bool isValid(const empire& e) const override { return e.isValid(); }
+};
 
-}
+} // namespace
 
 void installEmpireScriptServices()
 {
-    utilityServices.empireIsValid = empireIsValid;
+    static EmpireScriptLink link;
+    scriptEmpireLink.install(&link);
 }

@@ -56,7 +56,7 @@ public:
 void installUniverseEmpireLink()
 {
     static EmpireUniverseLink link;
-    installEmpireLink(&link);
+    empireLink.install(&link);
 }
 
 void setBlockadeRatio(float ratio) { sessionBlockadeRatio.store(ratio); }

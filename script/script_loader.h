@@ -22,25 +22,9 @@ struct ScriptLoadLists {
 };
 extern ScriptLoadLists scriptLoadLists;
 
-// What the data stage asks of the libraries above this one; each stores its functions at start-up. An entry left
-// null loads nothing.
-struct LoaderDataHooks {
-    void (*loadClauses)(const std::string& path) = nullptr;
-    void (*loadDiplomacyStrings)(const std::string& path) = nullptr;
-    void (*loadEffectsFile)(const std::string& path) = nullptr;
-    void (*loadTechnologies)(const std::string& path) = nullptr;
-    void (*loadEffectorsFile)(const std::string& path) = nullptr;
-    void (*loadSubSystemsFile)(const std::string& path) = nullptr;
-    // Empty the registries the rule files filled, in this order, at the session's end (after the galaxy is gone,
-    // before the engines whose script functions they name).
-    void (*clearEffects)() = nullptr;
-    void (*clearEffectors)() = nullptr;
-    // Looks up the planet hooks in module "planet" and the ship hooks in module "ship" once the modules exist.
-    void (*bindObjectHooks)() = nullptr;
-    // Shows a text as the loading screen's stage text ("updateLoadScreen" of map and server scripts).
-    void (*showLoadingText)(const std::wstring& text) = nullptr;
-};
-extern LoaderDataHooks loaderDataHooks;
+// Where "updateLoadScreen" of map and server scripts sends its text: the session points it at the loading screen
+// before the loader starts. Null (the script test) shows nothing.
+extern void (*loadingTextSink)(const std::wstring& text);
 
 // The thread body: creates and fills the engines, builds the scripts, loads the rule data (waiting for
 // resourcesReady before the files that need graphics resources), then sets done. Returns 0.
@@ -53,9 +37,6 @@ void loadScriptsAndDataInline(LoaderFlags& flags);
 
 // The engine set-up alone (the script test mode runs it without the compiler of generated code).
 void setUpScriptEngines(bool withJit);
-
-// Runs the registries' clear hooks (see LoaderDataHooks).
-void clearRuleData();
 
 // The script stage alone: builds every listed script into its module, offers the server and GUI modules to their
 // tables, binds imports.

@@ -1,6 +1,6 @@
 // The script host's side of a game session: the loader with its flags, the module entry points, collection steps
 // and the release of the engines.
-#include "script/session_scripts.h"
+#include "script/internal/session_scripts.h"
 
 #include <angelscript.h>
 
@@ -10,6 +10,7 @@
 #include "app/loading_screen.h"
 #include "foundation/threads.h"
 #include "script/script_engines.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -57,7 +58,7 @@ public:
     {
         handOverLists();
         // A script's stage text goes to the main thread, which draws it; the loader never draws.
-        loaderDataHooks.showLoadingText = postLoadingStage;
+        loadingTextSink = postLoadingStage;
         flags = std::make_unique<LoaderFlags>();
         if (!threaded) {
             loadScriptsAndDataInline(*flags);
@@ -111,7 +112,7 @@ public:
 
     void releaseScripts() override
     {
-        clearRuleData(); // effects name script functions of the engines
+        scriptDesignLink->clearDataFiles(); // its definitions name script functions of the engines
         releaseScriptEngines();
         flags.reset();
     }
@@ -125,4 +126,4 @@ SessionScripts sessionScriptsService;
 
 } // namespace
 
-void registerScriptsWithSession() { sessionScripts = &sessionScriptsService; }
+void registerScriptsWithSession() { sessionScripts.install(&sessionScriptsService); }

@@ -1,10 +1,9 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
 // systems and the galaxy), each a counted reference type, and what effect scripts use of them.
-#include "script_universe/object_script_api.h"
+#include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
 
-#include "script/script_registrars.h"
 #include "script_universe/object_effect_api.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
@@ -49,5 +48,3 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
     registerObjectType<objGalaxy>(engine, "Galaxy");
     registerObjectEffectAPI(engine, server);
 }
-
-void installObjectScriptRegistrar() { scriptRegistrars.registerObjectScriptAPI = registerObjectScriptAPI; }

@@ -3,14 +3,16 @@
 #include <array>
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class effect_handler;
+class empire;
 class timed_effect;
 class EffectEvent;
 class DamagePassSubject;
 class SaveFileWriter;
 class SaveFileReader;
 class generic_object;
-class empire;
 struct SysRef;
 
 // TEF_Parent: given by the parent (a system effect), ended when the object leaves it.
@@ -24,7 +26,7 @@ struct effect_data {
 };
 using EffectValue = effect_data;
 
-// The design library derives from this and installs itself at start-up (installEffectLink); the default knows
+// The design library derives from this and installs itself in its registration; the default knows
 // no effects, so nothing is ever created. Calls come under the object's system lock.
 class EffectLink {
 public:
@@ -79,5 +81,5 @@ public:
     virtual bool runDamagePasses(EffectEvent& event, DamagePassSubject& ship, float& dealt);
 };
 
-EffectLink& effectLink();
-void installEffectLink(EffectLink* link);
+// Installed by the design library's registration; until then the defaults above.
+extern UpwardLink<EffectLink> effectLink;

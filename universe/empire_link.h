@@ -2,12 +2,14 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class empire;
 class Resource;
 class generic_object;
 class solarSystem;
 
-// The empire library derives from this and installs itself at start-up (installEmpireLink). Until then the
+// The empire library derives from this and installs itself in its registration. Until then the
 // default answers as a universe without empires: every owner is "no owner", nothing is valid or seen.
 // Calls come from processing threads under the caller's system lock; an implementation guards its own data.
 class EmpireLink {
@@ -63,8 +65,5 @@ public:
     virtual void onStarDestroyed(generic_object* star) {}
 };
 
-// The installed link, or the default. Never null.
-EmpireLink& empireLink();
-// Installs a link (null restores the default). The caller keeps ownership; done at start-up before any thread
-// simulates.
-void installEmpireLink(EmpireLink* link);
+// Installed by the empire library's registration; until then the defaults above.
+extern UpwardLink<EmpireLink> empireLink;

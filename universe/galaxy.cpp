@@ -94,7 +94,7 @@ void objGalaxy::offerToSystems(generic_object* child)
 
 void objGalaxy::tickWithoutWorkers(float step)
 {
-    const bool client = networkLink().isClient();
+    const bool client = networkLink->isClient();
     const HeldObjects order(children);
     for (generic_object* child : order.get()) {
         if (child->getParent() != this)
@@ -108,7 +108,7 @@ void objGalaxy::tickWithoutWorkers(float step)
 
 void objGalaxy::tickDeepSpace(float step)
 {
-    const bool client = networkLink().isClient();
+    const bool client = networkLink->isClient();
     MutexLock hold(SystemLockable::lock);
     const HeldObjects order(children);
     const std::vector<generic_object*>& list = order.get();

@@ -63,7 +63,7 @@ NullSaveDrivers nullSaveDrivers;
 
 }
 
-ISessionScripts* sessionScripts = &nullSessionScripts;
-ISessionUniverse* sessionUniverse = &nullSessionUniverse;
-ISessionGui* sessionGui = &nullSessionGui;
-ISaveDrivers* saveDrivers = &nullSaveDrivers;
+UpwardLink<ISessionScripts> sessionScripts("sessionScripts", "script", nullSessionScripts);
+UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", nullSessionUniverse);
+UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
+UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", nullptr, nullSaveDrivers);

@@ -35,7 +35,7 @@ void lowerMax(State& s, float x)
 // An owner's stat changes by `amount`: a rise counts as gained, a fall as lost.
 void trackStat(const generic_object* object, const templateArg& stat, float amount)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (object && empires.isValid(object->getOwner()))
         empires.modifyStat(object->getOwner(), toNarrow(*stat.text).c_str(), 1, amount);
 }

@@ -21,7 +21,7 @@ void readParticles(const EffectorsReader& r, const std::wstring& value, std::wst
     const size_t comma = value.find(L',');
     name = std::wstring(trimBlanks(std::wstring_view(value).substr(0, comma)));
     scale = comma == std::wstring::npos ? 1.f : parseFloat(trimBlanks(std::wstring_view(value).substr(comma + 1)));
-    if (!effectorResources().isParticleSystemLoaded(name)) {
+    if (!effectorResources->isParticleSystemLoaded(name)) {
         logError("%s(%i) error Er050: Particle system '%ls' was not loaded\n", r.file, r.line, name.c_str());
         name.clear();
     }
@@ -47,7 +47,7 @@ void readSize(const EffectorsReader& r, const std::wstring& value, effector_gfx&
 
 void readSound(const EffectorsReader& r, const std::wstring& value, effector_gfx& gfx)
 {
-    const EffectorResources& resources = effectorResources();
+    const EffectorResources& resources = *effectorResources;
     gfx.sound = resources.findSound(value);
     if (resources.isErrorSound(gfx.sound))
         logError("%s(%i) Er020: Sound effect '%ls' does not exist\n", r.file, r.line, value.c_str());
@@ -55,7 +55,7 @@ void readSound(const EffectorsReader& r, const std::wstring& value, effector_gfx
 
 void readMaterial(const EffectorsReader& r, const std::wstring& value, effector_gfx& gfx)
 {
-    const EffectorResources& resources = effectorResources();
+    const EffectorResources& resources = *effectorResources;
     gfx.material = resources.findMaterial(value);
     if (resources.isErrorMaterial(gfx.material))
         logWarning("%s(%i) error Er015: Material \"%ls\" was not loaded\n", r.file, r.line, value.c_str());

@@ -1,10 +1,8 @@
-// The installed resource lookups of effector definitions, with the default that knows none.
+// The resource lookups of effector definitions, with the default that knows none.
 #include "design/effects/effector_resources.h"
 
 namespace {
-EffectorResources fallback;
-EffectorResources* installed = nullptr;
+EffectorResources knowsNothing;
 } // namespace
 
-EffectorResources& effectorResources() { return installed ? *installed : fallback; }
-void installEffectorResources(EffectorResources* resources) { installed = resources; }
+UpwardLink<EffectorResources> effectorResources("effectorResources", nullptr, knowsNothing);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 namespace audio {
 class ISoundSource;
 }
@@ -23,6 +25,5 @@ public:
     virtual bool isParticleSystemLoaded(const std::wstring& name) const { return false; }
 };
 
-EffectorResources& effectorResources();
-// The caller keeps ownership; start-up (null restores the default).
-void installEffectorResources(EffectorResources* resources);
+// No library provides it yet: the graphics resource registry and the sound registry install it when they exist.
+extern UpwardLink<EffectorResources> effectorResources;

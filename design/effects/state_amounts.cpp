@@ -7,7 +7,7 @@
 #include "universe/generic_object.h"
 
 namespace {
-bool isCargo(const State& state) { return empireLink().canBeCargo(state.resource); }
+bool isCargo(const State& state) { return empireLink->canBeCargo(state.resource); }
 } // namespace
 
 void shrinkCargoSpace(generic_object& object, float amount)

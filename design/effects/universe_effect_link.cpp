@@ -64,5 +64,5 @@ public:
 void installUniverseEffectLink()
 {
     static EffectUniverseLink link;
-    installEffectLink(&link);
+    effectLink.install(&link);
 }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -25,6 +27,10 @@ int crashInChild(const fs::path& folder, void (*crash)())
         installCrashReportHandler(folder.string() + "/");
         crash();
         _exit(0);
+    }
+    if (child < 0) { // waitpid(-1) would wait for any child of the test
+        ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+        return 0;
     }
     int status = 0;
     waitpid(child, &status, 0);

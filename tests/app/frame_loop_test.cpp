@@ -149,8 +149,8 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     HeldGalaxy universe;
-    ISessionUniverse* saved = sessionUniverse;
-    sessionUniverse = &universe;
+    ISessionUniverse* saved = sessionUniverse.get();
+    sessionUniverse.install(&universe);
     FrameWorkers workers;
     workers.create(true);
     EXPECT_EQ(universe.ticks.load(), 1) << "the galaxy update made on this thread";
@@ -163,7 +163,7 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     EXPECT_TRUE(workers.galaxyDone());
     EXPECT_EQ(universe.ticks.load(), 2);
     workers.stop();
-    sessionUniverse = saved;
+    sessionUniverse.install(saved);
 }
 
 // The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle

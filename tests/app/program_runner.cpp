@@ -1,6 +1,9 @@
 // Child processes for end-to-end tests: the program itself and a private Xvfb.
 #include "tests/app/program_runner.h"
 
+// Before Xlib: its macros (None, Bool) break the framework's templates.
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -55,30 +59,59 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
     return result;
 }
 
-pid_t spawn(
-    std::vector<std::string> arguments, std::vector<std::string> environment, posix_spawn_file_actions_t* actions)
+// The child's id, or -1 with `why` saying what went wrong.
+pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
+    posix_spawn_file_actions_t* actions, std::string& why)
 {
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     pid_t child = -1;
-    if (posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+    if (const int error = posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data())) {
+        why = "cannot start " + arguments[0] + ": " + std::strerror(error);
         return -1;
+    }
+    if (child <= 0) {
+        why = "cannot start " + arguments[0] + ": no process id";
+        return -1;
+    }
     return child;
 }
 
+// Reaps `pid` without blocking: 1 when it ended (`status` set), 0 while it runs, -1 when it is not our child.
+int reap(pid_t pid, int& status)
+{
+    for (;;) {
+        const pid_t result = waitpid(pid, &status, WNOHANG);
+        if (result == pid)
+            return 1;
+        if (result == 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+// Ids of 0 or less would make waitpid wait for any child and kill signal a whole process group or every process
+// we may signal, so they are refused here, the one place that waits and kills.
 ProgramEnd waitFor(pid_t pid, std::chrono::seconds limit)
 {
     ProgramEnd end;
+    if (pid <= 0)
+        return end;
     const auto deadline = Clock::now() + limit;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    int state = 0;
+    while ((state = reap(pid, status)) == 0) {
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
             return end;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (state < 0)
+        return end; // someone else reaped it: how it ended is unknown, never a success
     end.ended = true;
     if (WIFEXITED(status))
         end.exitCode = WEXITSTATUS(status);
@@ -142,22 +175,24 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, 2, (outputFolder / "stderr.txt").c_str(), flags, 0644);
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    pid = spawn(argv, mergedEnvironment(environment), &actions);
+    pid = spawn(argv, mergedEnvironment(environment), &actions, why);
     posix_spawn_file_actions_destroy(&actions);
 }
 
 RunningProgram::~RunningProgram()
 {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    if (pid > 0)
+        waitFor(pid, std::chrono::seconds(0));
     std::error_code ec;
     std::filesystem::remove_all(outputFolder, ec);
 }
 
 ProgramEnd RunningProgram::wait(std::chrono::seconds limit)
 {
+    if (pid <= 0) {
+        ADD_FAILURE() << "no program to wait for: " << (why.empty() ? "it was already waited for" : why);
+        return {};
+    }
     const ProgramEnd end = waitFor(pid, limit);
     pid = -1;
     return end;
@@ -191,7 +226,7 @@ XServer::XServer()
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid = spawn({"Xvfb", "-displayfd", std::to_string(channel[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                     "-noreset"},
-        mergedEnvironment({}), &actions);
+        mergedEnvironment({}), &actions, why);
     posix_spawn_file_actions_destroy(&actions);
     close(channel[1]);
     if (pid > 0) {
@@ -201,7 +236,8 @@ XServer::XServer()
     }
     close(channel[0]);
     if (name.empty())
-        why = pid > 0 ? "Xvfb did not report a display" : "Xvfb could not be started (is the xvfb package there?)";
+        why = pid > 0 ? "Xvfb did not report a display"
+                      : why + " (is the xvfb package there?)";
 }
 
 XServer::~XServer()

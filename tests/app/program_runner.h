@@ -36,8 +36,11 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return pid > 0; }
+    // Why the start failed; empty when it started.
+    const std::string& problem() const { return why; }
     pid_t id() const { return pid; }
-    // Waits at most `limit`; a program still running then is killed and reported as not ended.
+    // Waits at most `limit`; a program still running then is killed and reported as not ended. A program that
+    // never started fails the test at once, with the reason.
     ProgramEnd wait(std::chrono::seconds limit);
     // What the program printed to its standard output, then what it printed to its standard error.
     std::string output() const;
@@ -45,7 +48,8 @@ public:
     std::string standardError() const;
 
 private:
-    pid_t pid = -1;
+    pid_t pid = -1; // -1 once waited for, or when the start failed; never passed to waitpid or kill then
+    std::string why;
     std::filesystem::path outputFolder;
 };
 

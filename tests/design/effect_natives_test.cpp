@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         EffectsTest::TearDown();
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         clearResources();
     }
 
@@ -246,58 +246,6 @@ TEST_F(EffectNatives, AStateNameArgumentReadsTheObjectsAvailableAmount)
     state(obj, L"Fuel") = State{6, 10, 2, 1, state(obj, L"Fuel").resource};
     tick("AddRequire(\"Fuel\", \"Ore\")");
     EXPECT_FLOAT_EQ(state(target, L"Ore").required, 5);
-}
-
-class ScriptEffects : public EffectNatives {};
-
-TEST_F(ScriptEffects, ScriptFunctionsReceiveTheEventAndTheValues)
-{
-    setUpScripts("void hit(Event@ evt, float amount, float times) {\n"
-                 "  evt.target.damage(evt.obj, amount * times);\n"
-                 "  evt.custom = evt.time;\n"
-                 "  evt.state = ESC_SKIP;\n"
-                 "}\n"
-                 "void settle(Event@ evt) { evt.target.setOwner(evt.obj.getOwner()); }\n");
-    const std::string text = loadEffects("Name: Hit\nValue: a\nValue: b\nOnActive: effects::hit\n"
-                                         "Name: Settle\nOnActive: effects::settle\n");
-    ASSERT_EQ(text.find("error"), std::string::npos) << text;
-    state(target, L"Damage").max = 100;
-    effect_data hit{findEffectByName(L"Hit"), {3, 4}};
-    EffectEvent event(obj, 0.5f, target);
-    hit.effect->OnActive(event, hit);
-    EXPECT_FLOAT_EQ(state(target, L"Damage").val, 12);
-    EXPECT_FLOAT_EQ(event.custom, 0.5f);
-    EXPECT_EQ(event.state, ESC_SKIP);
-
-    empire colonists(3, L"Settlers", true);
-    obj->setOwner(&colonists);
-    effect_data settle{findEffectByName(L"Settle"), {}};
-    settle.effect->OnActive(event, settle);
-    EXPECT_EQ(target->getOwner(), &colonists);
-    target->setOwner(nullptr);
-    obj->setOwner(nullptr);
-}
-
-// The event's objects are read-only to scripts: a script cannot unbalance the references the event holds.
-TEST_F(ScriptEffects, ScriptsCannotReplaceTheEventsObjects)
-{
-    setUpScripts("void keep(Event@ evt) { Object@ o = evt.obj; }\n");
-    asIScriptModule* module = serverEngine->GetModule("effects");
-    const char* writes = "void w(Event@ evt) { @evt.obj = null; }";
-    asIScriptFunction* compiled = nullptr;
-    log.clear();
-    EXPECT_LT(module->CompileFunction("write", writes, 0, 0, &compiled), 0);
-    if (compiled)
-        compiled->Release();
-    const int before = obj->getRefCount();
-    loadEffects("Name: Keep\nOnActive: effects::keep\n");
-    effect_data keep{findEffectByName(L"Keep"), {}};
-    {
-        EffectEvent event(obj, 0.f, obj);
-        keep.effect->OnActive(event, keep);
-        EXPECT_EQ(obj->getRefCount(), before + 1) << "one reference for both names of one object";
-    }
-    EXPECT_EQ(obj->getRefCount(), before);
 }
 
 }

@@ -31,11 +31,11 @@ protected:
     {
         EffectsTest::SetUp();
         loadEffects("Name: Damage\nValue: Amount\nName: Pair\nValue: A\nValue: B\n");
-        installEffectorResources(&resources);
+        effectorResources.install(&resources);
     }
     void TearDown() override
     {
-        installEffectorResources(nullptr);
+        effectorResources.install(nullptr);
         EffectsTest::TearDown();
     }
 
@@ -250,20 +250,6 @@ TEST_F(EffectorsFile, NativeFunctionTextsBindWithTheirArguments)
     EXPECT_EQ(def(L"V").onFire.kind, EFK_None);
     EXPECT_EQ(def(L"V").progress.kind, EFK_None);
     EXPECT_EQ(printed, "bad index\nBad Index\n");
-}
-
-TEST_F(EffectorsFile, ScriptFunctionTextsBindByTheirDeclaration)
-{
-    setUpScripts("float aim(const Object@ from, const Object@ to, const Effector@ e) { return 1; }\n"
-                 "void shoot(Event@ evt, const Effector@ e, EffectorState@ s) {}\n"
-                 "void bar(Event@ evt, const Effector@ e, EffectorState@ s, float &out a, float &out b) {}\n");
-    const std::string text = loadEffectors("Effector: W\nCanAttack: effects::aim\nOnFire: effects::shoot\n"
-                                           "Tick: effects::shoot\nProgress: effects::bar\n");
-    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
-    const effector_def& w = def(L"W");
-    ASSERT_EQ(w.canAttack.size(), 1u);
-    for (uint8_t kind : {w.canAttack[0].kind, w.onFire.kind, w.tick.kind, w.progress.kind})
-        EXPECT_EQ(kind, EFK_Script);
 }
 
 }

@@ -203,21 +203,4 @@ TEST_F(TimedEffects, ADyingStarsBlastReachesEachNeighbourAfterItsDistance)
     EXPECT_FLOAT_EQ(far->getOrCreateState(L"Blast").val, 40);
 }
 
-// A change between two owners reaches the effect's OnOwnerChange with both of them.
-TEST_F(TimedEffects, AnOwnerChangeReachesTheEffectsScript)
-{
-    setUpScripts("void changed(Event@ evt, Empire@ from, Empire@ to, float weight) {\n"
-                 "  if (from !is null && to !is null) evt.target.getState(\"Changes\").val += weight;\n"
-                 "}\n");
-    loadEffects("Name: Watch\nValue: weight\nOnOwnerChange: effects::changed\n");
-    empire first(1, L"First", true), second(2, L"Second", true);
-    carrier->setOwner(&first);
-    effect_data watch{findEffectByName(L"Watch"), {2.5f}};
-    ASSERT_TRUE(carrier->addTimedEffect(watch, 5.f, 0, carrier, nullptr, nullptr, TEF_None));
-    carrier->setOwner(&second);
-    EXPECT_FLOAT_EQ(carrier->getOrCreateState(L"Changes").val, 2.5f);
-    carrier->setOwner(nullptr);
-    EXPECT_FLOAT_EQ(carrier->getOrCreateState(L"Changes").val, 2.5f) << "losing the owner is no change between two";
-}
-
 }

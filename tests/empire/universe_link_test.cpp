@@ -24,7 +24,7 @@ protected:
     {
         UniverseTest::TearDown();
         clearEmpires();
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         galaxyLive.store(false);
     }
     empire* red = nullptr;

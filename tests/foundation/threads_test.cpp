@@ -218,17 +218,23 @@ protected:
         ++releases[context];
     }
 
+    // Stands in for the script host; `engines` false is a host whose engines do not exist yet.
+    struct FakeHooks : ThreadContextHooks {
+        bool engines = true;
+        AngelScript::asIScriptContext* createServerContext() override { return engines ? fakeContext() : nullptr; }
+        AngelScript::asIScriptContext* createClientContext() override { return engines ? fakeContext() : nullptr; }
+        void releaseContext(AngelScript::asIScriptContext* context) override { fakeRelease(context); }
+    };
+
     void SetUp() override
     {
-        saved = threadContextHooks;
+        saved = threadContextHooks.get();
         releases.clear();
         created.clear();
         nextSlot = 0;
-        threadContextHooks.createServerContext = fakeContext;
-        threadContextHooks.createClientContext = fakeContext;
-        threadContextHooks.releaseContext = fakeRelease;
+        threadContextHooks.install(&hooks);
     }
-    void TearDown() override { threadContextHooks = saved; }
+    void TearDown() override { threadContextHooks.install(saved); }
 
     // Runs the body on a thread of its own, so the main thread's record stays as the test program set it up.
     static void onOwnThread(const std::function<void()>& body)
@@ -237,7 +243,8 @@ protected:
         t.join();
     }
 
-    ThreadContextHooks saved;
+    FakeHooks hooks;
+    ThreadContextHooks* saved = nullptr;
 };
 
 TEST_F(ThreadDataContexts, SettingUpTwiceGivesFreshDataAndReleasesTheOldContextsOnce)
@@ -277,8 +284,7 @@ TEST_F(ThreadDataContexts, SettingUpTwiceGivesFreshDataAndReleasesTheOldContexts
 
 TEST_F(ThreadDataContexts, WithoutScriptEnginesTheSparesStayNull)
 {
-    threadContextHooks.createServerContext = nullptr;
-    threadContextHooks.createClientContext = nullptr;
+    hooks.engines = false;
     onOwnThread([] {
         initThreadData();
         EXPECT_EQ(threadData().spareServerContext, nullptr);

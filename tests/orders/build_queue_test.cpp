@@ -42,8 +42,8 @@ protected:
         UniverseTest::TearDown();
         clearEmpires();
         clearResources();
-        installEmpireLink(nullptr);
-        installOrderLink(nullptr);
+        empireLink.install(nullptr);
+        orderLink.install(nullptr);
     }
     empire* owner = nullptr;
     int built = 0;

@@ -15,6 +15,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -71,6 +72,7 @@ void ScriptHostFixture::SetUp()
     clearLog();
     clearNotes();
     ASSERT_TRUE(addLogSink(captureLog));
+    installThreadContextHooks();
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
     registerStandIns(clientEngine);
@@ -85,8 +87,9 @@ void ScriptHostFixture::TearDown()
     releaseScriptEngines();
     initThreadData(); // gives back this thread's contexts of the old engines
     moduleDataStreams = {};
-    serverMessageLink = {};
-    loaderDataHooks = {};
+    scriptEmpireLink.install(nullptr);
+    scriptNetworkLink.install(nullptr);
+    loadingTextSink = nullptr;
     scriptLoadLists = {};
     activeModName.assign(1, '/'); // the base game
     clearMods();

@@ -13,6 +13,8 @@ class asIScriptEngine;
 class asIScriptFunction;
 }
 
+class empire;
+
 namespace qvtest {
 
 // Stand-ins: Empire and WebItem are uncounted like the game's; Object is counted, so that tests can see every
@@ -20,6 +22,8 @@ namespace qvtest {
 struct FakeEmpire {
     int id = 0;
 };
+// The host never looks into an empire: it hands the pointer on to scripts, which see the stand-in.
+inline empire* asEmpire(FakeEmpire& standIn) { return reinterpret_cast<empire*>(&standIn); }
 struct FakeObject {
     std::atomic<int> refs{1};
     int id = 0;

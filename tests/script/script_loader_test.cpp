@@ -12,6 +12,7 @@
 #include "script/rule_settings.h"
 #include "script/script_registrars.h"
 #include "script/script_engines.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -40,7 +41,7 @@ protected:
         lists.guiScripts = {"Game Data/gui/panel.as"};
         lists.technologyFiles = {"tech.txt"};
         lists.gameSettings = &settings;
-        loaderDataHooks.loadTechnologies = [](const std::string&) { ++technologies; };
+        scriptEmpireLink.install(&empires);
         technologies = 0;
     }
 
@@ -62,7 +63,13 @@ protected:
         EXPECT_EQ(technologies, 1);
     }
 
+    // Counts the technology files the data stage hands to the empire library.
+    struct CountingEmpires : ScriptEmpireLink {
+        void loadTechnologies(const std::string&) override { ++technologies; }
+    };
+
     NamedRegistry<float> settings;
+    CountingEmpires empires;
     static inline int technologies = 0;
 };
 
@@ -170,42 +177,39 @@ std::vector<std::string> calls;
 // Each later registrar notes its name, pass and engine, so the order the engine set-up calls them in shows.
 std::string engineName(asIScriptEngine* engine) { return engine == serverEngine ? "S" : "C"; }
 
-TEST(ScriptRegistrarOrder, LaterLibrariesRegisterInTheirFixedOrder)
+// Libraries add their registrars in folder order, each with its phase; the set-up runs the phases in order and,
+// within one, the registrars as they were added, engine registrars on the server engine first.
+TEST(ScriptRegistrarOrder, PhasesRunInOrderAndKeepTheOrderOfAdding)
 {
-    ScriptRegistrars& r = scriptRegistrars;
-    r.registerGuiScriptApi = [] { calls.push_back("gui"); };
-    r.registerSubSystemTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "subsys-" : "subsys+"); };
-    r.registerTreatyTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "treaty-" : "treaty+"); };
-    r.registerResearchTypes = [](asIScriptEngine* e, bool declareOnly, bool server) {
-        calls.push_back((declareOnly ? "research-" : "research+") + engineName(e) + (server ? "1" : "0"));
-    };
-    r.registerEmpireType = [](asIScriptEngine* e, bool server) { calls.push_back("empire" + engineName(e)); };
-    r.registerTreatyListType = [](asIScriptEngine* e) { calls.push_back("treatyList" + engineName(e)); };
-    r.registerObjectScriptAPI = [](asIScriptEngine* e, bool server) {
-        calls.push_back("object" + engineName(e) + (server ? "1" : "0"));
-    };
-    r.registerEmpireObjectsType = [](asIScriptEngine* e) { calls.push_back("empireObjects" + engineName(e)); };
-    r.registerFleetType = [](asIScriptEngine* e, bool) { calls.push_back("fleet" + engineName(e)); };
-    r.registerEventType = [] { calls.push_back("event"); };
-    r.registerSysRefType = [] { calls.push_back("sysRef"); };
-    r.registerEffectorTypes = [] { calls.push_back("effector"); };
-    r.registerMapScriptAPI = [] { calls.push_back("map"); };
-    r.registerClientScriptApi = [] { calls.push_back("client"); };
-    r.registerOrderBindings = [] { calls.push_back("orders"); };
+    calls.clear();
+    clearScriptRegistrars();
+    addScriptRegistrar(ScriptPhase::members, [] { calls.push_back("lowMembers"); });
+    addScriptRegistrar(ScriptPhase::dependentTypes, [] { calls.push_back("map"); });
+    addEngineRegistrar(ScriptPhase::baseTypes, [](asIScriptEngine* e, bool server) {
+        calls.push_back("base" + engineName(e) + (server ? "1" : "0"));
+    });
+    addScriptRegistrar(ScriptPhase::typeNames, [] { calls.push_back("names"); });
+    addEngineRegistrar(ScriptPhase::objectTypes, [](asIScriptEngine* e) { calls.push_back("object" + engineName(e)); });
+    addScriptRegistrar(ScriptPhase::dependentTypes, [] { calls.push_back("orders"); });
+    addScriptRegistrar(ScriptPhase::members, [] { calls.push_back("highMembers"); });
+    addScriptRegistrar(ScriptPhase::valueTypes, [] {
+        // The host's value types come first, and its own functions only after the dependent types.
+        calls.push_back(serverEngine->GetTypeInfoByName("string") ? "values" : "values without string");
+        calls.push_back(clientEngine->GetGlobalFunctionByDecl(
+                            "bool sendServerMessage(const string &in, uint, const string &in, float)")
+                            ? "host functions too early"
+                            : "host functions later");
+    });
     setUpScriptEngines(false);
-    const std::vector<std::string> expected = {
-        "gui", "subsys-", "treaty-", "research-S1", "research-C0", "empireS", "empireC", "treaty+", "treatyListS",
-        "treatyListC", "objectS1", "objectC0", "empireObjectsS", "empireObjectsC", "fleetS", "fleetC", "event",
-        "sysRef", "effector", "map", "client", "orders", "research+S1", "research+C0", "subsys+"};
+    const std::vector<std::string> expected = {"values", "host functions later", "names", "baseS1", "baseC0",
+                                               "objectS", "objectC", "map", "orders", "lowMembers", "highMembers"};
     EXPECT_EQ(calls, expected);
-    // The value types and the host's own functions are there for every later registrar.
-    EXPECT_NE(serverEngine->GetTypeInfoByName("string"), nullptr);
     EXPECT_NE(clientEngine->GetTypeInfoByDecl("array<int>"), nullptr);
     EXPECT_NE(clientEngine->GetGlobalFunctionByDecl("bool sendServerMessage(const string &in, uint, const string &in, float)"),
               nullptr);
     EXPECT_NE(serverEngine->GetGlobalFunctionByDecl("void updateLoadScreen(const string &in)"), nullptr);
     releaseScriptEngines();
-    scriptRegistrars = {};
+    clearScriptRegistrars();
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/log.h"
 #include "script/script_diagnostics.h"
+#include "script/script_links.h"
 #include "tests/script/script_fixture.h"
 
 using namespace AngelScript;
@@ -19,6 +20,16 @@ struct Thing {
 };
 Thing namedThing{L"Homeworld of a rather long-winded empire"};
 Thing* thing() { return &namedThing; }
+
+// The snapshot reads script handles of Object as objects; here they point at the stand-in.
+struct ThingNames : ScriptSnapshotLink {
+    bool showsObjects() const override { return true; }
+    std::wstring objectName(const generic_object& object) const override
+    {
+        return reinterpret_cast<const Thing&>(object).name;
+    }
+};
+ThingNames thingNames;
 void makeVector(float* at) { at[0] = 1; at[1] = 2; at[2] = 3; }
 
 class SnapshotTest : public qvtest::ScriptFixture {
@@ -32,7 +43,7 @@ protected:
         engine->RegisterGlobalFunction("Object@ thing()", asFUNCTION(thing), asCALL_CDECL);
         engine->RegisterGlobalFunction("void printVals()", asFUNCTION(printVals), asCALL_CDECL);
         ASSERT_TRUE(messages.empty()) << messageText();
-        snapshotReaders.objectName = [](const void* o) { return static_cast<const Thing*>(o)->name; };
+        scriptSnapshotLink.install(&thingNames);
         buildTypeKindTable(engine);
         logged.clear();
         ASSERT_TRUE(addLogSink(collect));
@@ -40,7 +51,7 @@ protected:
     void TearDown() override
     {
         removeConsoleLogSink(collect);
-        snapshotReaders = SnapshotReaders();
+        scriptSnapshotLink.install(nullptr);
     }
 };
 

@@ -72,7 +72,7 @@ TEST_F(Galaxy, AShipFlyingIntoASystemBecomesItsChildAtTheNextTick)
 
 class WeightedSystems : public OrderLink {
 public:
-    float exploreWeight(solarSystem* system, void*) const override { return system->radius; }
+    float exploreWeight(solarSystem* system, ExploreContext*) const override { return system->radius; }
 };
 
 TEST_F(Galaxy, BestSystemsAreTheHighestWeightsFirst)
@@ -82,13 +82,13 @@ TEST_F(Galaxy, BestSystemsAreTheHighestWeightsFirst)
     for (unsigned i = 0; i < 3; ++i)
         g.getSystem(i)->radius = weights[i];
     WeightedSystems link;
-    installOrderLink(&link);
+    orderLink.install(&link);
     const auto best = g.findBestSystems(nullptr, 2, 0.f);
     ASSERT_EQ(best.size(), 2u);
     EXPECT_EQ(best[0].weight, 9.f);
     EXPECT_EQ(best[1].weight, 7.f);
     EXPECT_TRUE(g.findBestSystems(nullptr, 3, 8.f).size() == 1u) << "only weights above the threshold";
-    installOrderLink(nullptr);
+    orderLink.install(nullptr);
 }
 
 // Each child once per tick, in the order s..n-1 then s-1..0 for the drawn start s.
@@ -139,7 +139,7 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
 {
     FakeEmpires empires(2);
     empires.enemies[0] = 2;
-    installEmpireLink(&empires);
+    empireLink.install(&empires);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     empire* us = empires.empireAt(0);
@@ -173,13 +173,13 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
     EXPECT_EQ(system->getMilitaryMask(), 3u);
     EXPECT_EQ(system->getPlanetMask(), 1u);
     EXPECT_EQ(system->getExploredMask(), 1u);
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
 }
 
 TEST_F(Galaxy, EachEmpiresContestIsEvaluatedEveryNthTick)
 {
     FakeEmpires empires(8);
-    installEmpireLink(&empires);
+    empireLink.install(&empires);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     for (int t = 0; t < 16; ++t) {
@@ -187,7 +187,7 @@ TEST_F(Galaxy, EachEmpiresContestIsEvaluatedEveryNthTick)
         setGameTime((t + 1) * 0.1);
         system->tick(0.1f);
     }
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
 }
 
 TEST_F(Galaxy, AStarPushesAShipThatTouchesItExactly)
@@ -224,7 +224,7 @@ public:
 TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
 {
     CountingEffects effects;
-    installEffectLink(&effects);
+    effectLink.install(&effects);
     gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
@@ -239,7 +239,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
     }
     gameStarted.store(false);
-    installEffectLink(nullptr);
+    effectLink.install(nullptr);
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(ParkTest, AutoParkChoosesAPlanetOrAHeavyBodyWithinReachElseTheLastStar)
 
 TEST_F(ParkTest, AutoParkOutsideASystemOrWhileReparentingStopsTheOrbit)
 {
-    installNetworkLink(&server);
+    networkLink.install(&server);
     Body* inGalaxy = addParkedShip({0, 0, 0}, 10, 1, galaxy);
     Body* leaving = addParkedShip({0, 0, 0});
     Body* planet = addBody(kindPlanet, {5, 0, 0}, nullptr, 10);
@@ -211,7 +211,7 @@ TEST_F(ParkTest, NewDestinationsLeaveAnOrbitOnlyWithThrust)
 
 TEST_F(ParkTest, TheTickAfterAnOrbitAnnouncesItsEnd)
 {
-    installNetworkLink(&server);
+    networkLink.install(&server);
     Body* planet = addBody(kindPlanet, {0, 0, 0}, nullptr, 30);
     Body* ship = addParkedShip({40, 0, 0});
     moverOf(ship).orbitAround(planet, *ship);

@@ -211,7 +211,7 @@ public:
 TEST_F(ObjectBase, StatesAddAndConsumeThroughCargo)
 {
     CargoResources cargo;
-    installEmpireLink(&cargo);
+    empireLink.install(&cargo);
     const StateCase cases[] = {
         {"add overflows into scarce cargo", 95, 100, 0, 10, 7, true, 10, 100, 3, 10},
         {"add overflows into ample cargo", 95, 100, 0, 30, 10, true, 10, 100, 5, 15},
@@ -233,7 +233,7 @@ TEST_F(ObjectBase, StatesAddAndConsumeThroughCargo)
         EXPECT_FLOAT_EQ(state.inCargo, c.wantInCargo) << c.what;
         EXPECT_FLOAT_EQ(object->cargoUsed, c.wantUsed) << c.what;
     }
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
     object->kill(true);
 }
 
