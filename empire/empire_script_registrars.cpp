@@ -1,4 +1,5 @@
-// The empire library's script registrars: so far the Empire type alone, which other declarations name.
+// The empire library's script registrars: so far the Empire type itself, which the registration hooks of
+// "empire_ai" and the script host's functions name.
 #include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
@@ -9,7 +10,7 @@ void registerTreatyTypes(bool) {}
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-// Empires live as long as the game: scripts hold them without counting.
+// Empires are deleted only when the game's empires are cleared, so script handles are not counted.
 void registerEmpireType(asIScriptEngine* engine, bool)
 {
     if (engine)

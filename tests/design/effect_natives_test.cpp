@@ -8,6 +8,7 @@
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
 #include "empire/resources.h"
+#include "tests/empire/empire_fixture.h"
 #include "empire/universe_empire_link.h"
 #include "script/script_engines.h"
 #include "tests/design/effects_fixture.h"
@@ -31,10 +32,11 @@ protected:
     void SetUp() override
     {
         EffectsTest::SetUp();
+        previousEmpires = empireLink.get();
         installUniverseEmpireLink();
-        for (const wchar_t* name : {L"Metals", L"Fuel"})
-            addResource(Resource{name, true, 0});
-        addResource(Resource{L"Ore", false, 0});
+        loadResources(writeFile("resources.xml", "<resources><resource name=\"Metals\"><canBeCargo/></resource>"
+                                                 "<resource name=\"Fuel\"><canBeCargo/></resource>"
+                                                 "<resource name=\"Ore\"/></resources>"));
         g = &makeGalaxy({{0, 0, 0}});
         obj = addObject(g->getSystem(0), {});
         target = new RepairableObject();
@@ -43,7 +45,7 @@ protected:
     void TearDown() override
     {
         EffectsTest::TearDown();
-        empireLink.install(nullptr);
+        empireLink.install(previousEmpires);
         clearResources();
     }
 
@@ -62,6 +64,8 @@ protected:
 
     State& state(generic_object* object, const wchar_t* name) { return object->getOrCreateState(name); }
 
+    EmpireLink* previousEmpires = nullptr;
+    GameEmpires empires;
     objGalaxy* g = nullptr;
     CountingObject* obj = nullptr;
     RepairableObject* target = nullptr;
@@ -128,16 +132,16 @@ TEST_F(EffectNatives, MaximaAndRequirementsChangeOnTheTarget)
 
 TEST_F(EffectNatives, TrackedMaximaMoveTheOwnersStat)
 {
-    empire owner(1, L"Owner", true);
+    empire& owner = *empires.add(1, L"Owner");
     target->setOwner(&owner);
     tick("AddMaxTracked(a, \"Ore\", 0, \"OreRoom\")", {6});
-    EXPECT_DOUBLE_EQ(owner.getStat("OreRoom"), 6);
+    EXPECT_DOUBLE_EQ(owner.getStat(L"OreRoom"), 6);
     tick("SubMaxTracked(a, \"Ore\", \"OreRoom\")", {2});
-    EXPECT_DOUBLE_EQ(owner.getStat("OreRoom"), 4);
+    EXPECT_DOUBLE_EQ(owner.getStat(L"OreRoom"), 4);
     EXPECT_FLOAT_EQ(state(target, L"Ore").max, 4);
     target->setOwner(nullptr);
     tick("AddMaxTracked(a, \"Ore\", 0, \"OreRoom\")", {6});
-    EXPECT_DOUBLE_EQ(owner.getStat("OreRoom"), 4) << "without an owner only the state changes";
+    EXPECT_DOUBLE_EQ(owner.getStat(L"OreRoom"), 4) << "without an owner only the state changes";
 }
 
 // Speed, cargo space, bays and research belong to the object whose effect runs; their losses to the target.
@@ -155,11 +159,11 @@ TEST_F(EffectNatives, ObjectAndTargetNativesPickTheRightObject)
     EXPECT_FLOAT_EQ(obj->cargoCapacity, 7);
     EXPECT_FLOAT_EQ(obj->bayCapacity, 9);
 
-    empire owner(2, L"Owner", true);
+    empire& owner = *empires.add(2, L"Researchers");
     obj->setOwner(&owner);
     tick("IncResearch(5)");
     tick("DecResearch(2)");
-    EXPECT_FLOAT_EQ(owner.getResearchRate(), 3);
+    EXPECT_DOUBLE_EQ(owner.getResearchRate(), 3);
     obj->setOwner(nullptr);
 
     tick("Repair(a)", {4}, 0.25f);

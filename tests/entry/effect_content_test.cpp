@@ -11,6 +11,7 @@
 #include "design/effects/effects_file.h"
 #include "empire/empire.h"
 #include "tests/design/effects_fixture.h"
+#include "tests/empire/empire_fixture.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/support/temp_home.h"
 #include "universe/star.h"
@@ -99,7 +100,8 @@ TEST_F(DefaultContent, AHullWithoutCrewFallsApartAtItsRate)
 
 TEST_F(DefaultContent, ColonistsHandThePlanetToTheirEmpire)
 {
-    empire settlers(4, L"Settlers", true);
+    GameEmpires empires;
+    empire& settlers = *empires.add(4, L"Settlers");
     shooter->setOwner(&settlers);
     apply(L"Colonize", {}, 0, shooter);
     EXPECT_EQ(target->getOwner(), &settlers);

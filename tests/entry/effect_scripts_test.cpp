@@ -6,6 +6,7 @@
 #include "design/effects/effector_def.h"
 #include "empire/empire.h"
 #include "tests/design/effects_fixture.h"
+#include "tests/empire/empire_fixture.h"
 #include "tests/entry/registered_libraries.h"
 
 using namespace qvtest;
@@ -52,7 +53,8 @@ TEST_F(ScriptEffects, ScriptFunctionsReceiveTheEventAndTheValues)
     EXPECT_FLOAT_EQ(event.custom, 0.5f);
     EXPECT_EQ(event.state, ESC_SKIP);
 
-    empire colonists(3, L"Settlers", true);
+    GameEmpires empires;
+    empire& colonists = *empires.add(3, L"Settlers");
     obj->setOwner(&colonists);
     effect_data settle{findEffectByName(L"Settle"), {}};
     settle.effect->OnActive(event, settle);
@@ -90,7 +92,9 @@ TEST_F(ScriptEffects, AnOwnerChangeReachesTheEffectsScript)
                  "  if (from !is null && to !is null) evt.target.getState(\"Changes\").val += weight;\n"
                  "}\n");
     loadEffects("Name: Watch\nValue: weight\nOnOwnerChange: effects::changed\n");
-    empire first(1, L"First", true), second(2, L"Second", true);
+    GameEmpires empires;
+    empire& first = *empires.add(1, L"First");
+    empire& second = *empires.add(2, L"Second");
     target->setOwner(&first);
     effect_data watch{findEffectByName(L"Watch"), {2.5f}};
     ASSERT_TRUE(target->addTimedEffect(watch, 5.f, 0, target, nullptr, nullptr, TEF_None));
