@@ -10,9 +10,9 @@ void modResearchRate(empire* owner, float amount)
         owner->modResearchRate(amount);
 }
 
+// Only planets have a population, and no planet class is built yet: every object is left alone.
 void changeMaxPopulation(generic_object& planet, float amount)
 {
     if (planet.getKind() != kindPlanet)
         return;
-    // PLANET-API: filled in when planets land
 }
