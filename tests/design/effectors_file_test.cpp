@@ -128,7 +128,7 @@ TEST_F(EffectorsFile, AMissingFileIsReportedAndAReadableOneAnnounced)
 {
     log.clear();
     loadEffectorsFile((folder / "absent.txt").string());
-    EXPECT_NE(log.get().find("Unable to load file " + (folder / "absent.txt").string() + "\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Unable to load file " + (folder / "absent.txt").string() + "\n"), std::string::npos);
     EXPECT_NE(loadEffectors("Effector: W\n").find("Loading Effectors: " + (folder / "fx.txt").string() + "\n"),
               std::string::npos);
 }

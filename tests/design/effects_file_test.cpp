@@ -72,7 +72,7 @@ TEST_F(EffectsFile, AMissingFileIsReportedAndAReadableOneAnnounced)
 {
     log.clear();
     loadEffectsFile((folder / "absent.txt").string());
-    EXPECT_NE(log.get().find("Failed to load effect file: Bad File \"" + (folder / "absent.txt").string() + "\"\n"),
+    EXPECT_NE(log.text().find("Failed to load effect file: Bad File \"" + (folder / "absent.txt").string() + "\"\n"),
               std::string::npos);
     EXPECT_NE(loadEffects("Name: A\n").find("Loading effects: " + (folder / "fx.txt").string() + "\n"),
               std::string::npos);

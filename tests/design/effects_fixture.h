@@ -62,13 +62,13 @@ protected:
     {
         log.clear();
         loadEffectsFile(writeFile("fx.txt", text));
-        return log.get();
+        return log.text();
     }
     std::string loadEffectors(const std::string& text)
     {
         log.clear();
         loadEffectorsFile(writeFile("fx.txt", text));
-        return log.get();
+        return log.text();
     }
 
     // The engines with the registrars that addRegistrars adds, and `source` built as the server module "effects".
@@ -80,7 +80,7 @@ protected:
         setUpScriptEngines(false);
         AngelScript::asIScriptModule* module = serverEngine->GetModule("effects", AngelScript::asGM_ALWAYS_CREATE);
         module->AddScriptSection("effects", source.c_str(), source.size());
-        ASSERT_GE(module->Build(), 0) << log.get();
+        ASSERT_GE(module->Build(), 0) << log.text();
         initThreadData(); // this thread's contexts come from the new engines
     }
 

@@ -33,7 +33,7 @@ protected:
         log.clear();
         loadEffectsFile((data / "Effects/effects.txt").string());
         loadEffectorsFile((data / "Effectors/effectors.txt").string());
-        loaded = log.get();
+        loaded = log.text();
         g = &makeGalaxy({{0, 0, 0}});
         target = addObject(g->getSystem(0), {100, 0, 0});
         shooter = addObject(g->getSystem(0), {0, 0, 0});

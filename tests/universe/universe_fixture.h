@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/session_state.h"
-#include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -59,58 +57,13 @@ private:
     bool movable;
 };
 
-// Collects the log's lines while it lives (one at a time: the log has one sink slot for it).
-class LogCapture {
-public:
-    LogCapture()
-    {
-        text().clear();
-        addLogSink(sink);
-    }
-    ~LogCapture() { removeConsoleLogSink(sink); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string get() const
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        return text();
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        text().clear();
-    }
-
-private:
-    static std::mutex& lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::string& text()
-    {
-        static std::string t;
-        return t;
-    }
-    static void sink(const char* line)
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        text() += line;
-    }
-};
-
-// Waits (bounded in real time) until no processing worker has a pass due at the current game time.
+// Waits (with the tests' deadline) until no processing worker has a pass due at the current game time.
 inline void waitUntilIdle(objGalaxy& g)
 {
     const double now = currentGameTime();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (auto& worker : g.getWorkers()) {
-        while (now - worker->lastPassTime.load() >= double(0.05f)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its pass";
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-    }
+    for (auto& worker : g.getWorkers())
+        ASSERT_TRUE(waitUntil([&] { return now - worker->lastPassTime.load() < double(0.05f); }))
+            << "a worker never made its pass";
 }
 
 // Every test starts with an empty registry and no teardown flag, and must leave the registry empty again.
