@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_engines.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
@@ -39,12 +40,7 @@ struct Setting {
     Setting()
     {
         registerLibraries();
-        setUpScriptEngines(false);
-        initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
-        module->AddScriptSection("bench", benchScript, std::strlen(benchScript));
-        if (module->Build() < 0)
-            std::fprintf(stderr, "bench script failed to build\n");
+        setUpBenchEngines("bench", benchScript);
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "qv_bench_effects.txt";
         std::ofstream(file) << benchEffects;
         loadEffectsFile(file.string());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_engines.h"
 #include "foundation/thread_data.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
@@ -51,12 +52,7 @@ uint concatenate(int pieces) {
 struct Engines {
     Engines()
     {
-        setUpScriptEngines(false);
-        initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
-        module->AddScriptSection("bench", benchScript, std::strlen(benchScript));
-        if (module->Build() < 0)
-            std::fprintf(stderr, "bench script failed to build\n");
+        setUpBenchEngines("bench", benchScript);
     }
     ~Engines()
     {
