@@ -17,27 +17,26 @@
 
 namespace {
 
-// What differs between the four uses of a function text.
+// What differs between the four uses of a function text. The failure lines name a code and the kind of function.
 struct Use {
     const char* returnType;
     const char* parameters;
-    bool arguments;          // natives may take template arguments
-    const char* plainError;  // with %s file, %i line, %ls name
-    const char* templatedError;
+    bool arguments; // natives may take template arguments
+    const char* kind;
+    const char* plainCode;     // a name the plain part lacks
+    const char* templatedCode; // a name the templated part lacks, or arguments its checker refused
 };
 
-const Use weightUse{"float", "(const Object@, const Object@, const Effector@)", true,
-                    "%s(%i) error Er004: Unrecognized internal Target Weight function \"%ls\"\n",
-                    "%s(%i) error Er004: Unrecognized internal Target Weight function \"%ls\"\n"};
-const Use onFireUse{"void", "(Event@, const Effector@, EffectorState@)", true,
-                    "%s(%i) error Er005: Unrecognized internal OnFire function \"%ls\"\n",
-                    "%s(%i) error Er005: Unrecognized internal OnFire function \"%ls\"\n"};
-const Use tickUse{"void", "(Event@, const Effector@, EffectorState@)", false,
-                  "%s(%i) error Er012: Unrecognized internal Tick function \"%ls\"\n",
-                  "%s(%i) error Er012: Unrecognized internal Tick function \"%ls\"\n"};
-const Use progressUse{"void", "(Event@, const Effector@, EffectorState@, float &out, float &out)", true,
-                      "%s(%i) error Er012: Unrecognized internal Progress function \"%ls\"\n",
-                      "%s(%i) error Er005: Unrecognized internal Progress function \"%ls\"\n"};
+const Use weightUse{"float", "(const Object@, const Object@, const Effector@)", true, "Target Weight", "Er004", "Er004"};
+const Use onFireUse{"void", "(Event@, const Effector@, EffectorState@)", true, "OnFire", "Er005", "Er005"};
+const Use tickUse{"void", "(Event@, const Effector@, EffectorState@)", false, "Tick", "Er012", "Er012"};
+const Use progressUse{"void", "(Event@, const Effector@, EffectorState@, float &out, float &out)", true, "Progress",
+                      "Er012", "Er005"};
+
+void logUnrecognized(const char* file, int line, const char* code, const Use& use, const std::wstring& name)
+{
+    logError("%s(%i) error %s: Unrecognized internal %s function \"%ls\"\n", file, line, code, use.kind, name.c_str());
+}
 
 bool isNumberText(std::wstring_view text)
 {
@@ -131,7 +130,7 @@ void bindNative(const char* file, int line, const effector_def& def, std::wstrin
         const int at = findSortedIndex(registry.templated, name);
         if (at < 0 || !checkEffectorArgs(toNarrow(name).c_str(), registry.templated[size_t(at)].value.rule, args,
                                          file, line)) {
-            logError(use.templatedError, file, line, name.c_str());
+            logUnrecognized(file, line, use.templatedCode, use, name);
             return;
         }
         out.target.templated = registry.templated[size_t(at)].value.function;
@@ -141,7 +140,7 @@ void bindNative(const char* file, int line, const effector_def& def, std::wstrin
     }
     const int at = findSortedIndex(registry.plain, name);
     if (at < 0) {
-        logError(use.plainError, file, line, name.c_str());
+        logUnrecognized(file, line, use.plainCode, use, name);
         return;
     }
     out.target.plain = registry.plain[size_t(at)].value.function;

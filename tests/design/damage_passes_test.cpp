@@ -37,6 +37,7 @@ Subsystem sub(float hp, bool active = true, bool destroyed = false, std::vector<
 }
 
 struct FakeShip : DamagePassSubject {
+    virtual ~FakeShip() = default;
     std::vector<Subsystem> subs;
     std::vector<unsigned> pre, all;
     std::string destroyedOrder;
