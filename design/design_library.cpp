@@ -1,6 +1,7 @@
 // The design library's registration.
 #include "design/design_library.h"
 
+#include "design/design_universe_link.h"
 #include "design/effects/event_script.h"
 #include "design/effects/universe_effect_link.h"
 #include "design/internal/design_script_files.h"
@@ -10,6 +11,7 @@
 void registerDesignLibrary()
 {
     installUniverseEffectLink();
+    installUniverseDesignLink();
     installDesignScriptFiles();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);

@@ -6,6 +6,8 @@
 
 #include "script_universe/object_effect_api.h"
 #include "universe/galaxy.h"
+#include "universe/habitation.h"
+#include "universe/hulled.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
 
@@ -46,5 +48,7 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
     registerObjectType<objStar>(engine, "Star");
     registerObjectType<solarSystem>(engine, "System");
     registerObjectType<objGalaxy>(engine, "Galaxy");
+    registerObjectType<objHabitation>(engine, "Planet");
+    registerObjectType<objHulled>(engine, "HulledObj");
     registerObjectEffectAPI(engine, server);
 }

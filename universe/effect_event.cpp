@@ -26,6 +26,17 @@ void EffectEvent::setObjects(generic_object* object, generic_object* onTarget)
         releaseObject(oldObj);
 }
 
+void EffectEvent::reset(generic_object* object, float stepTime, generic_object* onTarget)
+{
+    setObjects(object, onTarget);
+    state = ESC_NOCHANGE;
+    setSource(nullptr);
+    setDest(nullptr);
+    time = stepTime;
+    custom = 0;
+    flags = 0;
+}
+
 void EffectEvent::hold()
 {
     if (obj)

@@ -26,6 +26,8 @@ public:
 
     // Replaces both objects, taking the new references before dropping the old (a timed effect's load).
     void setObjects(generic_object* object, generic_object* target);
+    // Made anew for another use (events kept for reuse): the objects, the time, and everything else as built.
+    void reset(generic_object* object, float stepTime, generic_object* onTarget);
 
     void setSource(SysRef* ref)
     {

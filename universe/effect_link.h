@@ -9,7 +9,6 @@ class effect_handler;
 class empire;
 class timed_effect;
 class EffectEvent;
-class DamagePassSubject;
 class SaveFileWriter;
 class SaveFileReader;
 class generic_object;
@@ -73,12 +72,6 @@ public:
     // The default knows no timed effects, so reading throws SaveFileError 5.
     virtual void saveTimedEffect(const timed_effect* effect, SaveFileWriter& out) const {}
     virtual timed_effect* loadTimedEffect(SaveFileReader& in);
-
-    // A ship's two damage passes for one hit (the event's `damage` is the amount, `obj` the attacker). `dealt`
-    // receives what to add to the ship's "Damage" state: the damage left plus the hit points the passes took.
-    // False when the ship became invalid on the way (nothing more is to be done). The default has no effects:
-    // all of the amount is left.
-    virtual bool runDamagePasses(EffectEvent& event, DamagePassSubject& ship, float& dealt);
 };
 
 // Installed by the design library's registration; until then the defaults above.

@@ -22,7 +22,7 @@ class effector;
 class effector_def;
 class generic_object;
 class EffectEvent;
-struct interactor_data;
+struct EffectorState; // an effector's per-object state (val1, val2)
 
 // One template argument of a native effector function.
 struct EffectorArgKinds {
@@ -40,12 +40,12 @@ using int_templateArg = TaggedArg<EffectorArgKinds>;
 using WeightFunction = float (*)(generic_object* source, generic_object* target, const effector* instance);
 using TemplateWeightFunction = float (*)(generic_object* source, generic_object* target, const effector* instance,
                                          const std::vector<int_templateArg>& args);
-using TriggerFunction = void (*)(EffectEvent& event, const effector& instance, interactor_data& state);
-using TemplateTriggerFunction = void (*)(EffectEvent& event, const effector& instance, interactor_data& state,
+using TriggerFunction = void (*)(EffectEvent& event, const effector& instance, EffectorState& state);
+using TemplateTriggerFunction = void (*)(EffectEvent& event, const effector& instance, EffectorState& state,
                                          const std::vector<int_templateArg>& args);
-using ProgressFunction = void (*)(EffectEvent& event, const effector& instance, interactor_data& state,
+using ProgressFunction = void (*)(EffectEvent& event, const effector& instance, EffectorState& state,
                                   float& current, float& total);
-using TemplateProgressFunction = void (*)(EffectEvent& event, const effector& instance, interactor_data& state,
+using TemplateProgressFunction = void (*)(EffectEvent& event, const effector& instance, EffectorState& state,
                                           const std::vector<int_templateArg>& args, float& current, float& total);
 
 // What a function reference's `target` holds, chosen by `kind`.

@@ -2,7 +2,8 @@
 #include "design/effects/object_changes.h"
 
 #include "empire/empire.h"
-#include "universe/generic_object.h"
+#include "universe/empire_link.h"
+#include "universe/habitation.h"
 
 void modResearchRate(empire* owner, float amount)
 {
@@ -10,9 +11,19 @@ void modResearchRate(empire* owner, float amount)
         owner->modResearchRate(amount);
 }
 
-// Only planets have a population, and no planet class is built yet: every object is left alone.
-void changeMaxPopulation(generic_object& planet, float amount)
+// A population left above the lowered maximum falls to it: through the planet's population change while an empire
+// owns it, directly without one.
+void changeMaxPopulation(generic_object& object, float amount)
 {
-    if (planet.getKind() != kindPlanet)
+    if (object.getKind() != kindPlanet)
         return;
+    auto& planet = static_cast<objHabitation&>(object);
+    planet.setMaxPopulation(planet.getMaxPopulation() + amount);
+    const float excess = planet.getPopulation() - planet.getMaxPopulation();
+    if (excess <= 0)
+        return;
+    if (empireLink->isValid(planet.getOwner()))
+        planet.modPopulation(planet.getOwnerLink(), -excess);
+    else
+        planet.setPopulation(planet.getMaxPopulation());
 }

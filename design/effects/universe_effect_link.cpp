@@ -1,7 +1,6 @@
 // Effects as universe objects see them: timed effects made, ticked, ended and saved, effect records, damage passes.
 #include "design/effects/universe_effect_link.h"
 
-#include "design/effects/damage_passes.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/timed_effect.h"
@@ -52,11 +51,6 @@ public:
     effect_data readEffectData(SaveFileReader& in) const override { return ::readEffectData(in); }
     void saveTimedEffect(const timed_effect* effect, SaveFileWriter& out) const override { effect->save(out); }
     timed_effect* loadTimedEffect(SaveFileReader& in) override { return timed_effect::load(in); }
-
-    bool runDamagePasses(EffectEvent& event, DamagePassSubject& ship, float& dealt) override
-    {
-        return ::runDamagePasses(event, ship, dealt);
-    }
 };
 
 } // namespace

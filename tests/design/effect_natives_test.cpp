@@ -13,6 +13,7 @@
 #include "script/script_engines.h"
 #include "tests/design/effects_fixture.h"
 #include "universe/docking.h"
+#include "universe/habitation.h"
 #include "universe/mobile_mover.h"
 
 using namespace qvtest;
@@ -50,14 +51,16 @@ protected:
     }
 
     // Runs `text` as the Tick of an effect with the values a and b, for a step of `time` seconds.
-    EffectEvent& tick(const std::string& text, std::array<float, 6> values = {}, float time = 1.f)
+    // On `on` in place of the usual target when given.
+    EffectEvent& tick(const std::string& text, std::array<float, 6> values = {}, float time = 1.f,
+                      generic_object* on = nullptr)
     {
         clearEffects();
         const std::string loaded = loadEffects("Name: T\nValue: a\nValue: b\nTick: " + text + "\n");
         EXPECT_EQ(loaded.find("error"), std::string::npos) << loaded;
         data.effect = findEffectByName(L"T");
         data.values = values;
-        event = std::make_unique<EffectEvent>(obj, time, target);
+        event = std::make_unique<EffectEvent>(obj, time, on ? on : target);
         data.effect->Tick(*event, data);
         return *event;
     }
@@ -232,6 +235,35 @@ TEST_F(EffectNatives, GenerationDrainAndProductionWorkOnTheObject)
         EXPECT_FLOAT_EQ(state(obj, L"Metals").inCargo, c.metalsCargo) << c.text;
         EXPECT_FLOAT_EQ(state(obj, L"Ore").val, c.oreVal) << c.text;
     }
+}
+
+// Only planets have a population; one left above a lowered maximum falls to it, through the owner's books when it
+// has one.
+TEST_F(EffectNatives, PopulationMaximaChangeOnPlanetsAlone)
+{
+    auto* planet = new objHabitation(nullptr, nullptr);
+    planet->setParent(g->getSystem(0));
+    planet->setMaxPopulation(10);
+    planet->setPopulation(10);
+    tick("AddMaxPop(5)", {}, 1, planet);
+    EXPECT_FLOAT_EQ(planet->getMaxPopulation(), 15);
+    EXPECT_FLOAT_EQ(planet->getPopulation(), 10);
+    tick("SubMaxPop(a)", {8}, 1, planet);
+    EXPECT_FLOAT_EQ(planet->getMaxPopulation(), 7);
+    EXPECT_FLOAT_EQ(planet->getPopulation(), 7) << "no owner: set to the maximum";
+
+    empire& owner = *empires.add(5, L"Settlers");
+    planet->setOwner(&owner);
+    planet->setMaxPopulation(10);
+    planet->setPopulation(0);
+    planet->modPopulation(&owner, 10); // settlers, all of them
+    tick("SubMaxPop(4)", {}, 1, planet);
+    EXPECT_FLOAT_EQ(planet->getPopulation(), 6);
+    EXPECT_FLOAT_EQ(planet->getMaxPopulation(), 6);
+
+    tick("AddMaxPop(5)"); // the usual target is no planet
+    EXPECT_EQ(target->getKind(), kindObject);
+    planet->setOwner(nullptr);
 }
 
 TEST_F(EffectNatives, DeathQueuesALoudDestructionAndSkipAnswers)
