@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/effects/effect_event_bits.h"
 #include "design/effects/tagged_arg.h"
 #include "universe/effect_event.h"
 #include "universe/effect_link.h"
@@ -41,19 +42,6 @@ struct effect_call {
     bool hasTemplateArgs = false;
     bool present = false; // false: the event does nothing
     std::vector<templateArg> templateArgs;
-};
-
-// The events an effect can handle; the bits of `eventMask`.
-enum EffectEventBit : uint16_t {
-    EFB_OnActive = 0x1,
-    EFB_OnDeactive = 0x2,
-    EFB_OnConstruct = 0x4,
-    EFB_OnDestruct = 0x8,
-    EFB_Once = 0x10,
-    EFB_Tick = 0x20,
-    EFB_OnGlobalDamage = 0x40,
-    EFB_OnDamage = 0x80,
-    EFB_OnOwnerChange = 0x100,
 };
 
 // The most values an effect may declare.
