@@ -17,7 +17,7 @@ ClauseState ScriptClause::runHook(AngelScript::asIScriptFunction* hook, empire* 
     HookCall call(hook);
     if (!call)
         return CS_NOCHANGE;
-    passBorrowedObject(call.get(), 0, this);
+    passBorrowedObject(call.get(), 0, static_cast<IClause*>(this));
     call->SetArgObject(1, a);
     call->SetArgObject(2, b);
     if (seconds)

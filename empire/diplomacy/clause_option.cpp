@@ -9,10 +9,11 @@
 
 namespace {
 
-std::wstring formatNumber(const char* format, double value)
+// "%0.6f": six decimals, whatever the size.
+std::wstring sixDecimals(float value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, "%0.6f", double(value));
     return toWide(text);
 }
 
@@ -23,7 +24,7 @@ std::wstring floatText(float value)
 {
     if (value == 0.f)
         return L"0";
-    std::wstring text = formatNumber("%0.6f", value);
+    std::wstring text = sixDecimals(value);
     const size_t first = text.find_first_not_of(L'0');
     const size_t last = text.find_last_not_of(L'0');
     text = first == std::wstring::npos ? std::wstring() : text.substr(first, last + 1 - first);
@@ -102,7 +103,7 @@ void SClauseOption::assignInt(int32_t value)
 void SClauseOption::assignFloat(float value)
 {
     if (declared == clauseString)
-        return assignText(formatNumber("%0.6f", value));
+        return assignText(sixDecimals(value));
     clear();
     if (declared == clauseInteger) {
         held = clauseInteger;
