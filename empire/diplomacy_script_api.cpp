@@ -30,7 +30,8 @@ void registerMethods(asIScriptEngine* engine, const char* type, std::initializer
 }
 
 template <class Value>
-void registerEnum(asIScriptEngine* engine, const char* type, std::initializer_list<std::pair<const char*, Value>> values)
+void registerEnum(asIScriptEngine* engine, const char* type,
+                  std::initializer_list<std::pair<const char*, Value>> values)
 {
     engine->RegisterEnum(type);
     for (const auto& [name, value] : values)
@@ -48,7 +49,9 @@ void registerDiplomacyEnums(asIScriptEngine* engine)
                             {{"DM_Neutral", DM_Neutral}, {"DM_Angry", DM_Angry}, {"DM_Happy", DM_Happy},
                              {"DM_Demanding", DM_Demanding}, {"DM_Begging", DM_Begging}});
     registerEnum<DiploAttitude>(engine, "DiploAttitude",
-                                {{"DA_Neutral", DA_Neutral}, {"DA_Passive", DA_Passive}, {"DA_Aggressive", DA_Aggressive}});
+                                {{"DA_Neutral", DA_Neutral},
+                                 {"DA_Passive", DA_Passive},
+                                 {"DA_Aggressive", DA_Aggressive}});
 }
 
 // Scripts only borrow messages: the receiver's inbox owns them.

@@ -104,15 +104,18 @@ void readHook(IXMLReader& xml, ScriptTrait& trait)
     FunctionHook hook;
     hook.parse(toNarrow(attribute(xml, L"func")).c_str());
     std::vector<float> args = hookArguments(xml);
+    const auto lookUp = [&](const char* head) {
+        return hook.getFunctionId("void", serverEngine, argumentList(head, args.size()).c_str());
+    };
     const std::wstring type = attribute(xml, L"type");
     if (type == L"apply") {
-        trait.applyFunction = hook.getFunctionId("void", serverEngine, argumentList("(Empire@", args.size()).c_str());
+        trait.applyFunction = lookUp("(Empire@");
         trait.applyArgs = std::move(args);
     } else if (type == L"tick") {
-        trait.tickFunction = hook.getFunctionId("void", serverEngine, argumentList("(Empire@,float", args.size()).c_str());
+        trait.tickFunction = lookUp("(Empire@,float");
         trait.tickArgs = std::move(args);
     } else if (type == L"remove") {
-        trait.removeFunction = hook.getFunctionId("void", serverEngine, argumentList("(Empire@", args.size()).c_str());
+        trait.removeFunction = lookUp("(Empire@");
         trait.removeArgs = std::move(args);
     } else if (type == L"alter") {
         addAlterHook(hook, std::move(args), trait);

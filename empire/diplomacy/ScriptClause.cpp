@@ -31,7 +31,10 @@ ClauseState ScriptClause::runHook(AngelScript::asIScriptFunction* hook, empire* 
 }
 
 ClauseState ScriptClause::begin(empire* a, empire* b) { return runHook(descriptor.beginHook, a, b, nullptr); }
-ClauseState ScriptClause::tick(empire* a, empire* b, double seconds) { return runHook(descriptor.tickHook, a, b, &seconds); }
+ClauseState ScriptClause::tick(empire* a, empire* b, double seconds)
+{
+    return runHook(descriptor.tickHook, a, b, &seconds);
+}
 ClauseState ScriptClause::end(empire* a, empire* b) { return runHook(descriptor.endHook, a, b, nullptr); }
 ClauseState ScriptClause::fail(empire* a, empire* b) { return runHook(descriptor.failHook, a, b, nullptr); }
 

@@ -52,7 +52,8 @@ TEST(ClauseOptions, AnAssignedValueTakesTheDeclaredType)
 TEST(ClauseOptions, FloatsReadWithoutNeedlessZeros)
 {
     const std::pair<float, const wchar_t*> cases[] = {
-        {0.5f, L".5"}, {0.f, L"0"}, {-1.5f, L"-1.5"}, {3.f, L"3"}, {10.f, L"10"}, {-0.25f, L"-0.25"}, {100.5f, L"100.5"}};
+        {0.5f, L".5"}, {0.f, L"0"},   {-1.5f, L"-1.5"},   {3.f, L"3"},
+        {10.f, L"10"}, {-0.25f, L"-0.25"}, {100.5f, L"100.5"}};
     for (const auto& [value, text] : cases) {
         SCOPED_TRACE(value);
         SClauseOption option(nullptr, clauseFloat);

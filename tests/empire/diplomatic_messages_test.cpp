@@ -37,7 +37,8 @@ protected:
         c = game.add(3, L"Orrim");
         loadDiplomacyStrings(data.write("d.txt", "Topic: War\nMood: Neutral\nAttitude: Neutral\n"
                                                   "Response: War on [otherEmpire]!\n"
-                                                  "Topic: Acceptance\nMood: Neutral\nAttitude: Evil\nResponse: [thisEmpire] agrees.\n"
+                                                  "Topic: Acceptance\nMood: Neutral\nAttitude: Evil\n"
+                                                  "Response: [thisEmpire] agrees.\n"
                                                   "Topic: Peace Treaty\nMood: Neutral\nAttitude: Neutral\n"
                                                   "Response: Peace?\n"));
     }

@@ -26,6 +26,32 @@ const char* const clauseFile = R"(<treaties>
 </treaties>
 )";
 
+// A save file's bytes written by hand, little-endian.
+struct RecordBytes {
+    std::string bytes = "$qvs";
+    template <class T>
+    void put(T value)
+    {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void text(const std::string& t) // a Latin-1 save string
+    {
+        put(uint16_t(t.size()));
+        if (!t.empty()) {
+            put(uint8_t(0));
+            bytes += t;
+        }
+    }
+    void clause(const std::string& id, uint8_t reversed, std::initializer_list<const char*> options)
+    {
+        text(id);
+        put(uint8_t(options.size()));
+        put(reversed);
+        for (const char* option : options)
+            text(option);
+    }
+};
+
 class TreatyRecords : public ::testing::Test {
 protected:
     TreatyRecords()
@@ -115,35 +141,18 @@ TEST_F(TreatyRecords, ATreatySavesAndLoadsToIdenticalBytes)
 TEST_F(TreatyRecords, ARecordOfAnOldGameReadsItsOwnHeadAndMissingThingsAreSkipped)
 {
     // Version 10: ended, state, the other empire's ID in an int32, the clause count, the id; no description.
-    std::string bytes = "$qvs";
-    auto put = [&bytes](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    auto text = [&](const std::string& t) {
-        put(uint16_t(t.size()));
-        if (!t.empty()) {
-            put(uint8_t(0));
-            bytes += t;
-        }
-    };
-    put(int32_t(10));
-    put(uint8_t(0));
-    put(int32_t(treatyAccepted));
-    put(int32_t(0x7702)); // only the low byte names the empire
-    put(uint16_t(3));
-    put(int32_t(5));
-    text("gone");  // a clause the treaties file no longer has, with its option
-    put(uint8_t(1));
-    put(uint8_t(0));
-    text("7");
-    text("pact");  // more saved options than the clause now has
-    put(uint8_t(5));
-    put(uint8_t(0));
-    for (const char* option : {"4", "1.5", "open", "extra", "more"})
-        text(option);
-    text("bare");
-    put(uint8_t(0));
-    put(uint8_t(1));
-    put(saveSectionEndMarker);
-    data.write("old.qvs", bytes);
+    RecordBytes old;
+    old.put(int32_t(10));
+    old.put(uint8_t(0));
+    old.put(int32_t(treatyAccepted));
+    old.put(int32_t(0x7702)); // only the low byte names the empire
+    old.put(uint16_t(3));
+    old.put(int32_t(5));
+    old.clause("gone", 0, {"7"}); // a clause the treaties file no longer has, with its option
+    old.clause("pact", 0, {"4", "1.5", "open", "extra", "more"}); // more options than the clause now has
+    old.clause("bare", 1, {});
+    old.put(saveSectionEndMarker);
+    data.write("old.qvs", old.bytes);
 
     SaveFileReader in("old");
     loadTreaty(*a, in);
