@@ -2,23 +2,15 @@
 // it offered tick their clauses. The figure per update, by the number of treaties in force.
 #include <benchmark/benchmark.h>
 
-#include <angelscript.h>
-
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
+#include "bench/bench_engines.h"
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/empire.h"
 #include "empire/empire_library.h"
 #include "empire/empire_registry.h"
 #include "empire/traits.h"
-#include "foundation/thread_data.h"
-#include "script/script_engines.h"
-#include "script/script_loader.h"
-
-using namespace AngelScript;
 
 namespace {
 
@@ -39,18 +31,17 @@ const char* const clauseFile = "<treaties><clause id=\"pact\" name=\"Pact\" desc
 const char* const traitFile = "<traits><trait id=\"steady\" name=\"Steady\" desc=\"d\">"
                               "<hook type=\"tick\" func=\"bench::tickTrait\" arg0=\"2\"/></trait></traits>";
 
-// The engines with the empire library's registrations, the bench module, one clause and one trait.
+// The empire library's registrations, made once for the program.
+bool registerEmpiresOnce()
+{
+    static const bool registered = (registerEmpireLibrary(), true);
+    return registered;
+}
+
+// The engines with the empire library's registrations and the bench module, one clause and one trait.
 struct Game {
-    Game()
+    Game() : registered(registerEmpiresOnce()), engines(benchScript)
     {
-        static const bool registered = (registerEmpireLibrary(), true);
-        (void)registered;
-        setUpScriptEngines(false);
-        initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
-        module->AddScriptSection("bench", benchScript, std::strlen(benchScript));
-        if (module->Build() < 0)
-            std::fprintf(stderr, "bench script failed to build\n");
         writeFile("bench_treaties.xml", clauseFile);
         writeFile("bench_traits.xml", traitFile);
         loadClauses("bench_treaties.xml");
@@ -64,8 +55,6 @@ struct Game {
         clearTraits();
         std::remove("bench_treaties.xml");
         std::remove("bench_traits.xml");
-        releaseScriptEngines();
-        initThreadData();
     }
     static void writeFile(const char* name, const char* text)
     {
@@ -74,6 +63,9 @@ struct Game {
             std::fclose(file);
         }
     }
+
+    bool registered;
+    BenchEngines engines;
 };
 
 void BM_EmpireUpdate(benchmark::State& state)

@@ -82,6 +82,14 @@ void DiplomacyScripts::buildGameScript(const std::string& name, const std::strin
     buildServerModule(name, text.str());
 }
 
+void DiplomacyScripts::startWith(const std::string& name, const std::string& code)
+{
+    e = game->add(1, L"Vask");
+    other = game->add(2, L"Tellin");
+    buildServerModule(name, code);
+    log.clear();
+}
+
 std::vector<std::string> DiplomacyScripts::notes()
 {
     std::lock_guard<std::mutex> hold(notesLock);

@@ -25,6 +25,8 @@ protected:
     void buildServerModule(const std::string& name, const std::string& code);
     // The same from a file of the repository (the game's own scripts).
     void buildGameScript(const std::string& name, const std::string& relativePath);
+    // Two empires, `e` ("Vask", ID 1) and `other` ("Tellin", ID 2), then the module; the log is empty after it.
+    void startWith(const std::string& name, const std::string& code);
 
     // What the scripts passed to "void note(const string &in)", in order; "idOf(Empire@)" gives an empire's ID.
     static std::vector<std::string> notes();
@@ -34,6 +36,8 @@ protected:
     DataFolder data;
     LogCapture log;
     std::unique_ptr<GameEmpires> game;
+    empire* e = nullptr;
+    empire* other = nullptr;
 };
 
 }

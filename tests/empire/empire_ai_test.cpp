@@ -53,10 +53,7 @@ protected:
     void SetUp() override
     {
         DiplomacyScripts::SetUp();
-        e = game->add(1, L"Vask");
-        other = game->add(2, L"Tellin");
-        buildServerModule("minds", minds);
-        log.clear();
+        startWith("minds", minds);
     }
     // A script XMLReader over the text, with the caller's reference.
     void* readerOver(const std::string& text) { return moduleDataStreams.openReader(text); }
@@ -82,9 +79,6 @@ protected:
         readSaveStringNarrow(names.second, in);
         return names;
     }
-
-    empire* e = nullptr;
-    empire* other = nullptr;
 };
 
 TEST_F(EmpireAI, AnAIIsMadeByItsFactoryAndTicksWithTheUpdate)

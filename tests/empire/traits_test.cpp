@@ -42,14 +42,9 @@ protected:
     void SetUp() override
     {
         DiplomacyScripts::SetUp();
-        e = game->add(1, L"Vask");
-        other = game->add(2, L"Tellin");
-        buildServerModule("traits", traitHooks);
-        log.clear();
+        startWith("traits", traitHooks);
         loadTraitsFile(data.write("traits.xml", traitFile));
     }
-    empire* e = nullptr;
-    empire* other = nullptr;
 };
 
 TEST_F(Traits, TheFileFillsTheRegistryAndRefusesASecondTraitOfOneId)

@@ -19,7 +19,7 @@
 #include "empire/empire_registry.h"
 #include "empire/resources.h"
 #include "empire/traits.h"
-#include "tests/entry/registered_libraries.h"
+#include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
@@ -66,11 +66,8 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
                            "<resources><resource name=\"Testium\"><canBeCargo/></resource></resources>\n");
     setGameSetting(L"GAME_BLOCKADES", 0);
 
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
-    configSettings.uiThreadCount = 1;
-    configSettings.bDisplayBackground = false;
+    qvtest::NullDeviceSession session;
+    ASSERT_TRUE(session.ready());
 
     LiveView view;
     std::thread watcher([&view] { view = watchLiveGalaxy(); });
@@ -85,9 +82,6 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
     EXPECT_EQ(getEmpireCount(), 0) << "the session's end clears the empires";
     EXPECT_EQ(getResourceDescriptor(L"Testium"), defaultResourceDescriptor());
     EXPECT_EQ(registeredObjectCount(), 0u);
-
-    engineDevice->drop();
-    engineDevice = nullptr;
     NamedRegistry<float>& settings = gameSettings();
     settings.erase(settings.find(L"GAME_BLOCKADES"));
 }
@@ -118,11 +112,8 @@ DiplomacyView watchDiplomacy()
 TEST(EmpireSession, TheGamesTreatiesTraitsAndMindsComeWithTheSessionAndGoWithIt)
 {
     qvtest::TinyMapMod mod("testdiplomacy");
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
-    configSettings.uiThreadCount = 1;
-    configSettings.bDisplayBackground = false;
+    qvtest::NullDeviceSession session;
+    ASSERT_TRUE(session.ready());
 
     DiplomacyView view;
     std::thread watcher([&view] { view = watchDiplomacy(); });
@@ -135,8 +126,6 @@ TEST(EmpireSession, TheGamesTreatiesTraitsAndMindsComeWithTheSessionAndGoWithIt)
     EXPECT_TRUE(view.spaceHasAMind) << "\"empire_ai\" gives every registered empire its mind";
     EXPECT_EQ(getClauseDescCount(), 0u) << "the session's end clears what it loaded";
     EXPECT_TRUE(traitsById().empty());
-    engineDevice->drop();
-    engineDevice = nullptr;
 }
 
 } // namespace
