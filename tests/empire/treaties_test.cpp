@@ -112,6 +112,7 @@ TEST_F(Treaties, TheFileReportsBadClausesAndKeepsTheRest)
     EXPECT_TRUE(noted->beginHook && noted->tickHook && noted->endHook && noted->failHook);
     EXPECT_EQ(findClauseDesc(L"quiet")->deny, std::set<std::wstring>{L"talk"});
     EXPECT_TRUE(findClauseDesc(L"quiet")->tags.empty());
+    EXPECT_NE(findClauseDesc(L"quiet")->beginHook, nullptr) << "an empty tag does not swallow what follows it";
     EXPECT_TRUE(findClauseDesc(L"raid")->offensive);
     const ScriptClauseDescriptor* opts = findClauseDesc(L"opts");
     EXPECT_EQ(opts->summary->wide(), L"Short");
@@ -124,6 +125,11 @@ TEST_F(Treaties, TheFileReportsBadClausesAndKeepsTheRest)
     EXPECT_EQ(opts->options[2].toText(), L"abc");
     EXPECT_EQ(opts->options[2].name()->wide(), L"Free");
     EXPECT_EQ(createClause(L"nothing", false), nullptr);
+
+    log.clear();
+    loadClauses(data.write("treaties.xml", clauseFile));
+    EXPECT_EQ(log.lines().size(), 2u) << "a new game's load replaces the last one's clauses:\n" << log.text();
+    EXPECT_EQ(getClauseDescCount(), 7u);
 }
 
 TEST_F(Treaties, BeginResultsCombineAndAnEndedStartRunsTheEndHooks)
@@ -248,7 +254,12 @@ TEST_F(Treaties, AnOffensiveFirstClauseImposesTheTreaty)
     EXPECT_EQ(notes(), std::vector<std::string>{"begin 3>1"});
     EXPECT_EQ(c->treaties.size(), 1u);
     EXPECT_EQ(a->treaties.size(), 1u);
+    EXPECT_TRUE(a->treatiesChanged) << "the player of an empire hears of a treaty imposed on it";
+
+    ITreaty* nobody = treaty(a, nullptr, {L"noted"});
+    EXPECT_FALSE(proposeTreaty(nobody)) << "a treaty needs two empires";
     raid->drop();
+    nobody->drop();
 }
 
 TEST_F(Treaties, AcceptedPeaceFromTheGameFilesEndsTheWarOnBothSides)

@@ -198,6 +198,13 @@ TEST_F(TreatyRecords, ACutRecordOrAGoneEmpireLeavesNothing)
     ASSERT_TRUE(out.commit());
     loadAlone("gone", *a);
     EXPECT_TRUE(a->treaties.empty()) << "the empire it named is gone";
+
+    ITreaty* withItself = treaty(a, a, {L"pact"});
+    withItself->setState(treatyAccepted, false);
+    saveAlone(*withItself, "itself");
+    loadAlone("itself", *a);
+    EXPECT_TRUE(a->treaties.empty()) << "a damaged record that binds an empire to itself is dropped";
+    withItself->drop();
     t->drop();
 }
 
