@@ -59,11 +59,11 @@ void registerDiploMsg(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("DiploMsg", 0, asOBJ_REF | asOBJ_NOCOUNT);
     registerMethods(engine, "DiploMsg",
-                          {
-                              {"DiploTopic getTopic()", asMETHOD(diplomacyMessage, getTopic), asCALL_THISCALL},
-                              {"void setResponse(bool)", asMETHOD(diplomacyMessage, setResponse), asCALL_THISCALL},
-                              {"void finish()", asMETHOD(diplomacyMessage, finish), asCALL_THISCALL},
-                          });
+                    {
+                        {"DiploTopic getTopic()", asMETHOD(diplomacyMessage, getTopic), asCALL_THISCALL},
+                        {"void setResponse(bool)", asMETHOD(diplomacyMessage, setResponse), asCALL_THISCALL},
+                        {"void finish()", asMETHOD(diplomacyMessage, finish), asCALL_THISCALL},
+                    });
 }
 
 ScriptString* traitId(const ITrait* trait) { return new ScriptString(trait->id); }
@@ -76,12 +76,12 @@ void registerTrait(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("Trait", 0, asOBJ_REF | asOBJ_NOCOUNT);
     registerMethods(engine, "Trait",
-                          {
-                              {"string@ get_id() const", asFUNCTION(traitId), asCALL_CDECL_OBJFIRST},
-                              {"string@ getName() const", asFUNCTION(traitName), asCALL_CDECL_OBJFIRST},
-                              {"string@ getDescription() const", asFUNCTION(traitDescription), asCALL_CDECL_OBJFIRST},
-                              {"string@ getFlavor() const", asFUNCTION(traitFlavor), asCALL_CDECL_OBJFIRST},
-                          });
+                    {
+                        {"string@ get_id() const", asFUNCTION(traitId), asCALL_CDECL_OBJFIRST},
+                        {"string@ getName() const", asFUNCTION(traitName), asCALL_CDECL_OBJFIRST},
+                        {"string@ getDescription() const", asFUNCTION(traitDescription), asCALL_CDECL_OBJFIRST},
+                        {"string@ getFlavor() const", asFUNCTION(traitFlavor), asCALL_CDECL_OBJFIRST},
+                    });
 }
 
 // The AI is made in the server engine, also when a client script asks.
@@ -127,23 +127,22 @@ bool setAllied(const empire* e, empire* other, bool allied)
 
 void registerEmpireDiplomacy(asIScriptEngine* engine, bool server)
 {
-    registerMethods(
-        engine, "Empire",
-        {
-            {"void regScriptData(const string &in, const string &in)", asFUNCTION(regScriptData),
-             asCALL_CDECL_OBJFIRST},
-            {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude) const",
-             asFUNCTION(sendMessagePlain), asCALL_CDECL_OBJFIRST},
-            {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude, string@+) const",
-             asFUNCTION(sendMessageWithText), asCALL_CDECL_OBJFIRST},
-        });
+    registerMethods(engine, "Empire",
+                    {
+                        {"void regScriptData(const string &in, const string &in)", asFUNCTION(regScriptData),
+                         asCALL_CDECL_OBJFIRST},
+                        {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude) const",
+                         asFUNCTION(sendMessagePlain), asCALL_CDECL_OBJFIRST},
+                        {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude, string@+) const",
+                         asFUNCTION(sendMessageWithText), asCALL_CDECL_OBJFIRST},
+                    });
     if (!server)
         return;
     registerMethods(engine, "Empire",
-                          {
-                              {"bool setAllied(Empire@, bool) const", asFUNCTION(setAllied), asCALL_CDECL_OBJFIRST},
-                              {"bool setEnemy(Empire@, bool) const", asFUNCTION(setEnemy), asCALL_CDECL_OBJFIRST},
-                          });
+                    {
+                        {"bool setAllied(Empire@, bool) const", asFUNCTION(setAllied), asCALL_CDECL_OBJFIRST},
+                        {"bool setEnemy(Empire@, bool) const", asFUNCTION(setEnemy), asCALL_CDECL_OBJFIRST},
+                    });
 }
 
 void grabShared(const TreatyShared* shared) { shared->grab(); }
