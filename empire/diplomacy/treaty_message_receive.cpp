@@ -124,10 +124,11 @@ bool readTreaty(BitStream& stream, empire* sender)
     return true;
 }
 
-// A client: the host's lists replace everything the player's empire had.
+// A client: the host's lists replace everything the player's empire had. The host sends the lists of the empire
+// this player plays, whatever empire the last update left active.
 bool readTreatyList(BitStream& stream)
 {
-    empire* player = getActiveEmpire();
+    empire* player = getPlayerEmpire();
     if (!player)
         return false;
     player->forgetTreaties();

@@ -304,7 +304,8 @@ TEST_F(TreatyMessages, AClientsListsAreReplacedByTheHostsAndLongTextsCut)
     stale->setState(treatyAccepted, false);
     assignTreaty(stale, false);
     runAllJobs();
-    setActiveEmpire(b);
+    setPlayerEmpire(b);
+    setActiveEmpire(c); // the last update's empire: the list is the player's all the same
     EXPECT_TRUE(deliver(network.toPlayers[0].bytes, nullptr));
     EXPECT_TRUE(stale->isEnded()) << "what the host did not list is gone";
     runAllJobs();
