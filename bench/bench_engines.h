@@ -1,4 +1,5 @@
-// The script engines of the benchmarks: as a session makes them, with one server module built from a text.
+// Both script engines as a session makes them, with one server module "bench" built from the given text, for the
+// benchmarks that run scripts.
 #pragma once
 #include <angelscript.h>
 
@@ -9,14 +10,21 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 
-// Makes both engines with the registrars added so far, gives this thread its contexts and builds `source` as the
-// server module `module`.
-inline void setUpBenchEngines(const char* module, const char* source)
-{
-    setUpScriptEngines(false);
-    initThreadData();
-    AngelScript::asIScriptModule* built = serverEngine->GetModule(module, AngelScript::asGM_ALWAYS_CREATE);
-    built->AddScriptSection(module, source, std::strlen(source));
-    if (built->Build() < 0)
-        std::fprintf(stderr, "bench script failed to build\n");
-}
+struct BenchEngines {
+    explicit BenchEngines(const char* script)
+    {
+        setUpScriptEngines(false);
+        initThreadData();
+        AngelScript::asIScriptModule* module = serverEngine->GetModule("bench", AngelScript::asGM_ALWAYS_CREATE);
+        module->AddScriptSection("bench", script, std::strlen(script));
+        if (module->Build() < 0)
+            std::fprintf(stderr, "bench script failed to build\n");
+    }
+    ~BenchEngines()
+    {
+        releaseScriptEngines();
+        initThreadData();
+    }
+    BenchEngines(const BenchEngines&) = delete;
+    BenchEngines& operator=(const BenchEngines&) = delete;
+};

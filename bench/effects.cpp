@@ -2,10 +2,6 @@
 // processing threads tick them), and one effect call through a native against one through a script function.
 #include <benchmark/benchmark.h>
 
-#include <angelscript.h>
-
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,12 +14,8 @@
 #include "design/effects/timed_effect.h"
 #include "entry/libraries.h"
 #include "foundation/thread_data.h"
-#include "script/script_engines.h"
-#include "script/script_loader.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
-
-using namespace AngelScript;
 
 namespace {
 
@@ -34,18 +26,17 @@ void grow(Event@ evt, float rate) { evt.custom += rate * evt.time; }
 const char* const benchEffects = "Name: NativeGrow\nValue: rate\nTick: GenerateNoCargo(\"Ore\", rate)\n"
                                  "Name: ScriptGrow\nValue: rate\nTick: bench::grow\n";
 
-// Every library registered and both engines as a session makes them, the module "bench", and the two effects
-// loaded from a file.
+// Every library registered, both engines with the module "bench", and the two effects loaded from a file.
 struct Setting {
-    Setting()
+    // The libraries register before the engines are made.
+    Setting() : engines((registerLibraries(), benchScript))
     {
-        registerLibraries();
-        setUpBenchEngines("bench", benchScript);
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "qv_bench_effects.txt";
         std::ofstream(file) << benchEffects;
         loadEffectsFile(file.string());
         std::filesystem::remove(file);
     }
+    BenchEngines engines;
 };
 
 Setting& setting()

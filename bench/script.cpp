@@ -48,17 +48,9 @@ uint concatenate(int pieces) {
 }
 )";
 
-// Both engines as a session makes them, with one server module "bench" built from the text above.
-struct Engines {
-    Engines()
-    {
-        setUpBenchEngines("bench", benchScript);
-    }
-    ~Engines()
-    {
-        releaseScriptEngines();
-        initThreadData();
-    }
+// The engines with the module "bench" built from the text above.
+struct Engines : BenchEngines {
+    Engines() : BenchEngines(benchScript) {}
     asIScriptFunction* function(const char* decl) const
     {
         return getFunctionIdByDecl(serverEngine, "bench", decl);
