@@ -21,6 +21,8 @@ EffectValue EffectLink::readEffectData(SaveFileReader& in) const
     throw SaveFileError(5, "Invalid saved effect index");
 }
 
+void OrderLink::loadAI(SaveFileReader&, generic_object*) { throw SaveFileError(5, "Invalid AI Handler Type"); }
+
 namespace {
 // The defaults live as long as the process.
 EmpireLink noEmpires;

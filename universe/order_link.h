@@ -10,6 +10,8 @@ class FleetAI;
 class constructible;
 class generic_object;
 class solarSystem;
+class SaveFileReader;
+class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
@@ -58,6 +60,29 @@ public:
 
     // The weight with which the best-system search scores a system for its context.
     virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
+
+    // A new unit handler for a ship or planet (no reference yet: the object's setAI takes the first), or null.
+    // A replica's forwards every order change to the server instead of executing it.
+    virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
+    virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }
+    // Order types of the queue: 4 defend, 20 automatic undocking.
+    virtual bool hasOrder(const ObjectAI* ai, int orderType) const { return false; }
+    // A new order of that type with its defaults, appended (`clear` false) or replacing the queue.
+    virtual void giveOrder(ObjectAI* ai, int orderType, bool clear) {}
+    // The stance (`AIStance`: 0 engage, 1 hold position, 2 hold fire, 3 defend) and its setters.
+    virtual int stance(const ObjectAI* ai) const { return 0; }
+    virtual void setStance(ObjectAI* ai, int stance) {}
+    virtual void setDefendRange(ObjectAI* ai, float range) {}
+    // How much the handler wants to attack the target (1 when it has no preference).
+    virtual float rateTarget(const ObjectAI* ai, const generic_object* target) const { return 1.f; }
+    // The object's design changed (a loaded ship): the handler rereads its settings.
+    virtual void designChanged(ObjectAI* ai) {}
+
+    // The handler's record in the object's save record (present when the object has a handler).
+    virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
+    // Reads a handler record and installs the handler as the object's (none for the kind "no handler"). Throws
+    // SaveFileError 4 on a short file and 5 on a damaged record; without an orders library no record can be read.
+    virtual void loadAI(SaveFileReader& in, generic_object* object);
 };
 
 // Installed by the orders library's registration; until then the defaults above.

@@ -1,0 +1,183 @@
+// Shared pieces of the order tests: one system with ships of two empires, ships' designs and weapon ranges as the
+// test sets them, scripted stand-in orders, and save files written and read back.
+#pragma once
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "app/session_state.h"
+#include "empire/empire.h"
+#include "empire/universe_empire_link.h"
+#include "foundation/common_strings.h"
+#include "foundation/post_object_tree.h"
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+#include "orders/internal/order_kinds.h"
+#include "orders/unit_ai.h"
+#include "orders/unit_ships.h"
+#include "orders/universe_order_link.h"
+#include "tests/empire/empire_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_home.h"
+#include "tests/universe/mover_fixture.h"
+#include "universe/order_link.h"
+#include "universe/ship_strength.h"
+
+namespace qvtest {
+
+// Designs and weapons of the test's ships: a ship the test gave settings to has a design.
+class TestShips : public UnitShips {
+public:
+    struct Ship {
+        ShipDesignSettings settings;
+        float weaponRange = 0;
+        int ceasedFire = 0;
+    };
+
+    const hull_list* designOf(const generic_object* unit) const override
+    {
+        return ships.count(unit) ? reinterpret_cast<const hull_list*>(unit) : nullptr;
+    }
+    const ShipDesignSettings* settingsOf(const hull_list* design) const override
+    {
+        const auto at = ships.find(reinterpret_cast<const generic_object*>(design));
+        return at == ships.end() ? nullptr : &at->second.settings;
+    }
+    float greatestWeaponRange(const generic_object* ship) const override
+    {
+        const auto at = ships.find(ship);
+        return at == ships.end() ? 0.f : at->second.weaponRange;
+    }
+    void ceaseFire(generic_object* ship) override { ++ships[ship].ceasedFire; }
+
+    std::map<const generic_object*, Ship> ships;
+};
+
+// An order that does what the test says: each step returns the next result of its script (the last one repeats)
+// and records the tick it ran in.
+class ScriptedOrder : public Order {
+public:
+    ScriptedOrder(std::vector<int> results, bool passive = false, bool automation = false, unsigned type = 0)
+        : results(std::move(results)), passive(passive), automation(automation), type(type)
+    {
+    }
+    bool isPassive() const override { return passive; }
+    bool isAutomation() const override { return automation; }
+    unsigned getType() const override { return type; }
+    int execute(generic_object* unit) override
+    {
+        ++steps;
+        if (onStep)
+            onStep(unit);
+        const int result = results[std::min(size_t(steps - 1), results.size() - 1)];
+        return result;
+    }
+    std::unique_ptr<Order> clone() const override
+    {
+        return std::make_unique<ScriptedOrder>(results, passive, automation, type);
+    }
+
+    std::vector<int> results;
+    bool passive, automation;
+    unsigned type;
+    int steps = 0;
+    std::function<void(generic_object*)> onStep;
+};
+
+class OrdersTest : public MoverTest {
+protected:
+    void SetUp() override
+    {
+        MoverTest::SetUp();
+        installUniverseEmpireLink();
+        installUniverseOrderLink();
+        registerMovementOrderKinds();
+        installUnitShips(&ships);
+        empires = std::make_unique<GameEmpires>();
+        us = empires->add(1, L"Us", true);
+        them = empires->add(2, L"Them");
+        setPlayerEmpire(us);
+    }
+    void TearDown() override
+    {
+        MoverTest::TearDown();
+        clearPostLoadSteps();
+        clearLoadCommonStrings();
+        empires.reset();
+        installUnitShips(nullptr);
+        empireLink.install(nullptr);
+        orderLink.install(nullptr);
+        shipStrengthOf = nullptr;
+        galaxyLive.store(false);
+    }
+
+    // A ship of the owner with its own unit AI and a free-flight mover of the given thrust (mass 1).
+    Body* ship(const irr::core::vector3df& at, empire* owner, float thrust = 10, float radius = 1)
+    {
+        Body* body = addShip(at, thrust, radius);
+        body->setOwner(owner);
+        body->setAI(new UnitAI(body));
+        return body;
+    }
+    // A carrier: a ship with bays of the given capacity.
+    Body* carrier(const irr::core::vector3df& at, empire* owner, float capacity, float thrust = 0, float radius = 5)
+    {
+        Body* body = ship(at, owner, thrust, radius);
+        body->bayCapacity = capacity;
+        return body;
+    }
+    static UnitAI& aiOf(generic_object* object) { return *static_cast<UnitAI*>(object->getAI()); }
+
+    // Ticks the system `count` times, each `step` seconds of game time later.
+    void run(int count, float step = 0.05f)
+    {
+        for (int i = 0; i < count; ++i) {
+            setGameTime(currentGameTime() + step);
+            system->tick(step);
+        }
+    }
+    // Ticks until `done` holds, at most `limit` ticks; false when it never did.
+    bool runUntil(const std::function<bool()>& done, int limit, float step = 0.05f)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            run(1, step);
+        }
+        return done();
+    }
+
+    // A save file whose body `write` writes, read back by `read` (with the fix-up steps run after it).
+    std::string saveBytes(const std::function<void(SaveFileWriter&)>& write)
+    {
+        {
+            SaveFileWriter out(file());
+            write(out);
+            EXPECT_TRUE(out.commit());
+        }
+        return readFileBytes(file());
+    }
+    void loadBack(const std::function<void(SaveFileReader&)>& read, int32_t version = saveFileCurrentVersion)
+    {
+        if (version != saveFileCurrentVersion) {
+            std::fstream patch(file(), std::ios::in | std::ios::out | std::ios::binary);
+            patch.seekp(4);
+            patch.write(reinterpret_cast<const char*>(&version), 4);
+        }
+        clearLoadCommonStrings();
+        for (const std::wstring* text : listCommonStrings())
+            addLoadCommonString(text);
+        SaveFileReader in(file());
+        read(in);
+        runPostLoadSteps();
+    }
+    std::string file() const { return (home.path() / "orders.qvs").string(); }
+
+    TempHome home;
+    TestShips ships;
+    std::unique_ptr<GameEmpires> empires;
+    empire* us = nullptr;
+    empire* them = nullptr;
+};
+
+} // namespace qvtest
