@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/bit_stream.h"
+#include "foundation/localisation.h"
+#include "orders/kinds/autodock_order.h"
+#include "orders/kinds/goto_order.h"
+#include "orders/kinds/move_order.h"
+#include "orders/order_names.h"
 #include "orders/order_descriptor.h"
 #include "tests/orders/orders_fixture.h"
 
@@ -152,6 +157,33 @@ TEST_F(DescriptorOrders, DamagedRecordsAreRefused)
         out.write(uint32_t(7)); // no such tag
     });
     EXPECT_THROW(loadBack([&](SaveFileReader& in) { d.load(in); }), SaveFileError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DescriptorOrders, OrdersDescribeThemselvesInTheLoadedLanguage)
+{
+    DataFolder data;
+    const std::string path = data.write("Locales/test.txt", "#ORD_Goto: \"Flying to \"\n#ORD_AutoDock: Docks when idle\n");
+    ASSERT_TRUE(loadLocaleFile(path, true));
+    initOrderNames();
+    Body* target = ship({10, 0, 0}, them);
+    target->name = L"Harbour";
+    std::wstring text;
+    goto_order(target, 1, true).describe(text);
+    EXPECT_EQ(text, L"Flying to Harbour");
+    autodock_order(500, false).describe(text);
+    EXPECT_EQ(text, L"Docks when idle");
+    move_order({}, 1).describe(text);
+    EXPECT_EQ(text, L"#ORD_Move") << "a key without text shows as itself";
+    networked_order replica;
+    replica.description = L"from the server";
+    replica.describe(text);
+    EXPECT_EQ(text, L"from the server");
+    loadLocaleFile(data.write("Locales/empty.txt", ""), true);
+    initOrderNames();
 }
 
 } // namespace

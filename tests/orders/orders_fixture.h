@@ -76,12 +76,18 @@ public:
     {
         return std::make_unique<ScriptedOrder>(results, passive, automation, type);
     }
+    ~ScriptedOrder() override
+    {
+        if (deleted)
+            *deleted = true;
+    }
 
     std::vector<int> results;
     bool passive, automation;
     unsigned type;
     int steps = 0;
     std::function<void(generic_object*)> onStep;
+    bool* deleted = nullptr; // set when the order goes
 };
 
 class OrdersTest : public MoverTest {
