@@ -243,8 +243,9 @@ TEST_F(AutoUndocking, CraftLeaveAsTheirDockingModesSay)
     Body* contested = craft({50, 0, 30}, DM_Contested);
     for (Body* body : {clearOnly, defender, contested})
         aiOf(body).appendOrder(std::make_unique<autodock_order>(500, false));
-    aiOf(defender).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{0}, true, true, OrdT_Defend));
-    aiOf(never).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{0}, true, true, OrdT_Defend));
+    // Defend orders that keep fighting, so the way back waits behind them.
+    for (Body* body : {defender, never})
+        aiOf(body).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{orderWorking}, true, true, OrdT_Defend));
     Body* base = station({clearOnly, defender, never, contested});
     makeEnemiesPresent(); // no enemy military: the enemy's ship is no warship here
     run(2);
