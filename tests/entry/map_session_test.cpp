@@ -5,7 +5,6 @@
 #include <irrlicht/irrlicht.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "app/command_line.h"
@@ -13,16 +12,17 @@
 #include "app/game_session.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "tests/support/file_bytes.h"
 #include "tests/entry/registered_libraries.h"
-#include "tests/support/temp_home.h"
 #include "tests/entry/test_mod.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -34,24 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex logLock;
-std::string logText;
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(logLock);
-    logText += text;
-}
-
 class MapScript : public testing::Test {
 protected:
-    static void SetUpTestSuite() { addLogSink(captureLog); }
-    static void TearDownTestSuite() { removeConsoleLogSink(captureLog); }
-
     void SetUp() override
     {
         qvtest::registerLibrariesOnce();
         setUpScriptEngines(false);
-        logText.clear();
     }
     void TearDown() override
     {
@@ -73,12 +61,13 @@ protected:
         return path.string();
     }
     qvtest::TempHome home;
+    qvtest::LogCapture log;
 };
 
 TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
     const std::string path = (fs::path(QV_TEST_MAPS_DIR) / "tiny").string(); // without ".as"
-    ASSERT_TRUE(runMapScript(path)) << logText;
+    ASSERT_TRUE(runMapScript(path)) << log.text();
     ASSERT_NE(currentGalaxy, nullptr);
     ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
     solarSystem* middle = currentGalaxy->getSystem(1);
@@ -98,7 +87,7 @@ TEST_F(MapScript, AScriptWithoutMakeMapFailsQuietly)
 {
     EXPECT_FALSE(runMapScript(map("empty.as", "void other() {}\n")));
     EXPECT_NE(currentGalaxy, nullptr); // the empty galaxy stays the current one
-    EXPECT_EQ(logText.find("Map Error"), std::string::npos) << logText;
+    EXPECT_EQ(log.text().find("Map Error"), std::string::npos) << log.text();
 }
 
 TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
@@ -111,7 +100,7 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
                        "  none.makeStar(star);\n"
                        "}\n";
     EXPECT_FALSE(runMapScript(map("broken.as", text)));
-    EXPECT_NE(logText.find("Map Error: Error executing map script\n"), std::string::npos) << logText;
+    EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
     ASSERT_NE(currentGalaxy, nullptr);
     EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
 }
@@ -130,8 +119,11 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 
     std::atomic<unsigned long> passes{0};
     std::thread watcher([&passes] {
-        while (!galaxyLive.load(std::memory_order_acquire))
-            std::this_thread::yield();
+        if (!qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+            ADD_FAILURE() << "the session never put up its galaxy";
+            sessionActive = false;
+            return;
+        }
         // The galaxy and its workers stand before galaxyLive is set, and stay until sessionActive is cleared.
         for (int i = 0; i < 500 && passes.load() == 0; ++i) {
             for (auto& worker : currentGalaxy->getWorkers())

@@ -24,6 +24,7 @@ TEST_F(Galaxy, QuadTreeIsSizedToTheSpreadOfTheSystems)
         {{{-400, 0, 300}, {500, 0, -200}}, 3000.f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         objGalaxy& g = makeGalaxy(c.positions);
         g.finishSetup(false);
         EXPECT_FLOAT_EQ(g.getQuadTree().halfSize, c.half);
@@ -103,6 +104,7 @@ TEST_F(Galaxy, SystemTickVisitsEachChildOnceFromARandomStartThenBackDown)
         objects.back()->onTick = [&order, i](CountingObject&, float) { order.push_back(i); };
     }
     for (int pass = 1; pass <= 20; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
         order.clear();
         setGameTime(pass * 0.1);
         system->tick(0.1f);
@@ -160,6 +162,7 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
     const Case cases[] = {{2.f, 20.f, false}, {2.f, 20.001f, true}, {0.f, 1000.f, false}};
     double now = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", enemy " << c.enemy);
         empires.ratio = c.ratio;
         theirs.militaryStrength = c.enemy;
         for (int t = 0; t < 2; ++t) { // two ticks: the cursor visits both empires
@@ -183,6 +186,7 @@ TEST_F(Galaxy, EachEmpiresContestIsEvaluatedEveryNthTick)
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE(testing::Message() << "tick " << t);
         EXPECT_EQ(system->getEmpireCursor(), t % 8);
         setGameTime((t + 1) * 0.1);
         system->tick(0.1f);
@@ -228,6 +232,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
     gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* star = new objStar();
         star->setParent(g.getSystem(0));
         addObject(g.getSystem(0), {100, 0, 0});
@@ -235,8 +240,9 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
         effects.delays.clear();
         star->kill(silent);
         EXPECT_EQ(effects.made, silent ? 0 : int(g.getSystem(0)->getChildren().size()));
-        if (!silent)
+        if (!silent) {
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
+        }
     }
     gameStarted.store(false);
     effectLink.install(nullptr);
