@@ -18,6 +18,7 @@
 #include "orders/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/order_link.h"

@@ -88,7 +88,7 @@ TEST_F(QueueSave, AnOrderWhoseTargetIsGoneIsDroppedWithAWarning)
     LogCapture log;
     ASSERT_NO_THROW(loadBack([&](SaveFileReader& in) { loadObjectAI(in, copy); }));
     EXPECT_EQ(typesOf(copy), (Types{1, 2, 17, 7, 19, 20})) << "only the goto to the lost ship is gone";
-    EXPECT_NE(log.get().find("names object"), std::string::npos) << log.get();
+    EXPECT_NE(log.text().find("names object"), std::string::npos) << log.text();
 }
 
 TEST_F(QueueSave, TargetsLoadedAfterTheQueueAreFixedUpAfterTheTree)
@@ -119,7 +119,7 @@ TEST_F(QueueSave, At255OrdersTheRestIsLeftOutWithOneWarning)
         LogCapture log;
         Body* copy = roundTrip();
         EXPECT_EQ(copy->getAI()->getOrderCount(), 255u);
-        const std::string text = log.get();
+        const std::string text = log.text();
         const size_t warned = text.find("Too many orders when saving 'Lancer'");
         EXPECT_EQ(warned != std::string::npos, count == 256) << text;
         EXPECT_EQ(text.find("Too many", warned + 1), std::string::npos) << "warned once at most";
