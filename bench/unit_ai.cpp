@@ -34,7 +34,7 @@ constexpr double warPeriod = 5.0; // game seconds between war and peace
 // Ships and stations of kind 3.
 class BenchShip : public generic_object {
 public:
-    BenchShip(std::unique_ptr<MoveHandler> mover, empire* owner) : generic_object(std::move(mover), nullptr, owner, 0) {}
+    BenchShip(std::unique_ptr<MoveHandler> flight, empire* owned) : generic_object(std::move(flight), nullptr, owned, 0) {}
     int getKind() const override { return kindHulled; }
 };
 

@@ -31,7 +31,7 @@ public:
     float getSpacing() const { return spacing; }
 
 protected:
-    fleet_formation(float baseSpacing, float initialSpacing) : baseSpacing(baseSpacing), spacing(initialSpacing) {}
+    fleet_formation(float base, float initialSpacing) : baseSpacing(base), spacing(initialSpacing) {}
 
     const float baseSpacing;
     float spacing;

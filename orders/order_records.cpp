@@ -43,8 +43,8 @@ void dropLostOrder(UnitAI& queue, Order& order, uint32_t uid)
 // removed from its queue meanwhile is left alone.
 class PostObjectTreeSetTarget : public PostObjectTreeStep {
 public:
-    PostObjectTreeSetTarget(UnitAI& queue, Order& order, uint32_t uid, SavedTargetSetter set)
-        : queue(queue), order(order), uid(uid), set(set)
+    PostObjectTreeSetTarget(UnitAI& inQueue, Order& queued, uint32_t savedUID, SavedTargetSetter setter)
+        : queue(inQueue), order(queued), uid(savedUID), set(setter)
     {
         queue.grab();
     }

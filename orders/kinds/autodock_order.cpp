@@ -20,12 +20,12 @@ constexpr size_t searchedChildren = 10;
 constexpr unsigned short defaultInterval = 500;
 
 // Scores what it is offered: the most unreserved bay space per squared distance wins. Never ends a walk.
-class DockSearch : public NeighbourCallback {
+class DockSearch final : public NeighbourCallback {
 public:
-    DockSearch(generic_object* unit, const ShipDesignSettings& settings)
-        : unit(unit), settings(settings), unitCanMove(unit->getMover() && unit->getMover()->canMove())
+    DockSearch(generic_object* searching, const ShipDesignSettings& design)
+        : unit(searching), settings(design), unitCanMove(searching->getMover() && searching->getMover()->canMove())
     {
-        const MobileMover* mover = mobileMoverOf(unit);
+        const MobileMover* mover = mobileMoverOf(searching);
         orbited = mover ? mover->getOrbitTarget() : nullptr;
     }
 

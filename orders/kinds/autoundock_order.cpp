@@ -14,10 +14,10 @@ namespace {
 // Decides for each docked craft whether it leaves now; a craft that leaves to defend is told to come back.
 class UndockAppropriate {
 public:
-    UndockAppropriate(generic_object* carrier, bool enemyMilitary, bool enemies)
-        : carrier(carrier), enemyMilitary(enemyMilitary), enemies(enemies),
-          carrierCanMove(carrier->getMover() && carrier->getMover()->canMove()),
-          holdsFire(carrier->getAI() && carrier->getAI()->stance == AIS_HoldFire)
+    UndockAppropriate(generic_object* from, bool militaryPresent, bool enemiesPresent)
+        : carrier(from), enemyMilitary(militaryPresent), enemies(enemiesPresent),
+          carrierCanMove(from->getMover() && from->getMover()->canMove()),
+          holdsFire(from->getAI() && from->getAI()->stance == AIS_HoldFire)
     {
     }
 

@@ -25,7 +25,7 @@ public:
     static const OrderKindRecords records;
 
 private:
-    goto_order(float distance) : distance(distance) {}
+    explicit goto_order(float reach) : distance(reach) {}
     static void fixTarget(Order& order, generic_object* target);
     static void fixTargetInContainer(Order& order, generic_object* target);
     friend void loadGoto(SaveFileReader& in, UnitAI& queue);

@@ -19,7 +19,7 @@ namespace {
 // One side of a network game: records what it sends to its peers.
 class Side : public NetworkLink {
 public:
-    explicit Side(bool server) : server(server) {}
+    explicit Side(bool hosting) : server(hosting) {}
     bool isClient() const override { return !server; }
     bool isServer() const override { return server; }
     void sendToAllPeers(BitStream& message) override
@@ -33,7 +33,7 @@ public:
 // Stands in for a transfer: it names the object whose cargo it would use.
 class UsingOrder : public ScriptedOrder {
 public:
-    explicit UsingOrder(generic_object* used) : ScriptedOrder({orderIdle}, false, false, OrdT_Transfer), used(used) {}
+    explicit UsingOrder(generic_object* from) : ScriptedOrder({orderIdle}, false, false, OrdT_Transfer), used(from) {}
     generic_object* getUsedObject() const override { return used; }
     void write(BitStream& out) const override
     {

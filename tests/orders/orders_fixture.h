@@ -58,8 +58,9 @@ public:
 // and records the tick it ran in.
 class ScriptedOrder : public Order {
 public:
-    ScriptedOrder(std::vector<int> results, bool passive = false, bool automation = false, unsigned type = 0)
-        : results(std::move(results)), passive(passive), automation(automation), type(type)
+    ScriptedOrder(std::vector<int> script, bool isPassiveOrder = false, bool isAutomationOrder = false,
+                  unsigned kind = 0)
+        : results(std::move(script)), passive(isPassiveOrder), automation(isAutomationOrder), type(kind)
     {
     }
     bool isPassive() const override { return passive; }
