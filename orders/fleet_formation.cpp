@@ -23,6 +23,14 @@ irr::core::vector3df FormationFrame::lateral(unsigned column) const
     return sideways * -float(column / 2);
 }
 
+void fleet_formation::setMemberCount(unsigned count)
+{
+    if (count == memberCount)
+        return;
+    memberCount = count;
+    arrange(count);
+}
+
 void fleet_formation::setMemberSize(float radius) { spacing = std::max(baseSpacing * radius, 10.f); }
 
 void fleet_formation::placeMember(generic_object* member, unsigned memberIndex, FleetAI* fleet)

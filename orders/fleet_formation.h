@@ -18,7 +18,8 @@ public:
 
     // Sends the member to the commander's position plus the offset of its slot.
     void placeMember(generic_object* member, unsigned memberIndex, FleetAI* fleet);
-    virtual void setMemberCount(unsigned count) {}
+    // The number of members: a new count rearranges the slots.
+    void setMemberCount(unsigned count);
     // The largest radius of the commander and the members: spacing = base spacing x radius, at least 10.
     void setMemberSize(float radius);
     virtual int getType() const = 0;
@@ -32,9 +33,13 @@ public:
 
 protected:
     fleet_formation(float base, float initialSpacing) : baseSpacing(base), spacing(initialSpacing) {}
+    // Lays the slots out for a new member count (the wedge has nothing to lay out).
+    virtual void arrange(unsigned count) {}
 
     const float baseSpacing;
     float spacing;
+    unsigned memberCount = 0;
+    bool ready = false; // the slots are laid out: only then are members placed
 };
 
 // 1 box, 2 escort, 3 wedge, anything else a wall.

@@ -16,11 +16,8 @@ unsigned ceilRoot(unsigned long long value, int power)
 }
 } // namespace
 
-void wall_formation::setMemberCount(unsigned count)
+void wall_formation::arrange(unsigned count)
 {
-    if (count == memberCount)
-        return;
-    memberCount = count;
     columns = ceilRoot(count + 1ull, 2);
     ready = true;
 }
@@ -36,11 +33,8 @@ bool wall_formation::offsetOf(unsigned memberIndex, const irr::core::vector3df& 
     return true;
 }
 
-void box_formation::setMemberCount(unsigned count)
+void box_formation::arrange(unsigned count)
 {
-    if (count == memberCount)
-        return;
-    memberCount = count;
     side = ceilRoot(count + 1ull, 3);
     ready = true;
 }
@@ -66,11 +60,8 @@ void escort_formation::useOneRing(unsigned count)
         angleStep = 360 / count;
 }
 
-void escort_formation::setMemberCount(unsigned count)
+void escort_formation::arrange(unsigned count)
 {
-    if (count == memberCount)
-        return;
-    memberCount = count;
     angleStep = 30;
     perRing = 360 / angleStep;
     unsigned rings = ceilDivide(count, 30);

@@ -89,6 +89,11 @@ public:
     // The object whose cargo or systems the order would use on another's behalf (a transfer's or a tool's
     // target), or null: the host refuses such an order from a player whose empire does not own that object.
     virtual generic_object* getUsedObject() const { return nullptr; }
+
+protected:
+    // Starts a save record that names objects: the kind byte when they are all still there (true: the fields
+    // follow), else the kind 0, which loads as nothing (false: the record ends).
+    bool saveKindWhile(SaveFileWriter& out, bool objectsLive) const;
 };
 
 // The replica of a unit's order that a network client shows: only its text, kind and automation flag, filled in
@@ -108,3 +113,7 @@ public:
 
 // Game time in milliseconds, the clock of every order timer.
 unsigned orderClockNow();
+// Whether the object is there and valid.
+bool isLive(const generic_object* object);
+// The object's UID as records name it: 0 for none.
+unsigned uidOf(const generic_object* object);

@@ -7,28 +7,28 @@
 class wall_formation : public fleet_formation {
 public:
     wall_formation() : fleet_formation(4.f, 4.f) {}
-    void setMemberCount(unsigned count) override;
     int getType() const override { return FF_Wall; }
     bool offsetOf(unsigned memberIndex, const irr::core::vector3df& facing,
                   irr::core::vector3df& offset) const override;
 
 private:
-    unsigned memberCount = 0, columns = 1;
-    bool ready = false;
+    void arrange(unsigned count) override;
+
+    unsigned columns = 1;
 };
 
 // A block `side` places across, deep and high, the commander taking the first place.
 class box_formation : public fleet_formation {
 public:
     box_formation() : fleet_formation(5.f, 5.f) {}
-    void setMemberCount(unsigned count) override;
     int getType() const override { return FF_Box; }
     bool offsetOf(unsigned memberIndex, const irr::core::vector3df& facing,
                   irr::core::vector3df& offset) const override;
 
 private:
-    unsigned memberCount = 0, side = 1;
-    bool ready = false;
+    void arrange(unsigned count) override;
+
+    unsigned side = 1;
 };
 
 // Rings around the commander in the horizontal plane; further rings and layers above and below for large fleets.
@@ -36,17 +36,16 @@ private:
 class escort_formation : public fleet_formation {
 public:
     escort_formation() : fleet_formation(5.f, 5.f) {}
-    void setMemberCount(unsigned count) override;
     int getType() const override { return FF_Escort; }
     bool offsetOf(unsigned memberIndex, const irr::core::vector3df& facing,
                   irr::core::vector3df& offset) const override;
 
 private:
+    void arrange(unsigned count) override;
     void useOneRing(unsigned count);
 
     float ringStep = 15.f;
-    unsigned memberCount = 0, grid = 1, angleStep = 30, perRing = 1;
-    bool ready = false;
+    unsigned grid = 1, angleStep = 30, perRing = 1;
 };
 
 // Groups one spacing further behind and two places wider each, in ever more layers; places members before any

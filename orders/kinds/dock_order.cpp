@@ -40,7 +40,7 @@ int dock_order::dockNow(generic_object* unit) { return dockObject(carrier.get(),
 int dock_order::execute(generic_object* unit)
 {
     generic_object* into = carrier.get();
-    if (!into || !into->isValid() || into->getOwner() != unit->getOwner() || into == unit)
+    if (!isLive(into) || into->getOwner() != unit->getOwner() || into == unit)
         return orderDone;
     if (!dockingUnit.get())
         reserveFor(unit);
@@ -62,18 +62,13 @@ void dock_order::describe(std::wstring& out) const { out = describeWithName(Orde
 void dock_order::write(BitStream& out) const
 {
     Order::write(out);
-    writeCompactUint(out, carrier.get() ? carrier.get()->getUID() : 0);
+    writeCompactUint(out, uidOf(carrier.get()));
 }
 
 void dock_order::save(SaveFileWriter& out) const
 {
-    const generic_object* into = carrier.get();
-    if (!into || !into->isValid()) {
-        out.write(uint8_t(OrdT_Unspecified));
-        return;
-    }
-    Order::save(out);
-    writeCompactInt(into->getUID(), out);
+    if (saveKindWhile(out, isLive(carrier.get())))
+        writeCompactInt(carrier.get()->getUID(), out);
 }
 
 void dock_order::setCarrier(Order& order, generic_object* object) { static_cast<dock_order&>(order).carrier.set(object); }

@@ -25,7 +25,7 @@ int goto_order::execute(generic_object* unit)
 {
     generic_object* aim = target.get();
     MobileMover* mover = mobileMoverOf(unit);
-    if (!aim || !aim->isValid() || !mover || mover->getThrust() < 0.0001f) {
+    if (!isLive(aim) || !mover || mover->getThrust() < 0.0001f) {
         stopUnit(unit);
         return orderDone;
     }
@@ -56,19 +56,15 @@ void goto_order::describe(std::wstring& out) const { out = describeWithName(Orde
 void goto_order::write(BitStream& out) const
 {
     Order::write(out);
-    writeCompactUint(out, target.get() ? target.get()->getUID() : 0);
+    writeCompactUint(out, uidOf(target.get()));
     out.Write(distance);
 }
 
 void goto_order::save(SaveFileWriter& out) const
 {
-    const generic_object* aim = target.get();
-    if (!aim || !aim->isValid()) {
-        out.write(uint8_t(OrdT_Unspecified));
+    if (!saveKindWhile(out, isLive(target.get())))
         return;
-    }
-    Order::save(out);
-    out.write(uint32_t(aim->getUID()));
+    out.write(uint32_t(target.get()->getUID()));
     out.write(uint8_t(containerAtIssue ? 1 : 0));
     out.write(distance);
 }

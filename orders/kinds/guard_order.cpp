@@ -33,8 +33,7 @@ guard_order::~guard_order()
 int guard_order::execute(generic_object* unit)
 {
     generic_object* object = guarded.get();
-    if (unit->getKind() != kindHulled || !object || !object->isValid() || !guarding.get() ||
-        !guarding.get()->isValid() || unit == object)
+    if (unit->getKind() != kindHulled || !isLive(object) || !isLive(guarding.get()) || unit == object)
         return orderDone;
     const float d = distanceBetween(unit, object);
     const float leash = unitShips().greatestWeaponRange(unit);
@@ -65,20 +64,15 @@ void guard_order::describe(std::wstring& out) const { out = describeWithName(Ord
 void guard_order::write(BitStream& out) const
 {
     Order::write(out);
-    writeCompactUint(out, guarded.get() ? guarded.get()->getUID() : 0);
+    writeCompactUint(out, uidOf(guarded.get()));
 }
 
 void guard_order::save(SaveFileWriter& out) const
 {
-    const generic_object* object = guarded.get();
-    const generic_object* unit = guarding.get();
-    if (!object || !object->isValid() || !unit || !unit->isValid()) {
-        out.write(uint8_t(OrdT_Unspecified));
+    if (!saveKindWhile(out, isLive(guarded.get()) && isLive(guarding.get())))
         return;
-    }
-    Order::save(out);
-    writeCompactInt(object->getUID(), out);
-    writeCompactInt(unit->getUID(), out);
+    writeCompactInt(guarded.get()->getUID(), out);
+    writeCompactInt(guarding.get()->getUID(), out);
     out.write(savedStance);
 }
 
