@@ -46,8 +46,8 @@ void UnitAI::tick(float)
             break;
         }
         if (result == orderDone)
-            orders.erase(at);
-        if (result != orderIdle || !order->isPassive()) { // (a done order is gone: the test stops at its result)
+            orders.erase(at); // gone: the test below stops at its result
+        if (result != orderIdle || !order->isPassive() || !object->isValid()) {
             walkedPast = false;
             break;
         }

@@ -181,6 +181,23 @@ TEST_F(UnitQueue, AHandlerDroppedByItsObjectDuringAStepLivesToTheEndOfTheTick)
     EXPECT_EQ(unit->getAI(), nullptr);
 }
 
+TEST_F(UnitQueue, AStepThatDestroysItsUnitEndsTheWalk)
+{
+    unit->addRef(); // as the system's tick holds the child it ticks
+    bool behindRan = false, deleted = false;
+    auto destroying = std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle}, true);
+    destroying->onStep = [](generic_object* u) { u->kill(true); };
+    destroying->deleted = &deleted;
+    auto behind = std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle});
+    behind->onStep = [&](generic_object*) { behindRan = true; };
+    ai().appendOrder(std::move(destroying));
+    ai().appendOrder(std::move(behind));
+    ai().tick(0.05f);
+    EXPECT_FALSE(behindRan);
+    EXPECT_TRUE(deleted) << "the destroyed unit's handler went at the end of the tick";
+    releaseObject(unit);
+}
+
 class FleetPlaces : public UnitQueue {
 protected:
     void SetUp() override
