@@ -8,6 +8,7 @@
 class ObjectAI;
 class FleetAI;
 class constructible;
+class build_priorities;
 class generic_object;
 class solarSystem;
 class SaveFileReader;
@@ -77,6 +78,10 @@ public:
     virtual float rateTarget(const ObjectAI* ai, const generic_object* target) const { return 1.f; }
     // The object's design changed (a loaded ship): the handler rereads its settings.
     virtual void designChanged(ObjectAI* ai) {}
+    // An item's progress: a planet that is lost drops the items that have not really started (below 0.001).
+    virtual float itemProgress(const constructible* item) const { return 0.f; }
+    // Evaluates a planet build list on the planet; true when it queued something.
+    virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
 
     // The handler's record in the object's save record (present when the object has a handler).
     virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
