@@ -8,19 +8,22 @@
 #include <vector>
 
 #include "app/session_state.h"
+#include "design/design_universe_link.h"
+#include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/universe_empire_link.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/move_order.h"
 #include "orders/orders_library.h"
-#include "orders/unit_ai.h"
+#include "orders/object_ai.h"
 #include "orders/unit_ships.h"
-#include "empire/universe_empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 
 namespace {
@@ -31,30 +34,6 @@ constexpr int shipsPerSystem = 97; // with one enemy ship: 100 objects per syste
 constexpr float step = 0.05f;
 constexpr double warPeriod = 5.0; // game seconds between war and peace
 
-// Ships and stations of kind 3.
-class BenchShip : public generic_object {
-public:
-    BenchShip(std::unique_ptr<MoveHandler> flight, empire* owned) : generic_object(std::move(flight), nullptr, owned, 0) {}
-    int getKind() const override { return kindHulled; }
-};
-
-// Every ship's design docks while its system is clear of enemies, at any carrier.
-class BenchDesigns : public UnitShips {
-public:
-    BenchDesigns() { settings.dockMode = DM_Clear; }
-    const hull_list* designOf(const generic_object* unit) const override
-    {
-        return unit->getKind() == kindHulled ? reinterpret_cast<const hull_list*>(&settings) : nullptr;
-    }
-    const ShipDesignSettings* settingsOf(const hull_list* design) const override
-    {
-        return design ? &settings : nullptr;
-    }
-
-private:
-    ShipDesignSettings settings;
-};
-
 class Fleet {
 public:
     Fleet()
@@ -62,7 +41,9 @@ public:
         initThreadData();
         registerThreadRandom();
         setGameTime(0);
-        installUnitShips(&designs);
+        DesignSettings settings;
+        settings.dockMode = DM_Clear; // docks while its system is clear of enemies, at any carrier
+        design = new hull_list(nullptr, 1, {}, settings);
         createSpecialEmpires();
         us = addEmpire(1);
         them = addEmpire(2);
@@ -78,7 +59,7 @@ public:
         galaxyTearingDown.store(false);
         galaxyLive.store(false);
         clearEmpires();
-        installUnitShips(nullptr);
+        design->drop();
     }
 
     // War for five seconds, peace for five: the stations launch their craft, then take them back in.
@@ -98,10 +79,10 @@ private:
     {
         auto mover = std::make_unique<MobileMover>();
         mover->setThrust(thrust);
-        auto* ship = new BenchShip(std::move(mover), owner);
+        auto* ship = new objHulled(std::move(mover), owner, design);
+        ship->setBaseMass(1);
         ship->setParent(system);
         ship->position.set(randomf(-spread, spread), 0, randomf(-spread, spread));
-        ship->setAI(new UnitAI(ship));
         return ship;
     }
 
@@ -126,7 +107,7 @@ private:
         }
     }
 
-    BenchDesigns designs;
+    hull_list* design = nullptr; // one reference; every ship holds its own
     empire* us = nullptr;
     empire* them = nullptr;
 };
@@ -135,6 +116,7 @@ void registerOnce()
 {
     static const bool done = [] {
         installUniverseEmpireLink();
+        installUniverseDesignLink();
         registerOrdersLibrary();
         return true;
     }();

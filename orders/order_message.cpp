@@ -51,8 +51,7 @@ private:
 void stopAndCeaseFire(generic_object* unit)
 {
     stopUnit(unit);
-    if (unit->getKind() == kindHulled)
-        unitShips().ceaseFire(unit);
+    ceaseFire(unit);
 }
 
 bool removeAt(BitStream& stream, generic_object* unit, ObjectAI& ai)

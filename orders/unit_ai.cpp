@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "design/hull_list.h"
 #include "orders/unit_ships.h"
 #include "universe/generic_object.h"
 
-UnitAI::UnitAI(generic_object* unit) : object(unit), design(unitShips().designOf(unit)) {}
+UnitAI::UnitAI(generic_object* unit) : object(unit), design(unitDesign(unit)) {}
 
 UnitAI::~UnitAI() = default;
 
@@ -134,12 +135,12 @@ Order* UnitAI::getOrder(unsigned index) const
 
 bool UnitAI::orbits() const
 {
-    const ShipDesignSettings* settings = unitShips().settingsOf(design);
+    const DesignSettings* settings = designSettings(design);
     return !settings || settings->orbits;
 }
 
 void UnitAI::onDesignChanged(generic_object* changed)
 {
     if (changed && changed->getKind() == kindHulled)
-        design = unitShips().designOf(changed);
+        design = unitDesign(changed);
 }

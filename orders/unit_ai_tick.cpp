@@ -1,6 +1,7 @@
 // The unit AI's tick: the front orders' steps, a fleet member's place check, and the rating of targets.
 #include <chrono>
 
+#include "design/hull_list.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
 #include "orders/unit_ai.h"
@@ -87,7 +88,7 @@ float windowWeight(float value, float low, float high, bool required)
 
 float UnitAI::rateTarget(const generic_object* target) const
 {
-    const ShipDesignSettings* settings = unitShips().settingsOf(design);
+    const DesignSettings* settings = designSettings(design);
     if (!settings)
         return 1.f;
     const int kind = target->getKind();

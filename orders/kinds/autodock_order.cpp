@@ -1,6 +1,8 @@
 // The automatic docking order, its carrier search and its records.
 #include "orders/kinds/autodock_order.h"
 
+#include "design/hull_list.h"
+
 #include "foundation/bit_stream.h"
 #include "foundation/save_file.h"
 #include "orders/kinds/bay_space.h"
@@ -22,7 +24,7 @@ constexpr unsigned short defaultInterval = 500;
 // Scores what it is offered: the most unreserved bay space per squared distance wins. Never ends a walk.
 class DockSearch final : public NeighbourCallback {
 public:
-    DockSearch(generic_object* searching, const ShipDesignSettings& design)
+    DockSearch(generic_object* searching, const DesignSettings& design)
         : unit(searching), settings(design), unitCanMove(searching->getMover() && searching->getMover()->canMove())
     {
         const MobileMover* mover = mobileMoverOf(searching);
@@ -43,7 +45,7 @@ private:
     bool kindWanted(const generic_object* candidate) const;
 
     generic_object* const unit;
-    const ShipDesignSettings& settings;
+    const DesignSettings& settings;
     const bool unitCanMove;
     generic_object* orbited;
     generic_object* best = nullptr; // not counted: the search ends inside the unit's tick, under its system lock
@@ -100,7 +102,7 @@ bool autodock_order::dockingWanted(const generic_object* unit, unsigned char doc
     return !(dockMode == DM_Clear && inside->hasEnemiesOf(unit->getOwner()));
 }
 
-generic_object* autodock_order::findCarrier(generic_object* unit, const ShipDesignSettings& settings)
+generic_object* autodock_order::findCarrier(generic_object* unit, const DesignSettings& settings)
 {
     DockSearch search(unit, settings);
     if (generic_object* orbited = search.getOrbited())
@@ -117,8 +119,10 @@ int autodock_order::execute(generic_object* unit)
 {
     if (unit->getKind() != kindHulled)
         return orderDone;
-    const ShipDesignSettings* designed = unitDesignSettings(unit);
-    const ShipDesignSettings settings = designed ? *designed : ShipDesignSettings();
+    // A ship without a design docks by the defaults: never, unless told to dock once.
+    static const DesignSettings noDesign;
+    const DesignSettings* designed = unitDesignSettings(unit);
+    const DesignSettings& settings = designed ? *designed : noDesign;
     if (settings.dockMode == DM_Never && !immediate)
         return orderDone;
     const unsigned now = orderClockNow();

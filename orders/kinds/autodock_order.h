@@ -28,7 +28,7 @@ private:
     // Whether the design's docking mode lets the unit dock in its system now.
     bool dockingWanted(const generic_object* unit, unsigned char dockMode) const;
     // The best carrier for the unit, or null; advances the search depth.
-    generic_object* findCarrier(generic_object* unit, const struct ShipDesignSettings& settings);
+    generic_object* findCarrier(generic_object* unit, const struct DesignSettings& settings);
 
     unsigned short searchDepth = 2;
     unsigned short interval;

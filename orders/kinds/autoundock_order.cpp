@@ -1,6 +1,7 @@
 // The automatic undocking order and the choice of the craft it releases.
 #include "orders/kinds/autoundock_order.h"
 
+#include "design/hull_list.h"
 #include "foundation/save_file.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/order_names.h"
@@ -48,7 +49,7 @@ bool UndockAppropriate::operator()(generic_object* craft) const
 {
     if (craft->getKind() != kindHulled)
         return false;
-    const ShipDesignSettings* settings = unitDesignSettings(craft);
+    const DesignSettings* settings = unitDesignSettings(craft);
     const unsigned char mode = settings ? settings->dockMode : uint8_t(DM_Never);
     const char release = releaseCase(mode);
     if (!release)

@@ -36,7 +36,7 @@ int guard_order::execute(generic_object* unit)
     if (unit->getKind() != kindHulled || !isLive(object) || !isLive(guarding.get()) || unit == object)
         return orderDone;
     const float d = distanceBetween(unit, object);
-    const float leash = unitShips().greatestWeaponRange(unit);
+    const float leash = greatestWeaponRange(unit);
     if (d <= leash)
         return orderIdle;
     const float close = 2 * (object->radius + unit->radius);

@@ -133,14 +133,14 @@ public:
 
 TEST_F(FormationPlacing, MembersFollowTheCommanderOrAreSentToItsPlace)
 {
-    Body* leader = ship({0, 0, 0}, us);
+    objHulled* leader = ship({0, 0, 0}, us);
     leader->velocity.set(3, 0, 0);
     auto* fleet = new FleetAI(&aiOf(leader));
     leader->setAI(fleet);
     fleet_formation& wall = *fleet->getFormationObject();
     wall.setMemberCount(2);
     wall.setMemberSize(1);
-    Body* flier = ship({-30, 0, 0}, us);
+    objHulled* flier = ship({-30, 0, 0}, us);
     auto recording = std::make_unique<RecordingMover>();
     RecordingMover& sent = *recording;
     Body* bound = addBody(kindHulled, {30, 0, 0}, std::move(recording));

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MovementOrders, AMoveToTheUnitsOwnPlaceEndsAtOnceAndStops)
 {
-    Body* unit = ship({30, 0, 0}, us);
+    objHulled* unit = ship({30, 0, 0}, us);
     unit->velocity.set(5, 0, 0);
     moverOf(unit).setDestination({500, 0, 0});
     move_order order(unit->getPosition(), 0);
@@ -35,22 +35,22 @@ TEST_F(MovementOrders, AMoveToTheUnitsOwnPlaceEndsAtOnceAndStops)
 
 TEST_F(MovementOrders, AMoveArrivesWithinTheRootOfTheSquaresAdded)
 {
-    Body* unit = ship({0, 0, 0}, us, 10, 10);
+    objHulled* unit = ship({0, 0, 0}, us, 10, 10);
     const irr::core::vector3df origin = unit->getPosition();
     move_order order(origin + irr::core::vector3df(11.1f, 0, 0), 5); // sqrt(125) is about 11.18
     EXPECT_EQ(step(order, unit), orderDone);
     move_order farther(origin + irr::core::vector3df(11.3f, 0, 0), 5);
     EXPECT_EQ(step(farther, unit), orderIdle) << "not the sum 15";
     EXPECT_EQ(moverOf(unit).getDestination(), origin + irr::core::vector3df(11.3f, 0, 0));
-    Body* stuck = ship({0, 0, 50}, us, 0);
+    objHulled* stuck = ship({0, 0, 50}, us, 0);
     move_order cannot(origin + irr::core::vector3df(400, 0, 0), 5);
     EXPECT_EQ(step(cannot, stuck), orderDone) << "a unit without thrust cannot move";
 }
 
 TEST_F(MovementOrders, AGotoReachesTheTargetsSurfacePlusItsDistance)
 {
-    Body* unit = ship({0, 0, 0}, us);
-    Body* target = ship({40, 0, 0}, them, 0, 6);
+    objHulled* unit = ship({0, 0, 0}, us);
+    objHulled* target = ship({40, 0, 0}, them, 0, 6);
     goto_order order(target, -1, false); // the target's radius: reach 1 + 6 + 6 = 13
     EXPECT_EQ(order.getTargetObject(), target);
     EXPECT_EQ(step(order, unit), orderIdle);
@@ -70,8 +70,8 @@ TEST_F(MovementOrders, AGotoGivenInASystemEndsWhenItsTargetLeavesIt)
     galaxy->addChild(new solarSystem()); // a second system elsewhere
     solarSystem* elsewhere = static_cast<solarSystem*>(galaxy->getChildren().back());
     elsewhere->setParent(galaxy);
-    Body* unit = ship({0, 0, 0}, us);
-    Body* target = ship({60, 0, 0}, them);
+    objHulled* unit = ship({0, 0, 0}, us);
+    objHulled* target = ship({60, 0, 0}, them);
     goto_order inSystem(target, 1, false);
     goto_order anywhere(target, 1, true);
     target->setParent(elsewhere);
@@ -83,9 +83,8 @@ TEST_F(MovementOrders, AGotoGivenInASystemEndsWhenItsTargetLeavesIt)
 
 TEST_F(MovementOrders, AGuardFartherThanItsLeashFetchesAGotoAndResumesAfterIt)
 {
-    Body* unit = ship({0, 0, 0}, us);
-    Body* ward = ship({100, 0, 0}, us, 0, 4);
-    ships.ships[unit].weaponRange = 30;
+    objHulled* unit = ship({0, 0, 0}, us, 10, 1, {}, 30);
+    objHulled* ward = ship({100, 0, 0}, us, 0, 4);
     UnitAI& ai = aiOf(unit);
     ai.appendOrder(std::make_unique<guard_order>(ward, unit));
     EXPECT_EQ(ai.stance, AIS_HoldPosition);
@@ -106,9 +105,9 @@ TEST_F(MovementOrders, AGuardFartherThanItsLeashFetchesAGotoAndResumesAfterIt)
 
 TEST_F(MovementOrders, DockingUnitsReserveBaySpaceUntilTheyGiveUp)
 {
-    Body* base = carrier({0, 0, 0}, us, 20);
-    Body* a = ship({100, 0, 0}, us, 10, 2);
-    Body* b = ship({-100, 0, 0}, us, 10, 3);
+    objHulled* base = carrier({0, 0, 0}, us, 20);
+    objHulled* a = ship({100, 0, 0}, us, 10, 2);
+    objHulled* b = ship({-100, 0, 0}, us, 10, 3);
     aiOf(a).appendOrder(std::make_unique<dock_order>(base));
     aiOf(b).appendOrder(std::make_unique<dock_order>(base));
     aiOf(a).tick(0.05f);
@@ -124,9 +123,9 @@ TEST_F(MovementOrders, DockingUnitsReserveBaySpaceUntilTheyGiveUp)
 
 TEST_F(MovementOrders, ADockOrderRefusesForeignFullAndOwnCarriers)
 {
-    Body* unit = ship({0, 0, 0}, us, 10, 3);
-    Body* foreign = carrier({40, 0, 0}, them, 100);
-    Body* full = carrier({-40, 0, 0}, us, 8);
+    objHulled* unit = ship({0, 0, 0}, us, 10, 3);
+    objHulled* foreign = carrier({40, 0, 0}, them, 100);
+    objHulled* full = carrier({-40, 0, 0}, us, 8);
     dock_order atForeign(foreign), atFull(full), atSelf(unit);
     EXPECT_EQ(step(atForeign, unit), orderDone);
     EXPECT_EQ(step(atFull, unit), orderDone) << "radius 3 needs 9 of the 8";
@@ -135,17 +134,18 @@ TEST_F(MovementOrders, ADockOrderRefusesForeignFullAndOwnCarriers)
 
 class AutoDocking : public MovementOrders {
 protected:
-    Body* craft(const irr::core::vector3df& at, DockingMode mode, empire* owner = nullptr)
+    objHulled* craft(const irr::core::vector3df& at, DockingMode mode, empire* owner = nullptr)
     {
-        Body* body = ship(at, owner ? owner : us);
-        ships.ships[body].settings.dockMode = mode;
-        aiOf(body).onDesignChanged(body);
-        return body;
+        DesignSettings settings;
+        settings.dockMode = mode;
+        return ship(at, owner ? owner : us, 10, 1, settings);
     }
-    // Makes the system see both empires (their presence comes from their ships' statistics) as enemies.
+    // Makes the system see both empires as enemies: an enemy ship counted in the system's statistics, as ships
+    // entering a system in a running game are.
     void makeEnemiesPresent()
     {
         us->addEnemy(them);
+        galaxyLive.store(true);
         ship({0, 0, -60}, them);
         run(1);
         ASSERT_TRUE(system->hasEnemiesOf(us));
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(AutoDocking, ADesignThatNeverDocksEndsTheStandingOrderAtOnce)
 {
-    Body* unit = craft({0, 0, 0}, DM_Never);
+    objHulled* unit = craft({0, 0, 0}, DM_Never);
     autodock_order standing(500, false), once(500, true);
     EXPECT_EQ(step(standing, unit), orderDone);
     EXPECT_EQ(step(once, unit), orderIdle) << "an immediate one waits for its first check";
@@ -162,8 +162,8 @@ TEST_F(AutoDocking, ADesignThatNeverDocksEndsTheStandingOrderAtOnce)
 
 TEST_F(AutoDocking, ADesignThatDocksWhenClearWaitsWhileEnemiesArePresent)
 {
-    Body* base = carrier({30, 0, 0}, us, 100);
-    Body* unit = craft({0, 0, 0}, DM_Clear);
+    objHulled* base = carrier({30, 0, 0}, us, 100);
+    objHulled* unit = craft({0, 0, 0}, DM_Clear);
     makeEnemiesPresent();
     aiOf(unit).appendOrder(std::make_unique<autodock_order>(500, false));
     run(40);
@@ -174,7 +174,7 @@ TEST_F(AutoDocking, ADesignThatDocksWhenClearWaitsWhileEnemiesArePresent)
 
 TEST_F(AutoDocking, TheSearchDepthAlternatesWhileNothingIsFound)
 {
-    Body* unit = craft({0, 0, 0}, DM_Clear);
+    objHulled* unit = craft({0, 0, 0}, DM_Clear);
     autodock_order order(500, false);
     std::vector<unsigned> depths;
     for (int i = 0; i < 4; ++i) {
@@ -187,10 +187,10 @@ TEST_F(AutoDocking, TheSearchDepthAlternatesWhileNothingIsFound)
 
 TEST_F(AutoDocking, TheCarrierWithTheMostRoomPerDistanceIsChosen)
 {
-    Body* roomy = carrier({60, 0, 0}, us, 400);
+    objHulled* roomy = carrier({60, 0, 0}, us, 400);
     carrier({20, 0, 0}, us, 30);
     carrier({40, 0, 0}, them, 10000); // another empire's
-    Body* unit = craft({0, 0, 0}, DM_Clear);
+    objHulled* unit = craft({0, 0, 0}, DM_Clear);
     aiOf(unit).appendOrder(std::make_unique<autodock_order>(500, false));
     setGameTime(currentGameTime() + 0.6);
     aiOf(unit).tick(0.05f);
@@ -203,8 +203,8 @@ TEST_F(AutoDocking, TheCarrierWithTheMostRoomPerDistanceIsChosen)
 
 TEST_F(AutoDocking, AnImmediateOrderDocksOnceAndEndsItself)
 {
-    Body* base = carrier({15, 0, 0}, us, 100);
-    Body* unit = craft({0, 0, 0}, DM_Never);
+    objHulled* base = carrier({15, 0, 0}, us, 100);
+    objHulled* unit = craft({0, 0, 0}, DM_Never);
     galaxyLive.store(true);
     aiOf(unit).appendOrder(std::make_unique<autodock_order>(500, true));
     ASSERT_TRUE(runUntil([&] { return unit->getContainer() == base; }, 400));
@@ -214,7 +214,7 @@ TEST_F(AutoDocking, AnImmediateOrderDocksOnceAndEndsItself)
 TEST_F(AutoDocking, AStandingOrderWaitsWhileAnOrdinaryOrderFollowsIt)
 {
     carrier({15, 0, 0}, us, 100);
-    Body* unit = craft({0, 0, 0}, DM_Clear);
+    objHulled* unit = craft({0, 0, 0}, DM_Clear);
     aiOf(unit).appendOrder(std::make_unique<autodock_order>(500, false));
     aiOf(unit).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle}, true)); // ordinary, behind
     setGameTime(currentGameTime() + 0.6);
@@ -225,11 +225,11 @@ TEST_F(AutoDocking, AStandingOrderWaitsWhileAnOrdinaryOrderFollowsIt)
 class AutoUndocking : public AutoDocking {
 protected:
     // A station with an automatic undocking order and the craft docked in it.
-    Body* station(std::initializer_list<Body*> docked)
+    objHulled* station(std::initializer_list<objHulled*> docked)
     {
-        Body* base = carrier({0, 0, 0}, us, 1000);
+        objHulled* base = carrier({0, 0, 0}, us, 1000);
         aiOf(base).appendOrder(std::make_unique<autoundock_order>());
-        for (Body* body : docked)
+        for (objHulled* body : docked)
             EXPECT_TRUE(dockObject(base, body));
         return base;
     }
@@ -237,16 +237,16 @@ protected:
 
 TEST_F(AutoUndocking, CraftLeaveAsTheirDockingModesSay)
 {
-    Body* clearOnly = craft({50, 0, 0}, DM_Clear);
-    Body* defender = craft({50, 0, 10}, DM_Clear);
-    Body* never = craft({50, 0, 20}, DM_Never);
-    Body* contested = craft({50, 0, 30}, DM_Contested);
-    for (Body* body : {clearOnly, defender, contested})
+    objHulled* clearOnly = craft({50, 0, 0}, DM_Clear);
+    objHulled* defender = craft({50, 0, 10}, DM_Clear);
+    objHulled* never = craft({50, 0, 20}, DM_Never);
+    objHulled* contested = craft({50, 0, 30}, DM_Contested);
+    for (objHulled* body : {clearOnly, defender, contested})
         aiOf(body).appendOrder(std::make_unique<autodock_order>(500, false));
     // Defend orders that keep fighting, so the way back waits behind them.
-    for (Body* body : {defender, never})
+    for (objHulled* body : {defender, never})
         aiOf(body).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{orderWorking}, true, true, OrdT_Defend));
-    Body* base = station({clearOnly, defender, never, contested});
+    objHulled* base = station({clearOnly, defender, never, contested});
     makeEnemiesPresent(); // no enemy military: the enemy's ship is no warship here
     run(2);
     EXPECT_FALSE(clearOnly->getContainer()) << "enemies came: clear-only craft leave";
@@ -261,9 +261,9 @@ TEST_F(AutoUndocking, CraftLeaveAsTheirDockingModesSay)
 
 TEST_F(AutoUndocking, ACarrierThatHoldsFireKeepsItsCraft)
 {
-    Body* clearOnly = craft({50, 0, 0}, DM_Clear);
+    objHulled* clearOnly = craft({50, 0, 0}, DM_Clear);
     aiOf(clearOnly).appendOrder(std::make_unique<autodock_order>(500, false));
-    Body* base = station({clearOnly});
+    objHulled* base = station({clearOnly});
     aiOf(base).stance = AIS_HoldFire;
     makeEnemiesPresent();
     run(2);
@@ -273,10 +273,10 @@ TEST_F(AutoUndocking, ACarrierThatHoldsFireKeepsItsCraft)
 TEST_F(AutoUndocking, AShipWorksThroughMoveGotoDockAndUndockInTurn)
 {
     galaxyLive.store(true); // docking clears the ordinary orders, as in a running game
-    Body* base = carrier({0, 0, 0}, us, 100);
+    objHulled* base = carrier({0, 0, 0}, us, 100);
     aiOf(base).appendOrder(std::make_unique<autoundock_order>());
-    Body* buoy = ship({0, 0, 50}, them, 0, 2);
-    Body* unit = craft({-40, 0, 0}, DM_Contested);
+    objHulled* buoy = ship({0, 0, 50}, them, 0, 2);
+    objHulled* unit = craft({-40, 0, 0}, DM_Contested);
     UnitAI& ai = aiOf(unit);
     const irr::core::vector3df point = system->getPosition() + irr::core::vector3df(-30, 0, 30);
     ai.appendOrder(std::make_unique<move_order>(point, 2));

@@ -169,7 +169,7 @@ TEST_F(DescriptorOrders, OrdersDescribeThemselvesInTheLoadedLanguage)
     const std::string path = data.write("Locales/test.txt", "#ORD_Goto: \"Flying to \"\n#ORD_AutoDock: Docks when idle\n");
     ASSERT_TRUE(loadLocaleFile(path, true));
     initOrderNames();
-    Body* target = ship({10, 0, 0}, them);
+    objHulled* target = ship({10, 0, 0}, them);
     target->name = L"Harbour";
     std::wstring text;
     goto_order(target, 1, true).describe(text);

@@ -104,8 +104,8 @@ protected:
     }
 
     Side client{false}, host{true};
-    Body* unit = nullptr;
-    Body* base = nullptr;
+    objHulled* unit = nullptr;
+    objHulled* base = nullptr;
 };
 
 using Types = std::vector<unsigned>;
@@ -113,25 +113,25 @@ using Types = std::vector<unsigned>;
 struct ForwardCase {
     const char* name;
     uint8_t operation;
-    std::function<void(UnitAI_Forwarder&, Body* base)> ask;
+    std::function<void(UnitAI_Forwarder&, objHulled* base)> ask;
     Types after; // the host's queue, which starts as {move, autodock(19, automation), goto}
 };
 
 TEST_F(OrderMessages, ForwardedChangesArriveAsTheSameQueueOperations)
 {
     const ForwardCase cases[] = {
-        {"set", opSetOrder, [](auto& f, Body* b) { f.setOrder(std::make_unique<dock_order>(b), false); }, {7, 1, 19, 2}},
-        {"set clearing", opSetOrderClearing, [](auto& f, Body* b) { f.setOrder(std::make_unique<dock_order>(b), true); },
+        {"set", opSetOrder, [](auto& f, objHulled* b) { f.setOrder(std::make_unique<dock_order>(b), false); }, {7, 1, 19, 2}},
+        {"set clearing", opSetOrderClearing, [](auto& f, objHulled* b) { f.setOrder(std::make_unique<dock_order>(b), true); },
          {7, 19}},
-        {"append", opAppend, [](auto& f, Body* b) { f.appendOrder(std::make_unique<dock_order>(b)); }, {1, 19, 2, 7}},
+        {"append", opAppend, [](auto& f, objHulled* b) { f.appendOrder(std::make_unique<dock_order>(b)); }, {1, 19, 2, 7}},
         {"insert before automation", opInsertBeforeAutomation,
-         [](auto& f, Body* b) { f.insertBeforeAutomation(std::make_unique<dock_order>(b)); }, {1, 7, 19, 2}},
-        {"clear", opClear, [](auto& f, Body*) { f.clearOrders(false); }, {19}},
-        {"clear all", opClearAll, [](auto& f, Body*) { f.clearOrders(true); }, {}},
-        {"remove a kind", opRemoveType, [](auto& f, Body*) { f.removeOrdersOfType(19, false); }, {1, 19, 2}},
+         [](auto& f, objHulled* b) { f.insertBeforeAutomation(std::make_unique<dock_order>(b)); }, {1, 7, 19, 2}},
+        {"clear", opClear, [](auto& f, objHulled*) { f.clearOrders(false); }, {19}},
+        {"clear all", opClearAll, [](auto& f, objHulled*) { f.clearOrders(true); }, {}},
+        {"remove a kind", opRemoveType, [](auto& f, objHulled*) { f.removeOrdersOfType(19, false); }, {1, 19, 2}},
         {"remove a kind with automation", opRemoveTypeWithAutomation,
-         [](auto& f, Body*) { f.removeOrdersOfType(19, true); }, {1, 2}},
-        {"remove at", opRemoveAt, [](auto& f, Body*) { f.removeOrderAt(2); }, {1, 19}},
+         [](auto& f, objHulled*) { f.removeOrdersOfType(19, true); }, {1, 2}},
+        {"remove at", opRemoveAt, [](auto& f, objHulled*) { f.removeOrderAt(2); }, {1, 19}},
     };
     for (const ForwardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,16 +171,21 @@ TEST_F(OrderMessages, PlaceholdersStayInTheMirrorAndUnknownOrdersSendNothing)
 
 TEST_F(OrderMessages, RemovingTheFirstOrderStopsTheUnitAndAnIndexPastTheQueueDoesNothing)
 {
-    ai().appendOrder(std::make_unique<move_order>(irr::core::vector3df(500, 0, 0), 1));
-    ai().tick(0.05f);
-    ASSERT_NE(moverOf(unit).getDestination(), unit->getPosition());
-    EXPECT_FALSE(deliver(unit->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(1)); }, us));
-    EXPECT_EQ(ai().getOrderCount(), 1u) << "index 1 of a queue of 1";
-    EXPECT_EQ(ships.ships[unit].ceasedFire, 0);
-    EXPECT_TRUE(deliver(unit->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(0)); }, us));
-    EXPECT_EQ(ai().getOrderCount(), 0u);
-    EXPECT_EQ(moverOf(unit).getDestination(), unit->getPosition());
-    EXPECT_EQ(ships.ships[unit].ceasedFire, 1) << "a stopped ship lets go of its targets";
+    objHulled* gunship = ship({0, 0, 10}, us, 10, 1, {}, 100);
+    objHulled* enemy = ship({0, 0, 50}, them);
+    UnitAI& orders = aiOf(gunship);
+    orders.appendOrder(std::make_unique<move_order>(irr::core::vector3df(500, 0, 0), 1));
+    orders.tick(0.05f);
+    gunship->setTarget(enemy, true);
+    ASSERT_EQ(gunship->getTargetCount(), 1u);
+    ASSERT_NE(moverOf(gunship).getDestination(), gunship->getPosition());
+    EXPECT_FALSE(deliver(gunship->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(1)); }, us));
+    EXPECT_EQ(orders.getOrderCount(), 1u) << "index 1 of a queue of 1";
+    EXPECT_EQ(gunship->getTargetCount(), 1u);
+    EXPECT_TRUE(deliver(gunship->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(0)); }, us));
+    EXPECT_EQ(orders.getOrderCount(), 0u);
+    EXPECT_EQ(moverOf(gunship).getDestination(), gunship->getPosition());
+    EXPECT_EQ(gunship->getTargetCount(), 0u) << "a stopped ship lets go of its targets";
 }
 
 TEST_F(OrderMessages, TheHostRefusesWhatItMustNotTrust)
@@ -228,12 +233,12 @@ TEST_F(OrderMessages, TheHostRefusesWhatItMustNotTrust)
 TEST_F(OrderMessages, AnOrderThatWouldUseAnotherEmpiresShipOrPlanetIsRefused)
 {
     registerOrderKind(OrdT_Transfer, {readUsing, nullptr});
-    Body* theirs = ship({0, 0, 30}, them);
+    objHulled* theirs = ship({0, 0, 30}, them);
     Body* theirPlanet = addBody(kindPlanet, {0, 0, 60});
     theirPlanet->setOwner(them);
     Body* wild = addBody(kindPlanet, {0, 0, 90}); // no empire's
-    Body* ours = ship({0, 0, 120}, us);
-    const auto transferFrom = [](Body* from) { return [from](BitStream& s) { UsingOrder(from).write(s); }; };
+    objHulled* ours = ship({0, 0, 120}, us);
+    const auto transferFrom = [](generic_object* from) { return [from](BitStream& s) { UsingOrder(from).write(s); }; };
     EXPECT_FALSE(deliver(unit->getUID(), opAppend, transferFrom(theirs), us));
     EXPECT_FALSE(deliver(unit->getUID(), opAppend, transferFrom(theirPlanet), us));
     EXPECT_EQ(ai().getOrderCount(), 0u);

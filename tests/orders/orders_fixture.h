@@ -15,44 +15,22 @@
 #include "orders/internal/order_kinds.h"
 #include "orders/unit_ai.h"
 #include "orders/unit_ships.h"
+#include "design/design_universe_link.h"
+#include "design/hull_list.h"
+#include "design/subsystem_def.h"
+#include "foundation/named_values.h"
+#include "universe/hulled.h"
 #include "orders/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/mover_fixture.h"
+#include "universe/design_link.h"
 #include "universe/order_link.h"
 #include "universe/ship_strength.h"
 
 namespace qvtest {
-
-// Designs and weapons of the test's ships: a ship the test gave settings to has a design.
-class TestShips : public UnitShips {
-public:
-    struct Ship {
-        ShipDesignSettings settings;
-        float weaponRange = 0;
-        int ceasedFire = 0;
-    };
-
-    const hull_list* designOf(const generic_object* unit) const override
-    {
-        return ships.count(unit) ? reinterpret_cast<const hull_list*>(unit) : nullptr;
-    }
-    const ShipDesignSettings* settingsOf(const hull_list* design) const override
-    {
-        const auto at = ships.find(reinterpret_cast<const generic_object*>(design));
-        return at == ships.end() ? nullptr : &at->second.settings;
-    }
-    float greatestWeaponRange(const generic_object* ship) const override
-    {
-        const auto at = ships.find(ship);
-        return at == ships.end() ? 0.f : at->second.weaponRange;
-    }
-    void ceaseFire(generic_object* ship) override { ++ships[ship].ceasedFire; }
-
-    std::map<const generic_object*, Ship> ships;
-};
 
 // An order that does what the test says: each step returns the next result of its script (the last one repeats)
 // and records the tick it ran in.
@@ -100,7 +78,7 @@ protected:
         installUniverseEmpireLink();
         installUniverseOrderLink();
         registerMovementOrderKinds();
-        installUnitShips(&ships);
+        installUniverseDesignLink();
         empires = std::make_unique<GameEmpires>();
         us = empires->add(1, L"Us", true);
         them = empires->add(2, L"Them");
@@ -112,28 +90,40 @@ protected:
         clearPostLoadSteps();
         clearLoadCommonStrings();
         empires.reset();
-        installUnitShips(nullptr);
+        clearSubSystemDefs();
+        designLink.install(nullptr);
         empireLink.install(nullptr);
         orderLink.install(nullptr);
         shipStrengthOf = nullptr;
         galaxyLive.store(false);
     }
 
-    // A ship of the owner with its own unit AI and a free-flight mover of the given thrust (mass 1).
-    Body* ship(const irr::core::vector3df& at, empire* owner, float thrust = 10, float radius = 1)
+    // A ship of the owner, of a design of its own with the settings given (and a weapon of that range when the
+    // range is above 0), with a free-flight mover of the given thrust; its mass is 1, so acceleration = thrust.
+    objHulled* ship(const irr::core::vector3df& at, empire* owner, float thrust = 10, float radius = 1,
+                    const DesignSettings& settings = {}, float weaponRange = 0)
     {
-        Body* body = addShip(at, thrust, radius);
-        body->setOwner(owner);
-        body->setAI(new UnitAI(body));
+        auto mover = std::make_unique<MobileMover>();
+        mover->setThrust(thrust);
+        hull_list* layout = new hull_list(nullptr, 1, weaponSlots(weaponRange), settings);
+        auto* body = new objHulled(std::move(mover), owner, layout);
+        layout->drop(); // the ship holds it
+        body->setBaseMass(1);
+        body->radius = radius;
+        body->setParent(system);
+        body->position = at;
         return body;
     }
     // A carrier: a ship with bays of the given capacity.
-    Body* carrier(const irr::core::vector3df& at, empire* owner, float capacity, float thrust = 0, float radius = 5)
+    objHulled* carrier(const irr::core::vector3df& at, empire* owner, float capacity, float thrust = 0,
+                       float radius = 5)
     {
-        Body* body = ship(at, owner, thrust, radius);
+        objHulled* body = ship(at, owner, thrust, radius);
         body->bayCapacity = capacity;
         return body;
     }
+    // The settings of the ship's design, which the test may change as it goes.
+    static DesignSettings& settingsOf(generic_object* ship) { return static_cast<objHulled*>(ship)->getHull()->settings; }
     static UnitAI& aiOf(generic_object* object) { return *static_cast<UnitAI*>(object->getAI()); }
 
     // Ticks the system `count` times, each `step` seconds of game time later.
@@ -181,8 +171,29 @@ protected:
     }
     std::string file() const { return (home.path() / "orders.qvs").string(); }
 
+    // One weapon whose effector reaches `range`; none for a range of 0.
+    std::vector<hull_list::slot> weaponSlots(float range)
+    {
+        std::vector<hull_list::slot> slots;
+        if (range <= 0)
+            return slots;
+        if (!cannon) {
+            auto definition = std::make_unique<SubSystemDef>();
+            definition->hasWeapon = true;
+            definition->finalize();
+            cannon = registerSubSystemDef(L"Cannon", std::move(definition));
+        }
+        NameSpaces spaces;
+        hull_list::slot slot;
+        slot.instance = std::make_unique<subSystem>(*cannon, spaces);
+        slot.instance->effectors.emplace_back();
+        slot.instance->effectors.back().range = range;
+        slots.push_back(std::move(slot));
+        return slots;
+    }
+
     TempHome home;
-    TestShips ships;
+    SubSystemDef* cannon = nullptr;
     std::unique_ptr<GameEmpires> empires;
     empire* us = nullptr;
     empire* them = nullptr;

@@ -42,12 +42,12 @@ protected:
         ai().defendRange = 120;
     }
     // Saves the handler, reads it into a fresh ship and gives back that ship.
-    Body* roundTrip(std::string* saved = nullptr)
+    objHulled* roundTrip(std::string* saved = nullptr)
     {
         const std::string bytes = saveBytes([&](SaveFileWriter& out) { ai().save(out); });
         if (saved)
             *saved = bytes;
-        Body* copy = ship({0, 0, 0}, us);
+        objHulled* copy = ship({0, 0, 0}, us);
         loadBack([&](SaveFileReader& in) { loadObjectAI(in, copy); });
         return copy;
     }
@@ -59,9 +59,9 @@ protected:
         return list;
     }
 
-    Body* unit = nullptr;
-    Body* base = nullptr;
-    Body* other = nullptr;
+    objHulled* unit = nullptr;
+    objHulled* base = nullptr;
+    objHulled* other = nullptr;
 };
 
 using Types = std::vector<unsigned>;
@@ -70,7 +70,7 @@ TEST_F(QueueSave, AQueueSavesAndLoadsToIdenticalBytes)
 {
     fillQueue();
     std::string first;
-    Body* copy = roundTrip(&first);
+    objHulled* copy = roundTrip(&first);
     EXPECT_EQ(typesOf(copy), (Types{1, 2, 2, 17, 7, 19, 20}));
     EXPECT_EQ(copy->getAI()->stance, AIS_HoldFire);
     EXPECT_EQ(copy->getAI()->defendRange, 120.f);
@@ -84,7 +84,7 @@ TEST_F(QueueSave, AnOrderWhoseTargetIsGoneIsDroppedWithAWarning)
     fillQueue();
     const std::string bytes = saveBytes([&](SaveFileWriter& out) { ai().save(out); });
     other->kill(true); // the goto's target: not in the file's object tree any more
-    Body* copy = ship({0, 0, 0}, us);
+    objHulled* copy = ship({0, 0, 0}, us);
     LogCapture log;
     ASSERT_NO_THROW(loadBack([&](SaveFileReader& in) { loadObjectAI(in, copy); }));
     EXPECT_EQ(typesOf(copy), (Types{1, 2, 17, 7, 19, 20})) << "only the goto to the lost ship is gone";
@@ -93,16 +93,16 @@ TEST_F(QueueSave, AnOrderWhoseTargetIsGoneIsDroppedWithAWarning)
 
 TEST_F(QueueSave, TargetsLoadedAfterTheQueueAreFixedUpAfterTheTree)
 {
-    Body* later = ship({0, 0, 100}, us);
+    objHulled* later = ship({0, 0, 100}, us);
     ai().appendOrder(std::make_unique<dock_order>(later));
     const std::string bytes = saveBytes([&](SaveFileWriter& out) { ai().save(out); });
     const unsigned uid = later->getUID();
     later->kill(true);
-    Body* copy = ship({0, 0, 0}, us);
-    Body* loadedLater = nullptr;
+    objHulled* copy = ship({0, 0, 0}, us);
+    objHulled* loadedLater = nullptr;
     loadBack([&](SaveFileReader& in) {
         loadObjectAI(in, copy);
-        loadedLater = new Body(kindHulled, nullptr, uid); // the carrier's record comes after the unit's
+        loadedLater = new objHulled(nullptr, uid, objHulled::Loading{}); // its record comes after the unit's
         loadedLater->setParent(system);
     });
     ASSERT_EQ(copy->getAI()->getOrderCount(), 1u);
@@ -117,7 +117,7 @@ TEST_F(QueueSave, At255OrdersTheRestIsLeftOutWithOneWarning)
         for (unsigned i = 0; i < count; ++i)
             ai().appendOrder(std::make_unique<move_order>(irr::core::vector3df(float(i), 0, 0), 1));
         LogCapture log;
-        Body* copy = roundTrip();
+        objHulled* copy = roundTrip();
         EXPECT_EQ(copy->getAI()->getOrderCount(), 255u);
         const std::string text = log.text();
         const size_t warned = text.find("Too many orders when saving 'Lancer'");
@@ -132,7 +132,7 @@ TEST_F(QueueSave, ADockedUnitSavesItsStanceButNoOrders)
     fillQueue();
     base->bayCapacity = 1000;
     ASSERT_TRUE(dockObject(base, unit));
-    Body* copy = roundTrip();
+    objHulled* copy = roundTrip();
     EXPECT_EQ(copy->getAI()->getOrderCount(), 0u);
     EXPECT_EQ(copy->getAI()->stance, AIS_HoldFire);
     EXPECT_EQ(copy->getAI()->defendRange, 120.f);
@@ -164,7 +164,7 @@ TEST_F(QueueSave, OlderFilesReadTheirOwnLayout)
             out.write(c.body.data(), c.body.size());
             out.write(uint8_t(0xAB));
         });
-        Body* copy = ship({0, 0, 0}, us);
+        objHulled* copy = ship({0, 0, 0}, us);
         uint64_t left = 0;
         loadBack(
             [&](SaveFileReader& in) {
@@ -196,7 +196,7 @@ TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
         saveBytes([&](SaveFileWriter& out) { out.write(c.body.data(), c.body.size()); });
-        Body* copy = ship({0, 0, 0}, us);
+        objHulled* copy = ship({0, 0, 0}, us);
         ObjectAI* before = copy->getAI();
         try {
             loadBack([&](SaveFileReader& in) { loadObjectAI(in, copy); });

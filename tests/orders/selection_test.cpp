@@ -41,7 +41,7 @@ protected:
         a = ship({0, 0, 0}, us);
         b = ship({0, 0, 10}, us);
         foreign = ship({0, 0, 20}, them);
-        for (Body* body : {a, b, foreign}) {
+        for (objHulled* body : {a, b, foreign}) {
             aiOf(body).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{0}, false, false, 3));
             aiOf(body).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{0}, true, true, 19));
         }
@@ -61,7 +61,7 @@ protected:
     static std::unique_ptr<Order> moveOrder() { return std::make_unique<move_order>(irr::core::vector3df(), 1); }
 
     TestSelection selection;
-    Body *a = nullptr, *b = nullptr, *foreign = nullptr;
+    objHulled *a = nullptr, *b = nullptr, *foreign = nullptr;
 };
 
 using Types = std::vector<unsigned>;
@@ -101,7 +101,7 @@ TEST_F(Selection, TheFilterDecidesPerUnit)
 
 TEST_F(Selection, EachGuardCopyGuardsForItsOwnUnit)
 {
-    Body* ward = ship({50, 0, 0}, us);
+    objHulled* ward = ship({50, 0, 0}, us);
     selection.selected = {a, b};
     giveOrderToSelection(std::make_unique<guard_order>(ward, nullptr));
     EXPECT_EQ(aiOf(a).stance, AIS_HoldPosition);

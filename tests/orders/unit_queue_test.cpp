@@ -41,7 +41,7 @@ protected:
         return list;
     }
 
-    Body* unit = nullptr;
+    objHulled* unit = nullptr;
 };
 
 using Types = std::vector<unsigned>;
@@ -212,7 +212,7 @@ protected:
     }
     bool placed() { return moverOf(unit).getTarget() == leader && moverOf(unit).getOffsetMode(); }
 
-    Body* leader = nullptr;
+    objHulled* leader = nullptr;
     FleetAI* fleet = nullptr;
 };
 
@@ -262,13 +262,13 @@ TEST_F(UnitQueue, TargetsAreRatedByTheDesignsWindows)
         {"damage outside, not required", 10, true, false, true, false, 90, 4},
         {"no damage state keeps the scale weight", 10, true, false, true, true, -1, 4},
     };
-    ShipDesignSettings& settings = ships.ships[unit].settings;
+    DesignSettings& settings = settingsOf(unit);
     settings.targetScaleMin = 50, settings.targetScaleMax = 150;
     settings.targetDamageMin = 0.4f, settings.targetDamageMax = 0.6f;
     ai().onDesignChanged(unit);
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Body* target = ship({20, 0, 0}, them);
+        Body* target = addShip({20, 0, 0}, 10); // a kind-3 target without states of its own
         target->radius = c.targetRadius;
         settings.targetScaleEnabled = c.scales, settings.targetScaleExclusive = c.scalesRequired;
         settings.targetDamageEnabled = c.damage, settings.targetDamageExclusive = c.damageRequired;
@@ -278,16 +278,16 @@ TEST_F(UnitQueue, TargetsAreRatedByTheDesignsWindows)
         }
         EXPECT_FLOAT_EQ(ai().rateTarget(target), c.expected);
     }
-    Body* target = ship({20, 0, 0}, them);
+    Body* target = addShip({20, 0, 0}, 10);
     settings.allowShipTargets = false;
     EXPECT_EQ(ai().rateTarget(target), 0.f) << "ships are forbidden";
     Body* planet = addBody(kindPlanet, {0, 0, 40});
     EXPECT_GT(ai().rateTarget(planet), 0.f);
     settings.allowPlanetTargets = false;
     EXPECT_EQ(ai().rateTarget(planet), 0.f);
-    ships.ships.clear();
-    ai().onDesignChanged(unit);
-    EXPECT_EQ(ai().rateTarget(target), 1.f) << "without a design every target rates 1";
+    Body* designless = addBody(kindPlanet, {0, 0, 60}); // a planet has no design
+    UnitAI plain(designless);
+    EXPECT_EQ(plain.rateTarget(target), 1.f) << "without a design every target rates 1";
 }
 
 } // namespace
