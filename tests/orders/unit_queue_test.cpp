@@ -5,6 +5,8 @@
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
+#include "orders/unit_ai_forwarder.h"
+#include "universe/replicas.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/mobile_mover.h"
 
@@ -196,6 +198,17 @@ TEST_F(UnitQueue, AStepThatDestroysItsUnitEndsTheWalk)
     EXPECT_FALSE(behindRan);
     EXPECT_TRUE(deleted) << "the destroyed unit's handler went at the end of the tick";
     releaseObject(unit);
+}
+
+TEST_F(UnitQueue, ShipsExecuteTheirOrdersAndReplicasForwardThem)
+{
+    const auto* handler = dynamic_cast<UnitAI*>(unit->getAI());
+    ASSERT_TRUE(handler) << "a ship's handler is this library's unit AI";
+    EXPECT_FALSE(dynamic_cast<const UnitAI_Forwarder*>(handler));
+    EXPECT_EQ(handler->design, unit->getHull());
+    auto* replica = new sgHulled(unit->getHull());
+    replica->setParent(system);
+    EXPECT_TRUE(dynamic_cast<UnitAI_Forwarder*>(replica->getAI())) << "a replica's handler forwards";
 }
 
 class FleetPlaces : public UnitQueue {
