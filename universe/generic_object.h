@@ -167,6 +167,8 @@ public:
     double dockedMass = 0;             // the total masses of the docked objects
     float cargoCapacity = 0, cargoUsed = 0;
     float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
+    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
+                                        // changes it with interlocked operations
 
 protected:
     // What the base damage does with an amount: the "Damage" state grows by it, the object is destroyed (not

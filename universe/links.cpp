@@ -31,6 +31,8 @@ timed_effect* EffectLink::loadTimedEffect(SaveFileReader&)
     throw SaveFileError(5, "Invalid saved effect event data");
 }
 
+void OrderLink::loadAI(SaveFileReader&, generic_object*) { throw SaveFileError(5, "Invalid AI Handler Type"); }
+
 // Without a design library no instance exists to save, and none can be read back.
 void DesignLink::saveSubSystem(const subSystem*, SaveFileWriter&) const {}
 
