@@ -1,5 +1,5 @@
 // The empire library's script registrars: so far the Empire type itself, which the registration hooks of
-// "empire_ai" and the script host's functions name.
+// "empire_ai" and the script host's functions name, with what diplomacy, traits and the script AI give it.
 #include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
@@ -8,18 +8,17 @@
 
 using AngelScript::asIScriptEngine;
 
-void registerTreatyTypes(bool) {}
-
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
 // Empires are deleted only when the game's empires are cleared, so script handles are not counted. Designs and
 // system presences are named here, before the universe types that take them; their members come later.
-void registerEmpireType(asIScriptEngine* engine, bool)
+void registerEmpireType(asIScriptEngine* engine, bool server)
 {
     if (!engine)
         return;
     for (const char* type : {"Empire", "HullLayout", "SysPresence"})
         engine->RegisterObjectType(type, 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+    registerDiplomacyTypes(engine, server);
 }
 
 void registerTreatyListType(asIScriptEngine*) {}

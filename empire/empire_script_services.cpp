@@ -1,10 +1,12 @@
-// The empire library's side of the script host's functions: validity, formulas in an empire's variables, and the
-// player's empire.
+// The empire library's side of the script host's functions: validity, formulas in an empire's variables, the
+// player's empire, and the data files the loader reads for the empires.
 #include "empire/internal/empire_script_services.h"
 
 #include <irrlicht/IXMLReader.h>
 
 #include "empire/achievements.h"
+#include "empire/diplomacy/clause_registry.h"
+#include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/formula.h"
@@ -27,6 +29,10 @@ public:
     empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
 
     void loadAchievements(irr::io::IXMLReader* reader) override { ::loadAchievements(reader); }
+
+    // After the server scripts are built: the clause hooks are functions of their modules.
+    void loadClauses(const std::string& path) override { ::loadClauses(path); }
+    void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "orders/object_ai.h"
+#include "orders/construction/constructible.h"
 
 // Stands in a replica's queue for what the client asked the server to build, until the server's own queue replaces
 // it: it has a name, no costs and never finishes.

@@ -7,6 +7,7 @@
 
 #include "design/subsystem_def.h"
 #include "orders/construction_requests.h"
+#include "orders/construction/constructible.h"
 #include "orders/object_ai.h"
 #include "script_universe/internal/incoming_command.h"
 #include "script_universe/internal/object_natives.h"

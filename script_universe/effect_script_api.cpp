@@ -17,7 +17,7 @@ namespace {
 void constructEffect(const ScriptString& name, void* memory)
 {
     auto* effect = new (memory) EffectValue();
-    effect->definition = guardNative<const effect_generic*>(nullptr, [&] {
+    effect->effect = guardNative<const effect_handler*>(nullptr, [&] {
         return effectLink->findEffectByName(name.wide());
     });
 }

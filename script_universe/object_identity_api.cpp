@@ -2,7 +2,7 @@
 // reparenting, under-attack, repair and damage.
 #include "script_universe/internal/object_api.h"
 
-#include "design/effects.h"
+#include "universe/effect_event.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
@@ -94,8 +94,10 @@ void damageWithFlags(generic_object* object, generic_object* source, float amoun
     guardNative([&] {
         HeldObjectLock hold(object);
         ScopedEvent event(source, object, amount);
-        if (EffectEvent* hit = event.get())
+        if (EffectEvent* hit = event.get()) {
+            hit->flags = flags;
             object->damage(*hit);
+        }
     });
 }
 

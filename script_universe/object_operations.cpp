@@ -12,13 +12,10 @@
 #include "universe/object_names.h"
 
 namespace {
-// The order type of automatic docking.
-constexpr unsigned autoDockOrder = 19;
-
 void dropAutoDockOrders(generic_object* object)
 {
     if (ObjectAI* ai = object->getAI())
-        ai->removeOrdersOfType(autoDockOrder, true);
+        ai->removeOrdersOfType(OrdT_AutoDock, true);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "design/hull_list.h"
 #include "orders/construction_requests.h"
 #include "orders/mimic_constructible.h"
+#include "orders/construction/constructible.h"
 #include "orders/object_ai.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
