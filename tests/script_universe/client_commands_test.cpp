@@ -16,6 +16,7 @@
 #include "orders/construction/constructible.h"
 #include "orders/object_ai.h"
 #include "script/script_engines.h"
+#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/object_commands.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/temp_home.h"
@@ -338,6 +339,103 @@ TEST_F(ClientCommands, ACommandOnAnotherEmpiresObjectChangesNothing)
     EXPECT_EQ(foreignShip->getAI()->defendRange, before);
     EXPECT_EQ(foreignShip->getRally(), nullptr);
     EXPECT_EQ(foreignShip->findState(L"Order"), nullptr);
+}
+
+// The layouts that ships' and planets' natives send (cease fire, the governor, structures) and the construction
+// requests, written as a client writes them and applied by the host only for the owner's player.
+struct BuiltCase {
+    const char* what;
+    std::function<void()> write;   // sends one message as a network client
+    std::function<void()> reset;
+    std::function<bool()> applied; // whether the host applied it (always-false for a refused request)
+};
+
+TEST_F(ClientCommands, TheHostAppliesTheOtherTypesCommandsOnlyForTheOwnersPlayer)
+{
+    const auto refill = [this] {
+        planet->clearQueue();
+        planet->addToQueue(new Item(L"a"));
+    };
+    const BuiltCase cases[] = {
+        {"139/4 cease fire", [this] { OutgoingCommand::objectCommand(cmdCeaseFire, *ship).send(); }, [] {},
+         [] { return true; }},
+        {"118/1 governor", [this] { OutgoingCommand::queueSetting(*planet, qsUseGovernor).bit(true).send(); },
+         [this] { planet->setUseGovernor(false); }, [this] { return planet->usesGovernor(); }},
+        {"118/4 governor type",
+         [this] { OutgoingCommand::queueSetting(*planet, qsGovernorType).text(L"Farmer").send(); },
+         [this] { planet->setGovernorType(L"Other"); },
+         [this] { return planet->getGovernorType() && *planet->getGovernorType() == L"Farmer"; }},
+        {"117/5 clear queue", [this] { OutgoingCommand::construction(*planet, ccClearQueue).send(); }, refill,
+         [this] { return planet->getBuildQueue().empty(); }},
+    };
+    for (const BuiltCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        network.client = true;
+        network.host = false;
+        network.sent.clear();
+        c.write();
+        ASSERT_EQ(network.sent.size(), 1u);
+        const RecordingNetwork::Sent message = network.sent.back();
+        network.client = false;
+        network.host = true;
+        c.reset();
+        EXPECT_FALSE(deliver(message, two)) << "another empire's player";
+        RecordingNetwork::Sent cut = message;
+        cut.bits = message.bits - 1;
+        EXPECT_FALSE(deliver(cut, one)) << "a message one bit short";
+        if (std::string(c.what) != "139/4 cease fire") {
+            EXPECT_FALSE(c.applied());
+        }
+        EXPECT_TRUE(deliver(message, one)) << "the owner's player";
+        EXPECT_TRUE(c.applied());
+    }
+}
+
+// Requests that name what the sender may not build from, or what is not there, are dropped.
+TEST_F(ClientCommands, TheHostDropsConstructionRequestsItCannotHonour)
+{
+    testDesign->owner = two;
+    struct Request {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Request requests[] = {
+        {"ships of a design the sender does not have",
+         [this] { OutgoingCommand::construction(*planet, ccShips).text(L"Scout").word16(2).bit(false).send(); }},
+        {"rebuilding a structure the planet does not have",
+         [this] { OutgoingCommand::construction(*planet, ccRebuildStructure).word32(7).send(); }},
+        {"removing a structure the planet does not have",
+         [this] { OutgoingCommand::construction(*planet, ccRemoveStructure).word32(0).send(); }},
+        {"structures of a definition that does not exist",
+         [this] { OutgoingCommand::construction(*planet, ccBuildStructure).word32(0xFFFFFF).word16(3).send(); }},
+        {"structures on a ship", [this] { OutgoingCommand::construction(*ship, ccBuildStructure).word32(1).word16(1).send(); }},
+        {"an unknown sub-code", [this] { OutgoingCommand::construction(*planet, 9).send(); }},
+    };
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.what);
+        network.client = true;
+        network.host = false;
+        network.sent.clear();
+        r.write();
+        ASSERT_EQ(network.sent.size(), 1u);
+        network.client = false;
+        network.host = true;
+        EXPECT_FALSE(deliver(network.sent.back(), one));
+    }
+}
+
+// A client asks for many ships at once: no more placeholders, and no larger count on the wire, than the cap.
+TEST_F(ClientCommands, AShipRequestIsCappedBeforeAnythingIsQueued)
+{
+    const RecordingNetwork::Sent sent = sendOne("planet.makeShip(testDesign(), 60000, false); return 0;");
+    EXPECT_EQ(planet->getBuildQueue().size(), size_t(maxRequestedItems));
+    auto in = received(sent);
+    readHeader(*in);
+    std::wstring name;
+    readWideString(*in, name);
+    uint16_t count = 0;
+    in->Read(count);
+    EXPECT_EQ(count, maxRequestedItems);
 }
 
 } // namespace
