@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "design/hull_list.h"
+#include "empire/empire_registry.h"
+#include "orders/construction/constructible.h"
 #include "orders/construction_requests.h"
 #include "orders/mimic_constructible.h"
-#include "orders/construction/constructible.h"
 #include "orders/object_ai.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
@@ -122,8 +123,8 @@ void queueShips(generic_object* object, hull_list* design, unsigned count, bool 
             object->addToQueue(item);
 }
 
-// A design of another empire builds nothing. Computer empires' objects build too: the owner of the object and of the
-// design decide, not who the local player is.
+// A design of another empire builds nothing; on the server engine only the active empire's objects build (the
+// network host queues its clients' ships from their requests).
 void makeShips(generic_object* object, const hull_list* layout, unsigned count, bool batch)
 {
     if (!layout || layout->owner != object->getOwner() || count == 0)
@@ -133,6 +134,8 @@ void makeShips(generic_object* object, const hull_list* layout, unsigned count, 
         if (isNetworkClient()) {
             OutgoingCommand::construction(*object, ccShips).text(layout->name).word16(uint16_t(count)).bit(batch).send();
             queuePlaceholders(object, layout->name, count, batch);
+        } else if (object->getOwner() != getActiveEmpire()) {
+            return;
         } else if (hull_list* design = designLink->findDesignByName(object->getOwner(), layout->name)) {
             queueShips(object, design, count, batch);
         }

@@ -6,6 +6,7 @@
 #include "empire/achievements.h"
 #include "foundation/text_convert.h"
 #include "orders/object_ai.h"
+#include "orders/order_descriptor.h"
 #include "script_universe/internal/universe_registration.h"
 #include "universe/effect_link.h"
 #include "universe/object_flags.h"
@@ -52,17 +53,22 @@ void registerSubSystemEnums(const UniverseRegistrar& r)
 // The order kinds of the order factory, and the argument tags (the own-text tag is listed first, though it is 2).
 void registerOrderEnums(const UniverseRegistrar& r)
 {
-    r.enumeration("OrderType", {{"OrdT_Unspecified", 0},   {"OrdT_Move", 1},          {"OrdT_Goto", 2},
-                                {"OrdT_Attack", 3},        {"OrdT_Defend", 4},        {"OrdT_Deposit", 5},
-                                {"OrdT_Colonize", 6},      {"OrdT_Dock", 7},          {"OrdT_Transfer", 8},
-                                {"OrdT_Remove_Struct", 9}, {"OrdT_Trade_Local", 10},  {"OrdT_Work", 11},
-                                {"OrdT_Use_Tool", 12},     {"OrdT_Fetch", 13},        {"OrdT_Repeat", 14},
-                                {"OrdT_Collect", 15},      {"OrdT_Retrofit", 16},     {"OrdT_Guard", 17},
-                                {"OrdT_Scuttle", 18},      {"OrdT_AutoDock", 19},     {"OrdT_AutoUnDock", 20},
-                                {"OrdT_Replenish", 21},    {"OrdT_JoinFleet", 22},    {"OrdT_Respond", 23},
-                                {"OrdT_AutoExplore", 24},  {"OrdT_Supply", 25},       {"OrdT_AutoRetrofit", 26}});
-    r.enumeration("OrderArgumentType",
-                  {{"OA_None", 0}, {"OA_String", 2}, {"OA_CommonString", 1}, {"OA_Float", 3}, {"OA_Bool", 4}});
+    r.enumeration("OrderType", {
+        {"OrdT_Unspecified", OrdT_Unspecified}, {"OrdT_Move", OrdT_Move}, {"OrdT_Goto", OrdT_Goto},
+        {"OrdT_Attack", OrdT_Attack}, {"OrdT_Defend", OrdT_Defend}, {"OrdT_Deposit", OrdT_Deposit},
+        {"OrdT_Colonize", OrdT_Colonize}, {"OrdT_Dock", OrdT_Dock}, {"OrdT_Transfer", OrdT_Transfer},
+        {"OrdT_Remove_Struct", OrdT_Remove_Struct}, {"OrdT_Trade_Local", OrdT_Trade_Local},
+        {"OrdT_Work", OrdT_Work}, {"OrdT_Use_Tool", OrdT_Use_Tool}, {"OrdT_Fetch", OrdT_Fetch},
+        {"OrdT_Repeat", OrdT_Repeat}, {"OrdT_Collect", OrdT_Collect}, {"OrdT_Retrofit", OrdT_Retrofit},
+        {"OrdT_Guard", OrdT_Guard}, {"OrdT_Scuttle", OrdT_Scuttle}, {"OrdT_AutoDock", OrdT_AutoDock},
+        {"OrdT_AutoUnDock", OrdT_AutoUnDock}, {"OrdT_Replenish", OrdT_Replenish},
+        {"OrdT_JoinFleet", OrdT_JoinFleet}, {"OrdT_Respond", OrdT_Respond}, {"OrdT_AutoExplore", OrdT_AutoExplore},
+        {"OrdT_Supply", OrdT_Supply}, {"OrdT_AutoRetrofit", OrdT_AutoRetrofit}});
+    r.enumeration("OrderArgumentType", {{"OA_None", OA_None},
+                                        {"OA_String", OA_String},
+                                        {"OA_CommonString", OA_CommonString},
+                                        {"OA_Float", OA_Float},
+                                        {"OA_Bool", OA_Bool}});
 }
 
 void registerOddityEnum(const UniverseRegistrar& r)
