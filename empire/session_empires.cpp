@@ -3,11 +3,14 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/data_discovery.h"
+#include "empire/diplomacy/clause_registry.h"
+#include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/internal/new_game_empires.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
+#include "empire/traits.h"
 #include "empire/universe_empire_link.h"
 #include "script/rule_settings.h"
 
@@ -18,6 +21,8 @@ public:
     void loadData() override
     {
         loadResources(resolveDataPath("Game Data/resources.xml"));
+        clearTraits();
+        loadTraitsFile(resolveDataPath("Game Data/traits.xml"));
         setBlockadeRatio(ruleSettings.blockadeRatio);
     }
 
@@ -52,11 +57,15 @@ public:
 
     void activatePlayerEmpire() override { setActiveEmpire(getPlayerEmpire()); }
 
-    // Every object that pointed at an empire or a descriptor is gone by now.
+    // Every object that pointed at an empire or a descriptor is gone by now; the empires held the treaties,
+    // whose clauses point at the clause descriptors, and the traits.
     void clearData() override
     {
         clearEmpires();
         clearResources();
+        clearTraits();
+        clearClauses();
+        clearDiplomacyStrings();
     }
 };
 

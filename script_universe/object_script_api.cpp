@@ -1,9 +1,11 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
-// oddities, systems, the galaxy, planets and ships), each a counted reference type.
+// oddities, systems, the galaxy, planets and ships), each a counted reference type, and what effect scripts use of
+// them.
 #include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
 
+#include "script_universe/object_effect_api.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -52,7 +54,7 @@ void registerOddityType(asIScriptEngine* engine)
 
 } // namespace
 
-void registerObjectScriptAPI(asIScriptEngine* engine, bool)
+void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
 {
     if (!engine)
         return;
@@ -63,4 +65,5 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<objGalaxy>(engine, "Galaxy");
     registerObjectType<objHabitation>(engine, "Planet");
     registerObjectType<objHulled>(engine, "HulledObj");
+    registerObjectEffectAPI(engine, server);
 }

@@ -14,6 +14,8 @@ class build_priorities;
 class generic_object;
 class solarSystem;
 class empire;
+class SaveFileReader;
+class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
@@ -86,6 +88,12 @@ public:
     // Reads the named planet build lists of "Game Data/build_queues.xml" from the open reader into the empire's
     // build lists (a new game, once per valid empire, each with a reader of its own).
     virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml) {}
+
+    // The handler's record in the object's save record (present when the object has a handler).
+    virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
+    // Reads a handler record and installs the handler as the object's (none for the kind "no handler"). Throws
+    // SaveFileError 4 on a short file and 5 on a damaged record; without an orders library no record can be read.
+    virtual void loadAI(SaveFileReader& in, generic_object* object);
 };
 
 // Installed by the orders library's registration; until then the defaults above.

@@ -20,6 +20,7 @@
 #include "script/script_limits.h"
 #include "script/script_loader.h"
 #include "tests/entry/map_fixture.h"
+#include "tests/entry/null_device_session.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/file_bytes.h"
@@ -138,11 +139,8 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 {
     qvtest::TinyMapMod mod("testmaps");
 
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
-    configSettings.uiThreadCount = 2;
-    configSettings.bDisplayBackground = false;
+    qvtest::NullDeviceSession session(2);
+    ASSERT_TRUE(session.ready());
 
     std::atomic<unsigned long> passes{0};
     std::thread watcher([&passes] {
@@ -168,8 +166,6 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_FALSE(galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
     EXPECT_EQ(serverEngine, nullptr);
-    engineDevice->drop();
-    engineDevice = nullptr;
 }
 
 }

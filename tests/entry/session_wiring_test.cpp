@@ -15,7 +15,7 @@
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
 #include "app/session_state.h"
-#include "tests/entry/registered_libraries.h"
+#include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/temp_home.h"
@@ -64,11 +64,8 @@ void watch(Seen& seen)
 TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
 {
     qvtest::TinyMapMod mod("testmaps");
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
-    configSettings.uiThreadCount = 1;
-    configSettings.bDisplayBackground = false;
+    qvtest::NullDeviceSession session;
+    ASSERT_TRUE(session.ready());
     configSettings.bFakeRotation = true;
     setFakeRotation(false);
 
@@ -85,8 +82,6 @@ TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
     EXPECT_EQ(getPlanetTypeCount(), 0u) << "the session's end frees the types";
     EXPECT_FALSE(hasShipTickHook()) << "and forgets the hooks of its engine";
     EXPECT_EQ(registeredObjectCount(), 0u);
-    engineDevice->drop();
-    engineDevice = nullptr;
     configSettings.bFakeRotation = false;
     setFakeRotation(false);
 }
