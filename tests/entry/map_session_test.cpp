@@ -5,6 +5,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "app/command_line.h"
@@ -79,6 +80,21 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
     EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
     ASSERT_NE(currentGalaxy, nullptr);
     EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+}
+
+// More systems than the names file holds: the rest get generated names, and still no two systems share one.
+TEST_F(MapScript, FiveThousandSystemsHaveFiveThousandNames)
+{
+    const char* text = "void makeMap(Galaxy@ g) {\n  for (int i = 0; i < 5000; ++i) {\n    System_Desc d;\n"
+                       "    d.AutoStar = false;\n    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
+                       "    makeSystem(g, d);\n  }\n}\n";
+    ASSERT_TRUE(runMapScript(map("crowd.as", text))) << log.text();
+    ASSERT_EQ(currentGalaxy->getSystemCount(), 5000u);
+    std::set<std::wstring> names;
+    for (unsigned i = 0; i < 5000; ++i)
+        names.insert(currentGalaxy->getSystem(i)->name);
+    EXPECT_EQ(names.size(), 5000u);
+    EXPECT_EQ(names.count(L"A-1"), 1u) << "the names file ran out, so generated names were given";
 }
 
 // A map that never ends, recurses without end or makes objects without end is stopped with the reason: never a hang,
