@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/ISessionEmpires.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
@@ -214,6 +215,23 @@ TEST_F(NewGame, TheDefaultMapMakesTheGalaxyOfTheSettings)
     EXPECT_GT(home[0]->getPopulation(), 0.f);
     for (const char* problem : {"Error", "error"})
         EXPECT_EQ(log.text().find(problem), std::string::npos) << log.text();
+}
+
+// Each empire takes the next flag and portrait, from the player's random start round to the start of each list.
+TEST_F(NewGame, EmpiresTakeTheNextFlagAndPortraitInTurn)
+{
+    sessionEmpires->createEmpires();
+    NewGameEmpires settings;
+    settings.aiCount = 2;
+    settings.flagCount = 3;
+    settings.firstFlag = 2;
+    settings.portraitCount = 2;
+    settings.firstPortrait = 1;
+    sessionEmpires->createEmpiresFromSettings(settings);
+    std::vector<std::pair<uint32_t, uint32_t>> looks;
+    for (const empire* e : {getPlayerEmpire(), computerEmpires()[0], computerEmpires()[1]})
+        looks.emplace_back(e->flag, e->portrait);
+    EXPECT_EQ(looks, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}, {0, 0}, {1, 1}}));
 }
 
 }
