@@ -12,10 +12,8 @@
 #include "app/ISessionEmpires.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
-#include "app/process_state.h"
-#include "entry/libraries.h"
+#include "bench/bench_process.h"
 #include "foundation/localisation.h"
-#include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
@@ -30,14 +28,8 @@ namespace {
 
 void setUpProcess()
 {
-    static bool done = false;
-    if (done)
+    if (!setUpBenchProcess({1024, 768}))
         return;
-    done = true;
-    initThreadData();
-    registerThreadRandom();
-    registerLibraries();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {1024, 768});
     loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
 }
