@@ -86,7 +86,8 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
 TEST_F(MapScript, FiveThousandSystemsHaveFiveThousandNames)
 {
     const char* text = "void makeMap(Galaxy@ g) {\n  for (int i = 0; i < 5000; ++i) {\n    System_Desc d;\n"
-                       "    d.AutoStar = false;\n    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
+                       "    d.AutoStar = false;\n"
+                       "    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
                        "    makeSystem(g, d);\n  }\n}\n";
     ASSERT_TRUE(runMapScript(map("crowd.as", text))) << log.text();
     ASSERT_EQ(currentGalaxy->getSystemCount(), 5000u);

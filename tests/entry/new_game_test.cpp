@@ -4,6 +4,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_files.h"
+#include "script/script_limits.h"
 #include "tests/entry/map_fixture.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -104,7 +106,8 @@ TEST_F(NewGame, WithoutSettingsThreeComputerEmpiresJoinThePlayerAndEachGetsAHome
 
     const std::vector<empire::Message> messages = player->getMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, L"The " + player->name + L" set out from their homeworld to claim a place among the stars.");
+    EXPECT_EQ(messages[0].text,
+              L"The " + player->name + L" set out from their homeworld to claim a place among the stars.");
     EXPECT_EQ(messages[0].category, "misc");
 }
 
@@ -190,6 +193,20 @@ TEST_F(NewGame, TheMapsHomeworldHookGivesEachEmpireItsWorldAndAFailureOnlyCostsT
     }
     EXPECT_EQ(radii, (std::vector<float>{9.f, 5.f, 9.f})) << "the second empire's hook failed: the fallback's planet";
     EXPECT_NE(log.text().find("Homeworld of "), std::string::npos);
+}
+
+// A hook that never returns is stopped with the reason, and every empire still gets its plain planet.
+TEST_F(NewGame, AHomeworldHookThatNeverEndsIsStoppedAndTheFallbackServes)
+{
+    setGameSetting(L"AI_COUNT", 1);
+    capScriptTimeLimits(std::chrono::milliseconds(200));
+    const std::string stuck = "Planet@ setupHomeworld(System@ sys, Empire@ owner) { while (true) {} return null; }\n";
+    setupNewGame(map("stuck.as", mapOf(2, stuck)));
+    EXPECT_NE(log.text().find("Map Error: setupHomeworld was stopped: it ran for more than 0.2 seconds\n"),
+              std::string::npos)
+        << log.text();
+    for (const empire* e : {getPlayerEmpire(), computerEmpires()[0]})
+        EXPECT_EQ(planetsOf(e).size(), 1u);
 }
 
 // The game's own map: a galaxy of SYSTEM_COUNT systems with stars, planets and the player's homeworld on a world
