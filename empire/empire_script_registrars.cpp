@@ -1,5 +1,6 @@
-// The empire library's script registrars: so far the Empire type itself, which the registration hooks of
-// "empire_ai" and the script host's functions name, with what diplomacy, traits and the script AI give it.
+// The empire library's script registrars: so far the Empire and HullLayout types themselves, which the registration
+// hooks of "empire_ai", the script host's functions and the map descriptions name, with what diplomacy, traits and
+// the script AI give the empire.
 #include "empire/internal/empire_script_registrars.h"
 
 #include <angelscript.h>
@@ -10,8 +11,9 @@ using AngelScript::asIScriptEngine;
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-// Empires are deleted only when the game's empires are cleared, so script handles are not counted. Designs and
-// system presences are named here, before the universe types that take them; their members come later.
+// Empires are deleted only when the game's empires are cleared, so script handles are not counted. Designs
+// (`HullLayout`) are counted natively, but a script's handle is a plain pointer that keeps nothing alive. System
+// presences are named here too, before the universe types that take them; their members come later.
 void registerEmpireType(asIScriptEngine* engine, bool server)
 {
     if (!engine)

@@ -1,4 +1,5 @@
-// The types of stars, oddities, systems and the galaxy in the universe interface, each with its casts.
+// The types of stars, oddities, systems and the galaxy in the universe interface, each with its casts, and the kind
+// of an oddity.
 #include "script_universe/internal/object_api.h"
 
 #include "script_universe/internal/object_types.h"
@@ -7,7 +8,15 @@
 #include "universe/star.h"
 
 void registerStarType(const UniverseRegistrar& r) { registerObjectSubtype<objStar>(r, "Star", "toStar"); }
-void registerOddityType(const UniverseRegistrar& r) { registerObjectSubtype<objOddity>(r, "Oddity", "toOddity"); }
+namespace {
+int oddityType(const objOddity* oddity) { return oddity->getOddityType(); }
+} // namespace
+
+void registerOddityType(const UniverseRegistrar& r)
+{
+    registerObjectSubtype<objOddity>(r, "Oddity", "toOddity");
+    r.methods("Oddity", {onBoth("OddityType getOddityType() const", AngelScript::asFUNCTION(oddityType))});
+}
 
 // The galaxy is a system too: "toSystem()" on it gives the galaxy.
 void registerSystemType(const UniverseRegistrar& r) { registerObjectSubtype<solarSystem>(r, "System", "toSystem"); }

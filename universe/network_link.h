@@ -38,6 +38,8 @@ public:
     virtual void sendToAllPeers(BitStream& message) {}
     // A message built in a stream of the caller's: on a client to the server, on a host to every client.
     virtual void send(BitStream& message, MessageDelivery delivery, unsigned char channel) {}
+    // Message 123: the creation record of an object made while the game runs, to every peer.
+    virtual void sendObjectCreation(generic_object* object) {}
 };
 
 // Installed by the net library's registration; until then the defaults above.

@@ -176,6 +176,7 @@ const InterfaceRow rows[] = {
     {both, "Oddity: Object@ toObject()"},
     {both, "Oddity: const Object@ opImplCast() const"},
     {both, "Oddity: const Object@ toObject() const"},
+    {both, "Oddity: OddityType getOddityType() const"},
     {both, "System: Object@ opImplCast()"},
     {both, "System: Object@ toObject()"},
     {both, "System: const Object@ opImplCast() const"},

@@ -2,6 +2,7 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 
 #include <angelscript.h>
+#include <irrlicht/SColor.h>
 #include <irrlicht/vector3d.h>
 
 #include <mutex>
@@ -39,7 +40,7 @@ namespace {
 void constructVector(void* memory) { new (memory) vector3df(); }
 void constructVectorXYZ(float x, float y, float z, void* memory) { new (memory) vector3df(x, y, z); }
 
-void registerVectorStandIn(asIScriptEngine* engine)
+void registerValueStandIns(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("vector", sizeof(vector3df),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLFLOATS | asGetTypeTraits<vector3df>());
@@ -50,6 +51,9 @@ void registerVectorStandIn(asIScriptEngine* engine)
     engine->RegisterObjectProperty("vector", "float x", asOFFSET(vector3df, X));
     engine->RegisterObjectProperty("vector", "float y", asOFFSET(vector3df, Y));
     engine->RegisterObjectProperty("vector", "float z", asOFFSET(vector3df, Z));
+    // Only named by the universe's declarations here.
+    engine->RegisterObjectType("Color", sizeof(irr::video::SColor),
+                               asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<irr::video::SColor>());
 }
 
 solarSystem* addSystem(objGalaxy* galaxy, float x)
@@ -81,7 +85,7 @@ void registerUniverseLibrariesOnce()
         registerDesignLibrary();
         registerOrdersLibrary();
         registerScriptUniverseLibrary();
-        addEngineRegistrar(ScriptPhase::valueTypes, &registerVectorStandIn);
+        addEngineRegistrar(ScriptPhase::valueTypes, &registerValueStandIns);
     });
 }
 

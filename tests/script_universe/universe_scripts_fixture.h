@@ -20,8 +20,8 @@ class objHulled;
 
 namespace qvtest {
 
-// The libraries up to the universe interface, once per test program, with a stand-in for the math type `vector`
-// (the client script interface above registers the real one).
+// The libraries up to the universe interface, once per test program, with stand-ins for the value types `vector`
+// and `Color` (the client script interface above registers the real ones).
 void registerUniverseLibrariesOnce();
 
 // Plays a network client or a host; every message sent is kept as its bytes.
