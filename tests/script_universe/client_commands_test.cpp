@@ -391,8 +391,9 @@ TEST_F(ClientCommands, TheHostAppliesTheOtherTypesCommandsOnlyForTheOwnersPlayer
     }
 }
 
-// Requests that name what the sender may not build from, or what is not there, are dropped.
-TEST_F(ClientCommands, TheHostDropsConstructionRequestsItCannotHonour)
+// Requests that change what players may not change, name what the sender may not build from, or what is not
+// there, are dropped whole, even on the sender's own objects.
+TEST_F(ClientCommands, TheHostDropsRequestsItMustNotHonour)
 {
     testDesign->owner = two;
     struct Request {
@@ -410,6 +411,18 @@ TEST_F(ClientCommands, TheHostDropsConstructionRequestsItCannotHonour)
          [this] { OutgoingCommand::construction(*planet, ccBuildStructure).word32(0xFFFFFF).word16(3).send(); }},
         {"structures on a ship", [this] { OutgoingCommand::construction(*ship, ccBuildStructure).word32(1).word16(1).send(); }},
         {"an unknown sub-code", [this] { OutgoingCommand::construction(*planet, 9).send(); }},
+        {"a flag mask with the destruction request",
+         [this] { OutgoingCommand::objectCommand(cmdFlag, *ship).word32(objQueueDestroy | objSetting00).bit(true).send(); }},
+        {"clearing the alive bit", [this] { OutgoingCommand::objectCommand(cmdFlag, *ship).word32(objValid).bit(false).send(); }},
+        {"a state that is no setting",
+         [this] { OutgoingCommand::objectCommand(cmdStateVals, *ship).text(L"Glow").number(1).number(1).number(1).number(1).send(); }},
+        {"a rally point that does not exist",
+         [this] {
+             OutgoingCommand rally = OutgoingCommand::queueSetting(*ship, qsRally, true);
+             writeCompactUint(rally.stream(), 999999);
+             rally.send();
+         }},
+        {"an unknown object command", [this] { OutgoingCommand::objectCommand(42, *ship).send(); }},
     };
     for (const Request& r : requests) {
         SCOPED_TRACE(r.what);
@@ -422,6 +435,10 @@ TEST_F(ClientCommands, TheHostDropsConstructionRequestsItCannotHonour)
         network.host = true;
         EXPECT_FALSE(deliver(network.sent.back(), one));
     }
+    EXPECT_TRUE(ship->isValid());
+    EXPECT_FALSE(ship->getFlag(objQueueDestroy));
+    EXPECT_FALSE(ship->getFlag(objSetting00));
+    EXPECT_EQ(ship->findState(L"Glow"), nullptr);
 }
 
 // A client asks for many ships at once: no more placeholders, and no larger count on the wire, than the cap.

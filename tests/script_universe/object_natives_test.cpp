@@ -7,6 +7,7 @@
 
 #include "empire/empire.h"
 #include "foundation/markup_text.h"
+#include "universe/effect_event.h"
 #include "orders/construction/constructible.h"
 #include "orders/object_ai.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
@@ -146,6 +147,37 @@ TEST_F(ObjectNatives, FlagsAndRequestsOfDestruction)
     });
     EXPECT_EQ(planet->getFlags() & 0x80000000u, 0x80000000u);
     expectException("planet.damage(null, 5); return 0;", "Null Object@ when damaging an object");
+}
+
+// An object that keeps what its last damage event carried.
+class DamageRecorder : public generic_object {
+public:
+    explicit DamageRecorder(empire* owner) : generic_object(nullptr, nullptr, owner, 0) {}
+    void damage(EffectEvent& event) override
+    {
+        amount = event.damage;
+        flags = event.flags;
+        fromSelf = event.obj == this;
+    }
+    float amount = 0;
+    uint32_t flags = 0;
+    bool fromSelf = false;
+};
+
+TEST_F(ObjectNatives, ADamageEventCarriesTheAmountTheFlagsAndTheSource)
+{
+    auto* target = new DamageRecorder(one);
+    target->setParent(home);
+    const std::string find = "Object@ t = getObjectByID(" + std::to_string(target->getUID()) + ");";
+    const int before = target->getRefCount();
+    EXPECT_EQ(run(true, find + "t.damage(ship, 7, 0x80000005); return 0;"), 0);
+    EXPECT_EQ(target->amount, 7.f);
+    EXPECT_EQ(target->flags, 0x80000005u);
+    EXPECT_FALSE(target->fromSelf);
+    EXPECT_EQ(run(true, find + "t.damage(t, 2); return 0;"), 0);
+    EXPECT_EQ(target->flags, 0u);
+    EXPECT_TRUE(target->fromSelf);
+    EXPECT_EQ(target->getRefCount(), before) << "the source's reference is given back, also when it is the target";
 }
 
 TEST_F(ObjectNatives, MotionOrbitsAndAISettings)
