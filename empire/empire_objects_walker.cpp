@@ -117,8 +117,11 @@ void setFilter(EmpireObjects* walker, const ScriptString& text)
 
 } // namespace
 
+// The walker hands out the universe interface's objects: without them there is nothing to walk.
 void registerEmpireObjectsType(asIScriptEngine* engine)
 {
+    if (!empscript::hasType(engine, "Object"))
+        return;
     engine->RegisterObjectType("EmpireObjects", 0, asOBJ_REF | asOBJ_SCOPED);
     empscript::behaviours(engine, "EmpireObjects",
                           {

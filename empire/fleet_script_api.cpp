@@ -99,17 +99,23 @@ void registerFleetMembers(asIScriptEngine* engine, bool server)
                            Method{"float get_strength() const", asFUNCTION(fleetStrength)},
                            Method{"string@ getName() const", asFUNCTION(fleetName)},
                            Method{"void setName(const string &in) const", asFUNCTION(renameFleet)},
-                           Method{"void addMember(Object@+) const", asFUNCTION(addMember)},
-                           Method{"void removeMember(Object@+) const", asFUNCTION(removeMember)},
-                           Method{"uint getMemberCount() const", asFUNCTION(memberCount)},
-                           Method{"Object@ getMember(uint) const", asFUNCTION(memberAt)},
-                           Method{"Object@ getCommander() const", asFUNCTION(heldCommander)},
                            Method{"void giveUpCommand() const", asFUNCTION(giveUpCommand)},
                            Method{"bool get_stayInFormation() const", asFUNCTION(stayInFormation)},
                            Method{"void set_stayInFormation(bool) const", asFUNCTION(setStayInFormation)},
                            Method{"FleetFormation getFormation() const", asFUNCTION(formation)},
                            Method{"void setFormation(FleetFormation) const",
                                   server ? asFUNCTION(setFormation) : asFUNCTION(setFormationClient)},
+                       });
+    // The members are the universe interface's objects.
+    if (!empscript::hasType(engine, "Object"))
+        return;
+    empscript::methods(engine, "Fleet",
+                       {
+                           Method{"void addMember(Object@+) const", asFUNCTION(addMember)},
+                           Method{"void removeMember(Object@+) const", asFUNCTION(removeMember)},
+                           Method{"uint getMemberCount() const", asFUNCTION(memberCount)},
+                           Method{"Object@ getMember(uint) const", asFUNCTION(memberAt)},
+                           Method{"Object@ getCommander() const", asFUNCTION(heldCommander)},
                        });
 }
 
@@ -160,9 +166,10 @@ void registerFleetAccess(asIScriptEngine* engine, bool server)
     empscript::methods(engine, "Empire",
                        {
                            Method{"Fleet@+ getFleet(uint) const", asFUNCTION(fleetAt)},
-                           Method{"Fleet@+ createFleet(Object@+) const", asFUNCTION(createFleet)},
                            Method{"uint getFleetCount() const", asFUNCTION(fleetCount)},
                        });
+    if (empscript::hasType(engine, "Object"))
+        empscript::methods(engine, "Empire", {Method{"Fleet@+ createFleet(Object@+) const", asFUNCTION(createFleet)}});
     empscript::functions(engine, {{"Fleet@ getFleetByID(int)",
                                    server ? asFUNCTION(fleetByIdServer) : asFUNCTION(fleetByIdClient)}});
     // Ships are the universe interface's type.
