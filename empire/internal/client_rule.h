@@ -3,8 +3,5 @@
 
 class empire;
 
-// True for the active empire; otherwise false with the script exception "Attempted to access a non-client empire
-// in client code." on the calling script.
-bool clientMayRead(const empire* e);
-// The same test without an exception, for natives that answer other empires with a neutral value.
+// True for the active empire: natives that answer other empires with a neutral value test it first.
 bool isActiveEmpire(const empire* e);
