@@ -272,6 +272,9 @@ public:
     // Names the fleet "#Fleet" (translated) followed by the next fleet number and lists it under that name; a fleet
     // listed under that name before is let go.
     void addFleet(FleetAI* fleet);
+    // A new fleet led by one of this empire's ships (a ship whose handler is a unit's), listed here; null when the
+    // object is not such a ship, or on a network client, which makes no fleets. No reference for the caller.
+    FleetAI* createFleet(generic_object* commander);
     // Lets go of the entry that holds the fleet; nothing when none does.
     void removeFleet(FleetAI* fleet);
     // Lists the fleet under a new name (the fleet's own name follows), letting go of any other fleet listed there.

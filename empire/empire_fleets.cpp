@@ -6,6 +6,9 @@
 #include "empire/empire_registry.h"
 #include "empire/fleet_link.h"
 #include "foundation/localisation.h"
+#include "universe/generic_object.h"
+#include "universe/network_link.h"
+#include "universe/object_flags.h"
 
 void empire::addFleet(FleetAI* fleet)
 {
@@ -75,4 +78,17 @@ bool empire::listsFleet(const FleetAI* fleet) const
         if (listed == fleet)
             return true;
     return false;
+}
+
+// Only the server (or a game without network) makes fleets; clients hear of them.
+FleetAI* empire::createFleet(generic_object* commander)
+{
+    if (!commander || commander->getOwner() != this || commander->getKind() != kindHulled || networkLink->isClient())
+        return nullptr;
+    FleetAI* fleet = fleetLink->createFleet(commander);
+    if (!fleet)
+        return nullptr;
+    addFleet(fleet);
+    fleetLink->announce(fleet);
+    return fleet;
 }

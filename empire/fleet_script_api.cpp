@@ -10,8 +10,6 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/generic_object.h"
-#include "universe/network_link.h"
-#include "universe/object_flags.h"
 
 using namespace AngelScript;
 using empscript::Behaviour;
@@ -122,19 +120,9 @@ void registerFleetMembers(asIScriptEngine* engine, bool server)
 FleetAI* fleetAt(const empire* e, unsigned index) { return e->getFleet(index); }
 unsigned fleetCount(const empire* e) { return e->getFleetCount(); }
 
-// A new fleet led by one of this empire's ships. Only the server (or a game without network) makes fleets.
 FleetAI* createFleet(const empire* e, generic_object* object)
 {
-    if (!object || object->getOwner() != e || object->getKind() != kindHulled || networkLink->isClient())
-        return nullptr;
-    return guardNative<FleetAI*>(nullptr, [&]() -> FleetAI* {
-        FleetAI* fleet = fleetLink->createFleet(object);
-        if (!fleet)
-            return nullptr;
-        const_cast<empire*>(e)->addFleet(fleet);
-        fleetLink->announce(fleet);
-        return fleet;
-    });
+    return guardNative<FleetAI*>(nullptr, [&] { return const_cast<empire*>(e)->createFleet(object); });
 }
 
 // The fleet of that ID among the listed empires' fleets, with a reference for the script; null when none.
