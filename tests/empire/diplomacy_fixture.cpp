@@ -130,16 +130,20 @@ void DiplomacyScripts::startWith(const std::string& name, const std::string& cod
     log.clear();
 }
 
-std::vector<std::string> DiplomacyScripts::notes()
+std::vector<std::string> scriptNotes()
 {
     std::lock_guard<std::mutex> hold(notesLock);
     return noted;
 }
 
-void DiplomacyScripts::clearNotes()
+void clearScriptNotes()
 {
     std::lock_guard<std::mutex> hold(notesLock);
     noted.clear();
 }
+
+std::vector<std::string> DiplomacyScripts::notes() { return scriptNotes(); }
+
+void DiplomacyScripts::clearNotes() { clearScriptNotes(); }
 
 }

@@ -23,6 +23,10 @@ namespace qvtest {
 void setUpEmpireEngines(const std::function<void()>& moreRegistrars = {});
 void releaseEmpireEngines();
 
+// What scripts passed to "note", in order, and forgetting them.
+std::vector<std::string> scriptNotes();
+void clearScriptNotes();
+
 // What a snippet did: the value of "int f()", or the text of the script exception it stopped with.
 struct SnippetRun {
     bool built = false;
