@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <string>
 
-namespace irr {
-class IReferenceCounted;
-namespace io {
-template <class char_type, class super_class>
-class IIrrXMLReader;
-}
-namespace video {
+#include <irrlicht/IXMLReader.h>
+
+namespace irr::video {
 class ITexture;
-}
 }
 
 // Whether this game may award achievements: true at start; each session sets it once the progress is read (false
@@ -47,7 +42,7 @@ extern std::atomic<int32_t> planetEngineAchievement;
 // Replaces the list with the "achievement" elements of the document, in document order. With a video driver each
 // record's "locked" and "unlocked" pictures load through the active mod (main thread). A null reader changes
 // nothing. Runs while no game thread and no script reads the list (a session's start, the script test).
-void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader);
+void loadAchievements(irr::io::IXMLReader* reader);
 // Empties the list (tests; program end).
 void clearAchievements();
 

@@ -8,8 +8,8 @@
 class FleetAI;
 class generic_object;
 
-// A fleet's formation kinds (script enumeration `FleetFormation`).
-enum FleetFormationKind : int { FF_Wall = 0, FF_Box = 1, FF_Escort = 2, FF_Wedge = 3 };
+// A fleet's formation kinds (script enumeration "FleetFormation"); the orders library makes the formations.
+enum FleetFormation : int { FF_Wall = 0, FF_Box = 1, FF_Escort = 2, FF_Wedge = 3 };
 
 // The default knows no fleets: none can be made, and every query answers as for an empty fleet. Any thread; a
 // fleet guards its own fields, and the operations that change ships take their objects' locks.
