@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -127,6 +128,13 @@ TEST_F(Achievements, AwardingAndAdvancing)
     EXPECT_EQ(hoard.unlockTime, L"kept") << "a second award changes nothing";
     EXPECT_EQ(hoard.progress.load(), 5);
     EXPECT_FALSE(std::filesystem::exists(progressFile)) << "only saving writes the file";
+
+    progressAchievement(0, 1);
+    progressAchievement(2, 1);
+    EXPECT_FALSE(isAchieved(3));
+    progressAchievement(3, 1);
+    progressAchievement(3, std::numeric_limits<int>::max());
+    EXPECT_TRUE(isAchieved(3)) << "an amount past the largest number still reaches the target";
 }
 
 TEST_F(Achievements, ProgressSurvivesARestart)
