@@ -17,7 +17,8 @@ namespace {
 void newPresence(SysPresence* memory) { new (memory) SysPresence(); }
 
 // Empires and what lives inside them are deleted only when the game's empires are cleared, so handles are not
-// counted; designs and subsystem levels are named here for the types that refer to them.
+// counted; designs and subsystem levels are named here for the types that refer to them (the map descriptions
+// among them). Designs are counted natively, but a script's handle is a plain pointer that keeps nothing alive.
 void declareTypes(asIScriptEngine* engine)
 {
     for (const char* type : {"Empire", "Emperor", "HullLayout", "empSysData"})
