@@ -2,8 +2,6 @@
 // player's empire, and the data files the loader reads for the empires.
 #include "empire/internal/empire_script_services.h"
 
-#include <irrlicht/IXMLReader.h>
-
 #include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
@@ -28,11 +26,10 @@ public:
 
     empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
 
-    void loadAchievements(irr::io::IXMLReader* reader) override { ::loadAchievements(reader); }
-
     // After the server scripts are built: the clause hooks are functions of their modules.
     void loadClauses(const std::string& path) override { ::loadClauses(path); }
     void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
+    void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) override { ::loadAchievements(reader); }
 };
 
 } // namespace

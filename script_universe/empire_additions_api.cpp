@@ -10,9 +10,9 @@ using namespace AngelScript;
 // Both point at records of their registries and keep nothing alive.
 void registerResourceType(const UniverseRegistrar& r) { r.type("Resource", asOBJ_REF | asOBJ_NOCOUNT); }
 
+// The empire library declares `Achievement` with its members; the universe adds the switch and the enumeration.
 void registerAchievements(const UniverseRegistrar& r)
 {
-    r.type("Achievement", asOBJ_REF | asOBJ_NOCOUNT);
     r.engine->RegisterGlobalProperty("bool canAchieve", &canAchieve);
     registerAchievementEnum(r);
 }
