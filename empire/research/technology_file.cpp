@@ -86,7 +86,7 @@ void readLink(TechnologyReader& r, const std::wstring& value)
     research::SWebLinkDesc& link = r.current->addLink();
     research::SWebLinkDesc::SWebLinkEndDesc end;
     end.id = std::wstring(trimBlanks(std::wstring_view(value).substr(0, open)));
-    end.cost = makeFormula(value.substr(open + 1, close - open - 1));
+    end.cost = makeFormula(std::wstring(trimBlanks(std::wstring_view(value).substr(open + 1, close - open - 1))));
     link.ends.emplace_back(std::move(end), 1.0f);
 }
 
