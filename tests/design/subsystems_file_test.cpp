@@ -1,6 +1,8 @@
 // The Sub Systems file: every message with its line, the list state from line to line, value declarations, the
 // keys with their own syntax, overrides, and the completion that follows each file.
 #include "design/effects/effector_def.h"
+#include "empire/research/research_web.h"
+#include "empire/research/web_item.h"
 #include "empire/research/web_item_desc.h"
 #include "foundation/named_values.h"
 #include "tests/design/subsystems_fixture.h"
@@ -273,18 +275,57 @@ TEST_F(SubSystemsFile, AnOverrideStartsAfreshInPlace)
     EXPECT_NE(findSubSystemDef(L"Fresh"), nullptr) << "an override of an unknown name defines it";
 }
 
-// The override mend: a technology that had a tie to the overridden definition never reaches a freed one (run
-// under ASan this also shows no stale read).
+// What a level event of the research web does with ties: reads every tied definition's name.
+class ReadTies : public research::ILevelEvent {
+public:
+    void trigger(research::IWeb&, research::IWebItem& item, float) override
+    {
+        const research::IWebItemDesc* technology = item.getDescriptor();
+        for (uint32_t i = 0; i < technology->getTieCount(); ++i)
+            names.push_back(technology->getTie(i)->system->name);
+    }
+    std::vector<std::wstring> names;
+};
+
+class ItemOf : public research::IWebItem {
+public:
+    explicit ItemOf(const research::IWebItemDesc* technology) : desc(technology) {}
+    const research::IWebItemDesc* getDescriptor() const override { return desc; }
+    uint32_t getLinkCount() const override { return 0; }
+    void getLinkLevels(uint32_t, float&, float&) const override {}
+    uint32_t getLockCount() const override { return 0; }
+    void removeLock(const std::wstring&) override {}
+    void addLock(const std::wstring&) override {}
+    int payLink(float, uint32_t, research::IWebItem*&) override { return 0; }
+    const research::IWebItemDesc* desc;
+};
+
+class NoWeb : public research::IWeb {
+public:
+    double getResearchRate() const override { return 0; }
+    void setResearchRate(double) override {}
+    void addResearchRate(double) override {}
+};
+
+// The override mend: a technology that had ties to the overridden definition never reaches a freed definition or
+// tie, neither through its ties nor in a level event (the ASan build shows any stale read).
 TEST_F(SubSystemsFile, TiesStayValidAcrossAnOverride)
 {
-    loadSubSystems("System: Plate\nTied To: Armory 1, Armory 2, Optics 1\n");
-    loadSubSystems("System-Override: Plate\nTied To: Optics 3\n");
-    const research::IWebItemDesc* optics = findTechnology(L"Optics");
+    loadSubSystems("System: Plate\nName: Old Plate\nTied To: Armory 1, Armory 2, Optics 1\n");
+    loadSubSystems("System-Override: Plate\nName: New Plate\nTied To: Optics 3\n");
+    research::IWebItemDesc* optics = findTechnology(L"Optics");
     ASSERT_EQ(optics->getTieCount(), 1u);
     EXPECT_EQ(optics->getTie(0)->level, 3);
     EXPECT_EQ(optics->getTie(0)->system, findSubSystemDef(L"Plate"));
     EXPECT_EQ(findSubSystemDef(L"Plate")->ties.size(), 1u);
     EXPECT_EQ(findTechnology(L"Armory")->getTieCount(), 0u);
+    auto event = std::make_unique<ReadTies>();
+    ReadTies& reader = *event;
+    optics->addLevelEvent(2, std::move(event));
+    NoWeb web;
+    ItemOf item(optics);
+    optics->fireLevelEvents(web, item, 2);
+    EXPECT_EQ(reader.names, (std::vector<std::wstring>{L"New Plate"}));
 }
 
 TEST_F(SubSystemsFile, AListLeftOpenReachesTheNextBlock)
