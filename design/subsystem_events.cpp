@@ -20,6 +20,17 @@ generic_object* stateHolder(const EffectEvent& event) { return event.target ? ev
 
 bool handles(const SubSystemDef* d, uint16_t bit) { return (d->eventMask & bit) != 0; }
 
+// Runs one reaction of every effect when some effect handles the event.
+template <class React>
+void everyEffect(const subSystem& instance, generic_object* object, SysRef& ref, uint16_t bit, const React& react)
+{
+    if (!handles(instance.type, bit))
+        return;
+    SubSystemEvent event(object, ref);
+    for (const effect_data& data : instance.effects)
+        react(*data.effect, event, data);
+}
+
 } // namespace
 
 // Adds (sign 1) or takes back (-1) the requirement amounts on the object's states.
@@ -64,39 +75,29 @@ void subSystem::onActivate(generic_object* object, SysRef& ref)
 
 void subSystem::onDeactivate(generic_object* object, SysRef& ref)
 {
-    if (handles(type, EFB_OnDeactive)) {
-        SubSystemEvent event(object, ref);
-        for (const effect_data& data : effects)
-            data.effect->OnDeactive(event, data);
-    }
+    everyEffect(*this, object, ref, EFB_OnDeactive,
+                [](const effect_handler& e, EffectEvent& event, const effect_data& data) { e.OnDeactive(event, data); });
     changeRequired(object, -1.f);
 }
 
 void subSystem::onConstruct(generic_object* object, SysRef& ref)
 {
-    if (!handles(type, EFB_OnConstruct))
-        return;
-    SubSystemEvent event(object, ref);
-    for (const effect_data& data : effects)
-        data.effect->OnConstruct(event, data);
+    everyEffect(*this, object, ref, EFB_OnConstruct,
+                [](const effect_handler& e, EffectEvent& event, const effect_data& data) { e.OnConstruct(event, data); });
 }
 
 void subSystem::onDestruct(generic_object* object, SysRef& ref)
 {
-    if (!handles(type, EFB_OnDestruct))
-        return;
-    SubSystemEvent event(object, ref);
-    for (const effect_data& data : effects)
-        data.effect->OnDestruct(event, data);
+    everyEffect(*this, object, ref, EFB_OnDestruct,
+                [](const effect_handler& e, EffectEvent& event, const effect_data& data) { e.OnDestruct(event, data); });
 }
 
 void subSystem::onOwnerChange(generic_object* object, SysRef& ref, empire* previous, empire* next)
 {
-    if (!handles(type, EFB_OnOwnerChange))
-        return;
-    SubSystemEvent event(object, ref);
-    for (const effect_data& data : effects)
-        data.effect->OnOwnerChange(event, data, previous, next);
+    everyEffect(*this, object, ref, EFB_OnOwnerChange,
+                [&](const effect_handler& e, EffectEvent& event, const effect_data& data) {
+                    e.OnOwnerChange(event, data, previous, next);
+                });
 }
 
 void subSystem::disable(EffectEvent& event, generic_object* object, SysRef& ref)

@@ -1,63 +1,33 @@
 // The game's own technologies, subsystems and structures: they load in the data stage's order without a message,
 // their ties and level events are in place, and their formulas read an empire's technology levels.
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/game_session.h"
 #include "app/session_state.h"
 
-#include "design/effects/effectors_file.h"
-#include "design/effects/effects_file.h"
 #include "design/subsystem.h"
-#include "design/subsystem_def.h"
-#include "design/subsystems_file.h"
-#include "empire/research/technology_file.h"
-#include "empire/research/technology_registry.h"
 #include "foundation/named_values.h"
-#include "tests/design/effects_fixture.h"
+#include "tests/entry/game_content_fixture.h"
 #include "tests/entry/null_device_session.h"
-#include "tests/entry/registered_libraries.h"
 #include "tests/entry/test_mod.h"
-#include "tests/support/temp_home.h"
 #include "universe/galaxy.h"
 
 using namespace qvtest;
 
 namespace {
 
-class SubSystemContent : public EffectsTest {
+class SubSystemContent : public GameContentTest {
 protected:
     void SetUp() override
     {
-        EffectsTest::SetUp();
-        const std::filesystem::path data = sourceDir() / "Game Data";
-        std::ifstream script(data / "scripts/server/effects.as");
-        std::stringstream source;
-        source << script.rdbuf();
-        setUpScripts(source.str());
-        log.clear();
-        loadEffectsFile((data / "Effects/effects.txt").string());
-        loadTechnologies((data / "Technologies/technologies.txt").string());
-        loadEffectorsFile((data / "Effectors/effectors.txt").string());
-        for (const char* file : {"Sub Systems/ship_systems.txt", "Sub Systems/structures.txt"})
-            loadSubSystemsFile((data / file).string());
-        loaded = log.text();
+        GameContentTest::SetUp();
         techs.setSpace(&armory, L"Weaponry");
         techs.setSpace(&materials, L"Materials");
         spaces.setSpace(&techs, L"Techs");
         scale.set(L"Scale", 1);
         spaces.setSpace(&scale, std::wstring(1, wchar_t(1)));
     }
-    void TearDown() override
-    {
-        clearSubSystemDefs();
-        clearTechnologies();
-        EffectsTest::TearDown();
-    }
-    void addRegistrars() override { registerLibrariesOnce(); }
-    void dropRegistrars() override {}
 
     std::unique_ptr<subSystem> build(const wchar_t* name)
     {
@@ -66,7 +36,6 @@ protected:
         return d ? std::make_unique<subSystem>(*d, spaces) : nullptr;
     }
 
-    std::string loaded;
     NameSpaces spaces, techs;
     NamedValues armory, materials, scale;
 };
