@@ -42,6 +42,10 @@ protected:
     }
     void TearDown() override
     {
+        if (galaxy) { // its planets' structures still use their definitions and effects as they go
+            galaxy->kill(true);
+            galaxy = nullptr;
+        }
         clearSubSystemDefs();
         clearTechnologies();
         effectorResources.install(nullptr);
