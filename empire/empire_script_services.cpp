@@ -2,6 +2,7 @@
 // player's empire, and the data files the loader reads for the empires.
 #include "empire/internal/empire_script_services.h"
 
+#include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
@@ -30,6 +31,7 @@ public:
     void loadClauses(const std::string& path) override { ::loadClauses(path); }
     void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
     void loadTechnologies(const std::string& path) override { ::loadTechnologies(path); }
+    void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) override { ::loadAchievements(reader); }
 };
 
 } // namespace
