@@ -15,8 +15,11 @@ namespace {
 // subsystem script interface.
 void declareSubSystemTypes(asIScriptEngine* engine)
 {
-    engine->RegisterObjectType("subSystemDef", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    engine->RegisterObjectType("subSystem", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    for (const char* type : {"subSystemDef", "subSystem"})
+        if (!engine->GetTypeInfoByName(type))
+            engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT);
+    if (engine->GetTypeInfoByName("SubSystemEvalMode"))
+        return;
     engine->RegisterEnum("SubSystemEvalMode");
     const struct {
         const char* name;

@@ -50,7 +50,7 @@ TEST_F(DefaultContent, LoadsWithoutAMessage)
     for (const char* word : {"error", "warning", "Error", "Bad Index"})
         EXPECT_EQ(loaded.find(word), std::string::npos) << loaded;
     for (const wchar_t* name : {L"SpaceDamage", L"star_damage", L"Damage", L"MetalStorage", L"MineMetals",
-                                L"HullRepair", L"Colonize"})
+                                L"HullRepair", L"Colonize", L"GrowFood"})
         EXPECT_NE(findEffectByName(name), nullptr) << name;
     const effector_def* weapon = findEffectorByName(L"MassDriver");
     ASSERT_NE(weapon, nullptr);

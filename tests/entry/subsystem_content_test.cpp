@@ -45,7 +45,7 @@ TEST_F(SubSystemContent, LoadsWithoutAMessage)
     for (const char* word : {"error", "warning", "Error", "missing", "Unrecognized", "Invalid", "Attempted"})
         EXPECT_EQ(loaded.find(word), std::string::npos) << loaded;
     for (const wchar_t* name : {L"Hull", L"Armor", L"Engine", L"MassDriver", L"CargoBay", L"ShipBay", L"Colonizer",
-                                L"Mine", L"Factory", L"City", L"ResearchLab", L"Shipyard", L"DefenseBattery"})
+                                L"Mine", L"Farm", L"Factory", L"City", L"ResearchLab", L"Shipyard", L"DefenseBattery"})
         EXPECT_NE(findSubSystemDef(name), nullptr) << name;
     EXPECT_GE(getTechnologyCount(), 6u);
     EXPECT_TRUE(findSubSystemDef(L"Shipyard")->hasTag(L"BuildsShips"));
@@ -78,7 +78,7 @@ TEST_F(SubSystemContent, AvailabilityAndValuesFollowTheTechnologyLevels)
     const auto plate = build(L"Armor");
     EXPECT_TRUE(plate->valid);
     EXPECT_FLOAT_EQ(plate->get_maxHP(), 66);
-    EXPECT_FLOAT_EQ(build(L"Mine")->effects[0].values[0], 2.4f);
+    EXPECT_FLOAT_EQ(build(L"Mine")->effects[0].values[0], 2);
 }
 
 }
