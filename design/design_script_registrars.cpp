@@ -1,4 +1,4 @@
-// The ship design library's script registrars: effect events and the effector type names so far.
+// The ship design library's script registrars: effect events, the subsystem and effector type names so far.
 #include "design/internal/design_script_registrars.h"
 
 #include <angelscript.h>

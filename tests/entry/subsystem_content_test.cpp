@@ -1,6 +1,5 @@
 // The game's own technologies, subsystems and structures: they load in the data stage's order without a message,
 // their ties and level events are in place, and their formulas read an empire's technology levels.
-#include <chrono>
 #include <thread>
 
 #include "app/game_session.h"
@@ -11,6 +10,7 @@
 #include "tests/entry/game_content_fixture.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
+#include "tests/support/wait_until.h"
 #include "universe/galaxy.h"
 
 using namespace qvtest;
@@ -87,6 +87,7 @@ namespace {
 
 // What the live session had loaded.
 struct LoadedView {
+    bool seen = false;
     bool hullThere = false;
     bool tiedToEngineering = false;
     unsigned technologies = 0;
@@ -95,10 +96,8 @@ struct LoadedView {
 LoadedView watchLoadedData()
 {
     LoadedView view;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!galaxyLive.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (galaxyLive.load(std::memory_order_acquire)) {
+    if (waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+        view.seen = true;
         view.hullThere = findSubSystemDef(L"Hull") != nullptr;
         const research::IWebItemDesc* engineering = findTechnology(L"Engineering");
         view.tiedToEngineering = engineering && engineering->getTieCount() > 0;
@@ -120,6 +119,7 @@ TEST(SubSystemSession, TheDataStageLoadsTheContentWithoutAMessage)
     std::thread watcher([&view] { view = watchLoadedData(); });
     runGameSession("tiny");
     watcher.join();
+    ASSERT_TRUE(view.seen) << "the galaxy never went live";
     EXPECT_TRUE(view.hullThere);
     EXPECT_TRUE(view.tiedToEngineering) << "subsystems load after the technologies they are tied to";
     EXPECT_GE(view.technologies, 6u);
