@@ -77,11 +77,12 @@ void ClassPool::refill(Cache& cache, int blockSize)
 {
     MutexLock hold(lock);
     ensureChain(blockSize);
-    void* batch[refillCount];
-    for (unsigned i = 0; i < refillCount; ++i)
-        batch[i] = BlockPool::allocate(first->newestPool(), size_t(blockSize));
+    if (!cache.blocks)
+        cache.blocks = std::make_unique<void*[]>(cacheCapacity);
+    // Placed from the top of the refill down: the block the chain gave first is popped first.
     for (unsigned i = refillCount; i-- > 0;)
-        cache.blocks[cache.count++] = batch[i];
+        cache.blocks[cache.count + i] = BlockPool::allocate(first->newestPool(), size_t(blockSize));
+    cache.count += refillCount;
 }
 
 void ClassPool::drain(Cache& cache, unsigned keep)
@@ -120,8 +121,10 @@ void ClassPool::release(void* block, std::size_t bytes)
         BlockPool::free(block, first->newestPool());
         return;
     }
-    if (cache->count == cacheCapacity)
-        drain(*cache, cacheCapacity - refillCount);
+    if (!cache->blocks)
+        cache->blocks = std::make_unique<void*[]>(cacheCapacity);
+    else if (cache->count == cacheCapacity)
+        drain(*cache, cacheCapacity / 2);
     cache->blocks[cache->count++] = block;
 }
 

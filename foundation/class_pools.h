@@ -53,12 +53,14 @@ public:
     // Returns the calling thread's cached blocks of this class to the chain.
     void flushThreadCache();
 
-    // How many blocks a thread keeps at most, and how many a refill brings.
-    static constexpr unsigned cacheCapacity = 64;
-    static constexpr unsigned refillCount = cacheCapacity / 2;
+    // How many blocks a thread keeps at most (enough for a thread that makes and frees a thousand objects at a
+    // time to stay within its cache), and how many a refill brings.
+    static constexpr unsigned cacheCapacity = 1024;
+    static constexpr unsigned refillCount = 256;
 
+    // Made on the thread's first use of the class.
     struct Cache {
-        void* blocks[cacheCapacity];
+        std::unique_ptr<void*[]> blocks;
         unsigned count = 0;
     };
     // Under the class lock: fills an empty cache / returns the cache's blocks above `keep`.

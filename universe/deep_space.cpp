@@ -157,6 +157,15 @@ std::size_t DeepSpace::cellCount() const
     return allCells.size();
 }
 
+std::size_t DeepSpace::objectCount() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    std::size_t count = 0;
+    for (const DeepSpaceCell* cell : allCells)
+        count += cell->population();
+    return count;
+}
+
 void DeepSpace::rebuildArrivals(const std::vector<solarSystem*>& systems)
 {
     auto rebuilt = std::make_shared<const ArrivalIndex>(systems);

@@ -142,6 +142,8 @@ public:
     // The cells that hold objects, busiest first.
     void collectBusyCells(std::vector<DeepSpaceCell*>& out) const;
     std::size_t cellCount() const;
+    // The objects in every cell, members and arrivals (a snapshot; exact while nothing moves).
+    std::size_t objectCount() const;
 
     // Rebuilt under the galaxy's lock whenever systems come or go.
     void rebuildArrivals(const std::vector<solarSystem*>& systems);

@@ -85,8 +85,10 @@ void DeepSpaceCell::tick(objGalaxy& galaxy, float step, unsigned round)
         order.reserve(members.size());
         for (generic_object* object : members)
             order.add(object);
+        order.hold();
         SystemLockHandOver handOver(*this, cellHandOverBudget);
         for (std::size_t i = 0; i < order.size(); ++i) {
+            order.prefetchAfter(i);
             generic_object& object = *order[i];
             const bool member = object.getDeepSpaceCell() == this && !object.cellMembership.arriving &&
                                 object.getParent() == &galaxy;

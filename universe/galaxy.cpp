@@ -152,6 +152,7 @@ void objGalaxy::tickSystemsInline(float step)
     order.reserve(systems.size());
     for (solarSystem* system : systems)
         order.add(system);
+    order.hold();
     for (size_t i = 0; i < order.size(); ++i) {
         generic_object* system = order[i];
         if (system->getParent() != this)

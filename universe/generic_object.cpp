@@ -63,6 +63,21 @@ generic_object::~generic_object()
 
 void generic_object::deleteObject() { delete this; }
 
+void generic_object::prefetchObject() const
+{
+    const char* at = reinterpret_cast<const char*>(this);
+    for (std::size_t offset = 0; offset < sizeof(generic_object); offset += 64)
+        __builtin_prefetch(at + offset, 1);
+}
+
+void generic_object::prefetchMover() const
+{
+    if (const MoveHandler* m = mover.get()) {
+        __builtin_prefetch(m, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(m) + 64, 1);
+    }
+}
+
 void generic_object::saveOwnPart(SaveFileWriter& out) const {}
 void generic_object::setBaseMass(double mass) { baseMass = mass; }
 double generic_object::getBaseMass() const { return baseMass; }

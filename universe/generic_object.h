@@ -148,6 +148,11 @@ public:
     // Sets the graphics object (adds a reference to it, drops the former one).
     void setGraphics(graphicsObject* g);
 
+    // Walks over many objects call these a little ahead of each object's tick, so that the object's memory arrives
+    // while the one before it ticks: the object itself, then (once its own lines have arrived) its mover.
+    void prefetchObject() const;
+    void prefetchMover() const;
+
     // SystemResident: the system or galaxy that encloses the object now.
     SystemLockable* enclosingSystem() const override;
 
@@ -238,6 +243,7 @@ protected:
 private:
     friend bool releaseObject(generic_object* object);
     bool exchangeWithRandomSibling(int slot, unsigned r);
+    void prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const;
     // The siblings its links are exchanged with (see renewNeighbourLinks).
     std::span<generic_object* const> linkSiblings() const;
     bool isLinkSibling(const generic_object* other) const;

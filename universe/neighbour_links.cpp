@@ -95,12 +95,38 @@ bool generic_object::exchangeWithRandomSibling(int slot, unsigned r)
     return true;
 }
 
+// The objects a renewal with these draws will look at, asked for ahead: among many siblings each is a cache miss,
+// and fetched together they cost little more than one.
+void generic_object::prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const
+{
+    for (int i = 0; i < 3; ++i) {
+        const generic_object* linked = neighbours[i];
+        const bool random = linked == this || !linked || draws[i] % 100 == 0;
+        const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
+        __builtin_prefetch(&looked->neighbours[0]);
+        __builtin_prefetch(&looked->flags);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const generic_object* linked = neighbours[i];
+        const bool random = linked == this || !linked || draws[i] % 100 == 0;
+        const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
+        if (const generic_object* next = looked->neighbours[draws[i] % 3])
+            __builtin_prefetch(&next->linkHolders[0], 1);
+    }
+}
+
 void generic_object::renewNeighbourLinks()
 {
-    if (linkSiblings().empty())
+    const std::span<generic_object* const> siblings = linkSiblings();
+    if (siblings.empty())
         return;
+    // One draw per link, in link order, as the renewal below uses them.
+    unsigned draws[3];
+    for (unsigned& r : draws)
+        r = mtNext() / 4;
+    prefetchRenewal(siblings, draws);
     for (int i = 0; i < 3; ++i) {
-        const unsigned r = mtNext() / 4;
+        const unsigned r = draws[i];
         generic_object* linked = neighbours[i];
         if (linked == this || !linked || r % 100 == 0) {
             exchangeWithRandomSibling(i, r);
@@ -123,6 +149,12 @@ void generic_object::handBackNeighbourLinks()
         return;
     // A copy: each exchange below rewrites one of these entries.
     const std::uintptr_t holders[3] = {linkHolders[0], linkHolders[1], linkHolders[2]};
+    for (int i = 0; i < 3; ++i) {
+        if (generic_object* holder = linkHolderOf(holders[i]))
+            __builtin_prefetch(&holder->neighbours[0], 1);
+        if (neighbours[i] && neighbours[i] != this)
+            __builtin_prefetch(&neighbours[i]->linkHolders[0], 1);
+    }
     int own = 0;
     for (const std::uintptr_t key : holders) {
         generic_object* holder = linkHolderOf(key);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -13,14 +13,15 @@
 #include "universe/generic_object.h"
 
 namespace {
-// The registry in shards by UID, each an ordered map under its own reader/writer lock: lookups from many threads
-// meet on a lock only when they look for UIDs of the same shard. New objects take consecutive UIDs, so the shards
-// fill evenly.
+// The registry in shards by UID, each a hash map under its own reader/writer lock: lookups from many threads meet on
+// a lock only when they look for UIDs of the same shard, and a lookup costs the same with a hundred objects or a
+// hundred thousand. New objects take consecutive UIDs, so the shards fill evenly. Only the leak report needs UID
+// order, and sorts.
 constexpr unsigned shardCount = 64;
 
 struct alignas(64) Shard {
     RWLock lock;
-    std::map<unsigned, generic_object*> objects;
+    std::unordered_map<unsigned, generic_object*> objects;
 };
 
 struct Registry {

@@ -102,12 +102,14 @@ void solarSystem::tickChildrenFromRandomStart(float step)
         order.add(children[i]);
     for (size_t i = start; i-- > 0;)
         order.add(children[i]);
+    order.hold();
 
     // Hand-over only when this thread ticks under the system's lock (a processing thread); the galaxy that ticks
     // its systems itself holds no system lock.
     const bool handOver = SystemLockable::lock.heldByCurrentThread();
     SystemLockHandOver handOverPoint(*this);
     for (size_t i = 0; i < order.size(); ++i) {
+        order.prefetchAfter(i);
         if (order[i]->getParent() == this)
             tickChild(order[i], step);
         if (handOver)

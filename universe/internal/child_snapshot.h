@@ -5,7 +5,7 @@
 
 class generic_object;
 
-// Each object added is held by a reference until the snapshot ends, however the walk ends (a tick that throws
+// Each object added is held by a reference (from `hold` on) until the snapshot ends, however the walk ends (a tick that throws
 // included), so objects that die or move during the walk stay safe to look at. The storage is the calling thread's
 // own buffer, so a walk allocates nothing once the buffer has grown to the largest list the thread has walked.
 // Snapshots nest (the galaxy without workers ticks its systems inside its own walk): each takes the top of the
@@ -19,11 +19,16 @@ public:
 
     void reserve(std::size_t count);
     void add(generic_object* object);
+    // Takes the references of everything added: call once all are added, before the walk.
+    void hold();
     std::size_t size() const { return count; }
     generic_object* operator[](std::size_t i) const;
+    // Before ticking entry i: asks for the memory of the entries that follow (see generic_object::prefetchObject).
+    void prefetchAfter(std::size_t i) const;
 
 private:
     std::vector<generic_object*>& buffer;
     std::size_t base;
     std::size_t count = 0;
+    std::size_t held = 0;
 };
