@@ -11,6 +11,8 @@
 //   cpu_cores: process CPU time over real time.
 // BM_WorkerThroughput/<threads>: game time races ahead (every pass is due at once); object ticks per second of the
 //   real workers over the systems, for the scaling from 1 to 4 threads.
+// BM_DeepSpaceStep/<threads>: the galaxy's tick over 25,000 deep-space ships alone (the systems are empty), with that
+//   many processing threads free to help; the time is one galaxy tick (a drawn frame's deep-space work).
 // BM_Reparenting/<siblings>/<rotate>: a ship leaves its system for deep space and comes back, among that many
 //   siblings: always the same ship (rotate 0), or each time another one (rotate 1: with 50,000 siblings every ship
 //   and sibling it touches is then a cache miss, whatever the algorithm).
@@ -278,6 +280,30 @@ void BM_WorkerThroughput(benchmark::State& state)
     tearDown(galaxy);
 }
 BENCHMARK(BM_WorkerThroughput)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DeepSpaceStep(benchmark::State& state)
+{
+    initThreadData();
+    registerThreadRandom();
+    setGameTime(0);
+    auto* galaxy = new objGalaxy();
+    for (int s = 0; s < 8; ++s) {
+        auto* system = new solarSystem();
+        system->position.set(-100000.f * float(s + 1), 0, -100000.f);
+        system->setParent(galaxy);
+    }
+    launchDeepSpaceShips(*galaxy);
+    galaxy->finishSetup(false);
+    startSystemProcessing(*galaxy, (unsigned char)state.range(0));
+    double now = 0;
+    for (auto _ : state) {
+        setGameTime(now += 1.0 / 60);
+        galaxy->tick(1.f);
+    }
+    state.SetItemsProcessed(state.iterations() * shipsInDeepSpace);
+    tearDown(galaxy);
+}
+BENCHMARK(BM_DeepSpaceStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One ship leaves its system for deep space and returns, among `siblings` ships of that system.
 void BM_Reparenting(benchmark::State& state)

@@ -49,8 +49,9 @@ generic_object* ChildSnapshot::operator[](std::size_t i) const { return buffer[b
 
 void ChildSnapshot::prefetchAfter(std::size_t i) const
 {
+    // The object three ahead, and the mover of the one two ahead (whose own lines were asked for a tick ago).
+    if (i + 3 < count)
+        buffer[base + i + 3]->prefetchObject();
     if (i + 2 < count)
-        buffer[base + i + 2]->prefetchObject();
-    if (i + 1 < count)
-        buffer[base + i + 1]->prefetchMover();
+        buffer[base + i + 2]->prefetchMover();
 }
