@@ -35,12 +35,13 @@ bool ProcessingSchedule::openPassIfDue()
         MutexLock hold(worker->lock);
         for (solarSystem* system : worker->systems) {
             system->addRef();
-            items.push_back({system, system->lastTickCost()});
+            items.push_back({system, system->lastTickCost(), unsigned(items.size())});
         }
     }
     if (items.empty())
         return false;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.cost > b.cost; });
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.cost > b.cost || (a.cost == b.cost && a.place < b.place); });
     next = 0;
     remaining = items.size();
     passOpen = true;
@@ -76,7 +77,8 @@ void ProcessingSchedule::closePass(std::vector<Item>& retired)
 
 void ProcessingSchedule::finishSystem()
 {
-    std::vector<Item> retired;
+    // The closing thread's own buffer: the pass's list goes there and comes back with its room for a later pass.
+    thread_local std::vector<Item> retired;
     {
         std::lock_guard<std::mutex> hold(mutex);
         if (remaining == 0 || --remaining > 0)
@@ -86,6 +88,7 @@ void ProcessingSchedule::finishSystem()
     // Outside the mutex: a last reference may delete a system that was destroyed meanwhile.
     for (const Item& item : retired)
         releaseObject(item.system);
+    retired.clear();
 }
 
 void ProcessingSchedule::abandonPass()

@@ -40,6 +40,7 @@ private:
     struct Item {
         solarSystem* system;
         float cost;
+        unsigned place; // in the workers' lists: the order among equal costs
     };
 
     bool passDue(double now) const;
