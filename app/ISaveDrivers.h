@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class ISaveDrivers {
 public:
     virtual ~ISaveDrivers() = default;
@@ -13,5 +15,5 @@ public:
     virtual bool loadSavedGame(const std::string& name) = 0;
 };
 
-// Set by the drivers' registration before start-up; until then nothing is saved and no save loads.
-extern ISaveDrivers* saveDrivers;
+// No library provides it yet; its null default saves nothing and loads no save.
+extern UpwardLink<ISaveDrivers> saveDrivers;

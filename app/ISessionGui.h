@@ -1,5 +1,6 @@
 // What a game session asks of the GUI toolkit: its callback table.
 #pragma once
+#include "foundation/upward_link.h"
 
 namespace irr {
 struct SEvent;
@@ -14,5 +15,5 @@ public:
     virtual void bindCallback(int elementId, bool (*callback)(const irr::SEvent& event)) = 0;
 };
 
-// Set by the GUI toolkit's registration before start-up; until then a table that keeps nothing.
-extern ISessionGui* sessionGui;
+// Installed by the gui library's registration; until then the null default (a table that keeps nothing).
+extern UpwardLink<ISessionGui> sessionGui;

@@ -1,6 +1,7 @@
 // What a game session asks of the script host: the loader, the module entry points, garbage collection and the
 // engines' release.
 #pragma once
+#include "foundation/upward_link.h"
 
 // The three kinds of collection step the session's collection worker asks for.
 enum class ScriptGcKind {
@@ -38,5 +39,5 @@ public:
     virtual void releaseScripts() = 0;
 };
 
-// Set by the script host's registration before start-up; until then a host that loads nothing.
-extern ISessionScripts* sessionScripts;
+// Installed by the script library's registration; until then the null default (a host that loads nothing).
+extern UpwardLink<ISessionScripts> sessionScripts;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class ISessionUniverse {
 public:
     virtual ~ISessionUniverse() = default;
@@ -37,5 +39,5 @@ public:
     virtual void clearObjects() = 0;
 };
 
-// Set by the universe's registration before start-up; until then a universe without a galaxy.
-extern ISessionUniverse* sessionUniverse;
+// Installed by the universe library's registration; until then the null default (a universe without a galaxy).
+extern UpwardLink<ISessionUniverse> sessionUniverse;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/upward_link.h"
+
 class IShellAudio {
 public:
     virtual ~IShellAudio() = default;
@@ -22,5 +24,5 @@ public:
     virtual void releaseSoundDevice() = 0;
 };
 
-// Set by the audio registration before start-up; until then a silent service.
-extern IShellAudio* shellAudio;
+// Installed by the audio library's registration; until then the null default (a silent service).
+extern UpwardLink<IShellAudio> shellAudio;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 #include "foundation/log.h"
 
 namespace irr {
@@ -30,5 +32,5 @@ public:
     virtual bool onGameViewMouseEvent(const irr::SEvent& event) = 0;
 };
 
-// Set by the controls' registration before start-up; until then a service that does nothing.
-extern IShellControls* shellControls;
+// Installed by the controls library's registration; until then the null default (a service that does nothing).
+extern UpwardLink<IShellControls> shellControls;

@@ -1,5 +1,6 @@
 // What the screen loop and the input callbacks ask of the developer editors.
 #pragma once
+#include "foundation/upward_link.h"
 
 namespace irr {
 struct SEvent;
@@ -18,5 +19,5 @@ public:
     virtual bool pickEditorPoint(const irr::SEvent& event) = 0;
 };
 
-// Set by the editors' registration before start-up; until then editors that end at once.
-extern IShellEditors* shellEditors;
+// Installed by the editors library's registration; until then the null default (editors that end at once).
+extern UpwardLink<IShellEditors> shellEditors;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 namespace irr {
 struct SEvent;
 namespace gui {
@@ -24,5 +26,5 @@ public:
     virtual bool runElementCallback(const irr::SEvent& event) = 0;
 };
 
-// Set by the GUI toolkit's registration before start-up; until then a service that does nothing.
-extern IShellGui* shellGui;
+// Installed by the gui library's registration; until then the null default (a service that does nothing).
+extern UpwardLink<IShellGui> shellGui;

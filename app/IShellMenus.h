@@ -1,5 +1,6 @@
 // What the screen loop asks of the menus.
 #pragma once
+#include "foundation/upward_link.h"
 
 class IShellMenus {
 public:
@@ -10,5 +11,5 @@ public:
     virtual void loadQuickStart() = 0;
 };
 
-// Set by the menus' registration before start-up; until then a menu that quits at once.
-extern IShellMenus* shellMenus;
+// Installed by the menus library's registration; until then the null default (a menu that quits at once).
+extern UpwardLink<IShellMenus> shellMenus;

@@ -1,5 +1,6 @@
 // What shutdown asks of the network subsystem.
 #pragma once
+#include "foundation/upward_link.h"
 
 class IShellNetwork {
 public:
@@ -10,5 +11,5 @@ public:
     virtual void shutdownNetworkManager() = 0;
 };
 
-// Set by the network registration before start-up; until then a service that does nothing.
-extern IShellNetwork* shellNetwork;
+// Installed by the net library's registration; until then the null default (a service that does nothing).
+extern UpwardLink<IShellNetwork> shellNetwork;

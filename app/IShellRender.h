@@ -1,5 +1,6 @@
 // What the shell asks of the renderer: the engine globals and the orbit camera's settings.
 #pragma once
+#include "foundation/upward_link.h"
 
 namespace irr {
 class IrrlichtDevice;
@@ -16,5 +17,5 @@ public:
     virtual void applyCameraSettings(const ConfigSettings& settings) = 0;
 };
 
-// Set by the renderer's registration before start-up; until then a service that does nothing.
-extern IShellRender* shellRender;
+// Installed by the render library's registration; until then the null default (a service that does nothing).
+extern UpwardLink<IShellRender> shellRender;

@@ -1,5 +1,6 @@
 // What the screen loop asks of the script host: the script test and the interface documentation.
 #pragma once
+#include "foundation/upward_link.h"
 
 class IShellScripts {
 public:
@@ -9,5 +10,5 @@ public:
     virtual int runScriptTest(bool dumpApi) = 0;
 };
 
-// Set by the script host's registration before start-up; until then a test that does nothing.
-extern IShellScripts* shellScripts;
+// Installed by the script library's registration; until then the null default (a test that does nothing).
+extern UpwardLink<IShellScripts> shellScripts;

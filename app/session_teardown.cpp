@@ -4,6 +4,7 @@
 
 #include "app/IShellAudio.h"
 #include "app/IShellNetwork.h"
+#include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -83,6 +84,7 @@ int tearDownGameData(GameSession& session)
         freeThreadData();
     }
     clearScene(session);
+    sessionEmpires->clearData(); // empires hold script objects: before the engines go
     sessionScripts->releaseScripts();
     sessionGui->clearCallbacks();
     showLoadingStage(L"#EV_GameDataCleared");

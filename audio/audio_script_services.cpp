@@ -1,11 +1,21 @@
-// The audio subsystem's entries of the script utility services. The music player keeps no current track yet, so
+// The audio subsystem's side of the script utility functions. The music player keeps no current track yet, so
 // the track functions keep their neutral answers.
-#include "audio/audio_script_services.h"
+#include "audio/internal/audio_script_services.h"
 
 #include "audio/sound_registry.h"
-#include "script/utility_services.h"
+#include "script/script_links.h"
+
+namespace {
+
+class AudioScriptLink : public ScriptAudioLink {
+public:
+    void playSound(const std::wstring& name) override { audio::playSoundOnce(name); }
+};
+
+} // namespace
 
 void installAudioScriptServices()
 {
-    utilityServices.playSound = audio::playSoundOnce;
+    static AudioScriptLink link;
+    scriptAudioLink.install(&link);
 }

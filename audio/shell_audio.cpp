@@ -1,5 +1,5 @@
 // The shell's audio service over the sound device, the music box and the sound registry.
-#include "audio/shell_audio.h"
+#include "audio/internal/shell_audio.h"
 
 #include "app/IShellAudio.h"
 #include "audio/CMusicBox.h"
@@ -45,5 +45,5 @@ ShellAudio service;
 
 void registerAudioWithShell()
 {
-    shellAudio = &service;
+    shellAudio.install(&service);
 }

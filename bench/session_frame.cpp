@@ -16,23 +16,18 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "entry/libraries.h"
 #include "foundation/profiler.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "script/session_scripts.h"
-#include "script/shell_scripts.h"
-#include "script_client/script_client_registrars.h"
-#include "script_universe/object_script_api.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
-#include "universe/map_script_api.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
-#include "universe/session_universe.h"
 
 namespace {
 
@@ -44,12 +39,7 @@ void setUpProcess()
     done = true;
     initThreadData();
     registerThreadRandom();
-    installScriptClientRegistrars();
-    installObjectScriptRegistrar();
-    installMapScriptRegistrar();
-    registerScriptsWithShell(); // the script utility services, getGameSetting among them: the map reads SYSTEM_COUNT
-    registerScriptsWithSession();
-    registerUniverseWithSession();
+    registerLibraries();
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {1024, 768});
     mainProfiler = std::make_unique<hires_profiler>();
     registerMainLoopSections(*mainProfiler);

@@ -1,8 +1,34 @@
+# qv_check_folder_order(<folder> [OWN] <dependencies>...): a library may depend only on the folders before its own
+# in QV_SUBSYSTEMS (the folder order), a folder's tests (OWN) also on their own folder; anything else stops the
+# configuration. Dependencies that are not subsystem libraries (third-party targets) are not checked.
+function(qv_check_folder_order folder)
+  cmake_parse_arguments(ARG "OWN" "" "" ${ARGN})
+  list(FIND QV_SUBSYSTEMS "${folder}" own)
+  if(own LESS 0)
+    message(FATAL_ERROR "folder order: ${folder} is not a folder of the order (QV_SUBSYSTEMS)")
+  endif()
+  if(ARG_OWN)
+    math(EXPR own "${own} + 1")
+  endif()
+  foreach(dep IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(dep MATCHES "^qv_(.+)$")
+      list(FIND QV_SUBSYSTEMS "${CMAKE_MATCH_1}" other)
+      if(other GREATER_EQUAL own)
+        message(FATAL_ERROR "folder order: ${folder} may not depend on ${dep}: "
+                            "${CMAKE_MATCH_1} does not come before ${folder} in the folder order")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # qv_library(<folder> [DEPS <libraries>...]): one static library per subsystem folder.
 # Sources are every .cpp below the folder, so adding a file needs no edit here.
 function(qv_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  qv_check_folder_order(${folder} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # A library holds no program entry: a folder's main.cpp goes into the executable.
+  list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
   if(NOT sources)
     # A folder whose code has not come yet still gives a library, so that dependants link.
     set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
@@ -15,6 +41,7 @@ endfunction()
 # qv_test_suite(<folder> [DEPS <libraries>...]): one GoogleTest program per tests/<folder>.
 function(qv_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  qv_check_folder_order(${folder} OWN ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()

@@ -1,5 +1,5 @@
 // The shell's controls service over the console, the key bindings and the galaxy view input.
-#include "controls/shell_controls.h"
+#include "controls/internal/shell_controls.h"
 
 #include "app/IShellControls.h"
 #include "controls/console.h"
@@ -28,5 +28,5 @@ ShellControls service;
 
 void registerControlsWithShell()
 {
-    shellControls = &service;
+    shellControls.install(&service);
 }

@@ -116,5 +116,5 @@ public:
 void installUniverseEffectLink()
 {
     static EffectUniverseLink link;
-    installEffectLink(&link);
+    effectLink.install(&link);
 }

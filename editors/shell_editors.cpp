@@ -1,5 +1,5 @@
 // The shell's editor service.
-#include "editors/shell_editors.h"
+#include "editors/internal/shell_editors.h"
 
 #include "app/IShellEditors.h"
 #include "editors/editors.h"
@@ -20,5 +20,5 @@ ShellEditors service;
 
 void registerEditorsWithShell()
 {
-    shellEditors = &service;
+    shellEditors.install(&service);
 }

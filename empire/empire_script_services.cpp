@@ -1,21 +1,33 @@
-// The empire library's entries of the script utility services. Empires keep no named values yet, so
-// "evaluateFormula" sees the formula's constants only.
-#include "empire/empire_script_services.h"
+// The empire library's side of the script host's functions: validity, formulas in an empire's variables, and the
+// player's empire.
+#include "empire/internal/empire_script_services.h"
 
 #include "empire/empire.h"
-#include "script/utility_services.h"
+#include "empire/empire_registry.h"
+#include "foundation/formula.h"
+#include "script/script_links.h"
 
 namespace {
 
-// Scripts hand their Empire handles, which point at the empire itself.
-bool empireIsValid(const void* handle)
-{
-    return static_cast<const empire*>(handle)->isValid();
-}
+class EmpireScriptLink : public ScriptEmpireLink {
+public:
+    bool isValid(const empire& e) const override { return e.isValid(); }
 
-}
+    // The formula reads the empire's "Techs" and "Traits" variables, which change only under that lock.
+    float evaluateFormula(const empire& forEmpire, const Formula& formula) const override
+    {
+        auto& e = const_cast<empire&>(forEmpire);
+        RWLockGuard hold(e.memberLock(lockFormulaVars), true);
+        return calculateFormula(&formula, e.formulaSpaces);
+    }
+
+    empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
+};
+
+} // namespace
 
 void installEmpireScriptServices()
 {
-    utilityServices.empireIsValid = empireIsValid;
+    static EmpireScriptLink link;
+    scriptEmpireLink.install(&link);
 }

@@ -5,7 +5,10 @@
 
 #include "foundation/bit_stream.h"
 
-ThreadContextHooks threadContextHooks;
+namespace {
+ThreadContextHooks noScriptEngines;
+}
+UpwardLink<ThreadContextHooks> threadContextHooks("threadContextHooks", "script", noScriptEngines);
 
 namespace {
 thread_local ThreadData currentThreadData;
@@ -29,15 +32,10 @@ void addThreadVarFuncs(const ThreadVarFuncs& funcs, int index)
 int threadVarFuncsCount() { return int(varFuncs().size()); }
 
 namespace {
-AngelScript::asIScriptContext* createContext(AngelScript::asIScriptContext* (*create)())
-{
-    return create ? create() : nullptr; // a null hook: that engine does not exist yet
-}
-
 void releaseContext(AngelScript::asIScriptContext*& context)
 {
-    if (context && threadContextHooks.releaseContext)
-        threadContextHooks.releaseContext(context);
+    if (context)
+        threadContextHooks->releaseContext(context);
     context = nullptr;
 }
 
@@ -69,8 +67,8 @@ void initThreadData()
     // Set up a second time (the session does so once the engines exist): give the old contexts back first.
     if (isSetUp(d))
         freeThreadData();
-    d.spareServerContext = createContext(threadContextHooks.createServerContext);
-    d.spareClientContext = createContext(threadContextHooks.createClientContext);
+    d.spareServerContext = threadContextHooks->createServerContext();
+    d.spareClientContext = threadContextHooks->createClientContext();
     d.formulaStack.clear();
     d.formulaNameSpaces = new NameSpaces;
     if (d.scratchStream)
@@ -99,6 +97,5 @@ void freeThreadData()
     deleteBitStream(d.scratchStream);
     d.scratchStream = nullptr;
     d.homeSystem = nullptr;
-    if (threadContextHooks.threadCleanup)
-        threadContextHooks.threadCleanup();
+    threadContextHooks->threadCleanup();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/named_values.h"
+#include "foundation/upward_link.h"
 
 namespace AngelScript {
 class asIScriptContext;
@@ -63,12 +64,17 @@ struct ThreadVarFuncs {
 void addThreadVarFuncs(const ThreadVarFuncs& funcs, int index);
 int threadVarFuncsCount();
 
-// How the record gets and gives back script contexts; set by the script host when its engines exist.
-struct ThreadContextHooks {
-    AngelScript::asIScriptContext* (*createServerContext)() = nullptr; // null while no server engine exists
-    AngelScript::asIScriptContext* (*createClientContext)() = nullptr;
-    void (*releaseContext)(AngelScript::asIScriptContext*) = nullptr;
+// How the record gets and gives back script contexts. The default knows no script engines: no contexts, nothing
+// to clean up.
+class ThreadContextHooks {
+public:
+    virtual ~ThreadContextHooks() = default;
+    // Null while that engine does not exist.
+    virtual AngelScript::asIScriptContext* createServerContext() { return nullptr; }
+    virtual AngelScript::asIScriptContext* createClientContext() { return nullptr; }
+    virtual void releaseContext(AngelScript::asIScriptContext* context) {}
     // Run last by freeThreadData: frees what the script library keeps per thread (a thread that ran scripts).
-    void (*threadCleanup)() = nullptr;
+    virtual void threadCleanup() {}
 };
-extern ThreadContextHooks threadContextHooks;
+// Installed by the script library's registration.
+extern UpwardLink<ThreadContextHooks> threadContextHooks;

@@ -1,5 +1,5 @@
 // The GUI toolkit's side of a game session: its callback table.
-#include "gui/session_gui.h"
+#include "gui/internal/session_gui.h"
 
 #include "app/ISessionGui.h"
 #include "gui/gui_callbacks.h"
@@ -19,4 +19,4 @@ SessionGui sessionGuiService;
 
 } // namespace
 
-void registerGuiWithSession() { sessionGui = &sessionGuiService; }
+void registerGuiWithSession() { sessionGui.install(&sessionGuiService); }

@@ -1,5 +1,5 @@
 // The shell's GUI service over fonts, the skin and the callback table.
-#include "gui/shell_gui.h"
+#include "gui/internal/shell_gui.h"
 
 #include <irrlicht/IGUIElement.h>
 
@@ -30,5 +30,5 @@ ShellGui service;
 
 void registerGuiWithShell()
 {
-    shellGui = &service;
+    shellGui.install(&service);
 }

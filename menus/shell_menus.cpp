@@ -1,5 +1,5 @@
 // The shell's menu service over the main menu and the quick start.
-#include "menus/shell_menus.h"
+#include "menus/internal/shell_menus.h"
 
 #include "app/IShellMenus.h"
 #include "menus/main_menu.h"
@@ -18,5 +18,5 @@ ShellMenus service;
 
 void registerMenusWithShell()
 {
-    shellMenus = &service;
+    shellMenus.install(&service);
 }

@@ -1,20 +1,21 @@
-// The network subsystem's entries of the script utility services. There is no chat log and no switching of the
+// The network subsystem's side of the script utility functions. There is no chat log and no switching of the
 // played empire over the network yet, so the chat functions and playAsEmpire/playAsSpectator do nothing.
-#include "net/net_script_services.h"
+#include "net/internal/net_script_services.h"
 
 #include "net/NetworkManager.h"
-#include "script/utility_services.h"
+#include "script/script_links.h"
 
 namespace {
 
-bool hostsNetworkGame()
-{
-    return networkManager && networkManager->server;
-}
+class NetScriptLink : public ScriptNetworkLink {
+public:
+    bool hostsNetworkGame() const override { return networkManager && networkManager->server; }
+};
 
-}
+} // namespace
 
 void installNetScriptServices()
 {
-    utilityServices.hostsNetworkGame = hostsNetworkGame;
+    static NetScriptLink link;
+    scriptNetworkLink.install(&link);
 }

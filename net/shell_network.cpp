@@ -1,5 +1,5 @@
 // The shell's network service: the IRC window and the network manager at shutdown.
-#include "net/shell_network.h"
+#include "net/internal/shell_network.h"
 
 #include "app/IShellNetwork.h"
 #include "net/IRCWindow.h"
@@ -30,5 +30,5 @@ ShellNetwork service;
 
 void registerNetworkWithShell()
 {
-    shellNetwork = &service;
+    shellNetwork.install(&service);
 }

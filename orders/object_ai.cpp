@@ -51,7 +51,7 @@ public:
     int costCount(const constructible* item) const override { return int(item->costs.size()); }
     ItemCost costAt(const constructible* item, int index) const override { return item->costs[size_t(index)]; }
 
-    float exploreWeight(solarSystem* system, void* context) const override
+    float exploreWeight(solarSystem* system, ExploreContext* context) const override
     {
         return exploreWeightOf ? exploreWeightOf(system, context) : 0.f;
     }
@@ -62,5 +62,5 @@ void installUniverseOrderLink(ExploreWeight weight)
 {
     static OrderUniverseLink link;
     exploreWeightOf = weight;
-    installOrderLink(&link);
+    orderLink.install(&link);
 }

@@ -62,5 +62,5 @@ public:
 };
 
 // Installs the universe's view of handlers and items (start-up). `exploreWeight` answers the best-system search.
-using ExploreWeight = float (*)(solarSystem* system, void* context);
+using ExploreWeight = float (*)(solarSystem* system, ExploreContext* context);
 void installUniverseOrderLink(ExploreWeight weight = nullptr);

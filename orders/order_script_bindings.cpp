@@ -1,8 +1,4 @@
 // The orders library's script registrar: empty until its script interface is written.
-#include "orders/order_script_bindings.h"
-
-#include "script/script_registrars.h"
+#include "orders/internal/order_script_bindings.h"
 
 void registerOrderBindings() {}
-
-void installOrderScriptRegistrar() { scriptRegistrars.registerOrderBindings = registerOrderBindings; }

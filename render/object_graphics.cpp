@@ -37,5 +37,5 @@ public:
 void installUniverseGraphicsLink()
 {
     static GraphicsUniverseLink link;
-    installGraphicsLink(&link);
+    graphicsLink.install(&link);
 }

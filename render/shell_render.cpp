@@ -1,5 +1,5 @@
 // The shell's render service over the device globals and the orbit camera.
-#include "render/shell_render.h"
+#include "render/internal/shell_render.h"
 
 #include "app/IShellRender.h"
 #include "app/config_settings.h"
@@ -24,5 +24,5 @@ ShellRender service;
 
 void registerRenderWithShell()
 {
-    shellRender = &service;
+    shellRender.install(&service);
 }

@@ -2,30 +2,26 @@
 #include <angelscript.h>
 
 #include "foundation/formula.h"
-#include "foundation/named_values.h"
 #include "script/formula_cache.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_links.h"
 #include "script/script_string.h"
 #include "script/utility_script_api.h"
-#include "script/utility_services.h"
 
 using namespace AngelScript;
 
 namespace {
 
-float evaluateFormula(const ScriptString& text, const void* empire)
+float evaluateFormula(const ScriptString& text, const empire* forEmpire)
 {
-    if (!empire) {
+    if (!forEmpire) {
         setScriptException("Null Empire@ when evaluating formula");
         return 0;
     }
     return guardNative<float>(0, [&] {
         const std::shared_ptr<const Formula> formula = cachedFormula(text.wide());
-        if (utilityServices.evaluateForEmpire)
-            return utilityServices.evaluateForEmpire(empire, *formula);
-        NamedValues none; // no empire values to read: the formula sees its constants only
-        return calculateFormula(formula.get(), none);
+        return scriptEmpireLink->evaluateFormula(*forEmpire, *formula);
     });
 }
 

@@ -17,10 +17,14 @@ constexpr size_t contextCacheLimit = 127;
 
 void exceptionCallback(asIScriptContext* context, void*) { reportScriptException(context); }
 
-asIScriptContext* createServerContext() { return createScriptContext(serverEngine); }
-asIScriptContext* createClientContext() { return createScriptContext(clientEngine); }
-void releaseContext(asIScriptContext* context) { context->Release(); }
-void cleanupThread() { asThreadCleanup(); }
+// Every thread's spare contexts come from the engines that exist when it sets up its data.
+class EngineContexts : public ThreadContextHooks {
+public:
+    asIScriptContext* createServerContext() override { return createScriptContext(serverEngine); }
+    asIScriptContext* createClientContext() override { return createScriptContext(clientEngine); }
+    void releaseContext(asIScriptContext* context) override { context->Release(); }
+    void threadCleanup() override { asThreadCleanup(); }
+};
 
 asIScriptContext* takeFrom(std::deque<asIScriptContext*>& pool, asIScriptEngine* engine)
 {
@@ -62,10 +66,8 @@ asIScriptContext* createScriptContext(asIScriptEngine* engine)
 
 void installThreadContextHooks()
 {
-    threadContextHooks.createServerContext = createServerContext;
-    threadContextHooks.createClientContext = createClientContext;
-    threadContextHooks.releaseContext = releaseContext;
-    threadContextHooks.threadCleanup = cleanupThread;
+    static EngineContexts contexts;
+    threadContextHooks.install(&contexts);
 }
 
 asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled)
@@ -79,7 +81,7 @@ asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled
     if (found != data.contextCache.end() && reusable(found->second)) {
         context = found->second;
     } else if (found == data.contextCache.end() && data.contextCache.size() < contextCacheLimit) {
-        context = createServerContext();
+        context = createScriptContext(serverEngine);
         if (!context)
             return nullptr;
         data.contextCache.emplace(function->GetId(), context);

@@ -9,12 +9,11 @@
 #include <mutex>
 
 #include "foundation/log.h"
+#include "script/script_links.h"
 #include "script/script_side.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
-
-SnapshotReaders snapshotReaders;
 
 namespace {
 
@@ -74,29 +73,34 @@ std::string primitiveText(int kind, const void* at)
     }
 }
 
+// The engine hands the universe types over as the objects themselves.
 std::string objectText(const void* object)
 {
-    return snapshotReaders.objectName ? shortText(snapshotReaders.objectName(object)) : "<Not a simple type>";
+    const ScriptSnapshotLink& types = *scriptSnapshotLink;
+    if (!types.showsObjects())
+        return "<Not a simple type>";
+    return shortText(types.objectName(*static_cast<const generic_object*>(object)));
 }
 
 std::string eventText(const void* event)
 {
-    if (!snapshotReaders.eventFigures)
-        return "<Not a simple type>";
-    const void* object = nullptr;
-    const void* target = nullptr;
+    const ScriptSnapshotLink& types = *scriptSnapshotLink;
+    const generic_object* object = nullptr;
+    const generic_object* target = nullptr;
     float time = 0;
-    snapshotReaders.eventFigures(event, object, target, time);
-    const auto name = [](const void* o) { return o && snapshotReaders.objectName ? snapshotReaders.objectName(o) : L"<Null>"; };
+    if (!types.eventFigures(*static_cast<const EffectEvent*>(event), object, target, time))
+        return "<Not a simple type>";
+    const auto name = [&types](const generic_object* o) {
+        return o && types.showsObjects() ? types.objectName(*o) : L"<Null>";
+    };
     return format("%ls->%ls, %.2f", name(object).c_str(), name(target).c_str(), time);
 }
 
 std::string stateText(const void* state)
 {
-    if (!snapshotReaders.stateFigures)
-        return "<Not a simple type>";
     float value = 0, cargo = 0, maximum = 0, required = 0;
-    snapshotReaders.stateFigures(state, value, cargo, maximum, required);
+    if (!scriptSnapshotLink->stateFigures(*static_cast<const State*>(state), value, cargo, maximum, required))
+        return "<Not a simple type>";
     return format("%.2f(%.2f)/%.2f(%.2f)", value, cargo, maximum, required);
 }
 

@@ -1,24 +1,13 @@
 // Script diagnostics: "void printVals()" prints the calling script function's local variables with their values.
 #pragma once
-#include <string>
 
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptContext;
 }
 
-// The snapshot shows the primitive types, the string, and a few game types through readers that the library
-// owning each type sets at start-up (before the engines are made). A type whose reader is missing is named but
-// not shown.
-struct SnapshotReaders {
-    // The name of an Object.
-    std::wstring (*objectName)(const void* object) = nullptr;
-    // A State's value, amount in cargo, maximum and required amount.
-    void (*stateFigures)(const void* state, float& value, float& cargo, float& maximum, float& required) = nullptr;
-    // An Event's object and target (each null when absent, named through objectName) and its time.
-    void (*eventFigures)(const void* event, const void*& object, const void*& target, float& time) = nullptr;
-};
-extern SnapshotReaders snapshotReaders;
+// The snapshot shows the primitive types, the string, and the universe types through the universe script
+// interface's link; a type it does not show is named but not shown.
 
 // Fills the engine's table from its type ids to the value formats (replacing a table of an engine that was at
 // the same address before). The engine set-up calls it at the end of registration, server engine first; the

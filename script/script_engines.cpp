@@ -85,11 +85,10 @@ void createScriptEngines(bool withJit)
 {
     prepareScriptLibrary();
     asIJITCompiler* jit = nullptr;
-    if (withJit && scriptRegistrars.createJitCompiler)
-        jit = scriptRegistrars.createJitCompiler();
+    if (withJit)
+        jit = scriptJitLink->createCompiler();
     serverEngine = createEngine(jit, serverMessageCallback);
     clientEngine = createEngine(jit, clientMessageCallback);
-    installThreadContextHooks();
 }
 
 void releaseScriptEngines()
@@ -105,6 +104,6 @@ void releaseScriptEngines()
         server->ShutDownAndRelease();
     if (client)
         client->ShutDownAndRelease();
-    if (jit && scriptRegistrars.destroyJitCompiler)
-        scriptRegistrars.destroyJitCompiler(jit);
+    if (jit)
+        scriptJitLink->destroyCompiler(jit);
 }

@@ -18,11 +18,12 @@
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "script/rule_settings.h"
+#include "script/script_links.h"
 
 using namespace AngelScript;
 
 ScriptLoadLists scriptLoadLists;
-LoaderDataHooks loaderDataHooks;
+void (*loadingTextSink)(const std::wstring& text) = nullptr;
 
 namespace {
 
@@ -39,8 +40,8 @@ void rightClickMenu(void* object, void* target)
 void updateLoadScreen(const ScriptString& text)
 {
     guardNative([&] {
-        if (loaderDataHooks.showLoadingText)
-            loaderDataHooks.showLoadingText(text.wide());
+        if (loadingTextSink)
+            loadingTextSink(text.wide());
     });
 }
 
@@ -55,11 +56,11 @@ void registerLoaderFunctions()
 }
 
 // Walks a list in order and empties it: a list that a later session registered again would otherwise grow.
-void loadEach(std::vector<std::string>& paths, void (*load)(const std::string&))
+template <class Load>
+void loadDataFiles(std::vector<std::string>& paths, const Load& load)
 {
-    if (load)
-        for (const std::string& path : paths)
-            load(path);
+    for (const std::string& path : paths)
+        load(path);
     paths.clear();
 }
 
@@ -104,20 +105,19 @@ void loadRuleData(LoaderFlags& flags)
 {
     StageBanner banner("Loading game data files");
     ScriptLoadLists& lists = scriptLoadLists;
-    const LoaderDataHooks& hooks = loaderDataHooks;
+    ScriptEmpireLink& empires = *scriptEmpireLink;
+    ScriptDesignLink& designs = *scriptDesignLink;
     mergeRuleSettings();
-    if (hooks.loadClauses)
-        hooks.loadClauses(resolveDataPath("Game Data/treaties.xml"));
+    empires.loadClauses(resolveDataPath("Game Data/treaties.xml"));
     registerFormulaFunctions();
-    if (hooks.loadDiplomacyStrings)
-        hooks.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
+    empires.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
     logInfo("Note: Diplomacy strings will still have gaps - fillDiplomacyStringGaps() not implemented\n");
-    loadEach(lists.effectFiles, hooks.loadEffectsFile);
+    loadDataFiles(lists.effectFiles, [&](const std::string& path) { designs.loadEffectsFile(path); });
     // Technologies, effectors and subsystems refer to the graphics resources that the session loads meanwhile.
     waitForResources(flags);
-    loadEach(lists.technologyFiles, hooks.loadTechnologies);
-    loadEach(lists.effectorFiles, hooks.loadEffectorsFile);
-    loadEach(lists.subSystemFiles, hooks.loadSubSystemsFile);
+    loadDataFiles(lists.technologyFiles, [&](const std::string& path) { empires.loadTechnologies(path); });
+    loadDataFiles(lists.effectorFiles, [&](const std::string& path) { designs.loadEffectorsFile(path); });
+    loadDataFiles(lists.subSystemFiles, [&](const std::string& path) { designs.loadSubSystemsFile(path); });
 }
 
 void runStages(LoaderFlags& flags)
@@ -130,8 +130,7 @@ void runStages(LoaderFlags& flags)
         StageBanner banner("Loading/Building scripts");
         buildScriptModules();
     }
-    if (loaderDataHooks.bindObjectHooks)
-        loaderDataHooks.bindObjectHooks();
+    scriptUniverseLink->bindObjectHooks();
     loadRuleData(flags);
 }
 

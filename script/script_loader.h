@@ -22,21 +22,9 @@ struct ScriptLoadLists {
 };
 extern ScriptLoadLists scriptLoadLists;
 
-// What the data stage asks of the libraries above this one; each stores its functions at start-up. An entry left
-// null loads nothing.
-struct LoaderDataHooks {
-    void (*loadClauses)(const std::string& path) = nullptr;
-    void (*loadDiplomacyStrings)(const std::string& path) = nullptr;
-    void (*loadEffectsFile)(const std::string& path) = nullptr;
-    void (*loadTechnologies)(const std::string& path) = nullptr;
-    void (*loadEffectorsFile)(const std::string& path) = nullptr;
-    void (*loadSubSystemsFile)(const std::string& path) = nullptr;
-    // Looks up the planet hooks in module "planet" and the ship hooks in module "ship" once the modules exist.
-    void (*bindObjectHooks)() = nullptr;
-    // Shows a text as the loading screen's stage text ("updateLoadScreen" of map and server scripts).
-    void (*showLoadingText)(const std::wstring& text) = nullptr;
-};
-extern LoaderDataHooks loaderDataHooks;
+// Where "updateLoadScreen" of map and server scripts sends its text: the session points it at the loading screen
+// before the loader starts. Null (the script test) shows nothing.
+extern void (*loadingTextSink)(const std::wstring& text);
 
 // The thread body: creates and fills the engines, builds the scripts, loads the rule data (waiting for
 // resourcesReady before the files that need graphics resources), then sets done. Returns 0.

@@ -1,5 +1,8 @@
-// The registration order of the engine set-up: value types first, then each subsystem after those it names.
+// The engine set-up's registration: the host's value types, then every library's registrars phase by phase.
 #include "script/script_registrars.h"
+
+#include <array>
+#include <vector>
 
 #include "script/script_array.h"
 #include "script/script_dictionary.h"
@@ -12,42 +15,22 @@
 
 using AngelScript::asIScriptEngine;
 
-ScriptRegistrars scriptRegistrars;
-
 namespace {
 
-// Once for the server engine, then once for the client engine.
-template <class... Args>
-void onBoth(void (*registrar)(asIScriptEngine*, Args...), Args... args)
+ScriptJitLink interpretedOnly;
+
+// Filled at start-up; read only by the loader thread afterwards.
+std::array<std::vector<ScriptRegistrar>, size_t(ScriptPhase::count)>& phases()
 {
-    if (!registrar)
-        return;
-    registrar(serverEngine, args...);
-    registrar(clientEngine, args...);
+    static std::array<std::vector<ScriptRegistrar>, size_t(ScriptPhase::count)> list;
+    return list;
 }
 
-// The server engine with server true, then the client engine with false.
-void perEngine(void (*registrar)(asIScriptEngine*, bool))
+template <class Registrar>
+void onBoth(Registrar registrar)
 {
-    if (!registrar)
-        return;
-    registrar(serverEngine, true);
-    registrar(clientEngine, false);
-}
-
-void researchTypes(bool declareOnly)
-{
-    if (auto registrar = scriptRegistrars.registerResearchTypes) {
-        registrar(serverEngine, declareOnly, true);
-        registrar(clientEngine, declareOnly, false);
-    }
-}
-
-template <class... Args>
-void once(void (*registrar)(Args...), Args... args)
-{
-    if (registrar)
-        registrar(args...);
+    registrar(serverEngine);
+    registrar(clientEngine);
 }
 
 void registerValueTypes()
@@ -59,32 +42,54 @@ void registerValueTypes()
     onBoth(portable ? &registerScriptDictionaryGeneric : &registerScriptDictionary);
 }
 
-} // namespace
-
-void runScriptRegistrars()
+void registerHostFunctions()
 {
-    const ScriptRegistrars& r = scriptRegistrars;
-    registerValueTypes();
-    once(r.registerGuiScriptApi);
-    once(r.registerSubSystemTypes, true);
-    once(r.registerTreatyTypes, true);
-    researchTypes(true);
-    perEngine(r.registerEmpireType);
-    once(r.registerTreatyTypes, false);
-    onBoth(r.registerTreatyListType);
-    perEngine(r.registerObjectScriptAPI);
-    onBoth(r.registerEmpireObjectsType);
-    perEngine(r.registerFleetType);
-    once(r.registerEventType);
-    once(r.registerSysRefType);
-    once(r.registerEffectorTypes);
-    once(r.registerMapScriptAPI);
-    once(r.registerClientScriptApi);
-    once(r.registerOrderBindings);
     registerEvaluateFormula();
     registerXmlScriptApi();
     registerSendServerMessage();
     registerUtilityScriptApi();
-    researchTypes(false);
-    once(r.registerSubSystemTypes, false);
+}
+
+void runPhase(ScriptPhase phase)
+{
+    for (const ScriptRegistrar& registrar : phases()[size_t(phase)])
+        registrar();
+}
+
+} // namespace
+
+UpwardLink<ScriptJitLink> scriptJitLink("scriptJitLink", "jit", interpretedOnly);
+
+void addScriptRegistrar(ScriptPhase phase, ScriptRegistrar registrar)
+{
+    phases()[size_t(phase)].push_back(std::move(registrar));
+}
+
+void addEngineRegistrar(ScriptPhase phase, EngineRegistrar registrar)
+{
+    addScriptRegistrar(phase, [registrar] {
+        registrar(serverEngine, true);
+        registrar(clientEngine, false);
+    });
+}
+
+void addEngineRegistrar(ScriptPhase phase, BothEnginesRegistrar registrar)
+{
+    addScriptRegistrar(phase, [registrar] { onBoth(registrar); });
+}
+
+void clearScriptRegistrars()
+{
+    for (auto& list : phases())
+        list.clear();
+}
+
+void runScriptRegistrars()
+{
+    registerValueTypes();
+    for (size_t phase = 0; phase < size_t(ScriptPhase::count); ++phase) {
+        if (ScriptPhase(phase) == ScriptPhase::members)
+            registerHostFunctions();
+        runPhase(ScriptPhase(phase));
+    }
 }

@@ -17,11 +17,11 @@
 #include "script/api_docs.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 
 using namespace AngelScript;
 
-ScriptTestHooks scriptTestHooks;
 
 namespace {
 
@@ -83,12 +83,10 @@ void loadTestMapScripts(const FolderFiles& files) { loadFolder("Map", true, file
 
 void loadAchievements()
 {
-    if (!scriptTestHooks.loadAchievements)
-        return;
     const ModInfo* mod = findMod(activeModName);
     const std::string path = mod ? findFileInModChain(*mod, "Game Data/achievements.xml") : "Game Data/achievements.xml";
     if (irr::io::IXMLReader* reader = createXmlReaderFromFile(resolvePathNoCase(path))) {
-        scriptTestHooks.loadAchievements(reader);
+        scriptEmpireLink->loadAchievements(reader);
         reader->drop();
     }
 }

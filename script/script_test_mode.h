@@ -1,21 +1,6 @@
 // The script test mode ("-test_scripts") and the script-interface documentation ("-dump_api").
 #pragma once
 
-namespace irr::io {
-template <class char_type, class super_class>
-class IIrrXMLReader;
-}
-namespace irr {
-class IReferenceCounted;
-}
-
-// What the test mode asks of the libraries above: the achievement list, which scripts refer to. Set at start-up;
-// left null, no achievements are loaded.
-struct ScriptTestHooks {
-    void (*loadAchievements)(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) = nullptr;
-};
-extern ScriptTestHooks scriptTestHooks;
-
 // Builds every script of the game (server, client, shared, GUI and map scripts of the active mod's chain) in
 // fresh engines without the compiler of generated code, and with `dumpApi` then writes the registered interface
 // of each engine as HTML pages into "api/server" and "api/client" (below the working folder). Everything goes to

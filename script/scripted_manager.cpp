@@ -143,7 +143,7 @@ void saveModules(SaveFileWriter& out)
     }
 }
 
-void sendMessage(const std::string& name, void* empire, uint32_t number, const std::wstring& text, float value)
+void sendMessage(const std::string& name, empire* sender, uint32_t number, const std::wstring& text, float value)
 {
     ModulePtr module;
     {
@@ -157,7 +157,7 @@ void sendMessage(const std::string& name, void* empire, uint32_t number, const s
     HookCall call(module->message);
     if (!call)
         return;
-    passBorrowedObject(call.get(), 0, empire);
+    passBorrowedObject(call.get(), 0, sender);
     call->SetArgDWord(1, number);
     call->SetArgAddress(2, new ScriptString(text)); // the script releases it
     call->SetArgFloat(3, value);

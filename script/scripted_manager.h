@@ -9,6 +9,7 @@ namespace AngelScript {
 class asIScriptFunction;
 }
 class SaveFileWriter;
+class empire;
 class hires_profiler;
 
 // One section per module with a tick. Lives for the whole process.
@@ -46,7 +47,7 @@ void tickModules(float frameTime);
 void saveModules(SaveFileWriter& out);
 
 // Runs the named module's onMessage, when it has one. Any thread.
-void sendMessage(const std::string& name, void* empire, uint32_t number, const std::wstring& text, float value);
+void sendMessage(const std::string& name, empire* sender, uint32_t number, const std::wstring& text, float value);
 
 // Frees every record. Session thread, while nothing runs.
 void clear();

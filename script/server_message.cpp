@@ -8,12 +8,11 @@
 #include "foundation/bit_stream.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_links.h"
 #include "script/script_string.h"
 #include "script/scripted_manager.h"
 
 using namespace AngelScript;
-
-ServerMessageLink serverMessageLink;
 
 namespace {
 
@@ -22,16 +21,15 @@ constexpr size_t longestField = 255;
 bool sendServerMessage(const ScriptString& name, unsigned number, const ScriptString& text, float value)
 {
     return guardNative(false, [&] {
-        if (serverMessageLink.isNetworkClient && serverMessageLink.isNetworkClient()) {
+        if (scriptNetworkLink->isNetworkClient()) {
             BitStream& stream = scratchBitStream();
             stream.Reset();
             writeServerModuleMessage(stream, {name.narrow(), number, text.units(), value});
-            if (serverMessageLink.sendToServer)
-                serverMessageLink.sendToServer(stream);
+            scriptNetworkLink->sendToServer(stream);
             return false;
         }
-        void* empire = serverMessageLink.localPlayerEmpire ? serverMessageLink.localPlayerEmpire() : nullptr;
-        scripted_manager::sendMessage(name.narrow(), empire, number, text.wide(), value);
+        empire* player = scriptEmpireLink->localPlayerEmpire();
+        scripted_manager::sendMessage(name.narrow(), player, number, text.wide(), value);
         return true;
     });
 }

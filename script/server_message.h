@@ -5,17 +5,6 @@
 
 class BitStream;
 
-// What the message route asks of the network and empire libraries; they fill it at start-up. With an entry left
-// null, this process is no network client and the module gets no empire.
-struct ServerMessageLink {
-    bool (*isNetworkClient)() = nullptr;
-    // The local player's empire, handed to the module's onMessage without a reference of its own.
-    void* (*localPlayerEmpire)() = nullptr;
-    // Sends a finished message to the server: reliable and ordered, ordering channel 0.
-    void (*sendToServer)(BitStream& message) = nullptr;
-};
-extern ServerMessageLink serverMessageLink;
-
 constexpr unsigned char serverModuleMessageId = 147;
 
 // One message for a server module, as scripts give it.

@@ -1,6 +1,6 @@
 // The script host's side of a game session: the loader with its flags, the module entry points, collection steps
 // and the release of the engines.
-#include "script/session_scripts.h"
+#include "script/internal/session_scripts.h"
 
 #include <angelscript.h>
 
@@ -57,7 +57,7 @@ public:
     {
         handOverLists();
         // A script's stage text goes to the main thread, which draws it; the loader never draws.
-        loaderDataHooks.showLoadingText = postLoadingStage;
+        loadingTextSink = postLoadingStage;
         flags = std::make_unique<LoaderFlags>();
         if (!threaded) {
             loadScriptsAndDataInline(*flags);
@@ -124,4 +124,4 @@ SessionScripts sessionScriptsService;
 
 } // namespace
 
-void registerScriptsWithSession() { sessionScripts = &sessionScriptsService; }
+void registerScriptsWithSession() { sessionScripts.install(&sessionScriptsService); }

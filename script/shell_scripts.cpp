@@ -1,5 +1,5 @@
 // The shell's script service: the script test mode behind the screen loop's script-test screen.
-#include "script/shell_scripts.h"
+#include "script/internal/shell_scripts.h"
 
 #include "app/IShellScripts.h"
 #include "script/internal/shell_utility_services.h"
@@ -18,6 +18,6 @@ ShellScripts service;
 
 void registerScriptsWithShell()
 {
-    shellScripts = &service;
-    installShellUtilityServices();
+    shellScripts.install(&service);
+    followShellMouse();
 }

@@ -12,7 +12,6 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "script/utility_services.h"
 
 namespace {
 
@@ -30,21 +29,25 @@ bool followMouse(const irr::SEvent& event)
     return false;
 }
 
-void mousePosition(int& x, int& y)
+}
+
+void shellMousePosition(int& x, int& y)
 {
     const std::uint64_t both = lastMouse.load(std::memory_order_relaxed);
     x = int(std::uint32_t(both));
     y = int(std::uint32_t(both >> 32));
 }
 
-unsigned realTime()
+unsigned shellRealTime()
 {
     return engineDevice ? engineDevice->getTimer()->getRealTime() : 0;
 }
 
+double shellGameTime() { return currentGameTime(); }
+
 // Settings change only between sessions, and the registry stays sorted as they are added, so this lookup
 // writes nothing while the session's threads read.
-bool gameSetting(const std::wstring& name, float& value)
+bool shellGameSetting(const std::wstring& name, float& value)
 {
     NamedRegistry<float>& settings = gameSettings();
     const int at = settings.find(name);
@@ -54,6 +57,7 @@ bool gameSetting(const std::wstring& name, float& value)
     return true;
 }
 
+namespace {
 // Scripts read the flags as plain bools at their addresses (registered global properties). A lock-free
 // atomic bool is a bool in memory, so the script sees what the key handling stored.
 bool* asScriptFlag(std::atomic<bool>& flag)
@@ -61,18 +65,10 @@ bool* asScriptFlag(std::atomic<bool>& flag)
     static_assert(std::atomic<bool>::is_always_lock_free && sizeof(std::atomic<bool>) == sizeof(bool));
     return reinterpret_cast<bool*>(&flag);
 }
+} // namespace
 
-}
+bool* shellShiftKey() { return asScriptFlag(shiftDown); }
+bool* shellCtrlKey() { return asScriptFlag(controlDown); }
+bool* shellAltKey() { return asScriptFlag(altDown); }
 
-void installShellUtilityServices()
-{
-    UtilityServices& services = utilityServices;
-    services.gameTime = currentGameTime;
-    services.realTime = realTime;
-    services.gameSetting = gameSetting;
-    services.mousePosition = mousePosition;
-    eventHandler.addCallback(irr::EET_MOUSE_INPUT_EVENT, followMouse);
-    services.shiftKey = asScriptFlag(shiftDown);
-    services.ctrlKey = asScriptFlag(controlDown);
-    services.altKey = asScriptFlag(altDown);
-}
+void followShellMouse() { eventHandler.addCallback(irr::EET_MOUSE_INPUT_EVENT, followMouse); }

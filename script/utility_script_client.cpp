@@ -4,19 +4,15 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_fitting.h"
 #include "script/internal/global_functions.h"
+#include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
 #include "script/script_exception.h"
+#include "script/script_links.h"
 #include "script/script_string.h"
-#include "script/utility_services.h"
 
 using namespace AngelScript;
 
 namespace {
-
-const UtilityServices& services = utilityServices;
-
-// Flags for an input handling that has not given its own: the keys never count as held.
-bool noShift = false, noCtrl = false, noAlt = false;
 
 ScriptString* newText(std::wstring_view text)
 {
@@ -31,9 +27,10 @@ bool fitStrToPixels(const ScriptString& text, unsigned width, ScriptString& fitt
         const std::wstring whole = text.wide();
         std::wstring fit = whole, cut;
         bool wasCut = false;
-        if (services.measureCodeUnit)
-            wasCut = fitTextToWidth(whole, services.measureCodeUnit, width, fit, rest ? &cut : nullptr,
-                                    suffix ? suffix->wide() : std::wstring());
+        const ScriptGuiLink& gui = *scriptGuiLink;
+        if (gui.canMeasure())
+            wasCut = fitTextToWidth(whole, [&gui](wchar_t unit) { return gui.measureCodeUnit(unit); }, width, fit,
+                                    rest ? &cut : nullptr, suffix ? suffix->wide() : std::wstring());
         fitted.units() = toUtf16(fit);
         if (rest)
             rest->units() = toUtf16(cut);
@@ -41,62 +38,52 @@ bool fitStrToPixels(const ScriptString& text, unsigned width, ScriptString& fitt
     });
 }
 
-ScriptString* trackName() { return newText(services.currentTrackName ? services.currentTrackName() : L""); }
-unsigned trackIndex() { return services.currentTrackIndex ? services.currentTrackIndex() : 0; }
-unsigned trackTimeLeft() { return services.currentTrackTimeLeft ? services.currentTrackTimeLeft() : 0; }
-unsigned lastChatId() { return services.lastChatId ? services.lastChatId() : 0; }
-ScriptString* chatLog(unsigned count) { return newText(services.chatLog ? services.chatLog(count) : L""); }
+ScriptString* trackName() { return newText(scriptAudioLink->currentTrackName()); }
+unsigned trackIndex() { return scriptAudioLink->currentTrackIndex(); }
+unsigned trackTimeLeft() { return scriptAudioLink->currentTrackTimeLeft(); }
+unsigned lastChatId() { return scriptNetworkLink->lastChatId(); }
+ScriptString* chatLog(unsigned count) { return newText(scriptNetworkLink->chatLog(count)); }
 
-void sendChat(const ScriptString& text)
-{
-    if (services.sendChat)
-        services.sendChat(text.wide());
-}
+void sendChat(const ScriptString& text) { scriptNetworkLink->sendChat(text.wide()); }
 
 // A key that holds a native action keeps it; otherwise the key is cleared and bound to the script function.
 bool bindFunctionToKey(std::uint8_t key, const ScriptString& function)
 {
-    if (services.keyHasNativeAction && services.keyHasNativeAction(key))
+    ScriptControlsLink& controls = *scriptControlsLink;
+    if (controls.keyHasNativeAction(key))
         return false;
-    if (services.unbindKey)
-        services.unbindKey(key);
-    return services.bindScriptFunctionToKey && services.bindScriptFunctionToKey(key, function.narrow());
+    controls.unbindKey(key);
+    return controls.bindScriptFunctionToKey(key, function.narrow());
 }
 
 void bindKeyByName(const ScriptString& key, const ScriptString& binding)
 {
-    if (services.bindKeyFromText)
-        services.bindKeyFromText(key.wide(), binding.wide());
+    scriptControlsLink->bindKeyFromText(key.wide(), binding.wide());
 }
 
 irr::core::position2di mousePosition()
 {
     int x = 0, y = 0;
-    if (services.mousePosition)
-        services.mousePosition(x, y);
+    shellMousePosition(x, y);
     return {x, y};
 }
 
 void hookLink(const ScriptString& link, const ScriptString& function)
 {
-    if (services.hookLink)
-        services.hookLink(link.wide(), function.wide());
+    scriptGuiLink->hookLink(link.wide(), function.wide());
 }
 
-bool hostsNetworkGame() { return services.hostsNetworkGame && services.hostsNetworkGame(); }
-
-void playAsEmpire(const void* empire)
+void playAsEmpire(const empire* e)
 {
-    if (!empire || !services.empireIsValid || !services.empireIsValid(empire) || hostsNetworkGame())
+    if (!e || !scriptEmpireLink->isValid(*e) || scriptNetworkLink->hostsNetworkGame())
         return;
-    if (services.requestPlayEmpire)
-        services.requestPlayEmpire(empire);
+    scriptNetworkLink->requestPlayEmpire(*e);
 }
 
 void playAsSpectator()
 {
-    if (!hostsNetworkGame() && services.playAsSpectator)
-        services.playAsSpectator();
+    if (!scriptNetworkLink->hostsNetworkGame())
+        scriptNetworkLink->playAsSpectator();
 }
 
 void registerKeyFlags(asIScriptEngine* engine)
@@ -106,9 +93,9 @@ void registerKeyFlags(asIScriptEngine* engine)
     engine->RegisterEnumValue("KeyFlags", "KF_Control", 2);
     engine->RegisterEnumValue("KeyFlags", "KF_Shift", 4);
     engine->RegisterEnumValue("KeyFlags", "KF_Alt", 8);
-    engine->RegisterGlobalProperty("bool shiftKey", services.shiftKey ? services.shiftKey : &noShift);
-    engine->RegisterGlobalProperty("bool ctrlKey", services.ctrlKey ? services.ctrlKey : &noCtrl);
-    engine->RegisterGlobalProperty("bool altKey", services.altKey ? services.altKey : &noAlt);
+    engine->RegisterGlobalProperty("bool shiftKey", shellShiftKey());
+    engine->RegisterGlobalProperty("bool ctrlKey", shellCtrlKey());
+    engine->RegisterGlobalProperty("bool altKey", shellAltKey());
 }
 
 }

@@ -11,6 +11,7 @@
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "script/internal/global_functions.h"
+#include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
@@ -18,8 +19,8 @@
 #include "script/script_math.h"
 #include "script/script_side.h"
 #include "script/script_diagnostics.h"
+#include "script/script_links.h"
 #include "script/script_string.h"
-#include "script/utility_services.h"
 #include "script/utility_text.h"
 
 using namespace AngelScript;
@@ -35,13 +36,13 @@ ScriptString* newText(std::wstring_view text)
 float gameSetting(const ScriptString& name, float fallback)
 {
     float value = fallback;
-    if (!utilityServices.gameSetting || !utilityServices.gameSetting(name.wide(), value))
+    if (!shellGameSetting(name.wide(), value))
         return fallback;
     return value;
 }
 
-double gameTime() { return utilityServices.gameTime ? utilityServices.gameTime() : 0.0; }
-unsigned realTime() { return utilityServices.realTime ? utilityServices.realTime() : 0u; }
+double gameTime() { return shellGameTime(); }
+unsigned realTime() { return shellRealTime(); }
 
 template <class T>
 T minimum(T a, T b) { return std::min(a, b); }
@@ -100,8 +101,7 @@ bool checkLocalizeText(ScriptString& text)
 
 void playSound(const ScriptString& name)
 {
-    if (utilityServices.playSound)
-        utilityServices.playSound(name.wide());
+    scriptAudioLink->playSound(name.wide());
 }
 
 // The get_ functions are marked as property accessors, so that scripts read "gameTime" and "realTime" whatever

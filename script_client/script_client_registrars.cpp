@@ -1,6 +1,6 @@
 // The client and GUI script interface's registrars. So far the math value type `vector` on both engines (map
 // scripts place systems with it); the rest of the interface is still to come.
-#include "script_client/script_client_registrars.h"
+#include "script_client/internal/script_client_registrars.h"
 
 #include <angelscript.h>
 #include <irrlicht/vector3d.h>
@@ -9,7 +9,6 @@
 #include <new>
 
 #include "script/script_engines.h"
-#include "script/script_registrars.h"
 
 using namespace AngelScript;
 using irr::core::vector3df;
@@ -45,9 +44,3 @@ void registerGuiScriptApi()
 }
 
 void registerClientScriptApi() {}
-
-void installScriptClientRegistrars()
-{
-    scriptRegistrars.registerGuiScriptApi = registerGuiScriptApi;
-    scriptRegistrars.registerClientScriptApi = registerClientScriptApi;
-}

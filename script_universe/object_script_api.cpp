@@ -1,10 +1,9 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
 // systems and the galaxy), each a counted reference type.
-#include "script_universe/object_script_api.h"
+#include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
 
-#include "script/script_registrars.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
@@ -47,5 +46,3 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<solarSystem>(engine, "System");
     registerObjectType<objGalaxy>(engine, "Galaxy");
 }
-
-void installObjectScriptRegistrar() { scriptRegistrars.registerObjectScriptAPI = registerObjectScriptAPI; }

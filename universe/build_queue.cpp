@@ -8,9 +8,9 @@
 
 void generic_object::addToQueue(constructible* item)
 {
-    OrderLink& orders = orderLink();
+    OrderLink& orders = *orderLink;
     // Queues live on the server.
-    if (networkLink().isClient() || (buildQueue.empty() && !orders.startCheck(item, this))) {
+    if (networkLink->isClient() || (buildQueue.empty() && !orders.startCheck(item, this))) {
         orders.deleteItem(item);
         return;
     }
@@ -22,8 +22,8 @@ void generic_object::removeFromQueue(constructible* item)
     auto at = std::find(buildQueue.begin(), buildQueue.end(), item);
     if (at == buildQueue.end())
         return;
-    OrderLink& orders = orderLink();
-    EmpireLink& empires = empireLink();
+    OrderLink& orders = *orderLink;
+    EmpireLink& empires = *empireLink;
     // What was paid comes back by the resource's recycle fraction, never above the state's maximum.
     for (int i = 0, n = orders.costCount(item); i < n; ++i) {
         const ItemCost cost = orders.costAt(item, i);
@@ -39,14 +39,14 @@ void generic_object::removeFromQueue(constructible* item)
 
 void generic_object::clearQueue()
 {
-    if (networkLink().isClient()) {
-        networkLink().sendClearQueue(this);
+    if (networkLink->isClient()) {
+        networkLink->sendClearQueue(this);
         return;
     }
     std::vector<constructible*> items = std::move(buildQueue);
     buildQueue.clear();
     for (constructible* item : items)
-        orderLink().deleteItem(item);
+        orderLink->deleteItem(item);
 }
 
 void generic_object::moveInQueue(unsigned from, unsigned to)

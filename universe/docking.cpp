@@ -47,7 +47,7 @@ void placeBesideCarrier(generic_object& carrier, generic_object& object)
 
 bool dockObject(generic_object* carrier, generic_object* object)
 {
-    const bool client = networkLink().isClient();
+    const bool client = networkLink->isClient();
     const float space = object->radius * object->radius;
     if (carrier->bayCapacity - carrier->bayUsed <= space && !client)
         return false;
@@ -57,18 +57,18 @@ bool dockObject(generic_object* carrier, generic_object* object)
     carrier->addRef();
     object->storeContainer(carrier);
     object->setParent(nullptr);
-    empireLink().onObjectDocked(carrier, object);
+    empireLink->onObjectDocked(carrier, object);
     if (object->graphics)
-        graphicsLink().setVisible(object->graphics, false);
+        graphicsLink->setVisible(object->graphics, false);
     object->addRef();
     carrier->docked.push_back({object, std::move(object->mover), space});
 
     if (!client && galaxyLive.load(std::memory_order_acquire) && object->ai)
-        orderLink().clearOrders(object->ai, false);
-    if (networkLink().isServer())
-        networkLink().sendDocked(object, carrier);
+        orderLink->clearOrders(object->ai, false);
+    if (networkLink->isServer())
+        networkLink->sendDocked(object, carrier);
     if (object->graphics)
-        graphicsLink().deselect(object->graphics);
+        graphicsLink->deselect(object->graphics);
     return true;
 }
 
@@ -79,7 +79,7 @@ void undockObjectAt(generic_object* carrier, size_t index)
     generic_object::StoredObject stored = std::move(carrier->docked[index]);
     carrier->docked.erase(carrier->docked.begin() + long(index));
     generic_object* object = stored.object;
-    GraphicsLink& gfx = graphicsLink();
+    GraphicsLink& gfx = *graphicsLink;
 
     object->setParent(carrier->getParent());
     if (generic_object* held = object->container) {
@@ -94,11 +94,11 @@ void undockObjectAt(generic_object* carrier, size_t index)
         gfx.attachToGroup(around->graphics, object->graphics);
     placeBesideCarrier(*carrier, *object);
 
-    if (!networkLink().isClient()) {
+    if (!networkLink->isClient()) {
         if (object->ai)
-            orderLink().giveFuelTransfer(object->ai, carrier, 0x82);
+            orderLink->giveFuelTransfer(object->ai, carrier, 0x82);
         else if (carrier->ai)
-            orderLink().giveFuelTransfer(carrier->ai, object, 2);
+            orderLink->giveFuelTransfer(carrier->ai, object, 2);
     }
     carrier->bayUsed -= stored.space;
     carrier->dockedMass -= object->getTotalMass();
@@ -106,8 +106,8 @@ void undockObjectAt(generic_object* carrier, size_t index)
         carrier->bayUsed = 0;
     if (carrier->dockedMass < 0.0001)
         carrier->dockedMass = 0;
-    if (networkLink().isServer())
-        networkLink().sendUndocked(carrier, object);
+    if (networkLink->isServer())
+        networkLink->sendUndocked(carrier, object);
     releaseObject(object);
 }
 

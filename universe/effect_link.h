@@ -3,7 +3,10 @@
 #include <array>
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class effect_generic;
+class empire;
 class timed_effect;
 class EffectEvent;
 class SaveFileWriter;
@@ -20,7 +23,7 @@ struct EffectValue {
     std::array<unsigned char, 24> values{};
 };
 
-// The design library derives from this and installs itself at start-up (installEffectLink); the default knows
+// The design library derives from this and installs itself in its registration; the default knows
 // no effects, so nothing is ever created. Calls come under the object's system lock.
 class EffectLink {
 public:
@@ -45,7 +48,7 @@ public:
     virtual void runEndActions(timed_effect* effect, bool removal) {}
     // Marks it expired (time -1, remaining -1): its next tick frees it.
     virtual void expire(timed_effect* effect) {}
-    virtual void ownerChanged(timed_effect* effect, const void* oldOwner, const void* newOwner) {}
+    virtual void ownerChanged(timed_effect* effect, const empire* oldOwner, const empire* newOwner) {}
 
     // The amount an effect event carries (its shared time-and-damage value).
     virtual float eventAmount(const EffectEvent& event) const { return 0.f; }
@@ -61,5 +64,5 @@ public:
     virtual EffectValue readEffectData(SaveFileReader& in) const;
 };
 
-EffectLink& effectLink();
-void installEffectLink(EffectLink* link);
+// Installed by the design library's registration; until then the defaults above.
+extern UpwardLink<EffectLink> effectLink;

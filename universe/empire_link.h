@@ -2,12 +2,14 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class empire;
-class Resource;
+class cargoData;
 class generic_object;
 class solarSystem;
 
-// The empire library derives from this and installs itself at start-up (installEmpireLink). Until then the
+// The empire library derives from this and installs itself in its registration. Until then the
 // default answers as a universe without empires: every owner is "no owner", nothing is valid or seen.
 // Calls come from processing threads under the caller's system lock; an implementation guards its own data.
 class EmpireLink {
@@ -51,11 +53,11 @@ public:
     // missing). Read once per session.
     virtual float blockadeRatio() const { return 2.0f; }
 
-    // Resource descriptions by name; an unknown name yields the default description (never null once installed).
-    virtual const Resource* findResource(const std::wstring& name) const { return nullptr; }
-    virtual bool canBeCargo(const Resource* resource) const { return false; }
+    // Resource descriptors by name; an unknown name yields the default descriptor (never null once installed).
+    virtual const cargoData* findResource(const std::wstring& name) const { return nullptr; }
+    virtual bool canBeCargo(const cargoData* resource) const { return false; }
     // The fraction of paid costs refunded when a queued item is removed.
-    virtual float recyclePct(const Resource* resource) const { return 0.f; }
+    virtual float recyclePct(const cargoData* resource) const { return 0.f; }
 
     // Achievement hooks: each checks whether achievements are active and whether its condition holds.
     virtual void onPlanetReparented(generic_object* planet) {}
@@ -63,8 +65,5 @@ public:
     virtual void onStarDestroyed(generic_object* star) {}
 };
 
-// The installed link, or the default. Never null.
-EmpireLink& empireLink();
-// Installs a link (null restores the default). The caller keeps ownership; done at start-up before any thread
-// simulates.
-void installEmpireLink(EmpireLink* link);
+// Installed by the empire library's registration; until then the defaults above.
+extern UpwardLink<EmpireLink> empireLink;

@@ -135,7 +135,7 @@ bool objGalaxy::releaseChild(generic_object* child)
 
 void objGalaxy::renewSystemLinks()
 {
-    if (networkLink().isClient())
+    if (networkLink->isClient())
         return;
     SystemLockHandOver handOver(*this, 50);
     for (size_t i = 0; i < systems.size(); ++i) {
@@ -147,7 +147,7 @@ void objGalaxy::renewSystemLinks()
 // Without workers the galaxy ticks the systems itself, in order, before deep space.
 void objGalaxy::tickSystemsInline(float step)
 {
-    const bool client = networkLink().isClient();
+    const bool client = networkLink->isClient();
     ChildSnapshot order;
     order.reserve(systems.size());
     for (solarSystem* system : systems)

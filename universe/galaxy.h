@@ -10,6 +10,8 @@
 #include "universe/solar_system.h"
 #include "universe/system_processing.h"
 
+class ExploreContext;
+
 // A system and its weight for a search context.
 struct sysWeightPair {
     solarSystem* system;
@@ -52,7 +54,7 @@ public:
     // sizes and fills both trees, then runs the environment hook.
     void finishSetup(bool separate);
     // The best `count` systems by exploration weight above the threshold, best first.
-    std::vector<sysWeightPair> findBestSystems(void* context, unsigned count, float threshold);
+    std::vector<sysWeightPair> findBestSystems(ExploreContext* context, unsigned count, float threshold);
     // Makes a system with `make` (under the galaxy's lock), enters it in the trees and, when workers exist, gives
     // it to a random worker. Returns the system or null.
     solarSystem* createSystem(const std::function<solarSystem*(objGalaxy&)>& make);

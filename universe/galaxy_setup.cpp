@@ -103,12 +103,12 @@ void objGalaxy::finishSetup(bool separate)
         galaxyEnvironmentHook(minCorner, maxCorner);
 }
 
-std::vector<sysWeightPair> objGalaxy::findBestSystems(void* context, unsigned count, float threshold)
+std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, unsigned count, float threshold)
 {
     std::vector<sysWeightPair> best;
     if (count == 0)
         return best;
-    const OrderLink& orders = orderLink();
+    const OrderLink& orders = *orderLink;
     for (solarSystem* system : systems) {
         const float weight = orders.exploreWeight(system, context);
         if (weight <= threshold)

@@ -35,13 +35,13 @@ generic_object::~generic_object()
     eraseObject(uid, this);
     freeAllTimedEffects(false);
     if (ai)
-        orderLink().drop(ai);
+        orderLink->drop(ai);
     for (StoredObject& stored : docked)
         releaseObject(stored.object);
     if (rally)
         releaseObject(rally);
     for (constructible* item : buildQueue)
-        orderLink().deleteItem(item);
+        orderLink->deleteItem(item);
     for (int i = 0; i < 3; ++i) {
         generic_object* link = neighbours[i];
         if (link && link != this) {
@@ -57,8 +57,8 @@ generic_object::~generic_object()
         releaseObject(parent);
     if (container)
         releaseObject(container);
-    if (graphics && graphicsLink().drop(graphics))
-        graphicsLink().destroy(graphics);
+    if (graphics && graphicsLink->drop(graphics))
+        graphicsLink->destroy(graphics);
 }
 
 void generic_object::deleteObject() { delete this; }
@@ -135,7 +135,7 @@ State& generic_object::getOrCreateState(const std::wstring& stateName)
     const size_t before = states.size();
     auto& entry = states.getOrAdd(stateName, State{});
     if (states.size() != before) {
-        entry.value.resource = empireLink().findResource(stateName);
+        entry.value.resource = empireLink->findResource(stateName);
         internCommonString(stateName); // saved as a common-string reference
         stateChangeCounter = stateChangeCounter >= 254 ? 0 : stateChangeCounter + 1;
     }
@@ -151,7 +151,7 @@ State* generic_object::findState(const std::wstring& stateName)
 bool generic_object::addTimedEffect(const EffectValue& effect, float duration, float delay, generic_object* source,
                                     SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag)
 {
-    EffectLink& effects = effectLink();
+    EffectLink& effects = *effectLink;
     timed_effect* made = effects.createTimedEffect(effect, this, duration, delay, source, sourceSub, targetSub, flag);
     if (!made)
         return false;
@@ -178,16 +178,16 @@ void generic_object::setDestination(const irr::core::vector3df& point)
 void generic_object::damage(EffectEvent& event)
 {
     State& damageState = getOrCreateState(L"Damage");
-    damageState.val += effectLink().eventAmount(event);
+    damageState.val += effectLink->eventAmount(event);
     if (damageState.val >= damageState.max)
         queueDestroy(false);
-    if (empireLink().isValid(owner))
+    if (empireLink->isValid(owner))
         setUnderAttack(true);
 }
 
 bool generic_object::isVisibleTo(const empire* viewer, bool force) const
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (force || getFlag(objGlobalVisibility) || empires.seesEverything(viewer))
         return true;
     if (container)
@@ -205,14 +205,14 @@ bool generic_object::isVisibleTo(const empire* viewer) const
 
 void generic_object::setAI(ObjectAI* handler)
 {
-    OrderLink& orders = orderLink();
-    if (graphics && graphicsLink().isMesh(graphics)) {
+    OrderLink& orders = *orderLink;
+    if (graphics && graphicsLink->isMesh(graphics)) {
         const bool wasFleet = ai && orders.isFleetHandler(ai);
         const bool isFleet = handler && orders.isFleetHandler(handler);
         if (wasFleet && !isFleet)
-            graphicsLink().removeFleetIcons(graphics);
+            graphicsLink->removeFleetIcons(graphics);
         else if (isFleet && !wasFleet)
-            graphicsLink().addFleetIcon(graphics);
+            graphicsLink->addFleetIcon(graphics);
     }
     if (handler)
         orders.grab(handler);
@@ -224,9 +224,9 @@ void generic_object::setAI(ObjectAI* handler)
 void generic_object::setGraphics(graphicsObject* g)
 {
     if (g)
-        graphicsLink().grab(g);
-    if (graphics && graphicsLink().drop(graphics))
-        graphicsLink().destroy(graphics);
+        graphicsLink->grab(g);
+    if (graphics && graphicsLink->drop(graphics))
+        graphicsLink->destroy(graphics);
     graphics = g;
 }
 

@@ -1,11 +1,12 @@
 // What universe objects ask of their graphics objects: the render library implements it.
 #pragma once
+#include "foundation/upward_link.h"
 
 class graphicsObject;
 class generic_object;
 class SaveFileWriter;
 
-// The render library derives from this and installs itself at start-up (installGraphicsLink). The default has
+// The render library derives from this and installs itself in its registration. The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
 class GraphicsLink {
 public:
@@ -31,5 +32,5 @@ public:
     virtual void deselect(graphicsObject* g) {}
 };
 
-GraphicsLink& graphicsLink();
-void installGraphicsLink(GraphicsLink* link);
+// Installed by the render library's registration; until then the defaults above.
+extern UpwardLink<GraphicsLink> graphicsLink;

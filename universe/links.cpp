@@ -1,4 +1,4 @@
-// The installed links to the higher libraries, each with its default.
+// The links to the higher libraries, each with its default.
 #include "universe/effect_link.h"
 
 #include "foundation/save_file.h"
@@ -22,29 +22,16 @@ EffectValue EffectLink::readEffectData(SaveFileReader& in) const
 }
 
 namespace {
-// One slot per link: the default lives as long as the process, the installed one as long as its installer says.
-template <class Link>
-struct LinkSlot {
-    Link fallback;
-    Link* installed = nullptr;
-    Link& get() { return installed ? *installed : fallback; }
-};
-
-template <class Link>
-LinkSlot<Link>& slot()
-{
-    static LinkSlot<Link> s;
-    return s;
-}
+// The defaults live as long as the process.
+EmpireLink noEmpires;
+EffectLink noEffects;
+OrderLink noOrders;
+GraphicsLink noGraphics;
+NetworkLink singlePlayer;
 } // namespace
 
-EmpireLink& empireLink() { return slot<EmpireLink>().get(); }
-void installEmpireLink(EmpireLink* link) { slot<EmpireLink>().installed = link; }
-EffectLink& effectLink() { return slot<EffectLink>().get(); }
-void installEffectLink(EffectLink* link) { slot<EffectLink>().installed = link; }
-OrderLink& orderLink() { return slot<OrderLink>().get(); }
-void installOrderLink(OrderLink* link) { slot<OrderLink>().installed = link; }
-GraphicsLink& graphicsLink() { return slot<GraphicsLink>().get(); }
-void installGraphicsLink(GraphicsLink* link) { slot<GraphicsLink>().installed = link; }
-NetworkLink& networkLink() { return slot<NetworkLink>().get(); }
-void installNetworkLink(NetworkLink* link) { slot<NetworkLink>().installed = link; }
+UpwardLink<EmpireLink> empireLink("empireLink", "empire", noEmpires);
+UpwardLink<EffectLink> effectLink("effectLink", "design", noEffects);
+UpwardLink<OrderLink> orderLink("orderLink", "orders", noOrders);
+UpwardLink<GraphicsLink> graphicsLink("graphicsLink", "render", noGraphics);
+UpwardLink<NetworkLink> networkLink("networkLink", "net", singlePlayer);

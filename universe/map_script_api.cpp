@@ -7,7 +7,6 @@
 #include <new>
 
 #include "script/script_engines.h"
-#include "script/script_registrars.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
@@ -86,5 +85,3 @@ void registerMapScriptAPI()
     registerStarDesc(serverEngine);
     registerSystemDesc(serverEngine);
 }
-
-void installMapScriptRegistrar() { scriptRegistrars.registerMapScriptAPI = registerMapScriptAPI; }

@@ -1,8 +1,5 @@
-// The map-description script interface's registrar, called by the engine set-up in its fixed order.
+// The map-description script interface's registrar, which the universe's registration adds to the engine set-up's phases.
 #pragma once
 
 // The map-generation types on the server engine.
 void registerMapScriptAPI();
-
-// Stores the registrar in the engine set-up's table. Start-up, before the first session.
-void installMapScriptRegistrar();

@@ -55,7 +55,7 @@ FakeMobileMover* replicaMoverOf(generic_object& object)
 
 bool networkGameRunning()
 {
-    const NetworkLink& link = networkLink();
+    const NetworkLink& link = *networkLink;
     return link.isServer() || link.isClient();
 }
 
@@ -115,7 +115,7 @@ void broadcastOrbitStarted(const generic_object& object, const OrbitOtherMover& 
     BitStream& out = scratchBitStream();
     out.Reset();
     writeOrbitStarted(out, object.getUID(), orbit);
-    networkLink().sendToAllPeers(out);
+    networkLink->sendToAllPeers(out);
 }
 
 void broadcastOrbitStopped(const generic_object& object)
@@ -125,5 +125,5 @@ void broadcastOrbitStopped(const generic_object& object)
     BitStream& out = scratchBitStream();
     out.Reset();
     writeOrbitStopped(out, object.getUID());
-    networkLink().sendToAllPeers(out);
+    networkLink->sendToAllPeers(out);
 }

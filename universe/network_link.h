@@ -1,5 +1,6 @@
 // What universe objects tell the network: the network library implements it.
 #pragma once
+#include "foundation/upward_link.h"
 
 class generic_object;
 class empire;
@@ -10,7 +11,8 @@ class vector3d;
 }
 
 // The default is a single-player game: neither client nor server, nothing sent. The network library installs
-// its own while a network game runs. Messages are built in the calling thread's scratch stream.
+// its own in its registration, which answers the same while no network game runs. Messages are built in the
+// calling thread's scratch stream.
 class NetworkLink {
 public:
     virtual ~NetworkLink() = default;
@@ -33,5 +35,5 @@ public:
     virtual void sendToAllPeers(BitStream& message) {}
 };
 
-NetworkLink& networkLink();
-void installNetworkLink(NetworkLink* link);
+// Installed by the net library's registration; until then the defaults above.
+extern UpwardLink<NetworkLink> networkLink;

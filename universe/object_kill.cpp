@@ -10,7 +10,7 @@
 
 void generic_object::freeAllTimedEffects(bool runEndActions)
 {
-    EffectLink& effects = effectLink();
+    EffectLink& effects = *effectLink;
     for (timed_effect* effect : timedEffects) {
         if (runEndActions && effects.remainingTime(effect) <= 0) {
             effects.runEndActions(effect, true);
@@ -25,7 +25,7 @@ void generic_object::releaseGraphics(bool tearingDown)
 {
     if (!graphics)
         return;
-    GraphicsLink& gfx = graphicsLink();
+    GraphicsLink& gfx = *graphicsLink;
     if (tearingDown)
         gfx.teardown(graphics, getFlag(objSilentDestroy));
     if (gfx.drop(graphics)) {
@@ -74,8 +74,8 @@ void generic_object::kill(bool silent)
     killDockedObjects();
 
     if (ai) {
-        orderLink().release(ai);
-        orderLink().drop(ai);
+        orderLink->release(ai);
+        orderLink->drop(ai);
         ai = nullptr;
     }
     setOwner(nullptr);
@@ -89,7 +89,7 @@ void generic_object::kill(bool silent)
     // Two objects that rally to each other would otherwise keep each other alive after both died.
     setRally(nullptr);
     mover.reset();
-    if (!tearingDown && networkLink().isServer())
-        networkLink().sendDestroyed(this, silent);
+    if (!tearingDown && networkLink->isServer())
+        networkLink->sendDestroyed(this, silent);
     leaveRegistry();
 }

@@ -10,7 +10,7 @@ namespace {
 // A fleet's leader disbands it on leaving its owner; any other member just leaves.
 void leaveFleet(generic_object& object)
 {
-    OrderLink& orders = orderLink();
+    OrderLink& orders = *orderLink;
     ObjectAI* ai = object.getAI();
     FleetAI* fleet = ai ? orders.fleetOf(ai) : nullptr;
     if (!fleet)
@@ -23,7 +23,7 @@ void leaveFleet(generic_object& object)
 
 void moveRegistration(generic_object& object, empire* from, empire* to)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     if (to)
         empires.registerObject(to, &object);
     if (from)
@@ -33,7 +33,7 @@ void moveRegistration(generic_object& object, empire* from, empire* to)
 // The empires' own statistics of planets and ships follow the owner.
 void moveEmpireStats(const generic_object& object, empire* from, empire* to)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     const int kind = object.getKind();
     ShipStrength ship;
     const bool isShip = kind == kindHulled && shipStrengthOf && shipStrengthOf(object, ship);
@@ -60,7 +60,7 @@ void generic_object::setOwner(empire* newOwner)
         return;
     if (old && newOwner) {
         for (size_t i = timedEffects.size(); i-- > 0;)
-            effectLink().ownerChanged(timedEffects[i], old, newOwner);
+            effectLink->ownerChanged(timedEffects[i], old, newOwner);
     }
     if (isGalaxyTearingDown()) {
         moveRegistration(*this, old, newOwner);
@@ -74,12 +74,12 @@ void generic_object::setOwner(empire* newOwner)
     }
     moveEmpireStats(*this, old, newOwner);
     moveRegistration(*this, old, newOwner);
-    if (!networkLink().isClient()) {
+    if (!networkLink->isClient()) {
         leaveFleet(*this);
         if (ai)
-            orderLink().clearOrders(ai, true);
+            orderLink->clearOrders(ai, true);
     }
     owner = newOwner;
-    if (networkLink().isServer())
-        networkLink().sendOwnerChange(this, newOwner);
+    if (networkLink->isServer())
+        networkLink->sendOwnerChange(this, newOwner);
 }

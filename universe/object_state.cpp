@@ -7,7 +7,7 @@
 #include "universe/generic_object.h"
 
 namespace {
-bool isCargo(const State& state) { return empireLink().canBeCargo(state.resource); }
+bool isCargo(const State& state) { return empireLink->canBeCargo(state.resource); }
 float freeCargo(const generic_object& object) { return object.cargoCapacity - object.cargoUsed; }
 } // namespace
 

@@ -31,7 +31,7 @@ private:
     {
         if (!object.getAI() || !other.getAI())
             return false;
-        const OrderLink& orders = orderLink();
+        const OrderLink& orders = *orderLink;
         const FleetAI* fleet = orders.fleetOf(object.getAI());
         return fleet && fleet == orders.fleetOf(other.getAI());
     }
@@ -82,7 +82,7 @@ void generic_object::avoidCollisions(float dt)
 
 void generic_object::tickTimedEffects(float dt)
 {
-    EffectLink& effects = effectLink();
+    EffectLink& effects = *effectLink;
     for (size_t i = timedEffects.size(); i-- > 0;) {
         if (i >= timedEffects.size())
             continue; // an effect removed others while it ticked
@@ -100,7 +100,7 @@ void generic_object::tickTimedEffects(float dt)
 
 void generic_object::tickBuildQueue(float dt)
 {
-    OrderLink& orders = orderLink();
+    OrderLink& orders = *orderLink;
     while (!buildQueue.empty()) {
         constructible* item = buildQueue.front();
         if (!orders.advance(item, this, dt))
@@ -111,7 +111,7 @@ void generic_object::tickBuildQueue(float dt)
             if (!itemName.empty())
                 text += L": " + itemName;
             text += L"#link#";
-            empireLink().addMessage(owner, text, "build", buildImportance(orders.itemKind(item)), -1.0);
+            empireLink->addMessage(owner, text, "build", buildImportance(orders.itemKind(item)), -1.0);
         }
         orders.complete(item, this);
         if (getFlag(objRepeatQueue)) {
@@ -162,11 +162,11 @@ void generic_object::tick(float dt)
         kill(getFlag(objSilentDestroy));
         return;
     }
-    if (!networkLink().isClient())
+    if (!networkLink->isClient())
         renewNeighbourLinks();
 
     if (ai && !getFlag(objForceReparent)) {
-        orderLink().tick(ai, dt);
+        orderLink->tick(ai, dt);
         if (getFlag(objQueueDestroy)) {
             kill(getFlag(objSilentDestroy));
             return;

@@ -59,7 +59,7 @@ void generic_object::moveStatsBetween(StatsTable* table, empire* who, int sign) 
     if (!table || !who)
         return;
     addPresence(*table, who, sign);
-    if (!empireLink().isValid(who))
+    if (!empireLink->isValid(who))
         return;
     const int kind = getKind();
     ShipStrength ship;
@@ -73,7 +73,7 @@ void generic_object::moveStatsBetween(StatsTable* table, empire* who, int sign) 
 // each is marked expired so that its next tick frees it.
 void generic_object::endParentEffects()
 {
-    EffectLink& effects = effectLink();
+    EffectLink& effects = *effectLink;
     for (size_t i = timedEffects.size(); i-- > 0;) {
         timed_effect* effect = timedEffects[i];
         if (!effects.hasFlag(effect, TEF_Parent))
@@ -103,12 +103,12 @@ void generic_object::setParent(generic_object* newParent)
     if (newParent == old || newParent == this)
         return;
     if (old && newParent && getKind() == kindPlanet)
-        empireLink().onPlanetReparented(this);
+        empireLink->onPlanetReparented(this);
     addRef(); // the object may lose its last other holder while it moves
     setFlag(objGlobalVisibility, radius >= 60.f);
     const irr::core::vector3df absolute = getPosition();
     const bool tearingDown = isGalaxyTearingDown();
-    const bool client = networkLink().isClient();
+    const bool client = networkLink->isClient();
     const bool counted = owner && galaxyLive.load(std::memory_order_acquire);
 
     if (old) {

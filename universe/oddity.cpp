@@ -4,10 +4,10 @@
 #include "universe/empire_link.h"
 
 objOddity::objOddity(std::unique_ptr<MoveHandler> mover, int kind, unsigned uid)
-    : generic_object(std::move(mover), nullptr, empireLink().noOwnerEmpire(), uid), oddityKind(kind)
+    : generic_object(std::move(mover), nullptr, empireLink->noOwnerEmpire(), uid), oddityKind(kind)
 {
     if (owner)
-        empireLink().registerObject(owner, this);
+        empireLink->registerObject(owner, this);
 }
 
 int objOddity::getKind() const { return kindOddity; }

@@ -3,11 +3,15 @@
 #pragma once
 #include <string>
 
+#include "foundation/upward_link.h"
+
 class ObjectAI;
 class FleetAI;
 class constructible;
 class generic_object;
 class solarSystem;
+// What an exploration search scores systems for; the orders library defines it.
+class ExploreContext;
 
 // One cost of a construction item.
 struct ItemCost {
@@ -16,7 +20,7 @@ struct ItemCost {
     float paid = 0;
 };
 
-// The orders library derives from this and installs itself at start-up (installOrderLink). The default has no
+// The orders library derives from this and installs itself in its registration. The default has no
 // handlers or items. Calls come under the object's system lock.
 class OrderLink {
 public:
@@ -53,8 +57,8 @@ public:
     virtual ItemCost costAt(const constructible* item, int index) const { return {}; }
 
     // The weight with which the best-system search scores a system for its context.
-    virtual float exploreWeight(solarSystem* system, void* context) const { return 0.f; }
+    virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
 };
 
-OrderLink& orderLink();
-void installOrderLink(OrderLink* link);
+// Installed by the orders library's registration; until then the defaults above.
+extern UpwardLink<OrderLink> orderLink;

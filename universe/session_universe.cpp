@@ -1,5 +1,5 @@
 // The universe's side of a game session: the current galaxy from its map script to its destruction.
-#include "universe/session_universe.h"
+#include "universe/internal/session_universe.h"
 
 #include "app/ISessionUniverse.h"
 #include "foundation/log.h"
@@ -95,4 +95,4 @@ SessionUniverse sessionUniverseService;
 
 } // namespace
 
-void registerUniverseWithSession() { sessionUniverse = &sessionUniverseService; }
+void registerUniverseWithSession() { sessionUniverse.install(&sessionUniverseService); }

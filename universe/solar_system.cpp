@@ -11,7 +11,7 @@
 #include "universe/object_registry.h"
 
 solarSystem::solarSystem(unsigned uid)
-    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink().noOwnerEmpire(), uid)
+    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), uid)
 {
     radius = 80.f;
 }
@@ -22,40 +22,40 @@ bool solarSystem::isVisibleTo(const empire*) const { return true; }
 
 bool solarSystem::isSystemVisibleTo(const empire* e) const
 {
-    const EmpireLink& empires = empireLink();
+    const EmpireLink& empires = *empireLink;
     return e && ((getPresenceMask() & empires.visionMask(e)) || empires.seesEverything(e));
 }
 bool solarSystem::hasEnemiesOf(const empire* e) const
 {
-    return e && (getPresenceMask() & empireLink().enemyMask(e));
+    return e && (getPresenceMask() & empireLink->enemyMask(e));
 }
 bool solarSystem::hasEnemyMilitaryOf(const empire* e) const
 {
-    return e && (getMilitaryMask() & empireLink().enemyMask(e));
+    return e && (getMilitaryMask() & empireLink->enemyMask(e));
 }
-bool solarSystem::hasMilitary(const empire* e) const { return e && (getMilitaryMask() & empireLink().ownBit(e)); }
+bool solarSystem::hasMilitary(const empire* e) const { return e && (getMilitaryMask() & empireLink->ownBit(e)); }
 bool solarSystem::isContestedFor(const empire* e) const
 {
-    return e && (getContestedMask() & empireLink().ownBit(e));
+    return e && (getContestedMask() & empireLink->ownBit(e));
 }
 bool solarSystem::isBlockadedFor(const empire* e) const
 {
-    return e && (getBlockadedMask() & empireLink().ownBit(e));
+    return e && (getBlockadedMask() & empireLink->ownBit(e));
 }
-bool solarSystem::hasPlanets(const empire* e) const { return e && (getPlanetMask() & empireLink().ownBit(e)); }
+bool solarSystem::hasPlanets(const empire* e) const { return e && (getPlanetMask() & empireLink->ownBit(e)); }
 bool solarSystem::hasEnemyPlanetsOf(const empire* e) const
 {
-    return e && (getPlanetMask() & empireLink().enemyMask(e));
+    return e && (getPlanetMask() & empireLink->enemyMask(e));
 }
 bool solarSystem::hasExplored(const empire* e) const
 {
-    return e && ((getExploredMask() & empireLink().ownBit(e)) || empireLink().seesEverything(e));
+    return e && ((getExploredMask() & empireLink->ownBit(e)) || empireLink->seesEverything(e));
 }
 
 void solarSystem::removeEffect(const std::wstring& effectName)
 {
     for (auto it = effects.begin(); it != effects.end(); ++it) {
-        if (effectLink().effectName(it->definition) == effectName) {
+        if (effectLink->effectName(it->definition) == effectName) {
             effects.erase(it);
             return;
         }
@@ -119,7 +119,7 @@ void solarSystem::tickChildrenFromRandomStart(float step)
 
 void solarSystem::evaluateContest(empire* e, unsigned present)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     const unsigned bit = empires.ownBit(e);
     const Stats* own = stats->find(e);
     const float ownStrength = own ? own->militaryStrength : 0.f;
@@ -153,7 +153,7 @@ void solarSystem::evaluateContest(empire* e, unsigned present)
 
 void solarSystem::updateMasks()
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     const int count = empires.empireCount();
     unsigned present = 0, military = 0, planets = 0;
     for (int i = 0; i < count; ++i) {

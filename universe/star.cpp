@@ -10,7 +10,7 @@
 #include "universe/order_link.h"
 
 objStar::objStar(std::unique_ptr<MoveHandler> mover, unsigned uid)
-    : generic_object(std::move(mover), nullptr, empireLink().noOwnerEmpire(), uid)
+    : generic_object(std::move(mover), nullptr, empireLink->noOwnerEmpire(), uid)
 {
 }
 
@@ -34,7 +34,7 @@ namespace {
 // A fleet member that follows its leader is steered by the fleet, not pushed.
 bool followsFleet(const generic_object& object)
 {
-    const OrderLink& orders = orderLink();
+    const OrderLink& orders = *orderLink;
     const FleetAI* fleet = object.getAI() ? orders.fleetOf(object.getAI()) : nullptr;
     return fleet && !orders.leads(fleet, &object);
 }
@@ -91,9 +91,9 @@ void objStar::tick(float dt)
 
 void objStar::kill(bool silent)
 {
-    if (isValid() && gameStarted.load(std::memory_order_acquire) && !silent && !networkLink().isClient()) {
-        empireLink().onStarDestroyed(this);
-        if (const effect_generic* damage = effectLink().findEffectByName(L"star_damage"); damage && parent) {
+    if (isValid() && gameStarted.load(std::memory_order_acquire) && !silent && !networkLink->isClient()) {
+        empireLink->onStarDestroyed(this);
+        if (const effect_generic* damage = effectLink->findEffectByName(L"star_damage"); damage && parent) {
             EffectValue effect;
             effect.definition = damage;
             // Copied first: an effect that starts at once could change the list.

@@ -12,7 +12,7 @@ void saveStats(StatsTable& table, SaveFileWriter& out)
     out.write(uint16_t(table.size()));
     for (size_t i = 0; i < table.size(); ++i) {
         const Stats& entry = table.at(i);
-        out.write(uint8_t(empireLink().idOf(entry.emp)));
+        out.write(uint8_t(empireLink->idOf(entry.emp)));
         out.write(uint16_t(entry.values.size()));
         for (const auto& named : entry.values) {
             writeCommonStringRef(named.name, out);
@@ -33,19 +33,19 @@ void solarSystem::saveOwnPart(SaveFileWriter& out) const
         writeSaveString(tag, out);
     out.write(uint16_t(effects.size()));
     for (const EffectValue& effect : effects)
-        effectLink().writeEffectData(effect, out);
+        effectLink->writeEffectData(effect, out);
     if (getKind() == kindGalaxy)
         return;
-    const bool group = graphics && graphicsLink().isRenderGroup(graphics);
+    const bool group = graphics && graphicsLink->isRenderGroup(graphics);
     out.write(uint8_t(group ? 1 : 0));
     if (group)
-        graphicsLink().saveRenderGroupState(out, graphics);
+        graphicsLink->saveRenderGroupState(out, graphics);
 }
 
 void solarSystem::loadStats(SaveFileReader& in)
 {
     stats = std::make_unique<StatsTable>();
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     for (unsigned count = in.read<uint16_t>(); count > 0; --count) {
         const uint8_t id = in.read<uint8_t>();
         empire* e = id == 255 ? nullptr : empires.empireByID(id);
@@ -70,7 +70,7 @@ void solarSystem::loadStats(SaveFileReader& in)
 // Older files lack some masks: they follow from the statistics (real empires only).
 void solarSystem::rebuildOldMasks(int version)
 {
-    EmpireLink& empires = empireLink();
+    EmpireLink& empires = *empireLink;
     unsigned presence = 0, military = 0, planets = 0;
     for (size_t i = 0; i < stats->size(); ++i) {
         Stats& entry = stats->at(i);
@@ -116,5 +116,5 @@ void solarSystem::loadOwnPart(SaveFileReader& in)
         tags.insert(tag);
     }
     for (unsigned count = in.read<uint16_t>(); count > 0; --count)
-        effects.push_back(effectLink().readEffectData(in));
+        effects.push_back(effectLink->readEffectData(in));
 }

@@ -48,7 +48,7 @@ void printSystemStats(StatsTable& table)
 {
     for (size_t i = 0; i < table.size(); ++i) {
         Stats& entry = table.at(i);
-        logPrint("Stats for %ls:\n", empireLink().nameOf(entry.emp));
+        logPrint("Stats for %ls:\n", empireLink->nameOf(entry.emp));
         for (const auto& named : entry.values)
             logPrint(" %ls=%f\n", named.name.c_str(), double(named.value));
     }

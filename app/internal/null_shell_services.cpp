@@ -88,11 +88,11 @@ NullScripts nullScripts;
 
 }
 
-IShellRender* shellRender = &nullRender;
-IShellAudio* shellAudio = &nullAudio;
-IShellGui* shellGui = &nullGui;
-IShellControls* shellControls = &nullControls;
-IShellMenus* shellMenus = &nullMenus;
-IShellNetwork* shellNetwork = &nullNetwork;
-IShellEditors* shellEditors = &nullEditors;
-IShellScripts* shellScripts = &nullScripts;
+UpwardLink<IShellRender> shellRender("shellRender", "render", nullRender);
+UpwardLink<IShellAudio> shellAudio("shellAudio", "audio", nullAudio);
+UpwardLink<IShellGui> shellGui("shellGui", "gui", nullGui);
+UpwardLink<IShellControls> shellControls("shellControls", "controls", nullControls);
+UpwardLink<IShellMenus> shellMenus("shellMenus", "menus", nullMenus);
+UpwardLink<IShellNetwork> shellNetwork("shellNetwork", "net", nullNetwork);
+UpwardLink<IShellEditors> shellEditors("shellEditors", "editors", nullEditors);
+UpwardLink<IShellScripts> shellScripts("shellScripts", "script", nullScripts);

@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <regex>
 
 #include "app/crash_report.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
@@ -17,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `crash` in a child with the handler installed; returns the signal that ended the child (0 if none).
+// Runs `crash` in a child with the handler installed; returns the signal that ended the child (0 if none). A
+// handler that hangs fails the test after the limit instead of hanging it.
 int crashInChild(const fs::path& folder, void (*crash)())
 {
     const pid_t child = fork();
@@ -26,9 +29,13 @@ int crashInChild(const fs::path& folder, void (*crash)())
         crash();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+        return 0;
+    }
+    const qvtest::ProgramEnd end = qvtest::waitForChild(child, std::chrono::seconds(60));
+    EXPECT_TRUE(end.ended) << "the crashed child did not end";
+    return end.signal;
 }
 
 std::vector<fs::path> reports(const fs::path& folder)

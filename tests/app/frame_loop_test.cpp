@@ -14,6 +14,7 @@
 #include "app/session_state.h"
 #include "foundation/system_lock.h"
 #include "tests/app/session_fakes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ TEST(FrameWorkers, EveryReleasedStepRunsOncePerFrame)
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     for (bool inlineSteps : {false, true}) {
+        SCOPED_TRACE(inlineSteps ? "inline steps" : "worker threads");
         scripts.moduleTicks = 0;
         scripts.guiTicks = 0;
         FrameWorkers workers;
@@ -131,8 +133,7 @@ public:
     void resumeSystemProcessing() override { }
     void tickGalaxy(float) override
     {
-        while (hold.load())
-            std::this_thread::yield();
+        EXPECT_TRUE(qvtest::waitUntil([this] { return !hold.load(); })) << "the held galaxy step was never let go";
         ++ticks;
     }
     void destroyGalaxy() override { }
@@ -149,8 +150,8 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     HeldGalaxy universe;
-    ISessionUniverse* saved = sessionUniverse;
-    sessionUniverse = &universe;
+    ISessionUniverse* saved = sessionUniverse.get();
+    sessionUniverse.install(&universe);
     FrameWorkers workers;
     workers.create(true);
     EXPECT_EQ(universe.ticks.load(), 1) << "the galaxy update made on this thread";
@@ -158,12 +159,10 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     workers.releaseBackground(false);
     EXPECT_FALSE(workers.galaxyDone()) << "the step just released has not run";
     universe.hold = false;
-    for (int i = 0; i < 100000 && !workers.galaxyDone(); ++i)
-        std::this_thread::yield();
-    EXPECT_TRUE(workers.galaxyDone());
+    EXPECT_TRUE(qvtest::waitUntil([&] { return workers.galaxyDone(); }));
     EXPECT_EQ(universe.ticks.load(), 2);
     workers.stop();
-    sessionUniverse = saved;
+    sessionUniverse.install(saved);
 }
 
 // The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle

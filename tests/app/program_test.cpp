@@ -10,9 +10,10 @@
 #include "app/config_keys.h"
 #include "app/logical_cpus.h"
 #include "foundation/config_file.h"
-#include "tests/app/program_runner.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -45,26 +46,10 @@ class Program : public testing::Test {
 protected:
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
 
+    // The run's environment: the test's home, the display (none when empty) and the test-frames count.
     std::map<std::string, std::string> environment(const std::string& display, const std::string& frames = "") const
     {
         return qvtest::homeEnvironment(home.path(), display, frames);
-    }
-
-    // Runs the program to its end; the test fails with its output when it does not exit normally.
-    void runToExit(
-        const std::vector<std::string>& arguments, const std::string& display, const std::string& frames = "")
-    {
-        qvtest::RunningProgram program(arguments, environment(display, frames));
-        ASSERT_TRUE(program.started());
-        const qvtest::ProgramEnd end = program.wait(120s);
-        ASSERT_TRUE(end.ended) << "still running\n" << program.output();
-        ASSERT_EQ(end.exitCode, 0) << "signal " << end.signal << "\n" << program.output();
-    }
-
-    void skipWithoutX(const qvtest::XServer& x)
-    {
-        if (x.display().empty())
-            GTEST_SKIP() << "no X server for this test: " << x.problem();
     }
 
     qvtest::TempHome home;
@@ -72,7 +57,7 @@ protected:
 
 TEST_F(Program, TheFirstStartMakesThePerUserFolderAndTheSecondChangesOnlyTheLog)
 {
-    runToExit({"-test_scripts"}, ""); // no display: opening a window would fail the start
+    qvtest::runToExit({"-test_scripts"}, environment("")); // no display: opening a window would fail the start
     for (const char* folder : {"Profiles", "Saves", "Screenshots", "Mods"})
         EXPECT_TRUE(fs::is_directory(root() / folder)) << folder;
     EXPECT_EQ(qvtest::readFileBytes(root() / "config.cfg"), defaultConfigText());
@@ -84,14 +69,14 @@ TEST_F(Program, TheFirstStartMakesThePerUserFolderAndTheSecondChangesOnlyTheLog)
     EXPECT_FALSE(fs::exists(root() / "autoexec.ini")) << "the script test reads no autoexec.ini";
 
     const FileState config = stateOf(root() / "config.cfg");
-    runToExit({"-test_scripts"}, "");
+    qvtest::runToExit({"-test_scripts"}, environment(""));
     EXPECT_EQ(stateOf(root() / "config.cfg"), config);
     EXPECT_NE(qvtest::readFileBytes(root() / "log.txt").find("Loading config.cfg...\n"), std::string::npos);
 }
 
 TEST_F(Program, BadArgumentsAreLoggedAndTheStartGoesOn)
 {
-    runToExit({"-test_scripts", "--bogus", "+map"}, "");
+    qvtest::runToExit({"-test_scripts", "--bogus", "+map"}, environment(""));
     const std::string log = qvtest::readFileBytes(root() / "log.txt");
     EXPECT_NE(log.find("\tBad command line argument: '--bogus'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tBad command line argument: '+map requires a map name'\n"), std::string::npos) << log;
@@ -101,7 +86,7 @@ TEST_F(Program, DefaultsEmptiesTheConfigurationBeforeItIsRead)
 {
     fs::create_directories(root());
     std::ofstream(root() / "config.cfg") << "[Graphics]\r\nresolution = 800x600\r\n";
-    runToExit({"-test_scripts", "-DEFAULTS"}, "");
+    qvtest::runToExit({"-test_scripts", "-DEFAULTS"}, environment(""));
     EXPECT_EQ(qvtest::readFileBytes(root() / "config.cfg"), defaultConfigText());
 }
 
@@ -110,7 +95,7 @@ TEST_F(Program, AnOlderPerUserFolderMovesIn)
     const fs::path old = home.path() / ".local/share/Quorvane";
     fs::create_directories(old / "Saves");
     std::ofstream(old / "Saves/old.qvs") << "save";
-    runToExit({"-test_scripts"}, "");
+    qvtest::runToExit({"-test_scripts"}, environment(""));
     EXPECT_EQ(qvtest::readFileBytes(root() / "Saves/old.qvs"), "save");
     EXPECT_FALSE(fs::exists(old));
 }
@@ -118,8 +103,8 @@ TEST_F(Program, AnOlderPerUserFolderMovesIn)
 TEST_F(Program, UnderXTheWindowOpensAndTheTestFramesEndIt)
 {
     qvtest::XServer x;
-    skipWithoutX(x);
-    runToExit({"-verbose"}, x.display(), "20");
+    QV_NEED_X_SERVER(x);
+    qvtest::runToExit({"-verbose"}, environment(x.display(), "20"));
     const std::string log = qvtest::readFileBytes(root() / "log.txt");
     for (const char* line :
         {"Initializing Engine...\n", "Quorvane build: 1.2.1.2\n", "Shutting down engine\n", "Running time: "})
@@ -131,7 +116,7 @@ TEST_F(Program, UnderXTheWindowOpensAndTheTestFramesEndIt)
     const FileState config = stateOf(root() / "config.cfg");
     const FileState autoexec = stateOf(root() / "autoexec.ini");
     const FileState controls = stateOf(root() / "controls.cfg");
-    runToExit({}, x.display(), "5");
+    qvtest::runToExit({}, environment(x.display(), "5"));
     EXPECT_EQ(stateOf(root() / "config.cfg"), config);
     EXPECT_EQ(stateOf(root() / "autoexec.ini"), autoexec);
     EXPECT_EQ(stateOf(root() / "controls.cfg"), controls);
@@ -140,7 +125,7 @@ TEST_F(Program, UnderXTheWindowOpensAndTheTestFramesEndIt)
 TEST_F(Program, TheWindowHasItsTitleAndConfiguredSizeAndClosingItEndsTheProgram)
 {
     qvtest::XServer x;
-    skipWithoutX(x);
+    QV_NEED_X_SERVER(x);
     fs::create_directories(root());
     std::ofstream(root() / "config.cfg") << "[Graphics]\r\nbFullScreen = false\r\nresolution = 800x600\r\n";
     qvtest::RunningProgram program({"-verbose"}, environment(x.display()));
@@ -161,11 +146,11 @@ TEST_F(Program, TheWindowHasItsTitleAndConfiguredSizeAndClosingItEndsTheProgram)
 TEST_F(Program, ACrashLeavesAReportInThePerUserFolder)
 {
     qvtest::XServer x;
-    skipWithoutX(x);
+    QV_NEED_X_SERVER(x);
     qvtest::RunningProgram program({}, environment(x.display()));
     ASSERT_TRUE(program.started());
     ASSERT_NE(x.waitForWindow("Quorvane", 60s).id, 0u) << program.output();
-    kill(program.id(), SIGSEGV);
+    ASSERT_TRUE(program.signal(SIGSEGV));
     const qvtest::ProgramEnd end = program.wait(60s);
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.signal, SIGSEGV) << "the report must not swallow the crash";

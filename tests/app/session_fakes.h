@@ -33,8 +33,8 @@ public:
 // Installs the fake for the scope of a test.
 class ScopedScripts {
 public:
-    explicit ScopedScripts(ISessionScripts& fake) : saved(sessionScripts) { sessionScripts = &fake; }
-    ~ScopedScripts() { sessionScripts = saved; }
+    explicit ScopedScripts(ISessionScripts& fake) : saved(sessionScripts.get()) { sessionScripts.install(&fake); }
+    ~ScopedScripts() { sessionScripts.install(saved); }
 
 private:
     ISessionScripts* saved;

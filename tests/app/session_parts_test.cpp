@@ -92,6 +92,7 @@ TEST_F(SavePreRead, DamagedTablesRaiseTheirErrors)
         {u32(0x7fffffff), 4, "Unexpected EOF"}, // a hostile count
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         try {
             preReadSaveSettings(write(52, c.body), settings, constants);
             ADD_FAILURE() << "no error for " << c.message;

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "tests/app/program_runner.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -19,26 +19,18 @@ protected:
 
     void SetUp() override
     {
-        if (x.display().empty())
-            GTEST_SKIP() << "no X server for this test: " << x.problem();
+        QV_NEED_X_SERVER(x);
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
         fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
     }
 
-    // Runs the program to its end and returns its log; the test fails unless it exits normally.
+    // Runs the program with the test maps to its end and returns its log; the test fails unless it exits normally.
     std::string run(std::vector<std::string> arguments, const std::string& frames)
     {
         arguments.insert(arguments.end(), {"+mod", "testmaps", "-verbose"});
-        qvtest::RunningProgram program(arguments,
-            {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
-                {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", x.display()},
-                {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"}});
-        EXPECT_TRUE(program.started());
-        const qvtest::ProgramEnd end = program.wait(120s);
-        EXPECT_TRUE(end.ended) << "still running\n" << program.output();
-        EXPECT_EQ(end.exitCode, 0) << "signal " << end.signal << "\n" << program.output();
+        qvtest::runToExit(arguments, qvtest::homeEnvironment(home.path(), x.display(), frames));
         return qvtest::readFileBytes(root() / "log.txt");
     }
 

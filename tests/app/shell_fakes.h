@@ -20,16 +20,16 @@ namespace qvtest {
 template <class Interface>
 class Installed : public Interface {
 public:
-    explicit Installed(Interface*& slot)
-        : slot(slot)
-        , previous(slot)
+    explicit Installed(UpwardLink<Interface>& link)
+        : link(link)
+        , previous(link.get())
     {
-        slot = this;
+        link.install(this);
     }
-    ~Installed() override { slot = previous; }
+    ~Installed() override { link.install(previous); }
 
 private:
-    Interface*& slot;
+    UpwardLink<Interface>& link;
     Interface* previous;
 };
 

@@ -23,7 +23,7 @@ protected:
         gameStarted.store(false);
         UniverseTest::TearDown();
         clearEffects();
-        installEffectLink(nullptr);
+        effectLink.install(nullptr);
     }
 };
 

@@ -141,6 +141,7 @@ TEST_F(ScriptFiles, MissingOrEmptyFilesAreLoggedAndNothingIsBuilt)
 {
     write("Game Data/scripts/server/empty.as", "");
     for (const char* path : {"Game Data/scripts/server/none.as", "Game Data/scripts/server/empty.as"}) {
+        SCOPED_TRACE(path);
         clearLog();
         loadScriptFile(serverEngine, path);
         EXPECT_NE(log().find(std::string("Failed to load script file \"") + path +

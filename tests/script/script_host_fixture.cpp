@@ -6,7 +6,6 @@
 #include <fstream>
 #include <mutex>
 
-#include "foundation/log.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -15,6 +14,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -27,19 +27,12 @@ namespace qvtest {
 
 namespace {
 
-std::mutex captureLock;
-std::string captured;
+std::mutex notesLock;
 std::vector<int> noted;
-
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(captureLock);
-    captured += text;
-}
 
 void note(int value)
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.push_back(value);
 }
 
@@ -70,7 +63,7 @@ void ScriptHostFixture::SetUp()
     std::filesystem::current_path(folder);
     clearLog();
     clearNotes();
-    ASSERT_TRUE(addLogSink(captureLog));
+    installThreadContextHooks();
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
     registerStandIns(clientEngine);
@@ -85,12 +78,12 @@ void ScriptHostFixture::TearDown()
     releaseScriptEngines();
     initThreadData(); // gives back this thread's contexts of the old engines
     moduleDataStreams = {};
-    serverMessageLink = {};
-    loaderDataHooks = {};
+    scriptEmpireLink.install(nullptr);
+    scriptNetworkLink.install(nullptr);
+    loadingTextSink = nullptr;
     scriptLoadLists = {};
     activeModName.assign(1, '/'); // the base game
     clearMods();
-    removeConsoleLogSink(captureLog);
     std::filesystem::current_path(oldWorkingFolder);
     std::filesystem::remove_all(folder);
 }
@@ -104,13 +97,11 @@ void ScriptHostFixture::write(const std::string& relativePath, const std::string
 
 std::string ScriptHostFixture::log() const
 {
-    std::lock_guard<std::mutex> hold(captureLock);
-    return captured;
+    return captured.text();
 }
 
 void ScriptHostFixture::clearLog()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
     captured.clear();
 }
 
@@ -129,13 +120,13 @@ int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const
 
 std::vector<int> ScriptHostFixture::notes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     return noted;
 }
 
 void ScriptHostFixture::clearNotes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.clear();
 }
 

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_capture.h"
+
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptFunction;
 }
+
+class empire;
 
 namespace qvtest {
 
@@ -20,6 +24,8 @@ namespace qvtest {
 struct FakeEmpire {
     int id = 0;
 };
+// The host never looks into an empire: it hands the pointer on to scripts, which see the stand-in.
+inline empire* asEmpire(FakeEmpire& standIn) { return reinterpret_cast<empire*>(&standIn); }
 struct FakeObject {
     std::atomic<int> refs{1};
     int id = 0;
@@ -52,6 +58,7 @@ protected:
 
 private:
     std::filesystem::path oldWorkingFolder;
+    LogCapture captured;
 };
 
 }

@@ -6,16 +6,18 @@
 #include <thread>
 
 #include "foundation/formula.h"
-#include "foundation/log.h"
 #include "foundation/thread_data.h"
 #include "foundation/threads.h"
 #include "script/rule_settings.h"
 #include "script/script_registrars.h"
 #include "script/script_engines.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "tests/script/script_host_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
 
 using namespace AngelScript;
 
@@ -40,7 +42,7 @@ protected:
         lists.guiScripts = {"Game Data/gui/panel.as"};
         lists.technologyFiles = {"tech.txt"};
         lists.gameSettings = &settings;
-        loaderDataHooks.loadTechnologies = [](const std::string&) { ++technologies; };
+        scriptEmpireLink.install(&empires);
         technologies = 0;
     }
 
@@ -48,6 +50,7 @@ protected:
     {
         EXPECT_TRUE(flags.done.load());
         for (const char* stage : {"Hooking script functions", "Loading/Building scripts", "Loading game data files"}) {
+            SCOPED_TRACE(stage);
             EXPECT_NE(log().find(std::string("============\n") + stage + "...\n============\n"), std::string::npos);
             EXPECT_NE(log().find(std::string("============\n") + stage + "... Finished("), std::string::npos);
         }
@@ -62,7 +65,13 @@ protected:
         EXPECT_EQ(technologies, 1);
     }
 
+    // Counts the technology files the data stage hands to the empire library.
+    struct CountingEmpires : ScriptEmpireLink {
+        void loadTechnologies(const std::string&) override { ++technologies; }
+    };
+
     NamedRegistry<float> settings;
+    CountingEmpires empires;
     static inline int technologies = 0;
 };
 
@@ -72,8 +81,8 @@ TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
     ThreadHandle loader;
     startThread([&] { loadScriptsAndData(&flags); }, loader, true);
     // Nothing has set resourcesReady: the loader holds before the technology files.
-    for (int i = 0; i < 5000 && log().find("Loading game data files...\n") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(qvtest::waitUntil([&] { return log().find("Loading game data files...\n") != std::string::npos; }))
+        << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(flags.done.load());
     EXPECT_EQ(technologies, 0);
@@ -123,6 +132,7 @@ TEST(RuleSettings, ValuesAndTheirDefaults)
         {{{L"LIMIT_SHIPS", 1e30f}}, 2.0f, 2147483647},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         NamedRegistry<float> settings;
         for (const auto& [name, value] : c.settings)
             settings.getOrAdd(name, value);
@@ -134,12 +144,8 @@ TEST(RuleSettings, ValuesAndTheirDefaults)
     }
 }
 
-std::string capturedMessages;
-void captureMessages(const char* text) { capturedMessages += text; }
-
 TEST(CompilerMessages, FormsByWhatTheMessageNames)
 {
-    ASSERT_TRUE(addLogSink(captureMessages));
     struct Case {
         const char* section;
         int row, col;
@@ -151,12 +157,12 @@ TEST(CompilerMessages, FormsByWhatTheMessageNames)
         {"a.as", 3, 4, true, "AS Server Error in a.as: text\n line: 3, col: 4\n"},
     };
     for (const Case& c : cases) {
-        capturedMessages.clear();
+        SCOPED_TRACE(c.expected);
+        qvtest::LogCapture log;
         asSMessageInfo message{c.section, c.row, c.col, asMSGTYPE_WARNING, "text"};
         (c.server ? serverMessageCallback : clientMessageCallback)(&message, nullptr);
-        EXPECT_EQ(capturedMessages, c.expected);
+        EXPECT_EQ(log.text(), c.expected);
     }
-    removeConsoleLogSink(captureMessages);
 }
 
 }
@@ -170,42 +176,39 @@ std::vector<std::string> calls;
 // Each later registrar notes its name, pass and engine, so the order the engine set-up calls them in shows.
 std::string engineName(asIScriptEngine* engine) { return engine == serverEngine ? "S" : "C"; }
 
-TEST(ScriptRegistrarOrder, LaterLibrariesRegisterInTheirFixedOrder)
+// Libraries add their registrars in folder order, each with its phase; the set-up runs the phases in order and,
+// within one, the registrars as they were added, engine registrars on the server engine first.
+TEST(ScriptRegistrarOrder, PhasesRunInOrderAndKeepTheOrderOfAdding)
 {
-    ScriptRegistrars& r = scriptRegistrars;
-    r.registerGuiScriptApi = [] { calls.push_back("gui"); };
-    r.registerSubSystemTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "subsys-" : "subsys+"); };
-    r.registerTreatyTypes = [](bool declareOnly) { calls.push_back(declareOnly ? "treaty-" : "treaty+"); };
-    r.registerResearchTypes = [](asIScriptEngine* e, bool declareOnly, bool server) {
-        calls.push_back((declareOnly ? "research-" : "research+") + engineName(e) + (server ? "1" : "0"));
-    };
-    r.registerEmpireType = [](asIScriptEngine* e, bool server) { calls.push_back("empire" + engineName(e)); };
-    r.registerTreatyListType = [](asIScriptEngine* e) { calls.push_back("treatyList" + engineName(e)); };
-    r.registerObjectScriptAPI = [](asIScriptEngine* e, bool server) {
-        calls.push_back("object" + engineName(e) + (server ? "1" : "0"));
-    };
-    r.registerEmpireObjectsType = [](asIScriptEngine* e) { calls.push_back("empireObjects" + engineName(e)); };
-    r.registerFleetType = [](asIScriptEngine* e, bool) { calls.push_back("fleet" + engineName(e)); };
-    r.registerEventType = [] { calls.push_back("event"); };
-    r.registerSysRefType = [] { calls.push_back("sysRef"); };
-    r.registerEffectorTypes = [] { calls.push_back("effector"); };
-    r.registerMapScriptAPI = [] { calls.push_back("map"); };
-    r.registerClientScriptApi = [] { calls.push_back("client"); };
-    r.registerOrderBindings = [] { calls.push_back("orders"); };
+    calls.clear();
+    clearScriptRegistrars();
+    addScriptRegistrar(ScriptPhase::members, [] { calls.push_back("lowMembers"); });
+    addScriptRegistrar(ScriptPhase::dependentTypes, [] { calls.push_back("map"); });
+    addEngineRegistrar(ScriptPhase::baseTypes, [](asIScriptEngine* e, bool server) {
+        calls.push_back("base" + engineName(e) + (server ? "1" : "0"));
+    });
+    addScriptRegistrar(ScriptPhase::typeNames, [] { calls.push_back("names"); });
+    addEngineRegistrar(ScriptPhase::objectTypes, [](asIScriptEngine* e) { calls.push_back("object" + engineName(e)); });
+    addScriptRegistrar(ScriptPhase::dependentTypes, [] { calls.push_back("orders"); });
+    addScriptRegistrar(ScriptPhase::members, [] { calls.push_back("highMembers"); });
+    addScriptRegistrar(ScriptPhase::valueTypes, [] {
+        // The host's value types come first, and its own functions only after the dependent types.
+        calls.push_back(serverEngine->GetTypeInfoByName("string") ? "values" : "values without string");
+        calls.push_back(clientEngine->GetGlobalFunctionByDecl(
+                            "bool sendServerMessage(const string &in, uint, const string &in, float)")
+                            ? "host functions too early"
+                            : "host functions later");
+    });
     setUpScriptEngines(false);
-    const std::vector<std::string> expected = {
-        "gui", "subsys-", "treaty-", "research-S1", "research-C0", "empireS", "empireC", "treaty+", "treatyListS",
-        "treatyListC", "objectS1", "objectC0", "empireObjectsS", "empireObjectsC", "fleetS", "fleetC", "event",
-        "sysRef", "effector", "map", "client", "orders", "research+S1", "research+C0", "subsys+"};
+    const std::vector<std::string> expected = {"values", "host functions later", "names", "baseS1", "baseC0",
+                                               "objectS", "objectC", "map", "orders", "lowMembers", "highMembers"};
     EXPECT_EQ(calls, expected);
-    // The value types and the host's own functions are there for every later registrar.
-    EXPECT_NE(serverEngine->GetTypeInfoByName("string"), nullptr);
     EXPECT_NE(clientEngine->GetTypeInfoByDecl("array<int>"), nullptr);
     EXPECT_NE(clientEngine->GetGlobalFunctionByDecl("bool sendServerMessage(const string &in, uint, const string &in, float)"),
               nullptr);
     EXPECT_NE(serverEngine->GetGlobalFunctionByDecl("void updateLoadScreen(const string &in)"), nullptr);
     releaseScriptEngines();
-    scriptRegistrars = {};
+    clearScriptRegistrars();
 }
 
 }

@@ -10,6 +10,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/script_string.h"
 #include "script/scripted_gui_manager.h"
@@ -68,8 +69,8 @@ TEST_F(ScriptModules, ServerModulesRunEveryEntryPoint)
     scripted_manager::tickModules(0.25f);
     scripted_manager::tickModules(0.5f);
     FakeEmpire empire{7};
-    scripted_manager::sendMessage("rules", &empire, 42, L"hello", 2.5f);
-    scripted_manager::sendMessage("nobody", &empire, 1, L"x", 0); // no such module: nothing happens
+    scripted_manager::sendMessage("rules", asEmpire(empire), 42, L"hello", 2.5f);
+    scripted_manager::sendMessage("nobody", asEmpire(empire), 1, L"x", 0); // no such module: nothing happens
     scripted_manager::deinitModules();
     EXPECT_EQ(notes(), (std::vector<int>{1, 250, 500, 7, 42, 5, 2, 3}));
     EXPECT_EQ(log().find("Script Exception"), std::string::npos) << log();
@@ -128,16 +129,24 @@ TEST_F(ScriptModules, ClientScriptsMessageServerModulesLocallyOrThroughTheServer
         return call->GetReturnByte() != 0;
     };
     static FakeEmpire player{3};
-    serverMessageLink.localPlayerEmpire = [] { return static_cast<void*>(&player); };
+    struct PlayerEmpire : ScriptEmpireLink {
+        empire* localPlayerEmpire() const override { return asEmpire(player); }
+    } empires;
+    scriptEmpireLink.install(&empires);
     EXPECT_TRUE(callSend("rules"));
     EXPECT_TRUE(callSend("nobody"));
     EXPECT_EQ(notes(), (std::vector<int>{3, 9, 3, 1}));
 
-    static std::vector<unsigned char> sent;
-    serverMessageLink.isNetworkClient = [] { return true; };
-    serverMessageLink.sendToServer = [](BitStream& message) {
-        sent.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
-    };
+    struct Client : ScriptNetworkLink {
+        bool isNetworkClient() const override { return true; }
+        void sendToServer(BitStream& message) override
+        {
+            sent.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        }
+        std::vector<unsigned char> sent;
+    } client;
+    scriptNetworkLink.install(&client);
+    std::vector<unsigned char>& sent = client.sent;
     EXPECT_FALSE(callSend(std::string(300, 'n')));
     BitStream received(sent.data(), sent.size(), true);
     unsigned char id = 0;

@@ -2,16 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
 #include "script/script_diagnostics.h"
+#include "script/script_links.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace AngelScript;
 
 namespace {
-
-std::string logged;
-void collect(const char* text) { logged += text; }
 
 // Stand-ins for the game's types: a value type of three floats and an object with a name.
 struct Thing {
@@ -19,6 +17,16 @@ struct Thing {
 };
 Thing namedThing{L"Homeworld of a rather long-winded empire"};
 Thing* thing() { return &namedThing; }
+
+// The snapshot reads script handles of Object as objects; here they point at the stand-in.
+struct ThingNames : ScriptSnapshotLink {
+    bool showsObjects() const override { return true; }
+    std::wstring objectName(const generic_object& object) const override
+    {
+        return reinterpret_cast<const Thing&>(object).name;
+    }
+};
+ThingNames thingNames;
 void makeVector(float* at) { at[0] = 1; at[1] = 2; at[2] = 3; }
 
 class SnapshotTest : public qvtest::ScriptFixture {
@@ -32,16 +40,13 @@ protected:
         engine->RegisterGlobalFunction("Object@ thing()", asFUNCTION(thing), asCALL_CDECL);
         engine->RegisterGlobalFunction("void printVals()", asFUNCTION(printVals), asCALL_CDECL);
         ASSERT_TRUE(messages.empty()) << messageText();
-        snapshotReaders.objectName = [](const void* o) { return static_cast<const Thing*>(o)->name; };
+        scriptSnapshotLink.install(&thingNames);
         buildTypeKindTable(engine);
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
-    void TearDown() override
-    {
-        removeConsoleLogSink(collect);
-        snapshotReaders = SnapshotReaders();
-    }
+    void TearDown() override { scriptSnapshotLink.install(nullptr); }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(SnapshotTest, EveryKindPrintsInItsFormat)
@@ -63,7 +68,7 @@ void f(int arg) {
 void empty() { printVals(); }
 )")) << messageText();
     ASSERT_EQ(exceptionOf("void empty()"), "");
-    EXPECT_EQ(logged, "") << "no variables, no header";
+    EXPECT_EQ(log.text(), "") << "no variables, no header";
 
     ASSERT_EQ(exceptionOf("void f(int)"), "");
     const std::string expected = "Script snapshot: test::f\n  test(13)\n"
@@ -87,7 +92,7 @@ void empty() { printVals(); }
                                  " Object@ o: Homeworld of a rather long-win...\n"
                                  " Object@ nobody: <Null Handle>\n"
                                  " int[] list: <Not a simple type>\n";
-    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(log.text(), expected);
 }
 
 }

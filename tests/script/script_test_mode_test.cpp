@@ -89,6 +89,7 @@ TEST_F(ScriptTestMode, DumpApiWritesBothEnginesPages)
 {
     EXPECT_EQ(runMode(true), 0) << err;
     for (const char* side : {"api/server/", "api/client/"}) {
+        SCOPED_TRACE(side);
         const std::string prefix = side;
         EXPECT_NE(page(prefix + "index.html").find("<a href='class.XMLReader.html'>XMLReader</a>"), std::string::npos);
         EXPECT_NE(page(prefix + "global.html").find("void printVals()"), std::string::npos);

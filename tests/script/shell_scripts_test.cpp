@@ -7,9 +7,8 @@
 #include "app/event_handler.h"
 #include "app/game_settings.h"
 #include "script/script_data_files.h"
-#include "script/shell_scripts.h"
+#include "script/internal/shell_scripts.h"
 #include "script/utility_script_api.h"
-#include "script/utility_services.h"
 #include "tests/script/script_fixture.h"
 
 using namespace AngelScript;
@@ -30,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        shellScripts = previousService;
-        utilityServices = UtilityServices();
+        shellScripts.install(previousService);
         shiftDown = controlDown = altDown = false;
     }
 
@@ -45,12 +43,12 @@ protected:
         eventHandler.OnEvent(event);
     }
 
-    IShellScripts* previousService = shellScripts;
+    IShellScripts* previousService = shellScripts.get();
 };
 
 TEST_F(ShellScriptsTest, ScriptsSeeTheShellsSettingsKeysAndMouse)
 {
-    EXPECT_NE(shellScripts, previousService) << "the script test runs through this library";
+    EXPECT_NE(shellScripts.get(), previousService) << "the script test runs through this library";
     setGameSetting(L"SHELL_TEST_SETTING", 42);
     const std::string body = R"(pos2di p = getMousePosition();
         return "" + getGameSetting("SHELL_TEST_SETTING", 1) + getGameSetting("NO_SUCH_SETTING", 7) + "|"

@@ -6,29 +6,29 @@
 #include <set>
 #include <string>
 
+#include "app/game_settings.h"
+#include "app/session_state.h"
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
-#include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "script/script_data_files.h"
+#include "script/script_links.h"
 #include "script/utility_script_api.h"
-#include "script/utility_services.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;
 
 namespace {
 
-// Stand-ins for the game's empires: a valid one and the placeholder.
+// Stand-ins for the game's empires: a valid one and the placeholder. The host only hands empire pointers on.
 struct FakeEmpire {
     bool valid;
 };
 FakeEmpire validEmpire{true}, placeholderEmpire{false};
 FakeEmpire* empireById(int id) { return id == 1 ? &validEmpire : id == 2 ? &placeholderEmpire : nullptr; }
-
-std::string logged;
-void collect(const char* text) { logged += text; }
+const FakeEmpire& standIn(const empire& e) { return reinterpret_cast<const FakeEmpire&>(e); }
 
 class UtilityScriptTest : public qvtest::ScriptFixture {
 protected:
@@ -43,14 +43,19 @@ protected:
         registerEvaluateFormulaOn(engine);
         registerUtilityScript(engine, ScriptSide::client);
         ASSERT_TRUE(messages.empty()) << messageText();
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
     void TearDown() override
     {
-        removeConsoleLogSink(collect);
-        utilityServices = UtilityServices();
+        scriptEmpireLink.install(nullptr);
+        scriptNetworkLink.install(nullptr);
+        scriptAudioLink.install(nullptr);
+        scriptControlsLink.install(nullptr);
+        scriptGuiLink.install(nullptr);
+        setGameTime(0);
     }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(UtilityScriptTest, IntegerSetKeepsOrderAndASafePosition)
@@ -115,14 +120,12 @@ TEST_F(UtilityScriptTest, RandomDrawsStayInRange)
 
 TEST_F(UtilityScriptTest, SettingsAndTimeComeFromTheSession)
 {
-    EXPECT_FLOAT_EQ(evalFloat("return getGameSetting(\"SEED\", 7) + getGameTime() + getRealTime();"), 7.0f);
-    utilityServices.gameSetting = [](const std::wstring& name, float& value) {
-        value = 3;
-        return name == L"SEED";
-    };
-    utilityServices.gameTime = [] { return 12.5; };
-    utilityServices.realTime = [] { return 1000u; };
-    EXPECT_FLOAT_EQ(evalFloat("return getGameSetting(\"SEED\", 7) + getGameSetting(\"NONE\", 1);"), 4.0f);
+    EXPECT_FLOAT_EQ(evalFloat("return getGameSetting(\"UTILITY_TEST_SEED\", 7) + getGameTime() + getRealTime();"),
+                    7.0f);
+    setGameSetting(L"UTILITY_TEST_SEED", 3);
+    setGameTime(12.5);
+    EXPECT_FLOAT_EQ(evalFloat("return getGameSetting(\"UTILITY_TEST_SEED\", 7) + getGameSetting(\"NONE\", 1);"), 4.0f);
+    // Without an engine device the real time stays 0.
     EXPECT_FLOAT_EQ(evalFloat("return gameTime + realTime + getGameTime() - getRealTime();"), 25.0f);
 }
 
@@ -132,7 +135,7 @@ TEST_F(UtilityScriptTest, LoggingAndDie)
                          void g() { die(""); }
                          void h() { die("stopped here"); })"));
     run("void f()");
-    EXPECT_EQ(logged, "bad thing\n");
+    EXPECT_EQ(log.text(), "bad thing\n");
     EXPECT_EQ(exceptionOf("void g()"), "Script called die()");
     EXPECT_EQ(exceptionOf("void h()"), "stopped here");
 }
@@ -143,13 +146,17 @@ TEST_F(UtilityScriptTest, FormulasAreCompiledOncePerText)
     static int calls = 0;
     seen.clear();
     calls = 0;
-    utilityServices.evaluateForEmpire = [](const void* empire, const Formula& formula) {
-        ++calls;
-        seen.insert(&formula);
-        NamedValues values;
-        values.set(L"Level", empire == &validEmpire ? 4.0f : 0.0f);
-        return calculateFormula(&formula, values);
-    };
+    struct LevelledEmpires : ScriptEmpireLink {
+        float evaluateFormula(const empire& forEmpire, const Formula& formula) const override
+        {
+            ++calls;
+            seen.insert(&formula);
+            NamedValues values;
+            values.set(L"Level", &standIn(forEmpire) == &validEmpire ? 4.0f : 0.0f);
+            return calculateFormula(&formula, values);
+        }
+    } empires;
+    scriptEmpireLink.install(&empires);
     EXPECT_FLOAT_EQ(evalFloat(R"(float sum = 0; for (int i = 0; i < 3; ++i)
                                      sum += evaluateFormula("Level * 2 + 1", getEmpire(1));
                                  return sum;)"),
@@ -160,31 +167,43 @@ TEST_F(UtilityScriptTest, FormulasAreCompiledOncePerText)
     EXPECT_EQ(exceptionOf("float f()"), "Null Empire@ when evaluating formula");
 }
 
-TEST_F(UtilityScriptTest, ClientChatMusicAndMouse)
+TEST_F(UtilityScriptTest, ClientChatAndMusic)
 {
-    static unsigned requestedLog = 99;
-    utilityServices.chatLog = [](unsigned count) {
-        requestedLog = count;
-        return std::wstring(L"one#r#\ntwo#r#\nthree");
-    };
-    utilityServices.lastChatId = [] { return 104u; };
-    utilityServices.currentTrackName = [] { return std::wstring(L"Nebula"); };
-    utilityServices.mousePosition = [](int& x, int& y) { x = 12, y = 34; };
-    EXPECT_EQ(evalText(R"(pos2di p = getMousePosition();
-                          return getChatLog(0) + "|" + getLastChatID() + getCurrentTrackName() + p.x + "," + p.y;)"),
-              "one#r#\ntwo#r#\nthree|104Nebula12,34");
-    EXPECT_EQ(requestedLog, 0u);
+    struct Chat : ScriptNetworkLink {
+        unsigned lastChatId() const override { return 104; }
+        std::wstring chatLog(unsigned count) const override
+        {
+            requestedLog = count;
+            return L"one#r#\ntwo#r#\nthree";
+        }
+        mutable unsigned requestedLog = 99;
+    } chat;
+    struct Music : ScriptAudioLink {
+        std::wstring currentTrackName() const override { return L"Nebula"; }
+    } music;
+    scriptNetworkLink.install(&chat);
+    scriptAudioLink.install(&music);
+    EXPECT_EQ(evalText(R"(return getChatLog(0) + "|" + getLastChatID() + getCurrentTrackName();)"),
+              "one#r#\ntwo#r#\nthree|104Nebula");
+    EXPECT_EQ(chat.requestedLog, 0u);
 }
 
 TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
 {
     static const void* requested = nullptr;
     static bool hosting = false;
-    utilityServices.empireIsValid = [](const void* e) { return static_cast<const FakeEmpire*>(e)->valid; };
-    utilityServices.hostsNetworkGame = [] { return hosting; };
-    utilityServices.requestPlayEmpire = [](const void* e) { requested = e; };
+    struct Empires : ScriptEmpireLink {
+        bool isValid(const empire& e) const override { return standIn(e).valid; }
+    } empires;
+    struct Network : ScriptNetworkLink {
+        bool hostsNetworkGame() const override { return hosting; }
+        void requestPlayEmpire(const empire& e) override { requested = &e; }
+    } network;
+    scriptEmpireLink.install(&empires);
+    scriptNetworkLink.install(&network);
     ASSERT_TRUE(build("void f(int id) { playAsEmpire(getEmpire(id)); }"));
     for (const auto& c : {std::pair{9, false}, std::pair{2, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "empire " << c.first);
         requested = nullptr;
         asIScriptContext* ctx = engine->CreateContext();
         ctx->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));
@@ -203,18 +222,26 @@ TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
 TEST_F(UtilityScriptTest, KeyBindingKeepsNativeActions)
 {
     static int bound = 0;
-    utilityServices.keyHasNativeAction = [](std::uint8_t key) { return key == 27; };
-    utilityServices.bindScriptFunctionToKey = [](std::uint8_t key, const std::string& function) {
-        bound = key;
-        return function == "onKey";
-    };
+    struct Keys : ScriptControlsLink {
+        bool keyHasNativeAction(std::uint8_t key) const override { return key == 27; }
+        bool bindScriptFunctionToKey(std::uint8_t key, const std::string& function) override
+        {
+            bound = key;
+            return function == "onKey";
+        }
+    } keys;
+    scriptControlsLink.install(&keys);
     EXPECT_EQ(evalText(R"(return (bindFuncToKey(27, "onKey") ? "y" : "n") + (bindFuncToKey(65, "onKey") ? "y" : "n");)"), "ny");
     EXPECT_EQ(bound, 65);
 }
 
 TEST_F(UtilityScriptTest, FitTextAndModifierKeys)
 {
-    utilityServices.measureCodeUnit = [](wchar_t) { return 10u; };
+    struct TenPixels : ScriptGuiLink {
+        bool canMeasure() const override { return true; }
+        unsigned measureCodeUnit(wchar_t) const override { return 10; }
+    } font;
+    scriptGuiLink.install(&font);
     EXPECT_EQ(evalText(R"(string fitted, rest; bool cut = fitStrToPixels("abcdefgh", 60, fitted, rest, "..");
                           return fitted + "|" + rest + "|" + (cut ? "y" : "n") + (shiftKey ? "S" : "s");)"),
               "abcd..|efgh|ys");

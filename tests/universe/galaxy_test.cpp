@@ -24,6 +24,7 @@ TEST_F(Galaxy, QuadTreeIsSizedToTheSpreadOfTheSystems)
         {{{-400, 0, 300}, {500, 0, -200}}, 3000.f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         objGalaxy& g = makeGalaxy(c.positions);
         g.finishSetup(false);
         EXPECT_FLOAT_EQ(g.getQuadTree().halfSize, c.half);
@@ -72,7 +73,7 @@ TEST_F(Galaxy, AShipFlyingIntoASystemBecomesItsChildAtTheNextTick)
 
 class WeightedSystems : public OrderLink {
 public:
-    float exploreWeight(solarSystem* system, void*) const override { return system->radius; }
+    float exploreWeight(solarSystem* system, ExploreContext*) const override { return system->radius; }
 };
 
 TEST_F(Galaxy, BestSystemsAreTheHighestWeightsFirst)
@@ -82,13 +83,13 @@ TEST_F(Galaxy, BestSystemsAreTheHighestWeightsFirst)
     for (unsigned i = 0; i < 3; ++i)
         g.getSystem(i)->radius = weights[i];
     WeightedSystems link;
-    installOrderLink(&link);
+    orderLink.install(&link);
     const auto best = g.findBestSystems(nullptr, 2, 0.f);
     ASSERT_EQ(best.size(), 2u);
     EXPECT_EQ(best[0].weight, 9.f);
     EXPECT_EQ(best[1].weight, 7.f);
     EXPECT_TRUE(g.findBestSystems(nullptr, 3, 8.f).size() == 1u) << "only weights above the threshold";
-    installOrderLink(nullptr);
+    orderLink.install(nullptr);
 }
 
 // Each child once per tick, in the order s..n-1 then s-1..0 for the drawn start s.
@@ -103,6 +104,7 @@ TEST_F(Galaxy, SystemTickVisitsEachChildOnceFromARandomStartThenBackDown)
         objects.back()->onTick = [&order, i](CountingObject&, float) { order.push_back(i); };
     }
     for (int pass = 1; pass <= 20; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
         order.clear();
         setGameTime(pass * 0.1);
         system->tick(0.1f);
@@ -139,7 +141,7 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
 {
     FakeEmpires empires(2);
     empires.enemies[0] = 2;
-    installEmpireLink(&empires);
+    empireLink.install(&empires);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     empire* us = empires.empireAt(0);
@@ -160,6 +162,7 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
     const Case cases[] = {{2.f, 20.f, false}, {2.f, 20.001f, true}, {0.f, 1000.f, false}};
     double now = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", enemy " << c.enemy);
         empires.ratio = c.ratio;
         theirs.militaryStrength = c.enemy;
         for (int t = 0; t < 2; ++t) { // two ticks: the cursor visits both empires
@@ -173,21 +176,22 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
     EXPECT_EQ(system->getMilitaryMask(), 3u);
     EXPECT_EQ(system->getPlanetMask(), 1u);
     EXPECT_EQ(system->getExploredMask(), 1u);
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
 }
 
 TEST_F(Galaxy, EachEmpiresContestIsEvaluatedEveryNthTick)
 {
     FakeEmpires empires(8);
-    installEmpireLink(&empires);
+    empireLink.install(&empires);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE(testing::Message() << "tick " << t);
         EXPECT_EQ(system->getEmpireCursor(), t % 8);
         setGameTime((t + 1) * 0.1);
         system->tick(0.1f);
     }
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
 }
 
 TEST_F(Galaxy, AStarPushesAShipThatTouchesItExactly)
@@ -224,10 +228,11 @@ public:
 TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
 {
     CountingEffects effects;
-    installEffectLink(&effects);
+    effectLink.install(&effects);
     gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* star = new objStar();
         star->setParent(g.getSystem(0));
         addObject(g.getSystem(0), {100, 0, 0});
@@ -235,11 +240,12 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
         effects.delays.clear();
         star->kill(silent);
         EXPECT_EQ(effects.made, silent ? 0 : int(g.getSystem(0)->getChildren().size()));
-        if (!silent)
+        if (!silent) {
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
+        }
     }
     gameStarted.store(false);
-    installEffectLink(nullptr);
+    effectLink.install(nullptr);
 }
 
 } // namespace

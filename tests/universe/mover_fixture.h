@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        installNetworkLink(nullptr);
+        networkLink.install(nullptr);
         UniverseTest::TearDown();
     }
 

@@ -18,8 +18,10 @@ TEST_F(ObjectBase, NewObjectHoldsFourReferencesAndLinksToItself)
     auto* object = new CountingObject();
     EXPECT_EQ(object->getUID(), expectedUID);
     EXPECT_EQ(object->getRefCount(), 4);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "neighbour " << i);
         EXPECT_EQ(object->getNeighbour(i), object);
+    }
     EXPECT_EQ(findObjectByID(object->getUID()), object);
     EXPECT_TRUE(object->isValid());
     object->kill(false);
@@ -52,6 +54,7 @@ TEST_F(ObjectBase, ObjectsThatRallyToEachOtherAreFreedWhenBothDie)
 TEST_F(ObjectBase, QueuedDestructionHappensAtTheNextTickWithItsSilence)
 {
     for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* object = new CountingObject();
         object->addRef();
         std::thread script([&] { object->queueDestroy(silent); });
@@ -171,6 +174,7 @@ TEST_F(ObjectBase, AnUndockedImmobileShipStaysWithinTheRadiusSumPlusThirty)
     carrier->radius = 40;
     carrier->bayCapacity = 1000;
     for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(testing::Message() << "ship " << i);
         CountingObject* ship = addObject(g.getSystem(0), {}, std::make_unique<DriftMover>(false));
         ship->radius = 3;
         ASSERT_TRUE(dockObject(carrier, ship));
@@ -205,13 +209,13 @@ struct StateCase {
 
 class CargoResources : public EmpireLink {
 public:
-    bool canBeCargo(const Resource*) const override { return true; }
+    bool canBeCargo(const cargoData*) const override { return true; }
 };
 
 TEST_F(ObjectBase, StatesAddAndConsumeThroughCargo)
 {
     CargoResources cargo;
-    installEmpireLink(&cargo);
+    empireLink.install(&cargo);
     const StateCase cases[] = {
         {"add overflows into scarce cargo", 95, 100, 0, 10, 7, true, 10, 100, 3, 10},
         {"add overflows into ample cargo", 95, 100, 0, 30, 10, true, 10, 100, 5, 15},
@@ -233,7 +237,7 @@ TEST_F(ObjectBase, StatesAddAndConsumeThroughCargo)
         EXPECT_FLOAT_EQ(state.inCargo, c.wantInCargo) << c.what;
         EXPECT_FLOAT_EQ(object->cargoUsed, c.wantUsed) << c.what;
     }
-    installEmpireLink(nullptr);
+    empireLink.install(nullptr);
     object->kill(true);
 }
 

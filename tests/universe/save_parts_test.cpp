@@ -33,13 +33,13 @@ protected:
     void SetUp() override
     {
         UniverseTest::SetUp();
-        installEmpireLink(&empires);
+        empireLink.install(&empires);
         file = (home.path() / "part.qvs").string();
     }
     void TearDown() override
     {
         clearLoadCommonStrings();
-        installEmpireLink(nullptr);
+        empireLink.install(nullptr);
         UniverseTest::TearDown();
     }
 

@@ -1,0 +1,4 @@
+// The app library's registration.
+#include "app/app_library.h"
+
+void registerAppLibrary() {}

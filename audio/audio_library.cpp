@@ -1,0 +1,11 @@
+// The audio library's registration.
+#include "audio/audio_library.h"
+
+#include "audio/internal/audio_script_services.h"
+#include "audio/internal/shell_audio.h"
+
+void registerAudioLibrary()
+{
+    registerAudioWithShell();
+    installAudioScriptServices();
+}

@@ -1,0 +1,6 @@
+// The audio library's registration.
+#pragma once
+
+// Installs what this library provides to the libraries below it: the shell's sound and music service and the script
+// host's sound functions. The program's entry calls it once at start-up, in folder order, before anything else runs.
+void registerAudioLibrary();

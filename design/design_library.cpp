@@ -1,0 +1,18 @@
+// The design library's registration.
+#include "design/design_library.h"
+
+#include "design/effects.h"
+#include "design/internal/design_script_files.h"
+#include "design/internal/design_script_registrars.h"
+#include "script/script_registrars.h"
+
+void registerDesignLibrary()
+{
+    installUniverseEffectLink();
+    installDesignScriptFiles();
+    addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
+    addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);
+    addScriptRegistrar(ScriptPhase::dependentTypes, registerSysRefType);
+    addScriptRegistrar(ScriptPhase::dependentTypes, registerEffectorTypes);
+    addScriptRegistrar(ScriptPhase::members, [] { registerSubSystemTypes(false); });
+}

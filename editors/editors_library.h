@@ -1,0 +1,6 @@
+// The editors library's registration.
+#pragma once
+
+// Installs what this library provides to the libraries below it: the shell's developer editors. The program's entry
+// calls it once at start-up, in folder order, before anything else runs.
+void registerEditorsLibrary();

@@ -1,5 +1,0 @@
-// The developer editors' service to the application shell.
-#pragma once
-
-// Makes the shell's editor service this library's; call before start-up.
-void registerEditorsWithShell();

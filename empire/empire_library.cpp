@@ -1,0 +1,40 @@
+// The empire library's registration.
+#include "empire/empire_library.h"
+
+#include "empire/internal/empire_script_registrars.h"
+#include "empire/internal/empire_script_services.h"
+#include "empire/internal/session_empires.h"
+#include "empire/universe_empire_link.h"
+#include "script/script_engines.h"
+#include "script/script_registrars.h"
+
+namespace {
+
+void researchTypes(bool declareOnly)
+{
+    registerResearchTypes(serverEngine, declareOnly, true);
+    registerResearchTypes(clientEngine, declareOnly, false);
+}
+
+// Treaties register on both engines themselves, and research per engine, each in two passes: names, then members.
+void addEmpireRegistrars()
+{
+    addScriptRegistrar(ScriptPhase::typeNames, [] { registerTreatyTypes(true); });
+    addScriptRegistrar(ScriptPhase::typeNames, [] { researchTypes(true); });
+    addEngineRegistrar(ScriptPhase::baseTypes, registerEmpireType);
+    addScriptRegistrar(ScriptPhase::baseTypes, [] { registerTreatyTypes(false); });
+    addEngineRegistrar(ScriptPhase::baseTypes, registerTreatyListType);
+    addEngineRegistrar(ScriptPhase::dependentTypes, registerEmpireObjectsType);
+    addEngineRegistrar(ScriptPhase::dependentTypes, registerFleetType);
+    addScriptRegistrar(ScriptPhase::members, [] { researchTypes(false); });
+}
+
+} // namespace
+
+void registerEmpireLibrary()
+{
+    installUniverseEmpireLink();
+    installEmpireScriptServices();
+    registerEmpiresWithSession();
+    addEmpireRegistrars();
+}

@@ -1,0 +1,4 @@
+// The foundation library's registration.
+#include "foundation/foundation_library.h"
+
+void registerFoundationLibrary() {}

@@ -1,5 +1,0 @@
-// The GUI toolkit's service to the game session.
-#pragma once
-
-// Makes the session's GUI service this library's; call before start-up.
-void registerGuiWithSession();

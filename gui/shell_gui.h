@@ -1,5 +1,0 @@
-// The GUI toolkit's service to the application shell.
-#pragma once
-
-// Makes the shell's GUI service this library's; call before start-up.
-void registerGuiWithShell();

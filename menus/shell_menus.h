@@ -1,5 +1,0 @@
-// The menus' service to the application shell.
-#pragma once
-
-// Makes the shell's menu service this library's; call before start-up.
-void registerMenusWithShell();

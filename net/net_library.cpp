@@ -1,0 +1,13 @@
+// The net library's registration.
+#include "net/net_library.h"
+
+#include "net/internal/net_script_services.h"
+#include "net/internal/shell_network.h"
+#include "net/internal/universe_network_link.h"
+
+void registerNetLibrary()
+{
+    registerNetworkWithShell();
+    installNetScriptServices();
+    installUniverseNetworkLink();
+}

@@ -1,0 +1,5 @@
+// The renderer's service to the application shell.
+#pragma once
+
+// Makes the shell's render service this library's (the library's registration).
+void registerRenderWithShell();

@@ -1,0 +1,11 @@
+// The render library's registration.
+#include "render/render_library.h"
+
+#include "render/internal/shell_render.h"
+#include "render/object_graphics.h"
+
+void registerRenderLibrary()
+{
+    installUniverseGraphicsLink();
+    registerRenderWithShell();
+}

@@ -1,5 +1,0 @@
-// The renderer's service to the application shell.
-#pragma once
-
-// Makes the shell's render service this library's; call before start-up.
-void registerRenderWithShell();

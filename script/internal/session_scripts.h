@@ -1,0 +1,5 @@
+// The script host's service to the game session.
+#pragma once
+
+// Makes the session's script service this library's (the library's registration).
+void registerScriptsWithSession();

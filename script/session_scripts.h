@@ -1,5 +1,0 @@
-// The script host's service to the game session.
-#pragma once
-
-// Makes the session's script service this library's; call before start-up.
-void registerScriptsWithSession();

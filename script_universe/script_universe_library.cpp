@@ -1,0 +1,12 @@
+// The script_universe library's registration.
+#include "script_universe/script_universe_library.h"
+
+#include "script/script_registrars.h"
+#include "script_universe/internal/object_script_api.h"
+#include "script_universe/internal/snapshot_readers.h"
+
+void registerScriptUniverseLibrary()
+{
+    addEngineRegistrar(ScriptPhase::objectTypes, registerObjectScriptAPI);
+    installUniverseSnapshotReaders();
+}

@@ -1,5 +1,0 @@
-// The universe types in the script variable snapshot ("printVals").
-#pragma once
-
-// Lets the snapshot show an Object's name and a State's figures. Call before start-up.
-void installUniverseSnapshotReaders();

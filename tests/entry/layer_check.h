@@ -1,0 +1,33 @@
+// The folder order as a rule on includes: a source may include only headers of its own folder and of folders
+// before it, and no other folder's `internal/` headers.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// One include that breaks the rule, with the reason.
+struct LayerViolation {
+    std::string file; // relative to the root, '/' separated
+    int line = 0;
+    std::string include;
+    std::string reason;
+};
+
+// What a check found, and how many files it read (so that a check of an empty tree does not pass unseen).
+struct LayerReport {
+    std::vector<LayerViolation> violations;
+    size_t files = 0;
+};
+
+// Checks every .h and .cpp below root/<folder> for each folder of `order` (lowest first), and below
+// root/tests/<folder>, which is held to its folder's rule (it may also include tests/ helpers of its own folder,
+// of earlier folders, and tests/support). Below root/bench and root/fuzz only other folders' internals count. Only
+// quoted includes that name a folder of the order (or tests/) count.
+LayerReport checkLayers(const std::filesystem::path& root, const std::vector<std::string>& order);
+
+// "file(line): include: reason" per violation, one per line.
+std::string describe(const std::vector<LayerViolation>& violations);
+
+}

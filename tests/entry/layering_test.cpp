@@ -1,0 +1,81 @@
+// The folder order as a rule on includes: the repository keeps it, and the check finds each kind of break.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/entry/layer_check.h"
+#include "tests/support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> folderOrder()
+{
+    std::istringstream text(QV_FOLDER_ORDER);
+    std::vector<std::string> order;
+    for (std::string folder; text >> folder;)
+        order.push_back(folder);
+    return order;
+}
+
+TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
+{
+    const qvtest::LayerReport report = qvtest::checkLayers(QV_SOURCE_DIR, folderOrder());
+    EXPECT_GT(report.files, 100u) << "the check read too few files: is " << QV_SOURCE_DIR << " the source folder?";
+    EXPECT_TRUE(report.violations.empty()) << qvtest::describe(report.violations);
+}
+
+// A small tree of two folders, `low` before `high`, with one planted break of each kind beside includes that keep
+// the rule.
+class LayeringFixtureTree : public testing::Test {
+protected:
+    void SetUp() override { root = qvtest::makeTempDir("qvlayers"); }
+    void TearDown() override { fs::remove_all(root); }
+
+    void write(const std::string& file, const std::string& text)
+    {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << text;
+    }
+
+    fs::path root;
+};
+
+TEST_F(LayeringFixtureTree, EveryPlantedBreakIsFoundAndNothingElse)
+{
+    write("low/a.cpp", "#include \"low/a.h\"\n#include <vector>\n  #  include \"high/b.h\"\n");
+    write("low/internal/x.h", "#include \"low/a.h\"\n");
+    write("low/a.h", "#include \"low/internal/x.h\"\n#include \"outside/y.h\"\n");
+    write("high/b.h", "#include \"low/a.h\"\n");
+    write("high/c.cpp", "#include \"high/internal/z.h\"\n#include \"low/internal/x.h\"\n");
+    write("tests/low/t.cpp", "#include \"low/internal/x.h\"\n#include \"tests/support/s.h\"\n"
+                             "#include \"tests/high/h.h\"\n#include \"high/b.h\"\n");
+    write("tests/high/u.cpp", "#include \"tests/low/l.h\"\n#include \"low/a.h\"\n");
+    write("bench/b.cpp", "#include \"high/b.h\"\n#include \"low/internal/x.h\"\n");
+    const auto found = qvtest::checkLayers(root, {"low", "high"}).violations;
+    struct Expected {
+        const char* file;
+        int line;
+        const char* include;
+        const char* reason;
+    };
+    const Expected expected[] = {
+        {"low/a.cpp", 3, "high/b.h", "high comes after low in the folder order"},
+        {"tests/low/t.cpp", 3, "tests/high/h.h", "high comes after low in the folder order"},
+        {"tests/low/t.cpp", 4, "high/b.h", "high comes after low in the folder order"},
+        {"high/c.cpp", 2, "low/internal/x.h", "internal to low"},
+        {"bench/b.cpp", 2, "low/internal/x.h", "internal to low"},
+    };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvtest::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(expected[i].file + std::string(":") + std::to_string(expected[i].line));
+        EXPECT_EQ(found[i].file, expected[i].file);
+        EXPECT_EQ(found[i].line, expected[i].line);
+        EXPECT_EQ(found[i].include, expected[i].include);
+        EXPECT_EQ(found[i].reason, expected[i].reason);
+    }
+}
+
+} // namespace

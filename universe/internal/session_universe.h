@@ -1,0 +1,5 @@
+// The universe's service to the game session.
+#pragma once
+
+// Makes the session's universe service this library's (the library's registration).
+void registerUniverseWithSession();

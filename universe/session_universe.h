@@ -1,5 +1,0 @@
-// The universe's service to the game session.
-#pragma once
-
-// Makes the session's universe service this library's; call before start-up.
-void registerUniverseWithSession();
