@@ -11,18 +11,24 @@ using namespace AngelScript;
 
 namespace {
 
-// Compiles nothing: each function stays interpreted, but the engine has a compiler to hand its markers to.
+// Compiles nothing: each function stays interpreted, but the engines have a compiler to hand their markers to.
 class IdleCompiler : public asIJITCompiler {
 public:
     int CompileFunction(asIScriptFunction*, asJITFunction*) override { return asNOT_SUPPORTED; }
     void ReleaseJITFunction(asJITFunction) override {}
 };
 
-IdleCompiler idleCompiler;
+class IdleJit : public ScriptJitLink {
+public:
+    asIJITCompiler* createCompiler() override { return &compiler; }
+    void destroyCompiler(asIJITCompiler*) override {}
+    IdleCompiler compiler;
+};
 
 TEST(ScriptEngines, JitInstructionsOnlyWithACompilerOfGeneratedCode)
 {
     initThreadData();
+    IdleJit jit;
     struct Case {
         bool withJit;
         bool compilerInstalled;
@@ -30,18 +36,15 @@ TEST(ScriptEngines, JitInstructionsOnlyWithACompilerOfGeneratedCode)
     };
     const Case cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 1}};
     for (const Case& c : cases) {
-        scriptRegistrars = {};
-        if (c.compilerInstalled) {
-            scriptRegistrars.createJitCompiler = []() -> asIJITCompiler* { return &idleCompiler; };
-            scriptRegistrars.destroyJitCompiler = [](asIJITCompiler*) {};
-        }
+        scriptJitLink.install(c.compilerInstalled ? &jit : nullptr);
         createScriptEngines(c.withJit);
         EXPECT_EQ(serverEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
             << "with JIT " << c.withJit << ", compiler installed " << c.compilerInstalled;
-        EXPECT_EQ(clientEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected);
+        EXPECT_EQ(clientEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
+            << "with JIT " << c.withJit << ", compiler installed " << c.compilerInstalled;
         releaseScriptEngines();
     }
-    scriptRegistrars = {};
+    scriptJitLink.install(nullptr);
     freeThreadData();
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/wait_until.h"
 #include "tests/universe/universe_fixture.h"
 
 using namespace qvtest;
@@ -28,13 +29,9 @@ protected:
     void passAt(objGalaxy& g, double seconds)
     {
         setGameTime(seconds);
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        for (auto& worker : g.getWorkers()) {
-            while (seconds - worker->lastPassTime.load() >= double(0.05f)) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a pass never ended";
-                std::this_thread::sleep_for(1ms);
-            }
-        }
+        for (auto& worker : g.getWorkers())
+            ASSERT_TRUE(waitUntil([&] { return seconds - worker->lastPassTime.load() < double(0.05f); }))
+                << "a pass never ended";
     }
 
     std::vector<CountingObject*> objects;

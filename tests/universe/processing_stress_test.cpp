@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/wait_until.h"
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
 
@@ -106,12 +107,9 @@ TEST_F(ProcessingStress, ShipsMovingBetweenSystemsAndDeepSpaceOnManyThreadsAreNe
         meddler.join();
     setGameTime(150 * 0.06 + 0.1); // the queued destructions happen at the ships' next ticks
     g.tick(1.f);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
     for (auto& worker : g.getWorkers())
-        while (currentGameTime() - worker->lastPassTime.load() >= double(0.05f)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its last pass";
-            std::this_thread::sleep_for(1ms);
-        }
+        ASSERT_TRUE(waitUntil([&] { return currentGameTime() - worker->lastPassTime.load() < double(0.05f); }))
+            << "a worker never made its last pass";
     pauseSystemProcessing(g);
 
     int alive = 0, inSystems = 0, inDeepSpace = 0, ticked = 0;
