@@ -73,17 +73,21 @@ void DeepSpaceCell::addArrival(generic_object* object)
     count.fetch_add(1, std::memory_order_relaxed);
 }
 
-void DeepSpaceCell::removeMember(generic_object* object)
+// The last entry takes the object's place. False when the list does not hold the object where it says.
+bool DeepSpaceCell::swapOut(std::vector<generic_object*>& list, generic_object* object)
 {
     const unsigned at = object->cellMembership.index;
-    if (at >= members.size() || members[at] != object)
-        return;
-    generic_object* last = members.back();
-    members[at] = last;
+    if (at >= list.size() || list[at] != object)
+        return false;
+    generic_object* last = list.back();
+    list[at] = last;
     last->cellMembership.index = at;
-    members.pop_back();
+    list.pop_back();
     count.fetch_sub(1, std::memory_order_relaxed);
+    return true;
 }
+
+void DeepSpaceCell::removeMember(generic_object* object) { swapOut(members, object); }
 
 void DeepSpaceCell::remove(generic_object* object)
 {
@@ -92,15 +96,8 @@ void DeepSpaceCell::remove(generic_object* object)
         return;
     }
     std::lock_guard<std::mutex> hold(arrivalsLock);
-    const unsigned at = object->cellMembership.index;
-    if (at >= arrivals.size() || arrivals[at] != object)
-        return;
-    generic_object* last = arrivals.back();
-    arrivals[at] = last;
-    last->cellMembership.index = at;
-    arrivals.pop_back();
-    object->cellMembership.arriving = false;
-    count.fetch_sub(1, std::memory_order_relaxed);
+    if (swapOut(arrivals, object))
+        object->cellMembership.arriving = false;
 }
 
 void DeepSpaceCell::mergeArrivals()

@@ -81,6 +81,7 @@ public:
 private:
     void mergeArrivals();
     void refreshNearby(const objGalaxy& galaxy);
+    bool swapOut(std::vector<generic_object*>& list, generic_object* object);
     void removeMember(generic_object* object);
     void afterTick(objGalaxy& galaxy, generic_object& object);
     bool reachesSystem(const objGalaxy& galaxy, const generic_object& object, std::uint64_t at) const;

@@ -50,11 +50,7 @@ TEST_F(ObjectTree, IndicesAndLinkHoldersStayExactThroughMovesDeathsAndRenewals)
         for (generic_object* child : g.getSystem(s)->getChildren())
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(child->getNeighbour(i)->getParent(), child->getParent()) << "links stay among siblings";
-    galaxy->kill(true);
-    galaxy = nullptr;
-    for (CountingObject* ship : ships)
-        releaseObject(ship);
-    EXPECT_EQ(CountingObject::alive.load(), 0) << "every link reference was given back";
+    killGalaxyThenRelease(galaxy, ships);
 }
 
 } // namespace

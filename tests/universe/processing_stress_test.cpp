@@ -132,11 +132,7 @@ TEST_F(ProcessingStress, ShipsMovingBetweenSystemsAndDeepSpaceOnManyThreadsAreNe
     expectConsistentTree(g);
     resumeSystemProcessing(g);
 
-    g.kill(true);
-    galaxy = nullptr;
-    for (CountingObject* ship : ships)
-        releaseObject(ship);
-    EXPECT_EQ(CountingObject::alive.load(), 0) << "no ship outlived the galaxy";
+    killGalaxyThenRelease(galaxy, ships);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Consistency checks over a whole object tree: child indices, link back-pointers, deep-space cell counts.
+// Consistency checks over a whole object tree (child indices, link back-pointers, deep-space cell counts) and the end
+// of a test that held objects past their death.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/universe/universe_fixture.h"
 #include "universe/deep_space.h"
 #include "universe/galaxy.h"
 
@@ -53,6 +55,17 @@ inline void expectConsistentTree(objGalaxy& g)
         EXPECT_NE(child->getDeepSpaceCell(), nullptr) << "deep-space object " << child->getUID();
     }
     EXPECT_EQ(g.deepSpace().objectCount(), deepSpace) << "the cells count every deep-space object once";
+}
+
+// Ends a test that kept its own reference on objects so as to read them after their death: the galaxy goes first,
+// then those references, and no counting object may be left alive.
+inline void killGalaxyThenRelease(objGalaxy*& galaxy, const std::vector<CountingObject*>& held)
+{
+    galaxy->kill(true);
+    galaxy = nullptr;
+    for (CountingObject* object : held)
+        releaseObject(object);
+    EXPECT_EQ(CountingObject::alive.load(), 0) << "an object outlived the galaxy and the test's references";
 }
 
 } // namespace qvtest
