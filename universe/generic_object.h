@@ -244,6 +244,7 @@ private:
     friend bool releaseObject(generic_object* object);
     bool exchangeWithRandomSibling(int slot, unsigned r);
     void prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const;
+    void prefetchHandBack() const;
     // The siblings its links are exchanged with (see renewNeighbourLinks).
     std::span<generic_object* const> linkSiblings() const;
     bool isLinkSibling(const generic_object* other) const;

@@ -143,18 +143,24 @@ void generic_object::renewNeighbourLinks()
     }
 }
 
-void generic_object::handBackNeighbourLinks()
+// The slots that point at the object and the objects its own links hold: a hand-back touches all of them.
+void generic_object::prefetchHandBack() const
 {
-    if (!parent)
-        return;
-    // A copy: each exchange below rewrites one of these entries.
-    const std::uintptr_t holders[3] = {linkHolders[0], linkHolders[1], linkHolders[2]};
     for (int i = 0; i < 3; ++i) {
-        if (generic_object* holder = linkHolderOf(holders[i]))
+        if (const generic_object* holder = linkHolderOf(linkHolders[i]))
             __builtin_prefetch(&holder->neighbours[0], 1);
         if (neighbours[i] && neighbours[i] != this)
             __builtin_prefetch(&neighbours[i]->linkHolders[0], 1);
     }
+}
+
+void generic_object::handBackNeighbourLinks()
+{
+    if (!parent)
+        return;
+    prefetchHandBack();
+    // A copy: each exchange below rewrites one of these entries.
+    const std::uintptr_t holders[3] = {linkHolders[0], linkHolders[1], linkHolders[2]};
     int own = 0;
     for (const std::uintptr_t key : holders) {
         generic_object* holder = linkHolderOf(key);

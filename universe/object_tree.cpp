@@ -105,6 +105,12 @@ void generic_object::setParent(generic_object* newParent)
     if (old && newParent && getKind() == kindPlanet)
         empireLink->onPlanetReparented(this);
     addRef(); // the object may lose its last other holder while it moves
+    if (old) {
+        // Among many siblings each of these is a cache miss: asked for together, they arrive together.
+        if (childIndex < old->children.size())
+            __builtin_prefetch(&old->children[childIndex], 1);
+        prefetchHandBack();
+    }
     setFlag(objGlobalVisibility, radius >= 60.f);
     const irr::core::vector3df absolute = getPosition();
     const bool tearingDown = isGalaxyTearingDown();
