@@ -68,8 +68,10 @@ void fillSystem(solarSystem* system, int ships)
     lead.setParked(true);
     lead.getOrbit()->setOrbit(60, 2, 4, randomf(1.f), 0, 0, 1, 0);
     lead.getOrbit()->active = true;
-    for (int i = 1; i < ships; ++i)
-        moverOf(makeShip(system, {randomf(-80.f, 80.f), 0, randomf(-80.f, 80.f)}, randomf(2.f, 20.f))).setTarget(leader);
+    for (int i = 1; i < ships; ++i) {
+        generic_object* ship = makeShip(system, {randomf(-80.f, 80.f), 0, randomf(-80.f, 80.f)}, randomf(2.f, 20.f));
+        moverOf(ship).setTarget(leader);
+    }
 }
 
 // Deep-space ships fly from a random place to another one far off, slowly enough to be on their way throughout.
@@ -95,8 +97,10 @@ objGalaxy* buildGalaxy()
         system->setParent(galaxy);
     }
     const int perSmallSystem = (shipsInSystems - bigSystems * shipsPerBigSystem) / (systemCount - bigSystems);
-    for (int s = 0; s < systemCount; ++s)
-        fillSystem(galaxy->getSystem(unsigned(s)), s % (systemCount / bigSystems) == 0 ? shipsPerBigSystem : perSmallSystem);
+    for (int s = 0; s < systemCount; ++s) {
+        const bool big = s % (systemCount / bigSystems) == 0;
+        fillSystem(galaxy->getSystem(unsigned(s)), big ? shipsPerBigSystem : perSmallSystem);
+    }
     launchDeepSpaceShips(*galaxy);
     galaxy->finishSetup(false);
     return galaxy;
@@ -255,7 +259,12 @@ BENCHMARK(BM_LateGame)
     ->Unit(benchmark::kMillisecond);
 
 // The default of four workers per logical processor against one per core, at speed 10.
-BENCHMARK(BM_LateGame)->Args({32, 10})->ArgNames({"threads", "speed"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateGame)
+    ->Args({32, 10})
+    ->ArgNames({"threads", "speed"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Game time races ahead: every pass is due as soon as the last one ends.
 void BM_WorkerThroughput(benchmark::State& state)
@@ -279,7 +288,14 @@ void BM_WorkerThroughput(benchmark::State& state)
     }
     tearDown(galaxy);
 }
-BENCHMARK(BM_WorkerThroughput)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerThroughput)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DeepSpaceStep(benchmark::State& state)
 {

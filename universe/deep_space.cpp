@@ -67,7 +67,7 @@ std::span<const SystemSphere> ArrivalIndex::near(std::uint64_t key) const
 void DeepSpaceCell::addArrival(generic_object* object)
 {
     std::lock_guard<std::mutex> hold(arrivalsLock);
-    object->cellMembership.arriving = true;
+    object->cellMembership.arriving.store(true, std::memory_order_relaxed);
     object->cellMembership.index = unsigned(arrivals.size());
     arrivals.push_back(object);
     count.fetch_add(1, std::memory_order_relaxed);
@@ -91,20 +91,20 @@ void DeepSpaceCell::removeMember(generic_object* object) { swapOut(members, obje
 
 void DeepSpaceCell::remove(generic_object* object)
 {
-    if (!object->cellMembership.arriving) {
+    if (!object->cellMembership.arriving.load(std::memory_order_relaxed)) {
         removeMember(object);
         return;
     }
     std::lock_guard<std::mutex> hold(arrivalsLock);
     if (swapOut(arrivals, object))
-        object->cellMembership.arriving = false;
+        object->cellMembership.arriving.store(false, std::memory_order_relaxed);
 }
 
 void DeepSpaceCell::mergeArrivals()
 {
     std::lock_guard<std::mutex> hold(arrivalsLock);
     for (generic_object* object : arrivals) {
-        object->cellMembership.arriving = false;
+        object->cellMembership.arriving.store(false, std::memory_order_relaxed);
         object->cellMembership.index = unsigned(members.size());
         members.push_back(object);
     }

@@ -83,6 +83,7 @@ private:
     void refreshNearby(const objGalaxy& galaxy);
     bool swapOut(std::vector<generic_object*>& list, generic_object* object);
     void removeMember(generic_object* object);
+    bool isMember(const objGalaxy& galaxy, const generic_object& object) const;
     void afterTick(objGalaxy& galaxy, generic_object& object);
     bool reachesSystem(const objGalaxy& galaxy, const generic_object& object, std::uint64_t at) const;
     void moveTo(objGalaxy& galaxy, generic_object& object, std::uint64_t at);

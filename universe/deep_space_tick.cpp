@@ -70,6 +70,13 @@ void DeepSpaceCell::afterTick(objGalaxy& galaxy, generic_object& object)
         moveTo(galaxy, object, at);
 }
 
+// Objects that others moved or destroyed while the lock was handed over are no longer this cell's to tick.
+bool DeepSpaceCell::isMember(const objGalaxy& galaxy, const generic_object& object) const
+{
+    return object.getDeepSpaceCell() == this && !object.cellMembership.arriving.load(std::memory_order_relaxed) &&
+           object.getParent() == &galaxy;
+}
+
 void DeepSpaceCell::tick(objGalaxy& galaxy, float step, unsigned round)
 {
     ThreadData& thread = threadData();
@@ -90,9 +97,7 @@ void DeepSpaceCell::tick(objGalaxy& galaxy, float step, unsigned round)
         for (std::size_t i = 0; i < order.size(); ++i) {
             order.prefetchAfter(i);
             generic_object& object = *order[i];
-            const bool member = object.getDeepSpaceCell() == this && !object.cellMembership.arriving &&
-                                object.getParent() == &galaxy;
-            if (member && object.cellMembership.round != round) {
+            if (isMember(galaxy, object) && object.cellMembership.round != round) {
                 object.cellMembership.round = round;
                 object.tick(step);
                 afterTick(galaxy, object);

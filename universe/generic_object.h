@@ -235,7 +235,9 @@ protected:
     struct DeepSpaceSlot {
         std::atomic<DeepSpaceCell*> cell{nullptr};
         unsigned index = 0;     // in the cell's members, or in its arrivals while `arriving`
-        bool arriving = false;  // entered the cell since its last tick: not yet a member
+        // Entered the cell since its last tick: not yet a member. Set under the cell's small arrivals lock, read under
+        // its system lock as well.
+        std::atomic<bool> arriving{false};
         unsigned round = 0;     // the galaxy round that ticked it last
     };
     DeepSpaceSlot cellMembership;

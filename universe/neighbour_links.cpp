@@ -28,7 +28,7 @@ std::span<generic_object* const> generic_object::linkSiblings() const
     // In deep space the siblings are the object's cell mates: the cell's lock guards them all. An object that has
     // only just arrived in its cell is not a member yet and has no siblings until the cell's next tick.
     const DeepSpaceCell* cell = getDeepSpaceCell();
-    if (!cell || cellMembership.arriving)
+    if (!cell || cellMembership.arriving.load(std::memory_order_relaxed))
         return {};
     return cell->memberList();
 }

@@ -30,8 +30,9 @@ protected:
         for (int i = 0; i < shipCount; ++i) {
             // A third start inside systems, the rest between them.
             generic_object* parent = i % 3 == 0 ? g.getSystem(unsigned(i) % g.getSystemCount()) : &g;
-            const irr::core::vector3df at = i % 3 == 0 ? irr::core::vector3df(randomf(-300.f, 300.f), 0, 0)
-                                                       : irr::core::vector3df(randomf(0.f, extent), 0, randomf(0.f, extent));
+            const irr::core::vector3df at = i % 3 == 0
+                                                ? irr::core::vector3df(randomf(-300.f, 300.f), 0, 0)
+                                                : irr::core::vector3df(randomf(0.f, extent), 0, randomf(0.f, extent));
             CountingObject* ship = addObject(parent, at, std::make_unique<DriftMover>());
             ship->velocity.set(randomf(-900.f, 900.f), 0, randomf(-900.f, 900.f));
             ship->onTick = [this, last = parent](CountingObject& self, float) mutable {

@@ -5,9 +5,10 @@
 
 class generic_object;
 
-// Each object added is held by a reference (from `hold` on) until the snapshot ends, however the walk ends (a tick that throws
-// included), so objects that die or move during the walk stay safe to look at. The storage is the calling thread's
-// own buffer, so a walk allocates nothing once the buffer has grown to the largest list the thread has walked.
+// Each object added is held by a reference (from `hold` on) until the snapshot ends, however the walk ends (a tick
+// that throws included), so objects that die or move during the walk stay safe to look at. The storage is the
+// calling thread's own buffer, so a walk allocates nothing once the buffer has grown to the largest list the thread
+// has walked.
 // Snapshots nest (the galaxy without workers ticks its systems inside its own walk): each takes the top of the
 // buffer, and entries are reached by index because a nested snapshot may move the buffer.
 class ChildSnapshot {
