@@ -187,6 +187,7 @@ void loadScriptsAndResources(GameSession& session)
 
 void finishResources(GameSession& session)
 {
+    sessionUniverse->loadPlanetTypes(resolveDataPath("Game Data/PlanetTypes.xml"));
     irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
     shellGui->loadGuiSkin(gui->getSkin());
     session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());

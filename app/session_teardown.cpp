@@ -83,6 +83,7 @@ int tearDownGameData(GameSession& session)
         sessionScripts->clearModules();
         freeThreadData();
     }
+    sessionUniverse->unloadPlanetTypes();
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     sessionScripts->releaseScripts();

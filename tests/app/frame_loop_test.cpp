@@ -44,6 +44,10 @@ TEST(FramePacing, AFrameIsDueOnlyAfterItsShareOfASecondAndIdlePassesSleepPartOfT
     EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, 0.25f), 8u);  // a quarter of 33 ms
     EXPECT_EQ(idleSleepMilliseconds(0.013f, 30, 1.0f), 20u);
     EXPECT_EQ(idleSleepMilliseconds(0.04f, 30, 1.0f), 0u);   // overdue: no sleep
+    // A sleep level far above 1 (or an absurd one) never sleeps past the next frame, and a negative one not at all.
+    EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, 100000.f), 33u);
+    EXPECT_EQ(idleSleepMilliseconds(0.013f, 30, 3.4e38f), 20u);
+    EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, -5.f), 0u);
 }
 
 TEST(Autosave, SavesOnlyWhenDueRunningAndAllowedForThisProcess)

@@ -2,12 +2,14 @@
 // the interface documentation of both engines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
+#include "script/script_limits.h"
 #include "script/script_test_mode.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
@@ -83,6 +85,19 @@ TEST_F(ScriptTestMode, AMissingIncludeFails)
     write("Game Data/scripts/client/needs.as", "#include \"/gone.as\"\nvoid g() {}\n");
     EXPECT_EQ(runMode(false), 1);
     EXPECT_NE(err.find("AS Error: #include"), std::string::npos) << err;
+}
+
+// Building a module runs its global initialisers; one that never returns is stopped and counts as an error.
+TEST_F(ScriptTestMode, AGlobalInitialiserThatNeverEndsFailsTheTestInsteadOfHangingIt)
+{
+    capScriptTimeLimits(std::chrono::milliseconds(200));
+    write("Game Data/scripts/server/hang.as", "int forever() { while (true) {} return 0; }\nint x = forever();\n");
+    EXPECT_EQ(runMode(false), 1);
+    capScriptTimeLimits(std::chrono::milliseconds(0));
+    EXPECT_NE(err.find("Failed to initialize the global variables of module \"hang\": it ran for more than 0.2 "
+                       "seconds"),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(ScriptTestMode, DumpApiWritesBothEnginesPages)

@@ -57,6 +57,23 @@ TEST_F(Galaxy, SystemsAtIdenticalCentresAreSeparatedAndTheRepairEnds)
             EXPECT_GT((g.getSystem(i)->position - g.getSystem(j)->position).getLength(), 160.f) << i << "," << j;
 }
 
+// Crowds (a thousand systems at one point, hundreds on a line, as a careless map makes them) used to keep the
+// pairwise repair busy for minutes. They must end apart, and a system away from every crowd must not move.
+TEST_F(Galaxy, CrowdsEndApartAndSystemsAwayFromThemStay)
+{
+    std::vector<irr::core::vector3df> positions(1000, irr::core::vector3df(0, 0, 0));
+    for (int i = 0; i < 400; ++i)
+        positions.push_back({float(i) * 50.f, 0, 90000.f});
+    positions.push_back({-90000, 0, -90000});
+    objGalaxy& g = makeGalaxy(positions);
+    g.finishSetup(true);
+    const unsigned count = g.getSystemCount();
+    for (unsigned i = 0; i < count; ++i)
+        for (unsigned j = i + 1; j < count; ++j)
+            ASSERT_GT((g.getSystem(i)->position - g.getSystem(j)->position).getLength(), 160.f) << i << "," << j;
+    EXPECT_EQ(g.getSystem(count - 1)->position, irr::core::vector3df(-90000, 0, -90000));
+}
+
 TEST_F(Galaxy, AShipFlyingIntoASystemBecomesItsChildAtTheNextTick)
 {
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
