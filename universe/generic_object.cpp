@@ -289,15 +289,3 @@ bool heldPointer::release()
     held = nullptr;
     return old ? releaseObject(old) : false;
 }
-
-HeldObjects::HeldObjects(std::vector<generic_object*> list) : objects(std::move(list))
-{
-    for (generic_object* object : objects)
-        object->addRef();
-}
-
-HeldObjects::~HeldObjects()
-{
-    for (generic_object* object : objects)
-        releaseObject(object);
-}

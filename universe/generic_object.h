@@ -279,22 +279,6 @@ bool isMovingFreely(const generic_object* object);
 // Replaces the object's AI handler (script and orders use this name).
 inline void setObjectAI(generic_object* object, ObjectAI* handler) { object->setAI(handler); }
 
-// References to a list of objects for the span of a walk that may destroy some of them; released however the walk
-// ends (a tick that throws included).
-class HeldObjects {
-public:
-    HeldObjects() = default;
-    explicit HeldObjects(std::vector<generic_object*> list);
-    ~HeldObjects();
-    HeldObjects(const HeldObjects&) = delete;
-    HeldObjects& operator=(const HeldObjects&) = delete;
-
-    const std::vector<generic_object*>& get() const { return objects; }
-
-private:
-    std::vector<generic_object*> objects;
-};
-
 // One counted reference to an object. `set` adds a reference to the new object before releasing the old one, so
 // setting the same object again is safe.
 class heldPointer {
