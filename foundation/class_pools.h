@@ -1,4 +1,4 @@
-// The pooled classes of the game: one block pool chain and one lock per class, and the allocation contract.
+// The pooled classes of the game: one block pool chain per class with per-thread caches, and the allocation contract.
 #pragma once
 #include <atomic>
 #include <cstddef>

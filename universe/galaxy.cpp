@@ -1,6 +1,7 @@
 // The galaxy as an object: its children (systems first), deep-space ticks, moving objects into systems, teardown.
 #include "universe/galaxy.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -57,11 +58,15 @@ void objGalaxy::addChild(generic_object* child)
     cell.addArrival(child);
 }
 
-// Rare (a system destroyed): the systems keep their order, so the children behind it move up.
+// Rare (a system destroyed): the systems keep their order, so the children behind it move up. A system added twice
+// (addChild before its own setParent) is in the list twice with one index: the other entry is searched for, so that
+// each removal takes one entry and emptying the galaxy ends.
 void objGalaxy::removeSystemChild(solarSystem* system)
 {
-    const unsigned index = system->childIndex;
+    unsigned index = system->childIndex;
     if (index >= systems.size() || systems[index] != system)
+        index = unsigned(std::find(systems.begin(), systems.end(), system) - systems.begin());
+    if (index >= systems.size())
         return;
     // Both trees hold the system without a reference: it leaves them before it can go away.
     systemOctTree.remove({system, system->position, system->radius});
