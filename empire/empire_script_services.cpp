@@ -2,6 +2,7 @@
 // player's empire, and the data files the loader reads for the empires.
 #include "empire/internal/empire_script_services.h"
 
+#include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
@@ -28,6 +29,7 @@ public:
     // After the server scripts are built: the clause hooks are functions of their modules.
     void loadClauses(const std::string& path) override { ::loadClauses(path); }
     void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
+    void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) override { ::loadAchievements(reader); }
 };
 
 } // namespace

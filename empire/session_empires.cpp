@@ -3,17 +3,41 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/data_discovery.h"
+#include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/internal/new_game_empires.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
 #include "empire/traits.h"
 #include "empire/universe_empire_link.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+#include "foundation/xml_files.h"
 #include "script/rule_settings.h"
+#include "universe/network_link.h"
 
 namespace {
+
+// The tutorials keep one progress file for every user folder; everything else keeps it in the user's folder.
+std::string achievementProgressPath()
+{
+    return activeModName == "Tutorials" ? perUserRoot() + "achievements" : userFolders.user + "achievements";
+}
+
+// The definitions, then what this user has reached of them. A network game awards nothing.
+void loadSessionAchievements()
+{
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(resolveDataPath("Game Data/achievements.xml"));
+    loadAchievements(reader);
+    if (reader)
+        reader->drop();
+    setAchievementProgressPath(achievementProgressPath());
+    loadAchievementProgress();
+    canAchieve = !networkLink->isClient() && !networkLink->isServer();
+}
 
 class SessionEmpires : public ISessionEmpires {
 public:
@@ -23,12 +47,29 @@ public:
         clearTraits();
         loadTraitsFile(resolveDataPath("Game Data/traits.xml"));
         setBlockadeRatio(ruleSettings.blockadeRatio);
+        loadSessionAchievements();
     }
 
     void createEmpires() override
     {
         clearEmpires();
         createSpecialEmpires();
+    }
+
+    void createEmpiresFromSettings(const NewGameEmpires& settings) override { createNewGameEmpires(settings); }
+    void applyTraits() override { applyEmpireTraits(); }
+    void loadBuildQueues(const std::string& path) override { loadEmpireBuildQueues(path); }
+
+    std::wstring playerEmpireName() const override
+    {
+        const empire* player = getPlayerEmpire();
+        return player ? player->name : std::wstring();
+    }
+
+    void messagePlayer(const std::wstring& text, const char* category, int priority, double time) override
+    {
+        if (empire* player = getPlayerEmpire())
+            player->addMessage(text, category, priority, time);
     }
 
     void tickEmpires(float frameGameTime) override

@@ -1,6 +1,8 @@
 // The orbit camera's settings. Its motion comes with the galaxy view.
 #include "render/orbit_camera.h"
 
+#include "render/object_graphics.h"
+
 OrbitCamera orbitCamera;
 
 // The camera gets its scene node, position and target with the galaxy view; until then there is nothing to aim.
@@ -18,4 +20,14 @@ void setCameraControls(
     camera.zoomSpeed = zoom;
     camera.moveSpeed = move;
     camera.panSpeed = pan;
+}
+
+// The distance that suits the object's size comes with the galaxy view, which knows the object's scene node.
+void cameraFollowObject(OrbitCamera& camera, graphicsObject* target, bool)
+{
+    if (target)
+        target->grab();
+    if (camera.followed && camera.followed->drop())
+        delete camera.followed;
+    camera.followed = target;
 }

@@ -7,3 +7,6 @@
 // the galaxy. True when the function ran to its end. Whatever happens, the galaxy, with what the script made of
 // it, stays the current one. The module stays for the session: later hooks are looked up in it.
 bool runMapScript(const std::string& path);
+
+// Makes a finished galaxy run the map module's "void createEnvironment(vector, vector)" (the library's registration).
+void installMapEnvironmentHook();
