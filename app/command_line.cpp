@@ -184,26 +184,24 @@ std::vector<std::string> commandLineSummary(const CommandLineOptions& o)
     return lines;
 }
 
-void applyCommandLine(const CommandLineOptions& o)
+ProcessOptions processOptionsFor(const CommandLineOptions& o, const ProcessOptions& found)
 {
-    writeLogFile = o.writeLogFile;
-    mapName = withMapSuffix(o.mapName);
-    mapGiven = o.mapGiven;
+    ProcessOptions options = o;
+    options.mapName = withMapSuffix(o.mapName);
+    options.lastModName = found.lastModName;
+    options.storeFrontBuild = found.storeFrontBuild;
+    options.shigatsu = found.shigatsu || o.shigatsu; // the date may have set it already
+    if (!o.curLocaleGiven)
+        options.currentLocale = found.currentLocale;
+    options.logLevel = o.verboseLogging ? 0 : o.warningsOff ? 2 : 1;
+    return options;
+}
+
+void applyCommandLine(const CommandLineOptions& o, const ProcessOptions& found)
+{
+    processOptions = processOptionsFor(o, found);
     if (o.modGiven)
         activeModName = o.activeModName;
-    verboseLogging = o.verboseLogging;
     debugInfo = o.debugInfo;
-    warningsOff = o.warningsOff;
-    resetConfig = o.resetConfig;
-    threadedLoad = o.threadedLoad;
     singleThreaded = o.singleThreaded;
-    writeMinidumps = o.writeMinidumps;
-    shigatsu = shigatsu || o.shigatsu; // the date may have set it already
-    developerMode = o.developerMode;
-    if (o.curLocaleGiven)
-        currentLocale = o.currentLocale;
-    quickStartName = o.quickStartName;
-    saveToLoad = o.saveToLoad;
-    dumpApi = o.dumpApi;
-    videoMode = o.videoMode;
 }

@@ -1,5 +1,5 @@
 // The fatal-signal handler that leaves a crash report in the per-user root before the process dies.
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
 
 #include <execinfo.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // A new game's set-up.
-#include "app/new_game.h"
+#include "app/internal/new_game.h"
 
 #include "app/ISessionUniverse.h"
-#include "app/session_messages.h"
+#include "app/internal/session_messages.h"
 #include "app/session_state.h"
 
 void setupNewGame(const std::string& mapPath)

@@ -1,5 +1,5 @@
 // The session's pre-read of a save's settings tables.
-#include "app/save_preread.h"
+#include "app/internal/save_preread.h"
 
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"

@@ -15,12 +15,12 @@
 #include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/config_keys.h"
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
+#include "app/internal/logical_cpus.h"
+#include "app/internal/old_folder_move.h"
 #include "app/internal/startup_state.h"
-#include "app/logical_cpus.h"
-#include "app/old_folder_move.h"
+#include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "app/x11_window.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
@@ -73,16 +73,26 @@ void enterFolder(const std::string& folder)
     fs::current_path(folder, ec);
 }
 
-void readCommandLine(int argc, char** argv, StartupState& state, CommandLineOptions& options)
+// What start-up knows before the command line: the program's path and the date.
+ProcessOptions optionsBeforeCommandLine(int argc, char** argv)
+{
+    ProcessOptions found;
+    found.storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
+    found.shigatsu = isFirstOfApril();
+    return found;
+}
+
+void readCommandLine(int argc, char** argv, const ProcessOptions& found, StartupState& state,
+                     CommandLineOptions& options)
 {
     options = parseCommandLine(argc, argv);
-    applyCommandLine(options);
+    applyCommandLine(options, found);
     state.initialScreen = options.initialScreen;
 }
 
 void openLog()
 {
-    if (writeLogFile && openLogFile((perUserRoot() + "log.txt").c_str()))
+    if (processOptions.writeLogFile && openLogFile((perUserRoot() + "log.txt").c_str()))
         addLogSink(logToFile);
 }
 
@@ -97,7 +107,7 @@ void printCommandLineSummary(const CommandLineOptions& options)
 
 void prepareUserFolders()
 {
-    if (resetConfig) {
+    if (processOptions.resetConfig) {
         FILE* emptied = std::fopen((perUserRoot() + "config.cfg").c_str(), "wb");
         if (emptied)
             std::fclose(emptied);
@@ -140,7 +150,7 @@ void readConfiguration(irr::io::IFileSystem* files, StartupState& state, const C
         file->drop();
     configSettings = readConfigKeys(state.config, configContext(state, options));
     singleThreaded = configSettings.bSingleThreaded;
-    currentLocale = configSettings.sCurLocale;
+    processOptions.currentLocale = configSettings.sCurLocale;
     shellRender->applyCameraSettings(configSettings);
     shellAudio->setMusicShuffle(configSettings.bShuffle);
 }
@@ -171,27 +181,24 @@ bool prepareProcess(int argc, char** argv, StartupState& state)
     prepareGamesFolder();
     const std::string applicationData = applicationDataFolder();
     setUserFolders();
-    storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
+    const ProcessOptions found = optionsBeforeCommandLine(argc, argv);
     irr::IrrlichtDevice* nullDevice = createFileAccessDevice();
     if (!nullDevice)
         return false;
     moveDirectoryTree(applicationData + "/Quorvane", perUserRoot());
-    writeMinidumps = true;
-    shigatsu = isFirstOfApril();
     state.startTime = nullDevice->getTimer()->getRealTime();
     state.programFolder = findProgramFolder(argc > 0 ? argv[0] : nullptr);
     enterFolder(state.programFolder);
     CommandLineOptions options;
-    readCommandLine(argc, argv, state, options);
+    readCommandLine(argc, argv, found, state, options);
     openLog();
     printCommandLineSummary(options);
-    logLevel = verboseLogging ? 0 : warningsOff ? 2 : 1;
-    if (writeMinidumps)
+    if (processOptions.writeMinidumps)
         installCrashReportHandler(perUserRoot());
     prepareUserFolders();
     state.logicalCpuCount = countLogicalCpus();
     readConfiguration(nullDevice->getFileSystem(), state, options);
-    loadLocaleTables(currentLocale);
+    loadLocaleTables(processOptions.currentLocale);
     writeConfigurationBack(state);
     nullDevice->drop();
     return true;

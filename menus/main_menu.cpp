@@ -1,6 +1,6 @@
 // The main menu. The full menu (backdrop, image buttons, lobby, options) comes with the menus; until then it
 // offers one Quit button, so that a player can leave the program again.
-#include "menus/main_menu.h"
+#include "menus/internal/main_menu.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -78,7 +78,7 @@ void runFrames()
 int runMainMenu(bool)
 {
     sessionActive = true;
-    saveToLoad.clear();
+    processOptions.saveToLoad.clear();
     menuResult = screenQuit;
     if (!deviceGlobals.device)
         return menuResult;

@@ -1,17 +1,18 @@
 // The orbit camera of the galaxy view: its settings and its aim.
 #pragma once
 
-// One process-wide camera. Main thread only.
+// The camera's settings are those of config.cfg's camera keys (a plain OrbitCamera is all zero).
 struct OrbitCamera {
-    bool freeform = false; // free rotation instead of a fixed up direction
-    float verticalSensitivity = 0.25f;
-    float horizontalSensitivity = 0.25f;
-    float horizontalSensitivityCopy = 0.25f; // the second copy of the horizontal sensitivity the camera keeps
-    float zoomSpeed = 0.8f;
-    float moveSpeed = 1;
-    float panSpeed = 1;
+    bool freeform{}; // free rotation instead of a fixed up direction
+    float verticalSensitivity{};
+    float horizontalSensitivity{};
+    float horizontalSensitivityCopy{}; // the second copy of the horizontal sensitivity the camera keeps
+    float zoomSpeed{};
+    float moveSpeed{};
+    float panSpeed{};
     bool hasNode = false; // a game session gave it a scene node
 };
+// One process-wide camera, with the keys' defaults until start-up applies config.cfg. Main thread only.
 extern OrbitCamera orbitCamera;
 
 // Recomputes yaw and pitch from the position towards the target; `resetOrientation` also resets the

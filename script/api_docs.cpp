@@ -1,5 +1,5 @@
 // The pages of the script-interface reference, one engine at a time.
-#include "script/api_docs.h"
+#include "script/internal/api_docs.h"
 
 #include <filesystem>
 #include <fstream>

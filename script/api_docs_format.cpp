@@ -1,5 +1,5 @@
 // The texts of the script-interface reference: types, links, function lines, page names and HTML escaping.
-#include "script/api_docs.h"
+#include "script/internal/api_docs.h"
 
 #include "foundation/xml_files.h"
 

@@ -1,5 +1,5 @@
 // The variable snapshot: a per-engine table of type kinds, and one log line per local variable.
-#include "script/script_diagnostics.h"
+#include "script/internal/script_diagnostics.h"
 
 #include <angelscript.h>
 

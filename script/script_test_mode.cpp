@@ -1,6 +1,6 @@
 // The script test mode: every script file built in fresh engines, problems counted and named, and optionally the
 // interface documentation written.
-#include "script/script_test_mode.h"
+#include "script/internal/script_test_mode.h"
 
 #include <angelscript.h>
 
@@ -14,7 +14,7 @@
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/xml_files.h"
-#include "script/api_docs.h"
+#include "script/internal/api_docs.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
 #include "script/script_links.h"

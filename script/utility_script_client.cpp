@@ -3,7 +3,7 @@
 
 #include "foundation/text_convert.h"
 #include "foundation/text_fitting.h"
-#include "script/internal/global_functions.h"
+#include "script/registration.h"
 #include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
 #include "script/script_exception.h"

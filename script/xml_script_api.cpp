@@ -1,5 +1,5 @@
 // Registration of the script XML interface, and the writer and reader over memory for module data.
-#include "script/xml_script_api.h"
+#include "script/internal/xml_script_api.h"
 
 #include <angelscript.h>
 #include <irrlicht/IWriteFile.h>
@@ -7,7 +7,7 @@
 #include <irrlicht/IXMLWriter.h>
 
 #include "foundation/xml_files.h"
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/internal/xml_script_natives.h"
 #include "script/module_data.h"
 #include "script/script_engines.h"

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "script/registration.h"
 #include "script/script_engines.h"
 
 using namespace AngelScript;
@@ -23,15 +24,19 @@ void registerVector(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("vector", sizeof(vector3df),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLFLOATS | asGetTypeTraits<vector3df>());
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector),
-                                    asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f(float, float, float)",
-                                    asFUNCTION(constructVectorXYZ), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f(const vector &in)", asFUNCTION(copyVector),
-                                    asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectProperty("vector", "float x", asOFFSET(vector3df, X));
-    engine->RegisterObjectProperty("vector", "float y", asOFFSET(vector3df, Y));
-    engine->RegisterObjectProperty("vector", "float z", asOFFSET(vector3df, Z));
+    registerScriptBehaviours(
+        engine, "vector",
+        {
+            {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector), asCALL_CDECL_OBJLAST},
+            {asBEHAVE_CONSTRUCT, "void f(float, float, float)", asFUNCTION(constructVectorXYZ), asCALL_CDECL_OBJLAST},
+            {asBEHAVE_CONSTRUCT, "void f(const vector &in)", asFUNCTION(copyVector), asCALL_CDECL_OBJLAST},
+        });
+    registerScriptProperties(engine, "vector",
+                             {
+                                 {"float x", asOFFSET(vector3df, X)},
+                                 {"float y", asOFFSET(vector3df, Y)},
+                                 {"float z", asOFFSET(vector3df, Z)},
+                             });
 }
 
 } // namespace

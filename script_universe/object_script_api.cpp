@@ -4,6 +4,7 @@
 
 #include <angelscript.h>
 
+#include "script/registration.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
@@ -29,10 +30,11 @@ template <class T>
 void registerObjectType(asIScriptEngine* engine, const char* name)
 {
     engine->RegisterObjectType(name, 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour(name, asBEHAVE_ADDREF, "void f()", asFUNCTION(addReference<T>),
-                                    asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectBehaviour(name, asBEHAVE_RELEASE, "void f()", asFUNCTION(releaseReference<T>),
-                                    asCALL_CDECL_OBJFIRST);
+    registerScriptBehaviours(engine, name,
+                             {
+                                 {asBEHAVE_ADDREF, "void f()", asFUNCTION(addReference<T>), asCALL_CDECL_OBJFIRST},
+                                 {asBEHAVE_RELEASE, "void f()", asFUNCTION(releaseReference<T>), asCALL_CDECL_OBJFIRST},
+                             });
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The map-description script interface: the description types that map scripts fill and the makers they call.
 // So far systems and stars.
-#include "universe/map_script_api.h"
+#include "universe/internal/map_script_api.h"
 
 #include <angelscript.h>
 
 #include <new>
 
+#include "script/registration.h"
 #include "script/script_engines.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
@@ -32,10 +33,11 @@ template <class T>
 void registerDescription(asIScriptEngine* engine, const char* name)
 {
     engine->RegisterObjectType(name, sizeof(T), asOBJ_VALUE | asGetTypeTraits<T>());
-    engine->RegisterObjectBehaviour(name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct<T>),
-                                    asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour(name, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destruct<T>),
-                                    asCALL_CDECL_OBJLAST);
+    registerScriptBehaviours(engine, name,
+                             {
+                                 {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct<T>), asCALL_CDECL_OBJLAST},
+                                 {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destruct<T>), asCALL_CDECL_OBJLAST},
+                             });
 }
 
 // The galaxy handle is the script's to give up; the session holds its own reference meanwhile.
@@ -57,23 +59,29 @@ objStar* scriptMakeStar(solarSystem* system, const Star_Desc& desc) { return mak
 void registerSystemDesc(asIScriptEngine* engine)
 {
     registerDescription<System_Desc>(engine, "System_Desc");
-    engine->RegisterObjectProperty("System_Desc", "vector Position", asOFFSET(System_Desc, Position));
-    engine->RegisterObjectProperty("System_Desc", "bool AutoStar", asOFFSET(System_Desc, AutoStar));
-    engine->RegisterObjectProperty("System_Desc", "float StartRadius", asOFFSET(System_Desc, StartRadius));
-    engine->RegisterGlobalFunction("System@+ makeSystem(Galaxy@, const System_Desc &)", asFUNCTION(scriptMakeSystem),
-                                   asCALL_CDECL);
-    engine->RegisterObjectMethod("Galaxy", "System@+ createSystem(const System_Desc &)",
-                                 asFUNCTION(scriptCreateSystem), asCALL_CDECL_OBJFIRST);
+    registerScriptProperties(engine, "System_Desc",
+                             {
+                                 {"vector Position", asOFFSET(System_Desc, Position)},
+                                 {"bool AutoStar", asOFFSET(System_Desc, AutoStar)},
+                                 {"float StartRadius", asOFFSET(System_Desc, StartRadius)},
+                             });
+    registerScriptFunctions(engine, {{"System@+ makeSystem(Galaxy@, const System_Desc &)", asFUNCTION(scriptMakeSystem)}});
+    registerScriptMethods(engine, "Galaxy",
+                          {{"System@+ createSystem(const System_Desc &)", asFUNCTION(scriptCreateSystem),
+                            asCALL_CDECL_OBJFIRST}});
 }
 
 void registerStarDesc(asIScriptEngine* engine)
 {
     registerDescription<Star_Desc>(engine, "Star_Desc");
-    engine->RegisterObjectProperty("Star_Desc", "float Temperature", asOFFSET(Star_Desc, Temperature));
-    engine->RegisterObjectProperty("Star_Desc", "float Radius", asOFFSET(Star_Desc, Radius));
-    engine->RegisterObjectProperty("Star_Desc", "float Brightness", asOFFSET(Star_Desc, Brightness));
-    engine->RegisterObjectMethod("System", "Star@+ makeStar(const Star_Desc &)", asFUNCTION(scriptMakeStar),
-                                 asCALL_CDECL_OBJFIRST);
+    registerScriptProperties(engine, "Star_Desc",
+                             {
+                                 {"float Temperature", asOFFSET(Star_Desc, Temperature)},
+                                 {"float Radius", asOFFSET(Star_Desc, Radius)},
+                                 {"float Brightness", asOFFSET(Star_Desc, Brightness)},
+                             });
+    registerScriptMethods(engine, "System",
+                          {{"Star@+ makeStar(const Star_Desc &)", asFUNCTION(scriptMakeStar), asCALL_CDECL_OBJFIRST}});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The mover records of the save file: what each mover writes, the reader with its version branches, and the
 // post-load steps that attach targets and orbit centres once the object tree is loaded.
-#include "universe/mover_save.h"
+#include "universe/internal/mover_save.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
+#include "universe/internal/ship_strength.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
-#include "universe/ship_strength.h"
 #include "universe/solar_system.h"
 
 ShipStrengthQuery shipStrengthOf = nullptr;

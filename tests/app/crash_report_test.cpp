@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 

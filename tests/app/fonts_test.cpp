@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/fonts.h"
+#include "app/internal/fonts.h"
 #include "app/process_state.h"
 #include "foundation/log.h"
 #include "tests/app/shell_fakes.h"
@@ -61,7 +61,7 @@ TEST_F(Fonts, OnlyTheCurrentLocalesFontsLoadAndALaterIdReplacesAnEarlier)
                   "  <font id=\"normal\" file=\"Other.ttf\"/>\n"
                   "  <font id=\"broken\" file=\"missing.ttf\" size=\"9\"/>\n"
                   "</fonts>\n");
-    currentLocale = "english";
+    processOptions.currentLocale = "english";
     loadFonts(device->getGUIEnvironment());
     EXPECT_EQ(gui.fontRequests,
         (std::vector<std::pair<std::string, int>>{

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profiler_windows.h"
+#include "app/internal/profiler_windows.h"
 
 using namespace irr;
 

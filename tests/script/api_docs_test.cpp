@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "script/api_docs.h"
+#include "script/internal/api_docs.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 

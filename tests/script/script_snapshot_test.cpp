@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/log.h"
-#include "script/script_diagnostics.h"
+#include "script/internal/script_diagnostics.h"
 #include "script/script_links.h"
 #include "tests/script/script_fixture.h"
 

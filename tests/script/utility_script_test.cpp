@@ -12,9 +12,9 @@
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/named_values.h"
+#include "script/internal/utility_script_api.h"
 #include "script/script_data_files.h"
 #include "script/script_links.h"
-#include "script/utility_script_api.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_home.h"
 

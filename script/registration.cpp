@@ -1,5 +1,5 @@
 // Tables of script declarations and their bindings.
-#include "script/internal/registration.h"
+#include "script/registration.h"
 
 using namespace AngelScript;
 
@@ -15,4 +15,17 @@ void registerScriptBehaviours(asIScriptEngine* engine, const char* type,
 {
     for (const auto& b : behaviours)
         engine->RegisterObjectBehaviour(type, b.behaviour, b.decl, b.func, b.callConv);
+}
+
+void registerScriptProperties(asIScriptEngine* engine, const char* type,
+                              std::initializer_list<ScriptPropertyBinding> properties)
+{
+    for (const auto& p : properties)
+        engine->RegisterObjectProperty(type, p.decl, p.offset);
+}
+
+void registerScriptFunctions(asIScriptEngine* engine, std::initializer_list<ScriptFunctionBinding> functions)
+{
+    for (const ScriptFunctionBinding& f : functions)
+        engine->RegisterGlobalFunction(f.decl, f.func, asCALL_CDECL);
 }

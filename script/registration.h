@@ -1,4 +1,5 @@
-// Tables of script declarations and their bindings, registered on one type in one loop.
+// Registering tables of script declarations with their bindings: the one way every library registers methods,
+// behaviours, properties and global functions on an engine.
 #pragma once
 #include <angelscript.h>
 
@@ -17,11 +18,26 @@ struct ScriptBehaviourBinding {
     AngelScript::asDWORD callConv;
 };
 
+struct ScriptPropertyBinding {
+    const char* decl;
+    int offset; // asOFFSET(Class, member)
+};
+
+// A global function of the plain C calling convention.
+struct ScriptFunctionBinding {
+    const char* decl;
+    AngelScript::asSFuncPtr func;
+};
+
 // A rejected declaration is reported by the engine through its message callback; the rest are still registered.
 void registerScriptMethods(AngelScript::asIScriptEngine* engine, const char* type,
                            std::initializer_list<ScriptMethodBinding> methods);
 void registerScriptBehaviours(AngelScript::asIScriptEngine* engine, const char* type,
                               std::initializer_list<ScriptBehaviourBinding> behaviours);
+void registerScriptProperties(AngelScript::asIScriptEngine* engine, const char* type,
+                              std::initializer_list<ScriptPropertyBinding> properties);
+void registerScriptFunctions(AngelScript::asIScriptEngine* engine,
+                             std::initializer_list<ScriptFunctionBinding> functions);
 
 // The reference-count and collector behaviours of a garbage-collected reference type whose class offers addRef,
 // release, refCount, setGcFlag, gcFlag, enumReferences and releaseAllReferences.
