@@ -126,7 +126,7 @@ std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, u
 
 solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&)>& make)
 {
-    lockSystem(this, false);
+    SystemLockGuard hold(this); // the maker may be a script's, and throw
     solarSystem* system = make(*this);
     if (system) {
         enterTrees(system);
@@ -138,6 +138,5 @@ solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&
             worker.systemCount.store(worker.systems.size(), std::memory_order_release);
         }
     }
-    unlockSystem(this);
     return system;
 }

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/rwlock.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 
 namespace {
 struct Registry {
@@ -96,14 +97,11 @@ void killObjectByID(unsigned uid, bool silent)
     generic_object* object = getObjectByID(uid);
     if (!object)
         return;
-    object->lock();
-    // `kill` leaves the parent, so unlocking through the object afterwards would find no system: remember it.
-    SystemLockable* locked = object->getContainer() ? nullptr : object->enclosingSystem();
-    object->kill(silent);
-    if (locked)
-        unlockSystem(locked);
-    else
-        object->unlock();
+    {
+        // `kill` leaves the parent: the guard gives back the system it took, not the object's lock at the end.
+        ObjectLockGuard hold(*object);
+        object->kill(silent);
+    }
     releaseObject(object);
 }
 

@@ -119,7 +119,7 @@ void generic_object::setParent(generic_object* newParent)
     if (newParent) {
         position = absolute - newParent->getPosition();
         SystemLockable* system = systemLockOf(newParent);
-        lockSystem(system, false);
+        SystemLockGuard hold(system);
         if (system)
             enterSystem(*this, *static_cast<solarSystem*>(newParent));
         newParent->addChild(this);
@@ -129,7 +129,6 @@ void generic_object::setParent(generic_object* newParent)
             moveStatsBetween(newParent->stats.get(), owner, +1);
             newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
         }
-        unlockSystem(system);
     }
     releaseObject(this);
 }
