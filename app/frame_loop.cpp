@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/ISaveDrivers.h"
+#include "app/ISessionEmpires.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/internal/main_loop_profile.h"
@@ -125,6 +126,16 @@ void drawGui(bool drawn)
     driver->endScene();
 }
 
+// The empires advance by the game time of the frame (not while paused); the player's acts for the scripts.
+void tickEmpires(const FrameLoopState& state)
+{
+    if (state.frameGameTime > 0) {
+        MainLoopSection section(mainLoopSections.empireTicks);
+        sessionEmpires->tickEmpires(state.frameGameTime);
+    }
+    sessionEmpires->activatePlayerEmpire();
+}
+
 void drawFrame(FrameLoopState& state, double savedSpeed)
 {
     if (mainProfiler)
@@ -136,6 +147,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     workers.releaseBackground(singleThreaded);
     if (!state.role.client)
         workers.releaseModules(singleThreaded, state.accumulator);
+    tickEmpires(state);
     workers.releaseGui(singleThreaded, state.accumulator);
     irr::video::IVideoDriver* driver = videoDriver();
     const bool drawn = driver && !engineDevice->isWindowMinimized();

@@ -1,6 +1,7 @@
 // A new game's set-up.
 #include "app/internal/new_game.h"
 
+#include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
 #include "app/internal/session_messages.h"
 #include "app/session_state.h"
@@ -9,6 +10,7 @@ void setupNewGame(const std::string& mapPath)
 {
     setGameTime(0);
     sessionUniverse->resetObjectIds();
+    sessionEmpires->createEmpires();
     if (!sessionUniverse->runMapScript(mapPath)) {
         sessionUniverse->createFallbackSystem();
         showSessionMessage(L"Error loading map",

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/ISaveDrivers.h"
+#include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -181,6 +182,7 @@ void loadScriptsAndResources(GameSession& session)
     loadResources();
     addCamera(session);
     waitForLoader();
+    sessionEmpires->loadData();
 }
 
 void finishResources(GameSession& session)

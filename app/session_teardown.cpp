@@ -2,6 +2,7 @@
 // registries, announcing each stage on the loading screen.
 #include <irrlicht/irrlicht.h>
 
+#include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -83,6 +84,7 @@ int tearDownGameData(GameSession& session)
         freeThreadData();
     }
     clearScene(session);
+    sessionEmpires->clearData(); // empires hold script objects: before the engines go
     sessionScripts->releaseScripts();
     sessionGui->clearCallbacks();
     showLoadingStage(L"#EV_GameDataCleared");

@@ -1,132 +1,116 @@
-// The least empire: its masks, owned objects, statistics, messages, defence needs and meeting jobs.
+// The empire record: construction, member locks, relations and masks.
 #include "empire/empire.h"
 
-#include <memory>
+#include <angelscript.h>
 
-empire::empire(unsigned char empireId, const std::wstring& empireName, bool isValidEmpire)
-    : id(empireId), name(empireName), valid(isValidEmpire)
+#include "app/session_state.h"
+#include "empire/empire_jobs.h"
+#include "empire/empire_pools.h"
+#include "empire/empire_registry.h"
+#include "empire/research/research_web.h"
+
+empire::empire()
+    : ID(takeNextEmpireID()), lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
 {
+    emperor.name = randomEmperorName();
+    metMask.store(getSpecialEmpireMask());
+    researchWeb = research::createResearchWeb();
+    name = pickRandomName();
+    color = pickRandomColor();
+    formulaSpaces.setSpace(&techVariables, L"Techs");
+    formulaSpaces.setSpace(&traitVariables, L"Traits");
 }
 
-bool empire::isAllied(const empire* other) const { return other == this || (other && (allyMask & other->ownBit)); }
-
-void empire::registerObject(generic_object* object)
+empire::empire(PlaceholderTag) : ID(noEmpireID), name(L"INVALID"), valid(false)
 {
-    MutexLock hold(memberLock);
-    objects.insert(object);
+    researchWeb = research::createResearchWeb();
+    formulaSpaces.setSpace(&techVariables, L"Techs");
+    formulaSpaces.setSpace(&traitVariables, L"Traits");
 }
 
-void empire::unregisterObject(generic_object* object)
+empire::~empire()
 {
-    MutexLock hold(memberLock);
-    objects.erase(object);
+    if (aiObject)
+        aiObject->Release();
 }
 
-bool empire::ownsObject(generic_object* object) const
+void empire::lockMember(RWLockGuard& guard, EmpireLock id, bool write) const
 {
-    MutexLock hold(memberLock);
-    return objects.count(object) != 0;
+    guard.release();
+    guard.hold(memberLocks[id], write);
 }
 
-void empire::modifyStat(const std::string& stat, int mode, double amount)
+EmpireRelation& empire::getRelation(const empire* other)
 {
-    MutexLock hold(memberLock);
-    stats[stat] += mode == 2 ? -amount : amount;
+    RWLockGuard hold(memberLock(lockRelations), false);
+    auto at = relations.find(other);
+    if (at != relations.end())
+        return at->second;
+    // Map nodes never move, so the record stays valid after the lock goes.
+    lockMember(hold, lockRelations, true);
+    return relations[other];
 }
 
-double empire::getStat(const std::string& stat) const
+EmpireRelation& empire::lockRelation(empire* owner, const empire* other)
 {
-    MutexLock hold(memberLock);
-    auto it = stats.find(stat);
-    return it == stats.end() ? 0.0 : it->second;
+    owner->memberLock(lockRelations).lock(true);
+    return owner->relations[other];
 }
 
-void empire::addMessage(const std::wstring& text, const std::string& category, int priority, double time)
+void empire::unlockRelations(empire* owner) { owner->memberLock(lockRelations).unlock(true); }
+
+bool empire::isAllied(const empire* other) const
 {
-    if (!playerControlled)
-        return; // only players read their log
-    MutexLock hold(memberLock);
-    messages.push_back({text, category, priority, time});
+    if (other == this)
+        return true;
+    // A record never made reads as the zeroed one it would be, so the query creates nothing.
+    RWLockGuard hold(memberLock(lockRelations), false);
+    auto at = relations.find(other);
+    return at != relations.end() && at->second.allied;
 }
 
-std::vector<empire::Message> empire::getMessages() const
+bool empire::isEnemy(const empire* other) const { return other && (enemyMask.load() & other->mask); }
+bool empire::hasMet(const empire* other) const { return other && (getMetMask() & other->mask); }
+bool empire::hasVisibility(const empire* other) const { return other && (visibilityMask.load() & other->mask); }
+
+void empire::addMet(const empire* other)
 {
-    MutexLock hold(memberLock);
-    return messages;
+    if (other)
+        addMet(other->mask);
 }
 
-void empire::setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength)
+void empire::addMet(uint32_t bits)
 {
-    MutexLock hold(memberLock);
-    if (enemyStrength < 0.001f)
-        defenseNeeds.erase(system);
-    else
-        defenseNeeds[system] = {enemyStrength, ownStrength};
-}
-
-bool empire::getDefenseNeed(solarSystem* system, DefenseNeed& out) const
-{
-    MutexLock hold(memberLock);
-    auto it = defenseNeeds.find(system);
-    if (it == defenseNeeds.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
-void empire::addMeetJob(unsigned presentMask)
-{
-    MutexLock hold(memberLock);
-    pendingMeetings.push_back(presentMask);
-}
-
-void empire::runJobs()
-{
-    std::vector<unsigned> meetings;
-    {
-        MutexLock hold(memberLock);
-        meetings.swap(pendingMeetings);
-    }
-    for (unsigned mask : meetings)
-        metMask |= mask;
+    if ((getMetMask() & bits) != bits)
+        addJob(new meetMask(bits));
 }
 
 namespace {
-struct EmpireList {
-    std::vector<std::unique_ptr<empire>> empires;
-    empire placeholder{131, L"INVALID", false};
-};
-
-EmpireList& list()
+// Other threads read the masks without a lock, so bits change only by one atomic OR or AND-NOT.
+void changeBits(std::atomic<uint32_t>& mask, const empire* other, bool on)
 {
-    static EmpireList l;
-    return l;
+    if (!other)
+        return;
+    if (on)
+        mask.fetch_or(other->mask);
+    else
+        mask.fetch_and(~other->mask);
 }
 } // namespace
 
-void registerEmpire(empire* e)
+void empire::addVisibility(const empire* other) { changeBits(visibilityMask, other, true); }
+void empire::removeVisibility(const empire* other) { changeBits(visibilityMask, other, false); }
+void empire::addEnemy(const empire* other) { changeBits(enemyMask, other, true); }
+void empire::removeEnemy(const empire* other) { changeBits(enemyMask, other, false); }
+
+void empire::setPlayerName(const std::wstring& text)
 {
-    auto& empires = list().empires;
-    if (empires.size() >= 32 || getEmpireByID(e->id) != invalidEmpire()) {
-        delete e;
-        return;
-    }
-    e->ownBit = 1u << empires.size();
-    empires.emplace_back(e);
+    RWLockGuard hold(memberLock(lockPlayerName), true);
+    playerName = text;
 }
 
-void clearEmpires() { list().empires.clear(); }
-int getEmpireCount() { return int(list().empires.size()); }
-empire* getEmpire(int index) { return list().empires[size_t(index)].get(); }
-
-empire* getEmpireByID(int id)
+std::wstring empire::getPlayerName() const
 {
-    const int wanted = id == -1 ? 255 : id;
-    for (auto& e : list().empires)
-        if (e->id == wanted)
-            return e.get();
-    return invalidEmpire();
+    RWLockGuard hold(memberLock(lockPlayerName), false);
+    return playerName;
 }
-
-empire* invalidEmpire() { return &list().placeholder; }
-empire* noOwnerEmpire() { return getEmpireByID(255); }

@@ -1,23 +1,90 @@
-// One empire: the least of its record that the universe reads and writes (ids, masks, relations, objects, stats).
+// One empire's record: identity, masks, relations, statistics, settings, traits and the locks that guard them.
 #pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "empire/alter_hook.h"
 #include "foundation/mutex.h"
+#include "foundation/named_registry.h"
+#include "foundation/named_values.h"
+#include "foundation/rwlock.h"
 
 class generic_object;
 class solarSystem;
+class ITrait;
+class empJob;
+namespace research {
+class IWeb;
+}
+namespace AngelScript {
+class asIScriptObject;
+class asIScriptFunction;
+}
 
-// A player, computer or special empire. The masks are written by diplomacy and contact (subsystem 5) on the
-// empire's own update; the universe reads them from processing threads. The member collections are guarded by
-// `memberLock`.
+// The member locks, by the collection each guards. An operation holds one at a time unless it says otherwise;
+// where two are needed, traits come before formula variables, and a system's lock before relations.
+enum EmpireLock : unsigned char {
+    lockStats = 0,          // stats, lastStatRoll
+    lockSettings = 1,       // settings
+    lockJobs = 2,           // jobs
+    lockCommands = 3,       // queued commands
+    lockRelations = 4,      // relations
+    lockObjects = 5,        // owned objects
+    lockFleets = 6,         // fleets, fleetCounter
+    lockFormulaVars = 7,    // formulaSpaces and its children
+    lockDesigns = 8,        // designs, lastDesignUpdate, lastHullChange, designCursor
+    lockResearch = 9,       // the research web
+    lockMessages = 10,      // the message log, lastMessage, messageCounter
+    lockUnused = 11,        // taken by nothing
+    lockSubSysLevels = 12,  // unlocked subsystems
+    lockBuildLists = 13,    // build lists
+    lockTreaties = 14,      // treaties, proposals, treatiesChanged
+    lockRestrictions = 15,  // layout restrictions
+    lockColonizing = 16,    // colonizing, claimedColonizeTargets
+    lockPlayerName = 17,    // playerName
+    lockTraits = 18,        // traits, traitTags
+    lockDefenseNeeds = 19,  // defenseNeeds
+    lockScouting = 20,      // scouting
+    empireLockCount = 21
+};
+
+// What an empire keeps about one other empire. A's record about B and B's about A are separate.
+struct EmpireRelation {
+    bool allied = false;
+    bool atWar = false;
+};
+
+// The head of an empire (script type `Emperor`).
+struct Emperor {
+    std::wstring name;
+    const std::wstring& getName() const { return name; }
+};
+
+// Stat operation codes.
+enum StatOp : int { statSet = 0, statAdd, statSubtract, statMultiply, statDivide, statMax, statMin };
+
+// A player, computer or special empire. Made with `new` and deleted only by clearEmpires; everyone else keeps a
+// raw pointer. Plain fields are set while empires are set up; the rest name the member lock that guards them.
 class empire {
 public:
-    empire(unsigned char id, const std::wstring& name, bool valid);
-
-    // An empire's message log entry.
+    // One named statistic. Changes of one stat serialise on its statLock while lockStats is held for reading;
+    // creation and the rate roll hold lockStats for writing.
+    struct EmpireStat {
+        explicit EmpireStat(std::wstring_view statName) : name(statName) {}
+        std::wstring name;
+        double value = 0, gained = 0, lost = 0, demand = 0;
+        double gainRate = 0, lossRate = 0, demandRate = 0; // per game second over the last roll interval
+        Mutex statLock;
+    };
+    // A message log entry.
     struct Message {
         std::wstring text;
         std::string category;
@@ -30,51 +97,187 @@ public:
         float ownStrength;
     };
 
-    bool isValid() const { return valid; }
+    // Draws the next empire ID, a name from the name pool and a colour from the colour pool; every mask 0 but
+    // metMask, which holds the special empires. The caller sets the masks and the ID and registers the empire.
+    empire();
+    ~empire();
+    empire(const empire&) = delete;
+    empire& operator=(const empire&) = delete;
+
+    // The placeholder that every failed lookup yields: "INVALID", not valid, the no-empire ID. Draws nothing.
+    struct PlaceholderTag {};
+    explicit empire(PlaceholderTag);
+
+    // --- Member locks.
+    // Releases whatever the guard holds, then takes lock `id` in that mode into it.
+    void lockMember(RWLockGuard& guard, EmpireLock id, bool write) const;
+    RWLock& memberLock(EmpireLock id) const { return memberLocks[id]; }
+
+    // --- Relations and masks. Masks change only by atomic OR and AND-NOT: processing threads read them unlocked.
+    // The record about `other`, created zeroed on first use; it stays valid while this empire lives.
+    EmpireRelation& getRelation(const empire* other);
+    // The same record, returned with lockRelations held for writing until unlockRelations.
+    static EmpireRelation& lockRelation(empire* owner, const empire* other);
+    static void unlockRelations(empire* owner);
+    // True for itself, else the allied flag of the record about `other`.
     bool isAllied(const empire* other) const;
+    bool isEnemy(const empire* other) const;
+    bool hasMet(const empire* other) const;
+    bool hasVisibility(const empire* other) const;
+    uint32_t getMask() const { return mask; }
+    uint32_t getMetMask() const { return metMask.load(std::memory_order_relaxed); }
+    // The updating thread only (the meeting job, loading).
+    void setMetMask(uint32_t bits) { metMask.store(bits, std::memory_order_relaxed); }
+    // Queues a meeting job for the bits not met yet; nothing changes until the empire's next update.
+    void addMet(const empire* other);
+    void addMet(uint32_t bits);
+    void addVisibility(const empire* other);
+    void removeVisibility(const empire* other);
+    void addEnemy(const empire* other);
+    void removeEnemy(const empire* other);
 
-    unsigned char id;       // 255 is the special no-owner empire
-    std::wstring name;
-    bool valid;             // false for the special empires and the placeholder
-    bool playerControlled = false;
-    bool seesEverything = false;
-    unsigned ownBit = 0;
-    unsigned visionMask = 0;
-    unsigned enemyMask = 0;
-    unsigned metMask = 0;
-    unsigned allyMask = 0;
+    bool isValid() const { return valid.load(std::memory_order_relaxed); }
+    void setValid(bool on) { valid.store(on, std::memory_order_relaxed); }
+    bool isAI() const { return !playerControlled.load(std::memory_order_relaxed); }
+    bool isReserved() const { return reserved.load(std::memory_order_relaxed); }
+    void setReserved(bool on) { reserved.store(on, std::memory_order_relaxed); }
+    bool seesAll() const { return seeAll.load(std::memory_order_relaxed); }
+    void setPlayerName(const std::wstring& text);
+    std::wstring getPlayerName() const;
 
-    // Under memberLock.
+    // --- Statistics (lockStats).
+    double getStat(std::wstring_view statName) const;
+    // value, gainRate, lossRate, demandRate; all 0 for a stat never used.
+    void getStatStats(std::wstring_view statName, double& value, double& gainRate, double& lossRate,
+                      double& demandRate) const;
+    // Applies a StatOp and books the change as gained or lost; creates the stat on first use. Dividing by 0
+    // gives 0. Any thread.
+    void modifyStat(std::wstring_view statName, int code, double amount);
+    // Takes up to `amount`; what is missing counts as demand. Returns what was taken.
+    double consumeStat(std::wstring_view statName, double amount);
+    void addDemand(std::wstring_view statName, double amount);
+    // When more than a game second has passed since the last roll: the rates of the interval, the bookings reset.
+    // The updating thread only.
+    void rollStats(double now);
+
+    // --- Settings (lockSettings) and research rates (lockResearch).
+    float getSetting(const std::wstring& settingName) const;
+    // Creates or overwrites. On a network client the player's own empire also tells the server (message 130);
+    // other empires' settings change only locally there.
+    void setSetting(const std::wstring& settingName, float value);
+    // Stores the value and nothing else: the server applying a player's message, loading.
+    void storeSetting(const std::wstring& settingName, float value);
+    void modResearchRate(float amount);
+    double getResearchRate() const;
+
+    // --- Traits (lockTraits, then lockFormulaVars).
+    bool hasTrait(const std::wstring& traitName) const;
+    bool hasTraitTag(const std::wstring& tag) const;
+    // Publishes the traits as formula variables: 0 for every known trait and tag, 1 for the empire's own.
+    void updateTraitValues();
+
+    // --- Jobs (lockJobs), run by the empire's own update.
+    // Takes ownership.
+    void addJob(empJob* job);
+    // Runs queued jobs in order until none is left; a job may queue more, which run in the same call.
+    void runJobs();
+    // The frame's step for this empire, main thread: it becomes the active empire, runs its jobs and, except on a
+    // network client, rolls its statistics.
+    void update(float frameTime);
+
+    // --- Owned objects, messages and defence needs.
     void registerObject(generic_object* object);
     void unregisterObject(generic_object* object);
     bool ownsObject(generic_object* object) const;
-    void modifyStat(const std::string& stat, int mode, double amount);
-    double getStat(const std::string& stat) const;
+    // Kept only for player-controlled empires; a negative time means now.
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
     std::vector<Message> getMessages() const;
+    // An enemy strength below 0.001 removes the entry.
     void setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
     bool getDefenseNeed(solarSystem* system, DefenseNeed& out) const;
-    // Jobs queued by processing threads and run by the empire's own update.
-    void addMeetJob(unsigned presentMask);
-    void runJobs();
+
+    // Runs "void registerEmpireData(Empire@)" of the server module "empire_ai" for this empire after dropping
+    // its script AI. The execution result, or a negative code when the hook is missing.
+    int callRegisterEmpireData();
+
+    // --- Identity and looks.
+    unsigned char ID = 0;
+    std::atomic<uint32_t> empireFlags{0};
+    std::wstring name;
+    std::wstring raceName, raceDescription, raceHistory;
+    uint32_t flag = 0, portrait = 0, background = 0;
+    std::wstring shipSet;
+    Emperor emperor;
+    uint32_t color = 0xFFFFFFFF; // ARGB
+
+    // --- Masks: each empire owns one bit.
+    uint32_t mask = 0;
+    std::atomic<uint32_t> visibilityMask{0}; // the empires whose objects this one sees
+    std::atomic<uint32_t> metMask{0};        // written only by the updating thread
+    std::atomic<uint32_t> enemyMask{0};      // at war with
+
+    std::atomic<bool> valid{true};
+    std::atomic<bool> playerControlled{false};
+    std::atomic<bool> seeAll{false}; // sees every object; not saved
+    std::atomic<bool> reserved{false};
+    std::atomic<bool> researchChanged{false};
+
+    // --- Script AI: the object and its hooks (null when absent).
+    AngelScript::asIScriptObject* aiObject = nullptr;
+    AngelScript::asIScriptFunction* aiTickFunction = nullptr;
+    AngelScript::asIScriptFunction* aiDiplomacyFunction = nullptr;
+    AngelScript::asIScriptFunction* aiDebugFunction = nullptr;
+
+    // --- Formula variables (lockFormulaVars): "Techs" and "Traits" are children of formulaSpaces.
+    NameSpaces formulaSpaces;
+    NameSpaces techVariables;
+    NamedValues traitVariables;
+
+    // lockTraits. Traits belong to the trait registry.
+    std::map<std::wstring, ITrait*> traits;
+    std::map<std::wstring, ITrait*> traitTags;
+
+    // lockResearch.
+    std::unique_ptr<research::IWeb> researchWeb;
+
+    // Adjustments of the subsystems the empire builds; set up with the empire, read without a lock.
+    std::vector<EvaluatedAlterHook> alterHooks;
+
+    // lockMessages.
+    double lastMessage = 0;
+    uint32_t messageCounter = 0;
+
+    // lockTreaties.
+    bool treatiesChanged = false;
+    // lockFleets.
+    uint32_t fleetCounter = 0;
+    // lockDesigns.
+    double lastDesignUpdate = 0;
+    float lastHullChange = 0;
+    uint32_t designCursor = 0;
+    // lockScouting.
+    std::set<solarSystem*> scouting;
+    // lockColonizing: planets by UID.
+    std::set<uint32_t> claimedColonizeTargets;
+    std::set<uint32_t> colonizing;
+
+    // lockStats. Game time of the last roll; written only by the roll on the updating thread.
+    double lastStatRoll = 0;
 
 private:
-    mutable Mutex memberLock;
-    std::unordered_set<generic_object*> objects; // no references: objects unregister before they go
-    std::map<std::string, double> stats;          // gains minus losses
-    std::vector<Message> messages;
-    std::map<solarSystem*, DefenseNeed> defenseNeeds;
-    std::vector<unsigned> pendingMeetings;
-};
+    // The stat of that name, or null (lockStats held).
+    EmpireStat* findStat(std::wstring_view statName) const;
+    // Found or created; takes lockStats into the guard, for writing only when it must create.
+    EmpireStat& statFor(RWLockGuard& guard, std::wstring_view statName);
 
-// The empire list in registration order (at most 32), and the placeholder every failed lookup yields.
-// Changed at game set-up and load, read by every thread afterwards.
-void registerEmpire(empire* e);
-void clearEmpires();
-int getEmpireCount();
-empire* getEmpire(int index);
-// By 8-bit id (-1 means 255); the placeholder when none matches, never null.
-empire* getEmpireByID(int id);
-empire* invalidEmpire();
-// The first empire with id 255, else the placeholder: the owner of stars, systems, oddities and free planets.
-empire* noOwnerEmpire();
+    mutable RWLock memberLocks[empireLockCount];
+
+    std::wstring playerName;                             // lockPlayerName
+    std::map<const empire*, EmpireRelation> relations;   // lockRelations
+    std::vector<std::unique_ptr<EmpireStat>> stats;      // lockStats, in name order
+    NamedRegistry<float> settings;                       // lockSettings, kept sorted on insertion
+    std::deque<std::unique_ptr<empJob>> jobs;            // lockJobs, oldest first
+    std::unordered_set<generic_object*> objects;         // lockObjects; no references: objects leave before they go
+    std::vector<Message> messageLog;                     // lockMessages
+    std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
+};

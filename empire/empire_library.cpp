@@ -3,6 +3,7 @@
 
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/empire_script_services.h"
+#include "empire/internal/session_empires.h"
 #include "empire/universe_empire_link.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
@@ -34,5 +35,6 @@ void registerEmpireLibrary()
 {
     installUniverseEmpireLink();
     installEmpireScriptServices();
+    registerEmpiresWithSession();
     addEmpireRegistrars();
 }

@@ -1,5 +1,8 @@
-// The empire library's script registrars: empty until its script interface is written.
+// The empire library's script registrars: so far the Empire type itself, which the registration hooks of
+// "empire_ai" and the script host's functions name.
 #include "empire/internal/empire_script_registrars.h"
+
+#include <angelscript.h>
 
 using AngelScript::asIScriptEngine;
 
@@ -7,7 +10,12 @@ void registerTreatyTypes(bool) {}
 
 void registerResearchTypes(asIScriptEngine*, bool, bool) {}
 
-void registerEmpireType(asIScriptEngine*, bool) {}
+// Empires are deleted only when the game's empires are cleared, so script handles are not counted.
+void registerEmpireType(asIScriptEngine* engine, bool)
+{
+    if (engine)
+        engine->RegisterObjectType("Empire", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+}
 
 void registerTreatyListType(asIScriptEngine*) {}
 

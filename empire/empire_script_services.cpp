@@ -1,8 +1,10 @@
-// The empire library's side of the script host's functions. Empires keep no named values yet, so
-// "evaluateFormula" sees the formula's constants only, and no data files of empires are read yet.
+// The empire library's side of the script host's functions: validity, formulas in an empire's variables, and the
+// player's empire.
 #include "empire/internal/empire_script_services.h"
 
 #include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/formula.h"
 #include "script/script_links.h"
 
 namespace {
@@ -10,6 +12,16 @@ namespace {
 class EmpireScriptLink : public ScriptEmpireLink {
 public:
     bool isValid(const empire& e) const override { return e.isValid(); }
+
+    // The formula reads the empire's "Techs" and "Traits" variables, which change only under that lock.
+    float evaluateFormula(const empire& forEmpire, const Formula& formula) const override
+    {
+        auto& e = const_cast<empire&>(forEmpire);
+        RWLockGuard hold(e.memberLock(lockFormulaVars), true);
+        return calculateFormula(&formula, e.formulaSpaces);
+    }
+
+    empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
 };
 
 } // namespace

@@ -2,13 +2,33 @@
 #include "empire/universe_empire_link.h"
 
 #include <atomic>
+#include <string_view>
 
 #include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "empire/resources.h"
+#include "foundation/text_convert.h"
 #include "universe/empire_link.h"
 
 namespace {
 std::atomic<float> sessionBlockadeRatio{2.0f};
+
+// The universe names statistics with short ASCII literals: widened on the stack, a change from a processing
+// thread allocates nothing.
+void modifyNamedStat(empire& e, const char* stat, int code, double amount)
+{
+    constexpr size_t room = 48;
+    wchar_t wide[room];
+    size_t n = 0;
+    while (n < room && stat[n] && static_cast<unsigned char>(stat[n]) < 0x80) {
+        wide[n] = wchar_t(stat[n]);
+        ++n;
+    }
+    if (n < room && !stat[n])
+        e.modifyStat(std::wstring_view(wide, n), code, amount);
+    else
+        e.modifyStat(toWide(stat), code, amount);
+}
 
 class EmpireUniverseLink : public EmpireLink {
 public:
@@ -19,22 +39,22 @@ public:
         empire* e = getEmpireByID(id);
         return e == invalidEmpire() ? nullptr : e;
     }
-    empire* noOwnerEmpire() const override { return ::noOwnerEmpire(); }
-    bool isValid(const empire* e) const override { return e && e->valid; }
-    unsigned char idOf(const empire* e) const override { return e ? e->id : 255; }
+    empire* noOwnerEmpire() const override { return getEmpireByID(specialEmpireID); }
+    bool isValid(const empire* e) const override { return e && e->isValid(); }
+    unsigned char idOf(const empire* e) const override { return e ? e->ID : specialEmpireID; }
     const wchar_t* nameOf(const empire* e) const override { return e ? e->name.c_str() : L""; }
-    unsigned ownBit(const empire* e) const override { return e ? e->ownBit : 0; }
-    unsigned visionMask(const empire* e) const override { return e ? e->visionMask : 0; }
-    unsigned enemyMask(const empire* e) const override { return e ? e->enemyMask : 0; }
-    unsigned metMask(const empire* e) const override { return e ? e->metMask : 0; }
-    bool seesEverything(const empire* e) const override { return e && e->seesEverything; }
+    unsigned ownBit(const empire* e) const override { return e ? e->mask : 0; }
+    unsigned visionMask(const empire* e) const override { return e ? e->visibilityMask.load() : 0; }
+    unsigned enemyMask(const empire* e) const override { return e ? e->enemyMask.load() : 0; }
+    unsigned metMask(const empire* e) const override { return e ? e->getMetMask() : 0; }
+    bool seesEverything(const empire* e) const override { return e && e->seesAll(); }
     bool isAllied(const empire* e, const empire* other) const override { return e && e->isAllied(other); }
 
     void registerObject(empire* e, generic_object* object) override { e->registerObject(object); }
     void unregisterObject(empire* e, generic_object* object) override { e->unregisterObject(object); }
     void modifyStat(empire* e, const char* stat, int mode, double amount) override
     {
-        e->modifyStat(stat, mode, amount);
+        modifyNamedStat(*e, stat, mode, amount);
     }
     void addMessage(empire* e, const std::wstring& text, const char* category, int priority, double time) override
     {
@@ -44,12 +64,12 @@ public:
     {
         e->setDefenseNeed(system, enemy, own);
     }
-    void addMeetJob(empire* e, unsigned presentMask) override { e->addMeetJob(presentMask); }
+    void addMeetJob(empire* e, unsigned presentMask) override { e->addMet(presentMask); }
     float blockadeRatio() const override { return sessionBlockadeRatio.load(); }
 
-    const Resource* findResource(const std::wstring& name) const override { return ::findResource(name); }
-    bool canBeCargo(const Resource* resource) const override { return resource && resource->canBeCargo; }
-    float recyclePct(const Resource* resource) const override { return resource ? resource->recyclePct : 0.f; }
+    const cargoData* findResource(const std::wstring& name) const override { return getResourceDescriptor(name); }
+    bool canBeCargo(const cargoData* resource) const override { return resource && resource->canBeCargo; }
+    float recyclePct(const cargoData* resource) const override { return resource ? resource->recycle : 0.f; }
 };
 } // namespace
 

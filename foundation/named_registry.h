@@ -114,9 +114,12 @@ private:
     {
         if (elements.empty())
             return -1;
-        if (!sorted && elements.size() >= 2)
-            sortNow();
-        sorted = true;
+        // A sorted registry is only read here, so threads may look up in it together under a read lock.
+        if (!sorted) {
+            if (elements.size() >= 2)
+                sortNow();
+            sorted = true;
+        }
         int lo = 0, hi = int(elements.size()) - 1;
         while (lo <= hi) {
             const int mid = lo + (hi - lo) / 2;

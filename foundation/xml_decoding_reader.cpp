@@ -48,6 +48,33 @@ std::wstring decodeUtf32(const std::string& bytes, bool bigEndian)
     return text;
 }
 
+// The engine's parser scans some constructs for a closing '>' or a blank without looking for the text's end, and
+// takes a comment of fewer than four characters ("<!x>") for one of a huge negative length. A "<!" without room
+// for a comment before its '>' becomes plain text; the text ends with a zero, which ends the document, and behind
+// it the blanks and '>'s that stop every such scan (as many as the text has '<', which bounds the comment scan's
+// nesting count), so a damaged document can make the parser read only what is there.
+void fenceParserText(std::vector<std::uint32_t>& units)
+{
+    size_t opens = 0;
+    for (size_t i = 1; i < units.size(); ++i) {
+        if (units[i] != '<')
+            continue;
+        ++opens;
+        if (i + 1 >= units.size() || units[i + 1] != '!')
+            continue;
+        size_t close = i + 2;
+        while (close < units.size() && units[close] != '>')
+            ++close;
+        if (close == units.size() || close - (i + 2) < 4)
+            units[i] = ' ';
+    }
+    units.push_back(0);
+    for (size_t i = 0; i <= opens; ++i) {
+        units.push_back(' ');
+        units.push_back('>');
+    }
+}
+
 // The parser's input: the text as UTF-32 with its byte-order mark, which the parser takes without converting.
 class TextSource : public irr::io::IFileReadCallBack {
 public:
@@ -55,6 +82,7 @@ public:
     {
         for (const wchar_t c : text)
             units.push_back(std::uint32_t(c));
+        fenceParserText(units);
     }
     int read(void* buffer, int sizeToRead) override
     {

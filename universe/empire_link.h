@@ -5,7 +5,7 @@
 #include "foundation/upward_link.h"
 
 class empire;
-class Resource;
+class cargoData;
 class generic_object;
 class solarSystem;
 
@@ -53,11 +53,11 @@ public:
     // missing). Read once per session.
     virtual float blockadeRatio() const { return 2.0f; }
 
-    // Resource descriptions by name; an unknown name yields the default description (never null once installed).
-    virtual const Resource* findResource(const std::wstring& name) const { return nullptr; }
-    virtual bool canBeCargo(const Resource* resource) const { return false; }
+    // Resource descriptors by name; an unknown name yields the default descriptor (never null once installed).
+    virtual const cargoData* findResource(const std::wstring& name) const { return nullptr; }
+    virtual bool canBeCargo(const cargoData* resource) const { return false; }
     // The fraction of paid costs refunded when a queued item is removed.
-    virtual float recyclePct(const Resource* resource) const { return 0.f; }
+    virtual float recyclePct(const cargoData* resource) const { return 0.f; }
 
     // Achievement hooks: each checks whether achievements are active and whether its condition holds.
     virtual void onPlanetReparented(generic_object* planet) {}

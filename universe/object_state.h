@@ -1,7 +1,7 @@
 // Named resource states of an object: an amount with a maximum, a requirement and a part held as cargo.
 #pragma once
 
-class Resource;
+class cargoData;
 class generic_object;
 
 // One state of an object, kept in the object's states by name (script type `State`). Changed under the object's
@@ -11,7 +11,7 @@ struct State {
     float max = 0;      // the maximum
     float required = 0; // the amount reserved or needed
     float inCargo = 0;  // the part of the amount stored in the object's cargo space
-    const Resource* resource = nullptr;
+    const cargoData* resource = nullptr; // the resource descriptor; null only without an empire library
 
     // val + inCargo - required.
     float getAvailable() const { return val + inCargo - required; }

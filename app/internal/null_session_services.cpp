@@ -1,6 +1,7 @@
 // The services a game session uses until the subsystems above the shell register theirs: each does nothing, so
 // that a session runs (and its tests run) without them.
 #include "app/ISaveDrivers.h"
+#include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -40,6 +41,15 @@ public:
     void clearObjects() override { }
 };
 
+class NullSessionEmpires : public ISessionEmpires {
+public:
+    void loadData() override { }
+    void createEmpires() override { }
+    void tickEmpires(float) override { }
+    void activatePlayerEmpire() override { }
+    void clearData() override { }
+};
+
 class NullSessionGui : public ISessionGui {
 public:
     void clearCallbacks() override { }
@@ -58,6 +68,7 @@ public:
 
 NullSessionScripts nullSessionScripts;
 NullSessionUniverse nullSessionUniverse;
+NullSessionEmpires nullSessionEmpires;
 NullSessionGui nullSessionGui;
 NullSaveDrivers nullSaveDrivers;
 
@@ -65,5 +76,6 @@ NullSaveDrivers nullSaveDrivers;
 
 UpwardLink<ISessionScripts> sessionScripts("sessionScripts", "script", nullSessionScripts);
 UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", nullSessionUniverse);
+UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
 UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
 UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", nullptr, nullSaveDrivers);

@@ -2,6 +2,7 @@
 // system makes the empires that see it meet those present.
 #include "empire/empire.h"
 #include "empire/universe_empire_link.h"
+#include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 
 using namespace qvtest;
@@ -14,19 +15,18 @@ protected:
     {
         UniverseTest::SetUp();
         installUniverseEmpireLink();
-        registerEmpire(new empire(255, L"#NM_Space", false));
-        registerEmpire(new empire(1, L"Red", true));
-        registerEmpire(new empire(2, L"Blue", true));
-        red = getEmpireByID(1);
-        blue = getEmpireByID(2);
+        empires = std::make_unique<GameEmpires>();
+        red = empires->add(1, L"Red");
+        blue = empires->add(2, L"Blue");
     }
     void TearDown() override
     {
         UniverseTest::TearDown();
-        clearEmpires();
+        empires.reset();
         empireLink.install(nullptr);
         galaxyLive.store(false);
     }
+    std::unique_ptr<GameEmpires> empires;
     empire* red = nullptr;
     empire* blue = nullptr;
 };
@@ -36,7 +36,7 @@ TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
     galaxyLive.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
-    EXPECT_EQ(system->getOwner(), noOwnerEmpire());
+    EXPECT_EQ(system->getOwner(), getEmpireByID(specialEmpireID));
     CountingObject* ship = addObject(nullptr, {});
     ship->setOwner(red);
     ship->setParent(system);
@@ -55,7 +55,7 @@ TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
 TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)
 {
     galaxyLive.store(true);
-    blue->visionMask = red->ownBit;
+    blue->addVisibility(red);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     CountingObject* ship = addObject(nullptr, {});
@@ -65,9 +65,9 @@ TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)
     system->tick(0.1f);
     EXPECT_TRUE(system->isSystemVisibleTo(blue));
     EXPECT_TRUE(ship->isVisibleTo(blue)) << "inside a system, as visible as the system";
-    EXPECT_EQ(blue->metMask & red->ownBit, 0u) << "met only when the empire runs its jobs";
+    EXPECT_FALSE(blue->hasMet(red)) << "met only when the empire runs its jobs";
     blue->runJobs();
-    EXPECT_NE(blue->metMask & red->ownBit, 0u);
+    EXPECT_TRUE(blue->hasMet(red));
     EXPECT_TRUE(system->hasExplored(red));
     EXPECT_FALSE(system->hasExplored(blue));
 }

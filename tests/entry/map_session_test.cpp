@@ -22,6 +22,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/support/temp_home.h"
+#include "tests/entry/test_mod.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -119,14 +120,7 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
 // processing threads while frames are drawn; leaving it returns to the menu and leaves no object behind.
 TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 {
-    qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
-    const fs::path mod = fs::path(perUserRoot()) / "Mods/testmaps";
-    fs::create_directories(mod / "Maps");
-    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
-    activeModName = "testmaps";
+    qvtest::TinyMapMod mod("testmaps");
 
     qvtest::registerLibrariesOnce();
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
@@ -157,7 +151,6 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_EQ(serverEngine, nullptr);
     engineDevice->drop();
     engineDevice = nullptr;
-    activeModName = "/";
 }
 
 }

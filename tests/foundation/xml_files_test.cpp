@@ -106,3 +106,36 @@ TEST_F(XmlFilesTest, ReplacingFileSwapsInOnlyWhenDone)
 }
 
 }
+
+// Data files are untrusted: a document cut short or holding a malformed declaration reads to its end without the
+// parser running past its text (which crashed, or allocated gigabytes for "<!x>"), and the elements before the
+// damage still read.
+TEST(XmlDecoding, DamagedDocumentsReadToTheirEnd)
+{
+    struct Case {
+        const char* text;
+        const char* before; // the elements read before the damage
+    } cases[] = {
+        {"<a><b", "a b"},       {"<a><b x", "a"},      {"<a><b x=", "a"},       {"<a b><c/></a>", ""},
+        {"<a b>", ""},          {"<a></a", "a"},       {"<a><?xml", "a"},       {"<a><!x></a><b/>", "a b"},
+        {"<a><!></a><b/>", "a b"}, {"<a><!-- cut", "a"}, {"<a><!-- a < b -->", "a"}, {"<a><![CDATA[", "a"},
+        {"<", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        irr::io::IXMLReader* xml = createXmlReaderFromBytes(c.text);
+        ASSERT_NE(xml, nullptr);
+        std::string names;
+        int reads = 0;
+        for (; reads < 100 && xml->read(); ++reads) {
+            if (xml->getNodeType() != irr::io::EXN_ELEMENT)
+                continue;
+            for (const wchar_t* n = xml->getNodeName(); *n; ++n)
+                names += char(*n);
+            names += ' ';
+        }
+        xml->drop();
+        EXPECT_LT(reads, 100) << "the document ends";
+        EXPECT_EQ(names.substr(0, std::string(c.before).size()), c.before);
+    }
+}

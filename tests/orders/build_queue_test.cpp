@@ -4,6 +4,7 @@
 #include "empire/resources.h"
 #include "empire/universe_empire_link.h"
 #include "orders/object_ai.h"
+#include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 
 using namespace qvtest;
@@ -32,19 +33,18 @@ protected:
         UniverseTest::SetUp();
         installUniverseEmpireLink();
         installUniverseOrderLink();
-        auto* player = new empire(1, L"Player", true);
-        player->playerControlled = true;
-        registerEmpire(player);
-        owner = getEmpireByID(1);
+        empires = std::make_unique<GameEmpires>();
+        owner = empires->add(1, L"Player", true);
     }
     void TearDown() override
     {
         UniverseTest::TearDown();
-        clearEmpires();
+        empires.reset();
         clearResources();
         empireLink.install(nullptr);
         orderLink.install(nullptr);
     }
+    std::unique_ptr<GameEmpires> empires;
     empire* owner = nullptr;
     int built = 0;
 };
@@ -76,10 +76,9 @@ TEST_F(BuildQueue, FinishedItemsAreAnnouncedAndRepeatedWhenAsked)
 
 TEST_F(BuildQueue, RemovingAnItemRefundsItsPaidCostsUpToTheMaximum)
 {
-    Resource ore;
-    ore.name = L"Ore";
-    ore.recyclePct = 0.5f;
-    addResource(ore);
+    DataFolder data;
+    loadResources(data.write("resources.xml", "<resources><resource name=\"Ore\"><recycle pct=\"0.5\"/>"
+                                              "</resource></resources>"));
     CountingObject* yard = addObject(nullptr, {});
     State& stock = yard->getOrCreateState(L"Ore");
     stock.max = 100;

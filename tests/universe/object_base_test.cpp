@@ -205,7 +205,7 @@ struct StateCase {
 
 class CargoResources : public EmpireLink {
 public:
-    bool canBeCargo(const Resource*) const override { return true; }
+    bool canBeCargo(const cargoData*) const override { return true; }
 };
 
 TEST_F(ObjectBase, StatesAddAndConsumeThroughCargo)

@@ -1,0 +1,38 @@
+// The names and colours that new empires draw, from "Game Data/EmpireNames.txt" and "Game Data/EmpireColors.txt".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The pools change while empires are set up (main thread) and are not locked.
+
+// Refills the name pool from the names file (the active mod's copy first), one name per line. A missing file
+// leaves the pool empty.
+void loadEmpireNames();
+void clearEmpireNamePool();
+// Draws a name and removes it from the pool, so that names do not repeat until the pool is refilled; "---"
+// when the pool is empty.
+std::wstring pickRandomName();
+// A random pool name without removing it, or "---" (the new-game lobby).
+std::wstring randomEmpireName();
+// A title and a name of the empire's head, such as "Empress Bailey".
+std::wstring randomEmperorName();
+
+// Reads the colours file: each line of four two-digit hexadecimal bytes (A R G B, blanks or tabs between them,
+// a double-quoted token allowed) is a colour; the first line's is the special empire's, the others fill the pool
+// and the colour list. Lines of another shape are logged and skipped. Either list ends with 0xFFFFFFFF when the
+// file gave it nothing.
+void loadEmpireColors();
+// Draws a colour and removes it from the pool; an empty pool is loaded again first, so colours repeat only once
+// the pool is used up.
+uint32_t pickRandomColor();
+// The first colour the file gives the special empire (0xFFFFFFFF when none).
+uint32_t firstSpecialEmpireColor();
+// Every colour of the file after its first line, in file order; the empire backgrounds are keyed by them.
+const std::vector<uint32_t>& getEmpireColorList();
+// How many colours are left to draw.
+size_t getEmpireColorPoolSize();
+
+// One colour line split into tokens: blanks and tabs separate them; a double quote starts a token that runs to
+// the next double quote (or the end), trimmed.
+std::vector<std::wstring> splitColorLine(const std::wstring& line);

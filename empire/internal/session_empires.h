@@ -1,0 +1,5 @@
+// The empire library's service to the game session.
+#pragma once
+
+// Makes the session's empire service this library's (the library's registration).
+void registerEmpiresWithSession();

@@ -1,0 +1,52 @@
+// The empires' side of a game session: their data, the special empires of a new game, the frame step, the end.
+#include "empire/internal/session_empires.h"
+
+#include "app/ISessionEmpires.h"
+#include "app/data_discovery.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "empire/research_levels.h"
+#include "empire/resources.h"
+#include "empire/universe_empire_link.h"
+#include "script/rule_settings.h"
+
+namespace {
+
+class SessionEmpires : public ISessionEmpires {
+public:
+    void loadData() override
+    {
+        loadResources(resolveDataPath("Game Data/resources.xml"));
+        setBlockadeRatio(ruleSettings.blockadeRatio);
+    }
+
+    void createEmpires() override
+    {
+        clearEmpires();
+        createSpecialEmpires();
+    }
+
+    void tickEmpires(float frameGameTime) override
+    {
+        for (int i = 0, n = getEmpireCount(); i < n; ++i)
+            getEmpire(i)->update(frameGameTime);
+        updateResearchLevelStats();
+    }
+
+    void activatePlayerEmpire() override { setActiveEmpire(getPlayerEmpire()); }
+
+    // Every object that pointed at an empire or a descriptor is gone by now.
+    void clearData() override
+    {
+        clearEmpires();
+        clearResources();
+    }
+};
+
+} // namespace
+
+void registerEmpiresWithSession()
+{
+    static SessionEmpires service;
+    sessionEmpires.install(&service);
+}

@@ -1,0 +1,225 @@
+// Empire settings and message 130 between a client and its server, trait variables, research rates and the
+// galaxy-wide research figures.
+#include <cmath>
+#include <vector>
+
+#include "empire/empire_network.h"
+#include "empire/research/technology_registry.h"
+#include "empire/research_levels.h"
+#include "empire/setting_message.h"
+#include "empire/traits.h"
+#include "foundation/bit_stream.h"
+#include "foundation/formula.h"
+#include "foundation/wire_encodings.h"
+#include "tests/empire/empire_fixture.h"
+#include "universe/network_link.h"
+
+namespace qvtest {
+namespace {
+
+// A network client whose messages to the server are kept as bytes.
+class ClientNetwork : public NetworkLink, public EmpireNetwork {
+public:
+    ClientNetwork()
+    {
+        networkLink.install(this);
+        empireNetwork.install(this);
+    }
+    ~ClientNetwork() override
+    {
+        networkLink.install(nullptr);
+        empireNetwork.install(nullptr);
+    }
+    bool isClient() const override { return true; }
+    void sendToServer(BitStream& message, int channel) override
+    {
+        sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        channels.push_back(channel);
+    }
+    std::vector<std::vector<unsigned char>> sent;
+    std::vector<int> channels;
+};
+
+// The server's receive loop: the id, then the handler with the empire it knows the sender by.
+bool deliver(const std::vector<unsigned char>& bytes, empire* sender)
+{
+    BitStream stream(bytes.data(), bytes.size(), false);
+    unsigned char id = 0;
+    if (!stream.Read(id) || id != settingMessageId)
+        return false;
+    return applySettingMessage(stream, sender);
+}
+
+TEST(EmpireSettings, ReadAsZeroUntilSetThenOverwritten)
+{
+    GameEmpires game;
+    empire* e = game.add(1, L"One");
+    EXPECT_EQ(e->getSetting(L"Difficulty"), 0.f);
+    e->setSetting(L"Difficulty", 3);
+    e->setSetting(L"Difficulty", 4);
+    e->setSetting(L"Cheats", 1);
+    EXPECT_EQ(e->getSetting(L"Difficulty"), 4.f);
+    EXPECT_EQ(e->getSetting(L"Cheats"), 1.f);
+}
+
+// The client's player changes a setting; the server applies the message to the sender's own empire only.
+TEST(EmpireSettings, AClientsChangeReachesItsOwnEmpireOnTheServer)
+{
+    GameEmpires game;
+    empire* mine = game.add(1, L"Mine", true);
+    empire* theirs = game.add(2, L"Theirs");
+    setPlayerEmpire(mine);
+    std::vector<std::vector<unsigned char>> sent;
+    {
+        ClientNetwork client;
+        mine->setSetting(L"autoPark", 1);
+        theirs->setSetting(L"autoPark", 1);
+        EXPECT_EQ(client.channels, std::vector<int>{settingMessageChannel}) << "only the player's own empire sends";
+        sent = client.sent;
+    }
+    EXPECT_EQ(mine->getSetting(L"autoPark"), 1.f) << "the local copy changes at once";
+    mine->storeSetting(L"autoPark", 0); // now play the server's part
+    theirs->storeSetting(L"autoPark", 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(deliver(sent[0], mine));
+    EXPECT_EQ(mine->getSetting(L"autoPark"), 1.f);
+    EXPECT_EQ(theirs->getSetting(L"autoPark"), 0.f);
+}
+
+// The message names no empire, so the sender's empire is the only one it can change; without a listed empire
+// (a spectator not yet assigned, the placeholder) or with a message cut short it changes nothing.
+TEST(EmpireSettings, TheServerChangesNothingElse)
+{
+    GameEmpires game;
+    empire* sender = game.add(1, L"Sender");
+    empire* other = game.add(2, L"Other");
+    BitStream message;
+    writeSettingMessage(message, L"Difficulty", 5);
+    const std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    EXPECT_FALSE(deliver(bytes, nullptr));
+    EXPECT_FALSE(deliver(bytes, invalidEmpire()));
+    EXPECT_EQ(invalidEmpire()->getSetting(L"Difficulty"), 0.f);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(deliver({bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)}, sender));
+    }
+    EXPECT_EQ(sender->getSetting(L"Difficulty"), 0.f);
+    EXPECT_TRUE(deliver(bytes, sender));
+    EXPECT_EQ(sender->getSetting(L"Difficulty"), 5.f);
+    EXPECT_EQ(other->getSetting(L"Difficulty"), 0.f);
+}
+
+TEST(EmpireSettings, ALongNameArrivesCutTo255Units)
+{
+    GameEmpires game;
+    empire* sender = game.add(1, L"Sender");
+    const std::wstring longName(300, L'x');
+    BitStream message;
+    writeSettingMessage(message, longName, 2);
+    EXPECT_TRUE(deliver({message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()}, sender));
+    EXPECT_EQ(sender->getSetting(longName.substr(0, 255)), 2.f);
+    EXPECT_EQ(sender->getSetting(longName), 0.f);
+}
+
+class NamedTrait : public ITrait {
+public:
+    NamedTrait(const wchar_t* traitId, std::vector<std::wstring> traitTags)
+    {
+        id = traitId;
+        tags = std::move(traitTags);
+    }
+};
+
+// As a data-file formula of the empire reads it.
+float traitVariable(empire& e, const wchar_t* name)
+{
+    const Formula formula = makeFormula(std::wstring(L"Traits.") + name);
+    float value = -1;
+    EXPECT_TRUE(e.traitVariables.get(name, value)) << "no variable " << name;
+    EXPECT_EQ(calculateFormula(&formula, e.formulaSpaces), value);
+    return value;
+}
+
+TEST(EmpireTraits, TheEmpiresTraitsAreOneAndEveryOtherKnownTraitZero)
+{
+    traitsById()[L"Hardy"] = std::make_unique<NamedTrait>(L"Hardy", std::vector<std::wstring>{L"biology", L"tough"});
+    traitsById()[L"Swift"] = std::make_unique<NamedTrait>(L"Swift", std::vector<std::wstring>{L"engines"});
+    GameEmpires game;
+    empire* e = game.add(1, L"One");
+    EXPECT_EQ(traitVariable(*e, L"Hardy"), 0.f) << "a new empire publishes every known trait";
+    e->traits[L"Hardy"] = findTrait(L"Hardy");
+    e->updateTraitValues();
+    EXPECT_EQ(traitVariable(*e, L"Hardy"), 1.f);
+    EXPECT_EQ(traitVariable(*e, L"tough"), 1.f);
+    EXPECT_EQ(traitVariable(*e, L"Swift"), 0.f);
+    EXPECT_EQ(traitVariable(*e, L"engines"), 0.f);
+    EXPECT_TRUE(e->hasTrait(L"Hardy"));
+    EXPECT_TRUE(e->hasTraitTag(L"biology"));
+    EXPECT_FALSE(e->hasTraitTag(L"engines"));
+    e->traits.clear();
+    e->updateTraitValues();
+    EXPECT_EQ(traitVariable(*e, L"tough"), 0.f) << "a trait taken away takes its tags along";
+    EXPECT_FALSE(e->hasTraitTag(L"tough"));
+    clearTraits();
+}
+
+TEST(EmpireResearch, RatesAddUp)
+{
+    GameEmpires game;
+    empire* e = game.add(1, L"One");
+    e->modResearchRate(2.5f);
+    e->modResearchRate(-1.f);
+    EXPECT_DOUBLE_EQ(e->getResearchRate(), 1.5);
+}
+
+class Technology : public research::IWebItemDesc {
+public:
+    const std::wstring& getId() const override { return id; }
+    std::wstring id = L"tech";
+};
+
+class ResearchFigures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        constants = formulaConstants();
+        getOrAddNamedFloat(formulaConstants(), L"PIP_BASE_SCALE").value = 10;
+        getOrAddNamedFloat(formulaConstants(), L"LEVEL_GAIN_CURVE").value = 1.5f;
+        getOrAddNamedFloat(formulaConstants(), L"RES_START_LEVEL").value = 1;
+    }
+    void TearDown() override
+    {
+        formulaConstants() = constants;
+        clearTechnologies();
+    }
+    NamedRegistry<float> constants;
+};
+
+TEST_F(ResearchFigures, WithoutCountedEmpiresTheScaleIsTheBase)
+{
+    GameEmpires game; // the special empire does not count
+    game.add(1, L"Gone")->setValid(false);
+    updateResearchLevelStats();
+    EXPECT_EQ(researchLevels.averageResearchLevel, 0.f);
+    EXPECT_EQ(researchLevels.maxResearchLevel, 0.f);
+    EXPECT_EQ(researchLevels.pipScale, 10.f);
+    EXPECT_EQ(researchLevels.resStartLevel, 1.f);
+}
+
+TEST_F(ResearchFigures, LevelsAreGainsPerTechnologyAboveTheStart)
+{
+    GameEmpires game;
+    game.add(1, L"Slow")->modifyStat(L"ResLevels", statAdd, 4);
+    game.add(2, L"Fast")->modifyStat(L"ResLevels", statAdd, 12);
+    updateResearchLevelStats();
+    EXPECT_EQ(researchLevels.maxResearchLevel, 1.f) << "no technologies: nothing counts as gained, never NaN";
+    for (int i = 0; i < 4; ++i)
+        addTechnology(std::make_unique<Technology>());
+    updateResearchLevelStats();
+    EXPECT_FLOAT_EQ(researchLevels.averageResearchLevel, (2.f + 4.f) / 2);
+    EXPECT_FLOAT_EQ(researchLevels.maxResearchLevel, 4.f);
+    EXPECT_FLOAT_EQ(researchLevels.pipScale, 10.f * std::pow(1.5f, 4.f));
+}
+
+} // namespace
+} // namespace qvtest
