@@ -33,7 +33,7 @@ enum class PoolKind {
 // know: the first allocation fixes it (every call of one class passes the same size) and makes the first pool.
 class ClassPool {
 public:
-    ClassPool(unsigned short blockCount, bool growth) : blockCount(blockCount), growth(growth) {}
+    ClassPool(unsigned short blocks, bool grows) : blockCount(blocks), growth(grows) {}
 
     // Under the class lock: a block of the chain when `size` equals `blockSize`, else (a larger derived class)
     // `size` bytes of the general heap.

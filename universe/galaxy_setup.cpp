@@ -126,7 +126,7 @@ std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, u
 
 solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&)>& make)
 {
-    SystemLockGuard hold(this); // the maker may be a script's, and throw
+    SystemLockGuard galaxyHold(this); // the maker may be a script's, and throw
     solarSystem* system = make(*this);
     if (system) {
         enterTrees(system);

@@ -25,17 +25,18 @@ Registry& registry()
 std::atomic<unsigned> nextUID{1};
 std::atomic<int> highestSeen{1};
 
-const char* deletionFormat(int kind)
+// Padded to one width, so that the deletion lines align.
+const char* deletionKind(int kind)
 {
     switch (kind) {
     case kindPlanet:
-        return "Deleting Planet '%ls' located at 0x%p\n";
+        return "Planet";
     case kindStar:
-        return "Deleting Star   '%ls' located at 0x%p\n";
+        return "Star  ";
     case kindSystem:
-        return "Deleting System '%ls' located at 0x%p\n";
+        return "System";
     default:
-        return "Deleting Object '%ls' located at 0x%p\n";
+        return "Object";
     }
 }
 
@@ -47,7 +48,8 @@ void traceDeletion(const generic_object* object)
     if (kind == kindGalaxy)
         logPrint("Deleting Galaxy located at 0x%p\n", static_cast<const void*>(object));
     else
-        logPrint(deletionFormat(kind), object->name.c_str(), static_cast<const void*>(object));
+        logPrint("Deleting %s '%ls' located at 0x%p\n", deletionKind(kind), object->name.c_str(),
+                 static_cast<const void*>(object));
 }
 } // namespace
 

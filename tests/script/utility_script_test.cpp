@@ -207,11 +207,11 @@ TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
     ASSERT_TRUE(build("void f(int id) { playAsEmpire(getEmpire(id)); }"));
     for (const auto& c : {std::pair{9, false}, std::pair{2, false}, std::pair{1, true}}) {
         requested = nullptr;
-        asIScriptContext* ctx = engine->CreateContext();
-        ctx->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));
-        ctx->SetArgDWord(0, asDWORD(c.first));
-        EXPECT_EQ(ctx->Execute(), asEXECUTION_FINISHED);
-        ctx->Release();
+        asIScriptContext* call = engine->CreateContext();
+        call->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));
+        call->SetArgDWord(0, asDWORD(c.first));
+        EXPECT_EQ(call->Execute(), asEXECUTION_FINISHED);
+        call->Release();
         EXPECT_EQ(requested != nullptr, c.second) << c.first;
     }
     hosting = true;
