@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "foundation/profiler.h"
 #include "foundation/upward_link.h"
 
 class ISessionUniverse {
@@ -37,6 +38,14 @@ public:
     virtual void reportLeakedObjects() = 0;
     // Empties the object registry; the highest UID seen goes back to 1.
     virtual void clearObjects() = 0;
+
+    // "Game Data/PlanetTypes.xml" at its resolved path (loading), and freeing the types and conditions with the
+    // object hooks of the session's scripts (teardown, after the galaxy is gone).
+    virtual void loadPlanetTypes(const std::string& path) {}
+    virtual void unloadPlanetTypes() {}
+    // The processing threads' profiler reports its sections (with the row callback, or without one, which only
+    // restarts its figures); nothing while no processing thread has started.
+    virtual void reportProcessingProfile(const ProfileRowCallback* row) {}
 };
 
 // Installed by the universe library's registration; until then the null default (a universe without a galaxy).

@@ -1,12 +1,11 @@
 // Running autoexec.ini, or creating it on the first start.
 #include "app/internal/autoexec.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 #include "app/IShellControls.h"
+#include "foundation/log.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_file.h"
 
 const char* const autoexecTemplate =
@@ -14,10 +13,11 @@ const char* const autoexecTemplate =
 
 void runAutoexec(const std::string& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        std::ofstream(path, std::ios::binary) << autoexecTemplate;
-        return;
+    FileProblem problem = FileProblem::none;
+    switch (ensureUserFile(path, autoexecTemplate, problem)) {
+    case UserFileState::created: return; // only comments in it
+    case UserFileState::unusable: logError("autoexec.ini %s: it is not run\n", describeFileProblem(problem)); return;
+    case UserFileState::present: break;
     }
     std::vector<std::string> lines;
     if (!readTextLines(path, lines))

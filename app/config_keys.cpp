@@ -245,6 +245,22 @@ uint8_t parseSmallInt(std::string_view text)
     return uint8_t(value);
 }
 
+namespace {
+
+// A window larger than the screen fails in the window system or in the driver (a size near 2^31 overflows the
+// driver's buffers): each side is cut to the screen's, or to largestWindowSide when the screen is unknown.
+void fitToScreen(int w, int h, const ConfigReadContext& context, int& width, int& height)
+{
+    const int maxWidth = context.screenKnown ? std::min(context.screenWidth, largestWindowSide) : largestWindowSide;
+    const int maxHeight = context.screenKnown ? std::min(context.screenHeight, largestWindowSide) : largestWindowSide;
+    width = std::min(w, maxWidth);
+    height = std::min(h, maxHeight);
+    if (width != w || height != h)
+        logError("Resolution %ix%i is larger than the screen allows. Using %ix%i.\n", w, h, width, height);
+}
+
+} // namespace
+
 void chooseWindowSize(
     bool fullScreen, const std::string& resolution, const ConfigReadContext& context, int& width, int& height)
 {
@@ -270,6 +286,5 @@ void chooseWindowSize(
         logError("ERROR: Speficied a resolution less than 320x240. Defaulting to %ix%i.\n", width, height);
         return;
     }
-    width = w;
-    height = h;
+    fitToScreen(w, h, context, width, height);
 }

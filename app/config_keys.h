@@ -17,7 +17,11 @@ struct ConfigReadContext {
     std::string defaultLocale = "english"; // pickDefaultLocale(), the default of sCurLocale
     int screenWidth = 1024; // the display, for full screen and "desktop"
     int screenHeight = 768;
+    bool screenKnown = false; // the display answered: a window is no larger than it
 };
+
+// The largest window side taken when the screen's size is not known.
+inline constexpr int largestWindowSide = 16384;
 
 // Every key's default: the settings of an empty file. (The process-wide settings start as these with the default
 // context, until start-up reads config.cfg.)
@@ -35,6 +39,7 @@ uint32_t parseHexColor(std::string_view text);
 uint8_t parseSmallInt(std::string_view text);
 
 // The window size for the Graphics keys bFullScreen and resolution ("default", "desktop" or "<w>x<h>" with a
-// lower-case x); a value it cannot use logs why and keeps the default size.
+// lower-case x); a value it cannot use logs why and keeps the default size, and a size larger than the screen (or
+// than largestWindowSide) is cut to it with a log line.
 void chooseWindowSize(
     bool fullScreen, const std::string& resolution, const ConfigReadContext& context, int& width, int& height);

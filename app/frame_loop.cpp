@@ -9,10 +9,11 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
+#include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/internal/main_loop_profile.h"
-#include "app/internal/profiler_windows.h"
+#include "app/profiler_windows.h"
 #include "app/process_state.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
@@ -50,13 +51,23 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
     }
 }
 
+} // namespace
+
+ProfilerSources sessionProfilerSources()
+{
+    ProfilerSources sources;
+    sources.mainLoop = mainProfiler.get();
+    sources.serverReport = [](const ProfileRowCallback* row) { sessionUniverse->reportProcessingProfile(row); };
+    return sources;
+}
+
+namespace {
+
 void refreshProfilers(FrameLoopState& state, unsigned now)
 {
     if (!profilerRefreshDue(now, state.nextProfilerRefresh))
         return;
-    ProfilerSources sources;
-    sources.mainLoop = mainProfiler.get();
-    refreshProfilerWindows(sources);
+    refreshProfilerWindows(sessionProfilerSources());
 }
 
 void autosave(FrameLoopState& state, unsigned now)
@@ -227,7 +238,10 @@ bool frameDue(float accumulator, float limit) { return double(accumulator) >= 1.
 
 unsigned idleSleepMilliseconds(float accumulator, float limit, float sleepLevel)
 {
-    const double ms = (1.0 / double(limit) - double(accumulator)) * 1000.0 * double(sleepLevel);
+    // A sleep level above 1 would sleep past the next frame (100000 sleeps for minutes): never longer than the time
+    // left to it.
+    const double left = (1.0 / double(limit) - double(accumulator)) * 1000.0;
+    const double ms = std::min(left * double(sleepLevel), left);
     return ms > 0 ? unsigned(ms) : 0u;
 }
 

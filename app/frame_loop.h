@@ -53,7 +53,8 @@ float frameRateLimit(float maxFps, bool videoMode);
 double advanceFrameClocks(FrameLoopState& state, double dt, double speed, float limit, bool videoMode);
 // True when enough real time has gathered for a frame.
 bool frameDue(float accumulator, float limit);
-// How long an idle pass sleeps: the rest of the frame's time scaled by fSleepLevel, in whole milliseconds.
+// How long an idle pass sleeps: the rest of the frame's time scaled by fSleepLevel, in whole milliseconds, and never
+// more than the rest of the frame's time.
 unsigned idleSleepMilliseconds(float accumulator, float limit, float sleepLevel);
 
 // Whether an autosave is due at `now`. While a condition fails the save stays due.
@@ -64,3 +65,8 @@ struct AutosaveRules {
     bool serverAutosave = false;
 };
 bool autosaveDue(unsigned now, unsigned next, double speed, const AutosaveRules& rules);
+
+struct ProfilerSources;
+// What the once-a-second refresh of the profiler windows reads: the main loop's profiler and the processing
+// threads' (through the session's universe).
+ProfilerSources sessionProfilerSources();

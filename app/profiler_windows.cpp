@@ -1,5 +1,5 @@
 // The profiler windows: stock engine windows with one table each, refreshed from the profilers once a second.
-#include "app/internal/profiler_windows.h"
+#include "app/profiler_windows.h"
 
 #include <irrlicht/irrlicht.h>
 

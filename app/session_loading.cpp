@@ -17,8 +17,8 @@
 #include "app/internal/distant_galaxies.h"
 #include "app/internal/game_session_data.h"
 #include "app/internal/new_game.h"
-#include "app/internal/profiler_windows.h"
-#include "app/internal/save_preread.h"
+#include "app/profiler_windows.h"
+#include "app/save_preread.h"
 #include "app/internal/session_messages.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
@@ -187,6 +187,7 @@ void loadScriptsAndResources(GameSession& session)
 
 void finishResources(GameSession& session)
 {
+    sessionUniverse->loadPlanetTypes(resolveDataPath("Game Data/PlanetTypes.xml"));
     irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
     shellGui->loadGuiSkin(gui->getSkin());
     session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());

@@ -10,7 +10,7 @@
 #include "app/IShellNetwork.h"
 #include "app/command_line.h"
 #include "app/internal/game_session_data.h"
-#include "app/internal/profiler_windows.h"
+#include "app/profiler_windows.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
@@ -83,6 +83,7 @@ int tearDownGameData(GameSession& session)
         sessionScripts->clearModules();
         freeThreadData();
     }
+    sessionUniverse->unloadPlanetTypes();
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     sessionScripts->releaseScripts();

@@ -16,6 +16,7 @@
 #include "app/internal/startup_state.h"
 #include "app/internal/x11_window.h"
 #include "app/process_state.h"
+#include "app/internal/session_messages.h"
 #include "foundation/log.h"
 #include "foundation/number_display.h"
 #include "foundation/paths.h"
@@ -131,6 +132,16 @@ void createFpsText()
     fpsText->setVisible(false);
 }
 
+void reportUserFolder(const StartupState& state)
+{
+    if (state.userFolderProblem.empty())
+        return;
+    const std::wstring text = L"The folder \"" + toWide(perUserRoot()) + L"\" cannot be written (" +
+                              toWide(state.userFolderProblem) +
+                              L").\nSettings, saved games and the log are not kept until it can be.";
+    showSessionMessage(L"Cannot keep files", text.c_str(), false);
+}
+
 // Everything after the device that the console and the key bindings need, in order.
 void startServices(const StartupState& state)
 {
@@ -149,6 +160,7 @@ void startServices(const StartupState& state)
     runAutoexec(perUserRoot() + "autoexec.ini");
     createFpsText();
     mainProfiler = std::make_unique<hires_profiler>();
+    reportUserFolder(state);
 }
 
 }

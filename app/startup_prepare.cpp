@@ -1,12 +1,13 @@
 // Start-up before the engine device: per-user folders, command line, log.txt, crash reports, config.cfg and
 // the locale tables, with a null device for the file accesses.
-#include <irrlicht/IFileSystem.h>
-#include <irrlicht/IReadFile.h>
 #include <irrlicht/ITimer.h>
 #include <irrlicht/irrlicht.h>
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +26,7 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/random.h"
+#include "foundation/safe_files.h"
 #include "foundation/system_lock.h"
 #include "foundation/user_folders.h"
 
@@ -90,10 +92,17 @@ void readCommandLine(int argc, char** argv, const ProcessOptions& found, Startup
     state.initialScreen = options.initialScreen;
 }
 
+// No log file is no reason to stop; but a log.txt that is there and cannot be written (a named pipe, no rights) is
+// said on standard error, the only place left to say it. A folder that takes no files is reported on its own.
 void openLog()
 {
-    if (processOptions.writeLogFile && openLogFile((perUserRoot() + "log.txt").c_str()))
+    if (!processOptions.writeLogFile)
+        return;
+    FileProblem problem = FileProblem::none;
+    if (openLogFile((perUserRoot() + "log.txt").c_str(), &problem))
         addLogSink(logToFile);
+    else if (problem != FileProblem::missing)
+        std::fprintf(stderr, "Quorvane: log.txt %s: no log file is written\n", describeFileProblem(problem));
 }
 
 void printCommandLineSummary(const CommandLineOptions& options)
@@ -105,16 +114,36 @@ void printCommandLineSummary(const CommandLineOptions& options)
         logPrint("%s", line.c_str());
 }
 
-void prepareUserFolders()
+// The files of the per-user root that are replaced through a temporary copy; a copy left over is an interrupted
+// write and goes.
+void removeInterruptedWrites()
 {
-    if (processOptions.resetConfig) {
-        FILE* emptied = std::fopen((perUserRoot() + "config.cfg").c_str(), "wb");
-        if (emptied)
-            std::fclose(emptied);
-    }
+    for (const char* name : {"config.cfg", "controls.cfg", "autoexec.ini"})
+        std::remove(replacingTempName(perUserRoot() + name).c_str());
+}
+
+// A per-user root that is read-only or on a full disk loses every setting, save and log line: the user hears of it
+// on standard error now and in a message box once the window is open; the program goes on without its files.
+void checkUserFolder(StartupState& state)
+{
+    if (folderTakesFiles(perUserRoot()))
+        return;
+    state.userFolderProblem = std::strerror(errno);
+    std::fprintf(stderr,
+                 "Quorvane: the folder \"%s\" cannot be written (%s). Settings, saved games and the log are not "
+                 "kept.\n",
+                 perUserRoot().c_str(), state.userFolderProblem.c_str());
+}
+
+void prepareUserFolders(StartupState& state)
+{
+    removeInterruptedWrites();
+    if (processOptions.resetConfig)
+        writeFileReplacing(perUserRoot() + "config.cfg", "");
     createUserFolders();
     std::error_code ec;
     fs::create_directories(perUserRoot() + "Mods/", ec);
+    checkUserFolder(state);
 }
 
 unsigned countLogicalCpus()
@@ -136,21 +165,42 @@ ConfigReadContext configContext(const StartupState& state, const CommandLineOpti
     context.curLocaleGiven = options.curLocaleGiven;
     context.givenLocale = options.currentLocale;
     context.defaultLocale = pickDefaultLocale();
-    displaySize(context.screenWidth, context.screenHeight);
+    context.screenKnown = displaySize(context.screenWidth, context.screenHeight);
     return context;
 }
 
-// Reads config.cfg key by key; what the keys change at once (camera, music shuffle) is applied here.
-void readConfiguration(irr::io::IFileSystem* files, StartupState& state, const CommandLineOptions& options)
+// A locale is one file in Locales/: a name that would lead elsewhere ("../", a NUL that would cut the ".txt" off when
+// the path becomes a C string) is refused with a log line, and English is used.
+std::string checkedLocaleName(const std::string& name)
 {
-    irr::io::IReadFile* file = files->createAndOpenFile((perUserRoot() + "config.cfg").c_str());
+    if (isPlainFileName(name))
+        return name;
+    std::string shown = name;
+    for (size_t at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at))
+        shown.replace(at, 1, "\\0");
+    logError("The locale '%s' is not a file name in Locales/: english is used\n", shown.c_str());
+    return "english";
+}
+
+// A config.cfg that is there but cannot be read (a named pipe, a folder, no rights) is reported and left alone:
+// writing the defaults over it would lose the user's settings.
+void loadConfigFile(StartupState& state)
+{
     logPrint("Loading config.cfg...\n");
-    state.config = ConfigFile::read(file);
-    if (file)
-        file->drop();
+    const FileProblem problem = ConfigFile::readPath(perUserRoot() + "config.cfg", state.config);
+    state.configReadable = problem == FileProblem::none || problem == FileProblem::missing;
+    if (!state.configReadable)
+        logError("config.cfg %s: the default settings are used and the file is left as it is\n",
+                 describeFileProblem(problem));
+}
+
+// Reads config.cfg key by key; what the keys change at once (camera, music shuffle) is applied here.
+void readConfiguration(StartupState& state, const CommandLineOptions& options)
+{
+    loadConfigFile(state);
     configSettings = readConfigKeys(state.config, configContext(state, options));
     singleThreaded = configSettings.bSingleThreaded;
-    processOptions.currentLocale = configSettings.sCurLocale;
+    processOptions.currentLocale = checkedLocaleName(configSettings.sCurLocale);
     shellRender->applyCameraSettings(configSettings);
     shellAudio->setMusicShuffle(configSettings.bShuffle);
 }
@@ -169,7 +219,7 @@ irr::IrrlichtDevice* createFileAccessDevice()
 
 void writeConfigurationBack(StartupState& state)
 {
-    if (state.config.changed())
+    if (state.config.changed() && state.configReadable)
         state.config.writePath(perUserRoot() + "config.cfg");
 }
 
@@ -195,9 +245,9 @@ bool prepareProcess(int argc, char** argv, StartupState& state)
     printCommandLineSummary(options);
     if (processOptions.writeMinidumps)
         installCrashReportHandler(perUserRoot());
-    prepareUserFolders();
+    prepareUserFolders(state);
     state.logicalCpuCount = countLogicalCpus();
-    readConfiguration(nullDevice->getFileSystem(), state, options);
+    readConfiguration(state, options);
     loadLocaleTables(processOptions.currentLocale);
     writeConfigurationBack(state);
     nullDevice->drop();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/session_state.h"
+#include "bench/shared_ticks.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
@@ -111,33 +112,8 @@ void BM_SharedTicksWithoutRest(benchmark::State& state)
     objGalaxy* galaxy = buildGalaxy();
     const int threads = int(state.range(0));
     constexpr int passes = 40;
-    for (auto _ : state) {
-        const double start = currentGameTime();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([=] {
-                initThreadData();
-                for (int p = 1; p <= passes; ++p) {
-                    // Each pass sees game time 0.05 s on: the first thread to arrive moves the clock.
-                    const double due = start + p * 0.05;
-                    double seen = currentGameTime();
-                    while (seen < due && !gameTime.compare_exchange_weak(seen, due)) {
-                    }
-                    for (unsigned s = unsigned(t); s < galaxy->getSystemCount(); s += unsigned(threads)) {
-                        solarSystem* system = galaxy->getSystem(s);
-                        system->SystemLockable::lock.lock();
-                        threadData().homeSystem = system;
-                        system->tick(0.05f);
-                        threadData().homeSystem = nullptr;
-                        system->SystemLockable::lock.unlock();
-                    }
-                }
-                freeThreadData();
-            });
-        }
-        for (auto& w : workers)
-            w.join();
-    }
+    for (auto _ : state)
+        tickSystemsShared(*galaxy, threads, passes);
     state.SetItemsProcessed(state.iterations() * passes * objectCount);
     tearDown(galaxy);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_engines.h"
 #include "foundation/thread_data.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
@@ -47,22 +48,9 @@ uint concatenate(int pieces) {
 }
 )";
 
-// Both engines as a session makes them, with one server module "bench" built from the text above.
-struct Engines {
-    Engines()
-    {
-        setUpScriptEngines(false);
-        initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
-        module->AddScriptSection("bench", benchScript, std::strlen(benchScript));
-        if (module->Build() < 0)
-            std::fprintf(stderr, "bench script failed to build\n");
-    }
-    ~Engines()
-    {
-        releaseScriptEngines();
-        initThreadData();
-    }
+// The engines with the module "bench" built from the text above.
+struct Engines : BenchEngines {
+    Engines() : BenchEngines(benchScript) {}
     asIScriptFunction* function(const char* decl) const
     {
         return getFunctionIdByDecl(serverEngine, "bench", decl);

@@ -10,6 +10,7 @@
 
 #include "app/config_settings.h"
 #include "app/process_state.h"
+#include "controls/profiler_commands.h"
 #include "foundation/mutex.h"
 #include "foundation/paths.h"
 #include "foundation/text_convert.h"
@@ -57,6 +58,7 @@ void registerConsoleCommands()
 {
     addConsoleCommand("cl_showfps", showFps);
     addConsoleCommand("cl_antialias", antiAlias);
+    registerProfilerCommands();
 }
 
 void addConsoleCommand(const std::string& name, ConsoleCommand command)

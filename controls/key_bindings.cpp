@@ -2,10 +2,8 @@
 // run nothing and controls.cfg is only created with the default bindings, never read.
 #include "controls/key_bindings.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
+#include "foundation/log.h"
+#include "foundation/safe_files.h"
 #include "foundation/user_folders.h"
 
 KeyBinding keyBindingTable[256];
@@ -61,11 +59,11 @@ std::string defaultKeyBindingsText()
     return text;
 }
 
+// Missing, empty (a first start on a full disk leaves it so) or unreadable, controls.cfg is written with the defaults
+// through a temporary copy.
 void initKeyActions()
 {
-    const std::string path = perUserRoot() + "controls.cfg";
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-        return;
-    std::ofstream(path, std::ios::binary) << defaultKeyBindingsText(); // a failed write is skipped silently
+    FileProblem problem = FileProblem::none;
+    if (ensureUserFile(perUserRoot() + "controls.cfg", defaultKeyBindingsText(), problem) == UserFileState::unusable)
+        logError("controls.cfg %s: the default key bindings are used\n", describeFileProblem(problem));
 }

@@ -22,8 +22,8 @@ void activateKeyBindings();
 // Runs the slot's action; false (not consumed) for an unbound key or before a table is active.
 bool runKeyBinding(int slot, unsigned flags);
 
-// Registers the named key actions and reads controls.cfg from the per-user root; a missing file is written
-// with the default bindings.
+// Registers the named key actions and reads controls.cfg from the per-user root; a missing, empty or unreadable
+// file is written with the default bindings.
 void initKeyActions();
 
 // The text of a new controls.cfg: one "action: key" line per default binding, in key-code order.

@@ -1,6 +1,7 @@
 // The design library's registration.
 #include "design/design_library.h"
 
+#include "design/design_universe_link.h"
 #include "design/effects.h"
 #include "design/internal/design_script_files.h"
 #include "design/internal/design_script_registrars.h"
@@ -9,6 +10,7 @@
 void registerDesignLibrary()
 {
     installUniverseEffectLink();
+    installUniverseDesignLink();
     installDesignScriptFiles();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);

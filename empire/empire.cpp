@@ -4,6 +4,8 @@
 #include <angelscript.h>
 
 #include "app/session_state.h"
+#include "empire/diplomacy/ITreaty.h"
+#include "empire/diplomacy/diplomacy_types.h"
 #include "empire/empire_jobs.h"
 #include "empire/empire_pools.h"
 #include "empire/empire_registry.h"
@@ -30,9 +32,15 @@ empire::empire(PlaceholderTag) : ID(noEmpireID), name(L"INVALID"), valid(false)
 
 empire::~empire()
 {
-    if (aiObject)
-        aiObject->Release();
+    releaseAI();
+    for (ITreaty* treaty : treaties)
+        treaty->drop();
+    for (auto& [other, treaty] : proposals)
+        if (treaty)
+            treaty->drop();
 }
+
+bool ByEmpireID::operator()(const empire* a, const empire* b) const { return a->ID < b->ID; }
 
 void empire::lockMember(RWLockGuard& guard, EmpireLock id, bool write) const
 {

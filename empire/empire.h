@@ -17,10 +17,14 @@
 #include "foundation/named_values.h"
 #include "foundation/rwlock.h"
 
+class empire;
 class generic_object;
 class solarSystem;
 class ITrait;
+class ITreaty;
 class empJob;
+class SaveFileWriter;
+struct diplomacyMessage;
 namespace research {
 class IWeb;
 }
@@ -60,6 +64,12 @@ enum EmpireLock : unsigned char {
 struct EmpireRelation {
     bool allied = false;
     bool atWar = false;
+};
+
+// Orders empires by ID, so that what is kept per other empire is walked (and sent, and saved) in the same order
+// in every process.
+struct ByEmpireID {
+    bool operator()(const empire* a, const empire* b) const;
 };
 
 // The head of an empire (script type `Emperor`).
@@ -181,8 +191,9 @@ public:
     void addJob(empJob* job);
     // Runs queued jobs in order until none is left; a job may queue more, which run in the same call.
     void runJobs();
-    // The frame's step for this empire, main thread: it becomes the active empire, runs its jobs and, except on a
-    // network client, rolls its statistics.
+    // The frame's step for this empire, main thread: it becomes the active empire, runs its jobs, except on a
+    // network client rolls its statistics and ticks its traits, reads its diplomatic inbox, ticks its script AI
+    // and settles its treaties.
     void update(float frameTime);
 
     // --- Owned objects, messages and defence needs.
@@ -191,6 +202,8 @@ public:
     bool ownsObject(generic_object* object) const;
     // Kept only for player-controlled empires; a negative time means now.
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
+    // Category "misc", priority 0, now.
+    void addMiscMessage(const std::wstring& text) { addMessage(text, "misc", 0, -1); }
     std::vector<Message> getMessages() const;
     // An enemy strength below 0.001 removes the entry.
     void setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
@@ -199,6 +212,56 @@ public:
     // Runs "void registerEmpireData(Empire@)" of the server module "empire_ai" for this empire after dropping
     // its script AI. The execution result, or a negative code when the hook is missing.
     int callRegisterEmpireData();
+
+    // --- Script AI: an object of a server script class that steers the empire. Attached by the thread that runs
+    // the script asking for it (or the save loader); its hooks run on the thread that updates the empire.
+    // Makes the AI with the class's factory "C@ C(Empire@, XMLReader@)" when `xmlReader` (a script XMLReader) is
+    // given and the class has one, else "C@ C(Empire@)". Every refusal is logged and leaves the empire as it was.
+    void attachAI(const std::string& moduleName, const std::string& className, void* xmlReader);
+    // Drops the AI object and forgets its hooks.
+    void releaseAI();
+    // The AI's module and class names (16-bit length and bytes each), then, with a script XMLWriter, what the
+    // class's "void save(XMLWriter@)" writes into it. Nothing without an AI.
+    void saveAIData(SaveFileWriter& out, void* xmlWriter) const;
+    // The AI's debug hook with the three texts (null: none); nothing without an AI or hook.
+    void sendAIDebugMessage(const std::wstring* text1, const std::wstring* text2, const std::wstring* text3);
+    // The AI's tick with the update's elapsed game seconds.
+    void tickAI(float seconds);
+
+    // --- Diplomacy (diplomacy/). War and peace change both empires' relation records and enemy masks together,
+    // so the war flag and the mask that ships fight by always agree. Nothing for null or this empire.
+    void setEnemy(empire* other, bool atWar);
+    void setAllied(empire* other, bool allied);
+    // Hands the message to this empire's next update, which owns it from then on. Any thread.
+    void queueDiplomacyMessage(diplomacyMessage* message);
+    // Offers each delivered message to the script AI, then settles the answered ones. The updating thread.
+    void readDiplomaticInbox();
+
+    // --- Treaties (lockTreaties; re-entrant, so clause hooks may reach these again).
+    // The pending proposal with `other` (null: withdraws it). False for `other` this empire, null, or a pending
+    // proposal already there. Unless `local`, a network client also tells the host.
+    bool setProposal(empire* other, ITreaty* treaty, bool local);
+    // The pending proposal between the two, whichever proposed, or null; no reference added.
+    ITreaty* getProposal(const empire* other);
+    // The jobs of an accepted treaty: with its begin hooks when this empire proposed it, else listed as it is.
+    void activateTreaty(ITreaty* treaty);
+    // Files a treaty by its state, running no hook (network clients, loaded games).
+    void fileTreaty(ITreaty* treaty);
+    // Ends every treaty in force that this empire offered to `other`, running their end hooks.
+    void clearTreatiesWith(const empire* other);
+    bool hasTreatyTag(const empire* other, const std::wstring& tag);
+    // Ends and lets go of every treaty and proposal (a client before the host's new lists).
+    void forgetTreaties();
+    // The update's treaty step: ticks the treaties this empire offered, drops ended ones and settles answered
+    // proposals.
+    void updateTreaties(double seconds);
+
+    // --- Racial traits: added and removed with their hooks; a host tells every client (message 136). False when
+    // the empire already has (or lacks) the trait or no trait has that id.
+    bool addTrait(const std::wstring& traitId);
+    bool removeTrait(const std::wstring& traitId);
+    // Every trait's tick hook, in id order. The updating thread.
+    void tickTraits(float seconds);
 
     // --- Identity and looks.
     unsigned char ID = 0;
@@ -247,8 +310,14 @@ public:
     double lastMessage = 0;
     uint32_t messageCounter = 0;
 
-    // lockTreaties.
+    // lockTreaties: set whenever treaties or proposals change, cleared when the list goes to the player.
     bool treatiesChanged = false;
+    // lockTreaties: every treaty in force this empire is party to, and the one pending proposal with each other
+    // empire, whichever side offered it. One reference each.
+    std::vector<ITreaty*> treaties;
+    std::map<const empire*, ITreaty*, ByEmpireID> proposals;
+    // Delivered messages, oldest first; only the updating thread touches them (the delivery job and the update).
+    std::deque<std::unique_ptr<diplomacyMessage>> diplomaticInbox;
     // lockFleets.
     uint32_t fleetCounter = 0;
     // lockDesigns.

@@ -56,10 +56,7 @@ int empire::callRegisterEmpireData()
     asIScriptFunction* hook = registerEmpireDataHook.find();
     if (!hook)
         return registerEmpireDataHook.code;
-    if (aiObject)
-        aiObject->Release();
-    aiObject = nullptr;
-    aiTickFunction = aiDiplomacyFunction = aiDebugFunction = nullptr;
+    releaseAI();
     HookCall call(hook);
     if (!call)
         return asCONTEXT_NOT_PREPARED;

@@ -16,8 +16,10 @@ void researchTypes(bool declareOnly)
     registerResearchTypes(clientEngine, declareOnly, false);
 }
 
+} // namespace
+
 // Treaties register on both engines themselves, and research per engine, each in two passes: names, then members.
-void addEmpireRegistrars()
+void addEmpireScriptRegistrars()
 {
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerTreatyTypes(true); });
     addScriptRegistrar(ScriptPhase::typeNames, [] { researchTypes(true); });
@@ -29,12 +31,10 @@ void addEmpireRegistrars()
     addScriptRegistrar(ScriptPhase::members, [] { researchTypes(false); });
 }
 
-} // namespace
-
 void registerEmpireLibrary()
 {
     installUniverseEmpireLink();
     installEmpireScriptServices();
     registerEmpiresWithSession();
-    addEmpireRegistrars();
+    addEmpireScriptRegistrars();
 }

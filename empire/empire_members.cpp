@@ -58,10 +58,15 @@ bool empire::getDefenseNeed(solarSystem* system, DefenseNeed& out) const
     return true;
 }
 
-void empire::update(float)
+void empire::update(float frameTime)
 {
     setActiveEmpire(this);
     runJobs();
-    if (!networkLink->isClient())
+    if (!networkLink->isClient()) {
         rollStats(currentGameTime());
+        tickTraits(frameTime);
+    }
+    readDiplomaticInbox();
+    tickAI(frameTime);
+    updateTreaties(frameTime);
 }

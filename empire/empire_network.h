@@ -4,13 +4,20 @@
 #include "foundation/upward_link.h"
 
 class BitStream;
+class empire;
 
-// The default sends nothing (a game without network).
+// The default sends nothing and knows no remote player (a game without network). Messages are built in the
+// calling thread's scratch stream and sent reliable and ordered on `channel`.
 class EmpireNetwork {
 public:
     virtual ~EmpireNetwork() = default;
-    // A message built in the calling thread's scratch stream, to the server: reliable and ordered on `channel`.
-    // Only a network client sends this way.
+    // To the server. Only a network client sends this way.
     virtual void sendToServer(BitStream& message, int channel) {}
+    // A host: whether a connected player other than the host's own plays the empire.
+    virtual bool hasRemotePlayer(const empire& e) const { return false; }
+    // A host: to the player who plays the empire; nothing when nobody remote does.
+    virtual void sendToPlayer(const empire& e, BitStream& message, int channel) {}
+    // A host: to every connected player.
+    virtual void sendToAllPlayers(BitStream& message, int channel) {}
 };
 extern UpwardLink<EmpireNetwork> empireNetwork;

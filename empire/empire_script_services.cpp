@@ -1,7 +1,9 @@
-// The empire library's side of the script host's functions: validity, formulas in an empire's variables, and the
-// player's empire.
+// The empire library's side of the script host's functions: validity, formulas in an empire's variables, the
+// player's empire, and the data files the loader reads for the empires.
 #include "empire/internal/empire_script_services.h"
 
+#include "empire/diplomacy/clause_registry.h"
+#include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/formula.h"
@@ -22,6 +24,10 @@ public:
     }
 
     empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
+
+    // After the server scripts are built: the clause hooks are functions of their modules.
+    void loadClauses(const std::string& path) override { ::loadClauses(path); }
+    void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
 };
 
 } // namespace

@@ -3,10 +3,13 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/data_discovery.h"
+#include "empire/diplomacy/clause_registry.h"
+#include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
+#include "empire/traits.h"
 #include "empire/universe_empire_link.h"
 #include "script/rule_settings.h"
 
@@ -17,6 +20,8 @@ public:
     void loadData() override
     {
         loadResources(resolveDataPath("Game Data/resources.xml"));
+        clearTraits();
+        loadTraitsFile(resolveDataPath("Game Data/traits.xml"));
         setBlockadeRatio(ruleSettings.blockadeRatio);
     }
 
@@ -35,11 +40,15 @@ public:
 
     void activatePlayerEmpire() override { setActiveEmpire(getPlayerEmpire()); }
 
-    // Every object that pointed at an empire or a descriptor is gone by now.
+    // Every object that pointed at an empire or a descriptor is gone by now; the empires held the treaties,
+    // whose clauses point at the clause descriptors, and the traits.
     void clearData() override
     {
         clearEmpires();
         clearResources();
+        clearTraits();
+        clearClauses();
+        clearDiplomacyStrings();
     }
 };
 

@@ -4,11 +4,7 @@
 #include <irrlicht/IReadFile.h>
 #include <irrlicht/IWriteFile.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
+#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 
 namespace {
@@ -62,29 +58,34 @@ bool writeAll(irr::io::IWriteFile* file, const std::string& bytes)
     return true;
 }
 
+// The file's text as UTF-8, whichever encoding the editor chose.
+std::string asUtf8(const std::string& bytes) { return toNarrow(decodeText(bytes)); }
+
+using KeyBatch = std::vector<NamedVar<std::string, std::string>>;
 }
 
 ConfigFile ConfigFile::read(irr::io::IReadFile* file)
 {
     ConfigFile config;
     if (file)
-        config.parse(wholeFile(file));
+        config.parse(asUtf8(wholeFile(file)));
     return config;
 }
 
-bool ConfigFile::readPath(const std::string& path, ConfigFile& out)
+FileProblem ConfigFile::readPath(const std::string& path, ConfigFile& out)
 {
     out = ConfigFile();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    return true;
+    std::string bytes;
+    const FileProblem problem = readRegularFile(path, textFileSizeLimit, bytes);
+    if (problem == FileProblem::none)
+        out.parse(asUtf8(bytes));
+    return problem;
 }
 
 void ConfigFile::parse(const std::string& text)
 {
     Section* current = nullptr;
+    KeyBatch keys; // the current section's lines, merged into it when the section ends
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -95,6 +96,9 @@ void ConfigFile::parse(const std::string& text)
         if (line.size() < 3)
             continue;
         if (isSectionLine(line)) {
+            if (current)
+                current->keys.assignAll(std::move(keys));
+            keys.clear();
             // A repeated section gets its own record, so both are written back as the file had them.
             sections.push_back({line.substr(1, line.size() - 2), {}});
             current = &sections.back();
@@ -102,8 +106,10 @@ void ConfigFile::parse(const std::string& text)
         }
         std::string key, value;
         if (current && splitKeyLine(line, key, value))
-            current->keys.getOrAdd(key).value = value; // a repeated key takes the later value
+            keys.push_back({std::move(key), std::move(value)}); // a repeated key takes the later value
     }
+    if (current)
+        current->keys.assignAll(std::move(keys));
 }
 
 ConfigFile::Section* ConfigFile::findSection(const std::string& name)
@@ -163,21 +169,8 @@ bool ConfigFile::write(irr::io::IWriteFile* file)
 
 bool ConfigFile::writePath(const std::string& path)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string bytes = format();
-        if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
+    if (!writeFileReplacing(path, format()))
         return false;
-    }
     changedFlag = false;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/named_registry.h"
+#include "foundation/safe_files.h"
 
 namespace irr::io {
 class IReadFile;
@@ -14,10 +15,13 @@ class IWriteFile;
 // the main thread, reading the file afresh and writing it back.
 class ConfigFile {
 public:
-    // Parses the whole file; no file gives an empty configuration. `changed()` starts false.
+    // Parses the whole file, UTF-8 or UTF-16 (an editor may save it either way; keys and values are kept as UTF-8);
+    // no file gives an empty configuration. `changed()` starts false.
     static ConfigFile read(irr::io::IReadFile* file);
-    // The same from a path; false (and `out` empty) when the file cannot be opened.
-    static bool readPath(const std::string& path, ConfigFile& out);
+    // The same from a path. Only a regular file is read (a named pipe there would block the start for ever); any
+    // other outcome leaves `out` empty and says why, so that a caller can tell a missing file, which it may create,
+    // from one it must not overwrite.
+    static FileProblem readPath(const std::string& path, ConfigFile& out);
 
     // The key's value, or `fallback` when the key or its section is missing. With `add` the missing key is
     // stored with `fallback` (its section appended when missing) and the file counts as changed.
@@ -28,8 +32,8 @@ public:
     // Writes every section and clears `changed()`. No file writes nothing and keeps the flag; a short write
     // returns false and keeps the flag, so the caller's next write tries again.
     bool write(irr::io::IWriteFile* file);
-    // Writes to a temporary file beside `path` and renames it over the target, so a failed write never leaves
-    // a truncated config.cfg behind.
+    // Writes to a temporary file beside `path`, flushes it to the disk and renames it over the target, so a failed
+    // write or a crash never leaves a truncated config.cfg behind.
     bool writePath(const std::string& path);
 
     // Frees every section and key (the changed flag is left as it is).
@@ -40,7 +44,8 @@ public:
     // The file image as written: per section "[name]", one "key = value" line per key in byte order, an
     // empty line; every line ends in CR LF.
     std::string format() const;
-    // Adds the sections and keys of a file image (LF line ends, a CR before them is trimmed).
+    // Adds the sections and keys of a file image (LF line ends, a CR before them is trimmed). Each section's keys
+    // are sorted once, so a file of many keys reads in near linear time.
     void parse(const std::string& text);
 
 private:

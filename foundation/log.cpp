@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/mutex.h"
+#include "foundation/safe_files.h"
 
 namespace {
 
@@ -110,10 +111,13 @@ void removeConsoleLogSink(LogSink sink)
     logLock.unlock();
 }
 
-bool openLogFile(const char* path)
+bool openLogFile(const char* path, FileProblem* problem)
 {
     closeLogFile();
-    logFile = std::fopen(path, "wb");
+    FileProblem why = FileProblem::none;
+    logFile = openRegularStream(path, "wb", why); // a named pipe there would block the start for ever
+    if (problem)
+        *problem = why;
     return logFile != nullptr;
 }
 

@@ -3,6 +3,8 @@
 
 #include <irrlicht/ILogger.h>
 
+#include "foundation/safe_files.h"
+
 // A sink receives every accepted line, finished and terminated. Sinks run under the log lock: a sink must not log.
 using LogSink = void (*)(const char* text);
 
@@ -27,8 +29,9 @@ bool addLogSink(LogSink sink);
 // Removes the console's sink; later sinks move down a slot, keeping their order.
 void removeConsoleLogSink(LogSink sink);
 
-// log.txt: opened by start-up, closed at exit. `logToFile` writes and flushes one line.
-bool openLogFile(const char* path);
+// log.txt: opened by start-up (only a regular file, emptied; `problem` says why it could not be), closed at exit.
+// `logToFile` writes and flushes one line.
+bool openLogFile(const char* path, FileProblem* problem = nullptr);
 void closeLogFile();
 void logToFile(const char* text);
 

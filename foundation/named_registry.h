@@ -73,6 +73,12 @@ public:
         sortNow();
     }
 
+    // Gives every name of `batch` its value: a name already present keeps its place and takes the new value, a new
+    // name is added; of a name repeated in the batch the last value wins, as a getOrAdd for each in turn would leave
+    // it. For filling in bulk (a file's keys, a save's table): one sort of the batch and one merge, where a getOrAdd
+    // per new name would shift the whole array each time. The registry is sorted afterwards.
+    void assignAll(std::vector<Element> batch);
+
     // Appends without keeping the order (bulk filling): the next lookup sorts.
     void append(const Key& name, const Value& value)
     {
@@ -139,6 +145,37 @@ private:
     bool sorted = false;
     unsigned sorts = 0;
 };
+
+template <class Value, class Key>
+void NamedRegistry<Value, Key>::assignAll(std::vector<Element> batch)
+{
+    auto less = [](const Element& a, const Element& b) { return compareNames(a.name, b.name) < 0; };
+    std::stable_sort(batch.begin(), batch.end(), less);
+    size_t kept = 0; // the last of each run of equal names stays
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i + 1 < batch.size() && compareNames(batch[i].name, batch[i + 1].name) == 0)
+            continue;
+        if (kept != i)
+            batch[kept] = std::move(batch[i]);
+        ++kept;
+    }
+    batch.resize(kept);
+    if (!sorted && elements.size() >= 2)
+        sortNow();
+    std::vector<Element> merged;
+    merged.reserve(elements.size() + batch.size());
+    size_t a = 0, b = 0;
+    while (a < elements.size() || b < batch.size()) {
+        const int order = a == elements.size()  ? 1
+                          : b == batch.size()  ? -1
+                                               : compareNames(elements[a].name, batch[b].name);
+        if (order == 0)
+            elements[a].value = std::move(batch[b++].value);
+        merged.push_back(order <= 0 ? std::move(elements[a++]) : std::move(batch[b++]));
+    }
+    elements = std::move(merged);
+    sorted = true;
+}
 
 template <class T, class Key = std::wstring>
 using PtrNamedRegistry = NamedRegistry<T*, Key>;

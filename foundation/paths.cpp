@@ -153,3 +153,8 @@ std::optional<std::string> findPathNoCase(const std::string& folder, std::string
         path += '/';
     return path;
 }
+
+bool isPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
+}

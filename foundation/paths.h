@@ -40,3 +40,8 @@ std::string withoutTrailingSlashes(std::string path);
 // several entries differ only in case, the first in byte order wins. Empty when nothing matches. Never changes the
 // working folder (other threads open files by relative path meanwhile).
 std::optional<std::string> findPathNoCase(const std::string& folder, std::string_view relative);
+
+// True when `name` is one plain file name: not empty, not "." or "..", and free of '/', '\' and NUL (a NUL would
+// silently cut the name short where it becomes a C string). Names that come from settings or from outside are
+// checked with this before they are joined to their folder.
+bool isPlainFileName(std::string_view name);

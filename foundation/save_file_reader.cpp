@@ -1,5 +1,6 @@
 // The save-file reader: a buffered, bounded view of one save, its header check and its description.
 #include "foundation/internal/save_file_name.h"
+#include "foundation/safe_files.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/text_convert.h"
@@ -35,13 +36,15 @@ SaveFileReader::SaveFileReader(const std::string& name) : buffer(new unsigned ch
 {
     cursor = end = buffer.get();
     const std::string path = saveFileBaseName(name) + saveFileExtension;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: a folder or a device under a save's name is no save, and a named pipe would block an
+    // ordinary open for ever.
+    FileProblem problem = FileProblem::none;
+    fd = openRegularFile(path, O_RDONLY, problem);
     if (fd < 0)
         throw SaveFileError(2, "Error opening file");
     try {
         struct stat st;
-        // A folder or a device under a save's name opens but is no save; say so before reading it.
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        if (::fstat(fd, &st) != 0)
             throw SaveFileError(2, "Error opening file");
         fileSize = uint64_t(st.st_size);
         readSaveMagic(*this);

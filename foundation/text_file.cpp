@@ -1,11 +1,8 @@
 // The line readers of data files: encoding detection, line splitting and the per-line processing.
 #include "foundation/text_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "foundation/paths.h"
+#include "foundation/safe_files.h"
 #include "foundation/tokenizer.h"
 
 namespace {
@@ -46,32 +43,10 @@ std::wstring decodeUtf16(std::string_view bytes, bool bigEndian)
     return fromUtf16(units);
 }
 
-// The size of a regular file, so that an oversized one is refused unread; 0 for anything else (a pipe, a device),
-// whose bytes are counted as they arrive.
-size_t regularFileSize(std::FILE* file)
-{
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) ? size_t(info.st_size) : 0;
-}
-
-// C stdio, not streams: a stream read of a folder or a failing disk throws, and the readers never throw. A read
-// that stops early keeps what it got. A file that grows while it is read, or a device without end, is still
-// refused once more than `maxBytes` have arrived.
+// Only regular files: a named pipe or a device under a data file's name would block the reader or never end.
 bool readFileBytes(const std::string& path, size_t maxBytes, std::string& bytes)
 {
-    std::FILE* file = std::fopen(resolvePathNoCase(path).c_str(), "rb");
-    if (!file)
-        return false;
-    if (regularFileSize(file) > maxBytes) {
-        std::fclose(file);
-        return false;
-    }
-    char chunk[4096];
-    size_t got;
-    while (bytes.size() <= maxBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, got);
-    std::fclose(file);
-    return bytes.size() <= maxBytes;
+    return readRegularFile(resolvePathNoCase(path), maxBytes, bytes) == FileProblem::none;
 }
 
 // The whole file as wide text, or false (see the header for when).
@@ -82,14 +57,9 @@ bool readWideText(const std::string& path, bool refuseOddUtf16, size_t maxBytes,
         return false;
     size_t markSize = 0;
     const Encoding encoding = detectEncoding(bytes, markSize);
-    const std::string_view body = std::string_view(bytes).substr(markSize);
-    if (encoding == Encoding::Utf8) {
-        text = toWide(body);
-        return true;
-    }
-    if (refuseOddUtf16 && bytes.size() % 2)
+    if (refuseOddUtf16 && encoding != Encoding::Utf8 && bytes.size() % 2)
         return false;
-    text = decodeUtf16(body, encoding == Encoding::Utf16BE);
+    text = decodeText(bytes);
     return true;
 }
 
@@ -142,6 +112,16 @@ bool readCleanLines(const std::string& path, size_t maxBytes, Keep&& keep)
     return true;
 }
 
+}
+
+std::wstring decodeText(std::string_view bytes)
+{
+    size_t markSize = 0;
+    const Encoding encoding = detectEncoding(bytes, markSize);
+    const std::string_view body = bytes.substr(markSize);
+    if (encoding == Encoding::Utf8)
+        return toWide(body);
+    return decodeUtf16(body, encoding == Encoding::Utf16BE);
 }
 
 bool readTextLines(const std::string& path, std::vector<std::string>& out, size_t maxBytes)

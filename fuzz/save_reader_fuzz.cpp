@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the save-file reader and every save decoding: whatever the bytes, a load may only end
-// in a SaveFileError, never in a crash, an out-of-bounds read or an allocation sized by a hostile count.
+// Feeds arbitrary bytes to the save-file reader, every save decoding and the session's pre-read of a save's settings
+// tables (what +load_game reads first): whatever the bytes, a load may only end in a SaveFileError, never in a crash,
+// an out-of-bounds read or an allocation sized by a hostile count.
+#include "app/save_preread.h"
 #include "foundation/common_strings.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"
@@ -87,14 +89,34 @@ void checkError(const SaveFileError& e)
         std::abort();
 }
 
-// A made-up file: a valid header of the chosen version, then the bytes as a run of decodings.
-void decodeAll(const uint8_t* data, size_t size)
+// A made-up file: a valid header of the version the first byte chooses, then the other bytes.
+void putWithHeader(const uint8_t* data, size_t size)
 {
     const int32_t version = saveFileOldestVersion + data[0] % (saveFileCurrentVersion - saveFileOldestVersion + 1);
     std::vector<uint8_t> file = {'$', 'q', 'v', 's'};
     file.insert(file.end(), reinterpret_cast<const uint8_t*>(&version), reinterpret_cast<const uint8_t*>(&version) + 4);
     file.insert(file.end(), data + 1, data + size);
     putScratch(file.data(), file.size());
+}
+
+// The pre-read of a save's game settings and formula constants, into registries that already hold names (as the
+// session's do), so that the merge meets names old and new.
+void preRead(const uint8_t* data, size_t size)
+{
+    putWithHeader(data, size);
+    NamedRegistry<float> settings, constants;
+    for (const wchar_t* name : {L"SYSTEM_COUNT", L"AI_COUNT", L"SEED"})
+        getOrAddNamedFloat(settings, name).value = 1.f;
+    preReadSaveSettings(scratchName() + ".qvs", settings, constants);
+    for (size_t i = 1; i < settings.size(); ++i)
+        if (compareNames(settings[i - 1].name, settings[i].name) >= 0)
+            std::abort(); // the registry must stay sorted and free of repeats
+}
+
+// A made-up file: a valid header of the chosen version, then the bytes as a run of decodings.
+void decodeAll(const uint8_t* data, size_t size)
+{
+    putWithHeader(data, size);
 
     SaveLoadScope load;
     for (const wchar_t* text : {L"Metals", L"Food", L"\U0001F680"})
@@ -126,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             describeSaveFile(scratchName() + ".qvs");
             SaveFileReader in(scratchName());
             in.readDescription();
+        } else if (data[0] == 1 && size > 1) {
+            preRead(data + 1, size - 1);
         } else {
             decodeAll(data, size);
         }

@@ -21,6 +21,18 @@ void FleetAI::disband()
     leader = nullptr;
 }
 
+bool UnitAI::hasOrder(int orderType) const
+{
+    return std::any_of(orders.begin(), orders.end(), [&](const auto& order) { return order->type == orderType; });
+}
+
+void UnitAI::giveOrder(int orderType, bool clear)
+{
+    if (clear)
+        orders.clear();
+    orders.push_back(std::make_unique<Order>(orderType));
+}
+
 namespace {
 ExploreWeight exploreWeightOf = nullptr;
 
@@ -55,6 +67,19 @@ public:
     {
         return exploreWeightOf ? exploreWeightOf(system, context) : 0.f;
     }
+
+    ObjectAI* createUnitAI(generic_object* object) override { return new UnitAI(object); }
+    ObjectAI* createForwarderAI(generic_object* object) override { return new UnitAI_Forwarder(object); }
+    bool hasOrder(const ObjectAI* ai, int orderType) const override { return ai->hasOrder(orderType); }
+    void giveOrder(ObjectAI* ai, int orderType, bool clear) override { ai->giveOrder(orderType, clear); }
+    int stance(const ObjectAI* ai) const override { return ai->stance; }
+    void setStance(ObjectAI* ai, int value) override { ai->stance = value; }
+    void setDefendRange(ObjectAI* ai, float range) override { ai->defendRange = range; }
+    float rateTarget(const ObjectAI* ai, const generic_object* target) const override
+    {
+        return ai->rateTarget(target);
+    }
+    void designChanged(ObjectAI* ai) override { ai->designChanged(); }
 };
 } // namespace
 

@@ -1,13 +1,27 @@
 // AI handlers of objects and fleets, and construction-queue items: the least that universe objects call.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/class_pools.h"
 #include "universe/order_link.h"
 
 class generic_object;
 class FleetAI;
+
+// What a unit does about enemies: fight, keep its place, hold its fire, or defend.
+enum AIStance : int { AIS_Engage = 0, AIS_HoldPosition = 1, AIS_HoldFire = 2, AIS_Defend = 3 };
+
+// One queued order. The order kinds come with the orders of the unit AI; the defaults a planet gives itself are
+// made by type.
+class Order {
+public:
+    explicit Order(int orderType) : type(orderType) {}
+    virtual ~Order() = default;
+    int type;
+};
 
 // An object's AI handler, counted with interlocked operations: `drop` deletes it at zero. Ticked by its object's
 // tick under the object's system lock.
@@ -28,8 +42,17 @@ public:
     virtual void release() {}
     // A transfer of "Fuel" with the target (0x82 take from it, 2 give to it).
     virtual void giveFuelTransfer(generic_object* target, unsigned char mode) {}
+    // Whether an order of that type is queued, and a new order of that type with its defaults.
+    virtual bool hasOrder(int orderType) const { return false; }
+    virtual void giveOrder(int orderType, bool clear) {}
+    // How much the handler wants to attack the target (1: no preference).
+    virtual float rateTarget(const generic_object* target) const { return 1.f; }
+    // Its object's design changed: the handler rereads the design's settings.
+    virtual void designChanged() {}
 
     FleetAI* fleet = nullptr; // the fleet the handler's object belongs to
+    int stance = AIS_Engage;
+    float defendRange = -1.f;
 
 private:
     std::atomic<int> references{0};
@@ -43,6 +66,29 @@ public:
 
     void removeMember(generic_object* object);
     void disband();
+};
+
+// The handler of one ship or planet, with its order queue. From the AI handlers' pool.
+class UnitAI : public ObjectAI, public PoolAllocated<UnitAI, PoolKind::UnitAI> {
+public:
+    explicit UnitAI(generic_object* unit) : object(unit) {}
+
+    void clearOrders(bool all) override { orders.clear(); }
+    bool hasOrder(int orderType) const override;
+    // Appends (or, with `clear`, replaces the queue with) a new order of that type.
+    void giveOrder(int orderType, bool clear) override;
+    const std::vector<std::unique_ptr<Order>>& getOrders() const { return orders; }
+
+    generic_object* object; // no reference: the object holds the handler
+
+protected:
+    std::vector<std::unique_ptr<Order>> orders;
+};
+
+// A replica's handler on a network client: the server runs the orders; this one only keeps what was given.
+class UnitAI_Forwarder : public UnitAI {
+public:
+    using UnitAI::UnitAI;
 };
 
 // One item of a build queue.

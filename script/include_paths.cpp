@@ -6,6 +6,7 @@
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "script/internal/script_source.h"
+#include "script/script_files.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,9 @@ const ModInfo* modHolding(const std::string& path)
     return nullptr;
 }
 
-// The path, relative to the working folder where it lies inside it, when it stays inside the data folders (the
-// working folder and every registered mod's folder); nothing when it leaves them.
-std::optional<std::string> insideDataFolders(const std::string& candidate)
+} // namespace
+
+std::optional<std::string> pathInsideDataFolders(const std::string& candidate)
 {
     const fs::path normal = fs::path(candidate).lexically_normal();
     if (normal.is_relative()) {
@@ -66,6 +67,8 @@ std::optional<std::string> insideDataFolders(const std::string& candidate)
         return normal.string();
     return std::nullopt;
 }
+
+namespace {
 
 // With a mod active, the include is looked up along its chain (the mod's own copy first, the base game's last),
 // whichever folder of the chain the including file came from.
@@ -85,7 +88,7 @@ std::string throughModChain(const std::string& path)
 std::string resolveIncludePath(const std::string& includingPath, const std::string& includeText, int line)
 {
     const std::string candidate = includeCandidate(includingPath, normalisePath(includeText));
-    const std::optional<std::string> inside = insideDataFolders(candidate);
+    const std::optional<std::string> inside = pathInsideDataFolders(candidate);
     if (!inside) {
         logError("AS Error: #include \"%s\"\n Path leaves the data folders\n Line: %i\n", includeText.c_str(), line);
         return std::string();

@@ -2,6 +2,7 @@
 #include "script/script_array.h"
 
 #include "script/script_exception.h"
+#include "script/script_limits.h"
 
 #include <angelscript.h>
 
@@ -54,7 +55,7 @@ asCArrayObject::~asCArrayObject()
 asCArrayObject* asCArrayObject::create(asITypeInfo* type, unsigned length)
 {
     auto* array = new asCArrayObject(type);
-    if (array->checkSize(length) && (array->buffer = array->allocate(length)))
+    if (array->checkSize(length) && array->roomForElements(length) && (array->buffer = array->allocate(length)))
         array->fillDefault(array->buffer, 0, length);
     return array->finishCreation() ? array : nullptr;
 }
@@ -62,7 +63,7 @@ asCArrayObject* asCArrayObject::create(asITypeInfo* type, unsigned length)
 asCArrayObject* asCArrayObject::create(asITypeInfo* type, unsigned length, void* defaultValue)
 {
     auto* array = new asCArrayObject(type);
-    if (array->checkSize(length) && (array->buffer = array->allocate(length))) {
+    if (array->checkSize(length) && array->roomForElements(length) && (array->buffer = array->allocate(length))) {
         for (unsigned i = 0; i < length; ++i)
             array->copyElement(array->element(i), defaultValue);
     }
@@ -96,10 +97,15 @@ void asCArrayObject::takeList(unsigned char* items, unsigned count)
         copyElement(element(i), items + size_t(i) * subType->GetSize());
 }
 
-// A factory whose size check failed, or whose elements raised a script exception, gives nothing back.
+// A factory whose size check failed, or whose elements raised a script exception, gives nothing back. Nor does one
+// that would give its type more users than the script library can count (it asserts, ending the process, at a
+// million references to one type).
 bool asCArrayObject::finishCreation()
 {
-    if (!buffer || contextFailed()) {
+    const bool tooMany = typeUserCount(objType) > scriptTypeUserLimit;
+    if (tooMany)
+        setScriptException("Too many arrays of one type");
+    if (tooMany || !buffer || contextFailed()) {
         release();
         return false;
     }
@@ -126,7 +132,7 @@ asCArrayObject& asCArrayObject::assign(const asCArrayObject& other)
     if (&other == this)
         return *this;
     const unsigned count = other.length();
-    Buffer* next = allocate(count);
+    Buffer* next = roomForElements(count) ? allocate(count) : nullptr;
     if (!next)
         return *this;
     // copy before releasing our own elements: the other array may be reachable only through one of them
@@ -155,7 +161,7 @@ unsigned asCArrayObject::length() const
 void asCArrayObject::resize(unsigned count)
 {
     const unsigned old = buffer->count;
-    if (count == old || !checkSize(count))
+    if (count == old || !checkSize(count) || (count > old && !roomForElements(count - old)))
         return;
     Buffer* next = allocate(count);
     if (!next)
@@ -249,6 +255,21 @@ bool asCArrayObject::checkSize(unsigned count) const
         return false;
     }
     return true;
+}
+
+// Objects of script classes and of templates hold a reference to their type, and the script library asserts (ending
+// the process) when a type has a million users: making this many more must leave the element type within the limit.
+bool asCArrayObject::roomForElements(unsigned count) const
+{
+    if (!objectElements || holdsHandles)
+        return true;
+    asITypeInfo* subType = objType->GetSubType();
+    if (!(subType->GetFlags() & (asOBJ_SCRIPT_OBJECT | asOBJ_TEMPLATE)))
+        return true;
+    if (int64_t(typeUserCount(subType)) + count <= scriptTypeUserLimit)
+        return true;
+    setScriptException("Too many objects of one type");
+    return false;
 }
 
 asCArrayObject::Buffer* asCArrayObject::allocate(unsigned count) const

@@ -48,6 +48,7 @@ private:
     void* elementObject(unsigned index) const; // the stored pointer of an object or handle element
     void* elementSource(unsigned index) const;
     bool checkSize(unsigned count) const;
+    bool roomForElements(unsigned count) const;
     Buffer* allocate(unsigned count) const;
     void fillDefault(Buffer* target, unsigned from, unsigned to) const;
     void copyElement(unsigned char* slot, void* source) const;

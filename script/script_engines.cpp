@@ -10,6 +10,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
 #include "script/script_files.h"
+#include "script/script_limits.h"
 #include "script/script_registrars.h"
 
 using namespace AngelScript;
@@ -55,6 +56,8 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
     // Registered and script-declared get_/set_ functions are property accessors without the 'property' keyword,
     // so natives and content scripts declare accessors by their names alone.
     engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    // Endless recursion ends as a script exception instead of growing the context's stack until memory runs out.
+    engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, scriptCallStackLimit);
     if (jit)
         engine->SetJITCompiler(jit);
     engine->SetMessageCallback(asFUNCTION(callback), nullptr, asCALL_CDECL);

@@ -9,6 +9,8 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "script/internal/script_source.h"
+#include "script/script_contexts.h"
+#include "script/script_limits.h"
 
 using namespace AngelScript;
 
@@ -33,12 +35,47 @@ void addSourceToModule(const ScriptSource& source, asIScriptModule* module, std:
         addSourceToModule(*included, module, added);
 }
 
+// Building a module runs its global initialisers, and one that never returns would hang the build: the module is
+// built without them, and they run on a context of our own under a time limit.
+int buildWithoutInitialisers(asIScriptEngine* engine, asIScriptModule* module)
+{
+    const asPWORD initialising = engine->GetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD);
+    engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
+    const int result = module->Build();
+    engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, initialising);
+    return result;
+}
+
+bool runInitialisers(asIScriptContext* context, asIScriptModule* module, const std::string& name)
+{
+    ScriptRunLimit limit(context, globalInitTimeLimit);
+    if (module->ResetGlobalVars(context) >= 0)
+        return true;
+    logError("Failed to initialize the global variables of module \"%s\"%s%s\n", name.c_str(),
+             limit.exceeded() ? ": " : "", limit.why().c_str());
+    return false;
+}
+
+bool initialiseGlobals(asIScriptEngine* engine, asIScriptModule* module, const std::string& name)
+{
+    asIScriptContext* context = createScriptContext(engine);
+    if (!context)
+        return false;
+    const bool done = runInitialisers(context, module, name);
+    context->Release();
+    return done;
+}
+
 void recordBuild(asIScriptEngine* engine, const std::string& name)
 {
     asIScriptModule* module = engine->GetModule(name.c_str(), asGM_ONLY_IF_EXISTS);
     // A failed build records nothing; the compiler's messages are in the log already.
-    if (!module || module->Build() != 0)
+    if (!module || buildWithoutInitialisers(engine, module) != 0)
         return;
+    if (!initialiseGlobals(engine, module, name)) {
+        engine->DiscardModule(name.c_str());
+        return;
+    }
     builtModules.push_back({engine, name});
     if (module->GetImportedFunctionCount() > 0)
         importingModules.push_back({engine, name});
@@ -58,9 +95,13 @@ void loadScriptFile(asIScriptEngine* engine, const std::string& path, const std:
     if (!engine)
         return;
     const std::string name = moduleName.empty() ? scriptModuleName(path) : moduleName;
-    const ScriptSource* source = getScriptSource(path);
+    ScriptSourceProblem problem;
+    const ScriptSource* source = getScriptSource(path, problem);
     if (!source) {
-        logError("Failed to load script file \"%s\"\n File does not exist or can't be accessed\n", path.c_str());
+        if (problem.file == FileProblem::missing || problem.file == FileProblem::unreadable)
+            logError("Failed to load script file \"%s\"\n File does not exist or can't be accessed\n", path.c_str());
+        else
+            logError("Failed to load script file \"%s\"\n The file %s\n", path.c_str(), problem.text());
         return;
     }
     std::set<std::string> added;

@@ -1,5 +1,6 @@
 // Building script files into modules: #include expansion through a source cache, imports, and module discard.
 #pragma once
+#include <optional>
 #include <string>
 
 namespace AngelScript {
@@ -21,6 +22,11 @@ void clearScriptSourceCache();
 
 // Discards every module built since the last discard (a session's end).
 void discardScriptModules();
+
+// The path, relative to the working folder where it lies inside it, when it stays inside the data folders (the
+// working folder and every registered mod's folder); nothing when it leaves them. An #include must stay inside,
+// and so must any other script path that comes from outside (a map name).
+std::optional<std::string> pathInsideDataFolders(const std::string& path);
 
 // The module name for a script path: its file name without the extension.
 std::string scriptModuleName(const std::string& path);

@@ -26,10 +26,21 @@ void includeFile(ScriptSource& source, const std::string& pathText, int line)
     const std::string path = resolveIncludePath(source.openPath, pathText, line);
     if (path.empty())
         return;
-    if (ScriptSource* included = getScriptSource(path))
-        source.includes.push_back(included);
-    else
-        logError("AS Error: #include \"%s\"\n File Does Not Exist\n Line: %i\n", path.c_str(), line);
+    ScriptSourceProblem problem;
+    ScriptSource* included = getScriptSource(path, problem);
+    if (!included) {
+        if (problem.file == FileProblem::missing)
+            logError("AS Error: #include \"%s\"\n File Does Not Exist\n Line: %i\n", path.c_str(), line);
+        else
+            logError("AS Error: #include \"%s\"\n The file %s\n Line: %i\n", path.c_str(), problem.text(), line);
+        return;
+    }
+    // A file that includes itself, directly or through others, is added once: the include changes nothing, but
+    // the writer most likely meant another file.
+    if (included->expanding)
+        logWarning("AS Warning: #include \"%s\"\n Include cycle: the file is being included already\n Line: %i\n",
+                   path.c_str(), line);
+    source.includes.push_back(included);
 }
 
 // Handles the directive at `hash` when it is an include; returns where the scan for the next line goes on.

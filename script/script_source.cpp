@@ -2,10 +2,10 @@
 #include "script/internal/script_source.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
+
+#include "foundation/text_file.h"
 
 namespace {
 
@@ -22,25 +22,23 @@ std::string absolutePath(const std::string& path)
     return absolute.lexically_normal().string();
 }
 
-// False for a missing, unreadable or empty file: an empty script counts as missing.
-bool readWholeFile(const std::string& path, std::string& text)
+// False for a missing, unreadable or empty file (an empty script counts as missing), and for anything but a regular
+// file: a named pipe under a script's name would block the loader for ever.
+bool readWholeFile(const std::string& path, std::string& text, ScriptSourceProblem& problem)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && !text.empty();
+    problem.file = readRegularFile(path, textFileSizeLimit, text);
+    return problem.file == FileProblem::none && !text.empty();
 }
 
 } // namespace
 
-ScriptSource* getScriptSource(const std::string& path)
+ScriptSource* getScriptSource(const std::string& path, ScriptSourceProblem& problem)
 {
     const std::string name = absolutePath(path);
     if (auto found = sourceCache.find(name); found != sourceCache.end())
         return found->second.get();
     auto source = std::make_unique<ScriptSource>();
-    if (!readWholeFile(path, source->text))
+    if (!readWholeFile(path, source->text, problem))
         return nullptr;
     source->name = name;
     source->openPath = path;
@@ -48,7 +46,9 @@ ScriptSource* getScriptSource(const std::string& path)
     // its own record there and the expansion ends.
     ScriptSource* record = source.get();
     sourceCache.emplace(name, std::move(source));
+    record->expanding = true;
     expandIncludes(*record);
+    record->expanding = false;
     return record;
 }
 

@@ -51,7 +51,8 @@ void observeMessage(bool server, const asSMessageInfo* message)
 void watchLog(const char* text)
 {
     static const char* const loaderErrors[] = {"Failed to load script file", "AS Error: #include",
-                                               "Unable to bind all functions", "Unknown error while binding"};
+                                               "Unable to bind all functions", "Unknown error while binding",
+                                               "Failed to initialize the global variables"};
     for (const char* start : loaderErrors) {
         if (std::string_view(text).rfind(start, 0) == 0) {
             ++run.errors;

@@ -6,6 +6,8 @@
 
 #include "script/registration.h"
 #include "universe/galaxy.h"
+#include "universe/habitation.h"
+#include "universe/hulled.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
 
@@ -47,4 +49,6 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<objStar>(engine, "Star");
     registerObjectType<solarSystem>(engine, "System");
     registerObjectType<objGalaxy>(engine, "Galaxy");
+    registerObjectType<objHabitation>(engine, "Planet");
+    registerObjectType<objHulled>(engine, "HulledObj");
 }

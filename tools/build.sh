@@ -44,6 +44,8 @@ case "$mode" in
     ;;
   test)
     export ALSOFT_DRIVERS=null
+    # The setup above installed Xvfb: a test that cannot start it fails here, where a bare ctest run skips it.
+    export QV_TESTS_NEED_X=1
     prove_fuzz_targets
     cd "$build"
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

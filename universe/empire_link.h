@@ -6,6 +6,7 @@
 
 class empire;
 class cargoData;
+class build_priorities;
 class generic_object;
 class solarSystem;
 
@@ -63,6 +64,11 @@ public:
     virtual void onPlanetReparented(generic_object* planet) {}
     virtual void onObjectDocked(generic_object* carrier, generic_object* object) {}
     virtual void onStarDestroyed(generic_object* star) {}
+
+    // The local player's empire (explosions show only to it), or null when there is none.
+    virtual empire* playerEmpire() const { return nullptr; }
+    // The empire's planet build list of that name (the governor's), or null.
+    virtual build_priorities* findBuildList(empire* e, const std::wstring& name) const { return nullptr; }
 };
 
 // Installed by the empire library's registration; until then the defaults above.

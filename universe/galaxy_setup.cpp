@@ -6,6 +6,7 @@
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "universe/galaxy.h"
+#include "universe/internal/crowd_placement.h"
 #include "universe/order_link.h"
 
 namespace {
@@ -36,6 +37,33 @@ irr::core::vector3df partingOffset(const irr::core::vector3df& b, const irr::cor
         return {length, 0.f, 0.f};
     return offset.setLength(length);
 }
+
+// The pairwise repair, at most `budget` pushes; false when the budget ran out with overlaps left.
+bool pushOverlapsApart(quad_tree<generic_object>& tree, const std::vector<solarSystem*>& systems, size_t budget)
+{
+    std::deque<generic_object*> pending(systems.begin(), systems.end());
+    std::unordered_set<generic_object*> queued(systems.begin(), systems.end());
+    while (!pending.empty()) {
+        generic_object* b = pending.front();
+        while (generic_object* c = firstOverlap(tree, *b)) {
+            if (budget-- == 0)
+                return false;
+            const irr::core::vector3df mid = (b->position + c->position) * 0.5f;
+            const irr::core::vector3df offset = partingOffset(b->position, mid, (c->radius + b->radius) * 0.625f);
+            tree.removeAt(b->position, b->radius, b);
+            tree.removeAt(c->position, c->radius, c);
+            b->position = mid + offset;
+            c->position = mid - offset;
+            tree.insert({b, b->radius, b->position});
+            tree.insert({c, c->radius, c->position});
+            if (queued.insert(c).second)
+                pending.push_back(c);
+        }
+        pending.pop_front();
+        queued.erase(b);
+    }
+    return true;
+}
 } // namespace
 
 void objGalaxy::enterTrees(solarSystem* system)
@@ -45,28 +73,18 @@ void objGalaxy::enterTrees(solarSystem* system)
 }
 
 // Every pair of overlapping systems is pushed apart around its midpoint until their centres are 1.25 times their
-// radius sum apart; a moved system is checked again.
+// radius sum apart; a moved system is checked again. Crowds make the pairwise pushes crawl (systems at one point
+// or on a line drive each other along it: 500 take half a minute), so after a budget of pushes far above what any
+// sensible map needs, the crowds are laid out apart in one pass instead.
 void objGalaxy::separateSystems()
 {
-    std::deque<generic_object*> pending(systems.begin(), systems.end());
-    std::unordered_set<generic_object*> queued(systems.begin(), systems.end());
-    while (!pending.empty()) {
-        generic_object* b = pending.front();
-        while (generic_object* c = firstOverlap(systemQuadTree, *b)) {
-            const irr::core::vector3df mid = (b->position + c->position) * 0.5f;
-            const irr::core::vector3df offset = partingOffset(b->position, mid, (c->radius + b->radius) * 0.625f);
-            systemQuadTree.removeAt(b->position, b->radius, b);
-            systemQuadTree.removeAt(c->position, c->radius, c);
-            b->position = mid + offset;
-            c->position = mid - offset;
-            systemQuadTree.insert({b, b->radius, b->position});
-            systemQuadTree.insert({c, c->radius, c->position});
-            if (queued.insert(c).second)
-                pending.push_back(c);
-        }
-        pending.pop_front();
-        queued.erase(b);
-    }
+    if (pushOverlapsApart(systemQuadTree, systems, 2 * systems.size() + 64))
+        return;
+    for (solarSystem* system : systems)
+        systemQuadTree.removeAt(system->position, system->radius, system);
+    placeCrowdsApart(systems);
+    for (solarSystem* system : systems)
+        systemQuadTree.insert({system, system->radius, system->position});
 }
 
 void objGalaxy::finishSetup(bool separate)

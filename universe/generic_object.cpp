@@ -152,11 +152,14 @@ void generic_object::setDestination(const irr::core::vector3df& point)
         mover->setDestination(point);
 }
 
-void generic_object::damage(EffectEvent& event)
+void generic_object::damage(EffectEvent& event) { addDamageTaken(effectLink->eventAmount(event)); }
+
+void generic_object::addDamageTaken(float amount)
 {
-    State& damageState = getOrCreateState(L"Damage");
-    damageState.val += effectLink->eventAmount(event);
-    if (damageState.val >= damageState.max)
+    static const std::wstring damageState = L"Damage";
+    State& state = getOrCreateState(damageState);
+    state.val += amount;
+    if (state.val >= state.max)
         queueDestroy(false);
     if (empireLink->isValid(owner))
         setUnderAttack(true);

@@ -161,6 +161,9 @@ public:
     float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
 
 protected:
+    // What the base damage does with an amount: the "Damage" state grows by it, the object is destroyed (not
+    // silently) at its next tick once that reaches its maximum, and a real empire's object is under attack.
+    void addDamageTaken(float amount);
     // The steps of the base tick and destruction that the subclasses reuse.
     void tickTimedEffects(float dt);
     void freeAllTimedEffects(bool runEndActions);

@@ -2,9 +2,16 @@
 #pragma once
 #include "foundation/upward_link.h"
 
+#include <string>
+
 class graphicsObject;
 class generic_object;
+class subSystem;
 class SaveFileWriter;
+class ModelRef;
+namespace irr::video {
+class SMaterial;
+}
 
 // The render library derives from this and installs itself in its registration. The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
@@ -30,6 +37,20 @@ public:
     virtual void saveRenderGroupState(SaveFileWriter& out, graphicsObject* group) const {}
     // Removes a docked object from the selection.
     virtual void deselect(graphicsObject* g) {}
+
+    // Explosions on a mesh: a destroyed ship subsystem at an angle around the hull (radians, with a random spread),
+    // a destroyed planet structure, and a named particle system on the whole object ("planet_explode").
+    virtual void attachShipParticles(graphicsObject* mesh, const subSystem* instance, float angle, float spread) {}
+    virtual void attachPlanetParticles(graphicsObject* mesh, const subSystem* instance) {}
+    virtual void addObjectParticles(graphicsObject* mesh, const char* particleSystem) {}
+    // The mesh's effect value: "planet_explode" starts only below 1.0.
+    virtual float meshEffectValue(const graphicsObject* mesh) const { return 0.f; }
+
+    // The resource registry: a material or model by name, the error resource for one it does not hold (null
+    // while there is no registry).
+    virtual const irr::video::SMaterial* findMaterial(const std::wstring& name) const { return nullptr; }
+    virtual bool isErrorMaterial(const irr::video::SMaterial* material) const { return true; }
+    virtual const ModelRef* findModel(const std::wstring& name) const { return nullptr; }
 };
 
 // Installed by the render library's registration; until then the defaults above.

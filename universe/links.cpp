@@ -2,6 +2,7 @@
 #include "universe/effect_link.h"
 
 #include "foundation/save_file.h"
+#include "universe/design_link.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
@@ -21,6 +22,11 @@ EffectValue EffectLink::readEffectData(SaveFileReader& in) const
     throw SaveFileError(5, "Invalid saved effect index");
 }
 
+// Without a design library no instance exists to save, and none can be read back.
+void DesignLink::saveSubSystem(const subSystem*, SaveFileWriter&) const {}
+
+subSystem* DesignLink::loadSubSystem(SaveFileReader&) const { throw SaveFileError(6, "Invalid Sub System ID"); }
+
 namespace {
 // The defaults live as long as the process.
 EmpireLink noEmpires;
@@ -28,6 +34,7 @@ EffectLink noEffects;
 OrderLink noOrders;
 GraphicsLink noGraphics;
 NetworkLink singlePlayer;
+DesignLink noDesigns;
 } // namespace
 
 UpwardLink<EmpireLink> empireLink("empireLink", "empire", noEmpires);
@@ -35,3 +42,4 @@ UpwardLink<EffectLink> effectLink("effectLink", "design", noEffects);
 UpwardLink<OrderLink> orderLink("orderLink", "orders", noOrders);
 UpwardLink<GraphicsLink> graphicsLink("graphicsLink", "render", noGraphics);
 UpwardLink<NetworkLink> networkLink("networkLink", "net", singlePlayer);
+UpwardLink<DesignLink> designLink("designLink", "design", noDesigns);

@@ -3,11 +3,14 @@
 
 #include <angelscript.h>
 
+#include <optional>
+
 #include "foundation/log.h"
 #include "foundation/save_file.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_limits.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
@@ -22,15 +25,35 @@ void makeCurrentGalaxy()
     currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
 }
 
+// A map name comes from the command line or a peer: like an #include, it must not lead out of the data folders.
 asIScriptFunction* findMakeMap(const std::string& path)
 {
     if (!serverEngine)
         return nullptr;
     const std::string file = endsWithNoCase(path, ".as") ? path : path + ".as";
-    loadScriptFile(serverEngine, file, "map");
+    const std::optional<std::string> inside = pathInsideDataFolders(file);
+    if (!inside) {
+        logError("Map Error: The map \"%s\" lies outside the data folders\n", file.c_str());
+        return nullptr;
+    }
+    loadScriptFile(serverEngine, *inside, "map");
     bindAllImports();
     asIScriptModule* module = serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
     return module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
+}
+
+// A map that loops, recurses or makes objects without end is stopped with the reason, and the map has failed.
+bool executeMakeMap(asIScriptContext* context)
+{
+    ScriptRunLimit limit(context, mapScriptTimeLimit);
+    const int result = context->Execute();
+    context->Unprepare();
+    if (result == asEXECUTION_FINISHED)
+        return true;
+    if (limit.exceeded())
+        logError("Map Error: The map script was stopped: %s\n", limit.why().c_str());
+    logError("Map Error: Error executing map script\n");
+    return false;
 }
 
 } // namespace
@@ -53,11 +76,5 @@ bool runMapScript(const std::string& path)
         return false;
     }
     context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
-    const int result = context->Execute();
-    context->Unprepare();
-    if (result != asEXECUTION_FINISHED) {
-        logError("Map Error: Error executing map script\n");
-        return false;
-    }
-    return true;
+    return executeMakeMap(context);
 }

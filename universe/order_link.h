@@ -8,6 +8,7 @@
 class ObjectAI;
 class FleetAI;
 class constructible;
+class build_priorities;
 class generic_object;
 class solarSystem;
 // What an exploration search scores systems for; the orders library defines it.
@@ -58,6 +59,27 @@ public:
 
     // The weight with which the best-system search scores a system for its context.
     virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
+
+    // A new unit handler for a ship or planet (no reference yet: the object's setAI takes the first), or null.
+    // A replica's forwards every order change to the server instead of executing it.
+    virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
+    virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }
+    // Order types of the queue: 4 defend, 20 automatic undocking.
+    virtual bool hasOrder(const ObjectAI* ai, int orderType) const { return false; }
+    // A new order of that type with its defaults, appended (`clear` false) or replacing the queue.
+    virtual void giveOrder(ObjectAI* ai, int orderType, bool clear) {}
+    // The stance (`AIStance`: 0 engage, 1 hold position, 2 hold fire, 3 defend) and its setters.
+    virtual int stance(const ObjectAI* ai) const { return 0; }
+    virtual void setStance(ObjectAI* ai, int stance) {}
+    virtual void setDefendRange(ObjectAI* ai, float range) {}
+    // How much the handler wants to attack the target (1 when it has no preference).
+    virtual float rateTarget(const ObjectAI* ai, const generic_object* target) const { return 1.f; }
+    // The object's design changed (a loaded ship): the handler rereads its settings.
+    virtual void designChanged(ObjectAI* ai) {}
+    // An item's progress: a planet that is lost drops the items that have not really started (below 0.001).
+    virtual float itemProgress(const constructible* item) const { return 0.f; }
+    // Evaluates a planet build list on the planet; true when it queued something.
+    virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
 };
 
 // Installed by the orders library's registration; until then the defaults above.

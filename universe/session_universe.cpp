@@ -2,13 +2,18 @@
 #include "universe/internal/session_universe.h"
 
 #include "app/ISessionUniverse.h"
+#include "app/config_settings.h"
 #include "foundation/log.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
+#include "universe/mobile_mover.h"
+#include "universe/object_hooks.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/planet_types.h"
+#include "universe/system_processing.h"
 
 objGalaxy* currentGalaxy = nullptr;
 
@@ -16,7 +21,13 @@ namespace {
 
 class SessionUniverse : public ISessionUniverse {
 public:
-    void beginSession() override { galaxyTearingDown.store(false, std::memory_order_release); }
+    // The rotation option is read as a session starts, so that the options window's change counts from the next
+    // game on.
+    void beginSession() override
+    {
+        galaxyTearingDown.store(false, std::memory_order_release);
+        setFakeRotation(configSettings.bFakeRotation);
+    }
 
     void resetObjectIds() override
     {
@@ -88,6 +99,20 @@ public:
     {
         clearObjectRegistry();
         resetHighestUIDSeen();
+    }
+
+    void loadPlanetTypes(const std::string& path) override { ::loadPlanetTypes(path); }
+
+    // The hooks belong to the session's engine, which goes next.
+    void unloadPlanetTypes() override
+    {
+        ::unloadPlanetTypes();
+        unbindObjectScriptHooks();
+    }
+
+    void reportProcessingProfile(const ProfileRowCallback* row) override
+    {
+        ::reportProcessingProfile(row ? *row : ProfileRowCallback());
     }
 };
 

@@ -1,14 +1,14 @@
-// The universe's side of the script loader. Planets and ships bring their script hooks with them; until they do,
-// the modules have no object hooks to bind.
+// The universe's side of the script loader: the planet and ship hooks of its modules.
 #include "universe/internal/universe_script_hooks.h"
 
 #include "script/script_links.h"
+#include "universe/object_hooks.h"
 
 namespace {
 
 class UniverseScriptHooks : public ScriptUniverseLink {
 public:
-    void bindObjectHooks() override {}
+    void bindObjectHooks() override { bindObjectScriptHooks(); }
 };
 
 } // namespace

@@ -11,6 +11,8 @@ struct StartupState {
     unsigned startTime = 0; // engine real time in milliseconds when start-up began
     std::string programFolder; // the working folder: data paths are relative to it
     ConfigFile config; // config.cfg as read, kept until the program ends
+    std::string userFolderProblem; // why the per-user root cannot be written; empty when it can
+    bool configReadable = true; // false: a config.cfg stands there that could not be read, and is left as it is
     bool scriptTestMode() const { return initialScreen == screenScriptTest; }
 };
 

@@ -3,15 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "foundation/safe_files.h"
+
 struct ScriptSource {
     std::vector<ScriptSource*> includes; // in directive order; owned by the cache
     std::string text;                    // the file's bytes with every #include directive blanked
     std::string name;                    // absolute path: the cache key and the section name in compiler messages
     std::string openPath;                // the path it was opened by; includes resolve against its folder
+    bool expanding = false;              // its includes are being expanded: an include of it now is a cycle
 };
 
-// The cached source for the path, or a newly read and expanded one; null when the file is missing or empty.
-ScriptSource* getScriptSource(const std::string& path);
+// Why a script file gave no source: FileProblem::none for an empty file, which counts as missing.
+struct ScriptSourceProblem {
+    FileProblem file = FileProblem::none;
+    const char* text() const { return file == FileProblem::none ? "is empty" : describeFileProblem(file); }
+};
+
+// The cached source for the path, or a newly read and expanded one; null when the file is missing, empty, not a
+// regular file or unreadable, with `problem` saying which.
+ScriptSource* getScriptSource(const std::string& path, ScriptSourceProblem& problem);
 
 // Blanks the #include directives of the source's text and fills its include list. Missing includes are logged
 // with the directive's line.

@@ -58,6 +58,7 @@ TEST(CommandLine, FirstScreenFollowsTheLastScreenOption)
         {{"-test_scripts", "-quickstart"}, screenQuickStart, "", L"default", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
         const CommandLineOptions o = parse(c.arguments);
         EXPECT_EQ(o.initialScreen, c.screen) << testing::PrintToString(c.arguments);
         EXPECT_EQ(o.saveToLoad, c.save);

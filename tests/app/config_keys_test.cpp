@@ -7,7 +7,7 @@
 
 #include "app/config_keys.h"
 #include "foundation/config_file.h"
-#include "foundation/log.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -180,13 +180,6 @@ TEST(ConfigKeys, SmallIntegersWrapAtAByte)
     EXPECT_EQ(parseSmallInt(""), 0);
 }
 
-// Collects the log lines a test causes.
-std::vector<std::string> logged;
-void collect(const char* text)
-{
-    logged.emplace_back(text);
-}
-
 TEST(ConfigKeys, WindowSizeFromResolution)
 {
     const struct {
@@ -204,21 +197,21 @@ TEST(ConfigKeys, WindowSizeFromResolution)
         {false, "1x2x3", 1024, 768, "Could not understand resolution"},
         {false, "", 1024, 768, "Could not understand resolution ''"},
     };
-    ASSERT_TRUE(addLogSink(collect));
     for (const auto& c : cases) {
-        logged.clear();
+        SCOPED_TRACE(c.resolution);
+        qvtest::LogCapture log;
         int width = 0, height = 0;
         chooseWindowSize(c.fullScreen, c.resolution, context(), width, height);
-        EXPECT_EQ(width, c.width) << c.resolution;
-        EXPECT_EQ(height, c.height) << c.resolution;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        const std::vector<std::string> logged = log.lines();
         if (c.message) {
-            ASSERT_EQ(logged.size(), 1u) << c.resolution;
+            ASSERT_EQ(logged.size(), 1u);
             EXPECT_NE(logged[0].find(c.message), std::string::npos) << logged[0];
         } else {
-            EXPECT_TRUE(logged.empty()) << c.resolution;
+            EXPECT_TRUE(logged.empty()) << log.text();
         }
     }
-    removeConsoleLogSink(collect);
     EXPECT_EQ(readFrom("[Graphics]\nbFullScreen = false\nresolution = 800x600\n").pixelCount, 480000u);
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <regex>
 
 #include "app/internal/crash_report.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `crash` in a child with the handler installed; returns the signal that ended the child (0 if none).
+// Runs `crash` in a child with the handler installed; returns the signal that ended the child (0 if none). A
+// handler that hangs fails the test after the limit instead of hanging it.
 int crashInChild(const fs::path& folder, void (*crash)())
 {
     const pid_t child = fork();
@@ -28,13 +29,13 @@ int crashInChild(const fs::path& folder, void (*crash)())
         crash();
         _exit(0);
     }
-    if (child < 0) { // waitpid(-1) would wait for any child of the test
+    if (child < 0) {
         ADD_FAILURE() << "fork failed: " << std::strerror(errno);
         return 0;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    const qvtest::ProgramEnd end = qvtest::waitForChild(child, std::chrono::seconds(60));
+    EXPECT_TRUE(end.ended) << "the crashed child did not end";
+    return end.signal;
 }
 
 std::vector<fs::path> reports(const fs::path& folder)

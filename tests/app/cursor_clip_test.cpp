@@ -11,7 +11,7 @@
 #include "app/internal/cursor_clip.h"
 #include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "tests/app/program_runner.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ bool pointerFree(Display* other)
 TEST(CursorClip, FollowsTheCaptureSetting)
 {
     qvtest::XServer x;
-    if (x.display().empty())
-        GTEST_SKIP() << "no X server for this test: " << x.problem();
+    QV_NEED_X_SERVER(x);
     setenv("DISPLAY", x.display().c_str(), 1);
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_OPENGL, {320, 240});
     ASSERT_TRUE(device);

@@ -8,19 +8,13 @@
 
 #include "app/internal/fonts.h"
 #include "app/process_state.h"
-#include "foundation/log.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> logged;
-void collect(const char* text)
-{
-    logged.emplace_back(text);
-}
 
 class Fonts : public testing::Test {
 protected:
@@ -30,12 +24,9 @@ protected:
         fs::current_path(home.path());
         device = irr::createDevice(irr::video::EDT_NULL);
         ASSERT_TRUE(device);
-        logged.clear();
-        addLogSink(collect);
     }
     void TearDown() override
     {
-        removeConsoleLogSink(collect);
         releaseFonts();
         device->drop();
         fs::current_path(previousFolder);
@@ -47,6 +38,7 @@ protected:
     }
 
     qvtest::TempHome home;
+    qvtest::LogCapture log;
     fs::path previousFolder;
     irr::IrrlichtDevice* device = nullptr;
     qvtest::FakeGui gui;
@@ -70,7 +62,7 @@ TEST_F(Fonts, OnlyTheCurrentLocalesFontsLoadAndALaterIdReplacesAnEarlier)
     EXPECT_TRUE(fontsById.count(L"normal"));
     EXPECT_TRUE(fontsById.count(L"title"));
     EXPECT_FALSE(fontsById.count(L"broken"));
-    EXPECT_EQ(logged, (std::vector<std::string>{"Unable to load font: 'missing.ttf'\n"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Unable to load font: 'missing.ttf'\n"}));
     EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(), device->getGUIEnvironment()->getBuiltInFont());
 }
 
@@ -79,7 +71,7 @@ TEST_F(Fonts, NoListKeepsTheBuiltInFontSilently)
     loadFonts(device->getGUIEnvironment());
     EXPECT_TRUE(fontsById.empty());
     EXPECT_TRUE(gui.fontRequests.empty());
-    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(log.text(), "");
 }
 
 }

@@ -14,6 +14,7 @@
 #include "app/session_state.h"
 #include "foundation/system_lock.h"
 #include "tests/app/session_fakes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ TEST(FramePacing, AFrameIsDueOnlyAfterItsShareOfASecondAndIdlePassesSleepPartOfT
     EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, 0.25f), 8u);  // a quarter of 33 ms
     EXPECT_EQ(idleSleepMilliseconds(0.013f, 30, 1.0f), 20u);
     EXPECT_EQ(idleSleepMilliseconds(0.04f, 30, 1.0f), 0u);   // overdue: no sleep
+    // A sleep level far above 1 (or an absurd one) never sleeps past the next frame, and a negative one not at all.
+    EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, 100000.f), 33u);
+    EXPECT_EQ(idleSleepMilliseconds(0.013f, 30, 3.4e38f), 20u);
+    EXPECT_EQ(idleSleepMilliseconds(0.0f, 30, -5.f), 0u);
 }
 
 TEST(Autosave, SavesOnlyWhenDueRunningAndAllowedForThisProcess)
@@ -97,6 +102,7 @@ TEST(FrameWorkers, EveryReleasedStepRunsOncePerFrame)
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     for (bool inlineSteps : {false, true}) {
+        SCOPED_TRACE(inlineSteps ? "inline steps" : "worker threads");
         scripts.moduleTicks = 0;
         scripts.guiTicks = 0;
         FrameWorkers workers;
@@ -131,8 +137,7 @@ public:
     void resumeSystemProcessing() override { }
     void tickGalaxy(float) override
     {
-        while (hold.load())
-            std::this_thread::yield();
+        EXPECT_TRUE(qvtest::waitUntil([this] { return !hold.load(); })) << "the held galaxy step was never let go";
         ++ticks;
     }
     void destroyGalaxy() override { }
@@ -158,9 +163,7 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     workers.releaseBackground(false);
     EXPECT_FALSE(workers.galaxyDone()) << "the step just released has not run";
     universe.hold = false;
-    for (int i = 0; i < 100000 && !workers.galaxyDone(); ++i)
-        std::this_thread::yield();
-    EXPECT_TRUE(workers.galaxyDone());
+    EXPECT_TRUE(qvtest::waitUntil([&] { return workers.galaxyDone(); }));
     EXPECT_EQ(universe.ticks.load(), 2);
     workers.stop();
     sessionUniverse.install(saved);

@@ -9,8 +9,8 @@
 #include "app/gui_event_type.h"
 #include "app/internal/input_callbacks.h"
 #include "app/process_state.h"
-#include "foundation/log.h"
 #include "tests/app/shell_fakes.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -147,10 +147,7 @@ TEST_F(ShellInput, KeysReachTheBindingsWithTheirFlagsAndEndThere)
 TEST_F(ShellInput, LogTextBelowTheLevelIsConsumedSilently)
 {
     withoutDevice();
-    static std::vector<std::string> lines;
-    lines.clear();
-    LogSink sink = [](const char* text) { lines.emplace_back(text); };
-    ASSERT_TRUE(addLogSink(sink));
+    qvtest::LogCapture captured;
     const int savedLevel = processOptions.logLevel;
     processOptions.logLevel = 2;
     irr::SEvent log{};
@@ -163,8 +160,7 @@ TEST_F(ShellInput, LogTextBelowTheLevelIsConsumedSilently)
     log.LogEvent.Text = "";
     EXPECT_TRUE(handler.OnEvent(log));
     processOptions.logLevel = savedLevel;
-    removeConsoleLogSink(sink);
-    EXPECT_EQ(lines, (std::vector<std::string>{"engine says\n"}));
+    EXPECT_EQ(captured.lines(), (std::vector<std::string>{"engine says\n"}));
 }
 
 TEST_F(ShellInput, ClicksSoundAndStillReachTheirCallback)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/internal/profiler_windows.h"
+#include "app/profiler_windows.h"
 
 using namespace irr;
 
@@ -87,6 +87,7 @@ TEST_F(ProfilerWindowsTest, FourHiddenWindowsWithTheirIdsAndColumns)
     } expected[] = {{-42500, L"Profiling"}, {-42501, L"Script Profiling"}, {-42502, L"Server Profiling"},
         {-42503, L"Network Profiling"}};
     for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "window " << e.id);
         gui::IGUIElement* w = window(e.id);
         ASSERT_NE(w, nullptr) << e.id;
         EXPECT_EQ(w->getType(), gui::EGUIET_WINDOW);

@@ -6,45 +6,28 @@
 #include <regex>
 #include <set>
 
-#include "tests/app/program_runner.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
-
-// What one run printed and how it ended.
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out, err;
-};
 
 // "<count> errors" of the summary, the summary being the only line of standard output.
 const std::regex summaryLine(R"(Script test: (\d+) script files built, (\d+) errors, \d+ warnings\n)");
 
 class ScriptTestProgram : public testing::Test {
 protected:
-    ProgramRun run(const std::vector<std::string>& arguments, const std::string& program = qvtest::programPath())
+    // A headless run in the test's home, expected to exit with `exitCode`.
+    qvtest::ProgramRun run(const std::vector<std::string>& arguments, int exitCode = 0,
+        const std::string& program = qvtest::programPath()) const
     {
-        qvtest::RunningProgram running(arguments, qvtest::homeEnvironment(home.path()), program);
-        ProgramRun result;
-        if (!running.started()) {
-            ADD_FAILURE() << "the program did not start";
-            return result;
-        }
-        const qvtest::ProgramEnd end = running.wait(120s);
-        result.out = running.standardOutput();
-        result.err = running.standardError();
-        EXPECT_TRUE(end.ended) << "still running\n" << result.out << result.err;
-        EXPECT_EQ(end.signal, 0) << result.out << result.err;
-        result.exitCode = end.exitCode;
-        return result;
+        return qvtest::runToExit(arguments, qvtest::homeEnvironment(home.path()), {exitCode, program});
     }
 
     // The summary's file and error counts; fails the test when standard output holds anything else.
-    std::pair<int, int> summary(const ProgramRun& result) const
+    std::pair<int, int> summary(const qvtest::ProgramRun& result) const
     {
         std::smatch match;
         if (!std::regex_match(result.out, match, summaryLine)) {
@@ -87,8 +70,7 @@ protected:
 
 TEST_F(ScriptTestProgram, TheGamesOwnScriptsBuildAndStandardOutputHoldsOnlyTheSummary)
 {
-    const ProgramRun result = run({"-test_scripts"});
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const qvtest::ProgramRun result = run({"-test_scripts"});
     EXPECT_EQ(summary(result).second, 0);
     EXPECT_EQ(result.err, "");
     const std::string log = qvtest::readFileBytes(perUserRoot() / "log.txt");
@@ -120,8 +102,7 @@ TEST_F(ScriptTestProgram, AFaultyScriptInAModIsNamedAndFailsTheRun)
         std::string problem = c.problem;
         if (const std::size_t at = problem.find("{path}"); at != std::string::npos)
             problem.replace(at, 6, (perUserRoot() / "Mods" / mod / c.file).string());
-        const ProgramRun result = run({"+mod", mod, "-test_scripts"});
-        EXPECT_EQ(result.exitCode, 1);
+        const qvtest::ProgramRun result = run({"+mod", mod, "-test_scripts"}, 1);
         EXPECT_GT(summary(result).second, 0);
         EXPECT_NE(result.err.find(problem), std::string::npos) << problem << "\nnot in\n" << result.err;
     }
@@ -131,12 +112,10 @@ TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
 {
     const std::string program = privateInstall();
     const fs::path api = fs::path(program).parent_path() / "api";
-    const ProgramRun plain = run({"-test_scripts"}, program);
-    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    run({"-test_scripts"}, 0, program);
     EXPECT_FALSE(fs::exists(api)) << "only -dump_api writes the pages";
 
-    const ProgramRun result = run({"-dump_api"}, program);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const qvtest::ProgramRun result = run({"-dump_api"}, 0, program);
     EXPECT_EQ(summary(result).second, 0);
     for (const char* engine : {"server", "client"}) {
         SCOPED_TRACE(engine);

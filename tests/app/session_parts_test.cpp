@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/internal/save_preread.h"
+#include "app/save_preread.h"
 #include "app/internal/session_kind.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
@@ -92,6 +92,7 @@ TEST_F(SavePreRead, DamagedTablesRaiseTheirErrors)
         {u32(0x7fffffff), 4, "Unexpected EOF"}, // a hostile count
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         try {
             preReadSaveSettings(write(52, c.body), settings, constants);
             ADD_FAILURE() << "no error for " << c.message;

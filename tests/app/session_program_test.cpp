@@ -2,14 +2,16 @@
 // tiny map from a mod in the per-user folder, ended by the frame-count hook.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
-#include "tests/app/program_runner.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -19,27 +21,27 @@ protected:
 
     void SetUp() override
     {
-        if (x.display().empty())
-            GTEST_SKIP() << "no X server for this test: " << x.problem();
+        QV_NEED_X_SERVER(x);
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
         fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
     }
 
-    // Runs the program to its end and returns its log; the test fails unless it exits normally.
-    std::string run(std::vector<std::string> arguments, const std::string& frames)
+    // Runs the program with the test maps to its end and returns its log; the test fails unless it exits normally. A
+    // map script runs at most `scriptSeconds` when given.
+    std::string run(std::vector<std::string> arguments, const std::string& frames, const char* scriptSeconds = "")
     {
         arguments.insert(arguments.end(), {"+mod", "testmaps", "-verbose"});
-        qvtest::RunningProgram program(arguments,
-            {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", (home.path() / "Documents").string()},
-                {"XDG_DATA_HOME", (home.path() / ".local/share").string()}, {"DISPLAY", x.display()},
-                {"QUORVANE_TEST_FRAMES", frames}, {"ALSOFT_DRIVERS", "null"}});
-        EXPECT_TRUE(program.started());
-        const qvtest::ProgramEnd end = program.wait(120s);
-        EXPECT_TRUE(end.ended) << "still running\n" << program.output();
-        EXPECT_EQ(end.exitCode, 0) << "signal " << end.signal << "\n" << program.output();
+        auto environment = qvtest::homeEnvironment(home.path(), x.display(), frames);
+        environment["QUORVANE_TEST_SCRIPT_SECONDS"] = scriptSeconds;
+        qvtest::runToExit(arguments, environment);
         return qvtest::readFileBytes(root() / "log.txt");
+    }
+
+    void writeMap(const char* name, const std::string& text)
+    {
+        qvtest::writeFileBytes(root() / "Mods/testmaps/Maps" / name, text);
     }
 
     qvtest::TempHome home;
@@ -102,6 +104,65 @@ TEST_F(Session, ADamagedSaveEndsTheSessionWithAMessageNotACrash)
     const std::string log = run({"+load_game", "broken.qvs"}, "5");
     EXPECT_NE(log.find("Error loading save file: Error in game settings\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Game loop start"), std::string::npos) << log;
+}
+
+// Map scripts a careless or hostile writer made: each one is stopped or refused with the reason, the session goes on
+// with its one-system galaxy, and the program ends normally.
+TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
+{
+    writeMap("loop.as", "void makeMap(Galaxy@ g) { while (true) {} }\n");
+    writeMap("deep.as", "int down(int n) { return down(n + 1) + 1; }\nvoid makeMap(Galaxy@ g) { down(0); }\n");
+    writeMap("objects.as", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) {\n  array<Thing@> all(1100000);\n"
+                           "  for (uint i = 0; i < all.length(); ++i) @all[i] = Thing();\n}\n");
+    writeMap("empty.as", "");
+    const fs::path outside = home.path() / "elsewhere/outside.as";
+    qvtest::writeFileBytes(outside, "void makeMap(Galaxy@ g) { print(\"outside map made\"); }\n");
+    const std::string outsideName =
+        fs::relative(outside.parent_path(), fs::path(qvtest::programPath()).parent_path()).string() + "/outside";
+    struct Case {
+        std::string map;
+        const char* reported;
+        const char* scriptSeconds = ""; // only the endless loop needs its wait cut; the others end by themselves
+    };
+    const Case cases[] = {
+        {"loop", "Map Error: The map script was stopped: it ran for more than 2 seconds\n", "2"},
+        {"deep", "Script Exception: Stack overflow\n"},
+        {"objects", "Map Error: The map script was stopped: it made more than 500000 objects of type 'Thing'\n"},
+        {"empty", "\n The file is empty\n"},
+        {outsideName, "\" lies outside the data folders\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::string log = run({"-quickstart", "+map", c.map}, "5", c.scriptSeconds);
+        EXPECT_NE(log.find(c.reported), std::string::npos) << log.substr(0, 4000);
+        EXPECT_EQ(log.find("outside map made"), std::string::npos);
+        EXPECT_NE(log.find("Game loop start "), std::string::npos) << "the session goes on without the map";
+    }
+}
+
+// A thousand systems made at one point used to hold "Preparing Galaxy" for minutes; an absurd sleep level held every
+// idle pass for minutes. Both sessions now run their frames and end (the waits have their deadline in run()).
+TEST_F(Session, CrowdedMapsAndAnAbsurdSleepLevelStillRunTheirFrames)
+{
+    writeMap("crowd.as", "void makeMap(Galaxy@ g) {\n  for (int i = 0; i < 1000; ++i) {\n"
+                         "    System_Desc d; d.StartRadius = 200.f; makeSystem(g, d);\n  }\n  print(\"crowd made\");\n}\n");
+    std::string log = run({"-quickstart", "+map", "crowd"}, "5");
+    EXPECT_NE(log.find("crowd made\n"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("Preparing Galaxy... Finished("), std::string::npos) << log.substr(0, 4000);
+
+    qvtest::writeFileBytes(root() / "config.cfg", "[General]\r\nfSleepLevel = 100000\r\n");
+    log = run({"-quickstart", "+map", "tiny"}, "10");
+    EXPECT_NE(log.find("Game loop start "), std::string::npos) << log;
+}
+
+// A named pipe under a save's name would block the load for ever: it is refused like any file that is no save.
+TEST_F(Session, APipeInPlaceOfASaveIsRefused)
+{
+    const fs::path saves = root() / "Mods/testmaps/Saves";
+    fs::create_directories(saves);
+    ASSERT_EQ(mkfifo((saves / "pipe.qvs").c_str(), 0600), 0);
+    const std::string log = run({"+load_game", "pipe.qvs"}, "5");
+    EXPECT_NE(log.find("Error loading save file: Error opening file\n"), std::string::npos) << log;
 }
 
 }

@@ -16,6 +16,7 @@
 #include "tests/app/shell_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,7 @@ protected:
     // The recorded arguments, waiting (bounded) for the started program to write them.
     std::string recorded() const
     {
-        for (int i = 0; i < 200 && !fs::exists(record()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(qvtest::waitUntil([this] { return fs::exists(record()); })) << "the updater never ran";
         return qvtest::readFileBytes(record());
     }
 

@@ -32,14 +32,14 @@ TEST_F(InSourceFolder, EveryEmpireOfAFullGameGetsItsOwnNameAndColour)
     EXPECT_EQ(names.count(L"---"), 0u);
     EXPECT_EQ(colours.size(), size_t(maxEmpires - 1));
     EXPECT_EQ(colours.count(getEmpireByID(specialEmpireID)->color), 0u) << "space has a colour of its own";
-    EXPECT_EQ(log.get().find("EmpireColors.txt("), std::string::npos) << log.get();
-    EXPECT_EQ(log.get().find("Could not read"), std::string::npos) << log.get();
+    EXPECT_EQ(log.text().find("EmpireColors.txt("), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("Could not read"), std::string::npos) << log.text();
 }
 
 TEST_F(InSourceFolder, TheResourcesAreTransferableCargoButDamage)
 {
     loadResources("Game Data/resources.xml");
-    EXPECT_EQ(log.get(), "");
+    EXPECT_EQ(log.text(), "");
     for (const wchar_t* name : {L"Metals", L"Electronics", L"AdvParts", L"Food", L"Fuel", L"Ammo", L"Workers"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
         const cargoData* d = getResourceDescriptor(name);

@@ -32,9 +32,9 @@ TEST(EmpireColors, EachLineGivesAColourOrAnErrorLine)
         // A file without a good colour line still leaves white to draw.
         EXPECT_EQ(getEmpireColorList(), std::vector<uint32_t>{c.colour ? c.colour : 0xFFFFFFFF});
         if (*c.logged)
-            EXPECT_NE(log.get().find(c.logged), std::string::npos) << log.get();
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         else
-            EXPECT_EQ(log.get().find("EC0"), std::string::npos) << log.get();
+            EXPECT_EQ(log.text().find("EC0"), std::string::npos) << log.text();
     }
 }
 

@@ -70,7 +70,7 @@ TEST(EmpireRegistry, AThirtyThirdEmpireIsRefused)
 {
     GameEmpires game;
     for (int id = 1; getEmpireCount() < maxEmpires; ++id)
-        ASSERT_NE(game.add(static_cast<unsigned char>(id), L"Filler"), nullptr);
+        ASSERT_NE(game.add(static_cast<unsigned char>(id), L"Filler"), nullptr) << "empire " << id;
     EXPECT_EQ(getEmpire(maxEmpires - 1)->getMask(), 0x80000000u) << "the last bit goes to the 32nd";
     EXPECT_EQ(addEmpire(100), nullptr);
     EXPECT_EQ(getEmpireCount(), maxEmpires);

@@ -183,7 +183,7 @@ TEST_F(EmpireStats, ConcurrentChangesAreNeverLost)
     EXPECT_DOUBLE_EQ(shared.gained, threads * rounds * 1.0);
     EXPECT_DOUBLE_EQ(shared.lost, threads * rounds * 0.5);
     for (int t = 0; t < threads; ++t)
-        EXPECT_DOUBLE_EQ(owner->getStat(L"Own " + std::to_wstring(t)), rounds * 2.0);
+        EXPECT_DOUBLE_EQ(owner->getStat(L"Own " + std::to_wstring(t)), rounds * 2.0) << "thread " << t;
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(Resources, FlagsAndCopiesComeFromTheFile)
 
 TEST_F(Resources, BadNamesAreLoggedAndTheirChildrenBelongToNothing)
 {
-    const std::string text = log.get();
+    const std::string text = log.text();
     EXPECT_NE(text.find("Non-empty name is required to setup a resource\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Duplicate resource name: 'Metals'\n"), std::string::npos) << text;
     EXPECT_FALSE(getResourceDescriptor(L"Metals")->isSetting) << "the refused element's flag went nowhere";

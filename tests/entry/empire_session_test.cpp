@@ -14,10 +14,12 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "empire/diplomacy/clause_registry.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/resources.h"
-#include "tests/entry/registered_libraries.h"
+#include "empire/traits.h"
+#include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
@@ -25,6 +27,15 @@
 #include "universe/object_registry.h"
 
 namespace {
+
+// Waits for the galaxy to go live; false at the deadline.
+bool waitForLiveGalaxy()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!galaxyLive.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return galaxyLive.load(std::memory_order_acquire);
+}
 
 // What the session had made while its galaxy was live.
 struct LiveView {
@@ -37,10 +48,7 @@ struct LiveView {
 LiveView watchLiveGalaxy()
 {
     LiveView view;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!galaxyLive.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (galaxyLive.load(std::memory_order_acquire) && currentGalaxy && currentGalaxy->getSystemCount() > 0) {
+    if (waitForLiveGalaxy() && currentGalaxy && currentGalaxy->getSystemCount() > 0) {
         view.seen = true;
         empire* space = getEmpireByID(specialEmpireID);
         view.spaceOwnsTheSystem = space != invalidEmpire() && currentGalaxy->getSystem(0)->getOwner() == space;
@@ -58,11 +66,8 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
                            "<resources><resource name=\"Testium\"><canBeCargo/></resource></resources>\n");
     setGameSetting(L"GAME_BLOCKADES", 0);
 
-    qvtest::registerLibrariesOnce();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
-    configSettings.uiThreadCount = 1;
-    configSettings.bDisplayBackground = false;
+    qvtest::NullDeviceSession session;
+    ASSERT_TRUE(session.ready());
 
     LiveView view;
     std::thread watcher([&view] { view = watchLiveGalaxy(); });
@@ -77,11 +82,50 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
     EXPECT_EQ(getEmpireCount(), 0) << "the session's end clears the empires";
     EXPECT_EQ(getResourceDescriptor(L"Testium"), defaultResourceDescriptor());
     EXPECT_EQ(registeredObjectCount(), 0u);
-
-    engineDevice->drop();
-    engineDevice = nullptr;
     NamedRegistry<float>& settings = gameSettings();
     settings.erase(settings.find(L"GAME_BLOCKADES"));
+}
+
+// What the game's own diplomacy content had given the live session.
+struct DiplomacyView {
+    bool peaceHasItsHooks = false;
+    bool tradeIsThere = false;
+    bool traitsAreThere = false;
+    bool spaceHasAMind = false;
+};
+
+DiplomacyView watchDiplomacy()
+{
+    DiplomacyView view;
+    if (waitForLiveGalaxy()) {
+        const ScriptClauseDescriptor* peace = findClauseDesc(L"peace");
+        view.peaceHasItsHooks = peace && peace->beginHook && peace->tickHook && peace->endHook;
+        view.tradeIsThere = findClauseDesc(L"trade") != nullptr;
+        view.traitsAreThere = findTrait(L"hardy") && findTrait(L"guilds") && traitCategories().size() == 2;
+        const empire* space = getEmpireByID(specialEmpireID);
+        view.spaceHasAMind = space->aiObject && space->aiTickFunction && space->aiDiplomacyFunction;
+    }
+    sessionActive = false;
+    return view;
+}
+
+TEST(EmpireSession, TheGamesTreatiesTraitsAndMindsComeWithTheSessionAndGoWithIt)
+{
+    qvtest::TinyMapMod mod("testdiplomacy");
+    qvtest::NullDeviceSession session;
+    ASSERT_TRUE(session.ready());
+
+    DiplomacyView view;
+    std::thread watcher([&view] { view = watchDiplomacy(); });
+    runGameSession("tiny");
+    watcher.join();
+
+    EXPECT_TRUE(view.peaceHasItsHooks) << "the clauses load after the server scripts are built";
+    EXPECT_TRUE(view.tradeIsThere);
+    EXPECT_TRUE(view.traitsAreThere);
+    EXPECT_TRUE(view.spaceHasAMind) << "\"empire_ai\" gives every registered empire its mind";
+    EXPECT_EQ(getClauseDescCount(), 0u) << "the session's end clears what it loaded";
+    EXPECT_TRUE(traitsById().empty());
 }
 
 } // namespace

@@ -36,6 +36,7 @@ template <class T>
 void expectScalarRoundTrips(const std::vector<T>& values)
 {
     for (unsigned lead = 0; lead < 8; ++lead) {
+        SCOPED_TRACE(testing::Message() << "lead " << lead);
         BitStream s;
         writeLead(s, lead);
         for (const T& v : values)
@@ -43,6 +44,7 @@ void expectScalarRoundTrips(const std::vector<T>& values)
         ASSERT_EQ(s.GetNumberOfBitsUsed(), lead + values.size() * sizeof(T) * 8);
         skipLead(s, lead);
         for (const T& v : values) {
+            SCOPED_TRACE(testing::PrintToString(v));
             T got{};
             ASSERT_TRUE(s.Read(got));
             EXPECT_TRUE(sameBits(got, v)) << "lead " << lead;
@@ -188,6 +190,7 @@ TEST(BitStreamRoundTrip, BitFieldsOfEveryWidth)
     for (unsigned width = 1; width <= 64; ++width)
         s.WriteBits(0xDEADBEEFCAFEF00Dull, width);
     for (unsigned width = 1; width <= 64; ++width) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
         uint64_t got = 0;
         ASSERT_TRUE(s.ReadBits(got, width));
         const uint64_t mask = width == 64 ? ~0ull : (1ull << width) - 1;
@@ -201,12 +204,14 @@ TEST(BitStreamRoundTrip, CompressedAtEveryBitOffset)
     const uint32_t values[] = {0, 1, 0x0F, 0x10, 0xFF, 0x100, 0xFFFF, 0x10000, 0x00FF0000, 0x01000000,
                                0x0F000000, 0x10000000, 0x12345678, 0xFFFFFFFF};
     for (unsigned lead = 0; lead < 8; ++lead) {
+        SCOPED_TRACE(testing::Message() << "lead " << lead);
         BitStream s;
         writeLead(s, lead);
         for (uint32_t v : values)
             s.WriteCompressed(v);
         skipLead(s, lead);
         for (uint32_t v : values) {
+            SCOPED_TRACE(testing::Message() << "value " << v);
             uint32_t got = 0xABABABAB;
             ASSERT_TRUE(s.ReadCompressed(got));
             EXPECT_EQ(got, v) << "lead " << lead;
@@ -225,6 +230,7 @@ TEST(BitStreamRoundTrip, VectorsKeepDirectionAndLength)
         s.WriteVector(v);
     EXPECT_TRUE(s.ReadBit());
     for (const auto& v : vectors) {
+        SCOPED_TRACE(testing::Message() << "vector " << v.X << ", " << v.Y << ", " << v.Z);
         irr::core::vector3df got;
         ASSERT_TRUE(s.ReadVector(got));
         // Each unit component has 16 bits: an error of about length / 32767 per axis.
@@ -332,8 +338,10 @@ TEST(BitStreamShortReads, AFlagBeyondTheEndIsZero)
 {
     const unsigned char byte = 0xFF;
     BitStream s(&byte, 1, false);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << "bit " << i);
         EXPECT_TRUE(s.ReadBit());
+    }
     EXPECT_FALSE(s.ReadBit());
     EXPECT_FALSE(s.ReadBit());
     EXPECT_EQ(s.GetReadOffset(), 8u);

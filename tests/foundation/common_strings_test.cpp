@@ -79,6 +79,7 @@ TEST(CommonStrings, ConcurrentInterningKeepsOneEntryPerText)
         workers.emplace_back([&, t] {
             initThreadData(); // the table's lock keeps each thread's holds there
             for (int i = 0; i < texts; ++i) {
+                SCOPED_TRACE(testing::Message() << "thread " << t << ", text " << i);
                 const int k = (i * 7 + t * 13) % texts; // each thread in its own order
                 seen[t][k] = table.intern(L"res" + std::to_wstring(k));
                 EXPECT_GE(table.find(L"res" + std::to_wstring(k)), 0);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "foundation/config_file.h"
 #include "tests/support/temp_home.h"
 
@@ -185,14 +187,14 @@ TEST(ConfigFile, PathFormsReplaceTheFileWhole)
     const auto dir = qvtest::makeTempDir("qvconfig");
     const std::string path = (dir / "config.cfg").string();
     ConfigFile missing;
-    EXPECT_FALSE(ConfigFile::readPath(path, missing));
+    EXPECT_EQ(ConfigFile::readPath(path, missing), FileProblem::missing);
 
     {
         std::ofstream old(path, std::ios::binary);
         old << "[Old]\nlong_key_that_will_go = with a long value\n";
     }
     ConfigFile config;
-    ASSERT_TRUE(ConfigFile::readPath(path, config));
+    ASSERT_EQ(ConfigFile::readPath(path, config), FileProblem::none);
     config.clear();
     config.set("S", "k", "v");
     ASSERT_TRUE(config.writePath(path));
@@ -204,4 +206,60 @@ TEST(ConfigFile, PathFormsReplaceTheFileWhole)
 
     EXPECT_FALSE(config.writePath((dir / "no such folder" / "config.cfg").string()));
     std::filesystem::remove_all(dir);
+}
+
+// An editor may save the file as UTF-16 (either byte order, with or without a mark); its settings must survive.
+TEST(ConfigFile, Utf16FilesReadLikeUtf8)
+{
+    const auto dir = qvtest::makeTempDir("qvconfig");
+    const std::string path = (dir / "config.cfg").string();
+    const std::u16string text = u"[Graphics]\r\nresolution = 800x600\r\n[Multiplayer]\r\nsNickname = Zo\u00eb\r\n";
+    for (const bool bigEndian : {false, true}) {
+        for (const bool mark : {false, true}) {
+            std::string bytes;
+            if (mark)
+                bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+            for (const char16_t unit : text) {
+                const char low = char(unit & 0xFF), high = char(unit >> 8);
+                bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+            }
+            std::ofstream(path, std::ios::binary) << bytes;
+            ConfigFile config;
+            ASSERT_EQ(ConfigFile::readPath(path, config), FileProblem::none);
+            EXPECT_EQ(config.get("Graphics", "resolution", "", false), "800x600") << bigEndian << mark;
+            EXPECT_EQ(config.get("Multiplayer", "sNickname", "", false), "Zo\xC3\xAB") << "kept as UTF-8";
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A named pipe or a folder under the name would block or fail the read: it is reported, not read, and the caller
+// learns that something stands there that must not be overwritten.
+TEST(ConfigFile, OnlyARegularFileIsRead)
+{
+    const auto dir = qvtest::makeTempDir("qvconfig");
+    const std::string pipe = (dir / "pipe.cfg").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ConfigFile config;
+    EXPECT_EQ(ConfigFile::readPath(pipe, config), FileProblem::notRegular);
+    EXPECT_EQ(ConfigFile::readPath(dir.string(), config), FileProblem::notRegular);
+    std::filesystem::remove_all(dir);
+}
+
+// A section of very many keys reads in near linear time (each key used to be shifted into its sorted place); the
+// figures are in the config benchmark. Here: the keys all arrive, sorted, with the later of repeated keys.
+TEST(ConfigFile, ManyKeysInOneSectionAllArriveInOrder)
+{
+    std::string text = "[Big]\n";
+    const int count = 20000;
+    for (int i = count; i-- > 0;)
+        text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    text += "k7 = seven\n";
+    ConfigFile config = readText(text);
+    EXPECT_EQ(config.get("Big", "k0", "", false), "0");
+    EXPECT_EQ(config.get("Big", "k19999", "", false), "19999");
+    EXPECT_EQ(config.get("Big", "k7", "", false), "seven");
+    const std::string written = config.format();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), count + 2);
+    EXPECT_LT(written.find("k0 = 0"), written.find("k1 = 1"));
 }

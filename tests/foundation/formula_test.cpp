@@ -16,12 +16,10 @@
 #include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "foundation/text_file.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 namespace {
-
-std::string logged;
-void captureLog(const char* text) { logged += text; }
 
 std::string narrowText(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
@@ -66,20 +64,19 @@ protected:
     {
         registerFormulaFunctions();
         setLogLevelSource(nullptr);
-        ASSERT_TRUE(addLogSink(captureLog));
-        logged.clear();
     }
-    void TearDown() override { removeConsoleLogSink(captureLog); }
 
     std::string compiled(const std::wstring& text) { return render(makeFormula(text)); }
 
-    // The log holds `message`; an empty one means nothing may have been logged.
+    qvtest::LogCapture log;
+
+    // The log holds `message`; an empty one means nothing may have been log.text().
     void expectLogged(const char* message) const
     {
         if (*message)
-            EXPECT_NE(logged.find(message), std::string::npos) << logged;
+            EXPECT_NE(log.text().find(message), std::string::npos) << log.text();
         else
-            EXPECT_EQ(logged, "");
+            EXPECT_EQ(log.text(), "");
     }
 
     float evaluate(const std::wstring& text, NamedList& variables)
@@ -164,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormulaTest, RefusedBracketsAreReportedAndSkipped)
 {
     EXPECT_EQ(compiled(L"a[1]"), "0");
-    EXPECT_EQ(countOf(logged, "Formula Error: Improper line - did you mispell a key?\n  'a[1]'\n"), 2u);
-    EXPECT_EQ(countOf(logged, "Too many values"), 1u);
+    EXPECT_EQ(countOf(log.text(), "Formula Error: Improper line - did you mispell a key?\n  'a[1]'\n"), 2u);
+    EXPECT_EQ(countOf(log.text(), "Too many values"), 1u);
 }
 
 TEST_F(FormulaTest, ConstantsAreFixedAtCompileTime)
@@ -253,19 +250,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormulaTest, ABuiltInCalledWithoutArgumentsNeverReadsBelowTheStack)
 {
     for (const wchar_t* text : {L"min()", L"max(min(), 1)", L"min() + 1", L"weight(min(), max())", L"not()"}) {
-        logged.clear();
+        log.clear();
         const Formula formula = makeFormula(text);
         EXPECT_EQ(calculateFormula(&formula, values), 0.f) << narrowText(text);
-        EXPECT_NE(logged.find("without sufficient parameters"), std::string::npos) << narrowText(text) << logged;
+        EXPECT_NE(log.text().find("without sufficient parameters"), std::string::npos) << narrowText(text) << log.text();
     }
-    EXPECT_NE(logged.find("Formula error: 'not(bool)' takes exactly one argument\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Formula error: 'not(bool)' takes exactly one argument\n"), std::string::npos);
 }
 
 TEST_F(FormulaTest, LeftoverValuesAreReportedAndTheStackEmptied)
 {
     const Formula formula = makeFormula(L"if(1, 2) + 1");
     EXPECT_EQ(calculateFormula(&formula, values), 3.f); // the refused call's first argument stays below the sum
-    EXPECT_NE(logged.find("Formula Error:\n  Formula did not use all requested values!\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Formula Error:\n  Formula did not use all requested values!\n"), std::string::npos);
     EXPECT_EQ(calculateFormula(nullptr, values), 0.f);
 }
 
@@ -293,16 +290,16 @@ TEST_F(FormulaNameSpaces, GroupsSelectTheirChild)
     EXPECT_EQ(evaluate(L"Deep.Armor.Level * 2", root), 6.f);
     EXPECT_EQ(evaluate(L"Traits.Armor + Armor", root), 6.f) << "a plain name asks the children in name order";
     EXPECT_EQ(evaluate(L"Traits.Size + Size", root), 4.f) << "each variable starts again at the given list";
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(FormulaNameSpaces, BadGroupsAreSkipped)
 {
     EXPECT_EQ(evaluate(L"Nope.Size", root), 2.f);
-    EXPECT_NE(logged.find("Formula Error:\n  Formula requested invalid namespace(Nope)\n"), std::string::npos);
-    logged.clear();
+    EXPECT_NE(log.text().find("Formula Error:\n  Formula requested invalid namespace(Nope)\n"), std::string::npos);
+    log.clear();
     EXPECT_EQ(evaluate(L"Traits.Size.Armor", root), 5.f);
-    EXPECT_NE(logged.find("Formula Error:\n  Formula attempted to access a variable(Size) as a namespace\n"),
+    EXPECT_NE(log.text().find("Formula Error:\n  Formula attempted to access a variable(Size) as a namespace\n"),
               std::string::npos);
 }
 
@@ -379,7 +376,7 @@ TEST_F(FormulaTest, TablesAreListedInNameOrder)
     EXPECT_NE(text.find("Formula Constants:\n"), std::string::npos);
     EXPECT_NE(text.find(" pi: 3.141593\n true: 1.000000\n"), std::string::npos) << text;
     printFormulaTables();
-    EXPECT_EQ(logged, text);
+    EXPECT_EQ(log.text(), text);
 }
 
 class FormulaConstantsFile : public FormulaTest {
@@ -441,7 +438,7 @@ TEST_F(FormulaConstantsFile, AnUnreadableFileChangesNothing)
     loadFormulaConstants((dir / "absent.txt").string());
     loadFormulaConstants(dir.string()); // a folder
     EXPECT_EQ(formulaConstants().size(), before);
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(FormulaConstantsFile, AnOversizedFileIsRefusedAndSaysWhy)
@@ -450,7 +447,7 @@ TEST_F(FormulaConstantsFile, AnOversizedFileIsRefusedAndSaysWhy)
     std::filesystem::resize_file(path, textFileSizeLimit + 1); // sparse: costs no disk
     loadFormulaConstants(path);
     EXPECT_EQ(getFormulaConstant(L"FT_Huge", -1), -1.f);
-    EXPECT_NE(logged.find("not a formula constants file"), std::string::npos) << logged;
+    EXPECT_NE(log.text().find("not a formula constants file"), std::string::npos) << log.text();
 }
 
 TEST_F(FormulaConstantsFile, TheGameDataFileLoads)

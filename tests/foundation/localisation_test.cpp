@@ -7,14 +7,11 @@
 
 #include "foundation/date_text.h"
 #include "foundation/localisation.h"
-#include "foundation/log.h"
 #include "foundation/paths.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 namespace {
-
-std::vector<std::string> logged;
-void collect(const char* text) { logged.emplace_back(text); }
 
 class LocalisationTest : public ::testing::Test {
 protected:
@@ -97,12 +94,10 @@ TEST_F(LocalisationTest, Utf16LocaleFileReadsLikeUtf8)
 
 TEST_F(LocalisationTest, UnreadableFileIsLoggedAndLeavesTheTable)
 {
-    ASSERT_TRUE(addLogSink(collect));
-    logged.clear();
+    qvtest::LogCapture log;
     const std::string missing = (dir / "klingon.txt").string();
     EXPECT_FALSE(loadLocaleFile(missing, true));
-    removeConsoleLogSink(collect);
-    EXPECT_EQ(logged, std::vector<std::string>{"Unabled to load locale file " + missing + "\n"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Unabled to load locale file " + missing + "\n"});
     EXPECT_EQ(translate(L"#a"), L"Eins");
 }
 

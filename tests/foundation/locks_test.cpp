@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/log.h"
 #include "foundation/mutex.h"
 #include "foundation/rwlock.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -37,31 +38,6 @@ void runThreads(int count, const std::function<void(int)>& body)
     for (auto& t : threads)
         t.join();
 }
-
-void waitFor(const std::function<bool()>& condition)
-{
-    while (!condition())
-        std::this_thread::yield();
-}
-
-// Collects error lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        addLogSink(collect);
-    }
-    ~LogCapture() { removeConsoleLogSink(collect); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-
-private:
-    static void collect(const char* text) { lines().emplace_back(text); }
-};
 
 // ---------------------------------------------------------------- Mutex
 
@@ -105,10 +81,10 @@ TEST(Mutex, ReleaseAllGivesEveryHoldAwayAndRelockTakesThemBack)
     std::thread other([&] {
         EXPECT_TRUE(m.tryLock());
         taken = true;
-        waitFor([&] { return letGo.load(); });
+        ASSERT_TRUE(qvtest::waitUntil([&] { return letGo.load(); }));
         m.unlock();
     });
-    waitFor([&] { return taken.load(); });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return taken.load(); }));
     EXPECT_FALSE(m.tryLock());
     letGo = true;
     m.relock(3); // waits (blocked, not spinning) until the other thread lets go
@@ -172,7 +148,7 @@ TEST(RWLock, AReaderReentersWhileAWriterWaitsAndNewReadersQueueBehindIt)
         RWLockGuard g(lock, true);
         wrote = true;
     });
-    waitFor([&] { return lock.writerCount() == 1; });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return lock.writerCount() == 1; }));
     // Waits for nothing: the thread already reads.
     ASSERT_TRUE(lock.lock(false));
     EXPECT_EQ(lock.readerCount(), 2);
@@ -205,7 +181,8 @@ TEST(RWLock, AReaderThatAsksForWriteWritesOnceTheOtherReadersLeave)
         lock.unlock(false);
         EXPECT_FALSE(lock.writerIsActive());
     });
-    waitFor([&] { return lock.writerCount() >= 2; }); // one write request plus the converted read
+    // One write request plus the converted read.
+    ASSERT_TRUE(qvtest::waitUntil([&] { return lock.writerCount() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(writing.load());
     lock.unlock(false);
@@ -228,7 +205,7 @@ TEST(RWLock, TwoConvertingReadersBothEndUpWriting)
             lock.lock(false);
             // Both hold a read before either asks to write.
             ++holdingRead;
-            waitFor([&] { return holdingRead.load() >= 2 * (round + 1); });
+            ASSERT_TRUE(qvtest::waitUntil([&] { return holdingRead.load() >= 2 * (round + 1); }));
             lock.lock(true);
             if (inside.fetch_add(1) != 0)
                 ++overlaps;
@@ -238,7 +215,7 @@ TEST(RWLock, TwoConvertingReadersBothEndUpWriting)
             lock.unlock(false);
             // Neither reads for the next round while the other still waits to write in this one.
             ++doneWriting;
-            waitFor([&] { return doneWriting.load() >= 2 * (round + 1); });
+            ASSERT_TRUE(qvtest::waitUntil([&] { return doneWriting.load() >= 2 * (round + 1); }));
         }
     });
     EXPECT_EQ(writes, 2 * rounds);
@@ -256,7 +233,7 @@ TEST(RWLock, AWaitingWriterIsNotGrantedWhileThePreviousWriterStillReads)
         secondWriting = true;
     });
     // Let the second writer pass its reader check (there are none yet) and wait for the write.
-    waitFor([&] { return lock.writerCount() == 2; });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return lock.writerCount() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(lock.lock(false)); // a read inside our write...
     lock.unlock(true);             // ...that we keep when the write ends
@@ -286,24 +263,29 @@ TEST(RWLock, ReleasingTheMiddleOfThreeKeepsTheOthersRecords)
     b.unlock(false);
     a.unlock(false);
     EXPECT_EQ(d.lockRecordTop, baseTop);
-    for (RWLock* l : {&a, &b, &c})
+    for (RWLock* l : {&a, &b, &c}) {
+        SCOPED_TRACE(testing::Message() << "lock " << (l == &a ? "a" : l == &b ? "b" : "c"));
         EXPECT_EQ(l->readerCount() + l->writerCount(), 0);
+    }
 }
 
 TEST(RWLock, ASeventeenthLockIsRefusedAndReported)
 {
     std::vector<RWLock> locks(maxThreadLockRecords + 1);
-    for (int i = 0; i < maxThreadLockRecords; ++i)
+    for (int i = 0; i < maxThreadLockRecords; ++i) {
+        SCOPED_TRACE(testing::Message() << "lock " << i);
         ASSERT_TRUE(locks[i].lock(i % 2 == 0));
+    }
     RWLock& extra = locks.back();
     {
-        LogCapture log;
+        qvtest::LogCapture log;
         EXPECT_FALSE(extra.lock(true));
         RWLockGuard guard(extra, false);
         EXPECT_FALSE(guard.holds());
         extra.unlock(true); // not held: reported, changes nothing
-        EXPECT_EQ(LogCapture::lines().size(), 3u);
-        EXPECT_NE(LogCapture::lines()[0].find("at most 16"), std::string::npos);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 3u) << log.text();
+        EXPECT_NE(lines[0].find("at most 16"), std::string::npos);
     }
     EXPECT_EQ(extra.writerCount() + extra.readerCount(), 0);
     for (int i = maxThreadLockRecords - 1; i >= 0; --i)
@@ -377,10 +359,10 @@ protected:
         auto t = std::make_shared<std::thread>([&system, letGo, taken] {
             system.lock.lock();
             *taken = true;
-            waitFor([&] { return letGo->load(); });
+            ASSERT_TRUE(qvtest::waitUntil([&] { return letGo->load(); }));
             system.lock.unlock();
         });
-        waitFor([&] { return taken->load(); });
+        EXPECT_TRUE(qvtest::waitUntil([&] { return taken->load(); })) << "the other thread never took the lock";
         return [t, letGo] {
             *letGo = true;
             t->join();
@@ -501,6 +483,7 @@ TEST(SystemLock, ObjectSystemsAreLockedOnceEachAndReleasedTheSame)
         {nullptr, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         lockObjectSystems(c.a, c.b);
         EXPECT_EQ(s.lock.depthOfCurrentThread(), c.depthS);
         EXPECT_EQ(t.lock.depthOfCurrentThread(), c.depthT);
@@ -536,10 +519,10 @@ TEST(SystemLock, SingleThreadedModeSwitchesLockingOff)
     std::thread holder([&] {
         s.lock.lock();
         taken = true;
-        waitFor([&] { return letGo.load(); });
+        ASSERT_TRUE(qvtest::waitUntil([&] { return letGo.load(); }));
         s.lock.unlock();
     });
-    waitFor([&] { return taken.load(); });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return taken.load(); }));
     singleThreaded = true;
     EXPECT_TRUE(tryLockSystem(&s));
     lockSystem(&s, true); // would wait for the holder
@@ -567,6 +550,8 @@ TEST(SystemLockHandOver, HandsOverAfterTheBudgetOrAtOnceForAnUrgentWaiter)
         {1, 1, false, {}},       // the last object: the tick ends and leaves the lock anyway
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waiters " << c.waiters << ", urgent " << c.urgent << ", more "
+                                        << c.moreRemain);
         TestSystem s(1);
         s.lock.lock();
         s.lockWaiters = c.waiters;
@@ -593,7 +578,7 @@ TEST(SystemLockHandOver, AnUrgentWaiterGetsTheLockDuringALongTick)
         got = true;
         unlockSystem(&s);
     });
-    waitFor([&] { return s.urgentWaiters.load() == 1; });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return s.urgentWaiters.load() == 1; }));
     SystemLockHandOver handOver(s);
     for (int object = 0; object < 1000000 && !got.load(); ++object)
         handOver.afterObject(true);

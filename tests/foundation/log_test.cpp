@@ -1,10 +1,12 @@
-// The log's level filter and sink table.
+// The log's level filter and sink table, and the tests' shared capture of it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/log.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 std::vector<std::string> sinkA, sinkB;
@@ -15,14 +17,12 @@ void collectB(const char* text) { sinkB.emplace_back(text); }
 TEST(Log, WithoutAnEngineLoggerEveryLevelIsPrinted)
 {
     setLogLevelSource(nullptr);
-    ASSERT_TRUE(addLogSink(collectA));
-    sinkA.clear();
+    qvtest::LogCapture log;
     logInfo("info %d\n", 1);
     logWarning("warn\n");
     logError("err\n");
     logPrint("print\n");
-    EXPECT_EQ(sinkA, (std::vector<std::string>{"info 1\n", "warn\n", "err\n", "print\n"}));
-    removeConsoleLogSink(collectA);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"info 1\n", "warn\n", "err\n", "print\n"}));
 }
 
 TEST(Log, RemovingASinkKeepsTheOthersInOrder)
@@ -41,11 +41,36 @@ TEST(Log, RemovingASinkKeepsTheOthersInOrder)
 
 TEST(Log, AnOverlongLineIsCutToTheBuffer)
 {
-    ASSERT_TRUE(addLogSink(collectA));
-    sinkA.clear();
+    qvtest::LogCapture log;
     std::string big(20000, 'x');
     logPrint("%s", big.c_str());
-    ASSERT_EQ(sinkA.size(), 1u);
-    EXPECT_EQ(sinkA[0].size(), size_t(logLineBufferSize - 1));
-    removeConsoleLogSink(collectA);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), size_t(logLineBufferSize - 1));
+}
+
+// Captures nest (a fixture's and a test's), see lines from every thread, and share one sink slot that the last
+// gives back: a capture left behind would fill the table and take lines after its test.
+TEST(LogCapture, NestedCapturesSeeLinesFromTheirStartAndGiveTheSlotBack)
+{
+    {
+        qvtest::LogCapture outer;
+        logPrint("one\n");
+        {
+            qvtest::LogCapture inner;
+            std::thread([] { logPrint("two\n"); }).join();
+            EXPECT_EQ(inner.text(), "two\n");
+        }
+        logPrint("three\n");
+        EXPECT_EQ(outer.lines(), (std::vector<std::string>{"one\n", "two\n", "three\n"}));
+        outer.clear();
+        EXPECT_EQ(outer.text(), "");
+    }
+    sinkA.clear();
+    int added = 0;
+    for (; added < 8 && addLogSink(collectA); ++added) {
+    }
+    for (int i = 0; i < added; ++i)
+        removeConsoleLogSink(collectA);
+    EXPECT_EQ(added, 7) << "every slot is free again once the captures are gone";
 }

@@ -8,30 +8,19 @@
 #include <vector>
 
 #include "foundation/data_folders.h"
-#include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> logged;
-void collectLog(const char* text) { logged.emplace_back(text); }
-
 void writeFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-bool anyLogContains(const std::string& part)
-{
-    for (const std::string& line : logged)
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
 }
 
 // Plain function callbacks record what they were handed.
@@ -46,6 +35,9 @@ protected:
     fs::path install = home.path() / "install";
     fs::path userMods;
     fs::path oldWorkingFolder = fs::current_path();
+    qvtest::LogCapture log;
+
+    bool anyLogContains(const std::string& part) const { return log.text().find(part) != std::string::npos; }
 
     void SetUp() override
     {
@@ -58,12 +50,9 @@ protected:
         activeModName = "/";
         gameDataCalls.clear();
         scriptCalls.clear();
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collectLog));
     }
     void TearDown() override
     {
-        removeConsoleLogSink(collectLog);
         clearMods();
         fs::current_path(oldWorkingFolder);
     }
@@ -127,7 +116,7 @@ TEST_F(ModsTest, AModInfoOver64KiBIsRefusedUnread)
     const std::string padding = "// " + std::string(64 * 1024 - head.size() - 4, '-') + "\n";
     for (const bool over : {false, true}) {
         writeFile(install / "modinfo.txt", head + padding + (over ? "x" : ""));
-        logged.clear();
+        log.clear();
         ModInfo record;
         loadModInfo((install / "modinfo.txt").string(), record);
         EXPECT_EQ(record.name, over ? L"" : L"Padded") << over;
@@ -224,12 +213,12 @@ TEST_F(ModsTest, ALoopingChainEndsWithALoggedErrorAndTheBaseGame)
     EXPECT_EQ(gameDataFor("Self"), (FolderFiles{{"base.txt", "Game Data/base.txt"},
                                                 {"self.txt", "Mods/Self/Game Data/self.txt"}}));
     EXPECT_TRUE(anyLogContains("Mod 'Self' derives from itself"));
-    logged.clear();
+    log.clear();
     EXPECT_EQ(gameDataFor("Ping"), (FolderFiles{{"base.txt", "Game Data/base.txt"},
                                                 {"pong.txt", "Mods/Pong/Game Data/pong.txt"}}));
     EXPECT_TRUE(anyLogContains("Mod 'Ping' derives from itself"));
 
-    logged.clear();
+    log.clear();
     EXPECT_EQ(findFileInModChain(modRegistry.at("Ping"), "Game Data/pong.txt"), "Mods/Pong/Game Data/pong.txt");
     EXPECT_EQ(findFileInModChain(modRegistry.at("Ping"), "Game Data/base.txt"), "Game Data/base.txt");
     EXPECT_TRUE(anyLogContains("Mod 'Ping' derives from itself"));

@@ -1,6 +1,11 @@
 // Named registries, named values and name spaces.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "foundation/named_values.h"
 
 TEST(NamedRegistry, GetOrAddKeepsNameOrderAndTheFlag)
@@ -59,6 +64,63 @@ TEST(NamedRegistry, NarrowKeysCompareAsSignedBytes)
     EXPECT_EQ(r[0].name, "\xC3\xA9") << "bytes above 0x7F are negative";
     EXPECT_EQ(r[1].name, "Zed");
     EXPECT_EQ(r[2].name, "bFakeRotation");
+}
+
+TEST(NamedRegistry, AssignAllMergesLikeGetOrAddInTurn)
+{
+    NamedRegistry<float> r;
+    for (const wchar_t* n : {L"m", L"c", L"x"})
+        r.append(n, 1.f); // unsorted: the merge sorts first
+    r.assignAll({{L"b", 2.f}, {L"x", 5.f}, {L"a", 3.f}, {L"b", 4.f}, {L"ab", 6.f}});
+    EXPECT_TRUE(r.isSorted());
+    const std::pair<const wchar_t*, float> expected[] = {
+        {L"a", 3}, {L"ab", 6}, {L"b", 4}, {L"c", 1}, {L"m", 1}, {L"x", 5}};
+    ASSERT_EQ(r.size(), std::size(expected));
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].name, expected[i].first);
+        EXPECT_EQ(r[i].value, expected[i].second) << "the later of a repeated name wins; a present name takes it";
+    }
+    r.assignAll({});
+    EXPECT_EQ(r.size(), std::size(expected));
+    EXPECT_EQ(r.find(L"ab"), 1);
+}
+
+namespace {
+
+// A value that counts how often registries move or copy it: the cost of filling a registry.
+long long valueMoves = 0;
+struct CountedValue {
+    CountedValue() = default;
+    CountedValue(const CountedValue&) { ++valueMoves; }
+    CountedValue(CountedValue&&) noexcept { ++valueMoves; }
+    CountedValue& operator=(const CountedValue&)
+    {
+        ++valueMoves;
+        return *this;
+    }
+    CountedValue& operator=(CountedValue&&) noexcept
+    {
+        ++valueMoves;
+        return *this;
+    }
+};
+
+} // namespace
+
+// Filling a registry with many new names in one batch stays near linear: a getOrAdd per name shifts the array for
+// each (about n * n / 2 moves for names that arrive in reverse order, as a save or a file may hand them).
+TEST(NamedRegistry, FillingInBulkMovesEachElementOnlyAFewTimes)
+{
+    const int count = 20000;
+    std::vector<NamedVar<CountedValue, std::string>> batch(count);
+    for (int i = 0; i < count; ++i)
+        batch[size_t(i)].name = "n" + std::to_string(count - i);
+    NamedRegistry<CountedValue, std::string> r;
+    r.getOrAdd("n5"); // one present name
+    valueMoves = 0;
+    r.assignAll(std::move(batch));
+    EXPECT_EQ(r.size(), size_t(count));
+    EXPECT_LT(valueMoves, 40LL * count) << "the bulk fill is near linear in the number of names";
 }
 
 TEST(NamedValues, GetSetAndDefaults)

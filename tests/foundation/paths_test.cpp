@@ -65,4 +65,14 @@ TEST_F(PathsNoCaseTest, ResolveAndExists)
     EXPECT_FALSE(fileExistsNoCase(dir + "/none.txt"));
 }
 
+TEST(Paths, APlainFileNameLeadsNowhereElse)
+{
+    using namespace std::string_literals;
+    for (const std::string& name : {"english"s, "a.b.txt"s, "..hidden"s, "deutsch (alt)"s})
+        EXPECT_TRUE(isPlainFileName(name)) << name;
+    for (const std::string& name : {""s, "."s, ".."s, "../english"s, "Locales/english"s, "a\\b"s, "/etc/passwd"s,
+             "english\0/../x"s})
+        EXPECT_FALSE(isPlainFileName(name)) << name;
+}
+
 }

@@ -130,6 +130,7 @@ TEST(Random, EachThreadGetsItsOwnGeneratorFromTheGlobalSeed)
 
     const std::uint32_t expected = std::mt19937(4242)();
     for (int t = 0; t < threads; ++t) {
+        SCOPED_TRACE(testing::Message() << "thread " << t);
         EXPECT_EQ(first[t], expected);
         EXPECT_NE(generators[t], nullptr);
         EXPECT_NE(generators[t], static_cast<const void*>(&mainGenerator));

@@ -92,6 +92,7 @@ TEST_F(SaveFileTest, NamesGetOneQvsExtension)
         {"a.qvs", "a.qvs"},   {"qvs", "qvs.qvs"},       {"b.qvs.qvs", "b.qvs.qvs"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
         SaveFileWriter out(at(c.given));
         EXPECT_EQ(out.finalPath(), at(c.file)) << c.given;
         EXPECT_EQ(out.tempPath(), at(c.file) + ".tmp") << c.given;
@@ -104,6 +105,7 @@ TEST_F(SaveFileTest, NamesGetOneQvsExtension)
 TEST_F(SaveFileTest, UnusableNamesRaiseCode3)
 {
     for (const std::string name : {"", ".qvs", ".QVS", "Saves/", "Saves\\", "Saves/.qvs"}) {
+        SCOPED_TRACE("name '" + name + "'");
         try {
             SaveFileWriter out(name);
             ADD_FAILURE() << "writer accepted '" << name << "'";
@@ -136,6 +138,7 @@ TEST_F(SaveFileTest, DamagedHeadersRaiseTheirErrors)
         {header(-1), 7, "Save file was created in an older version of Quorvane, and can no longer be loaded"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         putFile(at("bad.qvs"), c.bytes);
         try {
             SaveFileReader in(at("bad"));
@@ -151,6 +154,7 @@ TEST_F(SaveFileTest, MissingFilesAndFoldersCannotBeOpened)
 {
     fs::create_directory(at("folder.qvs"));
     for (const char* name : {"absent", "folder"}) {
+        SCOPED_TRACE(name);
         try {
             SaveFileReader in(at(name));
             ADD_FAILURE() << name;
@@ -165,6 +169,7 @@ TEST_F(SaveFileTest, MissingFilesAndFoldersCannotBeOpened)
 TEST_F(SaveFileTest, OldestAndNewestVersionsOpen)
 {
     for (int32_t v : {7, 31, 52}) {
+        SCOPED_TRACE(testing::Message() << "version " << v);
         putFile(at("v.qvs"), header(v));
         SaveFileReader in(at("v"));
         EXPECT_EQ(in.version(), v);
@@ -286,6 +291,7 @@ TEST_F(SaveFileTest, FinalFileNeverGoesMissingDuringCommits)
         }
     });
     for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(testing::Message() << "commit " << i);
         SaveFileWriter out(at("auto"));
         out.write(int32_t(i));
         ASSERT_TRUE(out.commit());

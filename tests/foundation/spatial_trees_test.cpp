@@ -153,8 +153,10 @@ TEST(QuadTree, QueriesMatchABruteForceSearchBeforeAndAfterRemovals)
     };
     checkQueries();
 
-    for (std::size_t i = 0; i < placed.size(); i += 2)
+    for (std::size_t i = 0; i < placed.size(); i += 2) {
+        SCOPED_TRACE(testing::Message() << "placed " << i);
         EXPECT_TRUE(root.removeAt(placed[i].pos, placed[i].radius, placed[i].object));
+    }
     std::vector<Placed> kept;
     for (std::size_t i = 1; i < placed.size(); i += 2)
         kept.push_back(placed[i]);

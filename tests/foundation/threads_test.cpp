@@ -11,20 +11,9 @@
 #include "foundation/rwlock.h"
 #include "foundation/thread_data.h"
 #include "foundation/threads.h"
+#include "tests/support/wait_until.h"
 
 namespace {
-
-void waitUntil(const std::atomic<bool>& flag)
-{
-    while (!flag.load())
-        std::this_thread::yield();
-}
-
-void waitUntilCount(const std::atomic<int>& value, int wanted)
-{
-    while (value.load() < wanted)
-        std::this_thread::yield();
-}
 
 // ---------------------------------------------------------------- starting, suspending, resuming
 
@@ -59,7 +48,7 @@ TEST(Threads, AResumeSentBeforeTheSuspendIsNotLost)
     ThreadHandle slot;
     startThread(
         [&] {
-            waitUntil(resumed);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return resumed.load(); }));
             ThreadHandle self;
             currentThreadHandle(self).suspend();
             passed = true;
@@ -78,7 +67,7 @@ TEST(Threads, ResumesDoNotPileUp)
     ThreadHandle slot;
     startThread(
         [&] {
-            waitUntil(go);
+            ASSERT_TRUE(qvtest::waitUntil([&] { return go.load(); }));
             ThreadHandle self;
             currentThreadHandle(self);
             for (int i = 0; i < 2; ++i) {
@@ -90,7 +79,7 @@ TEST(Threads, ResumesDoNotPileUp)
     slot.resume();
     slot.resume(); // a second resume before any suspend leaves the same single permit
     go = true;
-    waitUntilCount(passes, 1);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return passes.load() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(passes.load(), 1);
     slot.resume();
@@ -118,7 +107,7 @@ TEST(Threads, AThreadParkedThroughItsOwnHandleIsResumedByAnother)
             woke = true;
         },
         slot, true);
-    waitUntil(ready);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return ready.load(); }));
     {
         std::lock_guard<std::mutex> g(published);
         EXPECT_TRUE(theirs == slot); // both handles name the same thread
@@ -145,7 +134,7 @@ TEST(Threads, ManyHandshakesLoseNoResume)
         slot, true);
     for (int i = 0; i < rounds; ++i) {
         slot.resume();
-        waitUntilCount(steps, i + 1);
+        ASSERT_TRUE(qvtest::waitUntil([&] { return steps.load() >= i + 1; }));
     }
     ASSERT_TRUE(slot.join());
     EXPECT_EQ(steps.load(), rounds);
@@ -155,7 +144,7 @@ TEST(Threads, OnlyAThreadItselfCanSuspend)
 {
     std::atomic<bool> stop{false};
     ThreadHandle slot;
-    startThread([&] { waitUntil(stop); }, slot, true);
+    startThread([&] { EXPECT_TRUE(qvtest::waitUntil([&] { return stop.load(); })); }, slot, true);
     EXPECT_FALSE(slot.suspend()); // not ours: refused, and we do not park
     EXPECT_FALSE(ThreadHandle().suspend());
     stop = true;
@@ -187,11 +176,15 @@ TEST(Threads, ClosingEveryHandleOfARunningThreadLetsItFinish)
     std::atomic<bool> go{false};
     std::atomic<bool> done{false};
     ThreadHandle slot;
-    startThread([&] { waitUntil(go); done = true; }, slot, true);
+    startThread(
+        [&] {
+            ASSERT_TRUE(qvtest::waitUntil([&] { return go.load(); }));
+            done = true;
+        },
+        slot, true);
     slot.close();
     go = true;
-    waitUntil(done);
-    SUCCEED();
+    EXPECT_TRUE(qvtest::waitUntil([&] { return done.load(); })) << "the thread did not finish once its handles closed";
 }
 
 // ---------------------------------------------------------------- the per-thread record

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "foundation/profiler.h"
 #include "foundation/thread_data.h"
 #include "foundation/timer.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -213,7 +215,9 @@ TEST(Profiler, WorkerSpansLandInOneFrameOrTheNextNeverLostOrDoubled)
     });
     double counted = 0;
     bool last = false;
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::waitLimit;
     while (!last) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker never finished its spans";
         last = done.load(std::memory_order_acquire); // one more frame after the worker finished
         p.frameEnd();
         double avg, mn, mx;

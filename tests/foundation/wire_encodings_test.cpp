@@ -53,9 +53,11 @@ TEST(CompactUint, RoundTripsAndShortReadsGiveZero)
         EXPECT_EQ(readCompactUint(s), v);
 
     for (const uint32_t v : {uint32_t(300), uint32_t(70000)}) {
+        SCOPED_TRACE(testing::Message() << "value " << v);
         BitStream full;
         writeCompactUint(full, v);
         for (size_t cut = 0; cut < full.GetNumberOfBitsUsed(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "cut at bit " << cut);
             BitStream cutStream(full.GetData(), full.GetNumberOfBytesUsed(), true);
             cutStream.SetWriteOffset(cut);
             uint32_t kept = 7;
@@ -134,6 +136,7 @@ TEST(WireText, RoundTripsAppendToTheTarget)
         writeWideString(s, t);
     }
     for (const auto& t : texts) {
+        SCOPED_TRACE(t);
         EXPECT_TRUE(s.ReadBit());
         std::wstring out = L"pre:";
         ASSERT_TRUE(readWideString(s, out));
@@ -152,7 +155,9 @@ TEST(WireText, CutTextsFailCleanly)
     writeNarrowString(narrowFull, "abc");
     for (BitStream* full : {&wideFull, &narrowFull}) {
         const bool wide = full == &wideFull;
+        SCOPED_TRACE(wide ? "wide" : "narrow");
         for (size_t cut = 1; cut < full->GetNumberOfBitsUsed(); ++cut) {
+            SCOPED_TRACE(testing::Message() << "cut at bit " << cut);
             BitStream s(full->GetData(), full->GetNumberOfBytesUsed(), true);
             s.SetWriteOffset(cut);
             s.SetReadOffset(1);

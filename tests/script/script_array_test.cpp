@@ -79,6 +79,7 @@ TEST_F(ScriptArrayTest, SortsNumbersInTheirOwnType)
         {"int", "", "{7}", "7"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.values);
         const std::string prelude = joinFunction(c.type, c.convert);
         const std::string make = std::string("array<") + c.type + "> a = " + c.values + ";";
         EXPECT_EQ(evalText(make + "a.sort(true); return join(a);", prelude), c.ascending) << c.type << c.values;

@@ -1,11 +1,16 @@
 // Script files into modules: include resolution, the data-folder boundary, the mod chain, imports and discard.
 #include <angelscript.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "foundation/mods.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_limits.h"
 #include "script/internal/script_source.h"
 #include "tests/script/script_host_fixture.h"
 
@@ -137,17 +142,61 @@ TEST_F(ScriptFiles, AFileIncludedByTwoModulesIsReadOncePerStage)
     EXPECT_EQ(callInt(function("b2", "int f()")), 41);
 }
 
-TEST_F(ScriptFiles, MissingOrEmptyFilesAreLoggedAndNothingIsBuilt)
+// Each failure says what went wrong with the file: missing, empty (it used to be called missing too), or something
+// that is no file at all (a named pipe would block the loader for ever).
+TEST_F(ScriptFiles, FilesThatGiveNoScriptAreLoggedWithTheReasonAndNothingIsBuilt)
 {
     write("Game Data/scripts/server/empty.as", "");
-    for (const char* path : {"Game Data/scripts/server/none.as", "Game Data/scripts/server/empty.as"}) {
+    ASSERT_EQ(mkfifo((folder / "Game Data/scripts/server/pipe.as").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Game Data/scripts/server/none.as", "File does not exist or can't be accessed"},
+        {"Game Data/scripts/server/empty.as", "The file is empty"},
+        {"Game Data/scripts/server/pipe.as", "The file is not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
         clearLog();
         loadScriptFile(serverEngine, path);
-        EXPECT_NE(log().find(std::string("Failed to load script file \"") + path +
-                             "\"\n File does not exist or can't be accessed\n"),
-                  std::string::npos);
+        EXPECT_NE(log().find(std::string("Failed to load script file \"") + path + "\"\n " + reason + "\n"),
+                  std::string::npos)
+            << log();
         EXPECT_EQ(serverEngine->GetModule(scriptModuleName(path).c_str()), nullptr);
     }
+    clearLog();
+    EXPECT_EQ(buildAndCallF("#include \"/empty.as\"\n#include \"/pipe.as\"\nint f() { return 3; }\n"), 3);
+    EXPECT_NE(log().find("#include \"Game Data/scripts/server/empty.as\"\n The file is empty\n Line: 1\n"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("#include \"Game Data/scripts/server/pipe.as\"\n The file is not a regular file\n Line: 2\n"),
+              std::string::npos)
+        << log();
+}
+
+// A file that includes itself builds once, and the log says that the include was a cycle, not that a file is missing.
+TEST_F(ScriptFiles, AnIncludeCycleIsNamedAsSuch)
+{
+    EXPECT_EQ(buildAndCallF("#include \"/a.as\"\nint f() { return 4; }\n"), 4);
+    EXPECT_NE(log().find("#include \"Game Data/scripts/server/a.as\"\n Include cycle: the file is being included "
+                         "already\n Line: 1\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(log().find("Does Not Exist"), std::string::npos) << log();
+}
+
+// A global initialiser that never returns must not hang the build: it is stopped, and the module is not kept.
+TEST_F(ScriptFiles, AGlobalInitialiserThatNeverEndsIsStopped)
+{
+    capScriptTimeLimits(std::chrono::milliseconds(200));
+    EXPECT_EQ(buildAndCallF("int forever() { while (true) {} return 0; }\nint x = forever();\nint f() { return x; }\n"),
+              -999);
+    capScriptTimeLimits(std::chrono::milliseconds(0));
+    EXPECT_NE(log().find("Failed to initialize the global variables of module \"a1\": it ran for more than 0.2 "
+                         "seconds\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(serverEngine->GetModule("a1"), nullptr);
+    clearScriptSourceCache();
+    EXPECT_EQ(buildAndCallF("int y = 6;\nint f() { return y; }\n"), 6) << "initialisers that end still run";
 }
 
 TEST_F(ScriptFiles, ImportsBindAcrossModulesAndFailuresAreLogged)

@@ -147,6 +147,7 @@ TEST_F(ScriptHooks, EachThreadCachesAContextPerFunctionUpTo127)
     build("many", text, "int f0()");
     ThreadData& data = threadData();
     for (int i = 0; i < 127; ++i) {
+        SCOPED_TRACE(testing::Message() << "function f" << i);
         bool pooled = true;
         asIScriptContext* context = acquireScriptContext(function("many", "int f" + std::to_string(i) + "()"), pooled);
         ASSERT_NE(context, nullptr);

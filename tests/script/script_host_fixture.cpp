@@ -6,7 +6,6 @@
 #include <fstream>
 #include <mutex>
 
-#include "foundation/log.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -28,19 +27,12 @@ namespace qvtest {
 
 namespace {
 
-std::mutex captureLock;
-std::string captured;
+std::mutex notesLock;
 std::vector<int> noted;
-
-void captureLog(const char* text)
-{
-    std::lock_guard<std::mutex> hold(captureLock);
-    captured += text;
-}
 
 void note(int value)
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.push_back(value);
 }
 
@@ -71,7 +63,6 @@ void ScriptHostFixture::SetUp()
     std::filesystem::current_path(folder);
     clearLog();
     clearNotes();
-    ASSERT_TRUE(addLogSink(captureLog));
     installThreadContextHooks();
     setUpScriptEngines(false);
     registerStandIns(serverEngine);
@@ -93,7 +84,6 @@ void ScriptHostFixture::TearDown()
     scriptLoadLists = {};
     activeModName.assign(1, '/'); // the base game
     clearMods();
-    removeConsoleLogSink(captureLog);
     std::filesystem::current_path(oldWorkingFolder);
     std::filesystem::remove_all(folder);
 }
@@ -107,13 +97,11 @@ void ScriptHostFixture::write(const std::string& relativePath, const std::string
 
 std::string ScriptHostFixture::log() const
 {
-    std::lock_guard<std::mutex> hold(captureLock);
-    return captured;
+    return captured.text();
 }
 
 void ScriptHostFixture::clearLog()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
     captured.clear();
 }
 
@@ -132,13 +120,13 @@ int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const
 
 std::vector<int> ScriptHostFixture::notes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     return noted;
 }
 
 void ScriptHostFixture::clearNotes()
 {
-    std::lock_guard<std::mutex> hold(captureLock);
+    std::lock_guard<std::mutex> hold(notesLock);
     noted.clear();
 }
 

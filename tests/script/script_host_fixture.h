@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/log_capture.h"
+
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptFunction;
@@ -56,6 +58,7 @@ protected:
 
 private:
     std::filesystem::path oldWorkingFolder;
+    LogCapture captured;
 };
 
 }

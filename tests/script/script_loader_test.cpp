@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "foundation/formula.h"
-#include "foundation/log.h"
 #include "foundation/thread_data.h"
 #include "foundation/threads.h"
 #include "script/rule_settings.h"
@@ -17,6 +16,8 @@
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "tests/script/script_host_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
 
 using namespace AngelScript;
 
@@ -49,6 +50,7 @@ protected:
     {
         EXPECT_TRUE(flags.done.load());
         for (const char* stage : {"Hooking script functions", "Loading/Building scripts", "Loading game data files"}) {
+            SCOPED_TRACE(stage);
             EXPECT_NE(log().find(std::string("============\n") + stage + "...\n============\n"), std::string::npos);
             EXPECT_NE(log().find(std::string("============\n") + stage + "... Finished("), std::string::npos);
         }
@@ -79,8 +81,8 @@ TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
     ThreadHandle loader;
     startThread([&] { loadScriptsAndData(&flags); }, loader, true);
     // Nothing has set resourcesReady: the loader holds before the technology files.
-    for (int i = 0; i < 5000 && log().find("Loading game data files...\n") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(qvtest::waitUntil([&] { return log().find("Loading game data files...\n") != std::string::npos; }))
+        << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(flags.done.load());
     EXPECT_EQ(technologies, 0);
@@ -130,6 +132,7 @@ TEST(RuleSettings, ValuesAndTheirDefaults)
         {{{L"LIMIT_SHIPS", 1e30f}}, 2.0f, 2147483647},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         NamedRegistry<float> settings;
         for (const auto& [name, value] : c.settings)
             settings.getOrAdd(name, value);
@@ -141,12 +144,8 @@ TEST(RuleSettings, ValuesAndTheirDefaults)
     }
 }
 
-std::string capturedMessages;
-void captureMessages(const char* text) { capturedMessages += text; }
-
 TEST(CompilerMessages, FormsByWhatTheMessageNames)
 {
-    ASSERT_TRUE(addLogSink(captureMessages));
     struct Case {
         const char* section;
         int row, col;
@@ -158,12 +157,12 @@ TEST(CompilerMessages, FormsByWhatTheMessageNames)
         {"a.as", 3, 4, true, "AS Server Error in a.as: text\n line: 3, col: 4\n"},
     };
     for (const Case& c : cases) {
-        capturedMessages.clear();
+        SCOPED_TRACE(c.expected);
+        qvtest::LogCapture log;
         asSMessageInfo message{c.section, c.row, c.col, asMSGTYPE_WARNING, "text"};
         (c.server ? serverMessageCallback : clientMessageCallback)(&message, nullptr);
-        EXPECT_EQ(capturedMessages, c.expected);
+        EXPECT_EQ(log.text(), c.expected);
     }
-    removeConsoleLogSink(captureMessages);
 }
 
 }

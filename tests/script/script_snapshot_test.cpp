@@ -2,17 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
 #include "script/internal/script_diagnostics.h"
 #include "script/script_links.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace AngelScript;
 
 namespace {
-
-std::string logged;
-void collect(const char* text) { logged += text; }
 
 // Stand-ins for the game's types: a value type of three floats and an object with a name.
 struct Thing {
@@ -45,14 +42,11 @@ protected:
         ASSERT_TRUE(messages.empty()) << messageText();
         scriptSnapshotLink.install(&thingNames);
         buildTypeKindTable(engine);
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
-    void TearDown() override
-    {
-        removeConsoleLogSink(collect);
-        scriptSnapshotLink.install(nullptr);
-    }
+    void TearDown() override { scriptSnapshotLink.install(nullptr); }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(SnapshotTest, EveryKindPrintsInItsFormat)
@@ -74,7 +68,7 @@ void f(int arg) {
 void empty() { printVals(); }
 )")) << messageText();
     ASSERT_EQ(exceptionOf("void empty()"), "");
-    EXPECT_EQ(logged, "") << "no variables, no header";
+    EXPECT_EQ(log.text(), "") << "no variables, no header";
 
     ASSERT_EQ(exceptionOf("void f(int)"), "");
     const std::string expected = "Script snapshot: test::f\n  test(13)\n"
@@ -98,7 +92,7 @@ void empty() { printVals(); }
                                  " Object@ o: Homeworld of a rather long-win...\n"
                                  " Object@ nobody: <Null Handle>\n"
                                  " int[] list: <Not a simple type>\n";
-    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(log.text(), expected);
 }
 
 }

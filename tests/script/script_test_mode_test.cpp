@@ -2,6 +2,7 @@
 // the interface documentation of both engines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
@@ -9,6 +10,7 @@
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/internal/script_test_mode.h"
+#include "script/script_limits.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
@@ -85,10 +87,24 @@ TEST_F(ScriptTestMode, AMissingIncludeFails)
     EXPECT_NE(err.find("AS Error: #include"), std::string::npos) << err;
 }
 
+// Building a module runs its global initialisers; one that never returns is stopped and counts as an error.
+TEST_F(ScriptTestMode, AGlobalInitialiserThatNeverEndsFailsTheTestInsteadOfHangingIt)
+{
+    capScriptTimeLimits(std::chrono::milliseconds(200));
+    write("Game Data/scripts/server/hang.as", "int forever() { while (true) {} return 0; }\nint x = forever();\n");
+    EXPECT_EQ(runMode(false), 1);
+    capScriptTimeLimits(std::chrono::milliseconds(0));
+    EXPECT_NE(err.find("Failed to initialize the global variables of module \"hang\": it ran for more than 0.2 "
+                       "seconds"),
+              std::string::npos)
+        << err;
+}
+
 TEST_F(ScriptTestMode, DumpApiWritesBothEnginesPages)
 {
     EXPECT_EQ(runMode(true), 0) << err;
     for (const char* side : {"api/server/", "api/client/"}) {
+        SCOPED_TRACE(side);
         const std::string prefix = side;
         EXPECT_NE(page(prefix + "index.html").find("<a href='class.XMLReader.html'>XMLReader</a>"), std::string::npos);
         EXPECT_NE(page(prefix + "global.html").find("void printVals()"), std::string::npos);

@@ -10,12 +10,12 @@
 #include "app/session_state.h"
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
-#include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "script/internal/utility_script_api.h"
 #include "script/script_data_files.h"
 #include "script/script_links.h"
 #include "tests/script/script_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;
@@ -30,9 +30,6 @@ FakeEmpire validEmpire{true}, placeholderEmpire{false};
 FakeEmpire* empireById(int id) { return id == 1 ? &validEmpire : id == 2 ? &placeholderEmpire : nullptr; }
 const FakeEmpire& standIn(const empire& e) { return reinterpret_cast<const FakeEmpire&>(e); }
 
-std::string logged;
-void collect(const char* text) { logged += text; }
-
 class UtilityScriptTest : public qvtest::ScriptFixture {
 protected:
     void SetUp() override
@@ -46,12 +43,10 @@ protected:
         registerEvaluateFormulaOn(engine);
         registerUtilityScript(engine, ScriptSide::client);
         ASSERT_TRUE(messages.empty()) << messageText();
-        logged.clear();
-        ASSERT_TRUE(addLogSink(collect));
+        log.clear();
     }
     void TearDown() override
     {
-        removeConsoleLogSink(collect);
         scriptEmpireLink.install(nullptr);
         scriptNetworkLink.install(nullptr);
         scriptAudioLink.install(nullptr);
@@ -59,6 +54,8 @@ protected:
         scriptGuiLink.install(nullptr);
         setGameTime(0);
     }
+
+    qvtest::LogCapture log;
 };
 
 TEST_F(UtilityScriptTest, IntegerSetKeepsOrderAndASafePosition)
@@ -138,7 +135,7 @@ TEST_F(UtilityScriptTest, LoggingAndDie)
                          void g() { die(""); }
                          void h() { die("stopped here"); })"));
     run("void f()");
-    EXPECT_EQ(logged, "bad thing\n");
+    EXPECT_EQ(log.text(), "bad thing\n");
     EXPECT_EQ(exceptionOf("void g()"), "Script called die()");
     EXPECT_EQ(exceptionOf("void h()"), "stopped here");
 }
@@ -206,6 +203,7 @@ TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
     scriptNetworkLink.install(&network);
     ASSERT_TRUE(build("void f(int id) { playAsEmpire(getEmpire(id)); }"));
     for (const auto& c : {std::pair{9, false}, std::pair{2, false}, std::pair{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "empire " << c.first);
         requested = nullptr;
         asIScriptContext* call = engine->CreateContext();
         call->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));

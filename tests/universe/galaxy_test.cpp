@@ -29,6 +29,7 @@ TEST_F(Galaxy, QuadTreeIsSizedToTheSpreadOfTheSystems)
         {{{-400, 0, 300}, {500, 0, -200}}, 3000.f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         objGalaxy& g = makeGalaxy(c.positions);
         g.finishSetup(false);
         EXPECT_FLOAT_EQ(g.getQuadTree().halfSize, c.half);
@@ -59,6 +60,23 @@ TEST_F(Galaxy, SystemsAtIdenticalCentresAreSeparatedAndTheRepairEnds)
     for (unsigned i = 0; i < g.getSystemCount(); ++i)
         for (unsigned j = i + 1; j < g.getSystemCount(); ++j)
             EXPECT_GT((g.getSystem(i)->position - g.getSystem(j)->position).getLength(), 160.f) << i << "," << j;
+}
+
+// Crowds (a thousand systems at one point, hundreds on a line, as a careless map makes them) used to keep the
+// pairwise repair busy for minutes. They must end apart, and a system away from every crowd must not move.
+TEST_F(Galaxy, CrowdsEndApartAndSystemsAwayFromThemStay)
+{
+    std::vector<irr::core::vector3df> positions(1000, irr::core::vector3df(0, 0, 0));
+    for (int i = 0; i < 400; ++i)
+        positions.push_back({float(i) * 50.f, 0, 90000.f});
+    positions.push_back({-90000, 0, -90000});
+    objGalaxy& g = makeGalaxy(positions);
+    g.finishSetup(true);
+    const unsigned count = g.getSystemCount();
+    for (unsigned i = 0; i < count; ++i)
+        for (unsigned j = i + 1; j < count; ++j)
+            ASSERT_GT((g.getSystem(i)->position - g.getSystem(j)->position).getLength(), 160.f) << i << "," << j;
+    EXPECT_EQ(g.getSystem(count - 1)->position, irr::core::vector3df(-90000, 0, -90000));
 }
 
 TEST_F(Galaxy, AShipFlyingIntoASystemBecomesItsChildAtTheNextTick)
@@ -126,6 +144,7 @@ TEST_F(Galaxy, SystemTickVisitsEachChildOnceFromARandomStartThenBackDown)
         objects.back()->onTick = [&order, i](CountingObject&, float) { order.push_back(i); };
     }
     for (int pass = 1; pass <= 20; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
         order.clear();
         setGameTime(pass * 0.1);
         system->tick(0.1f);
@@ -183,6 +202,7 @@ TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
     const Case cases[] = {{2.f, 20.f, false}, {2.f, 20.001f, true}, {0.f, 1000.f, false}};
     double now = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", enemy " << c.enemy);
         empires.ratio = c.ratio;
         theirs.militaryStrength = c.enemy;
         for (int t = 0; t < 2; ++t) { // two ticks: the cursor visits both empires
@@ -206,6 +226,7 @@ TEST_F(Galaxy, EachEmpiresContestIsEvaluatedEveryNthTick)
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     for (int t = 0; t < 16; ++t) {
+        SCOPED_TRACE(testing::Message() << "tick " << t);
         EXPECT_EQ(system->getEmpireCursor(), t % 8);
         setGameTime((t + 1) * 0.1);
         system->tick(0.1f);
@@ -251,6 +272,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
     gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* star = new objStar();
         star->setParent(g.getSystem(0));
         addObject(g.getSystem(0), {100, 0, 0});

@@ -66,6 +66,8 @@ TEST_F(FlightTest, TheVelocityChangePerTickIsCappedAtTheAcceleration)
     };
     for (const Case c : {Case{0.5f, 1, 1, 1e35f, 0.5f}, Case{100, 1, 1, 1e35f, std::sqrt(200.f)},
                          Case{0.5f, 4, 2, 1e35f, 1.0f}, Case{0.5f, 4, 1, 0.5f, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << ", thrust " << c.thrust << ", mass " << c.mass
+                                        << ", limit " << c.limit);
         Body* ship = addShip({0, 0, 0}, c.thrust);
         ship->setBaseMass(c.mass);
         moverOf(ship).setAccelerationLimit(c.limit);
@@ -80,6 +82,7 @@ TEST_F(FlightTest, TheVelocityChangePerTickIsCappedAtTheAcceleration)
 TEST_F(FlightTest, AMoverWithoutThrustDriftsAndLosesOneUnitOfSpeedPerSecond)
 {
     for (const float limitless : {0.f, 1.f}) {
+        SCOPED_TRACE(limitless > 0 ? "zero acceleration limit" : "no thrust");
         Body* ship = addShip({0, 0, 0}, limitless);
         if (limitless > 0)
             moverOf(ship).setAccelerationLimit(0); // a zero limit is as good as no thrust
@@ -179,6 +182,7 @@ TEST_F(FlightTest, InterceptTimeIsTheFirstRootOfThePursuitPolynomial)
         {{200, 0, 50}, {0, 5, 0}, {0, -1, 1}, 25},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         Body* target = addBody(kindHulled, c.dP, std::make_unique<DriftMover>(true));
         target->velocity = c.targetVelocity;
         target->acceleration = c.targetAcceleration;
@@ -203,8 +207,10 @@ TEST_F(FlightTest, InterceptTimeIsZeroForTargetsThatCannotMoveOrOrbit)
     Body* parked = addBody(kindHulled, {500, 0, 0}, std::move(orbiting));
     Body* ship = addShip({0, 0, 0}, 10);
     for (generic_object* target : {static_cast<generic_object*>(still), static_cast<generic_object*>(bare),
-                                   static_cast<generic_object*>(parked)})
+                                   static_cast<generic_object*>(parked)}) {
+        SCOPED_TRACE(target == still ? "still" : target == bare ? "bare" : "parked");
         EXPECT_EQ(interceptTime(*ship, *target, 10), 0);
+    }
 }
 
 TEST_F(FlightTest, AMovingTargetIsLedByItsMotionOverTheInterceptTime)
@@ -325,6 +331,7 @@ TEST_F(FlightTest, ALostTargetIsDroppedAndTheShipStopsWhereItIs)
 TEST_F(FlightTest, RotationFollowsTheThrustOrTheAimLine)
 {
     for (const bool faceAim : {false, true}) {
+        SCOPED_TRACE(faceAim ? "facing its aim" : "not facing its aim");
         Body* ship = addShip({0, 0, 0}, 10);
         moverOf(ship).setFaceAim(faceAim);
         ship->velocity.set(0, 0, -5); // the thrust goes mostly sideways to turn toward +x

@@ -114,6 +114,7 @@ TEST_F(ParkTest, AutoParkOutsideASystemOrWhileReparentingStopsTheOrbit)
     Body* planet = addBody(kindPlanet, {5, 0, 0}, nullptr, 10);
     leaving->setFlag(objForceReparent, true);
     for (Body* ship : {inGalaxy, leaving}) {
+        SCOPED_TRACE(ship == inGalaxy ? "in the galaxy" : "leaving");
         moverOf(ship).orbitAround(planet, *ship);
         ASSERT_TRUE(moverOf(ship).isOrbiting());
         server.sent.clear();
@@ -192,6 +193,7 @@ TEST_F(ParkTest, NewDestinationsLeaveAnOrbitOnlyWithThrust)
     };
     for (const Case c : {Case{1, 0, true}, Case{1, 1, true}, Case{1, 2, true}, Case{0, 0, false},
                          Case{0.00005f, 1, false}, Case{0.0001f, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << "thrust " << c.thrust << ", order " << c.order);
         Body* planet = addBody(kindPlanet, {0, 0, 0}, nullptr, 30);
         Body* ship = addParkedShip({40, 0, 0}, c.thrust);
         MobileMover& mover = moverOf(ship);

@@ -71,6 +71,7 @@ TEST_F(MoverMessageTest, AnOrbitStartTravelsInNetworkByteOrder)
 TEST_F(MoverMessageTest, OrbitChangesRoundTrip)
 {
     for (const uint32_t uid : {1u, 0x7fffu, 0x8000u, 0xfffffffeu}) {
+        SCOPED_TRACE(testing::Message() << "uid " << uid);
         BitStream out;
         writeOrbitStarted(out, uid, orbit);
         writeOrbitStopped(out, uid);
@@ -102,6 +103,7 @@ TEST_F(MoverMessageTest, ShortOrForeignMessagesAreDropped)
     }
     for (const std::vector<unsigned char>& foreign :
          {std::vector<unsigned char>{137, 0, 77, 4}, std::vector<unsigned char>{138, 0, 77, 2}}) {
+        SCOPED_TRACE(testing::Message() << "first byte " << int(foreign[0]));
         BitStream in(foreign.data(), foreign.size(), false);
         OrbitChange change;
         EXPECT_FALSE(readOrbitChange(in, change));

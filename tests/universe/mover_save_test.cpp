@@ -147,6 +147,7 @@ TEST_F(MoverSaveTest, EveryKindOfMoverRoundTripsByteForByte)
          }},
     };
     for (const auto& [what, make] : makers) {
+        SCOPED_TRACE(what);
         std::unique_ptr<MoveHandler> original = make();
         if (auto* m = dynamic_cast<MobileMover*>(original.get()); m && m->getOffsetMode()) {
             // Latch the formation the way the tick does.
@@ -325,8 +326,9 @@ TEST_F(MoverSaveTest, EveryTruncatedRecordFailsAsUnexpectedEOF)
     OrbitMover orbit;
     for (const std::string& full : {saveBytes(mover), saveBytes(orbit)}) {
         for (size_t length = 0; length < full.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << "cut at " << length << " of " << full.size());
             const auto [code, message] = errorOf(full.substr(0, length));
-            ASSERT_EQ(code, 4) << "cut at " << length << " of " << full.size();
+            ASSERT_EQ(code, 4);
             ASSERT_EQ(message, "Unexpected EOF");
         }
     }

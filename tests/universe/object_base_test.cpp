@@ -18,8 +18,10 @@ TEST_F(ObjectBase, NewObjectHoldsFourReferencesAndLinksToItself)
     auto* object = new CountingObject();
     EXPECT_EQ(object->getUID(), expectedUID);
     EXPECT_EQ(object->getRefCount(), 4);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "neighbour " << i);
         EXPECT_EQ(object->getNeighbour(i), object);
+    }
     EXPECT_EQ(findObjectByID(object->getUID()), object);
     EXPECT_TRUE(object->isValid());
     object->kill(false);
@@ -52,6 +54,7 @@ TEST_F(ObjectBase, ObjectsThatRallyToEachOtherAreFreedWhenBothDie)
 TEST_F(ObjectBase, QueuedDestructionHappensAtTheNextTickWithItsSilence)
 {
     for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* object = new CountingObject();
         object->addRef();
         std::thread script([&] { object->queueDestroy(silent); });
@@ -171,6 +174,7 @@ TEST_F(ObjectBase, AnUndockedImmobileShipStaysWithinTheRadiusSumPlusThirty)
     carrier->radius = 40;
     carrier->bayCapacity = 1000;
     for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(testing::Message() << "ship " << i);
         CountingObject* ship = addObject(g.getSystem(0), {}, std::make_unique<DriftMover>(false));
         ship->radius = 3;
         ASSERT_TRUE(dockObject(carrier, ship));

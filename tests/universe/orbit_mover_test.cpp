@@ -48,6 +48,7 @@ TEST_F(OrbitTest, AnOrbitMoverTracesItsEllipseOverAYear)
     tickMover(comet, 0); // places it at the start of the year
     const vector3df start = comet->position;
     for (int i = 1; i <= 500; ++i) {
+        SCOPED_TRACE(testing::Message() << "tick " << i);
         const vector3df before = comet->position;
         tickMover(comet, dt);
         // Undo the disc's turn: the local point must lie on the ellipse with the width and depth axes, its height
@@ -174,6 +175,7 @@ TEST_F(OrbitTest, ALostCentreLeavesTheObjectCirclingWhereItWas)
     EXPECT_LE(moon->position.getDistanceFrom(centreAt + reference.orbitOffset(0) + vector3df(1, 2, 3)), 1e-3f);
     // From now on it circles the fixed point `offset` at the same distance.
     for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(testing::Message() << "tick " << i);
         tickMover(moon, 1);
         ASSERT_NEAR((moon->position - orbit.offset).getLength(), (centreAt + reference.orbitOffset(0)).getLength(),
                     1e-2f);

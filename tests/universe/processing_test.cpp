@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/log.h"
+#include "tests/support/wait_until.h"
 #include "tests/universe/universe_fixture.h"
 
 using namespace qvtest;
@@ -83,6 +84,7 @@ TEST_F(Processing, SystemsAreSharedOutWithTheRemainderToTheLastWorker)
 TEST_F(Processing, SystemTicksFollowGameTimeAtSpeedsOneAndTen)
 {
     for (double speed : {1.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
         objects.clear();
         objGalaxy& g = populate(6, 3);
         startSystemProcessing(g, 3);
@@ -165,7 +167,7 @@ TEST_F(Processing, AWorkerWhoseTickThrowsLogsAndCarriesOn)
         setGameTime(i * 0.1);
         waitUntilIdle(g);
     }
-    EXPECT_NE(log.get().find("Thread crashed with non-descript error, attempting to recover.\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Thread crashed with non-descript error, attempting to recover.\n"), std::string::npos);
     EXPECT_GE(objects[3]->ticks.load(), 9) << "the worker went on after the crash";
     EXPECT_TRUE(tryLockSystem(g.getSystem(0))) << "the crashed pass gave the system back";
     unlockSystem(g.getSystem(0));
@@ -183,8 +185,7 @@ TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
         };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
-    while (tickedThisPass.load() == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(waitUntil([&] { return tickedThisPass.load() > 0; })) << "the worker never began its pass";
     lockSystem(g.getSystem(0), true);
     const int whenHandedOver = tickedThisPass.load();
     unlockSystem(g.getSystem(0));
@@ -202,14 +203,12 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
     std::atomic<bool> inTick{false}, release{false};
     drifter->onTick = [&](CountingObject&, float) {
         inTick = true;
-        while (!release.load())
-            std::this_thread::yield();
+        EXPECT_TRUE(waitUntil([&] { return release.load(); })) << "the galaxy tick was never let go";
     };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
     std::thread galaxyWorker = tickGalaxyOnAThread(g);
-    while (!inTick.load())
-        std::this_thread::yield();
+    ASSERT_TRUE(waitUntil([&] { return inTick.load(); })) << "the galaxy never ticked the drifter";
     std::atomic<bool> pauseReturned{false};
     std::thread saver([&] {
         initThreadData();
@@ -243,8 +242,7 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickWithoutWorkers)
     };
     setGameTime(0.1);
     std::thread galaxyWorker = tickGalaxyOnAThread(g);
-    while (!inTick.load())
-        std::this_thread::yield();
+    ASSERT_TRUE(waitUntil([&] { return inTick.load(); })) << "the galaxy never ticked the system";
     pauseSystemProcessing(g);
     pauseReturned = true;
     galaxyWorker.join();
@@ -312,9 +310,12 @@ TEST_F(Processing, APauseRightAfterAResumeWaitsForTheWorkerToParkAgain)
     ASSERT_EQ(sigaction(SIGUSR2, &held, &old), 0);
     heldThread::entered = false;
     heldThread::release = false;
+    ASSERT_NE(workerThread.load(), pthread_t{}) << "the worker never ticked";
     ASSERT_EQ(pthread_kill(workerThread.load(), SIGUSR2), 0);
-    while (!heldThread::entered.load())
-        std::this_thread::yield();
+    if (!waitUntil([] { return heldThread::entered.load(); })) {
+        heldThread::release = true; // in case the signal comes after all
+        FAIL() << "the worker never took the signal";
+    }
 
     resumeSystemProcessing(g);
     std::atomic<bool> pausedAgain{false};

@@ -41,7 +41,7 @@ TEST_F(Registry, LookupsOfUnknownUIDsFindNothingAndAddNothing)
 TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
 {
     reportLeakedObjects();
-    EXPECT_EQ(log->get(), "") << "an empty registry reports nothing";
+    EXPECT_EQ(log->text(), "") << "an empty registry reports nothing";
 
     auto* first = new CountingObject();
     first->name = L"First";
@@ -49,7 +49,7 @@ TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
     second->name = L"Second";
     registerObject(first->getUID(), second); // the second now also stands under the first's UID
     reportLeakedObjects();
-    EXPECT_EQ(log->get(), "2 objects have not been deleted\n"
+    EXPECT_EQ(log->text(), "2 objects have not been deleted\n"
                         " Second (4 refs) (mismatched UID!)\n"
                         " Second (4 refs)\n");
     // Killing the first must not erase the entry that names the second.
@@ -66,13 +66,13 @@ TEST_F(Registry, DeletionTraceNamesTheKind)
     auto* object = new CountingObject();
     object->name = L"Rock";
     object->kill(true);
-    EXPECT_NE(log->get().find("Deleting Object 'Rock' located at 0x"), std::string::npos) << log->get();
+    EXPECT_NE(log->text().find("Deleting Object 'Rock' located at 0x"), std::string::npos) << log->text();
     log->clear();
     auto* g = new objGalaxy();
     g->kill(true);
     galaxyTearingDown.store(false);
-    EXPECT_NE(log->get().find("Deleting Galaxy located at 0x"), std::string::npos) << log->get();
-    EXPECT_EQ(log->get().find("'Galaxy'"), std::string::npos);
+    EXPECT_NE(log->text().find("Deleting Galaxy located at 0x"), std::string::npos) << log->text();
+    EXPECT_EQ(log->text().find("'Galaxy'"), std::string::npos);
 }
 
 // Threads make, look up, keep and kill objects at once; every lookup that succeeds must hold a live object.

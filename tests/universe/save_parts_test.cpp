@@ -5,6 +5,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"
+#include "tests/universe/save_part_files.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/oddity.h"
 #include "universe/star.h"
@@ -43,25 +44,10 @@ protected:
         UniverseTest::TearDown();
     }
 
-    // Writes a save holding what `write` puts after the header, stamped with `version`.
     template <class Write>
     void writeFile(int32_t version, Write write)
     {
-        SaveFileWriter out(file);
-        out.writeDescription(L"Test", L"today");
-        write(out);
-        ASSERT_TRUE(out.commit());
-        std::fstream patch(file, std::ios::in | std::ios::out | std::ios::binary);
-        patch.seekp(4);
-        patch.write(reinterpret_cast<const char*>(&version), 4);
-    }
-
-    // What the load driver does with the file's common-string section.
-    void loadCommonStringTable()
-    {
-        clearLoadCommonStrings();
-        for (const std::wstring* text : listCommonStrings())
-            addLoadCommonString(text);
+        writeSavePart(file, version, write);
     }
 
     TwoEmpires empires;

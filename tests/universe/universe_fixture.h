@@ -4,14 +4,13 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/session_state.h"
-#include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "tests/support/log_capture.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -55,47 +54,6 @@ public:
 
 private:
     bool movable;
-};
-
-// Collects the log's lines while it lives (one at a time: the log has one sink slot for it).
-class LogCapture {
-public:
-    LogCapture()
-    {
-        text().clear();
-        addLogSink(sink);
-    }
-    ~LogCapture() { removeConsoleLogSink(sink); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::string get() const
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        return text();
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        text().clear();
-    }
-
-private:
-    static std::mutex& lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::string& text()
-    {
-        static std::string t;
-        return t;
-    }
-    static void sink(const char* line)
-    {
-        std::lock_guard<std::mutex> hold(lock());
-        text() += line;
-    }
 };
 
 // Every test starts with an empty registry and no teardown flag, and must leave the registry empty again.

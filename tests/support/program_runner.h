@@ -1,4 +1,4 @@
-// Starting the real program (and an X server for it) from end-to-end tests.
+// Starting the real program from end-to-end tests: one run to its end, or a running program a test talks to.
 #pragma once
 #include <sys/types.h>
 
@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace qvtest {
 
@@ -18,15 +20,9 @@ std::string programPath();
 std::map<std::string, std::string> homeEnvironment(
     const std::filesystem::path& home, const std::string& display = "", const std::string& frames = "");
 
-// How a program run ended.
-struct ProgramEnd {
-    bool ended = false; // false: still running when the wait gave up (it was killed then)
-    int exitCode = -1; // when it exited
-    int signal = 0; // when a signal ended it
-};
-
 // The program (`program`, by default the one under test) started with the test's environment plus `environment`
 // (an empty value removes the variable); its standard output and error go to files that failure messages show.
+// Destroying it kills the program if it still runs.
 class RunningProgram {
 public:
     RunningProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
@@ -38,7 +34,8 @@ public:
     bool started() const { return pid > 0; }
     // Why the start failed; empty when it started.
     const std::string& problem() const { return why; }
-    pid_t id() const { return pid; }
+    // Sends a signal to the program while it runs; false when it is not running (never started, or waited for).
+    bool signal(int number) const;
     // Waits at most `limit`; a program still running then is killed and reported as not ended. A program that
     // never started fails the test at once, with the reason.
     ProgramEnd wait(std::chrono::seconds limit);
@@ -53,31 +50,22 @@ private:
     std::filesystem::path outputFolder;
 };
 
-// A private X server (Xvfb) on a free display, stopped when this goes.
-class XServer {
-public:
-    XServer();
-    ~XServer();
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    // Empty when the server could not be started; `problem` says why.
-    const std::string& display() const { return name; }
-    const std::string& problem() const { return why; }
-
-    struct Window {
-        unsigned long id = 0;
-        int width = 0, height = 0;
-    };
-    // Waits (at most `limit`) for a top-level window with the title; id 0 when none came.
-    Window waitForWindow(const std::string& title, std::chrono::seconds limit) const;
-    // Asks the window to close, as a window manager's close button does.
-    void closeWindow(const Window& window) const;
-
-private:
-    pid_t pid = -1;
-    std::string name;
-    std::string why;
+// How one run to the end went.
+struct ProgramRun {
+    ProgramEnd end;
+    std::string out, err; // standard output and standard error
+    std::string output() const { return out + err; }
 };
+
+struct RunOptions {
+    int expectedExit = 0; // the exit code the test wants
+    std::string program = programPath();
+    std::chrono::seconds limit{120};
+};
+
+// Runs the program to its end. The test fails (not fatally, with the program's output) unless the program started,
+// ended within the limit and exited with the expected code; a program that cannot start fails at once.
+ProgramRun runToExit(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+    const RunOptions& options = {});
 
 }

@@ -1,0 +1,29 @@
+// The ship hooks: the engine calls these for every ship and station. Each answer of true refuses what was about
+// to happen.
+
+// A new ship, and what built it (null for a ship made by a map or a script).
+void onCreate(HulledObj@ ship, Object@ builder)
+{
+}
+
+// Before a ship changes hands, while a game runs.
+bool onOwnerChange(HulledObj@ ship, Empire@ previous, Empire@ next)
+{
+	return false;
+}
+
+// Before a ship is destroyed, while a game runs.
+bool onDestroy(HulledObj@ ship, bool silent)
+{
+	return false;
+}
+
+// After a ship moved from one parent (a system, the galaxy or nothing) to another.
+void onReparent(HulledObj@ ship, Object@ from, Object@ to)
+{
+}
+
+// Every tick of a living ship.
+void tick(HulledObj@ ship, float seconds)
+{
+}

@@ -1,0 +1,197 @@
+// The universe's view of designs, subsystem instances and definitions, effectors and effect events.
+#include "design/design_universe_link.h"
+
+#include <memory>
+#include <vector>
+
+#include "design/effects.h"
+#include "design/hull_list.h"
+#include "design/subsystem_def.h"
+#include "foundation/named_values.h"
+#include "universe/design_link.h"
+#include "universe/generic_object.h"
+#include "universe/object_registry.h"
+#include "universe/order_link.h"
+
+namespace {
+
+// Events are made on every processing thread for every tick: each thread keeps the ones it released for reuse.
+thread_local std::vector<std::unique_ptr<EffectEvent>> spareEvents;
+
+const effector* effectorAt(const subSystem* instance, unsigned index)
+{
+    return instance && index < instance->effectors.size() ? &instance->effectors[index] : nullptr;
+}
+
+class DesignUniverseLink : public DesignLink {
+public:
+    void grab(hull_list* layout) override { layout->grab(); }
+    void drop(hull_list* layout) override { layout->drop(); }
+    unsigned subsystemCount(const hull_list* layout) const override { return layout->subsystemCount(); }
+    subSystem* slotSubSystem(const hull_list* layout, unsigned index) const override
+    {
+        return index < layout->slots.size() ? layout->slots[index].instance.get() : nullptr;
+    }
+    irr::core::vector2df slotPosition(const hull_list* layout, unsigned index) const override
+    {
+        return index < layout->slots.size() ? layout->slots[index].position : irr::core::vector2df();
+    }
+    unsigned effectorSubsystemCount(const hull_list* layout) const override { return layout->effectorSubsystems; }
+    DamageList damageList(const hull_list* layout, irr::core::vector2df point, bool preDamage) const override
+    {
+        const std::vector<int>* list = layout->damageList(point, preDamage);
+        return list ? DamageList{list->data(), unsigned(list->size())} : DamageList{};
+    }
+    bool mayTargetShips(const hull_list* layout) const override { return layout->settings.allowShipTargets; }
+    bool mayTargetPlanets(const hull_list* layout) const override { return layout->settings.allowPlanetTargets; }
+    bool multiTarget(const hull_list* layout) const override { return layout->settings.multiTarget; }
+    double layoutMass(const hull_list* layout) const override { return layout->mass; }
+    float layoutScale(const hull_list* layout) const override { return layout->scale(); }
+    int roleCode(const hull_list* layout) const override { return layout->roleCode; }
+    empire* layoutOwner(const hull_list* layout) const override { return layout->owner; }
+    // Designs carry no order descriptors yet: the unit keeps none of its old orders.
+    void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
+    {
+        if (ai)
+            orderLink->clearOrders(ai, true);
+    }
+    void applyDesignSettings(const hull_list* layout, ObjectAI* ai) override
+    {
+        orderLink->setStance(ai, layout->settings.defaultStance);
+        orderLink->setDefendRange(ai, layout->settings.defendRange);
+    }
+
+    const SubSystemDef* definitionOf(const subSystem* instance) const override
+    {
+        return instance ? instance->type : nullptr;
+    }
+    float durability(const subSystem* instance) const override { return instance ? instance->get_maxHP() : 0; }
+    float sizeValue(const subSystem* instance) const override { return instance ? instance->get_size() : 0; }
+    unsigned effectorCount(const subSystem* instance) const override
+    {
+        return instance ? unsigned(instance->effectors.size()) : 0;
+    }
+    float effectorRange(const subSystem* instance, unsigned index) const override
+    {
+        const effector* e = effectorAt(instance, index);
+        return e ? e->range : 0;
+    }
+    float effectorPotential(const subSystem* instance, unsigned index) const override
+    {
+        const effector* e = effectorAt(instance, index);
+        return e ? e->potentialDamage : 0;
+    }
+    // Effector definitions do not say yet which of them are weapons; the subsystem definition's flag does.
+    bool effectorIsWeapon(const subSystem* instance, unsigned index) const override
+    {
+        return effectorAt(instance, index) && instance->type->hasWeapon;
+    }
+    bool hasTag(const SubSystemDef* definition, const std::wstring& tag) const override
+    {
+        return definition && definition->hasTag(tag);
+    }
+    bool providesWeapon(const SubSystemDef* definition) const override { return definition && definition->hasWeapon; }
+    bool hasDamageReactions(const SubSystemDef* definition) const override
+    {
+        return definition && definition->hasDamageReactions();
+    }
+    bool hasPreDamageReactions(const SubSystemDef* definition) const override
+    {
+        return definition && definition->hasPreDamageReactions();
+    }
+    int tickRate(const SubSystemDef* definition) const override
+    {
+        return definition ? int(definition->tickRate) : TR_10;
+    }
+
+    void onBuilt(subSystem* instance, generic_object* object, SysRef& ref) override
+    {
+        if (instance)
+            instance->onBuilt(object, ref);
+    }
+    void onActivate(subSystem* instance, generic_object* object, SysRef& ref) override
+    {
+        if (instance)
+            instance->onActivate(object, ref);
+    }
+    void onDeactivate(subSystem* instance, generic_object* object, SysRef& ref) override
+    {
+        if (instance)
+            instance->onDeactivate(object, ref);
+    }
+    void tickSubSystem(subSystem* instance, EffectEvent& event, SysRef& ref) override
+    {
+        if (instance)
+            instance->tick(event, ref);
+    }
+
+    subSystem* makeStructure(const SubSystemDef* definition, generic_object* planet) override;
+    void deleteSubSystem(subSystem* instance) override { delete instance; }
+    void saveSubSystem(const subSystem* instance, SaveFileWriter& out) const override { instance->save(out); }
+    subSystem* loadSubSystem(SaveFileReader& in) const override { return subSystem::load(in).release(); }
+
+    // Effector definitions carry no conditions or weights yet: every target passes, and weighs 1 unless weights
+    // are required.
+    float evaluateTargetWeight(const subSystem* instance, unsigned index, generic_object* shooter,
+                               generic_object* target, bool requireWeights) const override
+    {
+        return target && effectorAt(instance, index) && !requireWeights ? 1.f : 0.f;
+    }
+
+    EffectEvent* acquireEvent(generic_object* source, generic_object* target, float time) override;
+    void releaseEvent(EffectEvent* event) override;
+    generic_object* eventSource(const EffectEvent& event) const override { return event.source; }
+    float eventAmount(const EffectEvent& event) const override { return event.amount; }
+    void setEventAmount(EffectEvent& event, float amount) override { event.amount = amount; }
+};
+
+// A structure is its definition evaluated at the planet's scale of 1.
+subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, generic_object* planet)
+{
+    if (!definition)
+        return nullptr;
+    NameSpaces spaces;
+    NamedValues object;
+    object.set(L"Scale", 1.f);
+    spaces.setSpace(&object, std::wstring(1, wchar_t(1)));
+    return new subSystem(*definition, spaces);
+}
+
+EffectEvent* DesignUniverseLink::acquireEvent(generic_object* source, generic_object* target, float time)
+{
+    std::unique_ptr<EffectEvent> event;
+    if (spareEvents.empty()) {
+        event = std::make_unique<EffectEvent>();
+    } else {
+        event = std::move(spareEvents.back());
+        spareEvents.pop_back();
+    }
+    event->source = source;
+    event->target = target;
+    event->amount = time;
+    if (source)
+        source->addRef();
+    if (target && target != source)
+        target->addRef();
+    return event.release();
+}
+
+void DesignUniverseLink::releaseEvent(EffectEvent* event)
+{
+    generic_object* source = event->source;
+    generic_object* target = event->target;
+    *event = EffectEvent();
+    spareEvents.emplace_back(event);
+    if (target && target != source)
+        releaseObject(target);
+    if (source)
+        releaseObject(source);
+}
+
+} // namespace
+
+void installUniverseDesignLink()
+{
+    static DesignUniverseLink link;
+    designLink.install(&link);
+}

@@ -1,0 +1,33 @@
+// Effector instances: one effector of a subsystem instance, evaluated for it, with its save record.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <vector>
+
+class effector_def;
+class SaveFileWriter;
+class SaveFileReader;
+
+// One effect an effector causes on its target: the effect's values and how long it lasts.
+struct caused_effect {
+    std::array<float, 6> values{};
+    float duration = 0;
+};
+
+// Script type `Effector`. Owned by its subsystem instance; read by the ships that fire it.
+class effector {
+public:
+    const effector_def* def = nullptr;
+    float range = 1000;
+    float projSpeed = 150;
+    float potentialDamage = 0;
+    std::vector<float> values;
+    std::vector<caused_effect> effects;
+
+    // range, projectile speed, potential damage, the values (a 16-bit count, then the floats) and the caused
+    // effects (a 16-bit count, then each duration and its six values).
+    void save(SaveFileWriter& out) const;
+    // Reads a record for an effector with `valueCount` values: SaveFileError 4 on a short file, 5 when the record
+    // holds fewer values than that.
+    void load(SaveFileReader& in, size_t valueCount);
+};

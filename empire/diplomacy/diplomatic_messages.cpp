@@ -1,0 +1,78 @@
+// Diplomatic messages between empires on one machine, and how their answers are settled.
+#include "empire/diplomacy/diplomatic_messages.h"
+
+#include <cstdio>
+
+#include "empire/diplomacy/diplomacy_network.h"
+#include "empire/diplomacy/diplomacy_strings.h"
+#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/empire.h"
+#include "empire/empire_network.h"
+#include "empire/internal/empire_ai_calls.h"
+#include "universe/network_link.h"
+
+std::wstring diplomacyNotice(const empire& sender, const empire& receiver, int topic, int mood, int attitude,
+                             const std::wstring* extra)
+{
+    wchar_t colour[16];
+    std::swprintf(colour, 16, L"%X#", unsigned(sender.color));
+    return L"#link:e" + std::to_wstring(int(static_cast<signed char>(sender.ID))) + L"#The #c:" + colour +
+           sender.name + L"#c# Empire has sent us a message:#link# " +
+           makeDiplomacyText(&sender, &receiver, topic, mood, attitude, extra);
+}
+
+void deliverDiplomaticMessage(empire& sender, empire& receiver, int topic, int mood, int attitude,
+                              const std::wstring* extra)
+{
+    const std::wstring notice = diplomacyNotice(sender, receiver, topic, mood, attitude, extra);
+    if (topic == DT_Peace || topic == DT_War)
+        receiver.queueDiplomacyMessage(new diplomacyMessage(topic, &sender));
+    receiver.addMiscMessage(notice);
+}
+
+void sendDiplomaticMessage(empire& sender, empire* receiver, int topic, int mood, int attitude,
+                           const std::wstring* extra)
+{
+    if (!receiver)
+        return;
+    if (networkLink->isClient())
+        return sendDiplomacyRequest(sender, *receiver, topic);
+    if (networkLink->isServer() && empireNetwork->hasRemotePlayer(*receiver)) {
+        diplomacyMessage sent(topic, &sender);
+        applyDiplomacyMessage(sent, *receiver);
+        return sendDiplomacyNotice(sender, *receiver, topic);
+    }
+    deliverDiplomaticMessage(sender, *receiver, topic, mood, attitude, extra);
+}
+
+void applyDiplomacyMessage(const diplomacyMessage& message, empire& receiver)
+{
+    if (message.topic == DT_War && message.from)
+        message.from->setEnemy(&receiver, true);
+}
+
+bool handleDiplomacyReply(empire& receiver, const diplomacyMessage& message)
+{
+    if (!message.finished)
+        return false;
+    if (message.topic == DT_Peace && message.response == DR_Accepted)
+        receiver.setEnemy(message.from, false);
+    if (message.response != DR_None) {
+        const int answer = message.response == DR_Accepted ? DT_Accept : DT_Reject;
+        receiver.addMessage(makeDiplomacyText(message.from, &receiver, answer, DM_Neutral, DA_Aggressive, nullptr),
+                            "diplomacy", 0, -1);
+    }
+    return true;
+}
+
+void empire::readDiplomaticInbox()
+{
+    for (auto at = diplomaticInbox.begin(); at != diplomaticInbox.end();) {
+        diplomacyMessage& message = **at;
+        offerToAI(*this, message);
+        if (handleDiplomacyReply(*this, message))
+            at = diplomaticInbox.erase(at);
+        else
+            ++at;
+    }
+}

@@ -1,0 +1,34 @@
+// What a whole session in the test program needs around it: the program's libraries registered, a null device of
+// 640 x 480 while it lives, and the settings of a quick session (no background, few processing threads).
+#pragma once
+#include <irrlicht/irrlicht.h>
+
+#include "app/config_settings.h"
+#include "app/process_state.h"
+#include "tests/entry/registered_libraries.h"
+
+namespace qvtest {
+
+class NullDeviceSession {
+public:
+    explicit NullDeviceSession(unsigned processingThreads = 1)
+    {
+        registerLibrariesOnce();
+        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        configSettings.uiThreadCount = processingThreads;
+        configSettings.bDisplayBackground = false;
+    }
+    ~NullDeviceSession()
+    {
+        if (engineDevice)
+            engineDevice->drop();
+        engineDevice = nullptr;
+    }
+    NullDeviceSession(const NullDeviceSession&) = delete;
+    NullDeviceSession& operator=(const NullDeviceSession&) = delete;
+
+    // False when no device could be made: the test cannot run a session.
+    bool ready() const { return engineDevice != nullptr; }
+};
+
+}

@@ -1,0 +1,154 @@
+// Files a user can tamper with: only regular files open (a named pipe never blocks), replacements are whole or
+// nothing, and per-user files that a full disk left empty get their defaults back.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/safe_files.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_home.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SafeFiles : public testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(dir); }
+    std::string at(const char* name) const { return (dir / name).string(); }
+    std::string pipe(const char* name) const
+    {
+        const std::string path = at(name);
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return path;
+    }
+
+    fs::path dir = qvtest::makeTempDir("qvsafe");
+};
+
+// Runs `body` in a child process whose files may not grow past `bytes` (a full disk, as the writer sees it: writes
+// fail with EFBIG), and returns what the body returned.
+template <class Body>
+bool onFullDisk(rlim_t bytes, Body&& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(SafeFiles, OnlyRegularFilesAreRead)
+{
+    qvtest::writeFileBytes(dir / "plain", "text");
+    qvtest::writeFileBytes(dir / "big", std::string(100, 'x'));
+    struct Case {
+        std::string path;
+        FileProblem expected;
+    } cases[] = {
+        {at("plain"), FileProblem::none},
+        {at("nothing"), FileProblem::missing},
+        {at("plain/below"), FileProblem::missing},
+        {pipe("pipe"), FileProblem::notRegular}, // would block an ordinary open for ever
+        {dir.string(), FileProblem::notRegular},
+        {"/dev/zero", FileProblem::notRegular},
+        {at("big"), FileProblem::tooLarge},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(readRegularFile(c.path, 50, bytes), c.expected) << c.path;
+        EXPECT_EQ(bytes, c.expected == FileProblem::none ? "text" : "") << c.path;
+    }
+}
+
+TEST_F(SafeFiles, OpeningForWritingNeverBlocksOrTruncatesAnotherKind)
+{
+    FileProblem problem = FileProblem::none;
+    // Nobody reads the pipe: a blocking open would wait for a reader for ever.
+    EXPECT_EQ(openRegularStream(pipe("log.txt"), "wb", problem), nullptr);
+    EXPECT_EQ(problem, FileProblem::notRegular);
+
+    qvtest::writeFileBytes(dir / "old.txt", "old contents");
+    std::FILE* file = openRegularStream(at("old.txt"), "wb", problem);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(problem, FileProblem::none);
+    std::fputs("new", file);
+    std::fclose(file);
+    EXPECT_EQ(qvtest::readFileBytes(dir / "old.txt"), "new") << "a regular file is emptied first";
+}
+
+TEST_F(SafeFiles, AReplacementIsWholeOrNothing)
+{
+    ASSERT_TRUE(writeFileReplacing(at("config.cfg"), "first"));
+    ASSERT_TRUE(writeFileReplacing(at("config.cfg"), "second"));
+    EXPECT_EQ(qvtest::readFileBytes(dir / "config.cfg"), "second");
+    EXPECT_FALSE(fs::exists(replacingTempName(at("config.cfg"))));
+
+    const std::string path = at("config.cfg");
+    EXPECT_FALSE(onFullDisk(4, [&] { return writeFileReplacing(path, "a text longer than the disk's room"); }));
+    EXPECT_EQ(qvtest::readFileBytes(dir / "config.cfg"), "second") << "the old file stays";
+    EXPECT_FALSE(fs::exists(replacingTempName(path))) << "no partial copy is left";
+
+    qvtest::writeFileBytes(replacingTempName(path), "left by a crash");
+    EXPECT_TRUE(writeFileReplacing(path, "third")) << "a stale temporary copy does not stop the next write";
+    EXPECT_EQ(qvtest::readFileBytes(dir / "config.cfg"), "third");
+}
+
+TEST_F(SafeFiles, UserFilesThatAreMissingEmptyOrUnreadableGetTheirDefaults)
+{
+    qvtest::writeFileBytes(dir / "empty.ini", "");
+    qvtest::writeFileBytes(dir / "edited.ini", "mine");
+    fs::create_directory(dir / "folder.ini");
+    struct Case {
+        std::string path;
+        UserFileState expected;
+        const char* afterwards; // null: left as it was
+    } cases[] = {
+        {at("missing.ini"), UserFileState::created, "defaults"},
+        {at("empty.ini"), UserFileState::created, "defaults"},
+        {at("edited.ini"), UserFileState::present, "mine"},
+        {pipe("pipe.ini"), UserFileState::unusable, nullptr},
+        {at("folder.ini"), UserFileState::unusable, nullptr},
+    };
+    for (const Case& c : cases) {
+        FileProblem problem = FileProblem::none;
+        EXPECT_EQ(ensureUserFile(c.path, "defaults", problem), c.expected) << c.path;
+        if (c.afterwards)
+            EXPECT_EQ(qvtest::readFileBytes(c.path), c.afterwards) << c.path;
+        else
+            EXPECT_EQ(problem, FileProblem::notRegular) << c.path;
+    }
+    // A first start on a full disk leaves nothing behind, so that the next start writes the defaults.
+    const std::string path = at("controls.cfg");
+    onFullDisk(0, [&] {
+        FileProblem problem = FileProblem::none;
+        return ensureUserFile(path, "defaults", problem) == UserFileState::created;
+    });
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SafeFiles, AFolderTakesFilesOnlyWhenOneCanBeWrittenAndKept)
+{
+    EXPECT_TRUE(folderTakesFiles(dir.string()));
+    EXPECT_TRUE(fs::is_empty(dir)) << "the check leaves nothing behind";
+    qvtest::writeFileBytes(dir / "file", "x");
+    EXPECT_FALSE(folderTakesFiles(at("file")));
+    EXPECT_FALSE(folderTakesFiles(at("missing")));
+    const std::string folder = dir.string();
+    EXPECT_FALSE(onFullDisk(0, [&] { return folderTakesFiles(folder); }));
+}

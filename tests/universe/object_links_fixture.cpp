@@ -1,0 +1,323 @@
+// The stand-in links of the planet and ship tests.
+#include "tests/universe/object_links_fixture.h"
+
+#include <algorithm>
+
+#include "foundation/save_file.h"
+
+namespace qvtest {
+
+FakeEmpires::FakeEmpires() : records{{1, true}, {2, true}, {255, false}} {}
+
+empire* FakeEmpires::get(int id) const
+{
+    for (const FakeEmpireRecord& r : records)
+        if (r.id == id)
+            return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&r));
+    return nullptr;
+}
+
+empire* FakeEmpires::empireAt(int index) const
+{
+    return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&records[index]));
+}
+
+namespace {
+const FakeEmpireRecord* record(const empire* e) { return reinterpret_cast<const FakeEmpireRecord*>(e); }
+} // namespace
+
+bool FakeEmpires::isValid(const empire* e) const { return e && record(e)->valid; }
+unsigned char FakeEmpires::idOf(const empire* e) const { return e ? (unsigned char)record(e)->id : 255; }
+unsigned FakeEmpires::ownBit(const empire* e) const { return isValid(e) ? 1u << record(e)->id : 0; }
+unsigned FakeEmpires::enemyMask(const empire* e) const { return e ? record(e)->enemies : 0; }
+
+void FakeEmpires::makeEnemies(empire* a, empire* b)
+{
+    const_cast<FakeEmpireRecord*>(record(a))->enemies |= ownBit(b);
+    const_cast<FakeEmpireRecord*>(record(b))->enemies |= ownBit(a);
+}
+
+void FakeEmpires::modifyStat(empire* e, const char* stat, int mode, double amount)
+{
+    stats[{e, stat}] += mode == 1 ? amount : -amount;
+}
+
+double FakeEmpires::stat(empire* e, const std::string& name) const
+{
+    auto at = stats.find({e, name});
+    return at == stats.end() ? 0 : at->second;
+}
+
+void FakeEmpires::addMessage(empire* e, const std::wstring& text, const char* category, int priority, double)
+{
+    messages.push_back({e, text, category, priority});
+}
+
+build_priorities* FakeEmpires::findBuildList(empire*, const std::wstring& name) const
+{
+    const_cast<FakeEmpires*>(this)->listLookups.push_back(name);
+    auto at = buildLists.find(name);
+    return at == buildLists.end() ? nullptr : at->second;
+}
+
+void FakeOrders::drop(ObjectAI* ai)
+{
+    if (--of(ai)->refs == 0)
+        delete of(ai);
+}
+
+void FakeOrders::clearOrders(ObjectAI* ai, bool)
+{
+    of(ai)->orders.clear();
+    ++of(ai)->clears;
+}
+
+ObjectAI* FakeOrders::createForwarderAI(generic_object*)
+{
+    auto* ai = new FakeAI;
+    ai->forwarder = true;
+    return reinterpret_cast<ObjectAI*>(ai);
+}
+
+bool FakeOrders::hasOrder(const ObjectAI* ai, int type) const
+{
+    const std::vector<int>& queue = of(ai)->orders;
+    return std::find(queue.begin(), queue.end(), type) != queue.end();
+}
+
+void FakeOrders::giveOrder(ObjectAI* ai, int type, bool clear)
+{
+    if (clear)
+        of(ai)->orders.clear();
+    of(ai)->orders.push_back(type);
+}
+
+float FakeOrders::itemProgress(const constructible* i) const
+{
+    return reinterpret_cast<const FakeItem*>(i)->progress;
+}
+
+void FakeOrders::deleteItem(constructible* i)
+{
+    delete reinterpret_cast<FakeItem*>(i);
+    ++itemsDeleted;
+}
+
+bool FakeOrders::evaluateBuildList(build_priorities*, generic_object*)
+{
+    ++buildListRuns;
+    return buildListResult;
+}
+
+namespace {
+// Each material the fake registry holds is one of these; everything else is the error material.
+irr::video::SMaterial* const errorMaterial = reinterpret_cast<irr::video::SMaterial*>(std::uintptr_t(16));
+irr::video::SMaterial* const heldMaterial = reinterpret_cast<irr::video::SMaterial*>(std::uintptr_t(32));
+} // namespace
+
+const irr::video::SMaterial* FakeGraphics::findMaterial(const std::wstring& name) const
+{
+    return materials.count(name) ? heldMaterial : errorMaterial;
+}
+
+bool FakeGraphics::isErrorMaterial(const irr::video::SMaterial* material) const { return material == errorMaterial; }
+
+timed_effect* FakeEffects::createTimedEffect(const EffectValue& effect, generic_object*, float duration, float delay,
+                                             generic_object* source, SysRef*, SysRef*, TimedEffectFlag)
+{
+    created.push_back({effect, duration, delay, source});
+    return reinterpret_cast<timed_effect*>(new FakeTimed{effect, duration, delay, source});
+}
+
+const effect_generic* FakeEffects::findEffectByName(const std::wstring& name) const
+{
+    return name == L"SpaceDamage" && knowsSpaceDamage ? spaceDamage() : nullptr;
+}
+
+subSystem* FakeDesign::slotSubSystem(const hull_list* l, unsigned i) const
+{
+    return i < of(l)->slots.size() ? reinterpret_cast<subSystem*>(&of(l)->slots[i]) : nullptr;
+}
+
+irr::core::vector2df FakeDesign::slotPosition(const hull_list* l, unsigned i) const
+{
+    return i < of(l)->positions.size() ? of(l)->positions[i] : irr::core::vector2df();
+}
+
+unsigned FakeDesign::effectorSubsystemCount(const hull_list* l) const
+{
+    return unsigned(std::count_if(of(l)->slots.begin(), of(l)->slots.end(),
+                                  [](const FakeSub& s) { return !s.def->effectors.empty(); }));
+}
+
+DamageList FakeDesign::damageList(const hull_list* l, irr::core::vector2df point, bool pre) const
+{
+    auto at = of(l)->lists.find({point.X, point.Y});
+    if (at == of(l)->lists.end())
+        return {};
+    const std::vector<int>& list = pre ? at->second.second : at->second.first;
+    return {list.data(), unsigned(list.size())};
+}
+
+void FakeDesign::applyDefaultOrders(const hull_list*, ObjectAI* ai)
+{
+    calls.push_back("defaultOrders");
+    FakeOrders::of(ai)->orders = {99};
+}
+
+unsigned FakeDesign::effectorCount(const subSystem* s) const
+{
+    return s ? unsigned(of(s)->def->effectors.size()) : 0;
+}
+
+bool FakeDesign::hasTag(const SubSystemDef* d, const std::wstring& tag) const { return d && of(d)->tags.count(tag); }
+
+void FakeDesign::note(const char* what, const subSystem* s)
+{
+    std::string name(of(s)->def->name.begin(), of(s)->def->name.end());
+    calls.push_back(std::string(what) + ":" + name);
+}
+
+void FakeDesign::tickSubSystem(subSystem* s, EffectEvent& event, SysRef& ref)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", double(of(event).amount));
+    std::string name(of(s)->def->name.begin(), of(s)->def->name.end());
+    calls.push_back("tick:" + name + ":" + text);
+    if (of(s)->def->onTick)
+        of(s)->def->onTick(of(event), ref);
+}
+
+void FakeDesign::runDamageReactions(subSystem* s, EffectEvent& event, SysRef& ref, DamageReaction kind)
+{
+    note(kind == DamageReaction::global ? "global" : "reaction", s);
+    if (of(s)->def->reaction)
+        of(s)->def->reaction(of(event), ref, kind);
+}
+
+subSystem* FakeDesign::makeStructure(const SubSystemDef* d, generic_object*)
+{
+    ++liveStructures;
+    return reinterpret_cast<subSystem*>(new FakeSub{of(d)});
+}
+
+void FakeDesign::deleteSubSystem(subSystem* s)
+{
+    if (!s)
+        return;
+    --liveStructures;
+    delete of(s);
+}
+
+void FakeDesign::saveSubSystem(const subSystem* s, SaveFileWriter& out) const
+{
+    auto at = std::find(knownDefs.begin(), knownDefs.end(), of(s)->def);
+    out.write(uint32_t(at - knownDefs.begin()));
+}
+
+subSystem* FakeDesign::loadSubSystem(SaveFileReader& in) const
+{
+    const uint32_t index = in.read<uint32_t>();
+    if (index >= knownDefs.size())
+        throw SaveFileError(6, "Invalid Sub System ID");
+    return const_cast<FakeDesign*>(this)->makeStructure(as(knownDefs[index]), nullptr);
+}
+
+bool FakeDesign::checkTargetConditions(const subSystem* s, unsigned i, generic_object*, generic_object* target) const
+{
+    const FakeEffector& e = of(s)->def->effectors[i];
+    return !e.condition || e.condition(target);
+}
+
+float FakeDesign::evaluateTargetWeight(const subSystem* s, unsigned i, generic_object* shooter,
+                                       generic_object* target, bool requireWeights) const
+{
+    if (!target || !checkTargetConditions(s, i, shooter, target))
+        return 0;
+    const FakeEffector& e = of(s)->def->effectors[i];
+    if (!e.weight)
+        return requireWeights ? 0.f : 1.f;
+    return e.weight(target);
+}
+
+void FakeDesign::fireEffectors(generic_object*, generic_object* target, subSystem* s, SysRef&)
+{
+    shots.push_back({of(s)->def, target});
+}
+
+EffectEvent* FakeDesign::acquireEvent(generic_object* source, generic_object* target, float time)
+{
+    ++liveEvents;
+    if (source)
+        source->addRef();
+    if (target && target != source)
+        target->addRef();
+    return &as(*new FakeEvent{source, target, time});
+}
+
+void FakeDesign::releaseEvent(EffectEvent* event)
+{
+    --liveEvents;
+    FakeEvent* e = &of(*event);
+    if (e->target && e->target != e->source)
+        releaseObject(e->target);
+    if (e->source)
+        releaseObject(e->source);
+    delete e;
+}
+
+hull_list* FakeDesign::findDesign(const empire*, int index) const
+{
+    return index >= 0 && size_t(index) < designTable.size() ? as(designTable[size_t(index)]) : nullptr;
+}
+
+void ObjectLinksTest::SetUp()
+{
+    UniverseTest::SetUp();
+    empireLink.install(&empires);
+    orderLink.install(&orders);
+    graphicsLink.install(&graphics);
+    effectLink.install(&effects);
+    designLink.install(&design);
+    gameStarted.store(true);
+    makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
+}
+
+void ObjectLinksTest::TearDown()
+{
+    gameStarted.store(false); // as a session's teardown clears it before the galaxy goes
+    UniverseTest::TearDown();
+    EXPECT_EQ(design.liveStructures, 0) << "a structure instance outlived its planet";
+    EXPECT_EQ(design.liveEvents, 0) << "an event was never released";
+    for (const auto& layout : layouts)
+        EXPECT_EQ(layout->refs, 1) << "a ship kept its design";
+    designLink.install(nullptr);
+    effectLink.install(nullptr);
+    graphicsLink.install(nullptr);
+    orderLink.install(nullptr);
+    empireLink.install(nullptr);
+}
+
+FakeLayout& ObjectLinksTest::layoutOf(std::vector<const FakeDef*> placed)
+{
+    layouts.push_back(std::make_unique<FakeLayout>());
+    FakeLayout& layout = *layouts.back();
+    std::vector<int> order;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        layout.slots.push_back({placed[i]});
+        layout.positions.push_back({float(i), 0});
+        order.push_back(int(i));
+    }
+    for (auto point : {std::pair<float, float>{4, 0}, {0, 4}, {-4, 0}, {0, -4}})
+        layout.lists[point] = {order, order};
+    return layout;
+}
+
+void ObjectLinksTest::advance(generic_object* object, float dt)
+{
+    if (generic_object* parent = object->getParent())
+        parent->time += dt;
+    object->tick(dt);
+}
+
+} // namespace qvtest

@@ -1,0 +1,356 @@
+// Stand-ins for the libraries above the universe that planets and ships reach through their links: empires,
+// designs with subsystems and effectors, AI handlers, effects and graphics. Each records what it was asked, so
+// that the tests can see the rules of the planet and ship code alone.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/universe/universe_fixture.h"
+#include "universe/design_link.h"
+#include "universe/effect_link.h"
+#include "universe/empire_link.h"
+#include "universe/graphics_link.h"
+#include "universe/order_link.h"
+#include "universe/sys_ref.h"
+
+namespace qvtest {
+
+// Empires 1 and 2 are real; 255 is the special empire that owns derelicts and free planets.
+struct FakeEmpireRecord {
+    int id;
+    bool valid;
+    unsigned enemies = 0;
+};
+
+class FakeEmpires : public EmpireLink {
+public:
+    FakeEmpires();
+    empire* get(int id) const;
+    empire* one() const { return get(1); }
+    empire* two() const { return get(2); }
+    empire* special() const { return get(255); }
+
+    int empireCount() const override { return 3; }
+    empire* empireAt(int index) const override;
+    empire* empireByID(int id) const override { return get(id); }
+    empire* noOwnerEmpire() const override { return special(); }
+    bool isValid(const empire* e) const override;
+    unsigned char idOf(const empire* e) const override;
+    const wchar_t* nameOf(const empire* e) const override { return L"empire"; }
+    unsigned ownBit(const empire* e) const override;
+    unsigned visionMask(const empire* e) const override { return ~0u; }
+    unsigned enemyMask(const empire* e) const override;
+    void registerObject(empire* e, generic_object* object) override { registered[e].insert(object); }
+    void unregisterObject(empire* e, generic_object* object) override { registered[e].erase(object); }
+    void modifyStat(empire* e, const char* stat, int mode, double amount) override;
+    void addMessage(empire* e, const std::wstring& text, const char* category, int priority, double time) override;
+    empire* playerEmpire() const override { return player; }
+    bool seesEverything(const empire* e) const override { return e && e == allSeeing; }
+    build_priorities* findBuildList(empire* e, const std::wstring& name) const override;
+
+    // Gains minus losses of each empire's statistic.
+    double stat(empire* e, const std::string& name) const;
+    void makeEnemies(empire* a, empire* b);
+
+    std::map<empire*, std::set<generic_object*>> registered;
+    std::map<std::pair<empire*, std::string>, double> stats;
+    struct Message {
+        empire* to;
+        std::wstring text;
+        std::string category;
+        int priority;
+    };
+    std::vector<Message> messages;
+    empire* player = nullptr;
+    empire* allSeeing = nullptr; // sees every object
+    std::map<std::wstring, build_priorities*> buildLists; // any empire's lists by name
+    std::vector<std::wstring> listLookups;
+
+private:
+    FakeEmpireRecord records[3];
+};
+
+// A handler: counted, with a stance, an order queue of types and a rating for targets.
+struct FakeAI {
+    int refs = 0;
+    bool forwarder = false;
+    int stance = 0;
+    float defendRange = -1;
+    std::vector<int> orders;
+    int clears = 0;
+    int designChanges = 0;
+    float rating = 1;
+};
+
+// A construction item with its progress.
+struct FakeItem {
+    float progress = 0;
+};
+
+class FakeOrders : public OrderLink {
+public:
+    static FakeAI* of(const ObjectAI* ai) { return reinterpret_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
+    static constructible* item(FakeItem* i) { return reinterpret_cast<constructible*>(i); }
+
+    void grab(ObjectAI* ai) override { ++of(ai)->refs; }
+    void drop(ObjectAI* ai) override;
+    void clearOrders(ObjectAI* ai, bool all) override;
+    ObjectAI* createUnitAI(generic_object* object) override { return reinterpret_cast<ObjectAI*>(new FakeAI); }
+    ObjectAI* createForwarderAI(generic_object* object) override;
+    bool hasOrder(const ObjectAI* ai, int type) const override;
+    void giveOrder(ObjectAI* ai, int type, bool clear) override;
+    int stance(const ObjectAI* ai) const override { return of(ai)->stance; }
+    void setStance(ObjectAI* ai, int value) override { of(ai)->stance = value; }
+    void setDefendRange(ObjectAI* ai, float range) override { of(ai)->defendRange = range; }
+    float rateTarget(const ObjectAI* ai, const generic_object*) const override { return of(ai)->rating; }
+    void designChanged(ObjectAI* ai) override { ++of(ai)->designChanges; }
+    float itemProgress(const constructible* i) const override;
+    void deleteItem(constructible* i) override;
+    bool startCheck(constructible*, generic_object*) override { return true; }
+    bool evaluateBuildList(build_priorities* list, generic_object* planet) override;
+
+    bool buildListResult = false;
+    int buildListRuns = 0;
+    int itemsDeleted = 0;
+};
+
+// A graphics object that records the explosions asked of it.
+struct FakeMesh {
+    int refs = 0;
+    struct ShipExplosion {
+        const subSystem* instance;
+        float angle, spread;
+    };
+    std::vector<ShipExplosion> shipExplosions;
+    std::vector<const subSystem*> planetExplosions;
+    std::vector<std::string> particles;
+    float effectValue = 0;
+};
+
+class FakeGraphics : public GraphicsLink {
+public:
+    static FakeMesh* of(graphicsObject* g) { return reinterpret_cast<FakeMesh*>(g); }
+    static graphicsObject* as(FakeMesh* m) { return reinterpret_cast<graphicsObject*>(m); }
+
+    void grab(graphicsObject* g) override { ++of(g)->refs; }
+    bool drop(graphicsObject* g) override { return --of(g)->refs == 0; }
+    void destroy(graphicsObject* g) override {} // the test owns the meshes
+    bool isMesh(const graphicsObject*) const override { return true; }
+    void attachShipParticles(graphicsObject* g, const subSystem* s, float angle, float spread) override
+    {
+        of(g)->shipExplosions.push_back({s, angle, spread});
+    }
+    void attachPlanetParticles(graphicsObject* g, const subSystem* s) override { of(g)->planetExplosions.push_back(s); }
+    void addObjectParticles(graphicsObject* g, const char* name) override { of(g)->particles.push_back(name); }
+    float meshEffectValue(const graphicsObject* g) const override
+    {
+        return of(const_cast<graphicsObject*>(g))->effectValue;
+    }
+    // A registry that holds the materials named in `materials`; every other name yields the error material.
+    const irr::video::SMaterial* findMaterial(const std::wstring& name) const override;
+    bool isErrorMaterial(const irr::video::SMaterial* material) const override;
+
+    std::set<std::wstring> materials;
+};
+
+// A timed effect as the fake effect link makes it.
+struct FakeTimed {
+    EffectValue value;
+    float duration, delay;
+    generic_object* source;
+};
+
+class FakeEffects : public EffectLink {
+public:
+    timed_effect* createTimedEffect(const EffectValue& effect, generic_object* target, float duration, float delay,
+                                    generic_object* source, SysRef*, SysRef*, TimedEffectFlag) override;
+    bool endedAtStart(const timed_effect*) const override { return false; }
+    void freeTimedEffect(timed_effect* effect) override { delete reinterpret_cast<FakeTimed*>(effect); }
+    bool tickTimedEffect(timed_effect*, float) override { return false; }
+    float remainingTime(const timed_effect* effect) const override
+    {
+        return reinterpret_cast<const FakeTimed*>(effect)->duration;
+    }
+    const effect_generic* findEffectByName(const std::wstring& name) const override;
+
+    static const effect_generic* spaceDamage() { return reinterpret_cast<const effect_generic*>(&spaceDamageTag); }
+    std::vector<FakeTimed> created;
+    bool knowsSpaceDamage = true;
+
+private:
+    static inline int spaceDamageTag = 0;
+};
+
+// The fake design records, handed to the universe as its opaque types.
+struct FakeEvent {
+    generic_object* source = nullptr;
+    generic_object* target = nullptr;
+    float amount = 0;
+    int state = ESC_NOCHANGE;
+};
+
+struct FakeEffector {
+    float range = 100;
+    float potential = 0;
+    bool weapon = true;
+    std::function<bool(generic_object* target)> condition; // none: every target passes
+    std::function<float(generic_object* target)> weight;   // none: no weight functions
+};
+
+struct FakeDef {
+    std::wstring name;
+    std::set<std::wstring> tags;
+    bool weapon = false;
+    bool damageReactions = false, preDamageReactions = false;
+    int rate = TR_10;
+    // Runs for each reaction of the subsystem's effects.
+    std::function<void(FakeEvent&, SysRef&, DamageReaction)> reaction;
+    // Runs in the subsystem's tick.
+    std::function<void(FakeEvent&, SysRef&)> onTick;
+    float durability = 10, size = 1;
+    std::vector<FakeEffector> effectors;
+};
+
+struct FakeSub {
+    const FakeDef* def;
+};
+
+struct FakeLayout {
+    int refs = 1;
+    std::vector<FakeSub> slots;
+    std::vector<irr::core::vector2df> positions;
+    // Each side's lists by impact point: {damage list, pre-damage list}.
+    std::map<std::pair<float, float>, std::pair<std::vector<int>, std::vector<int>>> lists;
+    bool ships = true, planets = true, multi = true;
+    double mass = 5;
+    float scale = 2;
+    int role = 5;
+    empire* owner = nullptr;
+    int index = -1;
+};
+
+class FakeDesign : public DesignLink {
+public:
+    static FakeLayout* of(const hull_list* l) { return reinterpret_cast<FakeLayout*>(const_cast<hull_list*>(l)); }
+    static hull_list* as(FakeLayout* l) { return reinterpret_cast<hull_list*>(l); }
+    static FakeSub* of(const subSystem* s) { return reinterpret_cast<FakeSub*>(const_cast<subSystem*>(s)); }
+    static const FakeDef* of(const SubSystemDef* d) { return reinterpret_cast<const FakeDef*>(d); }
+    static const SubSystemDef* as(const FakeDef* d) { return reinterpret_cast<const SubSystemDef*>(d); }
+    static FakeEvent& of(EffectEvent& e) { return reinterpret_cast<FakeEvent&>(e); }
+    static EffectEvent& as(FakeEvent& e) { return reinterpret_cast<EffectEvent&>(e); }
+
+    void grab(hull_list* l) override { ++of(l)->refs; }
+    void drop(hull_list* l) override { --of(l)->refs; }
+    unsigned subsystemCount(const hull_list* l) const override { return unsigned(of(l)->slots.size()); }
+    subSystem* slotSubSystem(const hull_list* l, unsigned i) const override;
+    irr::core::vector2df slotPosition(const hull_list* l, unsigned i) const override;
+    unsigned effectorSubsystemCount(const hull_list* l) const override;
+    DamageList damageList(const hull_list* l, irr::core::vector2df point, bool pre) const override;
+    bool mayTargetShips(const hull_list* l) const override { return of(l)->ships; }
+    bool mayTargetPlanets(const hull_list* l) const override { return of(l)->planets; }
+    bool multiTarget(const hull_list* l) const override { return of(l)->multi; }
+    double layoutMass(const hull_list* l) const override { return of(l)->mass; }
+    float layoutScale(const hull_list* l) const override { return of(l)->scale; }
+    int roleCode(const hull_list* l) const override { return of(l)->role; }
+    empire* layoutOwner(const hull_list* l) const override { return of(l)->owner; }
+    void applyDefaultOrders(const hull_list* l, ObjectAI* ai) override;
+    void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { FakeOrders::of(ai)->stance = 1; }
+
+    const SubSystemDef* definitionOf(const subSystem* s) const override { return s ? as(of(s)->def) : nullptr; }
+    float durability(const subSystem* s) const override { return of(s)->def->durability; }
+    float sizeValue(const subSystem* s) const override { return of(s)->def->size; }
+    unsigned effectorCount(const subSystem* s) const override;
+    float effectorRange(const subSystem* s, unsigned i) const override { return of(s)->def->effectors[i].range; }
+    float effectorPotential(const subSystem* s, unsigned i) const override
+    {
+        return of(s)->def->effectors[i].potential;
+    }
+    bool effectorIsWeapon(const subSystem* s, unsigned i) const override { return of(s)->def->effectors[i].weapon; }
+    bool hasTag(const SubSystemDef* d, const std::wstring& tag) const override;
+    bool providesWeapon(const SubSystemDef* d) const override { return d && of(d)->weapon; }
+    bool hasDamageReactions(const SubSystemDef* d) const override { return d && of(d)->damageReactions; }
+    bool hasPreDamageReactions(const SubSystemDef* d) const override { return d && of(d)->preDamageReactions; }
+    int tickRate(const SubSystemDef* d) const override { return d ? of(d)->rate : TR_10; }
+
+    void onBuilt(subSystem* s, generic_object*, SysRef&) override { note("built", s); }
+    void onActivate(subSystem* s, generic_object*, SysRef&) override { note("activate", s); }
+    void onDeactivate(subSystem* s, generic_object*, SysRef&) override { note("deactivate", s); }
+    void onConstruct(subSystem* s, generic_object*, SysRef&) override { note("construct", s); }
+    void onDestruct(subSystem* s, generic_object*, SysRef&) override { note("destruct", s); }
+    void onOwnerChange(subSystem* s, generic_object*, SysRef&, empire*, empire*) override { note("owner", s); }
+    void tickSubSystem(subSystem* s, EffectEvent& event, SysRef& ref) override;
+    void runDamageReactions(subSystem* s, EffectEvent& event, SysRef& ref, DamageReaction kind) override;
+
+    subSystem* makeStructure(const SubSystemDef* d, generic_object*) override;
+    void deleteSubSystem(subSystem* s) override;
+    void saveSubSystem(const subSystem* s, SaveFileWriter& out) const override;
+    subSystem* loadSubSystem(SaveFileReader& in) const override;
+
+    bool checkTargetConditions(const subSystem* s, unsigned i, generic_object*, generic_object* target) const override;
+    float evaluateTargetWeight(const subSystem* s, unsigned i, generic_object* shooter, generic_object* target,
+                               bool requireWeights) const override;
+    void fireEffectors(generic_object* shooter, generic_object* target, subSystem* s, SysRef&) override;
+
+    EffectEvent* acquireEvent(generic_object* source, generic_object* target, float time) override;
+    void releaseEvent(EffectEvent* event) override;
+    generic_object* eventSource(const EffectEvent& e) const override { return of(const_cast<EffectEvent&>(e)).source; }
+    float eventAmount(const EffectEvent& e) const override { return of(const_cast<EffectEvent&>(e)).amount; }
+    void setEventAmount(EffectEvent& e, float amount) override { of(e).amount = amount; }
+    int eventState(const EffectEvent& e) const override { return of(const_cast<EffectEvent&>(e)).state; }
+    void setEventState(EffectEvent& e, int state) override { of(e).state = state; }
+
+    int designIndex(const hull_list* l) const override { return of(l)->index; }
+    hull_list* findDesign(const empire* owner, int index) const override;
+
+    // "built:Armor" and the like, in call order.
+    std::vector<std::string> calls;
+    struct Shot {
+        const FakeDef* def;
+        generic_object* target;
+    };
+    std::vector<Shot> shots;
+    std::vector<FakeLayout*> designTable; // findDesign's answers by index
+    std::vector<const FakeDef*> knownDefs; // how the saved structures name their definitions
+    int liveStructures = 0;
+    int liveEvents = 0;
+
+private:
+    void note(const char* what, const subSystem* s);
+};
+
+// Every test starts with the fakes installed and a galaxy of two systems, and leaves nothing behind.
+class ObjectLinksTest : public UniverseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A definition that lives as long as the test's objects (until the galaxy has gone).
+    FakeDef& newDef(const std::wstring& name)
+    {
+        defs.emplace_back();
+        defs.back().name = name;
+        return defs.back();
+    }
+    // A layout of the given definitions in a row along the hull's x axis, every side listing them in order.
+    FakeLayout& layoutOf(std::vector<const FakeDef*> placed);
+    // Advances the object's parent clock and ticks the object by `dt`, as its system's tick would.
+    void advance(generic_object* object, float dt);
+    // A fresh damage event from `source` (may be null); the caller releases it with `release`.
+    FakeEvent hit(generic_object* source, float amount) { return FakeEvent{source, nullptr, amount}; }
+    solarSystem* system(unsigned i) { return galaxy->getSystem(i); }
+
+    FakeEmpires empires;
+    FakeOrders orders;
+    FakeGraphics graphics;
+    FakeEffects effects;
+    FakeDesign design;
+    std::vector<std::unique_ptr<FakeLayout>> layouts;
+    std::deque<FakeDef> defs;
+};
+
+} // namespace qvtest

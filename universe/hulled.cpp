@@ -1,0 +1,100 @@
+// The ship object: construction from a design, its records, and the queries over them.
+#include "universe/hulled.h"
+
+#include "universe/design_link.h"
+#include "universe/order_link.h"
+#include "universe/internal/ship_strength.h"
+
+namespace {
+const std::wstring damageState = L"Damage";
+constexpr float neverRetarget = 1e35f;
+constexpr int firstMilitaryRole = 5;
+
+// What owner changes and reparenting count of a ship: its design's scale squared, military from role 5 on.
+bool hulledStrength(const generic_object& object, ShipStrength& out)
+{
+    const hull_list* layout = static_cast<const objHulled&>(object).getHull();
+    if (!layout)
+        return false;
+    DesignLink& design = *designLink;
+    const float scale = design.layoutScale(layout);
+    out.strength = scale * scale;
+    out.military = design.roleCode(layout) >= firstMilitaryRole;
+    return true;
+}
+
+// The strength query belongs to the ship class: it is set wherever ships are linked in.
+const bool strengthInstalled = (shipStrengthOf = hulledStrength, true);
+} // namespace
+
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, hull_list* layout,
+                     unsigned objectUID)
+    : generic_object(std::move(moveHandler), nullptr, firstOwner, objectUID)
+{
+    systems.setup(layout);
+    setAI(orderLink->createUnitAI(this));
+    systems.applyToObject(this);
+    // The first owner arrives through the owner change, so that its statistics, registration and the design's
+    // default orders all follow.
+    owner = nullptr;
+    setOwner(firstOwner);
+    DesignLink& design = *designLink;
+    State& damage = getOrCreateState(damageState);
+    for (unsigned i = 0; i < systems.count(); ++i)
+        damage.max += design.durability(systems[i].system);
+    makeWeaponEntries();
+}
+
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, hull_list* layout, Bare)
+    : generic_object(std::move(moveHandler), nullptr, nullptr, 0), retargetTime(neverRetarget)
+{
+    systems.setup(layout);
+    systems.applyToObject(this);
+}
+
+objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUID, Loading)
+    : generic_object(std::move(moveHandler), nullptr, nullptr, objectUID)
+{
+}
+
+objHulled::~objHulled()
+{
+    for (weaponEntry& entry : weapons)
+        releaseTarget(entry);
+}
+
+int objHulled::getKind() const { return kindHulled; }
+
+void objHulled::makeWeaponEntries()
+{
+    DesignLink& design = *designLink;
+    weapons.clear();
+    for (unsigned i = 0; i < systems.count(); ++i) {
+        if (design.effectorCount(systems[i].system) == 0)
+            continue;
+        weaponEntry entry;
+        entry.sysRef = &systems[i];
+        entry.subsystemIndex = int(i);
+        weapons.push_back(entry);
+    }
+}
+
+SysRef* objHulled::getSubSystem(unsigned index) { return index < systems.count() ? &systems[index] : nullptr; }
+
+unsigned objHulled::getSubSystemCount() const { return systems.count(); }
+
+SysRef* objHulled::getDamagedSystem(const SysRef* after)
+{
+    int from = 0;
+    if (after) {
+        const int at = systems.indexOf(after);
+        if (at < 0)
+            return nullptr;
+        from = at + 1;
+    }
+    DesignLink& design = *designLink;
+    for (unsigned i = unsigned(from); i < systems.count(); ++i)
+        if (systems[i].HP < design.durability(systems[i].system))
+            return &systems[i];
+    return nullptr;
+}
