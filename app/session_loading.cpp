@@ -7,6 +7,7 @@
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
+#include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellGui.h"
@@ -183,6 +184,7 @@ void loadScriptsAndResources(GameSession& session)
     addCamera(session);
     waitForLoader();
     sessionEmpires->loadData();
+    sessionOrders->loadData();
 }
 
 void finishResources(GameSession& session)

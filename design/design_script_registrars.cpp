@@ -1,27 +1,23 @@
-// The ship design library's script registrars: empty until its script interface is written.
+// The ship design library's script registrars: effect events and the effector type names so far.
 #include "design/internal/design_script_registrars.h"
 
 #include <angelscript.h>
 
+#include "design/effects/event_script.h"
 #include "script/script_engines.h"
 
 using namespace AngelScript;
 
 void registerSubSystemTypes(bool) {}
 
-// So far the names that the object hooks' declarations use: the raiser owns every event, so scripts receive
-// handles they cannot count.
-void registerEventType()
+void registerSysRefType() {}
+
+// The types alone, so that effector function declarations can name them; their members come with the effector
+// instances.
+void registerEffectorTypes()
 {
     if (!serverEngine)
         return;
-    serverEngine->RegisterEnum("EventState");
-    serverEngine->RegisterEnumValue("EventState", "ESC_NOCHANGE", 0);
-    serverEngine->RegisterEnumValue("EventState", "ESC_DISABLE", 1);
-    serverEngine->RegisterEnumValue("EventState", "ESC_SKIP", 2);
-    serverEngine->RegisterObjectType("Event", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
 }
-
-void registerSysRefType() {}
-
-void registerEffectorTypes() {}

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "design/effects.h"
+#include "design/effects/effect.h"
+#include "design/effects/effector_def.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "foundation/named_values.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
-#include "universe/object_registry.h"
 #include "universe/order_link.h"
 
 namespace {
@@ -81,10 +81,12 @@ public:
         const effector* e = effectorAt(instance, index);
         return e ? e->potentialDamage : 0;
     }
-    // Effector definitions do not say yet which of them are weapons; the subsystem definition's flag does.
+    // The effector's definition says whether it is a weapon; one made without a definition goes by the subsystem's
+    // flag.
     bool effectorIsWeapon(const subSystem* instance, unsigned index) const override
     {
-        return effectorAt(instance, index) && instance->type->hasWeapon;
+        const effector* e = effectorAt(instance, index);
+        return e && (e->def ? e->def->isWeapon : instance->type->hasWeapon);
     }
     bool hasTag(const SubSystemDef* definition, const std::wstring& tag) const override
     {
@@ -138,12 +140,36 @@ public:
         return target && effectorAt(instance, index) && !requireWeights ? 1.f : 0.f;
     }
 
+    void runDamageReactions(subSystem* instance, EffectEvent& event, SysRef& ref, DamageReaction kind) override;
+
     EffectEvent* acquireEvent(generic_object* source, generic_object* target, float time) override;
     void releaseEvent(EffectEvent* event) override;
-    generic_object* eventSource(const EffectEvent& event) const override { return event.source; }
-    float eventAmount(const EffectEvent& event) const override { return event.amount; }
-    void setEventAmount(EffectEvent& event, float amount) override { event.amount = amount; }
+    generic_object* eventSource(const EffectEvent& event) const override { return event.obj; }
+    float eventAmount(const EffectEvent& event) const override { return event.damage; }
+    void setEventAmount(EffectEvent& event, float amount) override { event.damage = amount; }
+    int eventState(const EffectEvent& event) const override { return event.state; }
+    void setEventState(EffectEvent& event, int state) override { event.state = EventState(state); }
 };
+
+// The subsystem's effects react in order with the subsystem as the event's destination. A global reaction that
+// answers DISABLE or SKIP ends the subsystem's others; damage reactions all run, whatever they answer.
+void DesignUniverseLink::runDamageReactions(subSystem* instance, EffectEvent& event, SysRef& ref,
+                                            DamageReaction kind)
+{
+    if (!instance)
+        return;
+    event.setDest(&ref);
+    for (const effect_data& data : instance->effects) {
+        if (kind == DamageReaction::global) {
+            data.effect->OnGlobalDamage(event, data);
+            if (event.state == ESC_DISABLE || event.state == ESC_SKIP)
+                break;
+        } else {
+            data.effect->OnDamage(event, data);
+        }
+    }
+    event.setDest(nullptr);
+}
 
 // A structure is its definition evaluated at the planet's scale of 1.
 subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, generic_object* planet)
@@ -161,31 +187,19 @@ EffectEvent* DesignUniverseLink::acquireEvent(generic_object* source, generic_ob
 {
     std::unique_ptr<EffectEvent> event;
     if (spareEvents.empty()) {
-        event = std::make_unique<EffectEvent>();
+        event = std::make_unique<EffectEvent>(source, time, target);
     } else {
         event = std::move(spareEvents.back());
         spareEvents.pop_back();
+        event->reset(source, time, target);
     }
-    event->source = source;
-    event->target = target;
-    event->amount = time;
-    if (source)
-        source->addRef();
-    if (target && target != source)
-        target->addRef();
     return event.release();
 }
 
 void DesignUniverseLink::releaseEvent(EffectEvent* event)
 {
-    generic_object* source = event->source;
-    generic_object* target = event->target;
-    *event = EffectEvent();
+    event->setObjects(nullptr, nullptr); // lets go of its objects now, not when the thread ends
     spareEvents.emplace_back(event);
-    if (target && target != source)
-        releaseObject(target);
-    if (source)
-        releaseObject(source);
 }
 
 } // namespace

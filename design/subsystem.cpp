@@ -2,7 +2,7 @@
 // and the tick.
 #include "design/subsystem.h"
 
-#include "design/effects.h"
+#include "design/effects/effect.h"
 #include "design/subsystem_def.h"
 #include "foundation/named_values.h"
 #include "universe/generic_object.h"
@@ -14,7 +14,7 @@ namespace {
 const std::wstring ownValuesSpace(1, wchar_t(2));
 
 // The event's states are its target's, or its object's when it has no target.
-generic_object* stateHolder(const EffectEvent& event) { return event.target ? event.target : event.source; }
+generic_object* stateHolder(const EffectEvent& event) { return event.target ? event.target : event.obj; }
 
 // Evaluates a named list into the block, in the list's (name) order.
 void evaluateList(const NamedRegistry<Formula>& list, std::vector<float>& block, NameSpaces& spaces)
@@ -137,7 +137,7 @@ void subSystem::tick(EffectEvent& event, SysRef& ref)
                 return;
             }
         }
-        if (!payConsumption(object, event.amount))
+        if (!payConsumption(object, event.time))
             disable(object, ref);
     } else if (ref.state == SS_Disabled && canPay(object)) {
         changeRequired(object, 1.f);

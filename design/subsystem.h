@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/effector.h"
+#include "universe/effect_link.h"
 
 class SubSystemDef;
 class NameSpaces;
@@ -16,12 +17,6 @@ class EffectEvent;
 class SaveFileWriter;
 class SaveFileReader;
 struct SysRef;
-
-// An applied effect: the definition and its six values (only as many as the effect declares mean anything).
-struct effect_data {
-    const effect_generic* effect = nullptr;
-    std::array<float, 6> values{};
-};
 
 // Script type `subSystem`. Its numbers are fixed when it is built, copied or loaded. Owned by a design or a
 // planet; events and ticks run on the thread that ticks its object, under that object's system lock.

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "design/effects/effect.h"
+
 namespace {
 
 struct StandardValue {
@@ -68,6 +70,9 @@ void SubSystemDef::finalize()
         **place++ = info->index;
         first = false;
     }
+    for (const effect_forms& forms : effects)
+        if (forms.effect)
+            eventMask |= forms.effect->eventMask;
     // Sorted now, so that instances read them in name order without a lookup that would write.
     for (NamedRegistry<Formula>* list : {&costs, &consumption, &requirements, &hints})
         if (!list->empty())

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/effects/effect_event_bits.h"
 #include "foundation/formula.h"
 #include "foundation/named_registry.h"
 
@@ -25,19 +26,6 @@ struct effect_forms {
 struct effector_forms {
     const effector_def* effector = nullptr;
     std::vector<Formula> values;
-};
-
-// The event bits of the effects a definition provides (the union is its event mask).
-enum SubSystemEventBit : uint16_t {
-    SSE_OnActive = 0x1,
-    SSE_OnDeactive = 0x2,
-    SSE_OnConstruct = 0x4,
-    SSE_OnDestruct = 0x8,
-    SSE_Once = 0x10,
-    SSE_Tick = 0x20,
-    SSE_OnGlobalDamage = 0x40,
-    SSE_OnDamage = 0x80,
-    SSE_OnOwnerChange = 0x100,
 };
 
 // Script type `subSystemDef`. Filled by the loader on the loader thread and read-only afterwards until the
@@ -61,8 +49,8 @@ public:
     bool hasTag(const std::wstring& tag) const { return tags.count(tag) != 0; }
     // The index of a value by name or alias, or -1.
     int valueIndex(const std::wstring& valueName) const;
-    bool hasDamageReactions() const { return (eventMask & SSE_OnDamage) != 0; }
-    bool hasPreDamageReactions() const { return (eventMask & SSE_OnGlobalDamage) != 0; }
+    bool hasDamageReactions() const { return (eventMask & EFB_OnDamage) != 0; }
+    bool hasPreDamageReactions() const { return (eventMask & EFB_OnGlobalDamage) != 0; }
 
     bool completed = false;
     uint32_t ID = 0;

@@ -1,4 +1,5 @@
 // The save record of a subsystem instance, and reading it back against the loaded definitions.
+#include "design/effects/effect.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
 #include "foundation/save_file.h"

@@ -1,32 +1,32 @@
-// AI handlers of objects and fleets, and construction-queue items: the least that universe objects call.
+// AI handlers: the counted handler every ship, station and planet carries, with the operations on its order queue.
 #pragma once
+#include <irrlicht/vector3d.h>
+
 #include <atomic>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "foundation/class_pools.h"
-#include "universe/order_link.h"
+#include "orders/order.h"
 
 class generic_object;
 class FleetAI;
+class SaveFileWriter;
 
-// What a unit does about enemies: fight, keep its place, hold its fire, or defend.
+// What a unit does about enemies (script enum "AIStance").
 enum AIStance : int { AIS_Engage = 0, AIS_HoldPosition = 1, AIS_HoldFire = 2, AIS_Defend = 3 };
 
-// One queued order. The order kinds come with the orders of the unit AI; the defaults a planet gives itself are
-// made by type.
-class Order {
-public:
-    explicit Order(int orderType) : type(orderType) {}
-    virtual ~Order() = default;
-    int type;
-};
+// The kind byte that opens a handler record in a save file.
+enum AIHandlerKind : uint8_t { noHandlerKind = 0, unitHandlerKind = 1, fleetHandlerKind = 2 };
 
-// An object's AI handler, counted with interlocked operations: `drop` deletes it at zero. Ticked by its object's
-// tick under the object's system lock.
+// An object's AI handler. Counted with interlocked operations: it starts at 0, the object installing it takes the
+// first reference (`generic_object::setAI`) and `drop` deletes it at 0. It has no lock of its own: its queue is
+// touched by the thread that ticks the object's system, holding that lock, and by other threads only while they
+// hold the object's lock. Every operation that is given an order takes ownership of it: the order is queued or
+// deleted, never left to the caller.
 class ObjectAI {
 public:
+    ObjectAI() = default;
+    ObjectAI(const ObjectAI&) = delete;
+    ObjectAI& operator=(const ObjectAI&) = delete;
     virtual ~ObjectAI() = default;
 
     void grab() { references.fetch_add(1, std::memory_order_relaxed); }
@@ -36,77 +36,52 @@ public:
             delete this;
     }
 
-    virtual void tick(float dt) {}
-    virtual void clearOrders(bool all) {}
-    // Its object is being destroyed.
+    // With `clear`, the ordinary orders go first; the order then runs next, ahead of everything queued.
+    virtual void setOrder(std::unique_ptr<Order> order, bool clear) = 0;
+    // In front of the first automation order; at the back when there is none.
+    virtual void insertBeforeAutomation(std::unique_ptr<Order> order) = 0;
+    virtual void appendOrder(std::unique_ptr<Order> order) = 0;
+    // In front of `before`; at the back when `before` is not queued.
+    virtual void insertOrderBefore(std::unique_ptr<Order> order, const Order* before) = 0;
+    // Every order of that kind; an automation order of it only with `includeAutomation`.
+    virtual void removeOrdersOfType(unsigned type, bool includeAutomation) = 0;
+    // Every order, or (all false) only the ordinary ones.
+    virtual void clearOrders(bool all) = 0;
+    // Whether an ordinary order (any order with `includeAutomation`) follows `order`; false when it is not queued.
+    virtual bool hasOrderAfter(const Order* order, bool includeAutomation) const = 0;
+    // The destination of the last order that leads somewhere; the object's own position when none does.
+    virtual irr::core::vector3df getFinalDestination() const = 0;
+    // The destination of the n-th order that leads somewhere (from 0); the object's own position past them.
+    virtual irr::core::vector3df getWaypoint(unsigned n) const = 0;
+    virtual bool hasOrderOfType(unsigned type) const = 0;
+    virtual bool hasOrder(const Order* order) const = 0;
+    // Nothing past the end.
+    virtual void removeOrderAt(unsigned index) = 0;
+    // Nothing when it is not queued.
+    virtual void removeOrder(const Order* order) = 0;
+    virtual unsigned getOrderCount() const = 0;
+    // The order at the index from the front, or null past the end.
+    virtual Order* getOrder(unsigned index) const = 0;
+    // Runs the queue for one tick of the object.
+    virtual void tick(float dt) = 0;
+    // How much the combat searches want the target (1 when the handler has no preference, 0 forbids it).
+    virtual float rateTarget(const generic_object* target) const = 0;
+    // Whether the unit parks in orbit when idle.
+    virtual bool orbits() const = 0;
+    // The object's design changed (a loaded or revised ship): the handler rereads it.
+    virtual void onDesignChanged(generic_object* object) {}
+    // The object is being destroyed; its reference is dropped separately.
     virtual void release() {}
-    // A transfer of "Fuel" with the target (0x82 take from it, 2 give to it).
-    virtual void giveFuelTransfer(generic_object* target, unsigned char mode) {}
-    // Whether an order of that type is queued, and a new order of that type with its defaults.
-    virtual bool hasOrder(int orderType) const { return false; }
-    virtual void giveOrder(int orderType, bool clear) {}
-    // How much the handler wants to attack the target (1: no preference).
-    virtual float rateTarget(const generic_object* target) const { return 1.f; }
-    // Its object's design changed: the handler rereads the design's settings.
-    virtual void designChanged() {}
+    // The handler record of a save file; a bare handler writes the kind byte 0.
+    virtual void save(SaveFileWriter& out) const;
 
-    FleetAI* fleet = nullptr; // the fleet the handler's object belongs to
-    int stance = AIS_Engage;
-    float defendRange = -1.f;
+    AIStance stance = AIS_Engage;
+    float defendRange = -1.0f;
+    // A unit's fleet (null when none); a fleet handler's own fleet.
+    FleetAI* fleet = nullptr;
+    // The unit's place among its fleet's members, rewritten by every fleet tick; picks its formation slot.
+    unsigned memberIndex = 0;
 
 private:
     std::atomic<int> references{0};
 };
-
-// A fleet: a leader and members. Disbanding releases every member from it.
-class FleetAI : public ObjectAI {
-public:
-    generic_object* leader = nullptr;
-    std::vector<generic_object*> members; // no references: members leave before they go
-
-    void removeMember(generic_object* object);
-    void disband();
-};
-
-// The handler of one ship or planet, with its order queue. From the AI handlers' pool.
-class UnitAI : public ObjectAI, public PoolAllocated<UnitAI, PoolKind::UnitAI> {
-public:
-    explicit UnitAI(generic_object* unit) : object(unit) {}
-
-    void clearOrders(bool all) override { orders.clear(); }
-    bool hasOrder(int orderType) const override;
-    // Appends (or, with `clear`, replaces the queue with) a new order of that type.
-    void giveOrder(int orderType, bool clear) override;
-    const std::vector<std::unique_ptr<Order>>& getOrders() const { return orders; }
-
-    generic_object* object; // no reference: the object holds the handler
-
-protected:
-    std::vector<std::unique_ptr<Order>> orders;
-};
-
-// A replica's handler on a network client: the server runs the orders; this one only keeps what was given.
-class UnitAI_Forwarder : public UnitAI {
-public:
-    using UnitAI::UnitAI;
-};
-
-// One item of a build queue.
-class constructible {
-public:
-    virtual ~constructible() = default;
-    virtual bool startCheck(generic_object* object) { return true; }
-    // Advances with the object's states; true when finished.
-    virtual bool advance(generic_object* object, float dt) = 0;
-    virtual void complete(generic_object* object) {}
-    virtual std::wstring displayName() const { return {}; }
-    // 0 structures, 1 ships, above 1 other kinds.
-    virtual int kind() const { return 0; }
-    virtual constructible* copy() const = 0;
-
-    std::vector<ItemCost> costs;
-};
-
-// Installs the universe's view of handlers and items (start-up). `exploreWeight` answers the best-system search.
-using ExploreWeight = float (*)(solarSystem* system, ExploreContext* context);
-void installUniverseOrderLink(ExploreWeight weight = nullptr);

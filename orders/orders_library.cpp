@@ -1,12 +1,16 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
+#include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
-#include "orders/object_ai.h"
+#include "orders/internal/session_orders.h"
+#include "orders/universe_order_link.h"
 #include "script/script_registrars.h"
 
 void registerOrdersLibrary()
 {
     installUniverseOrderLink();
+    registerMovementOrderKinds();
+    registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

@@ -47,6 +47,9 @@ public:
     virtual void loadEffectsFile(const std::string& path) {}
     virtual void loadEffectorsFile(const std::string& path) {}
     virtual void loadSubSystemsFile(const std::string& path) {}
+    // Empties what the files filled (session end, main thread): after the galaxy is gone, before the engines, since
+    // the definitions name script functions.
+    virtual void clearDataFiles() {}
 };
 extern UpwardLink<ScriptDesignLink> scriptDesignLink;
 

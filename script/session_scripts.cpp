@@ -10,6 +10,7 @@
 #include "app/loading_screen.h"
 #include "foundation/threads.h"
 #include "script/script_engines.h"
+#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -111,6 +112,7 @@ public:
 
     void releaseScripts() override
     {
+        scriptDesignLink->clearDataFiles(); // its definitions name script functions of the engines
         releaseScriptEngines();
         flags.reset();
     }

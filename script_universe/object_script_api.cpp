@@ -1,10 +1,11 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
-// systems and the galaxy), each a counted reference type.
+// systems and the galaxy), each a counted reference type, and what effect scripts use of them.
 #include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
 
 #include "script/registration.h"
+#include "script_universe/object_effect_api.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -41,7 +42,7 @@ void registerObjectType(asIScriptEngine* engine, const char* name)
 
 } // namespace
 
-void registerObjectScriptAPI(asIScriptEngine* engine, bool)
+void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
 {
     if (!engine)
         return;
@@ -51,4 +52,5 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool)
     registerObjectType<objGalaxy>(engine, "Galaxy");
     registerObjectType<objHabitation>(engine, "Planet");
     registerObjectType<objHulled>(engine, "HulledObj");
+    registerObjectEffectAPI(engine, server);
 }

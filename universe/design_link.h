@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/upward_link.h"
+#include "universe/effect_event.h"
 
 class hull_list;
 class subSystem;
@@ -27,9 +28,6 @@ struct DamageList {
 
 // Which reactions a damage walk runs on a subsystem's effects.
 enum class DamageReaction { global, damage };
-
-// The event states the raisers read after each call (script enumeration `EventState`).
-enum EventStateCode : int { ESC_NOCHANGE = 0, ESC_DISABLE = 1, ESC_SKIP = 2 };
 
 // Tick-rate codes of subsystem definitions: 0 every tick, then 10, 4, 2 and 1 times per second.
 enum SubSystemTickRate : int { TR_Always = 0, TR_10 = 1, TR_4 = 2, TR_2 = 3, TR_1 = 4 };

@@ -91,6 +91,14 @@ public:
     virtual void unlock();                                                                   // 32
     virtual ~generic_object();                                                               // 33
 
+    // Planets and ships repair by an amount; other kinds ignore it.
+    virtual void repair(float amount) {}
+
+    // A ship's subsystem records, in design order (other kinds keep none): the slot of a record, or -1 when it is
+    // not one of this object's; the record in a slot, or null outside the array.
+    virtual int subsystemSlot(const SysRef* record) const { return -1; }
+    virtual SysRef* subsystemRecord(int slot) const { return nullptr; }
+
     // The reference count (script AddRef); `releaseObject` drops one.
     void addRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     int getRefCount() const { return refCount.load(std::memory_order_relaxed); }
@@ -159,6 +167,8 @@ public:
     double dockedMass = 0;             // the total masses of the docked objects
     float cargoCapacity = 0, cargoUsed = 0;
     float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
+    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
+                                        // changes it with interlocked operations
 
 protected:
     // What the base damage does with an amount: the "Damage" state grows by it, the object is destroyed (not

@@ -99,6 +99,12 @@ void objHabitation::setMaxPopulation(float value)
     workers.max = maxPopulation;
 }
 
+void objHabitation::setPopulation(float value)
+{
+    population = value;
+    getOrCreateState(workersState).val = population;
+}
+
 void objHabitation::addStructure(const SubSystemDef* definition)
 {
     // Checked before the instance is made, so that a full planet makes nothing to throw away.

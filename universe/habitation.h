@@ -62,7 +62,7 @@ public:
     void addPendingSpace(float value) { pendingSpace += value; }
     float getPendingSpace() const { return pendingSpace; }
     void applyPendingSpace(float x);
-    void repair(float amount);
+    void repair(float amount) override;
     float getMaxRange(const std::wstring& tag) const;
     float getMaxRange() const;
     void modPopulation(empire* ownerLink, float x);
@@ -91,6 +91,8 @@ public:
     const structEntry& getStructure(size_t index) const { return structures[index]; }
     SysRef* getStructureRef(size_t index) { return index < structures.size() ? &structures[index].ref : nullptr; }
     void setMaxPopulation(float value);
+    // Sets the population directly (an unowned planet whose maximum fell below it: no empire books the change).
+    void setPopulation(float value);
     const std::vector<PlanetExtension>& getExtensions() const { return extensions; }
     void addExtension(const PlanetExtension& extension) { extensions.push_back(extension); }
     empire* getOwnerLink() const { return ownerLink; }

@@ -83,6 +83,13 @@ SysRef* objHulled::getSubSystem(unsigned index) { return index < systems.count()
 
 unsigned objHulled::getSubSystemCount() const { return systems.count(); }
 
+int objHulled::subsystemSlot(const SysRef* record) const { return systems.indexOf(record); }
+
+SysRef* objHulled::subsystemRecord(int slot) const
+{
+    return slot >= 0 && unsigned(slot) < systems.count() ? &const_cast<hullSystems&>(systems)[unsigned(slot)] : nullptr;
+}
+
 SysRef* objHulled::getDamagedSystem(const SysRef* after)
 {
     int from = 0;

@@ -54,7 +54,9 @@ public:
     SysRef* getDamagedSystem(const SysRef* after);
     virtual void damageSystem(EffectEvent& event, SysRef* ref);
     virtual void repairSystem(float amount, SysRef* ref);
-    virtual void repair(float amount);
+    void repair(float amount) override;
+    int subsystemSlot(const SysRef* record) const override;
+    SysRef* subsystemRecord(int slot) const override;
     void recalculateDamage();
     void ceaseFire();
     float getMaxRange(const std::wstring& tag) const;

@@ -1,5 +1,4 @@
 // Ship owner change with derelicts and default orders, reparenting with its hook, and destruction.
-#include <cstring>
 
 #include "app/session_state.h"
 #include "universe/design_link.h"
@@ -23,11 +22,10 @@ void objHulled::becomeDerelict()
 {
     EffectLink& effects = *effectLink;
     EffectValue value;
-    value.definition = effects.findEffectByName(L"SpaceDamage");
-    if (!value.definition)
+    value.effect = effects.findEffectByName(L"SpaceDamage");
+    if (!value.effect)
         return;
-    const float decay = (1.f - radius / (radius + decayRadius)) * decayBase;
-    std::memcpy(value.values.data(), &decay, sizeof decay);
+    value.values[0] = (1.f - radius / (radius + decayRadius)) * decayBase;
     addTimedEffect(value, forever, 0, this, nullptr, nullptr, TEF_None);
 }
 

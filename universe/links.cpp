@@ -3,24 +3,35 @@
 
 #include "foundation/save_file.h"
 #include "universe/design_link.h"
+#include "universe/effect_event.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
 #include "universe/order_link.h"
 
-void EffectLink::writeEffectData(const EffectValue& effect, SaveFileWriter& out) const
+float EffectLink::eventAmount(const EffectEvent& event) const { return event.damage; }
+
+void EffectLink::writeEffectData(const effect_data& effect, SaveFileWriter& out) const
 {
     out.write(int32_t(-1));
-    out.write(effect.values.data(), effect.values.size());
+    for (float value : effect.values)
+        out.write(value);
 }
 
-EffectValue EffectLink::readEffectData(SaveFileReader& in) const
+effect_data EffectLink::readEffectData(SaveFileReader& in) const
 {
     in.read<int32_t>();
-    EffectValue skipped;
-    in.readExact(skipped.values.data(), skipped.values.size());
+    for (int i = 0; i < 6; ++i)
+        in.read<float>();
     throw SaveFileError(5, "Invalid saved effect index");
 }
+
+timed_effect* EffectLink::loadTimedEffect(SaveFileReader&)
+{
+    throw SaveFileError(5, "Invalid saved effect event data");
+}
+
+void OrderLink::loadAI(SaveFileReader&, generic_object*) { throw SaveFileError(5, "Invalid AI Handler Type"); }
 
 // Without a design library no instance exists to save, and none can be read back.
 void DesignLink::saveSubSystem(const subSystem*, SaveFileWriter&) const {}

@@ -12,7 +12,7 @@ void generic_object::freeAllTimedEffects(bool runEndActions)
 {
     EffectLink& effects = *effectLink;
     for (timed_effect* effect : timedEffects) {
-        if (runEndActions && effects.remainingTime(effect) <= 0) {
+        if (runEndActions && effects.delayLeft(effect) <= 0) {
             effects.runEndActions(effect, true);
             effects.expire(effect);
         }

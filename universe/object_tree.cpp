@@ -65,7 +65,7 @@ void generic_object::endParentEffects()
         timed_effect* effect = timedEffects[i];
         if (!effects.hasFlag(effect, TEF_Parent))
             continue;
-        if (effects.remainingTime(effect) <= 0)
+        if (effects.delayLeft(effect) <= 0)
             effects.runEndActions(effect, false);
         effects.expire(effect);
     }

@@ -11,6 +11,8 @@ class constructible;
 class build_priorities;
 class generic_object;
 class solarSystem;
+class SaveFileReader;
+class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
@@ -80,6 +82,12 @@ public:
     virtual float itemProgress(const constructible* item) const { return 0.f; }
     // Evaluates a planet build list on the planet; true when it queued something.
     virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
+
+    // The handler's record in the object's save record (present when the object has a handler).
+    virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
+    // Reads a handler record and installs the handler as the object's (none for the kind "no handler"). Throws
+    // SaveFileError 4 on a short file and 5 on a damaged record; without an orders library no record can be read.
+    virtual void loadAI(SaveFileReader& in, generic_object* object);
 };
 
 // Installed by the orders library's registration; until then the defaults above.

@@ -54,7 +54,7 @@ bool solarSystem::hasExplored(const empire* e) const
 void solarSystem::removeEffect(const std::wstring& effectName)
 {
     for (auto it = effects.begin(); it != effects.end(); ++it) {
-        if (effectLink->effectName(it->definition) == effectName) {
+        if (effectLink->effectName(it->effect) == effectName) {
             effects.erase(it);
             return;
         }

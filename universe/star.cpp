@@ -93,9 +93,9 @@ void objStar::kill(bool silent)
 {
     if (isValid() && gameStarted.load(std::memory_order_acquire) && !silent && !networkLink->isClient()) {
         empireLink->onStarDestroyed(this);
-        if (const effect_generic* damage = effectLink->findEffectByName(L"star_damage"); damage && parent) {
+        if (const effect_handler* damage = effectLink->findEffectByName(L"star_damage"); damage && parent) {
             EffectValue effect;
-            effect.definition = damage;
+            effect.effect = damage;
             // Copied first: an effect that starts at once could change the list.
             const std::vector<generic_object*> others = parent->getChildren();
             for (generic_object* other : others) {

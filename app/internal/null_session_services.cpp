@@ -3,6 +3,7 @@
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
+#include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "foundation/log.h"
@@ -50,6 +51,11 @@ public:
     void clearData() override { }
 };
 
+class NullSessionOrders : public ISessionOrders {
+public:
+    void loadData() override { }
+};
+
 class NullSessionGui : public ISessionGui {
 public:
     void clearCallbacks() override { }
@@ -69,6 +75,7 @@ public:
 NullSessionScripts nullSessionScripts;
 NullSessionUniverse nullSessionUniverse;
 NullSessionEmpires nullSessionEmpires;
+NullSessionOrders nullSessionOrders;
 NullSessionGui nullSessionGui;
 NullSaveDrivers nullSaveDrivers;
 
@@ -77,5 +84,6 @@ NullSaveDrivers nullSaveDrivers;
 UpwardLink<ISessionScripts> sessionScripts("sessionScripts", "script", nullSessionScripts);
 UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", nullSessionUniverse);
 UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
+UpwardLink<ISessionOrders> sessionOrders("sessionOrders", "orders", nullSessionOrders);
 UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
 UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", nullptr, nullSaveDrivers);

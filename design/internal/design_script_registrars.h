@@ -3,8 +3,6 @@
 
 // subSystemDef, subSystem and SubSystemFactory on both engines, in two passes (names, then members).
 void registerSubSystemTypes(bool declareOnly);
-// EventState and Event on the server engine.
-void registerEventType();
 // The members of SysRef on both engines.
 void registerSysRefType();
 // Effector and EffectorState on the server engine.

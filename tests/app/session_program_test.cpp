@@ -75,6 +75,11 @@ TEST_P(SessionModes, ANewGameLoadsRunsAndEndsCleanly)
     EXPECT_EQ(log.find("Initializing 0 galaxy processing threads") == std::string::npos, GetParam().processingThreads);
     EXPECT_EQ(log.find("have not been deleted"), std::string::npos) << log;
     EXPECT_EQ(log.find("Map Error"), std::string::npos) << log;
+    // The game's own effects and effectors load, every line of them understood.
+    EXPECT_NE(log.find("Loading effects: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Loading Effectors: "), std::string::npos) << log;
+    for (const char* problem : {" error E", " warning E", "Effect Definition Error"})
+        EXPECT_EQ(log.find(problem), std::string::npos) << log;
     EXPECT_NE(log.find("Running time: "), std::string::npos) << log;
 }
 

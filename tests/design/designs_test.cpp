@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "design/design_universe_link.h"
-#include "design/effects.h"
+#include "design/effects/effect.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "foundation/named_values.h"
@@ -101,9 +101,7 @@ TEST_F(Designs, ATickChargesConsumptionOrDisables)
     object->getOrCreateState(L"Ore").val = 1;
     object->getOrCreateState(L"Water").val = 10;
     SysRef ref;
-    EffectEvent event;
-    event.source = object;
-    event.amount = 1; // one second
+    EffectEvent event(object, 1.f, nullptr); // one second
     made->tick(event, ref);
     EXPECT_EQ(ref.state, SS_Disabled);
     EXPECT_FLOAT_EQ(object->findState(L"Fuel")->val, 10.f);

@@ -3,7 +3,8 @@
 #include "empire/empire.h"
 #include "empire/resources.h"
 #include "empire/universe_empire_link.h"
-#include "orders/object_ai.h"
+#include "orders/construction/constructible.h"
+#include "orders/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 

@@ -250,9 +250,9 @@ TEST_F(Galaxy, AStarPushesAShipThatTouchesItExactly)
 
 class CountingEffects : public EffectLink {
 public:
-    const effect_generic* findEffectByName(const std::wstring& name) const override
+    const effect_handler* findEffectByName(const std::wstring& name) const override
     {
-        return name == L"star_damage" ? reinterpret_cast<const effect_generic*>(this) : nullptr;
+        return name == L"star_damage" ? reinterpret_cast<const effect_handler*>(this) : nullptr;
     }
     timed_effect* createTimedEffect(const EffectValue&, generic_object*, float duration, float delay,
                                     generic_object*, SysRef*, SysRef*, TimedEffectFlag) override

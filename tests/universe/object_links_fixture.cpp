@@ -129,7 +129,7 @@ timed_effect* FakeEffects::createTimedEffect(const EffectValue& effect, generic_
     return reinterpret_cast<timed_effect*>(new FakeTimed{effect, duration, delay, source});
 }
 
-const effect_generic* FakeEffects::findEffectByName(const std::wstring& name) const
+const effect_handler* FakeEffects::findEffectByName(const std::wstring& name) const
 {
     return name == L"SpaceDamage" && knowsSpaceDamage ? spaceDamage() : nullptr;
 }

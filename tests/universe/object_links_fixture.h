@@ -172,13 +172,13 @@ public:
     bool endedAtStart(const timed_effect*) const override { return false; }
     void freeTimedEffect(timed_effect* effect) override { delete reinterpret_cast<FakeTimed*>(effect); }
     bool tickTimedEffect(timed_effect*, float) override { return false; }
-    float remainingTime(const timed_effect* effect) const override
+    float delayLeft(const timed_effect* effect) const override
     {
-        return reinterpret_cast<const FakeTimed*>(effect)->duration;
+        return reinterpret_cast<const FakeTimed*>(effect)->delay;
     }
-    const effect_generic* findEffectByName(const std::wstring& name) const override;
+    const effect_handler* findEffectByName(const std::wstring& name) const override;
 
-    static const effect_generic* spaceDamage() { return reinterpret_cast<const effect_generic*>(&spaceDamageTag); }
+    static const effect_handler* spaceDamage() { return reinterpret_cast<const effect_handler*>(&spaceDamageTag); }
     std::vector<FakeTimed> created;
     bool knowsSpaceDamage = true;
 

@@ -33,19 +33,6 @@ protected:
         return g;
     }
 
-    // Waits (bounded in real time) until no worker has a pass due at the current game time.
-    void waitUntilIdle(objGalaxy& g)
-    {
-        const double now = currentGameTime();
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        for (auto& worker : g.getWorkers()) {
-            while (now - worker->lastPassTime.load() >= double(0.05f)) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a worker never made its pass";
-                std::this_thread::sleep_for(1ms);
-            }
-        }
-    }
-
     // One galaxy tick of 0.1 s on a thread of its own, as the galaxy worker makes it.
     static std::thread tickGalaxyOnAThread(objGalaxy& g)
     {

@@ -1,7 +1,5 @@
 // Ships and stations: construction from a design, damage by facing through the design's side lists, derelicts,
 // repair, the subsystem tick rates, and destruction.
-#include <cstring>
-
 #include "tests/universe/object_links_fixture.h"
 #include "universe/hulled.h"
 
@@ -145,11 +143,9 @@ TEST_F(Ship, ADestroyedSubsystemWithoutControlLeftMakesADerelict)
         EXPECT_EQ(ship->getOwner(), c.derelict ? empires.special() : empires.one()) << c.control;
         if (c.derelict) {
             ASSERT_EQ(effects.created.size(), 1u);
-            float value = 0;
-            std::memcpy(&value, effects.created[0].value.values.data(), sizeof value);
-            EXPECT_FLOAT_EQ(value, 0.5f * 0.004166666666666667f);
+            EXPECT_FLOAT_EQ(effects.created[0].value.values[0], 0.5f * 0.004166666666666667f);
             EXPECT_FLOAT_EQ(effects.created[0].duration, 1e35f);
-            EXPECT_EQ(effects.created[0].value.definition, FakeEffects::spaceDamage());
+            EXPECT_EQ(effects.created[0].value.effect, FakeEffects::spaceDamage());
             EXPECT_EQ(std::count(design.calls.begin(), design.calls.end(), "defaultOrders"), 0)
                 << "a derelict gets no default orders";
         }

@@ -11,10 +11,12 @@
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
+#include "universe/system_processing.h"
 
 namespace qvtest {
 
@@ -55,6 +57,15 @@ public:
 private:
     bool movable;
 };
+
+// Waits (with the tests' deadline) until no processing worker has a pass due at the current game time.
+inline void waitUntilIdle(objGalaxy& g)
+{
+    const double now = currentGameTime();
+    for (auto& worker : g.getWorkers())
+        ASSERT_TRUE(waitUntil([&] { return now - worker->lastPassTime.load() < double(0.05f); }))
+            << "a worker never made its pass";
+}
 
 // Every test starts with an empty registry and no teardown flag, and must leave the registry empty again.
 class UniverseTest : public ::testing::Test {

@@ -1,37 +1,12 @@
-// Fleets, and the universe's view of handlers and items.
-#include "orders/object_ai.h"
+// The universe's view of AI handlers, construction items and the exploration search.
+#include "orders/universe_order_link.h"
 
-#include <algorithm>
-
+#include "orders/ai_records.h"
+#include "orders/construction/constructible.h"
+#include "orders/fleet_ai.h"
+#include "orders/order_descriptor.h"
+#include "orders/unit_ai_forwarder.h"
 #include "universe/generic_object.h"
-
-void FleetAI::removeMember(generic_object* object)
-{
-    members.erase(std::remove(members.begin(), members.end(), object), members.end());
-    if (object->getAI() && object->getAI()->fleet == this)
-        object->getAI()->fleet = nullptr;
-    if (leader == object)
-        leader = nullptr;
-}
-
-void FleetAI::disband()
-{
-    for (generic_object* member : std::vector<generic_object*>(members))
-        removeMember(member);
-    leader = nullptr;
-}
-
-bool UnitAI::hasOrder(int orderType) const
-{
-    return std::any_of(orders.begin(), orders.end(), [&](const auto& order) { return order->type == orderType; });
-}
-
-void UnitAI::giveOrder(int orderType, bool clear)
-{
-    if (clear)
-        orders.clear();
-    orders.push_back(std::make_unique<Order>(orderType));
-}
 
 namespace {
 ExploreWeight exploreWeightOf = nullptr;
@@ -45,13 +20,12 @@ public:
     void release(ObjectAI* ai) override { ai->release(); }
     FleetAI* fleetOf(const ObjectAI* ai) const override { return ai->fleet; }
     bool isFleetHandler(const ObjectAI* ai) const override { return dynamic_cast<const FleetAI*>(ai) != nullptr; }
-    bool leads(const FleetAI* fleet, const generic_object* object) const override { return fleet->leader == object; }
+    bool leads(const FleetAI* fleet, const generic_object* object) const override
+    {
+        return fleet->getCommander() == object;
+    }
     void disband(FleetAI* fleet) override { fleet->disband(); }
     void removeMember(FleetAI* fleet, generic_object* object) override { fleet->removeMember(object); }
-    void giveFuelTransfer(ObjectAI* ai, generic_object* target, unsigned char mode) override
-    {
-        ai->giveFuelTransfer(target, mode);
-    }
 
     bool startCheck(constructible* item, generic_object* object) override { return item->startCheck(object); }
     bool advance(constructible* item, generic_object* object, float dt) override { return item->advance(object, dt); }
@@ -70,16 +44,32 @@ public:
 
     ObjectAI* createUnitAI(generic_object* object) override { return new UnitAI(object); }
     ObjectAI* createForwarderAI(generic_object* object) override { return new UnitAI_Forwarder(object); }
-    bool hasOrder(const ObjectAI* ai, int orderType) const override { return ai->hasOrder(orderType); }
-    void giveOrder(ObjectAI* ai, int orderType, bool clear) override { ai->giveOrder(orderType, clear); }
+    bool hasOrder(const ObjectAI* ai, int orderType) const override { return ai->hasOrderOfType(unsigned(orderType)); }
+    void giveOrder(ObjectAI* ai, int orderType, bool clear) override
+    {
+        std::unique_ptr<Order> order = OrderDescriptor(unsigned(orderType)).createOrder();
+        if (order && clear)
+            ai->setOrder(std::move(order), true);
+        else if (order)
+            ai->appendOrder(std::move(order));
+    }
     int stance(const ObjectAI* ai) const override { return ai->stance; }
-    void setStance(ObjectAI* ai, int value) override { ai->stance = value; }
+    void setStance(ObjectAI* ai, int value) override { ai->stance = AIStance(value); }
     void setDefendRange(ObjectAI* ai, float range) override { ai->defendRange = range; }
     float rateTarget(const ObjectAI* ai, const generic_object* target) const override
     {
         return ai->rateTarget(target);
     }
-    void designChanged(ObjectAI* ai) override { ai->designChanged(); }
+    void designChanged(ObjectAI* ai) override
+    {
+        if (const auto* unit = dynamic_cast<const UnitAI*>(ai))
+            ai->onDesignChanged(unit->object);
+        else if (const auto* fleet = dynamic_cast<const FleetAI*>(ai))
+            ai->onDesignChanged(fleet->getCommander());
+    }
+
+    void saveAI(const ObjectAI* ai, SaveFileWriter& out) const override { ai->save(out); }
+    void loadAI(SaveFileReader& in, generic_object* object) override { loadObjectAI(in, object); }
 };
 } // namespace
 

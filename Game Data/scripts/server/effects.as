@@ -1,0 +1,39 @@
+// The script halves of the effects in Game Data/Effects: each takes the event and the effect's values.
+
+// Rate of the hull's damage capacity per second, while it has any.
+void SpaceDamage(Event@ evt, float rate)
+{
+	Object@ hull = evt.target;
+	if (hull is null)
+		return;
+	float capacity = hull.getState("Damage").max;
+	if (capacity > 0)
+		hull.damage(hull, capacity * rate * evt.time);
+}
+
+// The dying star is the event's object; everything else in its system takes the blast.
+void StarDamage(Event@ evt)
+{
+	Object@ victim = evt.target;
+	Object@ star = evt.obj;
+	if (victim !is null && star !is null)
+		victim.damage(star, 40.f * evt.time);
+}
+
+// The shooter is the event's object, the object hit its target.
+void Damage(Event@ evt, float amount)
+{
+	Object@ victim = evt.target;
+	Object@ shooter = evt.obj;
+	if (victim !is null && shooter !is null)
+		victim.damage(shooter, amount);
+}
+
+// The colonists' ship hands the planet to its own empire.
+void Colonize(Event@ evt)
+{
+	Object@ planet = evt.target;
+	Object@ colonists = evt.obj;
+	if (planet !is null && colonists !is null)
+		planet.setOwner(colonists.getOwner());
+}

@@ -1,0 +1,14 @@
+// What a game session asks of the orders: their data at load.
+#pragma once
+
+#include "foundation/upward_link.h"
+
+class ISessionOrders {
+public:
+    virtual ~ISessionOrders() = default;
+    // Main thread, after the empires' data and with nothing simulating: the order display texts.
+    virtual void loadData() = 0;
+};
+
+// Installed by the orders library's registration; until then the null default (a session without orders).
+extern UpwardLink<ISessionOrders> sessionOrders;

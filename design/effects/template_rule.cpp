@@ -1,0 +1,27 @@
+// The checker of templated natives: count and kinds, with the messages data files see.
+#include "design/effects/template_rule.h"
+
+#include "foundation/log.h"
+
+bool checkTemplateArgs(const char* name, const TemplateRule& rule, size_t count,
+                       bool (*isNameKind)(const void*, size_t), const void* args, const char* kindText,
+                       const char* file, int line)
+{
+    if (count < rule.required) {
+        logError("%s(%i) error: %s() requires %s template parameters\n", file, line, name, rule.countText);
+        return false;
+    }
+    if (count > rule.allowed) {
+        auto print = rule.warnAtErrorLevel ? logError : logWarning;
+        print("%s(%i) warning: %s() takes %s template parameters, not %u\n", file, line, name, rule.countText,
+              unsigned(count));
+    }
+    for (size_t i = 0; i < count && i < 32; ++i) {
+        if ((rule.stringPositions & (1u << i)) && !isNameKind(args, i)) {
+            logError("%s(%i) error: %s() requires parameter %i be type '%s'\n", file, line, name, int(i + 1),
+                     kindText);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,5 @@
+// The order kinds this library reads from records, entered by its registration.
+#pragma once
+
+// Move, goto, guard, dock, automatic docking and undocking.
+void registerMovementOrderKinds();

@@ -1,0 +1,59 @@
+// Approaching, coasting and stopping.
+#include "orders/kinds/movement.h"
+
+#include "universe/mobile_mover.h"
+
+MobileMover* mobileMoverOf(const generic_object* unit) { return dynamic_cast<MobileMover*>(unit->getMover()); }
+
+void stopUnit(generic_object* unit) { unit->setDestination(unit->getPosition()); }
+
+float distanceBetween(const generic_object* a, const generic_object* b)
+{
+    if (a->getParent() == b->getParent())
+        return a->position.getDistanceFrom(b->position);
+    return a->getPosition().getDistanceFrom(b->getPosition());
+}
+
+float reachRadius(const generic_object* target) { return target->getKind() == kindSystem ? 0.f : target->radius; }
+
+void coastToHalt(generic_object* unit, MobileMover& mover)
+{
+    const float speed = unit->velocity.getLength();
+    const float timeToStop = speed / float(mover.getThrust() / unit->getTotalMass());
+    const irr::core::vector3df here = unit->getPosition();
+    const irr::core::vector3df coast = here + unit->velocity * (timeToStop * 0.5f * 0.8f);
+    const generic_object* container = unit->getParent();
+    const float room = container ? container->radius * 0.95f : 0.f;
+    if (container && coast.getDistanceFromSQ(container->getPosition()) <= room * room)
+        mover.setDestination(coast);
+    else
+        mover.setDestination(here);
+}
+
+bool approachObject(generic_object* target, generic_object* unit, float range, float closeRange)
+{
+    const float d = distanceBetween(target, unit);
+    const float reach = unit->radius + reachRadius(target);
+    MobileMover* mover = mobileMoverOf(unit);
+    if (d > reach + range) {
+        if (mover)
+            mover->setTarget(target);
+        return d <= reach + closeRange;
+    }
+    if (mover && mover->getThrust() > 0 && mover->getDestination().getDistanceFrom(unit->getPosition()) > 0.01f)
+        coastToHalt(unit, *mover);
+    return true;
+}
+
+void brakeToStop(generic_object* unit)
+{
+    MobileMover* mover = mobileMoverOf(unit);
+    if (!mover)
+        return;
+    if (mover->getThrust() == 0) {
+        stopUnit(unit);
+        return;
+    }
+    if (mover->getDestination().getDistanceFrom(unit->getPosition()) > 0.01f)
+        coastToHalt(unit, *mover);
+}

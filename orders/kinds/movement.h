@@ -1,0 +1,24 @@
+// How orders move units: approaching an object, coasting to a halt, stopping.
+#pragma once
+#include <irrlicht/vector3d.h>
+
+class generic_object;
+class MobileMover;
+
+// The unit's free-flight mover, or null (docked, orbit-bound or a replica).
+MobileMover* mobileMoverOf(const generic_object* unit);
+// Sets the unit's destination to where it is now.
+void stopUnit(generic_object* unit);
+// The distance between two objects: in their parent's frame when they share one, else between absolute positions.
+float distanceBetween(const generic_object* a, const generic_object* b);
+// The target's radius as far as reaching it goes: a system counts as a point.
+float reachRadius(const generic_object* target);
+
+// Brings the unit within `range` of the target's surface: far off, the unit flies to it and the result is whether
+// it is within `closeRange` already; near, a flying unit coasts to a halt and the result is true.
+bool approachObject(generic_object* target, generic_object* unit, float range, float closeRange);
+// Lets a moving unit coast to a halt (nothing without a free-flight mover; a mover without thrust stops at once).
+void brakeToStop(generic_object* unit);
+// The point 80 % of the unit's braking distance ahead: its destination when that lies well inside its system,
+// else the unit stops where it is.
+void coastToHalt(generic_object* unit, MobileMover& mover);

@@ -1,0 +1,18 @@
+// The orders' side of a game session.
+#include "orders/internal/session_orders.h"
+
+#include "app/ISessionOrders.h"
+#include "orders/order_names.h"
+
+namespace {
+class SessionOrders : public ISessionOrders {
+public:
+    void loadData() override { initOrderNames(); }
+};
+} // namespace
+
+void registerOrdersWithSession()
+{
+    static SessionOrders service;
+    sessionOrders.install(&service);
+}

@@ -1,0 +1,112 @@
+// The client's forwarding handler: message 116 for every change, and the mirror filled from the server's summaries.
+#include "orders/unit_ai_forwarder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/bit_stream.h"
+#include "foundation/wire_encodings.h"
+#include "orders/order_message.h"
+#include "universe/network_link.h"
+
+namespace {
+bool isPlaceholder(const Order& order) { return order.getType() == placeholderOrderType; }
+
+void send(BitStream& stream) { networkLink->sendToAllPeers(stream); }
+} // namespace
+
+void UnitAI_Forwarder::forward(unsigned char operation, const Order* order)
+{
+    BitStream& stream = scratchBitStream();
+    writeOrderMessageHeader(stream, object, operation);
+    if (order)
+        order->write(stream);
+    send(stream);
+}
+
+void UnitAI_Forwarder::setOrder(std::unique_ptr<Order> order, bool clear)
+{
+    if (isPlaceholder(*order))
+        setLocalOrder(std::move(order), clear);
+    else
+        forward(clear ? opSetOrderClearing : opSetOrder, order.get());
+}
+
+void UnitAI_Forwarder::insertBeforeAutomation(std::unique_ptr<Order> order)
+{
+    if (isPlaceholder(*order))
+        insertLocalBeforeAutomation(std::move(order));
+    else
+        forward(opInsertBeforeAutomation, order.get());
+}
+
+void UnitAI_Forwarder::appendOrder(std::unique_ptr<Order> order)
+{
+    if (isPlaceholder(*order))
+        appendLocalOrder(std::move(order));
+    else
+        forward(opAppend, order.get());
+}
+
+void UnitAI_Forwarder::removeOrdersOfType(unsigned type, bool includeAutomation)
+{
+    BitStream& stream = scratchBitStream();
+    writeOrderMessageHeader(stream, object, includeAutomation ? opRemoveTypeWithAutomation : opRemoveType);
+    stream.Write(uint8_t(type));
+    send(stream);
+}
+
+void UnitAI_Forwarder::clearOrders(bool all) { forward(all ? opClearAll : opClear, nullptr); }
+
+void UnitAI_Forwarder::removeOrderAt(unsigned index)
+{
+    BitStream& stream = scratchBitStream();
+    writeOrderMessageHeader(stream, object, opRemoveAt);
+    stream.Write(uint16_t(index));
+    send(stream);
+}
+
+void UnitAI_Forwarder::removeOrder(const Order* order)
+{
+    const unsigned index = indexOf(order);
+    if (index < getOrderCount())
+        removeOrderAt(index);
+}
+
+bool UnitAI_Forwarder::readOrderSummaries(BitStream& in)
+{
+    uint8_t count = 0;
+    if (!in.ReadBits(count, 5))
+        return false;
+    std::vector<std::unique_ptr<networked_order>> mirror;
+    for (unsigned i = 0; i < count; ++i) {
+        auto order = std::make_unique<networked_order>();
+        uint32_t type = 0;
+        if (!readWideString(in, order->description) || in.GetNumberOfUnreadBits() < 1)
+            return false;
+        order->automation = in.ReadBit() ? 1 : 0;
+        if (!in.Read(type))
+            return false;
+        order->type = type;
+        mirror.push_back(std::move(order));
+    }
+    clearLocalOrders(true);
+    for (auto& order : mirror)
+        appendLocalOrder(std::move(order));
+    return true;
+}
+
+void writeOrderSummaries(BitStream& out, const ObjectAI& handler)
+{
+    constexpr unsigned mostSummaries = 31; // the count has 5 bits
+    const unsigned count = std::min(handler.getOrderCount(), mostSummaries);
+    out.WriteBits(count, 5);
+    std::wstring text;
+    for (unsigned i = 0; i < count; ++i) {
+        const Order* order = handler.getOrder(i);
+        order->describe(text);
+        writeWideString(out, text);
+        out.WriteBit(order->isAutomation());
+        out.Write(uint32_t(order->getType()));
+    }
+}

@@ -1,0 +1,71 @@
+// Handler records in save files: the unit AI's stance, defend range and queue.
+#include "foundation/log.h"
+#include "foundation/save_file.h"
+#include "orders/ai_records.h"
+#include "orders/order_records.h"
+#include "orders/unit_ai.h"
+#include "universe/generic_object.h"
+
+namespace {
+// Files from these versions on carry the stance, then the defend range; up to the last one an unused byte follows
+// the order count.
+constexpr int32_t versionWithStance = 15;
+constexpr int32_t versionWithDefendRange = 50;
+constexpr int32_t lastVersionWithCountPadding = 44;
+// The record's order count is one byte.
+constexpr unsigned mostSavedOrders = 255;
+} // namespace
+
+void ObjectAI::save(SaveFileWriter& out) const { out.write(uint8_t(noHandlerKind)); }
+
+void UnitAI::save(SaveFileWriter& out) const
+{
+    out.write(uint8_t(unitHandlerKind));
+    out.write(uint8_t(stance));
+    out.write(defendRange);
+    // A docked unit's queue stays behind: it restarts with none.
+    if (object->getContainer()) {
+        out.write(uint8_t(0));
+        return;
+    }
+    if (orders.size() > mostSavedOrders)
+        logWarning("WARNING: Too many orders when saving '%ls'. Orders over 255 not saved.\n", object->name.c_str());
+    const unsigned count = orders.size() > mostSavedOrders ? mostSavedOrders : unsigned(orders.size());
+    out.write(uint8_t(count));
+    auto at = orders.begin();
+    for (unsigned i = 0; i < count; ++i, ++at)
+        (*at)->save(out);
+}
+
+void UnitAI::load(SaveFileReader& in)
+{
+    if (in.version() >= versionWithStance)
+        stance = AIStance(in.read<uint8_t>());
+    if (in.version() >= versionWithDefendRange)
+        defendRange = in.read<float>();
+    const unsigned count = in.read<uint8_t>();
+    if (in.version() <= lastVersionWithCountPadding)
+        in.read<uint8_t>();
+    for (unsigned i = 0; i < count; ++i)
+        loadOrder(in, *this);
+}
+
+ObjectAI* loadObjectAI(SaveFileReader& in, generic_object* object)
+{
+    switch (in.read<uint8_t>()) {
+    case noHandlerKind: return nullptr;
+    case unitHandlerKind: break;
+    default: throw SaveFileError(5, "Invalid AI Handler Type");
+    }
+    UnitAI* ai = new UnitAI(object);
+    ai->grab(); // fix-up steps may hold it too: it goes with the last holder, however the load ends
+    try {
+        ai->load(in);
+    } catch (...) {
+        ai->drop();
+        throw;
+    }
+    object->setAI(ai);
+    ai->drop();
+    return ai;
+}

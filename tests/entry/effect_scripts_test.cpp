@@ -1,0 +1,123 @@
+// Effects and effectors bound to script functions that reach objects through the whole program's script interface:
+// what they change, what they cannot change, and the declarations they bind by.
+#include <angelscript.h>
+
+#include "design/effects/effect.h"
+#include "design/effects/effector_def.h"
+#include "empire/empire.h"
+#include "tests/design/effects_fixture.h"
+#include "tests/empire/empire_fixture.h"
+#include "tests/entry/registered_libraries.h"
+
+using namespace qvtest;
+using namespace AngelScript;
+
+namespace {
+
+// Every library registered, as in the program; the registrations stay for the other tests of this program.
+class ScriptEffects : public EffectsTest {
+protected:
+    void SetUp() override
+    {
+        EffectsTest::SetUp();
+        g = &makeGalaxy({{0, 0, 0}});
+        obj = addObject(g->getSystem(0), {});
+        target = addObject(g->getSystem(0), {10, 0, 0});
+    }
+    void addRegistrars() override { registerLibrariesOnce(); }
+    void dropRegistrars() override {}
+
+    State& state(generic_object* object, const wchar_t* name) { return object->getOrCreateState(name); }
+
+    objGalaxy* g = nullptr;
+    CountingObject* obj = nullptr;
+    CountingObject* target = nullptr;
+};
+
+TEST_F(ScriptEffects, ScriptFunctionsReceiveTheEventAndTheValues)
+{
+    setUpScripts("void hit(Event@ evt, float amount, float times) {\n"
+                 "  evt.target.damage(evt.obj, amount * times);\n"
+                 "  evt.custom = evt.time;\n"
+                 "  evt.state = ESC_SKIP;\n"
+                 "}\n"
+                 "void settle(Event@ evt) { evt.target.setOwner(evt.obj.getOwner()); }\n");
+    const std::string text = loadEffects("Name: Hit\nValue: a\nValue: b\nOnActive: effects::hit\n"
+                                         "Name: Settle\nOnActive: effects::settle\n");
+    ASSERT_EQ(text.find("error"), std::string::npos) << text;
+    state(target, L"Damage").max = 100;
+    effect_data hit{findEffectByName(L"Hit"), {3, 4}};
+    EffectEvent event(obj, 0.5f, target);
+    hit.effect->OnActive(event, hit);
+    EXPECT_FLOAT_EQ(state(target, L"Damage").val, 12);
+    EXPECT_FLOAT_EQ(event.custom, 0.5f);
+    EXPECT_EQ(event.state, ESC_SKIP);
+
+    GameEmpires empires;
+    empire& colonists = *empires.add(3, L"Settlers");
+    obj->setOwner(&colonists);
+    effect_data settle{findEffectByName(L"Settle"), {}};
+    settle.effect->OnActive(event, settle);
+    EXPECT_EQ(target->getOwner(), &colonists);
+    target->setOwner(nullptr);
+    obj->setOwner(nullptr);
+}
+
+// The event's objects are read-only to scripts: a script cannot unbalance the references the event holds.
+TEST_F(ScriptEffects, ScriptsCannotReplaceTheEventsObjects)
+{
+    setUpScripts("void keep(Event@ evt) { Object@ o = evt.obj; }\n");
+    asIScriptModule* module = serverEngine->GetModule("effects");
+    const char* writes = "void w(Event@ evt) { @evt.obj = null; }";
+    asIScriptFunction* compiled = nullptr;
+    log.clear();
+    EXPECT_LT(module->CompileFunction("write", writes, 0, 0, &compiled), 0);
+    if (compiled)
+        compiled->Release();
+    const int before = obj->getRefCount();
+    loadEffects("Name: Keep\nOnActive: effects::keep\n");
+    effect_data keep{findEffectByName(L"Keep"), {}};
+    {
+        EffectEvent event(obj, 0.f, obj);
+        keep.effect->OnActive(event, keep);
+        EXPECT_EQ(obj->getRefCount(), before + 1) << "one reference for both names of one object";
+    }
+    EXPECT_EQ(obj->getRefCount(), before);
+}
+
+// A change between two owners reaches the effect's OnOwnerChange with both of them.
+TEST_F(ScriptEffects, AnOwnerChangeReachesTheEffectsScript)
+{
+    setUpScripts("void changed(Event@ evt, Empire@ from, Empire@ to, float weight) {\n"
+                 "  if (from !is null && to !is null) evt.target.getState(\"Changes\").val += weight;\n"
+                 "}\n");
+    loadEffects("Name: Watch\nValue: weight\nOnOwnerChange: effects::changed\n");
+    GameEmpires empires;
+    empire& first = *empires.add(1, L"First");
+    empire& second = *empires.add(2, L"Second");
+    target->setOwner(&first);
+    effect_data watch{findEffectByName(L"Watch"), {2.5f}};
+    ASSERT_TRUE(target->addTimedEffect(watch, 5.f, 0, target, nullptr, nullptr, TEF_None));
+    target->setOwner(&second);
+    EXPECT_FLOAT_EQ(target->getOrCreateState(L"Changes").val, 2.5f);
+    target->setOwner(nullptr);
+    EXPECT_FLOAT_EQ(target->getOrCreateState(L"Changes").val, 2.5f) << "losing the owner is no change between two";
+}
+
+TEST_F(ScriptEffects, ScriptFunctionTextsBindByTheirDeclaration)
+{
+    setUpScripts("float aim(const Object@ from, const Object@ to, const Effector@ e) { return 1; }\n"
+                 "void shoot(Event@ evt, const Effector@ e, EffectorState@ s) {}\n"
+                 "void bar(Event@ evt, const Effector@ e, EffectorState@ s, float &out a, float &out b) {}\n");
+    const std::string text = loadEffectors("Effector: W\nCanAttack: effects::aim\nOnFire: effects::shoot\n"
+                                           "Tick: effects::shoot\nProgress: effects::bar\n");
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    const effector_def* found = findEffectorByName(L"W");
+    ASSERT_NE(found, nullptr);
+    const effector_def& w = *found;
+    ASSERT_EQ(w.canAttack.size(), 1u);
+    for (uint8_t kind : {w.canAttack[0].kind, w.onFire.kind, w.tick.kind, w.progress.kind})
+        EXPECT_EQ(kind, EFK_Script);
+}
+
+}

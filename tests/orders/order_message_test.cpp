@@ -1,0 +1,294 @@
+// Message 116 and the client's mirror: what a forwarding handler sends, what the host applies and refuses, and the
+// order summaries that fill the mirror.
+#include <gtest/gtest.h>
+
+#include "foundation/bit_stream.h"
+#include "foundation/wire_encodings.h"
+#include "orders/kinds/dock_order.h"
+#include "orders/kinds/goto_order.h"
+#include "orders/kinds/move_order.h"
+#include "orders/order_message.h"
+#include "orders/order_records.h"
+#include "orders/unit_ai_forwarder.h"
+#include "tests/orders/orders_fixture.h"
+
+using namespace qvtest;
+
+namespace {
+
+// One side of a network game: records what it sends to its peers.
+class Side : public NetworkLink {
+public:
+    explicit Side(bool hosting) : server(hosting) {}
+    bool isClient() const override { return !server; }
+    bool isServer() const override { return server; }
+    void sendToAllPeers(BitStream& message) override
+    {
+        sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    }
+    bool server;
+    std::vector<std::vector<unsigned char>> sent;
+};
+
+// Stands in for a transfer: it names the object whose cargo it would use.
+class UsingOrder : public ScriptedOrder {
+public:
+    explicit UsingOrder(generic_object* from) : ScriptedOrder({orderIdle}, false, false, OrdT_Transfer), used(from) {}
+    generic_object* getUsedObject() const override { return used; }
+    void write(BitStream& out) const override
+    {
+        Order::write(out);
+        writeCompactUint(out, used->getUID());
+    }
+    generic_object* used;
+};
+
+std::unique_ptr<Order> readUsing(BitStream& in, generic_object*)
+{
+    const ReadObjectRef used(in);
+    return used.get() ? std::make_unique<UsingOrder>(used.get()) : nullptr;
+}
+
+class OrderMessages : public OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        unit = ship({0, 0, 0}, us);
+        base = carrier({40, 0, 0}, us, 100);
+        networkLink.install(&client);
+    }
+    void TearDown() override
+    {
+        registerOrderKind(OrdT_Transfer, {});
+        OrdersTest::TearDown();
+    }
+    UnitAI& ai() { return aiOf(unit); }
+    std::vector<unsigned> types()
+    {
+        std::vector<unsigned> list;
+        for (unsigned i = 0; i < ai().getOrderCount(); ++i)
+            list.push_back(ai().getOrder(i)->getType());
+        return list;
+    }
+    // The host's handling of the last message the client sent, from `sender`'s player.
+    bool deliverLast(empire* sender)
+    {
+        EXPECT_FALSE(client.sent.empty());
+        const std::vector<unsigned char> bytes = client.sent.back();
+        networkLink.install(&host);
+        BitStream stream(bytes.data(), bytes.size(), true);
+        uint8_t id = 0;
+        EXPECT_TRUE(stream.Read(id));
+        EXPECT_EQ(id, orderMessageId);
+        const bool applied = applyOrderMessage(stream, sender);
+        networkLink.install(&client);
+        return applied;
+    }
+    // A message to the host written by hand: header, then the operand bytes.
+    bool deliver(uint32_t uid, uint8_t operation, const std::function<void(BitStream&)>& operand, empire* sender)
+    {
+        BitStream stream;
+        stream.Write(uid);
+        stream.Write(operation);
+        if (operand)
+            operand(stream);
+        networkLink.install(&host);
+        const bool applied = applyOrderMessage(stream, sender);
+        networkLink.install(&client);
+        return applied;
+    }
+    std::unique_ptr<Order> stub(unsigned type, bool automation = false)
+    {
+        return std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle}, automation, automation, type);
+    }
+
+    Side client{false}, host{true};
+    objHulled* unit = nullptr;
+    objHulled* base = nullptr;
+};
+
+using Types = std::vector<unsigned>;
+
+struct ForwardCase {
+    const char* name;
+    uint8_t operation;
+    std::function<void(UnitAI_Forwarder&, objHulled* base)> ask;
+    Types after; // the host's queue, which starts as {move, autodock(19, automation), goto}
+};
+
+TEST_F(OrderMessages, ForwardedChangesArriveAsTheSameQueueOperations)
+{
+    const ForwardCase cases[] = {
+        {"set", opSetOrder, [](auto& f, objHulled* b) { f.setOrder(std::make_unique<dock_order>(b), false); }, {7, 1, 19, 2}},
+        {"set clearing", opSetOrderClearing, [](auto& f, objHulled* b) { f.setOrder(std::make_unique<dock_order>(b), true); },
+         {7, 19}},
+        {"append", opAppend, [](auto& f, objHulled* b) { f.appendOrder(std::make_unique<dock_order>(b)); }, {1, 19, 2, 7}},
+        {"insert before automation", opInsertBeforeAutomation,
+         [](auto& f, objHulled* b) { f.insertBeforeAutomation(std::make_unique<dock_order>(b)); }, {1, 7, 19, 2}},
+        {"clear", opClear, [](auto& f, objHulled*) { f.clearOrders(false); }, {19}},
+        {"clear all", opClearAll, [](auto& f, objHulled*) { f.clearOrders(true); }, {}},
+        {"remove a kind", opRemoveType, [](auto& f, objHulled*) { f.removeOrdersOfType(19, false); }, {1, 19, 2}},
+        {"remove a kind with automation", opRemoveTypeWithAutomation,
+         [](auto& f, objHulled*) { f.removeOrdersOfType(19, true); }, {1, 2}},
+        {"remove at", opRemoveAt, [](auto& f, objHulled*) { f.removeOrderAt(2); }, {1, 19}},
+    };
+    for (const ForwardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai().clearOrders(true);
+        ai().appendOrder(std::make_unique<move_order>(irr::core::vector3df(100, 0, 0), 1));
+        ai().appendOrder(stub(19, true));
+        ai().appendOrder(std::make_unique<goto_order>(base, 1, true));
+        UnitAI_Forwarder forwarder(unit); // the replica's handler, for the same UID
+        client.sent.clear();
+        c.ask(forwarder, base);
+        ASSERT_EQ(client.sent.size(), 1u);
+        const auto& bytes = client.sent.back();
+        const uint32_t uid = unit->getUID();
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6),
+                  (std::vector<unsigned char>{116, uint8_t(uid >> 24), uint8_t(uid >> 16), uint8_t(uid >> 8),
+                                              uint8_t(uid), c.operation}));
+        EXPECT_EQ(forwarder.getOrderCount(), 0u) << "the mirror waits for the server";
+        EXPECT_TRUE(deliverLast(us));
+        EXPECT_EQ(types(), c.after);
+    }
+}
+
+TEST_F(OrderMessages, PlaceholdersStayInTheMirrorAndUnknownOrdersSendNothing)
+{
+    UnitAI_Forwarder forwarder(unit);
+    auto placeholder = std::make_unique<networked_order>();
+    networked_order* shown = placeholder.get();
+    forwarder.setOrder(std::move(placeholder), true);
+    EXPECT_EQ(forwarder.getOrder(0), shown);
+    ScriptedOrder stranger({orderIdle});
+    forwarder.removeOrder(&stranger);
+    EXPECT_TRUE(client.sent.empty());
+    forwarder.removeOrder(shown);
+    ASSERT_EQ(client.sent.size(), 1u) << "a mirrored order is removed by its index";
+    EXPECT_EQ(client.sent[0][5], opRemoveAt);
+}
+
+TEST_F(OrderMessages, RemovingTheFirstOrderStopsTheUnitAndAnIndexPastTheQueueDoesNothing)
+{
+    objHulled* gunship = ship({0, 0, 10}, us, 10, 1, {}, 100);
+    objHulled* enemy = ship({0, 0, 50}, them);
+    UnitAI& orders = aiOf(gunship);
+    orders.appendOrder(std::make_unique<move_order>(irr::core::vector3df(500, 0, 0), 1));
+    orders.tick(0.05f);
+    gunship->setTarget(enemy, true);
+    ASSERT_EQ(gunship->getTargetCount(), 1u);
+    ASSERT_NE(moverOf(gunship).getDestination(), gunship->getPosition());
+    EXPECT_FALSE(deliver(gunship->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(1)); }, us));
+    EXPECT_EQ(orders.getOrderCount(), 1u) << "index 1 of a queue of 1";
+    EXPECT_EQ(gunship->getTargetCount(), 1u);
+    EXPECT_TRUE(deliver(gunship->getUID(), opRemoveAt, [](BitStream& s) { s.Write(uint16_t(0)); }, us));
+    EXPECT_EQ(orders.getOrderCount(), 0u);
+    EXPECT_EQ(moverOf(gunship).getDestination(), gunship->getPosition());
+    EXPECT_EQ(gunship->getTargetCount(), 0u) << "a stopped ship lets go of its targets";
+}
+
+TEST_F(OrderMessages, TheHostRefusesWhatItMustNotTrust)
+{
+    ai().appendOrder(stub(1));
+    Body* bare = addShip({0, 0, 20}, 10);
+    bare->setOwner(us);
+    const auto moveTo = [](BitStream& s) { move_order({1, 2, 3}, 1).write(s); };
+    struct Case {
+        const char* name;
+        uint32_t uid;
+        uint8_t operation;
+        std::function<void(BitStream&)> operand;
+        empire* sender;
+        bool hosting;
+    };
+    const Case cases[] = {
+        {"not hosting", unit->getUID(), opAppend, moveTo, us, false},
+        {"a unit of another empire", unit->getUID(), opAppend, moveTo, them, true},
+        {"a clear from another empire", unit->getUID(), opClearAll, nullptr, them, true},
+        {"no sender empire", unit->getUID(), opAppend, moveTo, nullptr, true},
+        {"no such object", 999999, opAppend, moveTo, us, true},
+        {"no handler", bare->getUID(), opAppend, moveTo, us, true},
+        {"a cut order", unit->getUID(), opAppend, [](BitStream& s) { s.WriteBits(1, 8); }, us, true},
+        {"a kind the network does not carry", unit->getUID(), opAppend, [](BitStream& s) { s.WriteBits(15, 8); },
+         us, true},
+        {"a goto to nothing", unit->getUID(), opAppend,
+         [](BitStream& s) {
+             s.WriteBits(2, 8);
+             writeCompactUint(s, 424242);
+             s.Write(1.f);
+         },
+         us, true},
+        {"a cut index", unit->getUID(), opRemoveAt, [](BitStream& s) { s.WriteBits(0, 8); }, us, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.server = c.hosting;
+        EXPECT_FALSE(deliver(c.uid, c.operation, c.operand, c.sender));
+        EXPECT_EQ(types(), (Types{1}));
+        EXPECT_EQ(bare->getAI(), nullptr);
+    }
+}
+
+TEST_F(OrderMessages, AnOrderThatWouldUseAnotherEmpiresShipOrPlanetIsRefused)
+{
+    registerOrderKind(OrdT_Transfer, {readUsing, nullptr});
+    objHulled* theirs = ship({0, 0, 30}, them);
+    Body* theirPlanet = addBody(kindPlanet, {0, 0, 60});
+    theirPlanet->setOwner(them);
+    Body* wild = addBody(kindPlanet, {0, 0, 90}); // no empire's
+    objHulled* ours = ship({0, 0, 120}, us);
+    const auto transferFrom = [](generic_object* from) { return [from](BitStream& s) { UsingOrder(from).write(s); }; };
+    EXPECT_FALSE(deliver(unit->getUID(), opAppend, transferFrom(theirs), us));
+    EXPECT_FALSE(deliver(unit->getUID(), opAppend, transferFrom(theirPlanet), us));
+    EXPECT_EQ(ai().getOrderCount(), 0u);
+    EXPECT_TRUE(deliver(unit->getUID(), opAppend, transferFrom(wild), us));
+    EXPECT_TRUE(deliver(unit->getUID(), opAppend, transferFrom(ours), us));
+    EXPECT_EQ(types(), (Types{8, 8}));
+}
+
+TEST_F(OrderMessages, OnlyTheKindsTheNetworkCarriesAreRead)
+{
+    for (unsigned kind : {0u, 5u, 9u, 14u, 15u, 20u, 21u, 23u, 25u, 28u, 200u}) {
+        SCOPED_TRACE(kind);
+        BitStream s;
+        s.WriteBits(kind, 8);
+        s.Write(uint32_t(0xFFFFFFFF));
+        EXPECT_FALSE(readOrderFromStream(s, unit));
+    }
+    BitStream empty;
+    EXPECT_FALSE(readOrderFromStream(empty, unit));
+    BitStream move;
+    move_order({5, 0, 0}, 3).write(move);
+    const auto read = readOrderFromStream(move, unit);
+    ASSERT_TRUE(read);
+    EXPECT_LT(read->getTargetPoint().getDistanceFrom({5, 0, 0}), 0.01f) << "the vector's compressed direction";
+}
+
+TEST_F(OrderMessages, SummariesReplaceTheMirror)
+{
+    for (int i = 0; i < 40; ++i)
+        ai().appendOrder(std::make_unique<move_order>(irr::core::vector3df(float(i), 0, 0), 1));
+    ai().appendOrder(stub(19, true));
+    BitStream summaries;
+    writeOrderSummaries(summaries, ai());
+    UnitAI_Forwarder mirror(unit);
+    mirror.setOrder(std::make_unique<networked_order>(), false);
+    ASSERT_TRUE(mirror.readOrderSummaries(summaries));
+    EXPECT_EQ(mirror.getOrderCount(), 31u) << "the count has five bits";
+    EXPECT_EQ(mirror.getOrder(0)->getType(), OrdT_Move);
+    std::wstring text;
+    mirror.getOrder(0)->describe(text);
+    EXPECT_EQ(text, L"#ORD_Move");
+
+    BitStream cut;
+    cut.WriteBits(2, 5);
+    writeWideString(cut, L"one");
+    UnitAI_Forwarder kept(unit);
+    kept.setOrder(std::make_unique<networked_order>(), false);
+    EXPECT_FALSE(kept.readOrderSummaries(cut));
+    EXPECT_EQ(kept.getOrderCount(), 1u) << "a cut message leaves the mirror as it was";
+    EXPECT_TRUE(client.sent.empty());
+}
+
+} // namespace
