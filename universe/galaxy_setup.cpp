@@ -7,6 +7,7 @@
 #include "foundation/random.h"
 #include "universe/galaxy.h"
 #include "universe/internal/crowd_placement.h"
+#include "universe/map_script_runner.h"
 #include "universe/order_link.h"
 
 namespace {
@@ -116,8 +117,7 @@ void objGalaxy::finishSetup(bool separate)
                       std::max(maxCorner.Z, at.Z + r));
     }
     systemOctTree.prune();
-    if (galaxyEnvironmentHook)
-        galaxyEnvironmentHook(minCorner, maxCorner);
+    runMapEnvironment(minCorner, maxCorner);
 }
 
 std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, unsigned count, float threshold)

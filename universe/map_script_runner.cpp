@@ -78,3 +78,24 @@ bool runMapScript(const std::string& path)
     context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
     return executeMakeMap(context);
 }
+
+void runMapEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner)
+{
+    asIScriptModule* module = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptFunction* function =
+        module ? module->GetFunctionByDecl("void createEnvironment(vector, vector)") : nullptr;
+    if (!function)
+        return;
+    SpareContext spare(true);
+    asIScriptContext* context = spare.get();
+    if (!context || context->Prepare(function) != asSUCCESS) {
+        logError("AS ERROR: Unable to prepare 'createEnvironment' in map script\n");
+        return;
+    }
+    // Value arguments: the context copies both corners.
+    context->SetArgObject(0, const_cast<irr::core::vector3df*>(&minCorner));
+    context->SetArgObject(1, const_cast<irr::core::vector3df*>(&maxCorner));
+    ScriptRunLimit limit(context, mapScriptTimeLimit);
+    context->Execute();
+    context->Unprepare();
+}

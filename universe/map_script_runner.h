@@ -1,5 +1,7 @@
 // Running a map script: the new game's galaxy is built by "void makeMap(Galaxy@)" of the script module "map".
 #pragma once
+#include <irrlicht/vector3d.h>
+
 #include <string>
 
 // Makes a new empty galaxy the current one (with the session's reference), builds the script at `path` (".as"
@@ -7,3 +9,7 @@
 // the galaxy. True when the function ran to its end. Whatever happens, the galaxy, with what the script made of
 // it, stays the current one. The module stays for the session: later hooks are looked up in it.
 bool runMapScript(const std::string& path);
+
+// The map module's "void createEnvironment(vector, vector)", when there is one, with the corners of the box around
+// every system; called once the galaxy's set-up is done. A missing engine, module or function is silent.
+void runMapEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner);

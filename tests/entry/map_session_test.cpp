@@ -2,8 +2,10 @@
 // null device, with its processing threads ticking the map's systems.
 #include <gtest/gtest.h>
 
+#include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -111,6 +113,34 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
     EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
     ASSERT_NE(currentGalaxy, nullptr);
     EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+}
+
+// Once the galaxy is set up, the map makes its environment around the box of every system's sphere.
+TEST_F(MapScript, TheEnvironmentIsMadeAroundEverySystem)
+{
+    const char* text = "vector low, high;\nint calls = 0;\n"
+                       "void makeMap(Galaxy@ g) {\n"
+                       "  System_Desc a; a.Position = vector(-3000.f, 0.f, 500.f); makeSystem(g, a);\n"
+                       "  System_Desc b; b.Position = vector(4000.f, 0.f, -200.f); makeSystem(g, b);\n"
+                       "}\n"
+                       "void createEnvironment(vector lo, vector hi) { low = lo; high = hi; ++calls; }\n";
+    ASSERT_TRUE(runMapScript(map("environment.as", text))) << log.text();
+    currentGalaxy->finishSetup(false);
+
+    AngelScript::asIScriptModule* module = serverEngine->GetModule("map", AngelScript::asGM_ONLY_IF_EXISTS);
+    ASSERT_NE(module, nullptr);
+    auto global = [module](const char* name) {
+        return module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name));
+    };
+    ASSERT_EQ(*static_cast<int*>(global("calls")), 1);
+    const float ra = currentGalaxy->getSystem(0)->radius, rb = currentGalaxy->getSystem(1)->radius;
+    const auto& low = *static_cast<irr::core::vector3df*>(global("low"));
+    const auto& high = *static_cast<irr::core::vector3df*>(global("high"));
+    EXPECT_FLOAT_EQ(low.X, -3000.f - ra);
+    EXPECT_FLOAT_EQ(low.Y, std::min(-1.f, -std::max(ra, rb)));
+    EXPECT_FLOAT_EQ(low.Z, -200.f - rb);
+    EXPECT_FLOAT_EQ(high.X, 4000.f + rb);
+    EXPECT_FLOAT_EQ(high.Z, 500.f + ra);
 }
 
 // A map that never ends, recurses without end or makes objects without end is stopped with the reason: never a hang,
