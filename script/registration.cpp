@@ -29,3 +29,10 @@ void registerScriptFunctions(asIScriptEngine* engine, std::initializer_list<Scri
     for (const ScriptFunctionBinding& f : functions)
         engine->RegisterGlobalFunction(f.decl, f.func, asCALL_CDECL);
 }
+
+void registerScriptEnum(asIScriptEngine* engine, const char* type, std::initializer_list<ScriptEnumValue> values)
+{
+    engine->RegisterEnum(type);
+    for (const ScriptEnumValue& v : values)
+        engine->RegisterEnumValue(type, v.name, v.value);
+}

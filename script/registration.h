@@ -23,6 +23,11 @@ struct ScriptPropertyBinding {
     int offset; // asOFFSET(Class, member)
 };
 
+struct ScriptEnumValue {
+    const char* name;
+    int value;
+};
+
 // A global function of the plain C calling convention.
 struct ScriptFunctionBinding {
     const char* decl;
@@ -38,6 +43,9 @@ void registerScriptProperties(AngelScript::asIScriptEngine* engine, const char* 
                               std::initializer_list<ScriptPropertyBinding> properties);
 void registerScriptFunctions(AngelScript::asIScriptEngine* engine,
                              std::initializer_list<ScriptFunctionBinding> functions);
+// Declares the enumeration `type` with its values.
+void registerScriptEnum(AngelScript::asIScriptEngine* engine, const char* type,
+                        std::initializer_list<ScriptEnumValue> values);
 
 // The reference-count and collector behaviours of a garbage-collected reference type whose class offers addRef,
 // release, refCount, setGcFlag, gcFlag, enumReferences and releaseAllReferences.

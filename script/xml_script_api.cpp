@@ -24,11 +24,9 @@ void drop(T* object) { object->drop(); }
 
 void registerNodeKinds(asIScriptEngine* engine)
 {
-    engine->RegisterEnum("XML_Node");
-    const char* const names[] = {"XN_None", "XN_Element", "XN_Element_End", "XN_Text",
-                                 "XN_Comment", "XN_CData", "XN_Unknown"};
-    for (int i = 0; i < 7; ++i)
-        engine->RegisterEnumValue("XML_Node", names[i], i);
+    registerScriptEnum(engine, "XML_Node",
+                       {{"XN_None", 0}, {"XN_Element", 1}, {"XN_Element_End", 2}, {"XN_Text", 3},
+                        {"XN_Comment", 4}, {"XN_CData", 5}, {"XN_Unknown", 6}});
 }
 
 void registerReader(asIScriptEngine* engine)

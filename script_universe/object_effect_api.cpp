@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "script/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/effect_event.h"
@@ -62,20 +63,20 @@ void setOwner(generic_object* object, empire* owner)
 void registerState(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("State", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    engine->RegisterObjectProperty("State", "float val", int(offsetof(State, val)));
-    engine->RegisterObjectProperty("State", "float max", int(offsetof(State, max)));
-    engine->RegisterObjectProperty("State", "float required", int(offsetof(State, required)));
-    engine->RegisterObjectProperty("State", "float inCargo", int(offsetof(State, inCargo)));
+    registerScriptProperties(engine, "State",
+                             {
+                                 {"float val", int(offsetof(State, val))},
+                                 {"float max", int(offsetof(State, max))},
+                                 {"float required", int(offsetof(State, required))},
+                                 {"float inCargo", int(offsetof(State, inCargo))},
+                             });
 }
 
 // The type alone; its members come with the design library's registrar.
 void declareSysRef(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("SysRef", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    engine->RegisterEnum("SysState");
-    engine->RegisterEnumValue("SysState", "SS_Active", 0);
-    engine->RegisterEnumValue("SysState", "SS_Disabled", 2);
-    engine->RegisterEnumValue("SysState", "SS_Destroyed", 3);
+    registerScriptEnum(engine, "SysState", {{"SS_Active", 0}, {"SS_Disabled", 2}, {"SS_Destroyed", 3}});
 }
 
 } // namespace
@@ -84,15 +85,17 @@ void registerObjectEffectAPI(asIScriptEngine* engine, bool server)
 {
     declareSysRef(engine);
     registerState(engine);
-    engine->RegisterObjectMethod("Object", "State@ getState(const string &in)", asFUNCTION(getState),
-                                 asCALL_CDECL_OBJFIRST);
+    registerScriptMethods(engine, "Object",
+                          {{"State@ getState(const string &in)", asFUNCTION(getState), asCALL_CDECL_OBJFIRST}});
     const bool empires = engine->GetTypeInfoByName("Empire") != nullptr;
     if (empires)
-        engine->RegisterObjectMethod("Object", "Empire@ getOwner() const", asFUNCTION(getOwner),
-                                     asCALL_CDECL_OBJFIRST);
+        registerScriptMethods(engine, "Object",
+                              {{"Empire@ getOwner() const", asFUNCTION(getOwner), asCALL_CDECL_OBJFIRST}});
     if (!server)
         return;
-    engine->RegisterObjectMethod("Object", "void damage(Object@, float)", asFUNCTION(damage), asCALL_CDECL_OBJFIRST);
+    registerScriptMethods(engine, "Object",
+                          {{"void damage(Object@, float)", asFUNCTION(damage), asCALL_CDECL_OBJFIRST}});
     if (empires)
-        engine->RegisterObjectMethod("Object", "void setOwner(Empire@)", asFUNCTION(setOwner), asCALL_CDECL_OBJFIRST);
+        registerScriptMethods(engine, "Object",
+                              {{"void setOwner(Empire@)", asFUNCTION(setOwner), asCALL_CDECL_OBJFIRST}});
 }
