@@ -5,6 +5,8 @@
 #include "foundation/profiler.h"
 #include "foundation/upward_link.h"
 
+class graphicsObject;
+
 class ISessionUniverse {
 public:
     virtual ~ISessionUniverse() = default;
@@ -21,6 +23,12 @@ public:
     // Sizes the current galaxy and fills its spatial index; `newGame` pushes overlapping systems apart.
     virtual void finishGalaxySetup(bool newGame) = 0;
     virtual bool hasGalaxy() const = 0;
+    // The systems of the current galaxy (0 without one).
+    virtual unsigned systemCount() const { return 0; }
+    // A new game: every empire gets its homeworld in the current galaxy (the map's hook, or a plain planet). The
+    // graphics of the player's homeworld, for the camera to follow; null when the player got none or it has no
+    // graphics. Main thread, after finishGalaxySetup.
+    virtual graphicsObject* setupHomeworlds() { return nullptr; }
     // The radius around the origin that holds every system (0 without a galaxy).
     virtual float galaxySize() const = 0;
 

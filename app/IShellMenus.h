@@ -9,6 +9,9 @@ public:
     virtual int runMainMenu(bool firstTime) = 0;
     // Applies the quick-start profile named by processOptions.quickStartName.
     virtual void loadQuickStart() = 0;
+    // A new game from the new-game lobby: the lobby's empires made (with their teams and hostilities), the lobby
+    // deleted and a network game marked as under way. False, with nothing done, when there is no lobby.
+    virtual bool createLobbyEmpires() { return false; }
 };
 
 // Installed by the menus library's registration; until then the null default (a menu that quits at once).

@@ -8,3 +8,8 @@ NamedRegistry<float>& gameSettings();
 
 // Sets a setting, adding it when missing.
 void setGameSetting(const std::wstring& name, float value);
+
+// The setting's value into `value`; false (and `value` left alone) when it is missing.
+bool findGameSetting(const std::wstring& name, float& value);
+// The setting, or `fallback` when it is missing.
+float getGameSetting(const std::wstring& name, float fallback);

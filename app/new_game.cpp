@@ -1,23 +1,108 @@
-// A new game's set-up.
-#include "app/internal/new_game.h"
+// A new game's set-up: the clock and ids, the empires, the galaxy from its map script, the homeworlds, the
+// opening view and the opening message.
+#include "app/new_game.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellMenus.h"
+#include "app/IShellNetwork.h"
+#include "app/IShellRender.h"
+#include "app/data_discovery.h"
+#include "app/game_settings.h"
 #include "app/internal/session_messages.h"
 #include "app/session_state.h"
+#include "foundation/localisation.h"
+#include "foundation/random.h"
+
+namespace {
+
+// Computer empires beside the player and the special empires, so that no more than the 32 of the empire list
+// are ever asked for.
+constexpr float mostComputerEmpires = 27;
+
+// The setting clamped into [low, high]; a setting that is not a number counts as `low`.
+float clampedSetting(const wchar_t* name, float fallback, float low, float high)
+{
+    const float value = getGameSetting(name, fallback);
+    return value >= low ? std::min(value, high) : low;
+}
+
+bool settingAbove(const wchar_t* name, float threshold, bool whenMissing)
+{
+    float value = 0;
+    return findGameSetting(name, value) ? value > threshold : whenMissing;
+}
+
+// A random start in a list of `count` images (0 for an empty list).
+unsigned firstImage(unsigned count) { return count ? unsigned(rand15() >> 2) % count : 0; }
+
+int backgroundOf(unsigned colour) { return shellRender->empireBackgroundOf(colour); }
+
+NewGameEmpires empiresFromSettings()
+{
+    NewGameEmpires empires;
+    empires.difficulty = clampedSetting(L"AI_DIFFICULTY", 3, 0, 5);
+    empires.cheats = getGameSetting(L"AI_CHEATS", 0);
+    empires.contact = settingAbove(L"GAME_CONTACT_START", 0.5f, false);
+    empires.aiCount = int(std::trunc(clampedSetting(L"AI_COUNT", 3, 0, mostComputerEmpires)));
+    empires.flagCount = shellRender->empireFlagCount();
+    empires.portraitCount = shellRender->empirePortraitCount();
+    empires.firstFlag = firstImage(empires.flagCount);
+    empires.firstPortrait = firstImage(empires.portraitCount);
+    empires.backgroundOf = backgroundOf;
+    return empires;
+}
+
+void createEmpires()
+{
+    sessionEmpires->createEmpires();
+    if (!shellMenus->createLobbyEmpires())
+        sessionEmpires->createEmpiresFromSettings(empiresFromSettings());
+    sessionEmpires->applyTraits();
+    sessionEmpires->activatePlayerEmpire();
+    shellNetwork->adoptPlayerEmpire();
+}
+
+// False when the map made no galaxy worth playing: it failed, or ran to its end without making a single system
+// (homeworlds could then go nowhere). The player then gets one system and is told.
+bool buildGalaxy(const std::string& mapPath)
+{
+    if (sessionUniverse->runMapScript(mapPath) && sessionUniverse->systemCount() > 0)
+        return true;
+    sessionUniverse->createFallbackSystem();
+    showSessionMessage(L"Error loading map",
+                       L"The map script failed to create any systems.\nPlease quit to the main menu and use a "
+                       L"different map.\nMore details in the log and console\n",
+                       false);
+    return false;
+}
+
+void postFlightMessage()
+{
+    if (!settingAbove(L"FLIGHT_MESSAGE", 0.5f, true))
+        return;
+    std::wstring text = translate(L"#EM_The"); // copied before the next translate may reuse its buffer
+    text += sessionEmpires->playerEmpireName();
+    text += translate(L"#EM_SpaceFlight");
+    sessionEmpires->messagePlayer(text, "misc", 0, -1);
+}
+
+} // namespace
 
 void setupNewGame(const std::string& mapPath)
 {
     setGameTime(0);
     sessionUniverse->resetObjectIds();
-    sessionEmpires->createEmpires();
-    if (!sessionUniverse->runMapScript(mapPath)) {
-        sessionUniverse->createFallbackSystem();
-        showSessionMessage(L"Error loading map",
-                           L"The map script failed to create any systems.\nPlease quit to the main menu and use a "
-                           L"different map.\nMore details in the log and console\n",
-                           false);
+    createEmpires();
+    sessionEmpires->loadBuildQueues(resolveDataPath("Game Data/build_queues.xml"));
+    if (!buildGalaxy(mapPath))
         return;
-    }
     sessionUniverse->finishGalaxySetup(true);
+    shellRender->setGalaxyCameraBounds(sessionUniverse->galaxySize());
+    if (graphicsObject* home = sessionUniverse->setupHomeworlds())
+        shellRender->viewHomeworld(home);
+    postFlightMessage();
 }

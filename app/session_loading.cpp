@@ -17,7 +17,7 @@
 #include "app/game_settings.h"
 #include "app/internal/distant_galaxies.h"
 #include "app/internal/game_session_data.h"
-#include "app/internal/new_game.h"
+#include "app/new_game.h"
 #include "app/profiler_windows.h"
 #include "app/save_preread.h"
 #include "app/internal/session_messages.h"

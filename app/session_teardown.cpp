@@ -8,6 +8,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellNetwork.h"
+#include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/internal/game_session_data.h"
 #include "app/profiler_windows.h"
@@ -69,6 +70,7 @@ void tearDownGame(GameSession& session)
     sessionScripts->deinitModules();
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
+    shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     galaxyLive.store(false, std::memory_order_release);
     showLoadingStage(L"#EV_GalaxyDestroyed");
@@ -79,6 +81,7 @@ int tearDownGameData(GameSession& session)
 {
     if (session.galaxyFailed) {
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
+        shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();
         freeThreadData();

@@ -15,9 +15,8 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "entry/libraries.h"
+#include "bench/bench_process.h"
 #include "foundation/profiler.h"
-#include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
@@ -32,14 +31,8 @@ namespace {
 
 void setUpProcess()
 {
-    static bool done = false;
-    if (done)
+    if (!setUpBenchProcess({1024, 768}))
         return;
-    done = true;
-    initThreadData();
-    registerThreadRandom();
-    registerLibraries();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {1024, 768});
     mainProfiler = std::make_unique<hires_profiler>();
     registerMainLoopSections(*mainProfiler);
     configSettings.fMaxFPS = 1000;

@@ -49,6 +49,8 @@ public:
     float layoutScale(const hull_list* layout) const override { return layout->scale(); }
     int roleCode(const hull_list* layout) const override { return layout->roleCode; }
     empire* layoutOwner(const hull_list* layout) const override { return layout->owner; }
+    std::wstring layoutName(const hull_list* layout) const override { return layout->name; }
+    float layoutSize(const hull_list* layout) const override { return layout->linearSize; }
     // Designs carry no order descriptors yet: the unit keeps none of its old orders.
     void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
     {

@@ -139,6 +139,18 @@ empire* addEmpire(int id)
     return e;
 }
 
+empire* newEmpire()
+{
+    if (list().nextMaskBit == 0)
+        return nullptr;
+    auto* e = new empire();
+    assignMask(*e);
+    e->visibilityMask.fetch_or(getSpecialEmpireMask());
+    return e;
+}
+
+void discardEmpire(empire* e) { discardUnlisted(e); }
+
 void createSpecialEmpires()
 {
     EmpireList& l = list();

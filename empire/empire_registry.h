@@ -28,6 +28,11 @@ empire* invalidEmpire();
 // it). It first makes its relation records about the listed empires. With `runHook`, the empire is the active
 // empire while "registerEmpireData" of "empire_ai" runs for it. Main thread.
 bool registerEmpire(empire* e, bool runHook);
+// A new empire, not listed yet, with the next ID and mask bit of its own (it sees and has met itself and the
+// special empires); null when every mask bit is given out. List it with registerEmpire, or hand it back with
+// discardEmpire, which returns its mask bit when no later empire took one.
+empire* newEmpire();
+void discardEmpire(empire* e);
 // A new empire with that ID, its own mask bit and the special empires met, registered with its hook; null when
 // the list is full or the ID is taken (nothing is drawn or kept then).
 empire* addEmpire(int id);

@@ -7,6 +7,7 @@
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/internal/new_game_empires.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
 #include "empire/traits.h"
@@ -29,6 +30,22 @@ public:
     {
         clearEmpires();
         createSpecialEmpires();
+    }
+
+    void createEmpiresFromSettings(const NewGameEmpires& settings) override { createNewGameEmpires(settings); }
+    void applyTraits() override { applyEmpireTraits(); }
+    void loadBuildQueues(const std::string& path) override { loadEmpireBuildQueues(path); }
+
+    std::wstring playerEmpireName() const override
+    {
+        const empire* player = getPlayerEmpire();
+        return player ? player->name : std::wstring();
+    }
+
+    void messagePlayer(const std::wstring& text, const char* category, int priority, double time) override
+    {
+        if (empire* player = getPlayerEmpire())
+            player->addMessage(text, category, priority, time);
     }
 
     void tickEmpires(float frameGameTime) override

@@ -66,6 +66,8 @@ public:
     }
     void addMeetJob(empire* e, unsigned presentMask) override { e->addMet(presentMask); }
     float blockadeRatio() const override { return sessionBlockadeRatio.load(); }
+    float setting(const empire* e, const std::wstring& name) const override { return e ? e->getSetting(name) : 0.f; }
+    empire* playerEmpire() const override { return getPlayerEmpire(); }
 
     const cargoData* findResource(const std::wstring& name) const override { return getResourceDescriptor(name); }
     bool canBeCargo(const cargoData* resource) const override { return resource && resource->canBeCargo; }

@@ -1,5 +1,5 @@
 // The main menu. The full menu (backdrop, image buttons, lobby, options) comes with the menus; until then it
-// offers one Quit button, so that a player can leave the program again.
+// offers a Quick start button, which starts a new game with the default profile, and a Quit button.
 #include "menus/internal/main_menu.h"
 
 #include <irrlicht/IGUIButton.h>
@@ -9,6 +9,7 @@
 #include <irrlicht/IrrlichtDevice.h>
 
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/config_settings.h"
@@ -31,14 +32,41 @@ bool onQuitGameButton(const irr::SEvent& event)
     return true;
 }
 
-irr::gui::IGUIButton* addQuitButton()
+bool onQuickStartButton(const irr::SEvent& event)
+{
+    if (toGUIEventType(event.GUIEvent.EventType) != GEVT_Clicked)
+        return false;
+    processOptions.quickStartName = L"default";
+    menuResult = screenQuickStart;
+    sessionActive = false;
+    return true;
+}
+
+struct MenuButton {
+    int id;
+    const wchar_t* text;
+    bool (*onClick)(const irr::SEvent&);
+};
+
+// The buttons from the bottom of the screen upwards.
+const MenuButton menuButtons[] = {
+    {quitGameButtonId, L"Quit", onQuitGameButton},
+    {quickStartButtonId, L"Quick start", onQuickStartButton},
+};
+
+std::vector<irr::gui::IGUIButton*> addButtons()
 {
     const irr::core::dimension2du screen = deviceGlobals.driver->getScreenSize();
     const irr::s32 width = 160, height = 32;
     const irr::s32 left = irr::s32(screen.Width) / 2 - width / 2;
-    const irr::s32 top = irr::s32(screen.Height) - 3 * height;
-    bindGuiCallback(quitGameButtonId, onQuitGameButton);
-    return deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, quitGameButtonId, L"Quit");
+    irr::s32 top = irr::s32(screen.Height) - 3 * height;
+    std::vector<irr::gui::IGUIButton*> added;
+    for (const MenuButton& b : menuButtons) {
+        bindGuiCallback(b.id, b.onClick);
+        added.push_back(deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, b.id, b.text));
+        top -= height + height / 2;
+    }
+    return added;
 }
 
 // Once a second the frame rate goes into the FPS text (shown by the console's cl_showfps).
@@ -82,10 +110,12 @@ int runMainMenu(bool)
     menuResult = screenQuit;
     if (!deviceGlobals.device)
         return menuResult;
-    irr::gui::IGUIButton* quit = addQuitButton();
+    const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
     runFrames();
-    quit->remove();
-    eraseGuiCallback(quitGameButtonId);
+    for (irr::gui::IGUIButton* button : buttons)
+        button->remove();
+    for (const MenuButton& b : menuButtons)
+        eraseGuiCallback(b.id);
     return menuResult;
 }
 

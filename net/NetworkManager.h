@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+class empire;
+
 // One process-wide manager, or none outside network play. Main thread, and the network threads under the
 // manager's own rules.
 class NetworkManager {
@@ -14,6 +16,7 @@ public:
     bool client = false; // this process is a network client
     bool networkGame = false;
     std::wstring nickname; // the local player's name
+    empire* playedEmpire = nullptr; // the empire the local player plays in a network game
 };
 
 extern NetworkManager* networkManager;

@@ -1,7 +1,10 @@
-// The shell's network service: the IRC window and the network manager at shutdown.
+// The shell's network service: the IRC window, the empire a host's player plays, and the network manager at
+// shutdown.
 #include "net/internal/shell_network.h"
 
 #include "app/IShellNetwork.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "net/IRCWindow.h"
 #include "net/NetworkManager.h"
 
@@ -21,6 +24,15 @@ public:
         networkManager->shutdown();
         delete networkManager;
         networkManager = nullptr;
+    }
+    void adoptPlayerEmpire() override
+    {
+        if (!networkManager || !networkManager->server)
+            return;
+        empire* player = getPlayerEmpire();
+        networkManager->playedEmpire = player;
+        if (player)
+            player->setPlayerName(networkManager->nickname);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "universe/generic_object.h"
 #include "universe/graphics_link.h"
 
 namespace {
@@ -31,6 +32,29 @@ public:
     void attachToGroup(graphicsObject*, graphicsObject*) override {}
     void deselect(graphicsObject*) override {}
     bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
+
+    // The graphics objects themselves; their scene nodes come with the rendering subsystem.
+    void createSystemGraphics(generic_object* system) override
+    {
+        auto* group = new renderGroup();
+        group->radius = system->radius;
+        system->setGraphics(group);
+    }
+    void resizeSystemGraphics(generic_object* system) override
+    {
+        if (graphicsObject* g = system->getGraphics(); g && g->isRenderGroup())
+            static_cast<renderGroup*>(g)->radius = system->radius;
+    }
+    void createStarGraphics(generic_object* star, unsigned colour, float brightness) override
+    {
+        auto* corona = new starNode();
+        corona->colour = colour;
+        corona->brightness = brightness;
+        star->setGraphics(corona);
+    }
+    void createPlanetGraphics(generic_object* planet) override { planet->setGraphics(new gfxMesh()); }
+    void createShipGraphics(generic_object* ship) override { ship->setGraphics(new gfxMesh()); }
+    void createOddityGraphics(generic_object* oddity, bool) override { oddity->setGraphics(new gfxMesh()); }
 };
 } // namespace
 

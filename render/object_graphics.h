@@ -35,6 +35,14 @@ public:
 class renderGroup : public graphicsObject {
 public:
     bool isRenderGroup() const override { return true; }
+    float radius = 0; // the system's: what the group culls by
+};
+
+// A star's corona, in the star's colour and brightness.
+class starNode : public graphicsObject {
+public:
+    unsigned colour = 0; // ARGB
+    float brightness = 1;
 };
 
 // Installs the universe's view of graphics (start-up).

@@ -2,6 +2,7 @@
 #include "render/orbit_camera.h"
 
 #include "app/config_keys.h"
+#include "render/object_graphics.h"
 
 namespace {
 OrbitCamera cameraWithDefaultKeys()
@@ -31,4 +32,14 @@ void setCameraControls(
     camera.zoomSpeed = zoom;
     camera.moveSpeed = move;
     camera.panSpeed = pan;
+}
+
+// The distance that suits the object's size comes with the galaxy view, which knows the object's scene node.
+void cameraFollowObject(OrbitCamera& camera, graphicsObject* target, bool)
+{
+    if (target)
+        target->grab();
+    if (camera.followed && camera.followed->drop())
+        delete camera.followed;
+    camera.followed = target;
 }

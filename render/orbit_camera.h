@@ -1,5 +1,8 @@
 // The orbit camera of the galaxy view: its settings and its aim.
 #pragma once
+#include <irrlicht/quaternion.h>
+
+class graphicsObject;
 
 // The camera's settings are those of config.cfg's camera keys (a plain OrbitCamera is all zero).
 struct OrbitCamera {
@@ -11,9 +14,21 @@ struct OrbitCamera {
     float moveSpeed{};
     float panSpeed{};
     bool hasNode = false; // a game session gave it a scene node
+
+    float lookAtBound = 0; // how far from the centre the camera may look: 1.3 times the galaxy's size
+    float maxDistance = 0; // how far it may back off: 3 times the galaxy's size
+    bool quaternionMode = false; // rotation by `orientation` instead of yaw and pitch
+    irr::core::quaternion orientation;
+    float pitch = 0, yaw = 0; // degrees
+    float distance = 0;       // from what it looks at
+    graphicsObject* followed = nullptr; // one reference, or null
 };
 // One process-wide camera, with the keys' defaults until start-up applies config.cfg. Main thread only.
 extern OrbitCamera orbitCamera;
+
+// Follows the graphics object (null: none), holding a reference on it; `setDistance` also backs the camera off to
+// suit the object's size.
+void cameraFollowObject(OrbitCamera& camera, graphicsObject* target, bool setDistance);
 
 // Recomputes yaw and pitch from the position towards the target; `resetOrientation` also resets the
 // orientation. Without a scene node there is nothing to aim.

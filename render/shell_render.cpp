@@ -16,6 +16,24 @@ public:
         setCameraControls(orbitCamera, s.bFreeformCamera, s.fVerticalSensitivity, s.fHorizontalSensitivity,
             s.fZoomSpeed, s.fMoveSpeed, s.fPanSpeed);
     }
+    void setGalaxyCameraBounds(float galaxySize) override
+    {
+        orbitCamera.lookAtBound = galaxySize * 1.3f;
+        orbitCamera.maxDistance = galaxySize * 3.f;
+    }
+    void viewHomeworld(graphicsObject* home) override
+    {
+        cameraFollowObject(orbitCamera, home, false);
+        if (orbitCamera.quaternionMode) {
+            orbitCamera.orientation.set(-90.f * irr::core::DEGTORAD, 40.f * irr::core::DEGTORAD,
+                                        -90.f * irr::core::DEGTORAD);
+        } else {
+            orbitCamera.yaw = -50.f;
+            orbitCamera.pitch = -90.f;
+        }
+        orbitCamera.distance = 600.f;
+    }
+    void releaseCameraTarget() override { cameraFollowObject(orbitCamera, nullptr, false); }
 };
 
 ShellRender service;

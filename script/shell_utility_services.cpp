@@ -47,15 +47,7 @@ double shellGameTime() { return currentGameTime(); }
 
 // Settings change only between sessions, and the registry stays sorted as they are added, so this lookup
 // writes nothing while the session's threads read.
-bool shellGameSetting(const std::wstring& name, float& value)
-{
-    NamedRegistry<float>& settings = gameSettings();
-    const int at = settings.find(name);
-    if (at < 0)
-        return false;
-    value = settings[std::size_t(at)].value;
-    return true;
-}
+bool shellGameSetting(const std::wstring& name, float& value) { return findGameSetting(name, value); }
 
 namespace {
 // Scripts read the flags as plain bools at their addresses (registered global properties). A lock-free

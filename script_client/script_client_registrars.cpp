@@ -1,9 +1,12 @@
-// The client and GUI script interface's registrars. So far the math value type `vector` on both engines (map
-// scripts place systems with it); the rest of the interface is still to come.
+// The client and GUI script interface's registrars. So far the math value types `vector` and `Color` on both
+// engines (map scripts place systems and colour stars and gas with them); the rest of the interface is still to come.
 #include "script_client/internal/script_client_registrars.h"
 
 #include <angelscript.h>
+#include <irrlicht/SColor.h>
 #include <irrlicht/vector3d.h>
+
+#include <cstdint>
 
 #include <initializer_list>
 #include <new>
@@ -13,6 +16,7 @@
 
 using namespace AngelScript;
 using irr::core::vector3df;
+using irr::video::SColor;
 
 namespace {
 
@@ -39,13 +43,37 @@ void registerVector(asIScriptEngine* engine)
                              });
 }
 
+void constructColourARGB(uint8_t a, uint8_t r, uint8_t g, uint8_t b, void* memory)
+{
+    new (memory) SColor(a, r, g, b);
+}
+void constructColourWord(uint32_t argb, void* memory) { new (memory) SColor(argb); }
+
+// One 32-bit word 0xAARRGGBB; the byte properties name its bytes from the lowest up.
+void registerColour(asIScriptEngine* engine)
+{
+    engine->RegisterObjectType("Color", sizeof(SColor),
+                               asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<SColor>());
+    engine->RegisterObjectProperty("Color", "uint8 B", 0);
+    engine->RegisterObjectProperty("Color", "uint8 G", 1);
+    engine->RegisterObjectProperty("Color", "uint8 R", 2);
+    engine->RegisterObjectProperty("Color", "uint8 A", 3);
+    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint8, uint8, uint8, uint8)",
+                                    asFUNCTION(constructColourARGB), asCALL_CDECL_OBJLAST);
+    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint32)", asFUNCTION(constructColourWord),
+                                    asCALL_CDECL_OBJLAST);
+}
+
 } // namespace
 
 void registerGuiScriptApi()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
-        if (engine)
+    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        if (engine) {
             registerVector(engine);
+            registerColour(engine);
+        }
+    }
 }
 
 void registerClientScriptApi() {}

@@ -1,5 +1,6 @@
 // The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
-// systems and the galaxy), each a counted reference type, and what effect scripts use of them.
+// oddities, systems, the galaxy, planets and ships), each a counted reference type, and what effect scripts use of
+// them.
 #include "script_universe/internal/object_script_api.h"
 
 #include <angelscript.h>
@@ -10,6 +11,7 @@
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/object_registry.h"
+#include "universe/oddity.h"
 #include "universe/star.h"
 
 using namespace AngelScript;
@@ -40,6 +42,18 @@ void registerObjectType(asIScriptEngine* engine, const char* name)
                              });
 }
 
+int oddityType(const objOddity* oddity) { return oddity->getOddityType(); }
+
+void registerOddityType(asIScriptEngine* engine)
+{
+    engine->RegisterEnum("OddityType");
+    engine->RegisterEnumValue("OddityType", "ODT_Asteroid", ODT_Asteroid);
+    engine->RegisterEnumValue("OddityType", "ODT_Comet", ODT_Comet);
+    registerObjectType<objOddity>(engine, "Oddity");
+    engine->RegisterObjectMethod("Oddity", "OddityType getOddityType() const", asFUNCTION(oddityType),
+                                 asCALL_CDECL_OBJFIRST);
+}
+
 } // namespace
 
 void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
@@ -48,6 +62,7 @@ void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
         return;
     registerObjectType<generic_object>(engine, "Object");
     registerObjectType<objStar>(engine, "Star");
+    registerOddityType(engine);
     registerObjectType<solarSystem>(engine, "System");
     registerObjectType<objGalaxy>(engine, "Galaxy");
     registerObjectType<objHabitation>(engine, "Planet");

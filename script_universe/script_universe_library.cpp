@@ -2,11 +2,14 @@
 #include "script_universe/script_universe_library.h"
 
 #include "script/script_registrars.h"
+#include "script_universe/internal/homeworld_natives.h"
 #include "script_universe/internal/object_script_api.h"
 #include "script_universe/internal/snapshot_readers.h"
 
 void registerScriptUniverseLibrary()
 {
     addEngineRegistrar(ScriptPhase::objectTypes, registerObjectScriptAPI);
+    // Last, so that whatever the full interfaces register is theirs.
+    addScriptRegistrar(ScriptPhase::members, registerHomeworldNatives);
     installUniverseSnapshotReaders();
 }

@@ -64,6 +64,9 @@ public:
     virtual float layoutScale(const hull_list* layout) const { return 0; }
     virtual int roleCode(const hull_list* layout) const { return 0; }
     virtual empire* layoutOwner(const hull_list* layout) const { return nullptr; }
+    // The design's name, and its linear size (the square root of its hull scale: a new ship's radius).
+    virtual std::wstring layoutName(const hull_list* layout) const { return {}; }
+    virtual float layoutSize(const hull_list* layout) const { return 1.f; }
     // Replaces the handler's orders with the design's default orders.
     virtual void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) {}
     // Hands the design's default stance and defend range to a new ship's handler.

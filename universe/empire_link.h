@@ -7,6 +7,7 @@
 class empire;
 class cargoData;
 class build_priorities;
+class hull_list;
 class generic_object;
 class solarSystem;
 
@@ -64,6 +65,12 @@ public:
     virtual void onPlanetReparented(generic_object* planet) {}
     virtual void onObjectDocked(generic_object* carrier, generic_object* object) {}
     virtual void onStarDestroyed(generic_object* star) {}
+
+    // A named setting of the empire (0 when it has none): new ships of an empire whose "autoPark" is above 0.5 park.
+    virtual float setting(const empire* e, const std::wstring& name) const { return 0.f; }
+    // The design the empire builds ships of when handed `layout`: the layout itself when the empire owns it, else
+    // the empire's own copy of another empire's design, made on first use.
+    virtual hull_list* acquireForeignHull(empire* e, hull_list* layout) { return layout; }
 
     // The local player's empire (explosions show only to it), or null when there is none.
     virtual empire* playerEmpire() const { return nullptr; }

@@ -11,6 +11,8 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
+GalaxyEnvironmentHook galaxyEnvironmentHook = nullptr;
+
 objGalaxy::objGalaxy(unsigned objectUid) : solarSystem(objectUid) { name = L"Galaxy"; }
 
 objGalaxy::~objGalaxy() = default;

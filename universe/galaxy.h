@@ -17,6 +17,11 @@ struct sysWeightPair {
     float weight;
 };
 
+// Called when a galaxy has finished its set-up: the map script's "createEnvironment" with the corners of the box
+// around all systems. Installed by the script side; null (no map module) does nothing.
+using GalaxyEnvironmentHook = void (*)(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner);
+extern GalaxyEnvironmentHook galaxyEnvironmentHook;
+
 // Script type `Galaxy`, kind 6; itself a system (lock, stats, tags, effects) whose frame is absolute. Its
 // children are the systems, first and in creation order, then the objects in deep space. Deep-space objects are
 // guarded by the galaxy's own system lock. One galaxy per session.
@@ -41,7 +46,7 @@ public:
     solarSystem* getSystem(unsigned index) const { return index < systems.size() ? systems[index] : nullptr; }
 
     // Made by a map script (separate = true: overlapping systems are pushed apart), loaded or received (false):
-    // sizes and fills both trees, then runs the map script's "createEnvironment".
+    // sizes and fills both trees, then runs the environment hook.
     void finishSetup(bool separate);
     // The best `count` systems by exploration weight above the threshold, best first.
     std::vector<sysWeightPair> findBestSystems(ExploreContext* context, unsigned count, float threshold);

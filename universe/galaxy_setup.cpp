@@ -7,7 +7,6 @@
 #include "foundation/random.h"
 #include "universe/galaxy.h"
 #include "universe/internal/crowd_placement.h"
-#include "universe/map_script_runner.h"
 #include "universe/order_link.h"
 
 namespace {
@@ -117,7 +116,8 @@ void objGalaxy::finishSetup(bool separate)
                       std::max(maxCorner.Z, at.Z + r));
     }
     systemOctTree.prune();
-    runMapEnvironment(minCorner, maxCorner);
+    if (galaxyEnvironmentHook)
+        galaxyEnvironmentHook(minCorner, maxCorner);
 }
 
 std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, unsigned count, float threshold)

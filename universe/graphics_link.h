@@ -9,6 +9,7 @@ class generic_object;
 class subSystem;
 class SaveFileWriter;
 class ModelRef;
+struct GalaxyGasSprite;
 namespace irr::video {
 class SMaterial;
 }
@@ -51,6 +52,23 @@ public:
     virtual const irr::video::SMaterial* findMaterial(const std::wstring& name) const { return nullptr; }
     virtual bool isErrorMaterial(const irr::video::SMaterial* material) const { return true; }
     virtual const ModelRef* findModel(const std::wstring& name) const { return nullptr; }
+
+    // The graphics of new objects, made by the object makers (any thread: the implementation takes the render
+    // lock). Each gives the object its graphics object. A system's or the galaxy's is its render group, as large as
+    // the system; the galaxy's hangs under the scene's root.
+    virtual void createSystemGraphics(generic_object* system) {}
+    // The system grew: its render group follows its radius.
+    virtual void resizeSystemGraphics(generic_object* system) {}
+    virtual void createStarGraphics(generic_object* star, unsigned colour, float brightness) {}
+    virtual void createPlanetGraphics(generic_object* planet) {}
+    virtual void createShipGraphics(generic_object* ship) {}
+    // `comet`: a comet's look, else an asteroid's.
+    virtual void createOddityGraphics(generic_object* oddity, bool comet) {}
+    // Whether the model shows a ship facing its aim line (its mover then turns the ship that way).
+    virtual bool meshFacesAim(const graphicsObject* mesh) const { return false; }
+    // A gas sprite of the galaxy to draw: faded in with the distance from the camera (the thread that builds the
+    // galaxy; the implementation queues what the main thread must do).
+    virtual void showGasSprite(const GalaxyGasSprite& sprite) {}
 };
 
 // Installed by the render library's registration; until then the defaults above.

@@ -56,7 +56,32 @@ bool executeMakeMap(asIScriptContext* context)
     return false;
 }
 
+// The map's "void createEnvironment(vector, vector)" with the corners of the box around every system: where a map
+// puts its gas. A map without one, or no map module (a loaded game), adds nothing.
+void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner)
+{
+    asIScriptModule* map = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptFunction* environment = map ? map->GetFunctionByDecl("void createEnvironment(vector, vector)") : nullptr;
+    if (!environment)
+        return;
+    SpareContext spare(true);
+    asIScriptContext* context = spare.get();
+    if (!context || context->Prepare(environment) != asSUCCESS) {
+        logError("AS ERROR: Unable to prepare 'createEnvironment' in map script\n");
+        return;
+    }
+    irr::core::vector3df corners[2] = {minCorner, maxCorner};
+    context->SetArgObject(0, &corners[0]); // value arguments: the context copies them
+    context->SetArgObject(1, &corners[1]);
+    ScriptRunLimit limit(context, mapScriptTimeLimit);
+    if (context->Execute() != asEXECUTION_FINISHED && limit.exceeded())
+        logError("Map Error: createEnvironment was stopped: %s\n", limit.why().c_str());
+    context->Unprepare();
+}
+
 } // namespace
+
+void installMapEnvironmentHook() { galaxyEnvironmentHook = runCreateEnvironment; }
 
 bool runMapScript(const std::string& path)
 {
@@ -77,25 +102,4 @@ bool runMapScript(const std::string& path)
     }
     context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
     return executeMakeMap(context);
-}
-
-void runMapEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner)
-{
-    asIScriptModule* module = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
-    asIScriptFunction* function =
-        module ? module->GetFunctionByDecl("void createEnvironment(vector, vector)") : nullptr;
-    if (!function)
-        return;
-    SpareContext spare(true);
-    asIScriptContext* context = spare.get();
-    if (!context || context->Prepare(function) != asSUCCESS) {
-        logError("AS ERROR: Unable to prepare 'createEnvironment' in map script\n");
-        return;
-    }
-    // Value arguments: the context copies both corners.
-    context->SetArgObject(0, const_cast<irr::core::vector3df*>(&minCorner));
-    context->SetArgObject(1, const_cast<irr::core::vector3df*>(&maxCorner));
-    ScriptRunLimit limit(context, mapScriptTimeLimit);
-    context->Execute();
-    context->Unprepare();
 }

@@ -1,7 +1,5 @@
 // Running a map script: the new game's galaxy is built by "void makeMap(Galaxy@)" of the script module "map".
 #pragma once
-#include <irrlicht/vector3d.h>
-
 #include <string>
 
 // Makes a new empty galaxy the current one (with the session's reference), builds the script at `path` (".as"
@@ -10,6 +8,5 @@
 // it, stays the current one. The module stays for the session: later hooks are looked up in it.
 bool runMapScript(const std::string& path);
 
-// The map module's "void createEnvironment(vector, vector)", when there is one, with the corners of the box around
-// every system; called once the galaxy's set-up is done. A missing engine, module or function is silent.
-void runMapEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner);
+// Makes a finished galaxy run the map module's "void createEnvironment(vector, vector)" (the library's registration).
+void installMapEnvironmentHook();

@@ -33,6 +33,8 @@ public:
     // A message that universe code built in its thread's scratch stream (movers: message 138 sub-codes 3 and 4),
     // sent to every peer, reliable and ordered on channel 0.
     virtual void sendToAllPeers(BitStream& message) {}
+    // Message 123: the creation record of an object made while the game runs, to every peer.
+    virtual void sendObjectCreation(generic_object* object) {}
 };
 
 // Installed by the net library's registration; until then the defaults above.

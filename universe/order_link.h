@@ -1,6 +1,8 @@
 // What universe objects ask of AI handlers, fleets, construction items and the exploration search: the orders
 // library implements it.
 #pragma once
+#include <irrlicht/IXMLReader.h>
+
 #include <string>
 
 #include "foundation/upward_link.h"
@@ -11,6 +13,7 @@ class constructible;
 class build_priorities;
 class generic_object;
 class solarSystem;
+class empire;
 class SaveFileReader;
 class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
@@ -82,6 +85,9 @@ public:
     virtual float itemProgress(const constructible* item) const { return 0.f; }
     // Evaluates a planet build list on the planet; true when it queued something.
     virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
+    // Reads the named planet build lists of "Game Data/build_queues.xml" from the open reader into the empire's
+    // build lists (a new game, once per valid empire, each with a reader of its own).
+    virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml) {}
 
     // The handler's record in the object's save record (present when the object has a handler).
     virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}

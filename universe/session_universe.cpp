@@ -6,10 +6,13 @@
 #include "foundation/log.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/homeworlds.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
+#include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
@@ -52,6 +55,17 @@ public:
     }
 
     bool hasGalaxy() const override { return currentGalaxy != nullptr; }
+    unsigned systemCount() const override { return currentGalaxy ? currentGalaxy->getSystemCount() : 0; }
+
+    graphicsObject* setupHomeworlds() override
+    {
+        generic_object* home = currentGalaxy ? ::setupHomeworlds(*currentGalaxy) : nullptr;
+        if (!home)
+            return nullptr;
+        graphicsObject* graphics = home->getGraphics(); // the planet keeps it: planets live on in their system
+        releaseObject(home);
+        return graphics;
+    }
     float galaxySize() const override { return currentGalaxy ? currentGalaxy->radius : 0.f; }
 
     unsigned startSystemProcessing(int configuredCount) override
@@ -91,6 +105,7 @@ public:
         galaxy->kill(false);
         currentGalaxy = nullptr;
         releaseObject(galaxy);
+        clearGalaxyGasSprites();
     }
 
     void reportLeakedObjects() override { ::reportLeakedObjects(); }

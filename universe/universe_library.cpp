@@ -5,10 +5,12 @@
 #include "universe/internal/map_script_api.h"
 #include "universe/internal/session_universe.h"
 #include "universe/internal/universe_script_hooks.h"
+#include "universe/map_script_runner.h"
 
 void registerUniverseLibrary()
 {
     registerUniverseWithSession();
     installUniverseScriptHooks();
+    installMapEnvironmentHook();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerMapScriptAPI);
 }

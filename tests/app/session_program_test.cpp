@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -93,6 +94,24 @@ INSTANTIATE_TEST_SUITE_P(LoadingModes, SessionModes,
         LoadingMode{"-singlethreaded", true, false},
         LoadingMode{"-nothreadedload", false, true}),
     modeName);
+
+// A quick start with the game's own map: its galaxy of SYSTEM_COUNT systems (150 by default), the player's empire
+// and three computer empires each on a homeworld, and no script or data error on the way.
+TEST_F(Session, AQuickStartPlaysTheDefaultMapWithFourEmpiresOnTheirHomeworlds)
+{
+    const std::string log = run({"-quickstart"}, "20");
+    EXPECT_NE(log.find("Placing homeworlds in a galaxy of 150 systems\n"), std::string::npos) << log;
+    std::set<std::string> homeworlds;
+    for (size_t at = log.find("Homeworld of "); at != std::string::npos; at = log.find("Homeworld of ", at + 1)) {
+        const size_t colon = log.find(": ", at), end = log.find('\n', at);
+        ASSERT_NE(colon, std::string::npos);
+        homeworlds.insert(log.substr(colon + 2, end - colon - 2));
+    }
+    EXPECT_EQ(homeworlds.size(), 4u) << log;
+    for (const char* problem : {"Error", "error", "Failed"})
+        EXPECT_EQ(log.find(problem), std::string::npos) << log;
+    EXPECT_NE(log.find("Game loop start "), std::string::npos) << log;
+}
 
 // A save whose settings section is damaged is reported and ends the session; the program goes on to the menu.
 TEST_F(Session, ADamagedSaveEndsTheSessionWithAMessageNotACrash)

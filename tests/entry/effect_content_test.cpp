@@ -24,6 +24,7 @@ class DefaultContent : public EffectsTest {
 protected:
     void SetUp() override
     {
+        registerLibrariesOnce(); // first, so that the fixture hands back the program's own effect link at the end
         EffectsTest::SetUp();
         const std::filesystem::path data = sourceDir() / "Game Data";
         std::ifstream script(data / "scripts/server/effects.as");

@@ -19,6 +19,7 @@ class ScriptEffects : public EffectsTest {
 protected:
     void SetUp() override
     {
+        registerLibrariesOnce(); // first, so that the fixture hands back the program's own effect link at the end
         EffectsTest::SetUp();
         g = &makeGalaxy({{0, 0, 0}});
         obj = addObject(g->getSystem(0), {});

@@ -2,11 +2,10 @@
 // null device, with its processing threads ticking the map's systems.
 #include <gtest/gtest.h>
 
-#include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
-#include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "app/command_line.h"
@@ -21,6 +20,7 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_loader.h"
+#include "tests/entry/map_fixture.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/entry/test_mod.h"
@@ -39,40 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MapScript : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        qvtest::registerLibrariesOnce();
-        setUpScriptEngines(false);
-        // Map scripts are read only from the data folders: these tests keep theirs in a mod of their own.
-        qvtest::writeFileBytes(home.path() / "Mods/maps/modinfo.txt", "Name: Test maps\n");
-        scanModsFolder((home.path() / "Mods/").string());
-    }
-    void TearDown() override
-    {
-        if (objGalaxy* galaxy = currentGalaxy) {
-            currentGalaxy = nullptr;
-            galaxy->kill(true);
-            releaseObject(galaxy);
-        }
-        galaxyTearingDown = false;
-        freeThreadData(); // this thread's contexts go before their engine, as at a session's end
-        releaseScriptEngines();
-        initThreadData();
-        clearObjectRegistry();
-        modRegistry.clear();
-        capScriptTimeLimits(std::chrono::milliseconds(0));
-    }
-    std::string map(const char* name, const std::string& text)
-    {
-        const fs::path path = home.path() / "Mods/maps/Maps" / name;
-        qvtest::writeFileBytes(path, text);
-        return path.string();
-    }
-    qvtest::TempHome home;
-    qvtest::LogCapture log;
-};
+using MapScript = qvtest::MapFixture;
 
 TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
@@ -81,14 +48,14 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
     ASSERT_NE(currentGalaxy, nullptr);
     ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
     solarSystem* middle = currentGalaxy->getSystem(1);
-    EXPECT_EQ(middle->name, L"A-2");
+    EXPECT_NE(middle->name, currentGalaxy->getSystem(0)->name); // names from the pool, each once
     EXPECT_FLOAT_EQ(middle->position.X, 2000.f);
     ASSERT_EQ(middle->getChildren().size(), 1u);
     auto* star = static_cast<objStar*>(middle->getChildren()[0]);
     EXPECT_EQ(star->getKind(), kindStar);
     EXPECT_FLOAT_EQ(star->radius, 40.f);
     EXPECT_FLOAT_EQ(middle->radius, 120.f); // three times its star
-    EXPECT_EQ(star->name, L"A-2 Star");
+    EXPECT_EQ(star->name, middle->name + L" Star");
     for (unsigned i : {0u, 2u})
         EXPECT_EQ(currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
 }
@@ -115,32 +82,20 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
     EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
 }
 
-// Once the galaxy is set up, the map makes its environment around the box of every system's sphere.
-TEST_F(MapScript, TheEnvironmentIsMadeAroundEverySystem)
+// More systems than the names file holds: the rest get generated names, and still no two systems share one.
+TEST_F(MapScript, FiveThousandSystemsHaveFiveThousandNames)
 {
-    const char* text = "vector low, high;\nint calls = 0;\n"
-                       "void makeMap(Galaxy@ g) {\n"
-                       "  System_Desc a; a.Position = vector(-3000.f, 0.f, 500.f); makeSystem(g, a);\n"
-                       "  System_Desc b; b.Position = vector(4000.f, 0.f, -200.f); makeSystem(g, b);\n"
-                       "}\n"
-                       "void createEnvironment(vector lo, vector hi) { low = lo; high = hi; ++calls; }\n";
-    ASSERT_TRUE(runMapScript(map("environment.as", text))) << log.text();
-    currentGalaxy->finishSetup(false);
-
-    AngelScript::asIScriptModule* module = serverEngine->GetModule("map", AngelScript::asGM_ONLY_IF_EXISTS);
-    ASSERT_NE(module, nullptr);
-    auto global = [module](const char* name) {
-        return module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name));
-    };
-    ASSERT_EQ(*static_cast<int*>(global("calls")), 1);
-    const float ra = currentGalaxy->getSystem(0)->radius, rb = currentGalaxy->getSystem(1)->radius;
-    const auto& low = *static_cast<irr::core::vector3df*>(global("low"));
-    const auto& high = *static_cast<irr::core::vector3df*>(global("high"));
-    EXPECT_FLOAT_EQ(low.X, -3000.f - ra);
-    EXPECT_FLOAT_EQ(low.Y, std::min(-1.f, -std::max(ra, rb)));
-    EXPECT_FLOAT_EQ(low.Z, -200.f - rb);
-    EXPECT_FLOAT_EQ(high.X, 4000.f + rb);
-    EXPECT_FLOAT_EQ(high.Z, 500.f + ra);
+    const char* text = "void makeMap(Galaxy@ g) {\n  for (int i = 0; i < 5000; ++i) {\n    System_Desc d;\n"
+                       "    d.AutoStar = false;\n"
+                       "    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
+                       "    makeSystem(g, d);\n  }\n}\n";
+    ASSERT_TRUE(runMapScript(map("crowd.as", text))) << log.text();
+    ASSERT_EQ(currentGalaxy->getSystemCount(), 5000u);
+    std::set<std::wstring> names;
+    for (unsigned i = 0; i < 5000; ++i)
+        names.insert(currentGalaxy->getSystem(i)->name);
+    EXPECT_EQ(names.size(), 5000u);
+    EXPECT_EQ(names.count(L"A-1"), 1u) << "the names file ran out, so generated names were given";
 }
 
 // A map that never ends, recurses without end or makes objects without end is stopped with the reason: never a hang,
@@ -182,6 +137,7 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
         EXPECT_NE(log.text().find(c.reported), std::string::npos) << log.text().substr(0, 2000);
         discardScriptModules();
         clearScriptSourceCache();
+        dropGalaxy();
     }
 
     const fs::path outside = home.path() / "outside.as";

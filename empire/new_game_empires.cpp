@@ -1,0 +1,81 @@
+// The empires of a new game made from the game settings, their traits and their build queues.
+#include "empire/internal/new_game_empires.h"
+
+#include "app/ISessionEmpires.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/xml_files.h"
+#include "universe/order_link.h"
+
+namespace {
+
+// The flag and portrait the next empire takes.
+struct ImageCursor {
+    unsigned flag, portrait;
+};
+
+void giveLooks(empire& e, const NewGameEmpires& settings, ImageCursor& next)
+{
+    e.flag = next.flag;
+    e.portrait = next.portrait;
+    e.background = uint32_t(settings.backgroundOf ? settings.backgroundOf(e.color) : -1);
+    if (settings.flagCount)
+        next.flag = (next.flag + 1) % settings.flagCount;
+    if (settings.portraitCount)
+        next.portrait = (next.portrait + 1) % settings.portraitCount;
+}
+
+// Listed, or handed back when the list is full or its ID taken; null then.
+empire* addNewGameEmpire(bool player, const NewGameEmpires& settings, ImageCursor& next)
+{
+    empire* e = newEmpire();
+    if (!e)
+        return nullptr;
+    if (player) {
+        setPlayerEmpire(e);
+    } else {
+        e->setSetting(L"Difficulty", settings.difficulty);
+        e->setSetting(L"Cheats", settings.cheats);
+    }
+    e->updateTraitValues();
+    e->playerControlled.store(player);
+    giveLooks(*e, settings, next);
+    if (!registerEmpire(e, true)) {
+        if (getPlayerEmpire() == e)
+            setPlayerEmpire(nullptr);
+        discardEmpire(e);
+        return nullptr;
+    }
+    if (settings.contact)
+        e->visibilityMask.store(0xFFFFFFFFu);
+    return e;
+}
+
+} // namespace
+
+void createNewGameEmpires(const NewGameEmpires& settings)
+{
+    ImageCursor next{settings.firstFlag, settings.firstPortrait};
+    addNewGameEmpire(true, settings, next);
+    for (int i = 0; i < settings.aiCount && getEmpireCount() < maxEmpires; ++i)
+        addNewGameEmpire(false, settings, next);
+}
+
+void applyEmpireTraits()
+{
+    // Traits come with their hooks; until they have one, having a trait is all it does.
+}
+
+void loadEmpireBuildQueues(const std::string& path)
+{
+    for (int i = 0, n = getEmpireCount(); i < n; ++i) {
+        empire* e = getEmpire(i);
+        if (!e->isValid())
+            continue;
+        irr::io::IXMLReader* xml = createXmlReaderFromFile(path);
+        if (!xml)
+            return;
+        orderLink->loadBuildQueues(e, *xml);
+        xml->drop();
+    }
+}

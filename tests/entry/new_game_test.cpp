@@ -1,0 +1,254 @@
+// A new game made in-process over every library: the empires of the settings, the map, the homeworlds, the opening
+// message, and the one-system galaxy a map that builds nothing leaves behind.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+
+#include "app/ISessionEmpires.h"
+#include "app/game_settings.h"
+#include "app/new_game.h"
+#include "app/process_state.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "script/script_files.h"
+#include "script/script_limits.h"
+#include "tests/entry/map_fixture.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/habitation.h"
+#include "universe/planet_types.h"
+
+namespace {
+
+// A map of `systems` systems with their stars, and the homeworld hook left to the script's own text.
+std::string mapOf(int systems, const std::string& extra = "")
+{
+    return "void makeMap(Galaxy@ g) {\n  for (int i = 0; i < " + std::to_string(systems) +
+           "; ++i) {\n    System_Desc d;\n    d.Position = vector(i * 3000.f, 0, 0);\n    makeSystem(g, d);\n  }\n}\n" +
+           extra;
+}
+
+class NewGame : public qvtest::MapFixture {
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(engineDevice, nullptr);
+    }
+    void TearDown() override
+    {
+        MapFixture::TearDown();
+        engineDevice->drop();
+        engineDevice = nullptr;
+    }
+
+    // The computer empires of the game, in list order.
+    static std::vector<empire*> computerEmpires()
+    {
+        std::vector<empire*> found;
+        for (int i = 0; i < getEmpireCount(); ++i)
+            if (getEmpire(i)->isValid() && getEmpire(i) != getPlayerEmpire())
+                found.push_back(getEmpire(i));
+        return found;
+    }
+
+    // The captions of the message boxes on the screen.
+    static std::vector<std::wstring> messageBoxes()
+    {
+        std::vector<std::wstring> captions;
+        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+            if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
+                captions.emplace_back(e->getText());
+        return captions;
+    }
+
+    // The planets the empire owns in the galaxy.
+    static std::vector<objHabitation*> planetsOf(const empire* e)
+    {
+        std::vector<objHabitation*> owned;
+        for (unsigned s = 0; s < currentGalaxy->getSystemCount(); ++s)
+            for (generic_object* child : currentGalaxy->getSystem(s)->getChildren())
+                if (child->getKind() == kindPlanet && child->getOwner() == e)
+                    owned.push_back(static_cast<objHabitation*>(child));
+        return owned;
+    }
+};
+
+TEST_F(NewGame, WithoutSettingsThreeComputerEmpiresJoinThePlayerAndEachGetsAHomeworld)
+{
+    setupNewGame(map("three.as", mapOf(6)));
+    empire* player = getPlayerEmpire();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->isAI());
+    EXPECT_EQ(getActiveEmpire(), player);
+    const std::vector<empire*> computers = computerEmpires();
+    ASSERT_EQ(computers.size(), 3u);
+    for (const empire* e : computers) {
+        EXPECT_TRUE(e->isAI());
+        EXPECT_FLOAT_EQ(e->getSetting(L"Difficulty"), 3.f);
+        EXPECT_FLOAT_EQ(e->getSetting(L"Cheats"), 0.f);
+    }
+    EXPECT_NE(player->visibilityMask.load(), 0xFFFFFFFFu) << "contact is off";
+    std::set<const objHabitation*> homes;
+    for (const empire* e : {player, computers[0], computers[1], computers[2]}) {
+        const std::vector<objHabitation*> owned = planetsOf(e);
+        ASSERT_EQ(owned.size(), 1u) << "one homeworld each, made by the plain fallback";
+        homes.insert(owned[0]);
+    }
+    EXPECT_EQ(homes.size(), 4u);
+    EXPECT_EQ(currentGalaxy->getSystemCount(), 6u);
+    EXPECT_TRUE(messageBoxes().empty());
+
+    const std::vector<empire::Message> messages = player->getMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              L"The " + player->name + L" set out from their homeworld to claim a place among the stars.");
+    EXPECT_EQ(messages[0].category, "misc");
+}
+
+// The settings' edges: counts beyond the empire list, difficulties outside 0 to 5, contact from the start, and no
+// opening message when it is switched off.
+TEST_F(NewGame, TheSettingsAreKeptInsideTheirBounds)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const wchar_t*, float>> settings;
+        size_t computers;
+        float difficulty;
+        bool contact, message;
+    };
+    const Case cases[] = {
+        {"forty computer empires", {{L"AI_COUNT", 40}}, 27, 3, false, true},
+        {"a difficulty above the top", {{L"AI_DIFFICULTY", 7}, {L"AI_COUNT", 1}}, 1, 5, false, true},
+        {"a difficulty below the bottom", {{L"AI_DIFFICULTY", -1}, {L"AI_COUNT", 2.9f}}, 2, 0, false, true},
+        {"no computer empires, contact and no message",
+         {{L"AI_COUNT", -4}, {L"GAME_CONTACT_START", 1}, {L"FLIGHT_MESSAGE", 0}}, 0, 3, true, false},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gameSettings().clear();
+        for (const auto& [name, value] : c.settings)
+            setGameSetting(name, value);
+        const std::string name = "bounds" + std::to_string(run++) + ".as";
+        setupNewGame(map(name.c_str(), mapOf(2)));
+        const std::vector<empire*> computers = computerEmpires();
+        EXPECT_EQ(computers.size(), c.computers);
+        EXPECT_LE(getEmpireCount(), maxEmpires);
+        for (const empire* e : computers)
+            EXPECT_FLOAT_EQ(e->getSetting(L"Difficulty"), c.difficulty);
+        ASSERT_NE(getPlayerEmpire(), nullptr);
+        EXPECT_EQ(getPlayerEmpire()->visibilityMask.load() == 0xFFFFFFFFu, c.contact);
+        EXPECT_EQ(getPlayerEmpire()->getMessages().size(), c.message ? 1u : 0u);
+        dropGalaxy();
+    }
+}
+
+TEST_F(NewGame, AMapThatBuildsNothingLeavesOneSystemAndTellsThePlayer)
+{
+    for (const char* text : {"void makeMap(Galaxy@ g) {}\n", "void makeMap(Galaxy@ g) { int[] none; none[3] = 1; }\n",
+                             "void notAMap() {}\n"}) {
+        SCOPED_TRACE(text);
+        setupNewGame(map("nothing.as", text));
+        ASSERT_NE(currentGalaxy, nullptr);
+        ASSERT_EQ(currentGalaxy->getSystemCount(), 1u);
+        const solarSystem* only = currentGalaxy->getSystem(0);
+        EXPECT_EQ(only->position, irr::core::vector3df());
+        ASSERT_EQ(only->getChildren().size(), 1u) << "its automatic star, and no homeworld";
+        EXPECT_EQ(only->getChildren()[0]->getKind(), kindStar);
+        EXPECT_EQ(messageBoxes(), std::vector<std::wstring>{L"Error loading map"});
+        EXPECT_TRUE(getPlayerEmpire()->getMessages().empty()) << "no opening message in a game that cannot start";
+        engineDevice->getGUIEnvironment()->clear();
+        dropGalaxy();
+        discardScriptModules();
+        clearScriptSourceCache();
+    }
+}
+
+// The map's hook makes the homeworlds; for an empire where it fails, the plain planet stands in.
+TEST_F(NewGame, TheMapsHomeworldHookGivesEachEmpireItsWorldAndAFailureOnlyCostsThatOne)
+{
+    setGameSetting(L"AI_COUNT", 2);
+    const std::string hook =
+        "int calls = 0;\n"
+        "Planet@ setupHomeworld(System@ sys, Empire@ owner) {\n"
+        "  if (!owner.isValid()) return null;\n"
+        "  if (++calls == 2) { int[] none; none[1] = 0; }\n"
+        "  Planet_Desc p;\n  p.PlanetRadius = 9;\n  Planet@ home = sys.makePlanet(p);\n"
+        "  home.toObject().setOwner(owner);\n  return home;\n}\n";
+    setupNewGame(map("hooked.as", mapOf(3, hook)));
+    std::vector<empire*> everyone = computerEmpires();
+    everyone.insert(everyone.begin(), getPlayerEmpire());
+    ASSERT_EQ(everyone.size(), 3u);
+    std::vector<float> radii;
+    for (const empire* e : everyone) {
+        const std::vector<objHabitation*> owned = planetsOf(e);
+        ASSERT_EQ(owned.size(), 1u);
+        radii.push_back(owned[0]->radius);
+    }
+    EXPECT_EQ(radii, (std::vector<float>{9.f, 5.f, 9.f})) << "the second empire's hook failed: the fallback's planet";
+    EXPECT_NE(log.text().find("Homeworld of "), std::string::npos);
+}
+
+// A hook that never returns is stopped with the reason, and every empire still gets its plain planet.
+TEST_F(NewGame, AHomeworldHookThatNeverEndsIsStoppedAndTheFallbackServes)
+{
+    setGameSetting(L"AI_COUNT", 1);
+    capScriptTimeLimits(std::chrono::milliseconds(200));
+    const std::string stuck = "Planet@ setupHomeworld(System@ sys, Empire@ owner) { while (true) {} return null; }\n";
+    setupNewGame(map("stuck.as", mapOf(2, stuck)));
+    EXPECT_NE(log.text().find("Map Error: setupHomeworld was stopped: it ran for more than 0.2 seconds\n"),
+              std::string::npos)
+        << log.text();
+    for (const empire* e : {getPlayerEmpire(), computerEmpires()[0]})
+        EXPECT_EQ(planetsOf(e).size(), 1u);
+}
+
+// The game's own map: a galaxy of SYSTEM_COUNT systems with stars, planets and the player's homeworld on a world
+// fit to live on; every system's name is its own.
+TEST_F(NewGame, TheDefaultMapMakesTheGalaxyOfTheSettings)
+{
+    setGameSetting(L"SYSTEM_COUNT", 40);
+    setupNewGame(defaultMap());
+    ASSERT_EQ(currentGalaxy->getSystemCount(), 40u) << log.text();
+    std::set<std::wstring> names;
+    size_t planets = 0;
+    for (unsigned s = 0; s < 40; ++s) {
+        const solarSystem* system = currentGalaxy->getSystem(s);
+        names.insert(system->name);
+        for (const generic_object* child : system->getChildren())
+            planets += child->getKind() == kindPlanet;
+    }
+    EXPECT_EQ(names.size(), 40u);
+    EXPECT_GE(planets, 40u);
+    const std::vector<objHabitation*> homeworlds = planetsOf(getPlayerEmpire());
+    ASSERT_EQ(homeworlds.size(), 1u);
+    EXPECT_EQ(*homeworlds[0]->getPhysicalType()->name, L"temperate");
+    EXPECT_GT(homeworlds[0]->getPopulation(), 0.f);
+    for (const char* problem : {"Error", "error"})
+        EXPECT_EQ(log.text().find(problem), std::string::npos) << log.text();
+}
+
+// Each empire takes the next flag and portrait, from the player's random start round to the start of each list.
+TEST_F(NewGame, EmpiresTakeTheNextFlagAndPortraitInTurn)
+{
+    sessionEmpires->createEmpires();
+    NewGameEmpires settings;
+    settings.aiCount = 2;
+    settings.flagCount = 3;
+    settings.firstFlag = 2;
+    settings.portraitCount = 2;
+    settings.firstPortrait = 1;
+    sessionEmpires->createEmpiresFromSettings(settings);
+    std::vector<std::pair<uint32_t, uint32_t>> looks;
+    for (const empire* e : {getPlayerEmpire(), computerEmpires()[0], computerEmpires()[1]})
+        looks.emplace_back(e->flag, e->portrait);
+    EXPECT_EQ(looks, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}, {0, 0}, {1, 1}}));
+}
+
+}

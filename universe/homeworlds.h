@@ -1,0 +1,12 @@
+// The homeworlds of a new game's empires.
+#pragma once
+
+class generic_object;
+class objGalaxy;
+
+// Every listed empire, in list order, gets a homeworld in a system of the galaxy drawn at random: the one the map
+// module's "Planet@ setupHomeworld(System@, Empire@)" returns (which may be none, as for the special empires), or,
+// when the map has no such function or it fails, a plain planet of a random type in that system. Returns the
+// player empire's homeworld with a reference for the caller, or null. Main thread, before processing starts; a
+// galaxy without systems gives no homeworld.
+generic_object* setupHomeworlds(objGalaxy& galaxy);
