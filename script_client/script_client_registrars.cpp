@@ -54,14 +54,14 @@ void registerColour(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("Color", sizeof(SColor),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<SColor>());
-    engine->RegisterObjectProperty("Color", "uint8 B", 0);
-    engine->RegisterObjectProperty("Color", "uint8 G", 1);
-    engine->RegisterObjectProperty("Color", "uint8 R", 2);
-    engine->RegisterObjectProperty("Color", "uint8 A", 3);
-    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint8, uint8, uint8, uint8)",
-                                    asFUNCTION(constructColourARGB), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint32)", asFUNCTION(constructColourWord),
-                                    asCALL_CDECL_OBJLAST);
+    registerScriptProperties(engine, "Color", {{"uint8 B", 0}, {"uint8 G", 1}, {"uint8 R", 2}, {"uint8 A", 3}});
+    registerScriptBehaviours(engine, "Color",
+                             {
+                                 {asBEHAVE_CONSTRUCT, "void f(uint8, uint8, uint8, uint8)",
+                                  asFUNCTION(constructColourARGB), asCALL_CDECL_OBJLAST},
+                                 {asBEHAVE_CONSTRUCT, "void f(uint32)", asFUNCTION(constructColourWord),
+                                  asCALL_CDECL_OBJLAST},
+                             });
 }
 
 } // namespace

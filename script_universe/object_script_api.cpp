@@ -46,12 +46,10 @@ int oddityType(const objOddity* oddity) { return oddity->getOddityType(); }
 
 void registerOddityType(asIScriptEngine* engine)
 {
-    engine->RegisterEnum("OddityType");
-    engine->RegisterEnumValue("OddityType", "ODT_Asteroid", ODT_Asteroid);
-    engine->RegisterEnumValue("OddityType", "ODT_Comet", ODT_Comet);
+    registerScriptEnum(engine, "OddityType", {{"ODT_Asteroid", ODT_Asteroid}, {"ODT_Comet", ODT_Comet}});
     registerObjectType<objOddity>(engine, "Oddity");
-    engine->RegisterObjectMethod("Oddity", "OddityType getOddityType() const", asFUNCTION(oddityType),
-                                 asCALL_CDECL_OBJFIRST);
+    registerScriptMethods(engine, "Oddity",
+                          {{"OddityType getOddityType() const", asFUNCTION(oddityType), asCALL_CDECL_OBJFIRST}});
 }
 
 } // namespace
