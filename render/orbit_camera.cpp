@@ -2,7 +2,7 @@
 #include "render/orbit_camera.h"
 
 #include "app/config_keys.h"
-#include "render/object_graphics.h"
+#include "render/internal/object_graphics.h"
 
 namespace {
 OrbitCamera cameraWithDefaultKeys()

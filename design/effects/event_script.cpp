@@ -1,6 +1,6 @@
 // Event for scripts: a handle to a record owned by whoever raised the event. Scripts read and write its values and
 // its state; `obj` and `target` are read-only, since the record holds exactly one reference to each.
-#include "design/effects/event_script.h"
+#include "design/internal/event_script.h"
 
 #include <angelscript.h>
 

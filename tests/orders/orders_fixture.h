@@ -20,7 +20,7 @@
 #include "design/subsystem_def.h"
 #include "foundation/named_values.h"
 #include "universe/hulled.h"
-#include "orders/universe_order_link.h"
+#include "orders/internal/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
