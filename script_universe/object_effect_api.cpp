@@ -10,24 +10,13 @@
 #include "script/script_string.h"
 #include "universe/effect_event.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
 #include "universe/object_state.h"
 
 using namespace AngelScript;
 
 namespace {
-
-// Holds the object lock for a native's span (nothing happens in single-threaded mode).
-class ObjectLock {
-public:
-    explicit ObjectLock(generic_object* object) : held(object) { held->lock(); }
-    ~ObjectLock() { held->unlock(); }
-    ObjectLock(const ObjectLock&) = delete;
-    ObjectLock& operator=(const ObjectLock&) = delete;
-
-private:
-    generic_object* held;
-};
 
 // The state stays where it is only while no state is added to the object: scripts use it at once.
 State* getState(generic_object* object, const ScriptString& name)
@@ -45,7 +34,7 @@ void damage(generic_object* object, generic_object* source, float amount)
         return;
     }
     guardNative([&] {
-        ObjectLock hold(object);
+        ObjectLockGuard hold(*object);
         EffectEvent event(source, amount, object);
         object->damage(event);
     });
@@ -55,7 +44,7 @@ void damage(generic_object* object, generic_object* source, float amount)
 void setOwner(generic_object* object, empire* owner)
 {
     guardNative([&] {
-        ObjectLock hold(object);
+        ObjectLockGuard hold(*object);
         object->setOwner(owner);
     });
 }

@@ -5,25 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entry/libraries.h"
 #include "foundation/upward_link.h"
+#include "tests/entry/folder_order.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> folderOrder()
-{
-    std::istringstream words(QV_FOLDER_ORDER);
-    std::vector<std::string> order;
-    for (std::string folder; words >> folder;)
-        order.push_back(folder);
-    return order;
-}
 
 std::string providerOf(const UpwardLinkBase& link) { return link.provider() ? link.provider() : "no library"; }
 
@@ -51,7 +42,7 @@ TEST(RegistrationOneByOne, EachLibraryInstallsItsOwnLinksWhenItRegisters)
 
 TEST(RegistrationOneByOne, TheEntryRegistersEveryLibraryInFolderOrder)
 {
-    const std::vector<std::string> order = folderOrder();
+    const std::vector<std::string> order = qvtest::folderOrder();
     std::set<std::string> listed;
     long previous = -1;
     for (const LibraryRegistration& library : libraryRegistrations()) {
