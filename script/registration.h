@@ -5,17 +5,18 @@
 
 #include <initializer_list>
 
+// A row without a calling convention is a native that takes the object as its first argument.
 struct ScriptMethodBinding {
     const char* decl;
     AngelScript::asSFuncPtr func;
-    AngelScript::asDWORD callConv;
+    AngelScript::asDWORD callConv = AngelScript::asCALL_CDECL_OBJFIRST;
 };
 
 struct ScriptBehaviourBinding {
     AngelScript::asEBehaviours behaviour;
     const char* decl;
     AngelScript::asSFuncPtr func;
-    AngelScript::asDWORD callConv;
+    AngelScript::asDWORD callConv = AngelScript::asCALL_CDECL_OBJFIRST;
 };
 
 struct ScriptPropertyBinding {
