@@ -7,7 +7,7 @@ public:
     virtual ~IShellMenus() = default;
     // Runs the main menu's own frame loop; returns the screen the player chose (3 to quit).
     virtual int runMainMenu(bool firstTime) = 0;
-    // Applies the quick-start profile named by quickStartName.
+    // Applies the quick-start profile named by processOptions.quickStartName.
     virtual void loadQuickStart() = 0;
     // A new game from the new-game lobby: the lobby's empires made (with their teams and hostilities), the lobby
     // deleted and a network game marked as under way. False, with nothing done, when there is no lobby.

@@ -1,5 +1,5 @@
 // Running autoexec.ini, or creating it on the first start.
-#include "app/autoexec.h"
+#include "app/internal/autoexec.h"
 
 #include <vector>
 

@@ -1,6 +1,8 @@
 // The command-line options and the summary that start-up writes to log.txt.
 #include "app/command_line.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "app/process_state.h"
@@ -105,10 +107,14 @@ const ValueOption* findValueOption(const std::string& lowered)
     return nullptr;
 }
 
-std::string line(const char* format, const std::string& value)
+std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* format, ...)
 {
     char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, format, value.c_str());
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
     return buffer;
 }
 
@@ -174,36 +180,34 @@ std::vector<std::string> commandLineSummary(const CommandLineOptions& o)
     if (!o.threadedLoad)
         lines.push_back("\tUsing a single thread to load resources\n");
     if (o.mapGiven)
-        lines.push_back(line("\tLaunching with map \"%s\"\n", withMapSuffix(o.mapName)));
+        lines.push_back(line("\tLaunching with map \"%s\"\n", withMapSuffix(o.mapName).c_str()));
     if (o.curLocaleGiven)
-        lines.push_back(line("\tUsing %s.txt curLocale\n", o.currentLocale));
+        lines.push_back(line("\tUsing %s.txt curLocale\n", o.currentLocale.c_str()));
     if (o.videoMode)
         lines.push_back("\tVideo Output Mode\n");
     for (const std::string& bad : o.badArguments)
-        lines.push_back(line("\tBad command line argument: '%s'\n", bad));
+        lines.push_back(line("\tBad command line argument: '%s'\n", bad.c_str()));
     return lines;
 }
 
-void applyCommandLine(const CommandLineOptions& o)
+ProcessOptions processOptionsFor(const CommandLineOptions& o, const ProcessOptions& found)
 {
-    writeLogFile = o.writeLogFile;
-    mapName = withMapSuffix(o.mapName);
-    mapGiven = o.mapGiven;
+    ProcessOptions options = o;
+    options.mapName = withMapSuffix(o.mapName);
+    options.lastModName = found.lastModName;
+    options.storeFrontBuild = found.storeFrontBuild;
+    options.shigatsu = found.shigatsu || o.shigatsu; // the date may have set it already
+    if (!o.curLocaleGiven)
+        options.currentLocale = found.currentLocale;
+    options.logLevel = o.verboseLogging ? 0 : o.warningsOff ? 2 : 1;
+    return options;
+}
+
+void applyCommandLine(const CommandLineOptions& o, const ProcessOptions& found)
+{
+    processOptions = processOptionsFor(o, found);
     if (o.modGiven)
         activeModName = o.activeModName;
-    verboseLogging = o.verboseLogging;
     debugInfo = o.debugInfo;
-    warningsOff = o.warningsOff;
-    resetConfig = o.resetConfig;
-    threadedLoad = o.threadedLoad;
     singleThreaded = o.singleThreaded;
-    writeMinidumps = o.writeMinidumps;
-    shigatsu = shigatsu || o.shigatsu; // the date may have set it already
-    developerMode = o.developerMode;
-    if (o.curLocaleGiven)
-        currentLocale = o.currentLocale;
-    quickStartName = o.quickStartName;
-    saveToLoad = o.saveToLoad;
-    dumpApi = o.dumpApi;
-    videoMode = o.videoMode;
 }

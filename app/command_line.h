@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/process_state.h"
+
 // Screen numbers of the screen loop.
 enum Screen : int {
     screenQuickStart = 0,
@@ -16,33 +18,18 @@ enum Screen : int {
     screenUpdater = 8,
 };
 
-// What the arguments asked for. The defaults are the process's defaults, so an empty command line changes
-// nothing when applied.
-struct CommandLineOptions {
+// What the arguments asked for: the process options they set (over the process's defaults, so an empty command
+// line changes nothing when applied), and the settings of other libraries and of start-up that they set.
+struct CommandLineOptions : ProcessOptions {
     int argumentCount = 0; // arguments after the program path
-    bool writeLogFile = true;
-    std::string mapName = "spiral.as";
-    bool mapGiven = false;
     std::string activeModName = "/";
     bool modGiven = false;
     bool verboseGiven = false; // -verbose itself; -debuginfo also makes verboseLogging true
-    bool verboseLogging = false;
     bool debugInfo = false;
-    bool warningsOff = false;
-    bool resetConfig = false;
-    bool threadedLoad = true;
     bool singleThreaded = false;
     bool profile = false;
-    bool writeMinidumps = true;
-    bool shigatsu = false;
-    bool developerMode = false;
     bool curLocaleGiven = false;
-    std::string currentLocale = "english";
     int initialScreen = screenMainMenu;
-    std::wstring quickStartName = L"default";
-    std::string saveToLoad;
-    bool dumpApi = false;
-    bool videoMode = false;
     std::vector<std::string> badArguments; // unchanged text, or an option followed by what it lacks
 };
 
@@ -56,8 +43,12 @@ std::string withMapSuffix(const std::string& name);
 // The lines that start-up prints after "Command line options:\n", each with its line end.
 std::vector<std::string> commandLineSummary(const CommandLineOptions& options);
 
-// Copies the options into the process-wide settings (the map name after withMapSuffix).
-void applyCommandLine(const CommandLineOptions& options);
+// The process options for the run: those of the command line (the map name after withMapSuffix, the log level
+// from the logging switches) with what start-up found before it (`found`: the program's path, the date).
+ProcessOptions processOptionsFor(const CommandLineOptions& options, const ProcessOptions& found);
+// Assigns processOptionsFor(options, found) whole, and the settings of other libraries that the command line
+// sets (debug information, single-threaded mode, the active mod).
+void applyCommandLine(const CommandLineOptions& options, const ProcessOptions& found);
 
 // True when both hold exactly the same characters.
 bool argEquals(const char* a, const std::string& b);

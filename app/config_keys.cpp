@@ -11,8 +11,6 @@
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 
-ConfigSettings configSettings;
-
 namespace {
 
 using S = ConfigSettings;
@@ -100,8 +98,9 @@ struct KeyRule {
     bool add = true; // a missing key is added with its default
 };
 
-// The reading order is the order of the sections in a new file.
-const KeyRule keyRules[] = {
+// The reading order is the order of the sections in a new file. Constant, so that it stands before any
+// constructor runs (the process-wide settings below are made from it).
+constexpr KeyRule keyRules[] = {
     {"Experimental", "bDeferredTextures", "false",
         [](S& s, const V& v, const C&) { s.bDeferredTextures = notFalse(v); }},
     {"Experimental", "bSmallPackets", "false", [](S& s, const V& v, const C&) { s.bSmallPackets = notFalse(v); }},
@@ -178,27 +177,51 @@ const KeyRule keyRules[] = {
         [](const C& c) { return c.defaultLocale; }, [](const C& c) { return c.curLocaleGiven; }},
 };
 
+std::string fallbackOf(const KeyRule& rule, const C& context)
+{
+    return rule.computedFallback ? rule.computedFallback(context) : rule.fallback;
+}
+
 void readKey(ConfigFile& file, const KeyRule& rule, const C& context, S& settings)
 {
     if (rule.skip && rule.skip(context))
         return;
-    const std::string fallback = rule.computedFallback ? rule.computedFallback(context) : rule.fallback;
-    rule.apply(settings, file.get(rule.section, rule.key, fallback, rule.add), context);
+    rule.apply(settings, file.get(rule.section, rule.key, fallbackOf(rule, context), rule.add), context);
 }
 
 }
 
-ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context)
+ConfigSettings configSettings = defaultConfigSettings(ConfigReadContext{});
+
+namespace {
+// What the command line forces, and what follows from the keys.
+void finishSettings(S& settings, const C& context)
 {
-    ConfigSettings settings;
-    for (const KeyRule& rule : keyRules)
-        readKey(file, rule, context, settings);
     if (context.singleThreadedGiven)
         settings.bSingleThreaded = true;
     if (context.curLocaleGiven)
         settings.sCurLocale = context.givenLocale;
     if (settings.bSingleThreaded)
         settings.uiThreadCount = 0;
+}
+} // namespace
+
+ConfigSettings defaultConfigSettings(const ConfigReadContext& context)
+{
+    ConfigSettings settings;
+    for (const KeyRule& rule : keyRules)
+        rule.apply(settings, fallbackOf(rule, context), context);
+    finishSettings(settings, context);
+    return settings;
+}
+
+ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context)
+{
+    // A value a key cannot use (an unknown quality name) keeps the key's default.
+    ConfigSettings settings = defaultConfigSettings(context);
+    for (const KeyRule& rule : keyRules)
+        readKey(file, rule, context, settings);
+    finishSettings(settings, context);
     return settings;
 }
 

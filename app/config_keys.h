@@ -23,6 +23,10 @@ struct ConfigReadContext {
 // The largest window side taken when the screen's size is not known.
 inline constexpr int largestWindowSide = 16384;
 
+// Every key's default: the settings of an empty file. (The process-wide settings start as these with the default
+// context, until start-up reads config.cfg.)
+ConfigSettings defaultConfigSettings(const ConfigReadContext& context);
+
 // Reads every key in the file's order of sections (Experimental, General, Sound, irc, Multiplayer, Graphics,
 // Controls, Threading, Localization), adding each missing key with its default, so that the caller writes the
 // file back when file.changed(). sMasterServer and sPatcher are read but never added. The result's

@@ -3,80 +3,84 @@
 #include <cstdint>
 #include <string>
 
-// Field names are the keys of config.cfg. Start-up fills the one process-wide instance on the main thread;
-// the options window changes it between sessions. Other threads only read it.
+// Field names are the keys of config.cfg. Every default comes from the key table (defaultConfigSettings in
+// app/config_keys.h), which also fills the process-wide instance before start-up reads the file; a plain
+// ConfigSettings is all zero. Start-up fills the instance on the main thread; the options window changes it
+// between sessions. Other threads only read it.
 struct ConfigSettings {
     // Experimental
-    bool bDeferredTextures = false;
-    bool bSmallPackets = false;
-    bool bLargePackets = false;
+    bool bDeferredTextures{};
+    bool bSmallPackets{};
+    bool bLargePackets{};
     // General
-    float fAutosaveInterval = 5; // minutes, 0 .. 60
-    int iRotateSaves = 6; // 0 .. 60
-    bool bFakeRotation = false;
-    bool bMilitaryDragSelect = true;
-    bool bServerAutosave = false;
-    bool bFullGCCyle = false;
-    float fSleepLevel = 0.25f;
-    std::string sMasterServer = "localhost";
-    bool bFreeformCamera = false;
+    float fAutosaveInterval{}; // minutes, 0 .. 60
+    int iRotateSaves{}; // 0 .. 60
+    bool bFakeRotation{};
+    bool bMilitaryDragSelect{};
+    bool bServerAutosave{};
+    bool bFullGCCyle{};
+    float fSleepLevel{};
+    std::string sMasterServer;
+    bool bFreeformCamera{};
     std::string sPatcher; // the external updater program of screen 8; empty: none
     // Sound
-    float fMusicVolume = 0.33f;
-    float fMasterVolume = 1;
-    bool bShuffle = true;
-    bool bUseShipRumbles = false;
-    std::string sSoundDriver = "Generic Software"; // "auto" (any case) means the default device
+    float fMusicVolume{};
+    float fMasterVolume{};
+    bool bShuffle{};
+    bool bUseShipRumbles{};
+    std::string sSoundDriver; // "auto" (any case) means the default device
     // irc and Multiplayer
-    std::string sServer = "localhost";
-    std::string sChannel = "#quorvane";
-    std::string sNickname = "QVPlayer";
-    int iPort = 6667;
+    std::string sServer;
+    std::string sChannel;
+    std::string sNickname;
+    int iPort{};
     // Graphics
-    bool bFullScreen = true;
-    int windowWidth = 1024, windowHeight = 768; // from bFullScreen and resolution
-    unsigned pixelCount = 1024 * 768; // windowWidth * windowHeight, for the renderer
-    float fMaxFPS = 75; // 10 .. ; 0 or less means 1000
-    bool bAntiAlias = true; // shown and changed by the console and the options; the device always uses 4
-    int iBitDepth = 32; // 16 or 32
-    bool bDisplayBackground = true;
-    bool bDisplayGas = true;
-    uint32_t cSystemPlaneColor = 0x105cb2ff;
-    uint32_t cAttackGlowColor = 0x80ffa600;
-    uint32_t cBlockGlowColor = 0x80ff3e00;
-    int iSystemPlaneMode = 0;
-    int iInfoMode = 0;
-    int iShipIcons = 1;
-    int iStationIcons = 1;
-    int iPlanetIcons = 0;
-    float fNearLODFactor = 1;
-    float fFarLODFactor = 1;
-    uint8_t iAmbientBrightness = 72;
-    bool bIntelIntegrated = false;
-    int shaderQuality = 2; // 0 Disabled .. 4 Very High
-    bool shadersEnabled = true; // shaderQuality >= 1
-    int textureQuality = 0; // 0 Very Low .. 4 Very High
-    bool bVerticalSync = false;
-    float fDistantIconSize = 1;
-    bool bResizeable = false;
-    bool bShipEngines = true;
-    bool bHighQShipEngines = true;
+    bool bFullScreen{};
+    int windowWidth{}, windowHeight{}; // from bFullScreen and resolution
+    unsigned pixelCount{}; // windowWidth * windowHeight, for the renderer
+    float fMaxFPS{}; // 10 .. ; 0 or less means 1000
+    bool bAntiAlias{}; // shown and changed by the console and the options; the device always uses 4
+    int iBitDepth{}; // 16 or 32
+    bool bDisplayBackground{};
+    bool bDisplayGas{};
+    uint32_t cSystemPlaneColor{};
+    uint32_t cAttackGlowColor{};
+    uint32_t cBlockGlowColor{};
+    int iSystemPlaneMode{};
+    int iInfoMode{};
+    int iShipIcons{};
+    int iStationIcons{};
+    int iPlanetIcons{};
+    float fNearLODFactor{};
+    float fFarLODFactor{};
+    uint8_t iAmbientBrightness{};
+    bool bIntelIntegrated{};
+    int shaderQuality{}; // 0 Disabled .. 4 Very High
+    bool shadersEnabled{}; // shaderQuality >= 1
+    int textureQuality{}; // 0 Very Low .. 4 Very High
+    bool bVerticalSync{};
+    float fDistantIconSize{};
+    bool bResizeable{};
+    bool bShipEngines{};
+    bool bHighQShipEngines{};
     // Controls
-    bool bResetOnMiddle = true;
-    bool bMiddlePanLocal = true;
-    float fVerticalSensitivity = 0.25f;
-    float fHorizontalSensitivity = 0.25f;
-    float fZoomSpeed = 0.8f;
-    float fMoveSpeed = 1;
-    float fPanSpeed = 1;
-    bool bCentralZoomOut = false;
-    bool bEdgeScroll = true;
-    bool bCaptureCursor = false;
+    bool bResetOnMiddle{};
+    bool bMiddlePanLocal{};
+    float fVerticalSensitivity{};
+    float fHorizontalSensitivity{};
+    float fZoomSpeed{};
+    float fMoveSpeed{};
+    float fPanSpeed{};
+    bool bCentralZoomOut{};
+    bool bEdgeScroll{};
+    bool bCaptureCursor{};
     // Threading
-    int uiThreadCount = 8; // system-processing threads, 0 when single-threaded
-    bool bSingleThreaded = false;
+    int uiThreadCount{}; // system-processing threads, 0 when single-threaded
+    bool bSingleThreaded{};
     // Localization
-    std::string sCurLocale = "english";
+    std::string sCurLocale;
+
+    bool operator==(const ConfigSettings&) const = default;
 };
 
 extern ConfigSettings configSettings;

@@ -1,5 +1,5 @@
 // The fatal-signal handler that leaves a crash report in the per-user root before the process dies.
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -101,10 +102,14 @@ CivilTime civilTime(long long seconds)
 
 // A line for log.txt only. The other sinks (the console) allocate, and the crash may have stopped this
 // thread inside the allocator.
-void crashLogLine(const char* format, const char* text = "")
+void crashLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void crashLogLine(const char* format, ...)
 {
     char line[640];
-    std::snprintf(line, sizeof line, format, text);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
     logToFile(line);
 }
 

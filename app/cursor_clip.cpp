@@ -1,9 +1,9 @@
 // The cursor clip follows the bCaptureCursor setting.
-#include "app/cursor_clip.h"
+#include "app/internal/cursor_clip.h"
 
 #include "app/config_settings.h"
+#include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "app/x11_window.h"
 
 void updateCursorClip()
 {

@@ -1,5 +1,5 @@
 // The distant-galaxy backdrop.
-#include "app/distant_galaxies.h"
+#include "app/internal/distant_galaxies.h"
 
 #include <irrlicht/irrlicht.h>
 

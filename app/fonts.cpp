@@ -1,5 +1,5 @@
 // Reading "fonts/fonts.xml" into the skin's default font and the fonts by id.
-#include "app/fonts.h"
+#include "app/internal/fonts.h"
 
 #include <irrlicht/IFileSystem.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -50,7 +50,7 @@ void keepFont(const std::wstring& id, irr::gui::IGUIFont* font)
 void loadFontElement(irr::gui::IGUIEnvironment* environment, irr::io::IXMLReader& reader, bool& first)
 {
     const wchar_t* forLocale = reader.getAttributeValue(L"for");
-    if (forLocale && toNarrow(forLocale) != currentLocale)
+    if (forLocale && toNarrow(forLocale) != processOptions.currentLocale)
         return;
     const std::wstring file = attribute(reader, L"file");
     if (file.empty())

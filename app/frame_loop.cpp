@@ -12,9 +12,9 @@
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
-#include "app/main_loop_profile.h"
-#include "app/process_state.h"
+#include "app/internal/main_loop_profile.h"
 #include "app/profiler_windows.h"
+#include "app/process_state.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
@@ -191,9 +191,9 @@ bool runPass(FrameLoopState& state, double savedSpeed)
             engineDevice->sleep(1);
     engineDevice->yield();
     state.timer->tick();
-    const float limit = frameRateLimit(configSettings.fMaxFPS, videoMode);
+    const float limit = frameRateLimit(configSettings.fMaxFPS, processOptions.videoMode);
     advanceFrameClocks(state, state.timer->getDeltaDouble(), gameSpeedFactor.load(std::memory_order_acquire), limit,
-                       videoMode);
+                       processOptions.videoMode);
     const unsigned now = realTimeNow();
     refreshProfilers(state, now);
     autosave(state, now);

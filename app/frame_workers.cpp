@@ -9,7 +9,7 @@
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
-#include "app/main_loop_profile.h"
+#include "app/internal/main_loop_profile.h"
 #include "app/process_state.h"
 #include "foundation/thread_data.h"
 

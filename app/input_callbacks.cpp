@@ -1,5 +1,5 @@
 // The callbacks start-up registers on the event receiver, and the order that makes them work together.
-#include "app/input_callbacks.h"
+#include "app/internal/input_callbacks.h"
 
 #include <irrlicht/IGUIElement.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -50,7 +50,7 @@ bool galaxyViewMouse(const SEvent& event)
 bool logIrrlichtEvent(const SEvent& event)
 {
     const char* text = event.LogEvent.Text;
-    if (logLevelFromEngine(event.LogEvent.Level) >= logLevel && text && *text)
+    if (logLevelFromEngine(event.LogEvent.Level) >= processOptions.logLevel && text && *text)
         logPrint("%s\n", text);
     return true;
 }

@@ -53,7 +53,7 @@ void loadBackground(irr::video::IVideoDriver* driver)
 void loadTips()
 {
     screen.tips.clear();
-    for (const std::string& language : {currentLocale, std::string("english")}) {
+    for (const std::string& language : {processOptions.currentLocale, std::string("english")}) {
         const std::string path = resolveDataPath("Locales/" + language + "_tips.txt");
         if (fileExists(path)) {
             readTextLinesWide(path, screen.tips);

@@ -1,5 +1,5 @@
 // Logical processors from the affinity mask, which honours taskset and container limits.
-#include "app/logical_cpus.h"
+#include "app/internal/logical_cpus.h"
 
 #include <sched.h>
 

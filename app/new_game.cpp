@@ -12,7 +12,7 @@
 #include "app/IShellRender.h"
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
-#include "app/session_messages.h"
+#include "app/internal/session_messages.h"
 #include "app/session_state.h"
 #include "foundation/localisation.h"
 #include "foundation/random.h"

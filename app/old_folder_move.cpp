@@ -1,5 +1,5 @@
 // Moving an older per-user folder into the per-user root, file by file, never replacing a file.
-#include "app/old_folder_move.h"
+#include "app/internal/old_folder_move.h"
 
 #include <cstdlib>
 #include <system_error>

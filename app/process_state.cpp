@@ -3,20 +3,7 @@
 
 #include "foundation/profiler.h"
 
-std::string mapName = "spiral.as";
-bool mapGiven = false;
-std::string lastModName = "/";
-std::string saveToLoad;
-std::wstring quickStartName = L"default";
-std::string currentLocale = "english";
-bool storeFrontBuild = false;
-bool shigatsu = false;
-bool writeLogFile = true;
-bool verboseLogging = false, warningsOff = false, resetConfig = false, developerMode = false, videoMode = false,
-     dumpApi = false;
-bool threadedLoad = true;
-bool writeMinidumps = true;
-int logLevel = 2;
+ProcessOptions processOptions;
 
 std::atomic<int> currentScreen{0};
 std::atomic<bool> sessionActive{false};
@@ -28,5 +15,5 @@ std::unique_ptr<profiler> mainProfiler;
 
 bool localeIsNotEnglish()
 {
-    return currentLocale != "english";
+    return processOptions.currentLocale != "english";
 }

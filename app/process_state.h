@@ -18,22 +18,33 @@ class profiler;
 inline constexpr const char* buildText = "1.2.1.2";
 inline constexpr int buildNumber = 1212;
 
-// Main thread: written by start-up (command line, config.cfg) and by the menus and the console between
-// sessions; other threads only read them while a session runs.
-extern std::string mapName; // map script of the next new game, "spiral.as" by default
-extern bool mapGiven; // +map was given
-extern std::string lastModName; // the mod that was active when the last session ended
-extern std::string saveToLoad; // save of the next session; empty means a new game
-extern std::wstring quickStartName; // quick-start profile id, "default" by default
-extern std::string currentLocale; // locale file name without ".txt"
-extern bool storeFrontBuild; // the program's own path contains "steamapps"
-extern bool shigatsu; // the first of April, or -shigatsu
-extern bool writeLogFile;
-// Command-line switches; debugInfo is in app/session_state.h and singleThreaded in foundation/system_lock.h.
-extern bool verboseLogging, warningsOff, resetConfig, developerMode, videoMode, dumpApi;
-extern bool threadedLoad;
-extern bool writeMinidumps;
-extern int logLevel; // 0 verbose, 1 normal, 2 errors only
+// What start-up decides for the whole run from the command line, the program's path, the date and config.cfg.
+// The members' initial values are the process's defaults, so an empty command line changes nothing.
+struct ProcessOptions {
+    std::string mapName = "spiral.as"; // map script of the next new game
+    bool mapGiven = false; // +map was given
+    std::string lastModName = "/"; // the mod that was active when the last session ended
+    std::string saveToLoad; // save of the next session; empty means a new game
+    std::wstring quickStartName = L"default"; // quick-start profile id
+    std::string currentLocale = "english"; // locale file name without ".txt"
+    bool storeFrontBuild = false; // the program's own path contains "steamapps"
+    bool shigatsu = false; // the first of April, or -shigatsu
+    bool writeLogFile = true;
+    bool verboseLogging = false;
+    bool warningsOff = false;
+    bool resetConfig = false;
+    bool developerMode = false;
+    bool videoMode = false;
+    bool dumpApi = false;
+    bool threadedLoad = true;
+    bool writeMinidumps = true;
+    int logLevel = 2; // 0 verbose, 1 normal, 2 errors only
+};
+
+// Main thread: assigned whole by start-up; the menus, the console and the screen loop change single members
+// between sessions. Other threads only read it while a session runs. (debugInfo is in app/session_state.h,
+// singleThreaded in foundation/system_lock.h and the active mod in foundation/mods.h, where their readers are.)
+extern ProcessOptions processOptions;
 
 // The screen the screen loop runs; the console and the network code set 1 or 2 to start another session.
 extern std::atomic<int> currentScreen;
@@ -50,5 +61,5 @@ extern irr::gui::IGUIStaticText* fpsText;
 // The main loop's section profiler, made at the end of start-up.
 extern std::unique_ptr<profiler> mainProfiler;
 
-// True unless currentLocale is exactly "english": a session then loads the chosen locale again on top.
+// True unless the current locale is exactly "english": a session then loads the chosen locale again on top.
 bool localeIsNotEnglish();

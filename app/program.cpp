@@ -1,8 +1,8 @@
 // The program's run from start-up to shutdown.
 #include "app/program.h"
 
+#include "app/internal/screen_loop.h"
 #include "app/internal/startup_state.h"
-#include "app/screen_loop.h"
 
 int runProgram(int argc, char** argv)
 {

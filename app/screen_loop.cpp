@@ -1,5 +1,5 @@
 // The screen loop and what each screen number runs.
-#include "app/screen_loop.h"
+#include "app/internal/screen_loop.h"
 
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IrrlichtDevice.h>
@@ -14,8 +14,8 @@
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
+#include "app/internal/updater_launch.h"
 #include "app/process_state.h"
-#include "app/updater_launch.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
@@ -57,11 +57,12 @@ bool runSessions(SessionRunner runSession)
 {
     do {
         currentScreen = screenQuit;
-        const std::string& name = saveToLoad.empty() ? mapName : saveToLoad;
+        const ProcessOptions& o = processOptions;
+        const std::string& name = o.saveToLoad.empty() ? o.mapName : o.saveToLoad;
         if (runSession(name) == screenQuit)
             return false;
     } while (currentScreen == screenNewGame || currentScreen == screenLoadGame);
-    lastModName = activeModName;
+    processOptions.lastModName = activeModName;
     activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
     setUserFolders();
     return true;
@@ -82,7 +83,7 @@ bool runScreen(int screen, SessionRunner runSession, int& exitCode)
     case screenLoadGame: return runSessions(runSession);
     case screenParticleEditor: shellEditors->runParticleEditor(); return sessionActive;
     case screenModelEditor: shellEditors->runModelEditor(); return sessionActive;
-    case screenScriptTest: exitCode = shellScripts->runScriptTest(dumpApi); return false;
+    case screenScriptTest: exitCode = shellScripts->runScriptTest(processOptions.dumpApi); return false;
     case screenUpdater: launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber); return false;
     default: // 3 quit, 7 (a menu that returns itself) and unknown numbers end the program
         return false;

@@ -1,8 +1,8 @@
 // The kind of a game session from its name.
-#include "app/session_kind.h"
+#include "app/internal/session_kind.h"
 
-#include "foundation/save_file.h"
 #include "foundation/paths.h"
+#include "foundation/save_file.h"
 
 SessionKind sessionKindFor(const std::string& name, bool networkClient, std::string& mapName)
 {

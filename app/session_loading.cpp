@@ -4,25 +4,25 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/IShellGui.h"
-#include "app/IShellNetwork.h"
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellGui.h"
+#include "app/IShellNetwork.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
-#include "app/distant_galaxies.h"
 #include "app/game_settings.h"
+#include "app/internal/distant_galaxies.h"
 #include "app/internal/game_session_data.h"
-#include "app/loading_screen.h"
 #include "app/new_game.h"
-#include "app/process_state.h"
 #include "app/profiler_windows.h"
 #include "app/save_preread.h"
-#include "app/session_messages.h"
+#include "app/internal/session_messages.h"
+#include "app/loading_screen.h"
+#include "app/process_state.h"
 #include "app/session_state.h"
 #include "app/stage_banner.h"
 #include "foundation/data_folders.h"
@@ -91,7 +91,7 @@ void resetFrameState(GameSession& session)
     session.loop.nextProfilerRefresh = now + 1000;
     session.loop.nextAutosave = now + unsigned(configSettings.fAutosaveInterval * 60000.f);
     session.loop.accumulator = 0;
-    if (videoMode) {
+    if (processOptions.videoMode) {
         std::error_code ec;
         std::filesystem::create_directories("Video/", ec);
     }
@@ -114,10 +114,10 @@ void loadLocales()
     const bool other = localeIsNotEnglish();
     loadLocaleFile("Locales/english.txt", true);
     if (other)
-        loadLocaleFile("Locales/" + currentLocale + ".txt", false);
+        loadLocaleFile("Locales/" + processOptions.currentLocale + ".txt", false);
     loadLocaleFile(resolveDataPath("Locales/english.txt"), false);
     if (other)
-        loadLocaleFile(resolveDataPath("Locales/" + currentLocale + ".txt"), false);
+        loadLocaleFile(resolveDataPath("Locales/" + processOptions.currentLocale + ".txt"), false);
 }
 
 // A saved game's settings and constants are read before the scripts, which build their rules from them. A damaged
@@ -177,9 +177,9 @@ void waitForLoader()
 
 void loadScriptsAndResources(GameSession& session)
 {
-    if (threadedLoad)
+    if (processOptions.threadedLoad)
         logInfo("Loading using multiple threads\n");
-    sessionScripts->startLoading(threadedLoad);
+    sessionScripts->startLoading(processOptions.threadedLoad);
     loadResources();
     addCamera(session);
     waitForLoader();

@@ -1,5 +1,5 @@
 // The session's message boxes.
-#include "app/session_messages.h"
+#include "app/internal/session_messages.h"
 
 #include <irrlicht/irrlicht.h>
 

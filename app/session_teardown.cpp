@@ -2,18 +2,18 @@
 // registries, announcing each stage on the loading screen.
 #include <irrlicht/irrlicht.h>
 
-#include "app/IShellAudio.h"
-#include "app/IShellNetwork.h"
-#include "app/IShellRender.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellAudio.h"
+#include "app/IShellNetwork.h"
+#include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/internal/game_session_data.h"
+#include "app/profiler_windows.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
-#include "app/profiler_windows.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "foundation/thread_data.h"

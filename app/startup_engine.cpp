@@ -8,15 +8,15 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellRender.h"
-#include "app/autoexec.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
-#include "app/fonts.h"
-#include "app/input_callbacks.h"
+#include "app/internal/autoexec.h"
+#include "app/internal/fonts.h"
+#include "app/internal/input_callbacks.h"
 #include "app/internal/startup_state.h"
+#include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "app/session_messages.h"
-#include "app/x11_window.h"
+#include "app/internal/session_messages.h"
 #include "foundation/log.h"
 #include "foundation/number_display.h"
 #include "foundation/paths.h"
@@ -151,7 +151,7 @@ void startServices(const StartupState& state)
     printProcessorSpeed();
     logPrint("Quorvane build: %s\n", buildText);
     shellControls->registerConsoleCommands();
-    engineDevice->getLogger()->setLogLevel(engineLogLevel(logLevel));
+    engineDevice->getLogger()->setLogLevel(engineLogLevel(processOptions.logLevel));
     shellControls->activateKeyBindings();
     engineDevice->setWindowCaption(L"Quorvane");
     listSoundDevices();

@@ -16,12 +16,12 @@
 #include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/config_keys.h"
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
+#include "app/internal/logical_cpus.h"
+#include "app/internal/old_folder_move.h"
 #include "app/internal/startup_state.h"
-#include "app/logical_cpus.h"
-#include "app/old_folder_move.h"
+#include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "app/x11_window.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
@@ -75,10 +75,20 @@ void enterFolder(const std::string& folder)
     fs::current_path(folder, ec);
 }
 
-void readCommandLine(int argc, char** argv, StartupState& state, CommandLineOptions& options)
+// What start-up knows before the command line: the program's path and the date.
+ProcessOptions optionsBeforeCommandLine(int argc, char** argv)
+{
+    ProcessOptions found;
+    found.storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
+    found.shigatsu = isFirstOfApril();
+    return found;
+}
+
+void readCommandLine(int argc, char** argv, const ProcessOptions& found, StartupState& state,
+                     CommandLineOptions& options)
 {
     options = parseCommandLine(argc, argv);
-    applyCommandLine(options);
+    applyCommandLine(options, found);
     state.initialScreen = options.initialScreen;
 }
 
@@ -86,7 +96,7 @@ void readCommandLine(int argc, char** argv, StartupState& state, CommandLineOpti
 // said on standard error, the only place left to say it. A folder that takes no files is reported on its own.
 void openLog()
 {
-    if (!writeLogFile)
+    if (!processOptions.writeLogFile)
         return;
     FileProblem problem = FileProblem::none;
     if (openLogFile((perUserRoot() + "log.txt").c_str(), &problem))
@@ -128,7 +138,7 @@ void checkUserFolder(StartupState& state)
 void prepareUserFolders(StartupState& state)
 {
     removeInterruptedWrites();
-    if (resetConfig)
+    if (processOptions.resetConfig)
         writeFileReplacing(perUserRoot() + "config.cfg", "");
     createUserFolders();
     std::error_code ec;
@@ -190,7 +200,7 @@ void readConfiguration(StartupState& state, const CommandLineOptions& options)
     loadConfigFile(state);
     configSettings = readConfigKeys(state.config, configContext(state, options));
     singleThreaded = configSettings.bSingleThreaded;
-    currentLocale = checkedLocaleName(configSettings.sCurLocale);
+    processOptions.currentLocale = checkedLocaleName(configSettings.sCurLocale);
     shellRender->applyCameraSettings(configSettings);
     shellAudio->setMusicShuffle(configSettings.bShuffle);
 }
@@ -221,27 +231,24 @@ bool prepareProcess(int argc, char** argv, StartupState& state)
     prepareGamesFolder();
     const std::string applicationData = applicationDataFolder();
     setUserFolders();
-    storeFrontBuild = argc > 0 && lowerAscii(argv[0]).find("steamapps") != std::string::npos;
+    const ProcessOptions found = optionsBeforeCommandLine(argc, argv);
     irr::IrrlichtDevice* nullDevice = createFileAccessDevice();
     if (!nullDevice)
         return false;
     moveDirectoryTree(applicationData + "/Quorvane", perUserRoot());
-    writeMinidumps = true;
-    shigatsu = isFirstOfApril();
     state.startTime = nullDevice->getTimer()->getRealTime();
     state.programFolder = findProgramFolder(argc > 0 ? argv[0] : nullptr);
     enterFolder(state.programFolder);
     CommandLineOptions options;
-    readCommandLine(argc, argv, state, options);
+    readCommandLine(argc, argv, found, state, options);
     openLog();
     printCommandLineSummary(options);
-    logLevel = verboseLogging ? 0 : warningsOff ? 2 : 1;
-    if (writeMinidumps)
+    if (processOptions.writeMinidumps)
         installCrashReportHandler(perUserRoot());
     prepareUserFolders(state);
     state.logicalCpuCount = countLogicalCpus();
     readConfiguration(state, options);
-    loadLocaleTables(currentLocale);
+    loadLocaleTables(processOptions.currentLocale);
     writeConfigurationBack(state);
     nullDevice->drop();
     return true;

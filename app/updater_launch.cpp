@@ -1,5 +1,5 @@
 // The updater is started as a program with an argument list; the setting never reaches a shell.
-#include "app/updater_launch.h"
+#include "app/internal/updater_launch.h"
 
 #include <spawn.h>
 

@@ -1,5 +1,5 @@
 // X11 requests on the device's own window and connection.
-#include "app/x11_window.h"
+#include "app/internal/x11_window.h"
 
 #include <irrlicht/IVideoDriver.h>
 #include <irrlicht/IrrlichtDevice.h>

@@ -1,6 +1,6 @@
 // Opening the sound device. The OpenAL device comes with the audio subsystem; until then every start gets the
 // silent device.
-#include "audio/CSilentSoundDevice.h"
+#include "audio/internal/CSilentSoundDevice.h"
 
 namespace audio {
 

@@ -38,19 +38,34 @@ function(qv_library folder)
   target_link_libraries(qv_${folder} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qv_test_suite(<folder> [DEPS <libraries>...]): one GoogleTest program per tests/<folder>.
+# qv_test_program(<name> <sources> DEPS <libraries>): one GoogleTest program, its tests known to CTest.
+function(qv_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qv_test_support)
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qv_test_suite(<folder> [DEPS <libraries>...]): one GoogleTest program per tests/<folder>. A source in the
+# folder's `alone/` becomes a program of its own (test_<folder>_<name>), for tests that need a process in which
+# nothing else has run.
 function(qv_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   qv_check_folder_order(${folder} OWN ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT sources)
-    return()
+  file(GLOB alone CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/alone/*.cpp")
+  if(alone)
+    list(REMOVE_ITEM sources ${alone})
   endif()
-  add_executable(test_${folder} ${sources})
-  target_link_libraries(test_${folder} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qv_test_support)
-  target_include_directories(test_${folder} PRIVATE "${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(test_${folder}
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
-    DISCOVERY_TIMEOUT 60)
+  foreach(source IN LISTS alone)
+    get_filename_component(name "${source}" NAME_WE)
+    qv_test_program(test_${folder}_${name} SOURCES "${source}" DEPS ${ARG_DEPS})
+  endforeach()
+  if(sources)
+    qv_test_program(test_${folder} SOURCES ${sources} DEPS ${ARG_DEPS})
+  endif()
 endfunction()

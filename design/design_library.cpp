@@ -2,8 +2,8 @@
 #include "design/design_library.h"
 
 #include "design/design_universe_link.h"
-#include "design/effects/event_script.h"
-#include "design/effects/universe_effect_link.h"
+#include "design/internal/event_script.h"
+#include "design/internal/universe_effect_link.h"
 #include "design/internal/design_script_files.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"

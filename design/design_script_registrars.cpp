@@ -3,7 +3,7 @@
 
 #include <angelscript.h>
 
-#include "design/effects/event_script.h"
+#include "design/internal/event_script.h"
 #include "design/subsystem_def.h"
 #include "script/script_engines.h"
 

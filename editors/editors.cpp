@@ -1,6 +1,6 @@
 // The developer editors. They come with their own subsystem; until then each returns to the main menu at once
 // and no editor input is used.
-#include "editors/editors.h"
+#include "editors/internal/editors.h"
 
 #include "app/process_state.h"
 

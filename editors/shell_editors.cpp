@@ -2,7 +2,7 @@
 #include "editors/internal/shell_editors.h"
 
 #include "app/IShellEditors.h"
-#include "editors/editors.h"
+#include "editors/internal/editors.h"
 
 namespace {
 

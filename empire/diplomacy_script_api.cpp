@@ -17,16 +17,16 @@ namespace {
 
 void registerDiplomacyEnums(asIScriptEngine* engine)
 {
-    empscript::enumeration<DiploTopic>(
+    empscript::enumeration(
         engine, "DiploTopic",
         {{"DT_Greetings", DT_Greetings}, {"DT_Demand", DT_Demand}, {"DT_Treaty", DT_Treaty},
          {"DT_Alliance", DT_Alliance}, {"DT_Trade", DT_Trade}, {"DT_Peace", DT_Peace}, {"DT_War", DT_War},
          {"DT_Request", DT_Request}, {"DT_Appease", DT_Appease}, {"DT_Accept", DT_Accept}, {"DT_Reject", DT_Reject},
          {"DT_Count", DT_Count}});
-    empscript::enumeration<DiploMood>(engine, "DiploMood",
+    empscript::enumeration(engine, "DiploMood",
                                       {{"DM_Neutral", DM_Neutral}, {"DM_Angry", DM_Angry}, {"DM_Happy", DM_Happy},
                                        {"DM_Demanding", DM_Demanding}, {"DM_Begging", DM_Begging}});
-    empscript::enumeration<DiploAttitude>(
+    empscript::enumeration(
         engine, "DiploAttitude",
         {{"DA_Neutral", DA_Neutral}, {"DA_Passive", DA_Passive}, {"DA_Aggressive", DA_Aggressive}});
 }

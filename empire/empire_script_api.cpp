@@ -38,16 +38,16 @@ void declareTypes(asIScriptEngine* engine)
                               {"float neutralsStr", asOFFSET(SysPresence, neutralsStr)},
                               {"float enemiesStr", asOFFSET(SysPresence, enemiesStr)},
                           });
-    empscript::enumeration<uint32_t>(engine, "EmpireFlag",
-                                     {{"empLost", 0x1},
-                                      {"empUser00", 0x10000},
-                                      {"empUser01", 0x20000},
-                                      {"empUser02", 0x40000},
-                                      {"empUser03", 0x80000},
-                                      {"empUser04", 0x100000},
-                                      {"empUser05", 0x200000},
-                                      {"empUser06", 0x400000},
-                                      {"empUser07", 0x800000}});
+    empscript::enumeration(engine, "EmpireFlag",
+                           {{"empLost", 0x1},
+                            {"empUser00", 0x10000},
+                            {"empUser01", 0x20000},
+                            {"empUser02", 0x40000},
+                            {"empUser03", 0x80000},
+                            {"empUser04", 0x100000},
+                            {"empUser05", 0x200000},
+                            {"empUser06", 0x400000},
+                            {"empUser07", 0x800000}});
 }
 
 void registerProperties(asIScriptEngine* engine)

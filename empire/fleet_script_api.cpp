@@ -187,7 +187,7 @@ void registerFleetType(asIScriptEngine* engine, bool server)
 {
     // Fleets are the orders library's unit handlers, counted by every holder.
     engine->RegisterObjectType("Fleet", 0, asOBJ_REF);
-    empscript::enumeration<FleetFormation>(
+    empscript::enumeration(
         engine, "FleetFormation", {{"FF_Wall", FF_Wall}, {"FF_Box", FF_Box}, {"FF_Escort", FF_Escort}, {"FF_Wedge", FF_Wedge}});
     registerFleetMembers(engine, server);
     registerFleetAccess(engine, server);

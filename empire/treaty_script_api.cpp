@@ -214,7 +214,7 @@ void registerTreatyTypes(bool declareOnly)
         registerTreatyFactory(engine);
         // Only server scripts implement clause hooks, so only they know ClauseState.
         if (engine == serverEngine)
-            empscript::enumeration<ClauseState>(engine, "ClauseState",
+            empscript::enumeration(engine, "ClauseState",
                                                 {{"CS_NOCHANGE", CS_NOCHANGE},
                                                  {"CS_ENDED", CS_ENDED},
                                                  {"CS_FAILED", CS_FAILED},

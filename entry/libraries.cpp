@@ -18,22 +18,33 @@
 #include "script_universe/script_universe_library.h"
 #include "universe/universe_library.h"
 
+namespace {
+
+const LibraryRegistration registrations[] = {
+    {"foundation", registerFoundationLibrary},
+    {"app", registerAppLibrary},
+    {"script", registerScriptLibrary},
+    {"universe", registerUniverseLibrary},
+    {"empire", registerEmpireLibrary},
+    {"design", registerDesignLibrary},
+    {"orders", registerOrdersLibrary},
+    {"script_universe", registerScriptUniverseLibrary},
+    {"render", registerRenderLibrary},
+    {"audio", registerAudioLibrary},
+    {"gui", registerGuiLibrary},
+    {"script_client", registerScriptClientLibrary},
+    {"controls", registerControlsLibrary},
+    {"menus", registerMenusLibrary},
+    {"net", registerNetLibrary},
+    {"editors", registerEditorsLibrary},
+};
+
+} // namespace
+
+std::span<const LibraryRegistration> libraryRegistrations() { return registrations; }
+
 void registerLibraries()
 {
-    registerFoundationLibrary();
-    registerAppLibrary();
-    registerScriptLibrary();
-    registerUniverseLibrary();
-    registerEmpireLibrary();
-    registerDesignLibrary();
-    registerOrdersLibrary();
-    registerScriptUniverseLibrary();
-    registerRenderLibrary();
-    registerAudioLibrary();
-    registerGuiLibrary();
-    registerScriptClientLibrary();
-    registerControlsLibrary();
-    registerMenusLibrary();
-    registerNetLibrary();
-    registerEditorsLibrary();
+    for (const LibraryRegistration& library : registrations)
+        library.registerLibrary();
 }

@@ -37,8 +37,8 @@ enum class PoolKind {
 // first allocation fixes it (every call of one class passes the same size) and makes the first pool.
 class ClassPool {
 public:
-    ClassPool(unsigned short blockCount, bool growth, unsigned slot)
-        : blockCount(blockCount), growth(growth), slot(slot)
+    ClassPool(unsigned short blocks, bool grows, unsigned cacheSlot)
+        : blockCount(blocks), growth(grows), slot(cacheSlot)
     {
     }
 

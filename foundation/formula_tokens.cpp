@@ -53,7 +53,7 @@ CharClass classOf(wchar_t c)
 
 class Tokenizer {
 public:
-    Tokenizer(const std::wstring& text, CompileContext& context) : text(text), context(context) {}
+    Tokenizer(const std::wstring& source, CompileContext& compiling) : text(source), context(compiling) {}
 
     Items run()
     {

@@ -26,6 +26,7 @@ bool accepts(int limit)
     return level < 0 || level <= limit;
 }
 
+void emit(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void emit(const char* format, va_list args)
 {
     // Blocking enter: a logging thread must not spin against another thread's long sink write.

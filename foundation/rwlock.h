@@ -62,7 +62,7 @@ ThreadLockRecord* getThreadLockRecord(RWLock* lock);
 class RWLockGuard {
 public:
     RWLockGuard() = default;
-    RWLockGuard(RWLock& lock, bool write) { hold(lock, write); }
+    RWLockGuard(RWLock& held, bool write) { hold(held, write); }
     ~RWLockGuard() { release(); }
     RWLockGuard(const RWLockGuard&) = delete;
     RWLockGuard& operator=(const RWLockGuard&) = delete;

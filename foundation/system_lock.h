@@ -75,3 +75,16 @@ private:
     int budgetSize;
     int budget;
 };
+
+// Holds a system's lock for a scope (null: nothing), so that it is given back however the scope is left, also by
+// an exception from a call made under it (a maker a script supplied, an allocation).
+class SystemLockGuard {
+public:
+    explicit SystemLockGuard(SystemLockable* system, bool urgent = false) : held(system) { lockSystem(system, urgent); }
+    ~SystemLockGuard() { unlockSystem(held); }
+    SystemLockGuard(const SystemLockGuard&) = delete;
+    SystemLockGuard& operator=(const SystemLockGuard&) = delete;
+
+private:
+    SystemLockable* held;
+};

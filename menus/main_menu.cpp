@@ -1,6 +1,6 @@
 // The main menu. The full menu (backdrop, image buttons, lobby, options) comes with the menus; until then it
 // offers a Quick start button, which starts a new game with the default profile, and a Quit button.
-#include "menus/main_menu.h"
+#include "menus/internal/main_menu.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -36,7 +36,7 @@ bool onQuickStartButton(const irr::SEvent& event)
 {
     if (toGUIEventType(event.GUIEvent.EventType) != GEVT_Clicked)
         return false;
-    quickStartName = L"default";
+    processOptions.quickStartName = L"default";
     menuResult = screenQuickStart;
     sessionActive = false;
     return true;
@@ -106,7 +106,7 @@ void runFrames()
 int runMainMenu(bool)
 {
     sessionActive = true;
-    saveToLoad.clear();
+    processOptions.saveToLoad.clear();
     menuResult = screenQuit;
     if (!deviceGlobals.device)
         return menuResult;

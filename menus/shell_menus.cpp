@@ -2,7 +2,7 @@
 #include "menus/internal/shell_menus.h"
 
 #include "app/IShellMenus.h"
-#include "menus/main_menu.h"
+#include "menus/internal/main_menu.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
-#include "orders/universe_order_link.h"
+#include "orders/internal/universe_order_link.h"
 #include "script/script_registrars.h"
 
 void registerOrdersLibrary()

@@ -1,5 +1,5 @@
 // The universe's view of AI handlers, construction items and the exploration search.
-#include "orders/universe_order_link.h"
+#include "orders/internal/universe_order_link.h"
 
 #include "orders/ai_records.h"
 #include "orders/construction/constructible.h"

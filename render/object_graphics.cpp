@@ -1,5 +1,5 @@
 // The universe's view of graphics objects.
-#include "render/object_graphics.h"
+#include "render/internal/object_graphics.h"
 
 #include <mutex>
 

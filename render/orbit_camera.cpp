@@ -1,9 +1,21 @@
 // The orbit camera's settings. Its motion comes with the galaxy view.
 #include "render/orbit_camera.h"
 
-#include "render/object_graphics.h"
+#include "app/config_keys.h"
+#include "render/internal/object_graphics.h"
 
-OrbitCamera orbitCamera;
+namespace {
+OrbitCamera cameraWithDefaultKeys()
+{
+    const ConfigSettings keys = defaultConfigSettings(ConfigReadContext{});
+    OrbitCamera camera;
+    setCameraControls(camera, keys.bFreeformCamera, keys.fVerticalSensitivity, keys.fHorizontalSensitivity,
+                      keys.fZoomSpeed, keys.fMoveSpeed, keys.fPanSpeed);
+    return camera;
+}
+} // namespace
+
+OrbitCamera orbitCamera = cameraWithDefaultKeys();
 
 // The camera gets its scene node, position and target with the galaxy view; until then there is nothing to aim.
 void cameraAimAtTarget(OrbitCamera&, bool) { }

@@ -4,15 +4,15 @@
 
 class graphicsObject;
 
-// One process-wide camera. Main thread only.
+// The camera's settings are those of config.cfg's camera keys (a plain OrbitCamera is all zero).
 struct OrbitCamera {
-    bool freeform = false; // free rotation instead of a fixed up direction
-    float verticalSensitivity = 0.25f;
-    float horizontalSensitivity = 0.25f;
-    float horizontalSensitivityCopy = 0.25f; // the second copy of the horizontal sensitivity the camera keeps
-    float zoomSpeed = 0.8f;
-    float moveSpeed = 1;
-    float panSpeed = 1;
+    bool freeform{}; // free rotation instead of a fixed up direction
+    float verticalSensitivity{};
+    float horizontalSensitivity{};
+    float horizontalSensitivityCopy{}; // the second copy of the horizontal sensitivity the camera keeps
+    float zoomSpeed{};
+    float moveSpeed{};
+    float panSpeed{};
     bool hasNode = false; // a game session gave it a scene node
 
     float lookAtBound = 0; // how far from the centre the camera may look: 1.3 times the galaxy's size
@@ -23,6 +23,7 @@ struct OrbitCamera {
     float distance = 0;       // from what it looks at
     graphicsObject* followed = nullptr; // one reference, or null
 };
+// One process-wide camera, with the keys' defaults until start-up applies config.cfg. Main thread only.
 extern OrbitCamera orbitCamera;
 
 // Follows the graphics object (null: none), holding a reference on it; `setDistance` also backs the camera off to

@@ -2,7 +2,7 @@
 #include "render/render_library.h"
 
 #include "render/internal/shell_render.h"
-#include "render/object_graphics.h"
+#include "render/internal/object_graphics.h"
 
 void registerRenderLibrary()
 {

@@ -2,12 +2,12 @@
 #include <angelscript.h>
 
 #include "foundation/formula.h"
-#include "script/formula_cache.h"
+#include "script/internal/formula_cache.h"
+#include "script/internal/utility_script_api.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_links.h"
 #include "script/script_string.h"
-#include "script/utility_script_api.h"
 
 using namespace AngelScript;
 

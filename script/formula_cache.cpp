@@ -1,5 +1,5 @@
 // The compiled-formula cache of the scripts' evaluateFormula.
-#include "script/formula_cache.h"
+#include "script/internal/formula_cache.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 // Registration of the script array template and its factories.
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/script_array.h"
 #include "script/script_exception.h"
 

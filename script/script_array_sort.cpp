@@ -77,7 +77,7 @@ asIScriptFunction* findCompareMethod(asITypeInfo* type, bool handles)
 // One sort: the comparison chosen for the element type and, for objects, the context that runs opCmp.
 class ArraySorter {
 public:
-    ArraySorter(asCArrayObject& array, bool ascending) : array(array), sign(ascending ? 1 : -1)
+    ArraySorter(asCArrayObject& target, bool ascending) : array(target), sign(ascending ? 1 : -1)
     {
         if (!array.objectElements) {
             numbers = numberCompare(array.subTypeId);

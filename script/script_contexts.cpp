@@ -5,8 +5,8 @@
 
 #include "foundation/log.h"
 #include "foundation/thread_data.h"
+#include "script/internal/script_exception_report.h"
 #include "script/script_engines.h"
-#include "script/script_exception_report.h"
 
 using namespace AngelScript;
 

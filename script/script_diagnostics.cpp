@@ -1,9 +1,10 @@
 // The variable snapshot: a per-engine table of type kinds, and one log line per local variable.
-#include "script/script_diagnostics.h"
+#include "script/internal/script_diagnostics.h"
 
 #include <angelscript.h>
 
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -47,11 +48,14 @@ std::string shortText(const std::wstring& text)
     return buffer;
 }
 
-template <class... Args>
-std::string format(const char* pattern, Args... args)
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...)
 {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, arguments);
+    va_end(arguments);
     return buffer;
 }
 

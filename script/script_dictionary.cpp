@@ -30,7 +30,7 @@ void writeTo(void* at, T value)
 
 }
 
-CScriptDictionary::CScriptDictionary(asIScriptEngine* engine) : engine(engine) {}
+CScriptDictionary::CScriptDictionary(asIScriptEngine* owner) : engine(owner) {}
 
 CScriptDictionary::~CScriptDictionary()
 {

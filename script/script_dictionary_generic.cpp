@@ -1,7 +1,7 @@
 // Registration of the script dictionary through the generic call interface, for a script library built without
 // native calls. The cursor methods are left out in this form.
 #include "script/internal/dictionary_type.h"
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"

@@ -1,6 +1,6 @@
 // Registration of the script dictionary with its methods bound directly.
 #include "script/internal/dictionary_type.h"
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"

@@ -1,5 +1,5 @@
 // Reports of script exceptions: text, location and call stack, written to the log.
-#include "script/script_exception_report.h"
+#include "script/internal/script_exception_report.h"
 
 #include <angelscript.h>
 

@@ -1,11 +1,11 @@
 // The script integer set.
-#include "script/script_int_set.h"
+#include "script/internal/script_int_set.h"
 
 #include <angelscript.h>
 
 #include <new>
 
-#include "script/internal/registration.h"
+#include "script/registration.h"
 
 using namespace AngelScript;
 

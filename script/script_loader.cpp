@@ -9,16 +9,16 @@
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
-#include "script/script_diagnostics.h"
+#include "script/internal/script_diagnostics.h"
+#include "script/rule_settings.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_files.h"
+#include "script/script_links.h"
 #include "script/script_registrars.h"
 #include "script/script_string.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
-#include "script/rule_settings.h"
-#include "script/script_links.h"
 
 using namespace AngelScript;
 

@@ -1,5 +1,5 @@
 // The global script math functions, bound directly or through the generic call interface.
-#include "script/script_math.h"
+#include "script/internal/script_math.h"
 
 #include <angelscript.h>
 

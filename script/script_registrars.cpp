@@ -4,14 +4,14 @@
 #include <array>
 #include <vector>
 
+#include "script/internal/script_math.h"
+#include "script/internal/utility_script_api.h"
+#include "script/internal/xml_script_api.h"
 #include "script/script_array.h"
 #include "script/script_dictionary.h"
 #include "script/script_engines.h"
-#include "script/script_math.h"
 #include "script/script_string.h"
 #include "script/server_message.h"
-#include "script/utility_script_api.h"
-#include "script/xml_script_api.h"
 
 using AngelScript::asIScriptEngine;
 

@@ -1,8 +1,8 @@
 // Number conversions of the script string. Formatting goes through std::to_chars, which always follows the "C"
 // locale, so a locale set for the interface never puts a decimal comma into script text.
-#include "script/script_string_numbers.h"
+#include "script/internal/script_string_numbers.h"
 
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 

@@ -1,8 +1,8 @@
 // Registration of the script string: the type, its factories, the literal factory and its methods.
-#include "script/internal/registration.h"
+#include "script/registration.h"
+#include "script/internal/script_string_numbers.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
-#include "script/script_string_numbers.h"
 
 #include <angelscript.h>
 

@@ -1,6 +1,6 @@
 // The script test mode: every script file built in fresh engines, problems counted and named, and optionally the
 // interface documentation written.
-#include "script/script_test_mode.h"
+#include "script/internal/script_test_mode.h"
 
 #include <angelscript.h>
 

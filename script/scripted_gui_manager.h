@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/mutex.h"
-#include "script/context_wrapper.h"
+#include "script/internal/context_wrapper.h"
 
 namespace AngelScript {
 class asIScriptFunction;

@@ -10,10 +10,10 @@
 #include "foundation/log.h"
 #include "foundation/profiler.h"
 #include "script/function_hook.h"
+#include "script/internal/script_exception_report.h"
 #include "script/module_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
-#include "script/script_exception_report.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;

@@ -2,8 +2,8 @@
 #include "script/internal/shell_scripts.h"
 
 #include "app/IShellScripts.h"
+#include "script/internal/script_test_mode.h"
 #include "script/internal/shell_utility_services.h"
-#include "script/script_test_mode.h"
 
 namespace {
 

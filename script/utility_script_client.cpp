@@ -3,7 +3,7 @@
 
 #include "foundation/text_convert.h"
 #include "foundation/text_fitting.h"
-#include "script/internal/global_functions.h"
+#include "script/registration.h"
 #include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
 #include "script/script_exception.h"
@@ -88,11 +88,8 @@ void playAsSpectator()
 
 void registerKeyFlags(asIScriptEngine* engine)
 {
-    engine->RegisterEnum("KeyFlags");
-    engine->RegisterEnumValue("KeyFlags", "KF_Pressed", 1);
-    engine->RegisterEnumValue("KeyFlags", "KF_Control", 2);
-    engine->RegisterEnumValue("KeyFlags", "KF_Shift", 4);
-    engine->RegisterEnumValue("KeyFlags", "KF_Alt", 8);
+    registerScriptEnum(engine, "KeyFlags",
+                       {{"KF_Pressed", 1}, {"KF_Control", 2}, {"KF_Shift", 4}, {"KF_Alt", 8}});
     engine->RegisterGlobalProperty("bool shiftKey", shellShiftKey());
     engine->RegisterGlobalProperty("bool ctrlKey", shellCtrlKey());
     engine->RegisterGlobalProperty("bool altKey", shellAltKey());

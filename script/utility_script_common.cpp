@@ -1,5 +1,5 @@
 // The utility functions both engines share: numbers, settings and time, logging, texts and sound.
-#include "script/utility_script_api.h"
+#include "script/internal/utility_script_api.h"
 
 #include <algorithm>
 
@@ -10,18 +10,18 @@
 #include "foundation/random.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "script/internal/global_functions.h"
+#include "script/registration.h"
+#include "script/internal/script_diagnostics.h"
+#include "script/internal/script_int_set.h"
+#include "script/internal/script_math.h"
 #include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
+#include "script/internal/utility_text.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
-#include "script/script_int_set.h"
-#include "script/script_math.h"
-#include "script/script_side.h"
-#include "script/script_diagnostics.h"
 #include "script/script_links.h"
+#include "script/script_side.h"
 #include "script/script_string.h"
-#include "script/utility_text.h"
 
 using namespace AngelScript;
 

@@ -1,5 +1,5 @@
 // Registration of the script XML interface, and the writer and reader over memory for module data.
-#include "script/xml_script_api.h"
+#include "script/internal/xml_script_api.h"
 
 #include <angelscript.h>
 #include <irrlicht/IWriteFile.h>
@@ -7,7 +7,7 @@
 #include <irrlicht/IXMLWriter.h>
 
 #include "foundation/xml_files.h"
-#include "script/internal/registration.h"
+#include "script/registration.h"
 #include "script/internal/xml_script_natives.h"
 #include "script/module_data.h"
 #include "script/script_engines.h"
@@ -24,11 +24,9 @@ void drop(T* object) { object->drop(); }
 
 void registerNodeKinds(asIScriptEngine* engine)
 {
-    engine->RegisterEnum("XML_Node");
-    const char* const names[] = {"XN_None", "XN_Element", "XN_Element_End", "XN_Text",
-                                 "XN_Comment", "XN_CData", "XN_Unknown"};
-    for (int i = 0; i < 7; ++i)
-        engine->RegisterEnumValue("XML_Node", names[i], i);
+    registerScriptEnum(engine, "XML_Node",
+                       {{"XN_None", 0}, {"XN_Element", 1}, {"XN_Element_End", 2}, {"XN_Text", 3},
+                        {"XN_Comment", 4}, {"XN_CData", 5}, {"XN_Unknown", 6}});
 }
 
 void registerReader(asIScriptEngine* engine)

@@ -7,11 +7,11 @@
 
 #include "foundation/log.h"
 #include "foundation/xml_files.h"
+#include "script/internal/xml_script_api.h"
 #include "script/internal/xml_script_natives.h"
 #include "script/script_exception.h"
 #include "script/script_side.h"
 #include "script/script_string.h"
-#include "script/xml_script_api.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "script/registration.h"
 #include "script/script_engines.h"
 
 using namespace AngelScript;
@@ -27,15 +28,19 @@ void registerVector(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("vector", sizeof(vector3df),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLFLOATS | asGetTypeTraits<vector3df>());
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector),
-                                    asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f(float, float, float)",
-                                    asFUNCTION(constructVectorXYZ), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("vector", asBEHAVE_CONSTRUCT, "void f(const vector &in)", asFUNCTION(copyVector),
-                                    asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectProperty("vector", "float x", asOFFSET(vector3df, X));
-    engine->RegisterObjectProperty("vector", "float y", asOFFSET(vector3df, Y));
-    engine->RegisterObjectProperty("vector", "float z", asOFFSET(vector3df, Z));
+    registerScriptBehaviours(
+        engine, "vector",
+        {
+            {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector), asCALL_CDECL_OBJLAST},
+            {asBEHAVE_CONSTRUCT, "void f(float, float, float)", asFUNCTION(constructVectorXYZ), asCALL_CDECL_OBJLAST},
+            {asBEHAVE_CONSTRUCT, "void f(const vector &in)", asFUNCTION(copyVector), asCALL_CDECL_OBJLAST},
+        });
+    registerScriptProperties(engine, "vector",
+                             {
+                                 {"float x", asOFFSET(vector3df, X)},
+                                 {"float y", asOFFSET(vector3df, Y)},
+                                 {"float z", asOFFSET(vector3df, Z)},
+                             });
 }
 
 void constructColourARGB(uint8_t a, uint8_t r, uint8_t g, uint8_t b, void* memory)
@@ -49,14 +54,14 @@ void registerColour(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("Color", sizeof(SColor),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<SColor>());
-    engine->RegisterObjectProperty("Color", "uint8 B", 0);
-    engine->RegisterObjectProperty("Color", "uint8 G", 1);
-    engine->RegisterObjectProperty("Color", "uint8 R", 2);
-    engine->RegisterObjectProperty("Color", "uint8 A", 3);
-    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint8, uint8, uint8, uint8)",
-                                    asFUNCTION(constructColourARGB), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectBehaviour("Color", asBEHAVE_CONSTRUCT, "void f(uint32)", asFUNCTION(constructColourWord),
-                                    asCALL_CDECL_OBJLAST);
+    registerScriptProperties(engine, "Color", {{"uint8 B", 0}, {"uint8 G", 1}, {"uint8 R", 2}, {"uint8 A", 3}});
+    registerScriptBehaviours(engine, "Color",
+                             {
+                                 {asBEHAVE_CONSTRUCT, "void f(uint8, uint8, uint8, uint8)",
+                                  asFUNCTION(constructColourARGB), asCALL_CDECL_OBJLAST},
+                                 {asBEHAVE_CONSTRUCT, "void f(uint32)", asFUNCTION(constructColourWord),
+                                  asCALL_CDECL_OBJLAST},
+                             });
 }
 
 } // namespace

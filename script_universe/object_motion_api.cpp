@@ -64,8 +64,8 @@ generic_object* getTarget(generic_object* object)
     generic_object* target = nullptr;
     if (const MobileMover* mover = freeFlight(object))
         target = mover->getTarget();
-    else if (const FakeMobileMover* mover = replicaMover(object))
-        target = mover->getTarget();
+    else if (const FakeMobileMover* replica = replicaMover(object))
+        target = replica->getTarget();
     if (target)
         target->addRef();
     return target;

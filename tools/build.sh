@@ -6,9 +6,14 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 shift || true
 build=${QV_BUILD_DIR:-build}
+# The tests (what CI runs) build with warnings as errors; a plain run does not.
+werror=OFF
+if [ "$mode" = test ]; then
+  werror=ON
+fi
 
 bash tools/setup-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR="$werror" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
 # Builds every fuzz target (clang, ASan and UBSan) in its own folder and runs each for a few seconds, so that they
@@ -19,7 +24,7 @@ prove_fuzz_targets() {
   # -O1 with line tables only: a third quicker to build than RelWithDebInfo, and findings still show file:line.
   cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
+    -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DQV_WERROR="$werror" >/dev/null
   cmake --build "$fuzz_build" --parallel "$(nproc)" --target qv_fuzz_all
   local src name
   for src in fuzz/*.cpp; do

@@ -54,7 +54,7 @@ private:
 // One cell. Its system lock guards its objects; the galaxy's children array holds their references. Objects that
 // enter the cell wait among its arrivals (under a small lock of their own, so that a thread holding the galaxy's lock
 // never waits for a cell) and become members at the cell's next tick.
-class DeepSpaceCell : public SystemLockable {
+class DeepSpaceCell final : public SystemLockable {
 public:
     explicit DeepSpaceCell(std::uint64_t key) : cellKey(key) {}
 

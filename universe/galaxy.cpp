@@ -15,7 +15,7 @@
 
 GalaxyEnvironmentHook galaxyEnvironmentHook = nullptr;
 
-objGalaxy::objGalaxy(unsigned uid) : solarSystem(uid) { name = L"Galaxy"; }
+objGalaxy::objGalaxy(unsigned objectUid) : solarSystem(objectUid) { name = L"Galaxy"; }
 
 objGalaxy::~objGalaxy() = default;
 

@@ -145,7 +145,7 @@ std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, u
 
 solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&)>& make)
 {
-    lockSystem(this, false);
+    SystemLockGuard galaxyHold(this); // the maker may be a script's, and throw
     solarSystem* system = make(*this);
     if (system) {
         enterTrees(system);
@@ -158,6 +158,5 @@ solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&
             worker.systemCount.store(worker.systems.size(), std::memory_order_release);
         }
     }
-    unlockSystem(this);
     return system;
 }

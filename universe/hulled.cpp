@@ -3,7 +3,7 @@
 
 #include "universe/design_link.h"
 #include "universe/order_link.h"
-#include "universe/ship_strength.h"
+#include "universe/internal/ship_strength.h"
 
 namespace {
 const std::wstring damageState = L"Damage";

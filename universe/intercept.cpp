@@ -1,5 +1,5 @@
 // The intercept time of a pursuer and the polynomial roots behind it.
-#include "universe/intercept.h"
+#include "universe/internal/intercept.h"
 
 #include <algorithm>
 #include <cmath>

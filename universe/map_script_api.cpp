@@ -1,5 +1,5 @@
 // The map-description script interface: the description types that map scripts fill and the makers they call.
-#include "universe/map_script_api.h"
+#include "universe/internal/map_script_api.h"
 
 #include "script/script_engines.h"
 #include "universe/internal/map_script_registration.h"

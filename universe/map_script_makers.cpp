@@ -4,6 +4,7 @@
 
 #include "app/session_state.h"
 #include "foundation/system_lock.h"
+#include "script/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/galaxy.h"
@@ -116,14 +117,14 @@ void gasSprite(const ScriptString& material, float size, const irr::core::vector
 
 void systemMethod(asIScriptEngine* engine, const char* decl, const asSFuncPtr& native)
 {
-    engine->RegisterObjectMethod("System", decl, native, asCALL_CDECL_OBJFIRST);
+    registerScriptMethods(engine, "System", {{decl, native, asCALL_CDECL_OBJFIRST}});
 }
 
 } // namespace
 
 void registerBlackBodyColour(asIScriptEngine* engine)
 {
-    engine->RegisterGlobalFunction("Color getBlackBodyColor(float)", asFUNCTION(blackBodyColour), asCALL_CDECL);
+    registerScriptFunctions(engine, {{"Color getBlackBodyColor(float)", asFUNCTION(blackBodyColour)}});
 }
 
 void registerShipMaker(asIScriptEngine* engine)
@@ -133,13 +134,13 @@ void registerShipMaker(asIScriptEngine* engine)
 
 void registerPlanetMakers(asIScriptEngine* engine)
 {
-    engine->RegisterGlobalFunction("int getPlanetTypeID(const string@)", asFUNCTION(planetTypeID), asCALL_CDECL);
-    engine->RegisterObjectMethod("Planet", "void addRandomCondition()", asFUNCTION(addRandomCondition),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("Planet", "void addPositiveCondition()", asFUNCTION(addPositiveCondition),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("Planet", "void addNegativeCondition()", asFUNCTION(addNegativeCondition),
-                                 asCALL_CDECL_OBJLAST);
+    registerScriptFunctions(engine, {{"int getPlanetTypeID(const string@)", asFUNCTION(planetTypeID)}});
+    registerScriptMethods(engine, "Planet",
+                          {
+                              {"void addRandomCondition()", asFUNCTION(addRandomCondition), asCALL_CDECL_OBJLAST},
+                              {"void addPositiveCondition()", asFUNCTION(addPositiveCondition), asCALL_CDECL_OBJLAST},
+                              {"void addNegativeCondition()", asFUNCTION(addNegativeCondition), asCALL_CDECL_OBJLAST},
+                          });
     systemMethod(engine, "Planet@+ makePlanet(const Planet_Desc &)", asFUNCTION(scriptMakePlanet));
 }
 
@@ -155,14 +156,16 @@ void registerOddityMaker(asIScriptEngine* engine)
 
 void registerSystemMakers(asIScriptEngine* engine)
 {
-    engine->RegisterGlobalFunction("System@+ makeSystem(Galaxy@, const System_Desc &)", asFUNCTION(scriptMakeSystem),
-                                   asCALL_CDECL);
-    engine->RegisterObjectMethod("Galaxy", "System@+ createSystem(const System_Desc &)",
-                                 asFUNCTION(scriptCreateSystem), asCALL_CDECL_OBJFIRST);
+    registerScriptFunctions(engine,
+                            {{"System@+ makeSystem(Galaxy@, const System_Desc &)", asFUNCTION(scriptMakeSystem)}});
+    registerScriptMethods(engine, "Galaxy",
+                          {{"System@+ createSystem(const System_Desc &)", asFUNCTION(scriptCreateSystem),
+                            asCALL_CDECL_OBJFIRST}});
 }
 
 void registerGasSprites(asIScriptEngine* engine)
 {
-    engine->RegisterGlobalFunction("void createGalaxyGasSprite(const string &, float, const vector &in, Color, float)",
-                                   asFUNCTION(gasSprite), asCALL_CDECL);
+    registerScriptFunctions(engine,
+                            {{"void createGalaxyGasSprite(const string &, float, const vector &in, Color, float)",
+                              asFUNCTION(gasSprite)}});
 }

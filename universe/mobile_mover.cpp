@@ -9,7 +9,7 @@
 
 #include <irrlicht/irrMath.h>
 
-#include "universe/intercept.h"
+#include "universe/internal/intercept.h"
 #include "universe/mover_messages.h"
 
 using irr::core::vector3df;

@@ -10,6 +10,7 @@
 #include "universe/fake_mobile_mover.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
 
 void writeOrbitBlock(BitStream& out, const OrbitBlock& block) { out.WriteReversed(&block, sizeof block); }
@@ -98,13 +99,12 @@ bool applyOrbitChange(const OrbitChange& change)
         return false;
     // Looked up before the lock: the registry lock is never taken inside a system lock here.
     HeldObject centre(change.subCode == orbitStartedCode ? change.centreUID : 0);
-    object.object->lock();
+    ObjectLockGuard hold(*object.object);
     FakeMobileMover* replica = replicaMoverOf(*object.object);
     if (replica && change.subCode == orbitStartedCode)
         replica->startOrbit(change.block, change.offset, centre.object);
     else if (replica && change.subCode == orbitStoppedCode)
         replica->stopOrbit();
-    object.object->unlock();
     return replica != nullptr;
 }
 

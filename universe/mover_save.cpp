@@ -1,6 +1,6 @@
 // The mover records of the save file: what each mover writes, the reader with its version branches, and the
 // post-load steps that attach targets and orbit centres once the object tree is loaded.
-#include "universe/mover_save.h"
+#include "universe/internal/mover_save.h"
 
 #include <cmath>
 #include <cstdint>
@@ -68,7 +68,7 @@ void readOrbitRecord(OrbitMoverBase& orbit, SaveFileReader& in)
 
 class MobileMoverSetTarget : public PostObjectTreeStep {
 public:
-    MobileMoverSetTarget(MobileMover* mover, uint32_t uid) : mover(mover), uid(uid) {}
+    MobileMoverSetTarget(MobileMover* moving, uint32_t targetUid) : mover(moving), uid(targetUid) {}
     void run() override;
 
 protected:
@@ -78,8 +78,8 @@ protected:
 
 class MobileMoverSetTargetOffset : public MobileMoverSetTarget {
 public:
-    MobileMoverSetTargetOffset(MobileMover* mover, const vector3df& offset, uint32_t uid)
-        : MobileMoverSetTarget(mover, uid), offset(offset)
+    MobileMoverSetTargetOffset(MobileMover* moving, const vector3df& fromTarget, uint32_t targetUid)
+        : MobileMoverSetTarget(moving, targetUid), offset(fromTarget)
     {
     }
     void run() override;
@@ -90,7 +90,7 @@ private:
 
 class OrbitOtherStep : public PostObjectTreeStep {
 public:
-    OrbitOtherStep(OrbitOtherMover* mover, uint32_t uid) : mover(mover), uid(uid) {}
+    OrbitOtherStep(OrbitOtherMover* orbiting, uint32_t centreUid) : mover(orbiting), uid(centreUid) {}
     void run() override
     {
         if (generic_object* centre = findObjectByID(uid))
@@ -108,7 +108,7 @@ private:
 // those of a nested record that is thrown away go with it, so no step can outlive the mover it points at.
 class MoverRecordReader {
 public:
-    explicit MoverRecordReader(SaveFileReader& in) : in(in) {}
+    explicit MoverRecordReader(SaveFileReader& reader) : in(reader) {}
 
     std::unique_ptr<MoveHandler> readRecord(int depth);
     void queueSteps()

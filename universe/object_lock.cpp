@@ -4,6 +4,7 @@
 
 #include "universe/deep_space.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/solar_system.h"
 
 namespace {
@@ -81,6 +82,21 @@ bool generic_object::tryLock()
             return true;
         unlockSystem(system);
     }
+}
+
+ObjectLockGuard::ObjectLockGuard(generic_object& locked) : object(locked)
+{
+    object.lock();
+    // What lock() took when the object lies in no carrier: its parent's system (none when that is no system).
+    system = object.getContainer() ? nullptr : systemLockOf(object.getParent());
+}
+
+ObjectLockGuard::~ObjectLockGuard()
+{
+    if (system)
+        unlockSystem(system);
+    else if (object.getContainer())
+        object.unlock();
 }
 
 void generic_object::unlock()

@@ -2,9 +2,9 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
+#include "universe/internal/ship_strength.h"
 #include "universe/network_link.h"
 #include "universe/order_link.h"
-#include "universe/ship_strength.h"
 
 namespace {
 // A fleet's leader disbands it on leaving its owner; any other member just leaves.

@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/rwlock.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 
 namespace {
 // The registry in shards by UID, each a hash map under its own reader/writer lock: lookups from many threads meet on
@@ -47,17 +48,18 @@ struct LeakLine {
 std::atomic<unsigned> nextUID{1};
 std::atomic<int> highestSeen{1};
 
-const char* deletionFormat(int kind)
+// Padded to one width, so that the deletion lines align.
+const char* deletionKind(int kind)
 {
     switch (kind) {
     case kindPlanet:
-        return "Deleting Planet '%ls' located at 0x%p\n";
+        return "Planet";
     case kindStar:
-        return "Deleting Star   '%ls' located at 0x%p\n";
+        return "Star  ";
     case kindSystem:
-        return "Deleting System '%ls' located at 0x%p\n";
+        return "System";
     default:
-        return "Deleting Object '%ls' located at 0x%p\n";
+        return "Object";
     }
 }
 
@@ -69,7 +71,8 @@ void traceDeletion(const generic_object* object)
     if (kind == kindGalaxy)
         logPrint("Deleting Galaxy located at 0x%p\n", static_cast<const void*>(object));
     else
-        logPrint(deletionFormat(kind), object->name.c_str(), static_cast<const void*>(object));
+        logPrint("Deleting %s '%ls' located at 0x%p\n", deletionKind(kind), object->name.c_str(),
+                 static_cast<const void*>(object));
 }
 } // namespace
 
@@ -123,14 +126,11 @@ void killObjectByID(unsigned uid, bool silent)
     generic_object* object = getObjectByID(uid);
     if (!object)
         return;
-    object->lock();
-    // `kill` leaves the parent, so unlocking through the object afterwards would find no system: remember it.
-    SystemLockable* locked = object->getContainer() ? nullptr : object->enclosingSystem();
-    object->kill(silent);
-    if (locked)
-        unlockSystem(locked);
-    else
-        object->unlock();
+    {
+        // `kill` leaves the parent: the guard gives back the system it took, not the object's lock at the end.
+        ObjectLockGuard hold(*object);
+        object->kill(silent);
+    }
     releaseObject(object);
 }
 

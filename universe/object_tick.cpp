@@ -9,7 +9,7 @@
 
 namespace {
 // Finds the first neighbour (or neighbour's neighbour) that overlaps the object and is not of its own fleet.
-class FindCollision : public NeighbourCallback {
+class FindCollision final : public NeighbourCallback {
 public:
     explicit FindCollision(const generic_object& self) : object(self) {}
 

@@ -3,9 +3,9 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
+#include "universe/internal/ship_strength.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
-#include "universe/ship_strength.h"
 #include "universe/solar_system.h"
 
 ShipStrengthQuery shipStrengthOf = nullptr;
@@ -144,7 +144,7 @@ void generic_object::setParent(generic_object* newParent)
     if (newParent) {
         position = absolute - newParent->getPosition();
         SystemLockable* system = systemLockOf(newParent);
-        lockSystem(system, false);
+        SystemLockGuard hold(system);
         if (system)
             enterSystem(*this, *static_cast<solarSystem*>(newParent));
         newParent->addChild(this);
@@ -154,7 +154,6 @@ void generic_object::setParent(generic_object* newParent)
             moveStatsBetween(newParent->stats.get(), owner, +1);
             newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
         }
-        unlockSystem(system);
     }
     releaseObject(this);
 }

@@ -3,8 +3,8 @@
 
 #include "universe/empire_link.h"
 
-objOddity::objOddity(std::unique_ptr<MoveHandler> mover, int kind, unsigned uid)
-    : generic_object(std::move(mover), nullptr, empireLink->noOwnerEmpire(), uid), oddityKind(kind)
+objOddity::objOddity(std::unique_ptr<MoveHandler> moveHandler, int kind, unsigned objectUid)
+    : generic_object(std::move(moveHandler), nullptr, empireLink->noOwnerEmpire(), objectUid), oddityKind(kind)
 {
     if (owner)
         empireLink->registerObject(owner, this);

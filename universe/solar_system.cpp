@@ -10,8 +10,8 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
-solarSystem::solarSystem(unsigned uid)
-    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), uid)
+solarSystem::solarSystem(unsigned objectUid)
+    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), objectUid)
 {
     radius = 80.f;
 }

@@ -9,8 +9,8 @@
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 
-objStar::objStar(std::unique_ptr<MoveHandler> mover, unsigned uid)
-    : generic_object(std::move(mover), nullptr, empireLink->noOwnerEmpire(), uid)
+objStar::objStar(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUid)
+    : generic_object(std::move(moveHandler), nullptr, empireLink->noOwnerEmpire(), objectUid)
 {
 }
 
@@ -43,9 +43,9 @@ bool followsFleet(const generic_object& object)
 void objStar::findObjectsToPush(generic_object& system)
 {
     for (generic_object* child : system.getChildren()) {
-        const MoveHandler* mover = child->getMover();
-        if (child->getKind() == kindStar || followsFleet(*child) || !mover ||
-            mover->getKind() != MoveHandler::freeFlightKind || !touches(*child))
+        const MoveHandler* childMover = child->getMover();
+        if (child->getKind() == kindStar || followsFleet(*child) || !childMover ||
+            childMover->getKind() != MoveHandler::freeFlightKind || !touches(*child))
             continue;
         auto at = std::lower_bound(pushed.begin(), pushed.end(), child);
         if (at != pushed.end() && *at == child)

@@ -53,8 +53,8 @@ void solarSystem::loadStats(SaveFileReader& in)
             throw SaveFileError(5, "Invalid Empire UID");
         Stats& entry = stats->get(e);
         for (unsigned values = in.read<uint16_t>(); values > 0; --values) {
-            const std::wstring* name = readCommonStringRef(in);
-            entry.value(*name) = in.read<float>();
+            const std::wstring* valueName = readCommonStringRef(in);
+            entry.value(*valueName) = in.read<float>();
         }
         // One value at a time: looking up a missing name inserts it and moves the others.
         if (entry.value(L"prs") < -0.5f)

@@ -2,9 +2,9 @@
 #include "universe/universe_library.h"
 
 #include "script/script_registrars.h"
+#include "universe/internal/map_script_api.h"
 #include "universe/internal/session_universe.h"
 #include "universe/internal/universe_script_hooks.h"
-#include "universe/map_script_api.h"
 #include "universe/map_script_runner.h"
 
 void registerUniverseLibrary()

@@ -4,7 +4,7 @@
 
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
-#include "app/session_kind.h"
+#include "app/internal/session_kind.h"
 
 // Lives on the stack of runGameSession. Main thread only (the workers touch only their own blocks).
 struct GameSession {

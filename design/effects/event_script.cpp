@@ -1,11 +1,12 @@
 // Event for scripts: a handle to a record owned by whoever raised the event. Scripts read and write its values and
 // its state; `obj` and `target` are read-only, since the record holds exactly one reference to each.
-#include "design/effects/event_script.h"
+#include "design/internal/event_script.h"
 
 #include <angelscript.h>
 
 #include <cstddef>
 
+#include "script/registration.h"
 #include "script/script_engines.h"
 #include "universe/effect_event.h"
 #include "universe/generic_object.h"
@@ -31,37 +32,42 @@ SysRef* eventDest(const EffectEvent* event) { return event->getDest(); }
 
 void registerState(asIScriptEngine* engine)
 {
-    engine->RegisterEnum("EventState");
-    engine->RegisterEnumValue("EventState", "ESC_NOCHANGE", ESC_NOCHANGE);
-    engine->RegisterEnumValue("EventState", "ESC_DISABLE", ESC_DISABLE);
-    engine->RegisterEnumValue("EventState", "ESC_SKIP", ESC_SKIP);
+    registerScriptEnum(engine, "EventState",
+                       {{"ESC_NOCHANGE", ESC_NOCHANGE}, {"ESC_DISABLE", ESC_DISABLE}, {"ESC_SKIP", ESC_SKIP}});
 }
 
 void registerValues(asIScriptEngine* engine)
 {
-    engine->RegisterObjectProperty("Event", "float time", int(offsetof(EffectEvent, time)));
-    engine->RegisterObjectProperty("Event", "float damage", int(offsetof(EffectEvent, damage)));
-    engine->RegisterObjectProperty("Event", "float custom", int(offsetof(EffectEvent, custom)));
-    engine->RegisterObjectProperty("Event", "uint32 flags", int(offsetof(EffectEvent, flags)));
-    engine->RegisterObjectMethod("Event", "EventState get_state() const", asFUNCTION(eventState),
-                                 asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectMethod("Event", "void set_state(EventState)", asFUNCTION(setEventState),
-                                 asCALL_CDECL_OBJFIRST);
+    registerScriptProperties(engine, "Event",
+                             {
+                                 {"float time", int(offsetof(EffectEvent, time))},
+                                 {"float damage", int(offsetof(EffectEvent, damage))},
+                                 {"float custom", int(offsetof(EffectEvent, custom))},
+                                 {"uint32 flags", int(offsetof(EffectEvent, flags))},
+                             });
+    registerScriptMethods(engine, "Event",
+                          {
+                              {"EventState get_state() const", asFUNCTION(eventState), asCALL_CDECL_OBJFIRST},
+                              {"void set_state(EventState)", asFUNCTION(setEventState), asCALL_CDECL_OBJFIRST},
+                          });
 }
 
 // The object and subsystem types come from the universe's registrar; an engine without them has none to name.
 void registerReferences(asIScriptEngine* engine)
 {
     if (engine->GetTypeInfoByName("Object")) {
-        engine->RegisterObjectMethod("Event", "Object@ get_obj() const", asFUNCTION(eventObj), asCALL_CDECL_OBJFIRST);
-        engine->RegisterObjectMethod("Event", "Object@ get_target() const", asFUNCTION(eventTarget),
-                                     asCALL_CDECL_OBJFIRST);
+        registerScriptMethods(engine, "Event",
+                              {
+                                  {"Object@ get_obj() const", asFUNCTION(eventObj), asCALL_CDECL_OBJFIRST},
+                                  {"Object@ get_target() const", asFUNCTION(eventTarget), asCALL_CDECL_OBJFIRST},
+                              });
     }
     if (engine->GetTypeInfoByName("SysRef")) {
-        engine->RegisterObjectMethod("Event", "SysRef@ get_source() const", asFUNCTION(eventSource),
-                                     asCALL_CDECL_OBJFIRST);
-        engine->RegisterObjectMethod("Event", "SysRef@ get_dest() const", asFUNCTION(eventDest),
-                                     asCALL_CDECL_OBJFIRST);
+        registerScriptMethods(engine, "Event",
+                              {
+                                  {"SysRef@ get_source() const", asFUNCTION(eventSource), asCALL_CDECL_OBJFIRST},
+                                  {"SysRef@ get_dest() const", asFUNCTION(eventDest), asCALL_CDECL_OBJFIRST},
+                              });
     }
 }
 

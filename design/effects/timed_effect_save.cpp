@@ -75,7 +75,7 @@ void resolve(timed_effect& effect, const SavedRefs& refs, generic_object* obj, g
 // Runs after the whole object tree is read, for a record whose objects were not all there yet.
 class LoadTimedEffect : public PostObjectTreeStep {
 public:
-    LoadTimedEffect(timed_effect* effect, const SavedRefs& refs) : effect(effect), refs(refs) {}
+    LoadTimedEffect(timed_effect* loaded, const SavedRefs& saved) : effect(loaded), refs(saved) {}
 
     void run() override
     {

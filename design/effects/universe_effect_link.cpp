@@ -1,5 +1,5 @@
 // Effects as universe objects see them: timed effects made, ticked, ended and saved, effect records, damage passes.
-#include "design/effects/universe_effect_link.h"
+#include "design/internal/universe_effect_link.h"
 
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/autoexec.h"
+#include "app/internal/autoexec.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

@@ -121,3 +121,33 @@ TEST(CommandLine, ArgEqualsComparesWholeTexts)
 }
 
 }
+
+namespace {
+
+// The process options of a run: the command line's, with what start-up found before it kept.
+TEST(CommandLine, ProcessOptionsKeepWhatStartUpFound)
+{
+    ProcessOptions found;
+    found.storeFrontBuild = true;
+    found.shigatsu = true;
+    found.currentLocale = "francais";
+    found.lastModName = "Earlier";
+    const ProcessOptions plain = processOptionsFor(parse({"+map", "big", "-nolog"}), found);
+    EXPECT_EQ(plain.mapName, "big.as");
+    EXPECT_FALSE(plain.writeLogFile);
+    EXPECT_TRUE(plain.storeFrontBuild);
+    EXPECT_TRUE(plain.shigatsu) << "the date's first of April stays without -shigatsu";
+    EXPECT_EQ(plain.currentLocale, "francais") << "no +curlocale: the locale found stays";
+    EXPECT_EQ(plain.lastModName, "Earlier");
+    EXPECT_EQ(processOptionsFor(parse({"+curlocale", "deutsch.txt"}), found).currentLocale, "deutsch");
+
+    const struct {
+        std::vector<std::string> arguments;
+        int logLevel;
+    } levels[] = {{{}, 1}, {{"-verbose"}, 0}, {{"-nowarnings"}, 2}, {{"-nowarnings", "-debuginfo"}, 0}};
+    for (const auto& c : levels)
+        EXPECT_EQ(processOptionsFor(parse(c.arguments), ProcessOptions{}).logLevel, c.logLevel)
+            << testing::PrintToString(c.arguments);
+}
+
+}

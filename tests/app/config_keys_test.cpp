@@ -87,6 +87,21 @@ TEST(ConfigKeys, AnEmptyFileGetsEveryKeyAtItsDefaultInItsSection)
     EXPECT_TRUE(s.sPatcher.empty());
 }
 
+// The key table is the one source of defaults: the settings before any file is read are those of an empty file.
+TEST(ConfigKeys, TheDefaultsAreThoseOfAnEmptyFile)
+{
+    for (unsigned cpus : {1u, 4u}) {
+        ConfigFile empty;
+        EXPECT_TRUE(defaultConfigSettings(context(cpus)) == readConfigKeys(empty, context(cpus))) << cpus << " CPUs";
+    }
+    const ConfigSettings process = defaultConfigSettings(ConfigReadContext{});
+    EXPECT_EQ(process.textureQuality, 2) << "\"Medium\", as the key says";
+    EXPECT_EQ(process.shaderQuality, 2);
+    EXPECT_EQ(process.uiThreadCount, 8) << "four per processor of the two assumed";
+    EXPECT_EQ(process.windowWidth, 1024);
+    EXPECT_EQ(process.sSoundDriver, "Generic Software");
+}
+
 TEST(ConfigKeys, NumbersAreLimited)
 {
     using Get = std::function<double(const ConfigSettings&)>;
@@ -113,7 +128,7 @@ TEST(ConfigKeys, NumbersAreLimited)
         {"[Graphics]\niBitDepth = 17\n", [](const ConfigSettings& s) { return s.iBitDepth; }, 32},
         {"[Graphics]\niBitDepth = 24\n", [](const ConfigSettings& s) { return s.iBitDepth; }, 32},
         {"[Sound]\nfMusicVolume = 0.5x\n", [](const ConfigSettings& s) { return s.fMusicVolume; }, 0.5},
-        {"[Graphics]\nsTextureQuality = Ultra\n", [](const ConfigSettings& s) { return s.textureQuality; }, 0},
+        {"[Graphics]\nsTextureQuality = Ultra\n", [](const ConfigSettings& s) { return s.textureQuality; }, 2},
         {"[Graphics]\nsTextureQuality = very HIGH\n", [](const ConfigSettings& s) { return s.textureQuality; }, 4},
         {"[Graphics]\nsShaderQuality = disabled\n", [](const ConfigSettings& s) { return s.shadersEnabled; }, 0},
         {"[Graphics]\nsShaderQuality = Ultra\n", [](const ConfigSettings& s) { return s.shaderQuality; }, 2},

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/crash_report.h"
+#include "app/internal/crash_report.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "app/config_settings.h"
-#include "app/cursor_clip.h"
+#include "app/internal/cursor_clip.h"
+#include "app/internal/x11_window.h"
 #include "app/process_state.h"
-#include "app/x11_window.h"
 #include "tests/support/x_server.h"
 
 namespace {

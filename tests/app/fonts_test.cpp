@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/fonts.h"
+#include "app/internal/fonts.h"
 #include "app/process_state.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/log_capture.h"
@@ -53,7 +53,7 @@ TEST_F(Fonts, OnlyTheCurrentLocalesFontsLoadAndALaterIdReplacesAnEarlier)
                   "  <font id=\"normal\" file=\"Other.ttf\"/>\n"
                   "  <font id=\"broken\" file=\"missing.ttf\" size=\"9\"/>\n"
                   "</fonts>\n");
-    currentLocale = "english";
+    processOptions.currentLocale = "english";
     loadFonts(device->getGUIEnvironment());
     EXPECT_EQ(gui.fontRequests,
         (std::vector<std::pair<std::string, int>>{

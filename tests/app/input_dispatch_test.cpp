@@ -7,7 +7,7 @@
 
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
-#include "app/input_callbacks.h"
+#include "app/internal/input_callbacks.h"
 #include "app/process_state.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/log_capture.h"
@@ -148,8 +148,8 @@ TEST_F(ShellInput, LogTextBelowTheLevelIsConsumedSilently)
 {
     withoutDevice();
     qvtest::LogCapture captured;
-    const int savedLevel = logLevel;
-    logLevel = 2;
+    const int savedLevel = processOptions.logLevel;
+    processOptions.logLevel = 2;
     irr::SEvent log{};
     log.EventType = irr::EET_LOG_TEXT_EVENT;
     log.LogEvent.Text = "engine says";
@@ -159,7 +159,7 @@ TEST_F(ShellInput, LogTextBelowTheLevelIsConsumedSilently)
     EXPECT_TRUE(handler.OnEvent(log));
     log.LogEvent.Text = "";
     EXPECT_TRUE(handler.OnEvent(log));
-    logLevel = savedLevel;
+    processOptions.logLevel = savedLevel;
     EXPECT_EQ(captured.lines(), (std::vector<std::string>{"engine says\n"}));
 }
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/old_folder_move.h"
+#include "app/internal/old_folder_move.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 

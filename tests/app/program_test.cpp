@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "app/config_keys.h"
-#include "app/logical_cpus.h"
+#include "app/internal/logical_cpus.h"
 #include "foundation/config_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"

@@ -7,8 +7,8 @@
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
+#include "app/internal/screen_loop.h"
 #include "app/process_state.h"
-#include "app/screen_loop.h"
 #include "foundation/mods.h"
 #include "tests/app/shell_fakes.h"
 
@@ -37,8 +37,8 @@ protected:
     void SetUp() override
     {
         sessions = {};
-        saveToLoad.clear();
-        mapName = "spiral.as";
+        processOptions.saveToLoad.clear();
+        processOptions.mapName = "spiral.as";
         activeModName = "/";
     }
     qvtest::FakeGui gui;
@@ -57,7 +57,7 @@ TEST_F(ScreenLoop, AMenuThatQuitsEndsTheProgram)
 TEST_F(ScreenLoop, ALoadGameFromTheCommandLineSkipsTheFirstMenu)
 {
     qvtest::FakeMenus menus({screenQuit});
-    saveToLoad = "autosave.qvs";
+    processOptions.saveToLoad = "autosave.qvs";
     runScreenLoop(screenLoadGame, fakeSession);
     EXPECT_EQ(sessions.names, (std::vector<std::string>{"autosave.qvs"}));
     EXPECT_EQ(gui.skins, 1) << "the skin the menu would have loaded";
@@ -81,7 +81,7 @@ TEST_F(ScreenLoop, ASessionThatAsksForAnotherRunsItWithoutTheMenu)
     runScreenLoop(screenMainMenu, fakeSession);
     EXPECT_EQ(sessions.names.size(), 3u);
     EXPECT_EQ(menus.firstTimes.size(), 2u);
-    EXPECT_EQ(lastModName, "SomeMod");
+    EXPECT_EQ(processOptions.lastModName, "SomeMod");
     EXPECT_EQ(activeModName, "/") << "after the sessions the base game is active again";
 }
 
@@ -111,10 +111,10 @@ TEST_F(ScreenLoop, EditorsReturnToTheMenuOrEndTheProgram)
 TEST_F(ScreenLoop, ScriptTestRunsOnceAndEnds)
 {
     qvtest::FakeMenus menus({});
-    dumpApi = true;
+    processOptions.dumpApi = true;
     scripts.exitCode = 1;
     EXPECT_EQ(runScreenLoop(screenScriptTest, fakeSession), 1) << "a failed script test is the program's exit code";
-    dumpApi = false;
+    processOptions.dumpApi = false;
     EXPECT_EQ(scripts.runs, (std::vector<bool>{true}));
     EXPECT_TRUE(menus.firstTimes.empty());
 }

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <thread>
 
+#include "app/save_preread.h"
+#include "app/internal/session_kind.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
-#include "app/save_preread.h"
-#include "app/session_kind.h"
 #include "foundation/save_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

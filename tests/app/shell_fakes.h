@@ -20,11 +20,11 @@ namespace qvtest {
 template <class Interface>
 class Installed : public Interface {
 public:
-    explicit Installed(UpwardLink<Interface>& link)
-        : link(link)
-        , previous(link.get())
+    explicit Installed(UpwardLink<Interface>& slot)
+        : link(slot)
+        , previous(slot.get())
     {
-        link.install(this);
+        slot.install(this);
     }
     ~Installed() override { link.install(previous); }
 
@@ -111,9 +111,9 @@ struct FakeGui : Installed<IShellGui> {
 
 // A menu that returns the given screens in turn (3, quit, when they run out) and counts its first runs.
 struct FakeMenus : Installed<IShellMenus> {
-    explicit FakeMenus(std::vector<int> results)
+    explicit FakeMenus(std::vector<int> screens)
         : Installed(shellMenus)
-        , results(std::move(results))
+        , results(std::move(screens))
     {
     }
     std::vector<int> results;

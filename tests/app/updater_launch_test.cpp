@@ -11,8 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/config_settings.h"
-#include "app/screen_loop.h"
-#include "app/updater_launch.h"
+#include "app/internal/screen_loop.h"
+#include "app/internal/updater_launch.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

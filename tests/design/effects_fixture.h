@@ -13,7 +13,7 @@
 #include "design/effects/effector_registry.h"
 #include "design/effects/effectors_file.h"
 #include "design/effects/effects_file.h"
-#include "design/effects/universe_effect_link.h"
+#include "design/internal/universe_effect_link.h"
 #include "empire/empire_library.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"

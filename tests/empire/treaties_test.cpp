@@ -88,8 +88,8 @@ protected:
     }
     void updateAll()
     {
-        for (empire* e : {a, b, c})
-            e->update(0.5f);
+        for (empire* emp : {a, b, c})
+            emp->update(0.5f);
     }
 
     empire *a = nullptr, *b = nullptr, *c = nullptr;

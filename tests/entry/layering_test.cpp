@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/entry/folder_order.h"
 #include "tests/entry/layer_check.h"
 #include "tests/support/temp_home.h"
 
@@ -11,18 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> folderOrder()
-{
-    std::istringstream text(QV_FOLDER_ORDER);
-    std::vector<std::string> order;
-    for (std::string folder; text >> folder;)
-        order.push_back(folder);
-    return order;
-}
-
 TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
 {
-    const qvtest::LayerReport report = qvtest::checkLayers(QV_SOURCE_DIR, folderOrder());
+    const qvtest::LayerReport report = qvtest::checkLayers(QV_SOURCE_DIR, qvtest::folderOrder());
     EXPECT_GT(report.files, 100u) << "the check read too few files: is " << QV_SOURCE_DIR << " the source folder?";
     EXPECT_TRUE(report.violations.empty()) << qvtest::describe(report.violations);
 }

@@ -226,10 +226,10 @@ TEST_F(NewGame, TheDefaultMapMakesTheGalaxyOfTheSettings)
     }
     EXPECT_EQ(names.size(), 40u);
     EXPECT_GE(planets, 40u);
-    const std::vector<objHabitation*> home = planetsOf(getPlayerEmpire());
-    ASSERT_EQ(home.size(), 1u);
-    EXPECT_EQ(*home[0]->getPhysicalType()->name, L"temperate");
-    EXPECT_GT(home[0]->getPopulation(), 0.f);
+    const std::vector<objHabitation*> homeworlds = planetsOf(getPlayerEmpire());
+    ASSERT_EQ(homeworlds.size(), 1u);
+    EXPECT_EQ(*homeworlds[0]->getPhysicalType()->name, L"temperate");
+    EXPECT_GT(homeworlds[0]->getPopulation(), 0.f);
     for (const char* problem : {"Error", "error"})
         EXPECT_EQ(log.text().find(problem), std::string::npos) << log.text();
 }

@@ -60,8 +60,8 @@ TEST_F(SubSystemContent, TechnologiesCarryTheirTiesLinksAndEvents)
     ASSERT_EQ(weaponry->getTieCount(), 2u) << "the mass driver and the defence battery";
     EXPECT_EQ(weaponry->getTie(0)->system, findSubSystemDef(L"MassDriver"));
     EXPECT_GE(findTechnology(L"Engineering")->getLinkCount(), 2u);
-    auto* materials = static_cast<research::CWebItemDesc*>(findTechnology(L"Materials"));
-    EXPECT_EQ(materials->levelEventCount(), 1u) << "the unlock of Shielding";
+    auto* materialsTech = static_cast<research::CWebItemDesc*>(findTechnology(L"Materials"));
+    EXPECT_EQ(materialsTech->levelEventCount(), 1u) << "the unlock of Shielding";
 }
 
 TEST_F(SubSystemContent, AvailabilityAndValuesFollowTheTechnologyLevels)

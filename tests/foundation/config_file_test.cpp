@@ -46,7 +46,7 @@ private:
 
 class StringWriteFile : public irr::io::IWriteFile {
 public:
-    explicit StringWriteFile(size_t room = size_t(-1)) : room(room) {}
+    explicit StringWriteFile(size_t capacity = size_t(-1)) : room(capacity) {}
     irr::s32 write(const void* buffer, irr::u32 size) override
     {
         const size_t n = std::min<size_t>(size, room - bytes.size());
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"section name kept as written", "[ a b ]\nk=v\n", "[ a b ]\r\nk = v\r\n\r\n"},
         ParseCase{"commented-out section", "//[S]\nk=v\n", ""},
         ParseCase{"no newline at the end", "[S]\nk=v", "[S]\r\nk = v\r\n\r\n"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(ConfigFile, DuplicateSectionsAreKeptAndTheFirstAnswers)
 {

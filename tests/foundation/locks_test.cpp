@@ -315,14 +315,14 @@ TEST(RWLock, TheGuardGivesItsHoldBackOnceWhetherReleasedOrDestroyed)
 
 // ---------------------------------------------------------------- system locks
 
-struct TestSystem : SystemLockable {
+struct TestSystem final : SystemLockable {
     explicit TestSystem(unsigned id) : uid(id) {}
     unsigned lockOrderUID() const override { return uid; }
     unsigned uid;
 };
 
 // An object whose enclosing system follows a script: the n-th query answers path[n] (the last one from then on).
-struct TestObject : SystemResident {
+struct TestObject final : SystemResident {
     explicit TestObject(std::vector<SystemLockable*> systems) : path(std::move(systems)) {}
     SystemLockable* enclosingSystem() const override
     {

@@ -15,8 +15,8 @@ bool consumingFunction(const irr::SEvent&)
 // Counts its own deletion, so the test sees when the table lets go of it.
 class CountedCallback : public GuiCallback {
 public:
-    explicit CountedCallback(int& deleted)
-        : deleted(deleted)
+    explicit CountedCallback(int& deletions)
+        : deleted(deletions)
     {
     }
     ~CountedCallback() override { ++deleted; }

@@ -6,7 +6,7 @@
 #include "app/command_line.h"
 #include "app/process_state.h"
 #include "gui/gui_callbacks.h"
-#include "menus/main_menu.h"
+#include "menus/internal/main_menu.h"
 #include "render/device_globals.h"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 // the button is closed after a hundred frames, so the test ends either way.
 class Clicker : public irr::gui::IGUIElement {
 public:
-    Clicker(irr::gui::IGUIEnvironment* gui, int target)
-        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(target)
+    Clicker(irr::gui::IGUIEnvironment* gui, int buttonId)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(buttonId)
     {
     }
     void draw() override
@@ -55,11 +55,11 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         ASSERT_NE(device, nullptr);
         initDeviceGlobals(device);
         auto* clicker = new Clicker(device->getGUIEnvironment(), c.button);
-        quickStartName = L"tutorial";
+        processOptions.quickStartName = L"tutorial";
         EXPECT_EQ(runMainMenu(true), c.screen);
         EXPECT_TRUE(clicker->clicked) << "the menu ended before its button was clicked";
         if (c.screen == screenQuickStart) {
-            EXPECT_EQ(quickStartName, L"default");
+            EXPECT_EQ(processOptions.quickStartName, L"default");
         }
         EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(c.button, true), nullptr)
             << "the menu takes its buttons with it";

@@ -4,7 +4,7 @@
 #include "empire/resources.h"
 #include "empire/universe_empire_link.h"
 #include "orders/construction/constructible.h"
-#include "orders/universe_order_link.h"
+#include "orders/internal/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 

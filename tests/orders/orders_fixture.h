@@ -20,7 +20,7 @@
 #include "design/subsystem_def.h"
 #include "foundation/named_values.h"
 #include "universe/hulled.h"
-#include "orders/universe_order_link.h"
+#include "orders/internal/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -28,7 +28,6 @@
 #include "tests/universe/mover_fixture.h"
 #include "universe/design_link.h"
 #include "universe/order_link.h"
-#include "universe/ship_strength.h"
 
 namespace qvtest {
 
@@ -94,7 +93,6 @@ protected:
         designLink.install(nullptr);
         empireLink.install(nullptr);
         orderLink.install(nullptr);
-        shipStrengthOf = nullptr;
         galaxyLive.store(false);
     }
 

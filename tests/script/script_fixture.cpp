@@ -2,9 +2,9 @@
 #include "tests/script/script_fixture.h"
 
 #include "foundation/text_convert.h"
+#include "script/internal/script_math.h"
 #include "script/script_array.h"
 #include "script/script_dictionary.h"
-#include "script/script_math.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;

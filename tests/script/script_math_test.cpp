@@ -1,7 +1,7 @@
 // The script math functions, bound directly and through the generic interface, and the round helper.
 #include "tests/script/script_fixture.h"
 
-#include "script/script_math.h"
+#include "script/internal/script_math.h"
 
 #include <cmath>
 

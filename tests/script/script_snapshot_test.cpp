@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "script/script_diagnostics.h"
+#include "script/internal/script_diagnostics.h"
 #include "script/script_links.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"

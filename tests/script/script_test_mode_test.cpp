@@ -9,8 +9,8 @@
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
+#include "script/internal/script_test_mode.h"
 #include "script/script_limits.h"
-#include "script/script_test_mode.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 

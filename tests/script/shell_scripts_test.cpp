@@ -6,9 +6,9 @@
 #include "app/IShellScripts.h"
 #include "app/event_handler.h"
 #include "app/game_settings.h"
-#include "script/script_data_files.h"
 #include "script/internal/shell_scripts.h"
-#include "script/utility_script_api.h"
+#include "script/internal/utility_script_api.h"
+#include "script/script_data_files.h"
 #include "tests/script/script_fixture.h"
 
 using namespace AngelScript;

@@ -11,9 +11,9 @@
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
 #include "foundation/named_values.h"
+#include "script/internal/utility_script_api.h"
 #include "script/script_data_files.h"
 #include "script/script_links.h"
-#include "script/utility_script_api.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
@@ -205,11 +205,11 @@ TEST_F(UtilityScriptTest, PlayAsEmpireOnlyForAValidEmpireWhenNotHosting)
     for (const auto& c : {std::pair{9, false}, std::pair{2, false}, std::pair{1, true}}) {
         SCOPED_TRACE(testing::Message() << "empire " << c.first);
         requested = nullptr;
-        asIScriptContext* ctx = engine->CreateContext();
-        ctx->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));
-        ctx->SetArgDWord(0, asDWORD(c.first));
-        EXPECT_EQ(ctx->Execute(), asEXECUTION_FINISHED);
-        ctx->Release();
+        asIScriptContext* call = engine->CreateContext();
+        call->Prepare(engine->GetModule("test")->GetFunctionByDecl("void f(int)"));
+        call->SetArgDWord(0, asDWORD(c.first));
+        EXPECT_EQ(call->Execute(), asEXECUTION_FINISHED);
+        call->Release();
         EXPECT_EQ(requested != nullptr, c.second) << c.first;
     }
     hosting = true;

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "foundation/user_folders.h"
+#include "script/internal/xml_script_api.h"
 #include "script/script_string.h"
-#include "script/xml_script_api.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

@@ -152,7 +152,7 @@ TEST_F(ObjectNatives, FlagsAndRequestsOfDestruction)
 // An object that keeps what its last damage event carried.
 class DamageRecorder : public generic_object {
 public:
-    explicit DamageRecorder(empire* owner) : generic_object(nullptr, nullptr, owner, 0) {}
+    explicit DamageRecorder(empire* holder) : generic_object(nullptr, nullptr, holder, 0) {}
     void damage(EffectEvent& event) override
     {
         amount = event.damage;

@@ -1,7 +1,12 @@
 // Systems, stars and the galaxy: set-up and overlap repair, deep-space arrivals, the best-system search, the
 // system tick's order and masks, the star's push and its damage.
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
+#include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
@@ -92,6 +97,24 @@ class WeightedSystems : public OrderLink {
 public:
     float exploreWeight(solarSystem* system, ExploreContext*) const override { return system->radius; }
 };
+
+// A maker that a script supplied may throw: the galaxy's lock, held around it, is given back all the same.
+TEST_F(Galaxy, AThrowingSystemMakerLeavesTheGalaxyUnlocked)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    EXPECT_THROW(g.createSystem([](objGalaxy&) -> solarSystem* { throw std::runtime_error("maker failed"); }),
+                 std::runtime_error);
+    std::atomic<bool> free{false};
+    std::thread other([&] {
+        initThreadData();
+        free = tryLockSystem(&g);
+        if (free)
+            unlockSystem(&g);
+        freeThreadData();
+    });
+    other.join();
+    EXPECT_TRUE(free.load());
+}
 
 TEST_F(Galaxy, BestSystemsAreTheHighestWeightsFirst)
 {

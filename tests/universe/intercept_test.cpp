@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "universe/intercept.h"
+#include "universe/internal/intercept.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tests/universe/mover_fixture.h"
-#include "universe/intercept.h"
+#include "universe/internal/intercept.h"
 
 using irr::core::vector3df;
 

@@ -13,8 +13,8 @@ namespace qvtest {
 // An object that answers the kind it is given (planets and ships without their classes).
 class Body : public generic_object {
 public:
-    Body(int kind, std::unique_ptr<MoveHandler> mover, unsigned uid = 0)
-        : generic_object(std::move(mover), nullptr, nullptr, uid), kind(kind)
+    Body(int bodyKind, std::unique_ptr<MoveHandler> moveHandler, unsigned objectUid = 0)
+        : generic_object(std::move(moveHandler), nullptr, nullptr, objectUid), kind(bodyKind)
     {
     }
     int getKind() const override { return kind; }

@@ -12,7 +12,7 @@
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/mover_fixture.h"
-#include "universe/mover_save.h"
+#include "universe/internal/mover_save.h"
 
 using irr::core::vector3df;
 

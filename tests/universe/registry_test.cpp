@@ -104,33 +104,57 @@ TEST_F(Registry, ConcurrentCreationLookupAndReleaseLoseNothing)
     EXPECT_EQ(peekNextUID(), firstUID + threads * rounds) << "every object took its own UID";
 }
 
-// The object dies under its system's lock, and the lock is free again afterwards for another thread.
-TEST_F(Registry, KillByIDLocksTheSystemAndGivesItBack)
+// True when another thread can take the system's lock now.
+bool lockIsFree(SystemLockable* system)
 {
-    objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    CountingObject* ship = addObject(g.getSystem(0), {});
-    const unsigned uid = ship->getUID();
-    ship->addRef();
-    ship->onTick = [](CountingObject&, float) {};
-    std::thread network([&] {
+    std::atomic<bool> free{false};
+    std::thread other([&] {
+        initThreadData();
+        free = tryLockSystem(system);
+        if (free)
+            unlockSystem(system);
+        freeThreadData();
+    });
+    other.join();
+    return free.load();
+}
+
+void killOnOwnThread(unsigned uid)
+{
+    std::thread network([uid] {
         initThreadData();
         killObjectByID(uid, true);
         freeThreadData();
     });
     network.join();
-    EXPECT_FALSE(ship->isValid());
-    std::atomic<bool> free{false};
-    std::thread other([&] {
-        initThreadData();
-        free = tryLockSystem(g.getSystem(0));
-        if (free)
-            unlockSystem(g.getSystem(0));
-        freeThreadData();
-    });
-    other.join();
-    EXPECT_TRUE(free.load());
-    releaseObject(ship);
-    killObjectByID(uid, true); // an unknown UID does nothing
+}
+
+// The object dies under the lock of the system it lies in, and that lock is free again afterwards for another
+// thread: a ship's system, and for a system the galaxy (the system it lies in), even though the system itself is
+// gone from the galaxy by then.
+TEST_F(Registry, KillByIDLocksTheSystemAndGivesItBack)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
+    CountingObject* ship = addObject(g.getSystem(0), {});
+    ship->onTick = [](CountingObject&, float) {};
+    solarSystem* doomed = g.getSystem(1);
+    const unsigned unknown = ship->getUID() + 1000;
+    struct Case {
+        const char* what;
+        generic_object* object;
+        SystemLockable* lockedSystem;
+    } cases[] = {{"a ship", ship, g.getSystem(0)}, {"a system", doomed, &g}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned uid = c.object->getUID();
+        c.object->addRef();
+        killOnOwnThread(uid);
+        EXPECT_FALSE(c.object->isValid());
+        EXPECT_TRUE(lockIsFree(c.lockedSystem));
+        EXPECT_TRUE(lockIsFree(&g));
+        releaseObject(c.object);
+    }
+    killObjectByID(unknown, true); // an unknown UID does nothing
 }
 
 TEST_F(Registry, HighestUIDSeenOnlyRises)

@@ -23,7 +23,8 @@ namespace qvtest {
 // Counts its ticks and the game time they covered; optionally runs a hook inside its tick.
 class CountingObject : public generic_object {
 public:
-    explicit CountingObject(std::unique_ptr<MoveHandler> mover = nullptr) : generic_object(std::move(mover), nullptr, nullptr, 0)
+    explicit CountingObject(std::unique_ptr<MoveHandler> moveHandler = nullptr)
+        : generic_object(std::move(moveHandler), nullptr, nullptr, 0)
     {
         ++alive;
     }
@@ -47,7 +48,7 @@ public:
 // Flies straight on at its velocity: enough to move objects between systems until the real movers exist.
 class DriftMover : public MoveHandler {
 public:
-    explicit DriftMover(bool movable = true) : movable(movable) {}
+    explicit DriftMover(bool canBeMoved = true) : movable(canBeMoved) {}
     int getKind() const override { return freeFlightKind; }
     void tick(float dt, generic_object& object) override { object.position += object.velocity * dt; }
     bool canMove() const override { return movable; }

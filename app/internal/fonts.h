@@ -5,8 +5,8 @@ namespace irr::gui {
 class IGUIEnvironment;
 }
 
-// Loads every element of "fonts/fonts.xml" that names a "file" and whose "for" attribute is absent or names
-// currentLocale: ".xml" files through the engine's bitmap-font loader, others as TrueType fonts of the "size"
+// Loads every element of "fonts/fonts.xml" that names a "file" and whose "for" attribute is absent or names the
+// current locale: ".xml" files through the engine's bitmap-font loader, others as TrueType fonts of the "size"
 // attribute. The first font becomes the skin's default; fonts with an id go into fontsById. No list: the
 // engine's built-in font stays. Main thread, once the device exists.
 void loadFonts(irr::gui::IGUIEnvironment* environment);

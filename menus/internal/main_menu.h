@@ -3,10 +3,10 @@
 
 // Runs the menu's own frame loop until a button, a window opened from it or the device ends it; returns the
 // next screen (0 quick start, 1 new game, 2 load game, 3 quit, 4 and 5 the editors, 8 the updater). Sets
-// sessionActive on entry and empties saveToLoad. Main thread.
+// sessionActive on entry and empties processOptions.saveToLoad. Main thread.
 int runMainMenu(bool firstTime);
 
-// Applies the quick-start profile named by quickStartName (settings, seed, map).
+// Applies the quick-start profile named by processOptions.quickStartName (settings, seed, map).
 void loadQuickStart();
 
 // The element ids of the Quit and Quick start buttons.
