@@ -203,6 +203,10 @@ public:
     // network client rolls its statistics and ticks its traits, reads its diplomatic inbox, ticks its script AI
     // and settles its treaties.
     void update(float frameTime);
+    // Prepares the research web of an empire new to the game (never a loaded one).
+    void prepareResearch();
+    // The update's research step: advances the web and logs what was completed. True when something was.
+    bool researchStep(float frameTime);
 
     // --- Owned objects, messages and defence needs.
     void registerObject(generic_object* object);
@@ -324,6 +328,9 @@ public:
     NameSpaces formulaSpaces;
     NameSpaces techVariables;
     NamedValues traitVariables;
+    // A technology's published values ("Level", "NextLevel"), listed in techVariables under its id; made on
+    // first use and kept for the empire's life.
+    NamedValues& techValuesHeld(const std::wstring& technologyId);
 
     // lockTraits. Traits belong to the trait registry.
     std::map<std::wstring, ITrait*> traits;
@@ -381,4 +388,5 @@ private:
     std::set<generic_object*> objects;                   // lockObjects; no references: objects leave before they go
     std::vector<Message> messageLog;                     // lockMessages
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
+    std::map<std::wstring, std::unique_ptr<NamedValues>> techValues; // lockFormulaVars
 };

@@ -66,6 +66,7 @@ void empire::update(float frameTime)
         rollStats(currentGameTime());
         tickTraits(frameTime);
     }
+    researchStep(frameTime);
     readDiplomaticInbox();
     tickAI(frameTime);
     updateTreaties(frameTime);
