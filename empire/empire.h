@@ -85,6 +85,9 @@ struct SysPresence {
     float usStr = 0, alliesStr = 0, neutralsStr = 0, enemiesStr = 0;
 };
 
+// The longest an empire's message log grows: the oldest entries go first.
+constexpr size_t maxLoggedMessages = 1001;
+
 // Stat operation codes.
 enum StatOp : int { statSet = 0, statAdd, statSubtract, statMultiply, statDivide, statMax, statMin };
 
@@ -212,7 +215,8 @@ public:
     void registerObject(generic_object* object);
     void unregisterObject(generic_object* object);
     bool ownsObject(generic_object* object) const;
-    // Kept only for player-controlled empires; a negative time means now.
+    // Kept only for player-controlled empires, the newest maxLoggedMessages; a negative time means now (whole
+    // seconds). A host sends each entry to the empire's remote player.
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
     // Category "misc", priority 0, now.
     void addMiscMessage(const std::wstring& text) { addMessage(text, "misc", 0, -1); }
