@@ -16,6 +16,9 @@ CWebItem::CWebItem(const IWebItemDesc& technology) : desc(technology)
     for (uint32_t i = 0; i < count; ++i)
         links.push_back(SWebLink{&technology.getLink(i), nullptr, 0, 1.0f});
     possibleEnds.assign(count, SWebLink{});
+    // A technology is hidden behind its lock names ("Link" unless its file names others) until links and level
+    // events remove them.
+    technology.addLocksTo(*this);
 }
 
 void CWebItem::initialise(empire& owner)

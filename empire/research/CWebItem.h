@@ -9,7 +9,7 @@ namespace research {
 
 class CWebItem : public IWebItem {
 public:
-    // Level 0, cost 1, maximum 1; one undrawn link per link of the technology.
+    // Level 0, cost 1, maximum 1; one undrawn link per link of the technology; the technology's lock names.
     explicit CWebItem(const IWebItemDesc& technology);
 
     const IWebItemDesc* getDescriptor() const override { return &desc; }

@@ -214,6 +214,22 @@ TEST_F(ResearchWebTest, ACompletedLinkRevealsItsEndAndMovesOn)
     EXPECT_EQ(researchMessages(e), 2u);
 }
 
+// Shields are locked behind the study of optics: a completed link alone does not show them, the level event
+// that removes the lock does.
+TEST_F(ResearchWebTest, ALockedTechnologyWaitsForItsLock)
+{
+    empire* e = start("Technology: Optics\nStartLevel: 1\nCost: 10\nLink: Shields[2]\nOnLevel: 2 unlock Shields:Optics\n\n"
+                      "Technology: Shields\nLocks: Optics\n");
+    EXPECT_EQ(item(e, L"Shields").getLockCount(), 1u);
+    web(e).setActiveTech(findTechnology(L"Optics"), 0);
+    web(e).setResearchRate(1);
+    EXPECT_TRUE(web(e).research(2, *e)) << "the link completes";
+    EXPECT_FALSE(web(e).isTechVisible(findTechnology(L"Shields")));
+    web(e).addPoints(findTechnology(L"Optics"), 10, *e);
+    EXPECT_TRUE(web(e).isTechVisible(findTechnology(L"Shields")));
+    EXPECT_EQ(item(e, L"Shields").getLockCount(), 0u);
+}
+
 // A link that costs nothing (or one paid already) ends the step: the research moves on instead of reporting the
 // same link every frame.
 TEST_F(ResearchWebTest, AFreeLinkIsNotReportedEveryFrame)
