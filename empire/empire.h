@@ -85,6 +85,9 @@ struct SysPresence {
     float usStr = 0, alliesStr = 0, neutralsStr = 0, enemiesStr = 0;
 };
 
+// The longest an empire's message log grows: the oldest entries go first.
+constexpr size_t maxLoggedMessages = 1001;
+
 // Stat operation codes.
 enum StatOp : int { statSet = 0, statAdd, statSubtract, statMultiply, statDivide, statMax, statMin };
 
@@ -203,12 +206,17 @@ public:
     // network client rolls its statistics and ticks its traits, reads its diplomatic inbox, ticks its script AI
     // and settles its treaties.
     void update(float frameTime);
+    // Prepares the research web of an empire new to the game (never a loaded one).
+    void prepareResearch();
+    // The update's research step: advances the web and logs what was completed. True when something was.
+    bool researchStep(float frameTime);
 
     // --- Owned objects, messages and defence needs.
     void registerObject(generic_object* object);
     void unregisterObject(generic_object* object);
     bool ownsObject(generic_object* object) const;
-    // Kept only for player-controlled empires; a negative time means now.
+    // Kept only for player-controlled empires, the newest maxLoggedMessages; a negative time means now (whole
+    // seconds). A host sends each entry to the empire's remote player.
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
     // Category "misc", priority 0, now.
     void addMiscMessage(const std::wstring& text) { addMessage(text, "misc", 0, -1); }
@@ -324,6 +332,9 @@ public:
     NameSpaces formulaSpaces;
     NameSpaces techVariables;
     NamedValues traitVariables;
+    // A technology's published values ("Level", "NextLevel"), listed in techVariables under its id; made on
+    // first use and kept for the empire's life.
+    NamedValues& techValuesHeld(const std::wstring& technologyId);
 
     // lockTraits. Traits belong to the trait registry.
     std::map<std::wstring, ITrait*> traits;
@@ -381,4 +392,5 @@ private:
     std::set<generic_object*> objects;                   // lockObjects; no references: objects leave before they go
     std::vector<Message> messageLog;                     // lockMessages
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
+    std::map<std::wstring, std::unique_ptr<NamedValues>> techValues; // lockFormulaVars
 };

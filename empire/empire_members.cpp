@@ -1,7 +1,10 @@
 // What an empire keeps of the galaxy: its objects, its message log, its defence needs; and its frame step.
 #include "app/session_state.h"
 #include "empire/empire.h"
+#include "empire/empire_network.h"
 #include "empire/empire_registry.h"
+#include "empire/log_message.h"
+#include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 
 void empire::registerObject(generic_object* object)
@@ -26,11 +29,23 @@ void empire::addMessage(const std::wstring& text, const std::string& category, i
 {
     if (isAI())
         return; // only players read their log
-    RWLockGuard hold(memberLock(lockMessages), true);
     const double now = currentGameTime();
-    messageLog.push_back({messageCounter, text, category, priority, time < 0 ? now : time});
-    lastMessage = now;
-    ++messageCounter;
+    const double stamp = time < 0 ? double(int32_t(now)) : time;
+    {
+        RWLockGuard hold(memberLock(lockMessages), true);
+        if (messageLog.size() > maxLoggedMessages - 1)
+            messageLog.erase(messageLog.begin());
+        messageLog.push_back({messageCounter, text, category, priority, stamp});
+        lastMessage = now;
+        ++messageCounter;
+    }
+    // The host's own player reads the log here; a remote player gets the entry sent.
+    if (!networkLink->isServer() || !empireNetwork->hasRemotePlayer(*this))
+        return;
+    BitStream& message = scratchBitStream();
+    message.Reset();
+    writeLogMessage(message, text, std::wstring(category.begin(), category.end()), priority, int32_t(stamp));
+    empireNetwork->sendToPlayer(*this, message, logMessageChannel);
 }
 
 std::vector<empire::Message> empire::getMessages() const
@@ -66,6 +81,7 @@ void empire::update(float frameTime)
         rollStats(currentGameTime());
         tickTraits(frameTime);
     }
+    researchStep(frameTime);
     readDiplomaticInbox();
     tickAI(frameTime);
     updateTreaties(frameTime);

@@ -132,6 +132,7 @@ empire* addEmpire(int id)
     assignMask(*e);
     e->ID = wanted;
     e->updateTraitValues();
+    e->prepareResearch();
     if (!registerEmpire(e, true)) {
         discardUnlisted(e);
         return nullptr;

@@ -38,6 +38,7 @@ empire* addNewGameEmpire(bool player, const NewGameEmpires& settings, ImageCurso
         e->setSetting(L"Cheats", settings.cheats);
     }
     e->updateTraitValues();
+    e->prepareResearch();
     e->playerControlled.store(player);
     giveLooks(*e, settings, next);
     if (!registerEmpire(e, true)) {

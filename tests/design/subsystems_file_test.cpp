@@ -1,6 +1,7 @@
 // The Sub Systems file: every message with its line, the list state from line to line, value declarations, the
 // keys with their own syntax, overrides, and the completion that follows each file.
 #include "design/effects/effector_def.h"
+#include "empire/research/CWebItem.h"
 #include "empire/research/research_web.h"
 #include "empire/research/web_item.h"
 #include "empire/research/web_item_desc.h"
@@ -287,26 +288,6 @@ public:
     std::vector<std::wstring> names;
 };
 
-class ItemOf : public research::IWebItem {
-public:
-    explicit ItemOf(const research::IWebItemDesc* technology) : desc(technology) {}
-    const research::IWebItemDesc* getDescriptor() const override { return desc; }
-    uint32_t getLinkCount() const override { return 0; }
-    void getLinkLevels(uint32_t, float&, float&) const override {}
-    uint32_t getLockCount() const override { return 0; }
-    void removeLock(const std::wstring&) override {}
-    void addLock(const std::wstring&) override {}
-    int payLink(float, uint32_t, research::IWebItem*&) override { return 0; }
-    const research::IWebItemDesc* desc;
-};
-
-class NoWeb : public research::IWeb {
-public:
-    double getResearchRate() const override { return 0; }
-    void setResearchRate(double) override {}
-    void addResearchRate(double) override {}
-};
-
 // The override mend: a technology that had ties to the overridden definition never reaches a freed definition or
 // tie, neither through its ties nor in a level event (the ASan build shows any stale read).
 TEST_F(SubSystemsFile, TiesStayValidAcrossAnOverride)
@@ -322,8 +303,8 @@ TEST_F(SubSystemsFile, TiesStayValidAcrossAnOverride)
     auto event = std::make_unique<ReadTies>();
     ReadTies& reader = *event;
     optics->addLevelEvent(2, std::move(event));
-    NoWeb web;
-    ItemOf item(optics);
+    research::CWeb web;
+    research::CWebItem item(*optics);
     optics->fireLevelEvents(web, item, 2);
     EXPECT_EQ(reader.names, (std::vector<std::wstring>{L"New Plate"}));
 }

@@ -7,6 +7,7 @@
 #include "empire/diplomacy/diplomacy_network.h"
 #include "empire/diplomacy/treaty_message.h"
 #include "empire/empire_network.h"
+#include "empire/log_message.h"
 #include "empire/trait_message.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
@@ -65,6 +66,7 @@ inline bool deliver(const Bytes& bytes, empire* senderEmpire)
         return networkLink->isClient() ? receiveDiplomacyNotice(stream) : receiveDiplomacyRequest(stream, senderEmpire);
     case treatyMessageId: return receiveTreatyMessage(stream, senderEmpire);
     case traitMessageId: return receiveTraitMessage(stream);
+    case logMessageId: return applyLogMessage(stream, senderEmpire);
     default: return false;
     }
 }

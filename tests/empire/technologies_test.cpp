@@ -28,6 +28,19 @@ public:
         IWebItem* end = nullptr;
     };
     explicit FakeItem(const IWebItemDesc* technology) : desc(technology) {}
+    // What the level events do not use.
+    const SWebLink& getLink(uint32_t) const override { return unused; }
+    SWebLink& getLink(uint32_t) override { return unused; }
+    void buildLinks(empire&, const SWebItemSearch&, const SLinkOptions&) override {}
+    void initialise(empire&) override {}
+    void getLevels(float&, float&, float&, float&) const override {}
+    IWebItem* getLinkEnd(uint32_t) const override { return nullptr; }
+    IWebItem* getPossibleLinkEnd(uint32_t) const override { return nullptr; }
+    void setPossibleLinkEnd(uint32_t, IWebItem*) override {}
+    bool addPoints(float, empire&) override { return false; }
+    void publishLevel(empire&) const override {}
+    void save(SaveFileWriter&) const override {}
+    void load(SaveFileReader&, const SWebItemSearch&) override {}
     const IWebItemDesc* getDescriptor() const override { return desc; }
     uint32_t getLinkCount() const override { return uint32_t(links.size()); }
     void getLinkLevels(uint32_t index, float& paid, float& cost) const override
@@ -55,6 +68,7 @@ public:
     const IWebItemDesc* desc;
     std::vector<Link> links;
     std::set<std::wstring> locks;
+    SWebLink unused;
 };
 
 // One item per registered technology, each with the technology's lock names.
@@ -67,13 +81,22 @@ public:
             getTechnology(i)->addLocksTo(item);
         }
     }
+    void prepare(empire&, bool) override {}
+    bool addPoints(const IWebItemDesc*, float, empire&) override { return false; }
+    uint32_t getVisibleCount() const override { return uint32_t(visible.size()); }
+    bool isTechVisible(const IWebItemDesc*) const override { return false; }
+    bool research(double, empire&) override { return false; }
+    void setActiveTech(const IWebItemDesc*, uint16_t) override {}
+    void setActiveTech(const IWebItemDesc*) override {}
+    IWebItem* getActiveTech(int32_t& link) const override { return nullptr; }
+    void save(SaveFileWriter&) const override {}
     double getResearchRate() const override { return 0; }
     void setResearchRate(double) override {}
     void addResearchRate(double) override {}
-    IWebItem* getItem(const IWebItemDesc* technology) override
+    IWebItem* getItem(const IWebItemDesc* technology) const override
     {
         const auto at = items.find(technology);
-        return at == items.end() ? nullptr : &at->second;
+        return at == items.end() ? nullptr : const_cast<FakeItem*>(&at->second);
     }
     void markAsVisible(IWebItem* item) override { visible.insert(item); }
     FakeItem& item(const wchar_t* id) { return items.at(findTechnology(id)); }

@@ -1,0 +1,338 @@
+// The research web: how a new empire's web is prepared under each link setting, points over game time raising
+// levels and completing links, the technology values formulas read, and the web's save record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+
+#include "app/game_settings.h"
+#include "empire/research/research_web.h"
+#include "empire/research/technology_file.h"
+#include "empire/research/technology_registry.h"
+#include "empire/research/web_item_desc.h"
+#include "foundation/formula.h"
+#include "foundation/random.h"
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+#include "tests/empire/empire_fixture.h"
+#include "tests/support/log_capture.h"
+
+using namespace qvtest;
+using namespace research;
+
+namespace {
+
+// Alpha is known from the start and leads to Beta, to nothing, to Gamma and to Delta; each link costs what its
+// end's number says, so a link's cost tells which descriptor it was drawn from.
+const char* const webText = "Technology: Alpha\nStartLevel: 1\nCost: 10 * Techs.NextLevel\n"
+                            "Link: Beta[5]\nLink: Nowhere[4]\nLink: Gamma[6]\nLink: Delta[7]\n"
+                            "OnLevel: 2 unlock Gamma\n\n"
+                            "Technology: Beta\nCost: 100 + Techs.Level\n\n"
+                            "Technology: Gamma\nCost: 30\n\n"
+                            "Technology: Delta\nCost: 40\n";
+
+struct Settings {
+    float noDeadEnds, randomize, showAll;
+};
+
+class ResearchWebTest : public ::testing::Test {
+protected:
+    void SetUp() override { gameSettings().clear(); }
+    void TearDown() override
+    {
+        gameSettings().clear();
+        clearEmpires();
+        clearTechnologies();
+    }
+    // Loads the technologies, then adds an empire (which prepares its web) with a fixed link draw.
+    empire* start(const std::string& text, Settings s = {0, 0, 0}, unsigned seed = 7, unsigned char id = 1)
+    {
+        if (getTechnologyCount() == 0)
+            loadTechnologies(data.write("Game Data/Technologies/t.txt", text));
+        setGameSetting(L"RES_NO_DEAD_ENDS", s.noDeadEnds);
+        setGameSetting(L"RES_RANDOMIZE_LINKS", s.randomize);
+        setGameSetting(L"RES_SHOW_ALL_TECHS", s.showAll);
+        mtSeed(threadRandom(), seed);
+        empire* e = game.add(id, L"Owner", true);
+        EXPECT_NE(e, nullptr);
+        return e;
+    }
+    static CWeb& web(empire* e) { return static_cast<CWeb&>(*e->researchWeb); }
+    static IWebItem& item(empire* e, const wchar_t* id) { return *web(e).getItem(findTechnology(id)); }
+    static float level(empire* e, const wchar_t* id)
+    {
+        float l = 0, progress = 0, cost = 0, maxLevel = 0;
+        item(e, id).getLevels(l, progress, cost, maxLevel);
+        return l;
+    }
+    static float formula(empire* e, const wchar_t* text)
+    {
+        const Formula f = makeFormula(text);
+        return calculateFormula(&f, e->formulaSpaces);
+    }
+    static std::wstring endId(const IWebItem* end) { return end ? end->getDescriptor()->getId() : L"-"; }
+    static std::vector<std::wstring> linkEnds(const IWebItem& i)
+    {
+        std::vector<std::wstring> ends;
+        for (uint32_t n = 0; n < i.getLinkCount(); ++n)
+            ends.push_back(endId(i.getLinkEnd(n)));
+        return ends;
+    }
+    static size_t researchMessages(const empire* e)
+    {
+        size_t n = 0;
+        for (const empire::Message& m : e->getMessages())
+            n += m.category == "research";
+        return n;
+    }
+    static void frames(empire* e, int count, float seconds = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            e->update(seconds);
+    }
+
+    DataFolder data;
+    GameEmpires game;
+    LogCapture log;
+};
+
+using Ends = std::vector<std::wstring>;
+
+TEST_F(ResearchWebTest, PreparedLinksFollowTheSettings)
+{
+    struct Case {
+        Settings settings;
+        Ends ends;
+        uint32_t visible;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {L"Beta", L"-", L"Gamma", L"Delta"}, 1},
+        // Each link after a removed dead end is still drawn from its own descriptor.
+        {{1, 0, 0}, {L"Beta", L"Gamma", L"Delta"}, 1},
+        {{0, 0, 1}, {L"Beta", L"-", L"Gamma", L"Delta"}, 4},
+    };
+    for (const Case& c : cases) {
+        empire* e = start(webText, c.settings);
+        const IWebItem& alpha = item(e, L"Alpha");
+        EXPECT_EQ(linkEnds(alpha), c.ends);
+        const float costOf[] = {5, 6, 7};
+        for (uint32_t n = 0; n < alpha.getLinkCount(); ++n) {
+            float paid = -1, cost = -1;
+            alpha.getLinkLevels(n, paid, cost);
+            const std::wstring end = endId(alpha.getLinkEnd(n));
+            const float expected = end == L"-" ? 4 : costOf[end == L"Beta" ? 0 : end == L"Gamma" ? 1 : 2];
+            EXPECT_EQ(cost, expected) << "link " << n;
+            EXPECT_EQ(paid, 0);
+        }
+        EXPECT_EQ(web(e).getVisibleCount(), c.visible);
+        EXPECT_EQ(endId(alpha.getPossibleLinkEnd(0)), L"Beta");
+        clearEmpires();
+        createSpecialEmpires();
+    }
+}
+
+TEST_F(ResearchWebTest, ShuffledLinksDifferBetweenEmpiresWhileTheirPossibleEndsKeepOrder)
+{
+    empire* a = start(webText, {0, 1, 0}, 11, 1);
+    empire* b = start(webText, {0, 1, 0}, 12, 2);
+    EXPECT_NE(linkEnds(item(a, L"Alpha")), linkEnds(item(b, L"Alpha")));
+    for (empire* e : {a, b}) {
+        Ends sorted = linkEnds(item(e, L"Alpha"));
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (Ends{L"-", L"Beta", L"Delta", L"Gamma"}));
+        Ends possible;
+        for (uint32_t n = 0; n < 4; ++n)
+            possible.push_back(endId(item(e, L"Alpha").getPossibleLinkEnd(n)));
+        EXPECT_EQ(possible, (Ends{L"Beta", L"-", L"Gamma", L"Delta"}));
+    }
+}
+
+// Alpha starts at level 1, so its next level costs 10 * 2; Beta's cost formula reads its own level (0), not
+// Alpha's.
+TEST_F(ResearchWebTest, PointsOverGameTimeRaiseLevelsAndPublishThem)
+{
+    empire* e = start(webText);
+    EXPECT_EQ(formula(e, L"Techs.Alpha.Level"), 1);
+    EXPECT_EQ(formula(e, L"Techs.Alpha.NextLevel"), 2);
+    float l = 0, progress = 0, cost = 0, maxLevel = 0;
+    item(e, L"Beta").getLevels(l, progress, cost, maxLevel);
+    EXPECT_EQ(cost, 100);
+    EXPECT_FALSE(web(e).isTechVisible(findTechnology(L"Gamma")));
+
+    web(e).setActiveTech(findTechnology(L"Alpha"));
+    web(e).setResearchRate(5);
+    frames(e, 3);
+    EXPECT_EQ(level(e, L"Alpha"), 1) << "15 of 20 points";
+    EXPECT_EQ(researchMessages(e), 0u);
+    frames(e, 1);
+    EXPECT_EQ(level(e, L"Alpha"), 2);
+    EXPECT_EQ(formula(e, L"Techs.Alpha.Level"), 2);
+    item(e, L"Alpha").getLevels(l, progress, cost, maxLevel);
+    EXPECT_EQ(cost, 30) << "the next level is costed with the new level";
+    EXPECT_TRUE(web(e).isTechVisible(findTechnology(L"Gamma"))) << "the level event unlocked it";
+    EXPECT_EQ(e->getStat(L"ResLevels"), 1);
+    EXPECT_EQ(e->getStat(L"ResMaxLevel"), 2);
+    ASSERT_EQ(researchMessages(e), 1u);
+    EXPECT_NE(e->getMessages().back().text.find(L"Alpha"), std::wstring::npos);
+    EXPECT_TRUE(e->researchChanged.load());
+}
+
+TEST_F(ResearchWebTest, StepsWithoutTimeOrRateReachNothing)
+{
+    empire* e = start(webText);
+    web(e).setActiveTech(findTechnology(L"Alpha"));
+    EXPECT_FALSE(web(e).research(5, *e)) << "no rate";
+    web(e).setResearchRate(1000);
+    EXPECT_FALSE(web(e).research(0, *e));
+    EXPECT_FALSE(web(e).research(-1, *e));
+    EXPECT_EQ(level(e, L"Alpha"), 1);
+    EXPECT_FALSE(web(e).addPoints(nullptr, 100, *e));
+    EXPECT_TRUE(web(e).addPoints(findTechnology(L"Delta"), 40, *e)) << "no visibility needed";
+    EXPECT_EQ(level(e, L"Delta"), 1);
+}
+
+TEST_F(ResearchWebTest, ACompletedLinkRevealsItsEndAndMovesOn)
+{
+    empire* e = start(webText);
+    web(e).setActiveTech(findTechnology(L"Alpha"), 0);
+    web(e).setResearchRate(5);
+    frames(e, 1);
+    EXPECT_TRUE(web(e).isTechVisible(findTechnology(L"Beta")));
+    int32_t link = 0;
+    EXPECT_EQ(web(e).getActiveTech(link), &item(e, L"Beta"));
+    EXPECT_EQ(link, -1);
+    ASSERT_EQ(researchMessages(e), 1u);
+    EXPECT_NE(e->getMessages().back().text.find(L"Beta"), std::wstring::npos);
+
+    // A dead end gives a tenth of its cost back to the item it starts from.
+    web(e).setActiveTech(findTechnology(L"Alpha"), 1);
+    web(e).setResearchRate(4);
+    frames(e, 1);
+    float l = 0, progress = 0, cost = 0, maxLevel = 0;
+    item(e, L"Alpha").getLevels(l, progress, cost, maxLevel);
+    EXPECT_FLOAT_EQ(progress, 0.4f);
+    EXPECT_EQ(researchMessages(e), 2u);
+}
+
+// Shields are locked behind the study of optics: a completed link alone does not show them, the level event
+// that removes the lock does.
+TEST_F(ResearchWebTest, ALockedTechnologyWaitsForItsLock)
+{
+    empire* e = start("Technology: Optics\nStartLevel: 1\nCost: 10\nLink: Shields[2]\nOnLevel: 2 unlock Shields:Optics\n\n"
+                      "Technology: Shields\nLocks: Optics\n");
+    EXPECT_EQ(item(e, L"Shields").getLockCount(), 1u);
+    web(e).setActiveTech(findTechnology(L"Optics"), 0);
+    web(e).setResearchRate(1);
+    EXPECT_TRUE(web(e).research(2, *e)) << "the link completes";
+    EXPECT_FALSE(web(e).isTechVisible(findTechnology(L"Shields")));
+    web(e).addPoints(findTechnology(L"Optics"), 10, *e);
+    EXPECT_TRUE(web(e).isTechVisible(findTechnology(L"Shields")));
+    EXPECT_EQ(item(e, L"Shields").getLockCount(), 0u);
+}
+
+// A link that costs nothing (or one paid already) ends the step: the research moves on instead of reporting the
+// same link every frame.
+TEST_F(ResearchWebTest, AFreeLinkIsNotReportedEveryFrame)
+{
+    empire* e = start("Technology: Alpha\nStartLevel: 1\nCost: 1000\nLink: Beta[0]\n\nTechnology: Beta\n");
+    web(e).setActiveTech(findTechnology(L"Alpha"), 0);
+    web(e).setResearchRate(1);
+    frames(e, 100);
+    EXPECT_LE(researchMessages(e), 1u);
+    int32_t link = 0;
+    web(e).getActiveTech(link);
+    EXPECT_EQ(link, -1);
+
+    web(e).setActiveTech(findTechnology(L"Alpha"), 0);
+    EXPECT_FALSE(web(e).research(1, *e));
+}
+
+// Levels past 2^24 no longer grow by one; a free technology without a maximum stops there.
+TEST_F(ResearchWebTest, AFreeTechnologyWithoutMaximumStops)
+{
+    empire* e = start("Technology: Alpha\nStartLevel: 16777200\nCost: 0\n");
+    auto done = std::async(std::launch::async, [&] { return web(e).addPoints(findTechnology(L"Alpha"), 1, *e); });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "levelling never ended";
+    EXPECT_TRUE(done.get());
+    EXPECT_EQ(level(e, L"Alpha"), 16777216.0f);
+}
+
+TEST_F(ResearchWebTest, TheSaveRecordRestoresTheWeb)
+{
+    empire* e = start(webText, {0, 1, 0});
+    web(e).setResearchRate(3);
+    web(e).addPoints(findTechnology(L"Alpha"), 25, *e);
+    web(e).setActiveTech(findTechnology(L"Alpha"), 2);
+    web(e).research(1, *e);
+    {
+        SaveFileWriter out("web");
+        out.writeDescription(L"Owner", L"today");
+        web(e).save(out);
+        ASSERT_TRUE(out.commit());
+    }
+    empire* other = start(webText, {0, 0, 0}, 7, 2);
+    SaveFileReader in("web");
+    in.readDescription();
+    CWeb loaded(*other, in);
+    EXPECT_EQ(loaded.getResearchRate(), 3);
+    EXPECT_EQ(loaded.getVisibleCount(), web(e).getVisibleCount());
+    int32_t link = 0, loadedLink = 0;
+    EXPECT_EQ(loaded.getActiveTech(loadedLink)->getDescriptor(), web(e).getActiveTech(link)->getDescriptor());
+    EXPECT_EQ(loadedLink, link);
+    for (const auto& original : web(e).allItems()) {
+        const IWebItem& copy = *loaded.getItem(original->getDescriptor());
+        float a[4], b[4];
+        original->getLevels(a[0], a[1], a[2], a[3]);
+        copy.getLevels(b[0], b[1], b[2], b[3]);
+        EXPECT_EQ(std::vector<float>(a, a + 4), std::vector<float>(b, b + 4));
+        EXPECT_EQ(linkEnds(copy), linkEnds(*original));
+        for (uint32_t n = 0; n < copy.getLinkCount(); ++n) {
+            float pa = 0, ca = 0, pb = 0, cb = 0;
+            original->getLinkLevels(n, pa, ca);
+            copy.getLinkLevels(n, pb, cb);
+            EXPECT_EQ(pa, pb);
+            EXPECT_EQ(ca, cb);
+        }
+    }
+    EXPECT_EQ(formula(other, L"Techs.Alpha.Level"), 2) << "a loaded item publishes its level";
+}
+
+TEST_F(ResearchWebTest, DamagedRecordsThrowTheirCodes)
+{
+    empire* e = start(webText);
+    {
+        SaveFileWriter out("cut");
+        out.writeDescription(L"Owner", L"today");
+        out.write<double>(1);
+        out.write<uint16_t>(1);
+        ASSERT_TRUE(out.commit());
+    }
+    {
+        SaveFileReader in("cut");
+        in.readDescription();
+        try {
+            CWeb loaded(*e, in);
+            ADD_FAILURE() << "a short record loaded";
+        } catch (const SaveFileError& error) {
+            EXPECT_EQ(error.code, 4);
+        }
+    }
+    {
+        SaveFileWriter out("unknown");
+        out.writeDescription(L"Owner", L"today");
+        out.write<double>(1);
+        out.write<uint16_t>(1);
+        writeSaveString(L"Omega", out);
+        ASSERT_TRUE(out.commit());
+    }
+    SaveFileReader in("unknown");
+    in.readDescription();
+    try {
+        CWeb loaded(*e, in);
+        ADD_FAILURE() << "an unknown technology loaded";
+    } catch (const SaveFileError& error) {
+        EXPECT_EQ(error.code, 5);
+    }
+}
+
+} // namespace
