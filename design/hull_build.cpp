@@ -7,6 +7,7 @@
 #include "design/hull_errors.h"
 #include "design/hull_limits.h"
 #include "design/hull_list.h"
+#include "design/internal/build_variables.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -40,33 +41,6 @@ void checkHullScale(float scale)
     if (double(scale) < double(limits.hullMin))
         fail(L"#LEE_LimitScale");
 }
-
-// The variables a design's formulas see while it is built, in the owner's name spaces until the build ends:
-// "Object" holds the hull's Scale and Size; the list named U+0001, which is searched first, the subsystem's own
-// Scale.
-class BuildVariables {
-public:
-    BuildVariables(NameSpaces& ownerSpaces, float hullScale) : spaces(ownerSpaces)
-    {
-        object.set(L"Scale", hullScale);
-        object.set(L"Size", hullScale * 15.0f);
-        spaces.setSpace(&object, L"Object");
-        spaces.setSpace(&own, ownName());
-    }
-    ~BuildVariables()
-    {
-        spaces.setSpace(nullptr, L"Object");
-        spaces.setSpace(nullptr, ownName());
-    }
-    BuildVariables(const BuildVariables&) = delete;
-    BuildVariables& operator=(const BuildVariables&) = delete;
-    void setScale(float scale) { own.set(L"Scale", scale); }
-
-private:
-    static std::wstring ownName() { return std::wstring(1, wchar_t(1)); }
-    NameSpaces& spaces;
-    NamedValues object, own;
-};
 
 // The owner's own alterations, then those of each of its traits.
 std::vector<EvaluatedAlterHook> baseAlterations(const empire& owner)

@@ -21,10 +21,12 @@ struct DesignOrderArgument {
     bool operator==(const DesignOrderArgument&) const = default;
 };
 
-// A default order: the order type and its two arguments. The orders library turns it into an order.
+// A default order: the order type and its two arguments, or (from files older than version 38) only its text form,
+// "name:argument:argument". The orders library turns it into an order.
 struct DesignOrder {
     uint32_t type = 0;
     DesignOrderArgument arguments[2];
+    std::wstring text;
     bool operator==(const DesignOrder&) const = default;
 };
 
