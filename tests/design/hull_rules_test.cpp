@@ -138,12 +138,13 @@ TEST_F(Rules, ArmourAndWhatANegatingPartLinksToTakeNoRoom)
 TEST_F(Rules, ALinkToAPartThatLinksOnIsAccepted)
 {
     hullDraft draft = basic();
-    draft.entries.push_back({engine, 0.25f, {}, 1}); // entry 2 links to entry 1
-    draft.entries[0].link = 2;                       // and entry 0 to entry 2, met earlier
+    draft.entries.push_back({engine, 0.25f, {}, -1});
+    draft.entries[0].link = 2; // entry 0 links to entry 2
+    draft.entries[1].link = 0; // and entry 1, met later, to entry 0
     DesignHolder made{new hull_list(draft, &owner, false)};
-    EXPECT_EQ(made.design->slots[0].link, 2);
-    EXPECT_EQ(made.design->slots[2].link, 1) << "its own link stands";
-    EXPECT_EQ(made.design->slots[1].link, -2 - 2);
+    EXPECT_EQ(made.design->slots[0].link, 2) << "its own link stands";
+    EXPECT_EQ(made.design->slots[1].link, 0);
+    EXPECT_EQ(made.design->slots[2].link, -2 - 0);
 }
 
 TEST_F(Rules, TagsRoleMassAndTheOwnersValues)
