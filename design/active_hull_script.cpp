@@ -127,7 +127,7 @@ void registerPos2df(asIScriptEngine* engine)
 {
     if (engine->GetTypeInfoByName("pos2df"))
         return;
-    engine->RegisterObjectType("pos2df", sizeof(vector2df), asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_C);
+    engine->RegisterObjectType("pos2df", sizeof(vector2df), asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<vector2df>() | asOBJ_APP_CLASS_ALLFLOATS);
     engine->RegisterObjectBehaviour("pos2df", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(newPos),
                                     asCALL_CDECL_OBJLAST);
     engine->RegisterObjectBehaviour("pos2df", asBEHAVE_CONSTRUCT, "void f(float, float)", asFUNCTION(newPosAt),
