@@ -75,13 +75,13 @@ protected:
         {L"Shielding", {}}};
 };
 
-TEST_F(DesignContent, TheEmpireScriptMakesTheStarterDesignsTheMapAsksFor)
+TEST_F(DesignContent, TheDesignScriptMakesTheStarterDesignsTheMapAsksFor)
 {
-    std::ifstream file(sourceDir() / "Game Data/scripts/server/empire_ai.as");
+    std::ifstream file(sourceDir() / "Game Data/scripts/server/designs.as");
     std::stringstream source;
     source << file.rdbuf();
-    asIScriptModule* module = serverEngine->GetModule("empire_ai", asGM_ALWAYS_CREATE);
-    module->AddScriptSection("empire_ai", source.str().c_str(), source.str().size());
+    asIScriptModule* module = serverEngine->GetModule("designs", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("designs", source.str().c_str(), source.str().size());
     ASSERT_GE(module->Build(), 0) << log.text();
     log.clear();
     setUpLevels();
