@@ -8,21 +8,6 @@
 #include "empire/empire.h"
 #include "foundation/log.h"
 
-void (*sendDesignToServer)(const hull_list& design) = nullptr;
-
-std::wstring cleanDesignName(std::wstring name)
-{
-    for (wchar_t& c : name) {
-        if (c == L'\\' || c == L'/' || c == L'|')
-            c = L'-';
-        else if (c == L'\n' || c == L'\r' || c == L'\t')
-            c = L' ';
-        else if (c == L'#')
-            c = L'+';
-    }
-    return name;
-}
-
 namespace {
 
 hull_list* buildAndEnter(const hullDraft& draft, const std::wstring& name, empire& owner)
@@ -54,7 +39,5 @@ hull_list* finalizeLayout(const hullDraft& draft, const std::wstring& name, empi
         logError("Attempted to create invalid hull '%ls'\n Error: %ls\n", name.c_str(), error.text.c_str());
         return nullptr;
     }
-    if (sendDesignToServer)
-        sendDesignToServer(*design);
     return design;
 }

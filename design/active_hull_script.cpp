@@ -10,6 +10,7 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
+#include "script/utility_text.h"
 
 using namespace AngelScript;
 using irr::core::vector2df;
@@ -101,7 +102,7 @@ void clearOrders() { active().orders.clear(); }
 bool finalizeActiveHull(const ScriptString& text)
 {
     return guardNative(false, [&] {
-        const std::wstring name = cleanDesignName(text.wide());
+        const std::wstring name = hullNameText(text.wide());
         if (name.empty()) {
             setScriptException("Null string@ finalizing hull");
             return false;

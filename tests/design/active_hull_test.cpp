@@ -2,6 +2,7 @@
 #include "design/active_hull.h"
 #include "design/empire_designs.h"
 #include "tests/design/hull_fixture.h"
+#include "script/utility_text.h"
 #include "tests/support/log_capture.h"
 
 using namespace qvtest;
@@ -22,8 +23,8 @@ protected:
 
 TEST_F(Finishing, NamesAreCleanedOfPathAndLineCharacters)
 {
-    EXPECT_EQ(cleanDesignName(L"a/b\\c|d#e\nf\rg\th"), L"a-b-c-d+e f g h");
-    hull_list* made = finalizeLayout(basic(), cleanDesignName(L"../Mk #2"), owner);
+    EXPECT_EQ(hullNameText(L"a/b\\c|d#e\nf\rg\th"), L"a-b-c-d+e f g h");
+    hull_list* made = finalizeLayout(basic(), hullNameText(L"../Mk #2"), owner);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, L"..-Mk +2");
     EXPECT_EQ(designNamed(&owner, L"..-Mk +2"), made);
