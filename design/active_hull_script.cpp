@@ -128,7 +128,8 @@ void registerPos2df(asIScriptEngine* engine)
 {
     if (engine->GetTypeInfoByName("pos2df"))
         return;
-    engine->RegisterObjectType("pos2df", sizeof(vector2df), asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<vector2df>() | asOBJ_APP_CLASS_ALLFLOATS);
+    engine->RegisterObjectType("pos2df", sizeof(vector2df),
+                               asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<vector2df>() | asOBJ_APP_CLASS_ALLFLOATS);
     engine->RegisterObjectBehaviour("pos2df", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(newPos),
                                     asCALL_CDECL_OBJLAST);
     engine->RegisterObjectBehaviour("pos2df", asBEHAVE_CONSTRUCT, "void f(float, float)", asFUNCTION(newPosAt),
@@ -173,17 +174,15 @@ const Global activeHullFunctions[] = {
 
 } // namespace
 
-void registerActiveHullTypes(asIScriptEngine* engine, bool)
+void registerActiveHullTypes(asIScriptEngine* engine, bool) { registerPos2df(engine); }
+
+// The universe interface registers the enumerations with the object types; without it they come here.
+void registerActiveHullFunctions(asIScriptEngine* engine, bool)
 {
-    registerPos2df(engine);
     enumeration(engine, "AIStance",
                 {{"AIS_Engage", 0}, {"AIS_HoldPosition", 1}, {"AIS_HoldFire", 2}, {"AIS_Defend", 3}});
     enumeration(engine, "DockingMode", {{"DM_Never", 0}, {"DM_Contested", 1}, {"DM_Clear", 2}});
     enumeration(engine, "CarrierMode", {{"CM_None", 0}, {"CM_FullComplement", 2}, {"CM_Replenish", 4}});
-}
-
-void registerActiveHullFunctions(asIScriptEngine* engine, bool)
-{
     for (const Global& function : activeHullFunctions)
         if (!engine->GetGlobalFunctionByDecl(function.declaration))
             engine->RegisterGlobalFunction(function.declaration, function.native, asCALL_CDECL);

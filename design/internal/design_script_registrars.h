@@ -11,9 +11,10 @@ void registerEffectorTypes();
 namespace AngelScript {
 class asIScriptEngine;
 }
-// pos2df and the AIStance, DockingMode and CarrierMode enumerations, where no library has registered them.
+// pos2df, where no library has registered it.
 void registerActiveHullTypes(AngelScript::asIScriptEngine* engine, bool server);
-// The design scripts' active-layout functions.
+// The design scripts' active-layout functions (with the AIStance, DockingMode and CarrierMode enumerations where
+// no library has registered them).
 void registerActiveHullFunctions(AngelScript::asIScriptEngine* engine, bool server);
 // The HullLayout methods.
 void registerHullLayoutMethods(AngelScript::asIScriptEngine* engine, bool server);
