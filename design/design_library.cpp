@@ -18,4 +18,7 @@ void registerDesignLibrary()
     addScriptRegistrar(ScriptPhase::dependentTypes, registerSysRefType);
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEffectorTypes);
     addScriptRegistrar(ScriptPhase::members, [] { registerSubSystemTypes(false); });
+    addEngineRegistrar(ScriptPhase::baseTypes, registerActiveHullTypes);
+    addEngineRegistrar(ScriptPhase::dependentTypes, registerActiveHullFunctions);
+    addEngineRegistrar(ScriptPhase::members, registerHullLayoutMethods);
 }

@@ -6,6 +6,8 @@
 #include "design/effects/effector_registry.h"
 #include "design/effects/effectors_file.h"
 #include "design/effects/effects_file.h"
+#include "design/hull_limits.h"
+#include "design/internal/design_script_registrars.h"
 #include "design/subsystem_def.h"
 #include "design/subsystems_file.h"
 #include "empire/research/technology_registry.h"
@@ -17,7 +19,12 @@ class DesignScriptFiles : public ScriptDesignLink {
 public:
     void loadEffectsFile(const std::string& path) override { ::loadEffectsFile(path); }
     void loadEffectorsFile(const std::string& path) override { ::loadEffectorsFile(path); }
-    void loadSubSystemsFile(const std::string& path) override { ::loadSubSystemsFile(path); }
+    // The designs' scale limits come from the game's settings, read before the first design can be built.
+    void loadSubSystemsFile(const std::string& path) override
+    {
+        readHullScaleLimits();
+        ::loadSubSystemsFile(path);
+    }
     // Definitions and technologies point at each other (ties), so both go here, the definitions first; the
     // empires, whose webs point at the technologies, are gone by now.
     void clearDataFiles() override
@@ -26,6 +33,7 @@ public:
         clearTechnologies();
         clearEffects();
         clearEffectors();
+        resetActiveHulls();
     }
 };
 

@@ -6,8 +6,10 @@
 
 #include "design/effects/effect.h"
 #include "design/effects/effector_def.h"
+#include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
+#include "empire/empire.h"
 #include "foundation/named_values.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
@@ -151,6 +153,28 @@ public:
     void setEventAmount(EffectEvent& event, float amount) override { event.damage = amount; }
     int eventState(const EffectEvent& event) const override { return event.state; }
     void setEventState(EffectEvent& event, int state) override { event.state = EventState(state); }
+
+    int designIndex(const hull_list* layout) const override
+    {
+        if (!layout || !layout->owner)
+            return -1;
+        RWLockGuard hold(layout->owner->memberLock(lockDesigns), false);
+        return designIndexOf(layout);
+    }
+    hull_list* findDesign(const empire* owner, int index) const override
+    {
+        if (!owner)
+            return nullptr;
+        RWLockGuard hold(owner->memberLock(lockDesigns), false);
+        return designAt(owner, index);
+    }
+    hull_list* findDesignByName(const empire* owner, const std::wstring& name) const override
+    {
+        if (!owner)
+            return nullptr;
+        RWLockGuard hold(owner->memberLock(lockDesigns), false);
+        return designNamed(owner, name);
+    }
 };
 
 // The subsystem's effects react in order with the subsystem as the event's destination. A global reaction that

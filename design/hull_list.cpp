@@ -34,6 +34,8 @@ void sortForSide(std::vector<int>& list, const std::vector<hull_list::slot>& slo
 
 } // namespace
 
+hull_list::hull_list(empire* designOwner, float size) : owner(designOwner), linearSize(size) {}
+
 hull_list::hull_list(empire* designOwner, float hullScale, std::vector<slot> placed, const DesignSettings& s)
     : owner(designOwner), slots(std::move(placed)), settings(s), linearSize(std::sqrt(std::max(hullScale, 0.f)))
 {
@@ -66,19 +68,31 @@ void hull_list::collectTags()
 
 bool hull_list::hasTag(const std::wstring& tag) const { return std::binary_search(tags.begin(), tags.end(), tag); }
 
+int32_t roleCodeFor(bool engine, bool weapon, bool shipBay, bool colonizer, bool cargoBay)
+{
+    if (!engine)
+        return weapon ? 7 : 3;
+    if (weapon)
+        return shipBay ? 6 : 5;
+    if (colonizer)
+        return 4;
+    if (shipBay)
+        return 2;
+    return cargoBay ? 1 : 0;
+}
+
 void hull_list::findRole()
 {
-    const bool engine = hasTag(L"Engine"), weapon = hasTag(L"Weapon"), bay = hasTag(L"ShipBay");
-    if (!engine)
-        roleCode = weapon ? 7 : 3;
-    else if (weapon)
-        roleCode = bay ? 6 : 5;
-    else if (hasTag(L"Colonizer"))
-        roleCode = 4;
-    else if (bay)
-        roleCode = 2;
-    else
-        roleCode = hasTag(L"CargoBay") ? 1 : 0;
+    roleCode = roleCodeFor(hasTag(L"Engine"), hasTag(L"Weapon"), hasTag(L"ShipBay"), hasTag(L"Colonizer"),
+                           hasTag(L"CargoBay"));
+}
+
+int hull_list::linkedSlot(unsigned index) const
+{
+    if (index >= slots.size())
+        return -1;
+    const int32_t link = slots[index].link;
+    return link >= 0 && size_t(link) < slots.size() ? link : -1;
 }
 
 void hull_list::buildDamageLists()

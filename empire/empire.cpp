@@ -11,6 +11,7 @@
 #include "empire/empire_registry.h"
 #include "empire/fleet_link.h"
 #include "empire/research/research_web.h"
+#include "universe/design_link.h"
 
 empire::empire()
     : ID(takeNextEmpireID()), lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
@@ -36,6 +37,8 @@ empire::~empire()
     releaseAI();
     for (auto& [fleetName, fleet] : fleets)
         fleetLink->drop(fleet);
+    for (hull_list* design : designs)
+        designLink->drop(design);
     for (ITreaty* treaty : treaties)
         treaty->drop();
     for (auto& [other, treaty] : proposals)

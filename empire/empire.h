@@ -22,6 +22,7 @@ class solarSystem;
 class ITrait;
 class ITreaty;
 class FleetAI;
+class hull_list;
 class empJob;
 class SaveFileWriter;
 struct diplomacyMessage;
@@ -363,7 +364,9 @@ public:
     // lockFleets.
     uint32_t fleetCounter = 0;
     std::map<std::wstring, FleetAI*> fleets; // one reference each
-    // lockDesigns.
+    // lockDesigns. The design table: one reference each, in the order they were entered (saved ships name a design
+    // by its place here).
+    std::vector<hull_list*> designs;
     double lastDesignUpdate = 0;
     float lastHullChange = 0;
     uint32_t designCursor = 0;

@@ -7,3 +7,16 @@ void registerSubSystemTypes(bool declareOnly);
 void registerSysRefType();
 // Effector and EffectorState on the server engine.
 void registerEffectorTypes();
+
+namespace AngelScript {
+class asIScriptEngine;
+}
+// pos2df, where no library has registered it.
+void registerActiveHullTypes(AngelScript::asIScriptEngine* engine, bool server);
+// The design scripts' active-layout functions (with the AIStance, DockingMode and CarrierMode enumerations where
+// no library has registered them).
+void registerActiveHullFunctions(AngelScript::asIScriptEngine* engine, bool server);
+// The HullLayout methods.
+void registerHullLayoutMethods(AngelScript::asIScriptEngine* engine, bool server);
+// Empties every engine's active layout (a new session).
+void resetActiveHulls();

@@ -1,8 +1,11 @@
 // The minds of the empires: every empire gets a BasicAI when it is registered. It keeps the time it has run,
 // welcomes peace, and puts every other message aside; its real play comes later.
 
+import void makeStarterDesigns() from "designs";
+
 void registerEmpireData(Empire@ emp) {
 	emp.regScriptData("empire_ai", "BasicAI");
+	makeStarterDesigns();
 }
 
 class BasicAI {

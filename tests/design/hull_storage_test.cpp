@@ -1,0 +1,193 @@
+// What becomes of designs: their save record read back bit for bit and from older versions, copies for other
+// empires, revisions with their gain, and the newest design of a revision chain.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "design/hull_errors.h"
+#include "foundation/save_file.h"
+#include "tests/design/hull_fixture.h"
+#include "tests/support/temp_home.h"
+
+using namespace qvtest;
+
+namespace {
+
+class Storage : public HullTest {
+protected:
+    std::string at(const std::string& name) const { return (home.path() / name).string(); }
+
+    // The bytes after the header of a save holding only the design's record.
+    std::string saved(const hull_list& design)
+    {
+        SaveFileWriter out(at("design"));
+        design.save(out);
+        EXPECT_TRUE(out.commit());
+        std::ifstream file(at("design.qvs"), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        return bytes.substr(8);
+    }
+    // A save of that version holding `payload`, opened for reading.
+    std::unique_ptr<SaveFileReader> crafted(const std::string& payload, int32_t version)
+    {
+        std::string bytes = "$qvs";
+        bytes.append(reinterpret_cast<const char*>(&version), 4);
+        std::ofstream(at("crafted.qvs"), std::ios::binary) << bytes + payload;
+        return std::make_unique<SaveFileReader>(at("crafted"));
+    }
+
+    TempHome home;
+};
+
+template <class T>
+void put(std::string& bytes, T value)
+{
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// Rows 1 to 6 of a record: linear size 2, mass 3, metaData 4, revision 5, not obsolete, role 6.
+std::string recordHead()
+{
+    std::string b;
+    put(b, 2.f), put(b, 3.0), put(b, int32_t(4)), put(b, int32_t(5)), put(b, uint8_t(0)), put(b, int32_t(6));
+    return b;
+}
+
+TEST_F(Storage, ADesignReadsBackBitForBit)
+{
+    part(L"Needy", {L"Require:Engine", L"Cargo"});
+    hullDraft draft = basic(2);
+    draft.entries.push_back({findSubSystemDef(L"Needy"), 0.25f, {1, 1}, -1});
+    draft.settings.engagementRange = 120;
+    draft.settings.dockMode = 2;
+    draft.settings.allowFetch = true;
+    draft.settings.defaultStance = 3;
+    DesignOrder trade;
+    trade.type = 12;
+    trade.arguments[0] = {2, L"any text", 0, false};
+    trade.arguments[1] = {3, L"", 0.48f, false};
+    draft.orders = {trade};
+    DesignHolder made{new hull_list(draft, &owner, false)};
+    made.design->updateThreshold = 2.5f;
+    const std::string bytes = saved(*made.design);
+
+    auto in = crafted(bytes, saveFileCurrentVersion);
+    DesignHolder loaded{new hull_list(&owner, *in)};
+    const hull_list& d = *loaded.design;
+    EXPECT_EQ(d.settings, made.design->settings);
+    EXPECT_EQ(d.orders, made.design->orders);
+    EXPECT_EQ(d.roleCode, made.design->roleCode);
+    EXPECT_EQ(d.mass, made.design->mass);
+    EXPECT_FLOAT_EQ(d.updateThreshold, 2.5f);
+    EXPECT_EQ(d.slots[2].position, irr::core::vector2df(1, 1));
+    EXPECT_EQ(d.damageLists, made.design->damageLists);
+    EXPECT_TRUE(d.hasTag(L"Require:Engine")) << "a loaded design holds every tag";
+    EXPECT_EQ(saved(d), bytes);
+}
+
+TEST_F(Storage, OlderVersionsFillWhatTheyDidNotCarry)
+{
+    std::string v17 = recordHead();
+    for (int i = 0; i < 24; ++i)
+        v17.push_back(i == 9 ? 1 : 0); // byte 9 is padding after the scale window: ignored
+    put(v17, uint16_t(0)), put(v17, uint16_t(0)), put(v17, 30.f);
+    auto in = crafted(v17, 17);
+    DesignHolder old{new hull_list(&owner, *in)};
+    EXPECT_TRUE(old.design->settings.allowShipTargets);
+    EXPECT_TRUE(old.design->settings.allowFetch);
+    EXPECT_FALSE(old.design->settings.orbits) << "as stored";
+    EXPECT_FLOAT_EQ(old.design->updateThreshold, 3.f) << "stored ten times larger before version 49";
+    EXPECT_FLOAT_EQ(old.design->linearSize, 2.f);
+    EXPECT_EQ(old.design->roleCode, 6);
+
+    std::string v30 = recordHead();
+    put(v30, 1.f), put(v30, 2.f), put(v30, uint8_t(1)), put(v30, 0.f), put(v30, 1.f), put(v30, uint8_t(0));
+    for (uint8_t flag : {1, 1, 0, 1, 1, 0, 0, 1, 0}) // orbits ... allowFetch, the exclusive flags
+        put(v30, flag);
+    put(v30, uint16_t(0)), put(v30, uint16_t(0)), put(v30, 30.f);
+    in = crafted(v30, 30);
+    DesignHolder middle{new hull_list(&owner, *in)};
+    EXPECT_FALSE(middle.design->settings.allowShipTargets);
+    EXPECT_TRUE(middle.design->settings.allowPlanetTargets);
+    EXPECT_TRUE(middle.design->settings.depositMobile);
+    EXPECT_FALSE(middle.design->settings.allowFetch);
+    EXPECT_TRUE(middle.design->settings.targetScaleExclusive);
+    EXPECT_FLOAT_EQ(middle.design->settings.engagementRange, -1.f) << "not carried before version 36";
+    EXPECT_FLOAT_EQ(middle.design->updateThreshold, 3.f);
+}
+
+TEST_F(Storage, AShortOrDamagedRecordIsAnError)
+{
+    DesignHolder made{new hull_list(basic(), &owner, false)};
+    const std::string bytes = saved(*made.design);
+    for (size_t cut : {size_t(3), size_t(40), bytes.size() - 1}) {
+        auto in = crafted(bytes.substr(0, cut), saveFileCurrentVersion);
+        try {
+            DesignHolder loaded{new hull_list(&owner, *in)};
+            ADD_FAILURE() << "read a record cut at " << cut;
+        } catch (const SaveFileError& error) {
+            EXPECT_EQ(error.code, 4) << cut;
+        }
+    }
+}
+
+TEST_F(Storage, ACopyIsNamedAfterItsSourceUnlessItAlreadyIs)
+{
+    empire other{empire::PlaceholderTag{}};
+    const struct {
+        const wchar_t *owner, *design, *copied;
+    } cases[] = {
+        {L"Vorlan Compact", L"Vorlan Lancer", L"Vorlan Lancer"},
+        {L"Vorlan Compact", L"Lancer", L"Vorlan Compact Lancer"},
+        {L"Orin", L"Orin", L"Orin"},
+        {L"Orin", L"Orinal", L"Orin Orinal"},
+        {L"Orin Reach", L"Orin", L"Orin Reach Orin"},
+    };
+    DesignHolder made{new hull_list(basic(), &owner, false)};
+    made.design->revision = 4;
+    made.design->obsolete = true;
+    for (const auto& c : cases) {
+        owner.name = c.owner;
+        made.design->name = c.design;
+        DesignHolder copy{hull_list::copyForEmpire(&other, *made.design)};
+        EXPECT_EQ(copy.design->name, c.copied);
+        EXPECT_EQ(copy.design->owner, &other);
+        EXPECT_EQ(copy.design->revision, 1);
+        EXPECT_FALSE(copy.design->obsolete);
+        ASSERT_EQ(copy.design->subsystemCount(), 2u);
+        EXPECT_NE(copy.design->slots[0].instance.get(), made.design->slots[0].instance.get());
+        EXPECT_EQ(copy.design->slots[1].instance->values, made.design->slots[1].instance->values);
+        EXPECT_EQ(copy.design->damageLists, made.design->damageLists);
+    }
+}
+
+TEST_F(Storage, RevisionsFollowTheOwnersLevelsAndChainToTheNewest)
+{
+    armory.set(L"Level", 1);
+    hullDraft draft = basic();
+    draft.entries.push_back({gun, 0.25f, {1, 0}, -1});
+    DesignHolder first{new hull_list(draft, &owner, false)};
+    first.design->name = L"Lancer";
+    first.design->updateThreshold = 2;
+    EXPECT_FLOAT_EQ(first.design->getUpgradeGain(&owner), 0);
+    armory.set(L"Level", 3);
+    EXPECT_FLOAT_EQ(first.design->getUpgradeGain(&owner), (0.25f * 2 * 4 - 0.25f * 2 * 2) * 0.25f);
+
+    DesignHolder second{first.design->makeRevision(&owner)};
+    ASSERT_NE(second.design, nullptr);
+    EXPECT_EQ(second.design->name, L"Lancer");
+    EXPECT_EQ(second.design->revision, 2);
+    EXPECT_FLOAT_EQ(second.design->updateThreshold, 2);
+    EXPECT_FLOAT_EQ(second.design->slots[2].instance->value(L"Damage"), 0.25f * 2 * 4);
+    EXPECT_FLOAT_EQ(second.design->getUpgradeGain(&owner), 0);
+
+    EXPECT_EQ(first.design->getLatestRevision(), first.design) << "not yet replaced";
+    first.design->obsolete = true;
+    first.design->supercededBy = second.design;
+    EXPECT_EQ(first.design->getLatestRevision(), second.design);
+
+    armory.set(L"Level", 0);
+    EXPECT_EQ(second.design->makeRevision(&owner), nullptr) << "the gun is no longer available";
+}
+
+} // namespace
