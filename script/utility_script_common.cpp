@@ -16,7 +16,7 @@
 #include "script/internal/script_math.h"
 #include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
-#include "script/internal/utility_text.h"
+#include "script/utility_text.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_links.h"

@@ -1,5 +1,5 @@
 // The script utility interface's number and text formatting.
-#include "script/internal/utility_text.h"
+#include "script/utility_text.h"
 
 #include <algorithm>
 #include <cstdio>
