@@ -3,6 +3,9 @@
 #include <atomic>
 #include <memory>
 
+class SaveFileReader;
+class SaveFileWriter;
+
 namespace research {
 
 // The web of one empire, owned by the empire record. Changes happen under the empire's research lock; the rate
@@ -30,5 +33,11 @@ private:
 
 // The web a new empire gets in this process.
 std::unique_ptr<IWeb> createResearchWeb();
+
+// The web's save record: the research rate, a 16-bit count of item records with a visible byte each, then the
+// active target (0xFF: none). Until the web holds technology items it writes no item; a record naming an item
+// throws SaveFileError {5, "Missing Technology Descriptor"}, a short one code 4.
+void saveResearchWeb(const IWeb& web, SaveFileWriter& out);
+std::unique_ptr<IWeb> loadResearchWeb(SaveFileReader& in);
 
 } // namespace research
