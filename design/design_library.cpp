@@ -2,6 +2,7 @@
 #include "design/design_library.h"
 
 #include "design/design_universe_link.h"
+#include "design/effects/effect_names_section.h"
 #include "design/effects/event_script.h"
 #include "design/effects/universe_effect_link.h"
 #include "design/internal/design_script_files.h"
@@ -11,6 +12,7 @@
 void registerDesignLibrary()
 {
     installUniverseEffectLink();
+    installEffectNamesSection();
     installUniverseDesignLink();
     installDesignScriptFiles();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });

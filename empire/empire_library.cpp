@@ -36,5 +36,6 @@ void registerEmpireLibrary()
     installUniverseEmpireLink();
     installEmpireScriptServices();
     registerEmpiresWithSession();
+    installEmpireSaveSection();
     addEmpireScriptRegistrars();
 }
