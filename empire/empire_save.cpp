@@ -1,5 +1,6 @@
 // Writing an empire's save section, field by field in the order the loader reads them.
 #include <algorithm>
+#include <vector>
 
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/empire.h"
@@ -98,8 +99,12 @@ public:
     void relationsAndTraits()
     {
         RWLockGuard hold(e.memberLock(lockRelations), false);
-        out.write(cappedCount<uint16_t>(e.relations.size()));
-        for (const auto& [other, relation] : e.relations) {
+        // By the other's ID: the records are kept by address, which differs from one process to the next.
+        std::vector<std::pair<const empire*, EmpireRelation>> sorted(e.relations.begin(), e.relations.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return ByEmpireID()(a.first, b.first); });
+        out.write(cappedCount<uint16_t>(sorted.size()));
+        for (const auto& [other, relation] : sorted) {
             writeSaveByte(other->ID, out);
             out.write(uint8_t(relation.allied));
             out.write(uint8_t(relation.atWar));

@@ -56,11 +56,9 @@ void readShape(ObjectRecordHead& head, SaveFileReader& in)
     readFloats4({&head.position.Z, &head.cargoUsed, &head.cargoCapacity, &head.bayCapacity}, in);
 }
 
-// Objects that had no owner keep none; the others take the empire of the ID (the placeholder for an unknown one).
-empire* loadedOwner(uint8_t id, empire* constructed)
+// The empire of the ID; an ID no empire has gives the no-owner empire, as every unowned object has.
+empire* loadedOwner(uint8_t id)
 {
-    if (id == noOwnerID && !constructed)
-        return nullptr;
     EmpireLink& empires = *empireLink;
     empire* e = empires.empireByID(id);
     return e ? e : empires.noOwnerEmpire();
@@ -200,7 +198,7 @@ void generic_object::loadBase(SaveFileReader& in, const ObjectRecordHead& head, 
     setFlag(objPauseQueue, head.presence & recordPauseQueue);
     if (head.highFlags)
         setFlag(head.highFlags, true);
-    owner = loadedOwner(head.ownerID, owner);
+    owner = loadedOwner(head.ownerID);
     if (owner)
         empireLink->registerObject(owner, this);
     if (handedParent) {
