@@ -1,4 +1,5 @@
-// Pooled allocation against the general heap: one object made and released, and a batch of a thousand.
+// Pooled allocation against the general heap: one object made and released, a batch of a thousand, and both from
+// several threads at once (each thread keeps its own cache of pool blocks).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -28,8 +29,8 @@ void BM_NewDelete(benchmark::State& state)
         delete object;
     }
 }
-BENCHMARK(BM_NewDelete<Plain>)->Name("heap new/delete");
-BENCHMARK(BM_NewDelete<Pooled>)->Name("class pool new/delete (locked)");
+BENCHMARK(BM_NewDelete<Plain>)->Name("heap new/delete")->ThreadRange(1, 8);
+BENCHMARK(BM_NewDelete<Pooled>)->Name("class pool new/delete")->ThreadRange(1, 8);
 
 template <class T>
 void BM_Batch(benchmark::State& state)
@@ -44,8 +45,8 @@ void BM_Batch(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Batch<Plain>)->Name("heap batch")->Arg(1000);
-BENCHMARK(BM_Batch<Pooled>)->Name("class pool batch (locked)")->Arg(1000);
+BENCHMARK(BM_Batch<Plain>)->Name("heap batch")->Arg(1000)->ThreadRange(1, 8);
+BENCHMARK(BM_Batch<Pooled>)->Name("class pool batch")->Arg(1000)->ThreadRange(1, 8);
 
 // The bare chain, without the class lock.
 void BM_BlockPool(benchmark::State& state)
@@ -59,7 +60,7 @@ void BM_BlockPool(benchmark::State& state)
 }
 BENCHMARK(BM_BlockPool)->Name("block pool allocate/free (no lock)");
 
-// What the class lock alone costs: taken and left once, as allocate and release each do.
+// What the class lock alone costs: taken and left once, as a refill or a drain does for a batch of blocks.
 void BM_ClassLock(benchmark::State& state)
 {
     Mutex lock;

@@ -1,6 +1,7 @@
 // The main thread's time per drawn frame of a game session under the null driver, split by the main loop's
-// profiler sections: an empty galaxy, and a spiral map of 150 systems ticked by four processing threads. Each
-// iteration runs the real frame loop, uncapped, for half a second; the counters are microseconds per drawn frame.
+// profiler sections: an empty galaxy, and spiral maps of 150 and 1,000 systems (the game setting SYSTEM_COUNT, which
+// the map script reads) ticked by four processing threads. Each iteration runs the real frame loop, uncapped, for
+// half a second; the counters are microseconds per drawn frame, and `systems` the systems the map made.
 #include <benchmark/benchmark.h>
 
 #include <irrlicht/irrlicht.h>
@@ -89,6 +90,7 @@ void BM_SessionFrame(benchmark::State& state)
     loop.timer->tick();
     loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
     loop.galaxySize = currentGalaxy->radius;
+    state.counters["systems"] = currentGalaxy->getSystemCount();
     std::map<std::string, double> sections;
     double frames = 0, frameTotal = 0;
     for (auto _ : state) {
@@ -113,7 +115,7 @@ void BM_SessionFrame(benchmark::State& state)
     for (const auto& [name, total] : sections)
         state.counters[name + " us"] = frames ? total / frames * 1e6 : 0;
 }
-BENCHMARK(BM_SessionFrame)->Arg(0)->Arg(150)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionFrame)->Arg(0)->Arg(150)->Arg(1000)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -2,9 +2,14 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class effector_def;
+class EffectEvent;
+class NamedList;
+struct EffectorState;
+struct Formula;
 class SaveFileWriter;
 class SaveFileReader;
 
@@ -31,3 +36,12 @@ public:
     // holds fewer values than that.
     void load(SaveFileReader& in, size_t valueCount);
 };
+
+// An effector of a definition evaluated for one subsystem instance: one value per formula slot (an empty slot
+// gives 0), and the definition's range, projectile speed and potential damage where it gives them.
+effector makeEffector(const effector_def* definition, const std::vector<std::unique_ptr<Formula>>& valueFormulas,
+                      NamedList& spaces);
+
+// Runs the definition's Tick function for the effector on an object's state (a subsystem's tick). Native functions
+// run here; the effector runtime binds script ticks.
+void tickEffector(EffectEvent& event, const effector& instance, EffectorState& state);

@@ -1,9 +1,12 @@
-// Subsystem definitions: values and their completion, numeric ids, and the registry.
+// Subsystem definitions: values and their completion, triggerables, and the build test.
 #include "design/subsystem_def.h"
 
-#include <map>
-
 #include "design/effects/effect.h"
+#include "design/effects/effector_def.h"
+#include "design/effects/effector_resources.h"
+#include "foundation/log.h"
+#include "universe/generic_object.h"
+#include "universe/habitation.h"
 
 namespace {
 
@@ -20,17 +23,8 @@ const StandardValue standardValues[] = {
     {L"Mass", L"Size", L"{M}"},
 };
 
-struct Registry {
-    std::vector<std::unique_ptr<SubSystemDef>> store;
-    PtrNamedRegistry<SubSystemDef> byName;
-    std::map<uint32_t, SubSystemDef*> byId;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
+constexpr int planetKind = 1;
+const std::wstring uniquePrefix = L"Unique:";
 
 } // namespace
 
@@ -49,34 +43,78 @@ SubSystemDef::ValueInfo& SubSystemDef::addValue(const std::wstring& valueName, c
     return *values.back();
 }
 
+effector_forms* SubSystemDef::addTriggerable(const std::wstring& triggerName, const effector_def* effector)
+{
+    if (findNamedPtr(triggerName, triggerables))
+        return nullptr;
+    auto forms = std::make_unique<effector_forms>();
+    forms->effector = effector;
+    forms->values.resize(effector ? effector->valueNames.size() : 0);
+    triggerableForms.push_back(std::move(forms));
+    triggerables.getOrAdd(triggerName, triggerableForms.back().get());
+    return triggerableForms.back().get();
+}
+
+void SubSystemDef::completeEffectorValues(effector_forms& forms)
+{
+    for (size_t i = 0; i < forms.values.size(); ++i) {
+        if (forms.values[i])
+            continue;
+        forms.values[i] = std::make_unique<Formula>(makeFormula(L"1"));
+        const std::wstring* valueName = forms.effector ? forms.effector->valueNames[i] : nullptr;
+        logError("%ls missing effector value entry: %ls\n", name.c_str(), valueName ? valueName->c_str() : L"");
+    }
+}
+
+void SubSystemDef::completeEffectValues(effect_forms& forms)
+{
+    if (!forms.effect)
+        return;
+    const std::vector<std::wstring>& names = forms.effect->valueNames;
+    for (size_t i = 0; i < names.size() && i < 6; ++i) {
+        if (forms.given[i])
+            continue;
+        forms.values[i] = makeFormula(L"1");
+        forms.given[i] = true;
+        logError("%ls missing effect value entry: %ls\n", name.c_str(), names[i].c_str());
+    }
+    eventMask |= forms.effect->eventMask;
+}
+
 void SubSystemDef::finalize()
 {
     if (completed)
         return;
     if (!availability)
         availability = std::make_unique<Formula>(makeFormula(L"1"));
-    bool first = true;
+    if (!appearance)
+        appearance = effectorResources->findMaterial(L"GenericSubSys");
     int32_t* places[] = {&levelIndex, &sizeIndex, &durabilityIndex, &massIndex};
     int32_t** place = places;
     for (const StandardValue& standard : standardValues) {
         ValueInfo* info = findNamedPtr(std::wstring(standard.name), valuesByName);
         if (!info) {
             info = &addValue(standard.name, standard.formula);
-            if (first)
+            if (place == places)
                 levelValues.insert(levelValues.begin(), uint32_t(info->index));
         }
         info->standard = true;
         addNamedPtr(std::wstring(standard.alias), valuesByName, info);
         **place++ = info->index;
-        first = false;
     }
-    for (const effect_forms& forms : effects)
-        if (forms.effect)
-            eventMask |= forms.effect->eventMask;
+    levelIndex = int32_t(levelValues.front()); // a value declared "as level" before Level is the level
+    for (effector_forms& forms : effectors)
+        completeEffectorValues(forms);
+    for (auto& entry : triggerables)
+        completeEffectorValues(*entry.value);
+    for (effect_forms& forms : effects)
+        completeEffectValues(forms);
     // Sorted now, so that instances read them in name order without a lookup that would write.
     for (NamedRegistry<Formula>* list : {&costs, &consumption, &requirements, &hints})
         if (!list->empty())
             list->find(L"");
+    if (!triggerables.empty())
+        triggerables.find(L"");
     completed = true;
 }
 
@@ -88,71 +126,21 @@ int SubSystemDef::valueIndex(const std::wstring& valueName) const
     return info ? info->index : -1;
 }
 
-uint32_t subSystemIdOf(const std::wstring& n)
+bool SubSystemDef::canBuildOn(const generic_object* object) const
 {
-    const size_t length = n.size();
-    unsigned char bytes[4] = {};
-    if (length > 4) {
-        bytes[0] = (unsigned char)(n[0] & 0xFF);
-        bytes[1] = (unsigned char)(n[1] & 0xFF);
-        bytes[2] = (unsigned char)(n[length - 1] & 0xFF);
-        bytes[3] = (unsigned char)(n[length - 2] & 0xFF);
-    } else {
-        for (size_t i = 0; i < length; ++i)
-            bytes[i] = (unsigned char)(n[i] & 0xFF);
-    }
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-SubSystemDef* registerSubSystemDef(const std::wstring& referenceName, std::unique_ptr<SubSystemDef> definition)
-{
-    Registry& r = registry();
-    if (!definition || findNamedPtr(referenceName, r.byName))
-        return nullptr;
-    uint32_t id = subSystemIdOf(referenceName);
-    while (r.byId.count(id))
-        ++id;
-    definition->ID = id;
-    if (definition->name.empty())
-        definition->name = referenceName;
-    SubSystemDef* added = definition.get();
-    r.store.push_back(std::move(definition));
-    addNamedPtr(referenceName, r.byName, added);
-    r.byId[id] = added;
-    return added;
-}
-
-int findSubSystemDefIndex(const std::wstring& referenceName)
-{
-    Registry& r = registry();
-    return r.byName.empty() ? -1 : r.byName.find(referenceName);
-}
-
-SubSystemDef* findSubSystemDefByID(uint32_t id)
-{
-    Registry& r = registry();
-    auto at = r.byId.find(id);
-    return at == r.byId.end() ? nullptr : at->second;
-}
-
-SubSystemDef* findSubSystemDef(const std::wstring& referenceName)
-{
-    Registry& r = registry();
-    return r.byName.empty() ? nullptr : findNamedPtr(referenceName, r.byName);
-}
-
-unsigned getSubSystemDefCount() { return unsigned(registry().byName.size()); }
-
-SubSystemDef* getSubSystemDef(unsigned index)
-{
-    Registry& r = registry();
-    return index < r.byName.size() ? r.byName[index].value : nullptr;
-}
-
-void clearSubSystemDefs()
-{
-    Registry& r = registry();
-    r.byName.clear();
-    r.byId.clear();
-    r.store.clear();
+    if (hasTag(L"NoManualBuild"))
+        return false;
+    const bool structure = hasTag(L"Structure");
+    if (!object || object->getKind() != planetKind)
+        return !structure;
+    if (!structure)
+        return false;
+    const auto* planet = static_cast<const objHabitation*>(object);
+    if (hasTag(L"Unique") && planet->hasStructure(this))
+        return false;
+    for (const std::wstring& tag : tags)
+        if (tag.compare(0, uniquePrefix.size(), uniquePrefix) == 0 &&
+            planet->hasStructureWithTag(tag.substr(uniquePrefix.size())))
+            return false;
+    return true;
 }

@@ -27,6 +27,22 @@ std::vector<float> readFloatArray(SaveFileReader& in)
     return values;
 }
 
+// A count that must match the definition's, then each effector's record.
+template <class FormsAt>
+void loadEffectors(SaveFileReader& in, size_t expected, std::vector<effector>& into, const char* mismatch,
+                   const FormsAt& formsAt)
+{
+    if (in.read<uint16_t>() != expected)
+        throw SaveFileError(6, mismatch);
+    for (size_t i = 0; i < expected; ++i) {
+        const effector_forms* forms = formsAt(i);
+        effector e;
+        e.def = forms->effector;
+        e.load(in, forms->values.size());
+        into.push_back(std::move(e));
+    }
+}
+
 void writeEffectors(const std::vector<effector>& list, SaveFileWriter& out)
 {
     out.write(uint16_t(list.size()));
@@ -99,17 +115,13 @@ void subSystem::loadProvisions(SaveFileReader& in)
             data.values[v] = in.read<float>();
         effects.push_back(data);
     }
-    const unsigned effectorCount = in.read<uint16_t>();
-    if (effectorCount != type->effectors.size())
-        throw SaveFileError(6, "Invalid SubSystem effectors list");
-    for (unsigned i = 0; i < effectorCount; ++i) {
-        effector e;
-        e.def = type->effectors[i].effector;
-        e.load(in, type->effectors[i].values.size());
-        effectors.push_back(std::move(e));
-    }
-    if (in.read<uint16_t>() != 0)
-        throw SaveFileError(6, "Invalid SubSystem triggerable effectors list");
+    loadEffectors(in, type->effectors.size(), effectors, "Invalid SubSystem effectors list",
+                  [&](size_t i) { return &type->effectors[i]; });
+    std::vector<const effector_forms*> triggered;
+    for (const auto& entry : type->triggerables)
+        triggered.push_back(entry.value);
+    loadEffectors(in, triggered.size(), triggerables, "Invalid SubSystem triggerable effectors list",
+                  [&](size_t i) { return triggered[i]; });
 }
 
 std::unique_ptr<subSystem> subSystem::load(SaveFileReader& in)

@@ -1,14 +1,13 @@
 // The script side of diplomacy, traits and the script AI: the diplomatic enumerations and messages, the Trait
-// type, the clause and treaty handles the clause hooks receive, and the Empire methods whose natives live here.
+// type, and the Empire methods whose natives live here.
 #include <angelscript.h>
 
-#include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/diplomatic_messages.h"
 #include "empire/empire.h"
 #include "empire/internal/empire_script_registrars.h"
+#include "empire/internal/script_tables.h"
 #include "empire/traits.h"
-#include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 
@@ -16,54 +15,32 @@ using namespace AngelScript;
 
 namespace {
 
-// One method of a type: its declaration and native.
-struct MethodBinding {
-    const char* decl;
-    asSFuncPtr func;
-    asDWORD callConv;
-};
-
-void registerMethods(asIScriptEngine* engine, const char* type, std::initializer_list<MethodBinding> methods)
-{
-    for (const MethodBinding& method : methods)
-        engine->RegisterObjectMethod(type, method.decl, method.func, method.callConv);
-}
-
-template <class Value>
-void registerEnum(asIScriptEngine* engine, const char* type,
-                  std::initializer_list<std::pair<const char*, Value>> values)
-{
-    engine->RegisterEnum(type);
-    for (const auto& [name, value] : values)
-        engine->RegisterEnumValue(type, name, int(value));
-}
-
 void registerDiplomacyEnums(asIScriptEngine* engine)
 {
-    registerEnum<DiploTopic>(engine, "DiploTopic",
-                             {{"DT_Greetings", DT_Greetings}, {"DT_Demand", DT_Demand}, {"DT_Treaty", DT_Treaty},
-                              {"DT_Alliance", DT_Alliance}, {"DT_Trade", DT_Trade}, {"DT_Peace", DT_Peace},
-                              {"DT_War", DT_War}, {"DT_Request", DT_Request}, {"DT_Appease", DT_Appease},
-                              {"DT_Accept", DT_Accept}, {"DT_Reject", DT_Reject}, {"DT_Count", DT_Count}});
-    registerEnum<DiploMood>(engine, "DiploMood",
-                            {{"DM_Neutral", DM_Neutral}, {"DM_Angry", DM_Angry}, {"DM_Happy", DM_Happy},
-                             {"DM_Demanding", DM_Demanding}, {"DM_Begging", DM_Begging}});
-    registerEnum<DiploAttitude>(engine, "DiploAttitude",
-                                {{"DA_Neutral", DA_Neutral},
-                                 {"DA_Passive", DA_Passive},
-                                 {"DA_Aggressive", DA_Aggressive}});
+    empscript::enumeration<DiploTopic>(
+        engine, "DiploTopic",
+        {{"DT_Greetings", DT_Greetings}, {"DT_Demand", DT_Demand}, {"DT_Treaty", DT_Treaty},
+         {"DT_Alliance", DT_Alliance}, {"DT_Trade", DT_Trade}, {"DT_Peace", DT_Peace}, {"DT_War", DT_War},
+         {"DT_Request", DT_Request}, {"DT_Appease", DT_Appease}, {"DT_Accept", DT_Accept}, {"DT_Reject", DT_Reject},
+         {"DT_Count", DT_Count}});
+    empscript::enumeration<DiploMood>(engine, "DiploMood",
+                                      {{"DM_Neutral", DM_Neutral}, {"DM_Angry", DM_Angry}, {"DM_Happy", DM_Happy},
+                                       {"DM_Demanding", DM_Demanding}, {"DM_Begging", DM_Begging}});
+    empscript::enumeration<DiploAttitude>(
+        engine, "DiploAttitude",
+        {{"DA_Neutral", DA_Neutral}, {"DA_Passive", DA_Passive}, {"DA_Aggressive", DA_Aggressive}});
 }
 
 // Scripts only borrow messages: the receiver's inbox owns them.
 void registerDiploMsg(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("DiploMsg", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    registerMethods(engine, "DiploMsg",
-                    {
-                        {"DiploTopic getTopic()", asMETHOD(diplomacyMessage, getTopic), asCALL_THISCALL},
-                        {"void setResponse(bool)", asMETHOD(diplomacyMessage, setResponse), asCALL_THISCALL},
-                        {"void finish()", asMETHOD(diplomacyMessage, finish), asCALL_THISCALL},
-                    });
+    empscript::methods(engine, "DiploMsg",
+                       {
+                           {"DiploTopic getTopic()", asMETHOD(diplomacyMessage, getTopic), asCALL_THISCALL},
+                           {"void setResponse(bool)", asMETHOD(diplomacyMessage, setResponse), asCALL_THISCALL},
+                           {"void finish()", asMETHOD(diplomacyMessage, finish), asCALL_THISCALL},
+                       });
 }
 
 ScriptString* traitId(const ITrait* trait) { return new ScriptString(trait->id); }
@@ -75,13 +52,13 @@ ScriptString* traitFlavor(const ITrait* trait) { return new ScriptString(trait->
 void registerTrait(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("Trait", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    registerMethods(engine, "Trait",
-                    {
-                        {"string@ get_id() const", asFUNCTION(traitId), asCALL_CDECL_OBJFIRST},
-                        {"string@ getName() const", asFUNCTION(traitName), asCALL_CDECL_OBJFIRST},
-                        {"string@ getDescription() const", asFUNCTION(traitDescription), asCALL_CDECL_OBJFIRST},
-                        {"string@ getFlavor() const", asFUNCTION(traitFlavor), asCALL_CDECL_OBJFIRST},
-                    });
+    empscript::methods(engine, "Trait",
+                       {
+                           {"string@ get_id() const", asFUNCTION(traitId)},
+                           {"string@ getName() const", asFUNCTION(traitName)},
+                           {"string@ getDescription() const", asFUNCTION(traitDescription)},
+                           {"string@ getFlavor() const", asFUNCTION(traitFlavor)},
+                       });
 }
 
 // The AI is made in the server engine, also when a client script asks.
@@ -127,32 +104,21 @@ bool setAllied(const empire* e, empire* other, bool allied)
 
 void registerEmpireDiplomacy(asIScriptEngine* engine, bool server)
 {
-    registerMethods(engine, "Empire",
-                    {
-                        {"void regScriptData(const string &in, const string &in)", asFUNCTION(regScriptData),
-                         asCALL_CDECL_OBJFIRST},
-                        {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude) const",
-                         asFUNCTION(sendMessagePlain), asCALL_CDECL_OBJFIRST},
-                        {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude, string@+) const",
-                         asFUNCTION(sendMessageWithText), asCALL_CDECL_OBJFIRST},
-                    });
+    empscript::methods(engine, "Empire",
+                       {
+                           {"void regScriptData(const string &in, const string &in)", asFUNCTION(regScriptData)},
+                           {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude) const",
+                            asFUNCTION(sendMessagePlain)},
+                           {"void sendMessage(const Empire@, DiploTopic, DiploMood, DiploAttitude, string@+) const",
+                            asFUNCTION(sendMessageWithText)},
+                       });
     if (!server)
         return;
-    registerMethods(engine, "Empire",
-                    {
-                        {"bool setAllied(Empire@, bool) const", asFUNCTION(setAllied), asCALL_CDECL_OBJFIRST},
-                        {"bool setEnemy(Empire@, bool) const", asFUNCTION(setEnemy), asCALL_CDECL_OBJFIRST},
-                    });
-}
-
-void grabShared(const TreatyShared* shared) { shared->grab(); }
-void dropShared(const TreatyShared* shared) { shared->drop(); }
-
-void declareSharedType(asIScriptEngine* engine, const char* type)
-{
-    engine->RegisterObjectType(type, 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour(type, asBEHAVE_ADDREF, "void f()", asFUNCTION(grabShared), asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectBehaviour(type, asBEHAVE_RELEASE, "void f()", asFUNCTION(dropShared), asCALL_CDECL_OBJFIRST);
+    empscript::methods(engine, "Empire",
+                       {
+                           {"bool setAllied(Empire@, bool) const", asFUNCTION(setAllied)},
+                           {"bool setEnemy(Empire@, bool) const", asFUNCTION(setEnemy)},
+                       });
 }
 
 } // namespace
@@ -163,21 +129,4 @@ void registerDiplomacyTypes(asIScriptEngine* engine, bool server)
     registerDiploMsg(engine);
     registerTrait(engine);
     registerEmpireDiplomacy(engine, server);
-}
-
-void registerTreatyTypes(bool declareOnly)
-{
-    // Only server scripts implement clause hooks, so only they know ClauseState.
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
-        if (!engine)
-            continue;
-        if (declareOnly) {
-            declareSharedType(engine, "Treaty");
-            declareSharedType(engine, "Clause");
-        } else if (engine == serverEngine) {
-            registerEnum<ClauseState>(engine, "ClauseState",
-                                      {{"CS_NOCHANGE", CS_NOCHANGE}, {"CS_ENDED", CS_ENDED}, {"CS_FAILED", CS_FAILED},
-                                       {"CS_CLAUSE_ENDED", CS_CLAUSE_ENDED}});
-        }
-    }
 }

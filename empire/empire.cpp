@@ -9,6 +9,7 @@
 #include "empire/empire_jobs.h"
 #include "empire/empire_pools.h"
 #include "empire/empire_registry.h"
+#include "empire/fleet_link.h"
 #include "empire/research/research_web.h"
 
 empire::empire()
@@ -33,6 +34,8 @@ empire::empire(PlaceholderTag) : ID(noEmpireID), name(L"INVALID"), valid(false)
 empire::~empire()
 {
     releaseAI();
+    for (auto& [fleetName, fleet] : fleets)
+        fleetLink->drop(fleet);
     for (ITreaty* treaty : treaties)
         treaty->drop();
     for (auto& [other, treaty] : proposals)

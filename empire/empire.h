@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "empire/alter_hook.h"
@@ -22,6 +21,7 @@ class generic_object;
 class solarSystem;
 class ITrait;
 class ITreaty;
+class FleetAI;
 class empJob;
 class SaveFileWriter;
 class SaveFileReader;
@@ -79,6 +79,13 @@ struct Emperor {
     const std::wstring& getName() const { return name; }
 };
 
+// What an empire has in a system and what the others have there (script value type `SysPresence`): unit counts
+// and strengths, by how the empire stands with their owners.
+struct SysPresence {
+    float us = 0, allies = 0, neutrals = 0, enemies = 0;
+    float usStr = 0, alliesStr = 0, neutralsStr = 0, enemiesStr = 0;
+};
+
 // Stat operation codes.
 enum StatOp : int { statSet = 0, statAdd, statSubtract, statMultiply, statDivide, statMax, statMin };
 
@@ -97,6 +104,7 @@ public:
     };
     // A message log entry.
     struct Message {
+        uint32_t number; // from messageCounter
         std::wstring text;
         std::string category;
         int priority;
@@ -216,6 +224,10 @@ public:
     // Category "misc", priority 0, now.
     void addMiscMessage(const std::wstring& text) { addMessage(text, "misc", 0, -1); }
     std::vector<Message> getMessages() const;
+    // The log itself, oldest first, for walks that hold lockMessages (an entry may go by the next hold).
+    const std::vector<Message>& messageLogHeld() const { return messageLog; }
+    // The owned objects in address order, for walks that hold lockObjects.
+    const std::set<generic_object*>& ownedObjectsHeld() const { return objects; }
     // An enemy strength below 0.001 removes the entry.
     void setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
     bool getDefenseNeed(solarSystem* system, DefenseNeed& out) const;
@@ -266,6 +278,23 @@ public:
     // The update's treaty step: ticks the treaties this empire offered, drops ended ones and settles answered
     // proposals.
     void updateTreaties(double seconds);
+
+    // --- Fleets (lockFleets), each listed by name with one reference.
+    // Names the fleet "#Fleet" (translated) followed by the next fleet number and lists it under that name; a fleet
+    // listed under that name before is let go.
+    void addFleet(FleetAI* fleet);
+    // A new fleet led by one of this empire's ships (a ship whose handler is a unit's), listed here; null when the
+    // object is not such a ship, or on a network client, which makes no fleets. No reference for the caller.
+    FleetAI* createFleet(generic_object* commander);
+    // Lets go of the entry that holds the fleet; nothing when none does.
+    void removeFleet(FleetAI* fleet);
+    // Lists the fleet under a new name (the fleet's own name follows), letting go of any other fleet listed there.
+    void renameFleet(FleetAI* fleet, const std::wstring& newName);
+    // The fleet of the n-th entry in name order, or null; no reference added.
+    FleetAI* getFleet(unsigned index) const;
+    FleetAI* findFleet(const std::wstring& fleetName) const;
+    unsigned getFleetCount() const;
+    bool listsFleet(const FleetAI* fleet) const;
 
     // --- Racial traits: added and removed with their hooks; a host tells every client (message 136). False when
     // the empire already has (or lacks) the trait or no trait has that id.
@@ -327,10 +356,13 @@ public:
     // empire, whichever side offered it. One reference each.
     std::vector<ITreaty*> treaties;
     std::map<const empire*, ITreaty*, ByEmpireID> proposals;
-    // Delivered messages, oldest first; only the updating thread touches them (the delivery job and the update).
+    // Delivered messages, oldest first. Only the updating thread changes the list (the delivery job and the update),
+    // holding lockTreaties for writing while it does, so that scripts' treaty lists on other threads may read it
+    // under that lock.
     std::deque<std::unique_ptr<diplomacyMessage>> diplomaticInbox;
     // lockFleets.
     uint32_t fleetCounter = 0;
+    std::map<std::wstring, FleetAI*> fleets; // one reference each
     // lockDesigns.
     double lastDesignUpdate = 0;
     float lastHullChange = 0;
@@ -359,7 +391,7 @@ private:
     std::vector<std::unique_ptr<EmpireStat>> stats;      // lockStats, in name order
     NamedRegistry<float> settings;                       // lockSettings, kept sorted on insertion
     std::deque<std::unique_ptr<empJob>> jobs;            // lockJobs, oldest first
-    std::unordered_set<generic_object*> objects;         // lockObjects; no references: objects leave before they go
+    std::set<generic_object*> objects;                   // lockObjects; no references: objects leave before they go
     std::vector<Message> messageLog;                     // lockMessages
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
 };

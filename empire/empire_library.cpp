@@ -18,17 +18,20 @@ void researchTypes(bool declareOnly)
 
 } // namespace
 
-// Treaties register on both engines themselves, and research per engine, each in two passes: names, then members.
+// Treaties and achievements register on both engines themselves, and research per engine, each in two passes:
+// names, then members. Achievement members come last, after any library that brings the texture type.
 void addEmpireScriptRegistrars()
 {
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerTreatyTypes(true); });
     addScriptRegistrar(ScriptPhase::typeNames, [] { researchTypes(true); });
+    addScriptRegistrar(ScriptPhase::typeNames, [] { registerAchievementTypes(true); });
     addEngineRegistrar(ScriptPhase::baseTypes, registerEmpireType);
     addScriptRegistrar(ScriptPhase::baseTypes, [] { registerTreatyTypes(false); });
     addEngineRegistrar(ScriptPhase::baseTypes, registerTreatyListType);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerEmpireObjectsType);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerFleetType);
     addScriptRegistrar(ScriptPhase::members, [] { researchTypes(false); });
+    addScriptRegistrar(ScriptPhase::members, [] { registerAchievementTypes(false); });
 }
 
 void registerEmpireLibrary()

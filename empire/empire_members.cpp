@@ -28,7 +28,7 @@ void empire::addMessage(const std::wstring& text, const std::string& category, i
         return; // only players read their log
     RWLockGuard hold(memberLock(lockMessages), true);
     const double now = currentGameTime();
-    messageLog.push_back({text, category, priority, time < 0 ? now : time});
+    messageLog.push_back({messageCounter, text, category, priority, time < 0 ? now : time});
     lastMessage = now;
     ++messageCounter;
 }

@@ -3,6 +3,7 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/data_discovery.h"
+#include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
@@ -12,9 +13,31 @@
 #include "empire/resources.h"
 #include "empire/traits.h"
 #include "empire/universe_empire_link.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+#include "foundation/xml_files.h"
 #include "script/rule_settings.h"
+#include "universe/network_link.h"
 
 namespace {
+
+// The tutorials keep one progress file for every user folder; everything else keeps it in the user's folder.
+std::string achievementProgressPath()
+{
+    return activeModName == "Tutorials" ? perUserRoot() + "achievements" : userFolders.user + "achievements";
+}
+
+// The definitions, then what this user has reached of them. A network game awards nothing.
+void loadSessionAchievements()
+{
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(resolveDataPath("Game Data/achievements.xml"));
+    loadAchievements(reader);
+    if (reader)
+        reader->drop();
+    setAchievementProgressPath(achievementProgressPath());
+    loadAchievementProgress();
+    canAchieve = !networkLink->isClient() && !networkLink->isServer();
+}
 
 class SessionEmpires : public ISessionEmpires {
 public:
@@ -24,6 +47,7 @@ public:
         clearTraits();
         loadTraitsFile(resolveDataPath("Game Data/traits.xml"));
         setBlockadeRatio(ruleSettings.blockadeRatio);
+        loadSessionAchievements();
     }
 
     void createEmpires() override

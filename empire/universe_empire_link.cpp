@@ -4,11 +4,14 @@
 #include <atomic>
 #include <string_view>
 
+#include "empire/achievements.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/resources.h"
 #include "foundation/text_convert.h"
 #include "universe/empire_link.h"
+#include "universe/hulled.h"
+#include "universe/object_flags.h"
 
 namespace {
 std::atomic<float> sessionBlockadeRatio{2.0f};
@@ -72,6 +75,37 @@ public:
     const cargoData* findResource(const std::wstring& name) const override { return getResourceDescriptor(name); }
     bool canBeCargo(const cargoData* resource) const override { return resource && resource->canBeCargo; }
     float recyclePct(const cargoData* resource) const override { return resource ? resource->recycle : 0.f; }
+
+    // The universe's own achievements count only for the local player, outside network games.
+    void onPlanetReparented(generic_object* planet) override
+    {
+        if (canAchieve && isLocalPlayers(planet))
+            achieve(planetEngineAchievement.load());
+    }
+
+    void onObjectDocked(generic_object* carrier, generic_object* object) override
+    {
+        if (!canAchieve || !isLocalPlayers(carrier) || carrier->getKind() != kindHulled ||
+            object->getKind() != kindHulled)
+            return;
+        const auto* outer = static_cast<const objHulled*>(carrier);
+        const auto* inner = static_cast<const objHulled*>(object);
+        if (outer->getHull() && outer->getHull() == inner->getHull())
+            achieve(carrierParadoxAchievement.load());
+    }
+
+    void onStarDestroyed(generic_object*) override
+    {
+        if (canAchieve)
+            achieve(destStarAchievement.load());
+    }
+
+private:
+    static bool isLocalPlayers(const generic_object* object)
+    {
+        const empire* player = getPlayerEmpire();
+        return player && object && object->getOwner() == player;
+    }
 };
 } // namespace
 

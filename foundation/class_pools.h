@@ -1,5 +1,6 @@
-// The pooled classes of the game: one block pool chain and one lock per class, and the allocation contract.
+// The pooled classes of the game: one block pool chain per class with per-thread caches, and the allocation contract.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -29,25 +30,52 @@ enum class PoolKind {
     count
 };
 
-// A class's chain and the lock that serialises it. The block size is the class's size, which this library cannot
-// know: the first allocation fixes it (every call of one class passes the same size) and makes the first pool.
+// A class's chain and the lock that serialises it, with a small cache of blocks in every thread: most allocations
+// and releases take a block from or give it to the calling thread's cache without any lock; the class lock is taken
+// only to refill an empty cache or to return half of a full one, a batch of blocks at a time. A thread's cache goes
+// back to the chain when the thread ends. The block size is the class's size, which this library cannot know: the
+// first allocation fixes it (every call of one class passes the same size) and makes the first pool.
 class ClassPool {
 public:
-    ClassPool(unsigned short blockCount, bool growth) : blockCount(blockCount), growth(growth) {}
+    ClassPool(unsigned short blockCount, bool growth, unsigned slot)
+        : blockCount(blockCount), growth(growth), slot(slot)
+    {
+    }
 
-    // Under the class lock: a block of the chain when `size` equals `blockSize`, else (a larger derived class)
-    // `size` bytes of the general heap.
+    // A block of the class size (`blockSize`) from the thread's cache, or `size` bytes of the general heap for a
+    // larger derived class.
     void* allocate(std::size_t size, int blockSize);
-    // Under the class lock: back to the pool that holds the block, or to the general heap.
-    void release(void* block);
+    // `size` is the size the block was allocated with: blocks of the class size go to the thread's cache, others
+    // back to the general heap.
+    void release(void* block, std::size_t size);
 
     // The chain's length so far (0 before the first allocation).
     int chainLength();
+    // Returns the calling thread's cached blocks of this class to the chain.
+    void flushThreadCache();
+
+    // How many blocks a thread keeps at most (enough for a thread that makes and frees a thousand objects at a
+    // time to stay within its cache), and how many a refill brings.
+    static constexpr unsigned cacheCapacity = 1024;
+    static constexpr unsigned refillCount = 256;
+
+    // Made on the thread's first use of the class.
+    struct Cache {
+        std::unique_ptr<void*[]> blocks;
+        unsigned count = 0;
+    };
+    // Under the class lock: fills an empty cache / returns the cache's blocks above `keep`.
+    void refill(Cache& cache, int blockSize);
+    void drain(Cache& cache, unsigned keep);
 
 private:
+    void ensureChain(int blockSize);
+
     Mutex lock;
     const unsigned short blockCount;
     const bool growth;
+    const unsigned slot; // the class's place in each thread's caches
+    std::atomic<int> size{0}; // the block size, once the first allocation has fixed it
     std::unique_ptr<BlockPool> first;
 };
 
@@ -64,5 +92,6 @@ public:
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pool blocks have the heap's alignment");
         return classPool(Kind).allocate(size, int(sizeof(T)));
     }
-    static void operator delete(void* block) { classPool(Kind).release(block); }
+    // Sized: a larger derived class that inherits this comes back with its own size and goes to the heap.
+    static void operator delete(void* block, std::size_t size) { classPool(Kind).release(block, size); }
 };

@@ -5,6 +5,7 @@
 #include <irrlicht/vector3d.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orders/object_ai.h"
@@ -54,6 +55,10 @@ public:
     void disband();
 
     std::vector<generic_object*> members; // no references: members leave before they go
+    // Set by the owner's fleet list (its key) and the fleet's maker; read by scripts and the interface.
+    std::wstring name;
+    int id = -1;
+    bool stayInFormation = true;
     irr::core::vector3df facing{1, 0, 0}; // unit direction of travel
     irr::core::vector3df lastDestination;
 

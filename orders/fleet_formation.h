@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "empire/fleet_link.h"
+
 class generic_object;
 class FleetAI;
 
-// Script enum "FleetFormation".
-enum FleetFormation : int { FF_Wall = 0, FF_Box = 1, FF_Escort = 2, FF_Wedge = 3 };
 
 // Owned by its fleet. The fleet tick tells it the member count and the largest radius; each member's handler asks
 // it, at most every 250 ms, to place that member.

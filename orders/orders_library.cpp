@@ -1,6 +1,7 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
+#include "orders/internal/empire_fleet_link.h"
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
@@ -10,6 +11,7 @@
 void registerOrdersLibrary()
 {
     installUniverseOrderLink();
+    installEmpireFleetLink();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);

@@ -52,7 +52,9 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
     engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
     engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
-    engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+    // The JIT instructions are markers for a compiler of generated code; without one the interpreter only steps
+    // over them, which costs every loop iteration.
+    engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, jit ? 1 : 0);
     // Registered and script-declared get_/set_ functions are property accessors without the 'property' keyword,
     // so natives and content scripts declare accessors by their names alone.
     engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);

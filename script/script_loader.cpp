@@ -108,16 +108,17 @@ void loadRuleData(LoaderFlags& flags)
     ScriptEmpireLink& empires = *scriptEmpireLink;
     ScriptDesignLink& designs = *scriptDesignLink;
     mergeRuleSettings();
-    empires.loadClauses(resolveDataPath("Game Data/treaties.xml"));
     registerFormulaFunctions();
-    empires.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
-    logInfo("Note: Diplomacy strings will still have gaps - fillDiplomacyStringGaps() not implemented\n");
+    // Each kind refers to the kinds before it by name: effects, technologies, effectors, subsystems.
     loadDataFiles(lists.effectFiles, [&](const std::string& path) { designs.loadEffectsFile(path); });
     // Technologies, effectors and subsystems refer to the graphics resources that the session loads meanwhile.
     waitForResources(flags);
     loadDataFiles(lists.technologyFiles, [&](const std::string& path) { empires.loadTechnologies(path); });
     loadDataFiles(lists.effectorFiles, [&](const std::string& path) { designs.loadEffectorsFile(path); });
     loadDataFiles(lists.subSystemFiles, [&](const std::string& path) { designs.loadSubSystemsFile(path); });
+    empires.loadClauses(resolveDataPath("Game Data/treaties.xml"));
+    empires.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
+    logInfo("Note: Diplomacy strings will still have gaps - fillDiplomacyStringGaps() not implemented\n");
 }
 
 void runStages(LoaderFlags& flags)

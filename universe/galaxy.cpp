@@ -8,6 +8,8 @@
 #include "app/session_state.h"
 #include "foundation/thread_data.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/internal/child_snapshot.h"
+#include "universe/internal/processing_schedule.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
@@ -16,6 +18,8 @@ GalaxyEnvironmentHook galaxyEnvironmentHook = nullptr;
 objGalaxy::objGalaxy(unsigned uid) : solarSystem(uid) { name = L"Galaxy"; }
 
 objGalaxy::~objGalaxy() = default;
+
+void objGalaxy::setSchedule(std::unique_ptr<ProcessingSchedule> s) { schedule = std::move(s); }
 
 irr::core::vector3df& objGalaxy::toAbsolute(irr::core::vector3df& out, const irr::core::vector3df& relative) const
 {
@@ -26,106 +30,154 @@ irr::core::vector3df& objGalaxy::toAbsolute(irr::core::vector3df& out, const irr
 int objGalaxy::getKind() const { return kindGalaxy; }
 void objGalaxy::setParent(generic_object*) {}
 
+// A new system takes the place of the first deep-space object, which moves to the end: the systems stay at the
+// head of the children in creation order, and nothing shifts.
+void objGalaxy::addSystemChild(solarSystem* system)
+{
+    const unsigned at = unsigned(systems.size());
+    if (at < children.size())
+        appendChild(children[at]);
+    else
+        children.push_back(nullptr);
+    children[at] = system;
+    system->childIndex = at;
+    systems.push_back(system);
+}
+
+// The caller holds the galaxy's lock (setParent takes it for the new parent).
 void objGalaxy::addChild(generic_object* child)
 {
     child->addRef();
     if (child->getKind() == kindSystem) {
-        children.insert(children.begin() + long(systems.size()), child);
-        systems.push_back(static_cast<solarSystem*>(child));
-    } else {
-        children.push_back(child);
+        addSystemChild(static_cast<solarSystem*>(child));
+        return;
     }
+    appendChild(child);
+    DeepSpaceCell& cell = space.cellAt(child->position);
+    child->cellMembership.cell.store(&cell, std::memory_order_release);
+    cell.addArrival(child);
+}
+
+// Rare (a system destroyed): the systems keep their order, so the children behind it move up. A system added twice
+// (addChild before its own setParent) is in the list twice with one index: the other entry is searched for, so that
+// each removal takes one entry and emptying the galaxy ends.
+void objGalaxy::removeSystemChild(solarSystem* system)
+{
+    unsigned index = system->childIndex;
+    if (index >= systems.size() || systems[index] != system)
+        index = unsigned(std::find(systems.begin(), systems.end(), system) - systems.begin());
+    if (index >= systems.size())
+        return;
+    // Both trees hold the system without a reference: it leaves them before it can go away.
+    systemOctTree.remove({system, system->position, system->radius});
+    systemQuadTree.removeAt(system->position, system->radius, system);
+    systems.erase(systems.begin() + index);
+    children.erase(children.begin() + index);
+    for (unsigned i = index; i < children.size(); ++i)
+        children[i]->childIndex = i;
+    if (!isGalaxyTearingDown())
+        space.rebuildArrivals(systems);
+    releaseObject(system);
+}
+
+// The object leaves its cell first, under the cell's lock (which a caller that changes the object already holds),
+// then the children array under the galaxy's; the two are never held together.
+void objGalaxy::removeDeepSpaceChild(generic_object* child)
+{
+    for (;;) {
+        DeepSpaceCell* cell = child->getDeepSpaceCell();
+        lockSystem(cell, false);
+        if (child->getDeepSpaceCell() == cell) {
+            if (cell)
+                cell->remove(child);
+            unlockSystem(cell);
+            break;
+        }
+        unlockSystem(cell);
+    }
+    lockSystem(this, false);
+    const unsigned at = child->childIndex;
+    const bool ours = at >= systems.size() && at < children.size() && children[at] == child;
+    if (ours)
+        detachChildAt(at);
+    unlockSystem(this);
+    if (ours)
+        releaseObject(child);
 }
 
 void objGalaxy::removeChild(generic_object* child)
 {
     if (child->getKind() == kindSystem) {
-        auto at = std::find(systems.begin(), systems.end(), child);
-        if (at == systems.end())
-            return;
-        const long index = at - systems.begin();
-        // Both trees hold the system without a reference: it leaves them before it can go away.
-        systemOctTree.remove({child, child->position, child->radius});
-        systemQuadTree.removeAt(child->position, child->radius, child);
-        systems.erase(at);
-        children.erase(children.begin() + index);
+        lockSystem(this, false);
+        removeSystemChild(static_cast<solarSystem*>(child));
+        unlockSystem(this);
     } else {
-        auto deepSpace = children.begin() + long(systems.size());
-        auto at = std::find(deepSpace, children.end(), child);
-        if (at == children.end())
-            return;
-        children.erase(at);
+        removeDeepSpaceChild(child);
     }
-    releaseObject(child);
 }
 
 namespace {
-// Collects what a quad query finds.
-class resultsToArray : public qtResultCallback<generic_object> {
+// Keeps the last system a quad query reports (the one an arriving object enters).
+class lastSystemFound : public qtResultCallback<generic_object> {
 public:
-    void receive(generic_object* object) override { found.push_back(object); }
-    std::vector<generic_object*> found;
+    void receive(generic_object* object) override { found = object; }
+    generic_object* found = nullptr;
 };
 } // namespace
 
 bool objGalaxy::releaseChild(generic_object* child)
 {
-    resultsToArray results;
+    lastSystemFound result;
     const irr::core::vector3df at = child->position;
-    systemQuadTree.query({at, at.X, at.Z, child->radius, &results});
-    if (results.found.empty())
+    lockSystem(this, false); // the tree changes when systems come or go
+    systemQuadTree.query({at, at.X, at.Z, child->radius, &result});
+    unlockSystem(this);
+    if (!result.found)
         return false;
-    child->setParent(results.found.back());
+    child->setParent(result.found);
     return true;
 }
 
-// A deep-space object that flies freely may have entered a system; one told to reparent is offered once.
-void objGalaxy::offerToSystems(generic_object* child)
+void objGalaxy::renewSystemLinks()
 {
-    if (!child->isValid() || child->getParent() != this || child->getKind() == kindSystem)
+    if (networkLink->isClient())
         return;
-    if (isMovingFreely(child)) {
-        releaseChild(child);
-    } else if (child->getFlag(objForceReparent)) {
-        releaseChild(child);
-        child->setFlag(objForceReparent, false);
+    SystemLockHandOver handOver(*this, 50);
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->renewNeighbourLinks();
+        handOver.afterObject(i + 1 < systems.size());
     }
 }
 
-void objGalaxy::tickWithoutWorkers(float step)
+// Without workers the galaxy ticks the systems itself, in order, before deep space.
+void objGalaxy::tickSystemsInline(float step)
 {
     const bool client = networkLink->isClient();
-    const HeldObjects order(children);
-    for (generic_object* child : order.get()) {
-        if (child->getParent() != this)
+    ChildSnapshot order;
+    order.reserve(systems.size());
+    for (solarSystem* system : systems)
+        order.add(system);
+    order.hold();
+    for (size_t i = 0; i < order.size(); ++i) {
+        generic_object* system = order[i];
+        if (system->getParent() != this)
             continue;
-        child->tick(step);
-        if (child->getKind() == kindSystem && !client)
-            child->renewNeighbourLinks();
-        offerToSystems(child);
+        system->tick(step);
+        if (!client)
+            system->renewNeighbourLinks();
     }
 }
 
 void objGalaxy::tickDeepSpace(float step)
 {
-    const bool client = networkLink->isClient();
-    MutexLock hold(SystemLockable::lock);
-    const HeldObjects order(children);
-    const std::vector<generic_object*>& list = order.get();
-    SystemLockHandOver handOver(*this, 50);
-    for (size_t i = 0; i < list.size(); ++i) {
-        generic_object* child = list[i];
-        if (child->getParent() == this) {
-            if (child->getKind() == kindSystem) {
-                if (!client)
-                    child->renewNeighbourLinks(); // the workers tick the systems themselves
-            } else {
-                child->tick(step);
-                offerToSystems(child);
-            }
-        }
-        handOver.afterObject(i + 1 < list.size());
-    }
+    space.collectBusyCells(roundCells);
+    const unsigned round = ++space.nextRound;
+    ProcessingSchedule* helpers = schedule.get();
+    space.round.run(*this, roundCells, step, round, [helpers] {
+        if (helpers)
+            helpers->wakeAll();
+    });
+    roundCells.clear();
 }
 
 void objGalaxy::tick(float)
@@ -139,10 +191,15 @@ void objGalaxy::tick(float)
         // Marked running either way: without workers this tick ticks the systems, and a pause must wait for it.
         if (beginGalaxyTick()) {
             time = now;
-            if (workers.empty())
-                tickWithoutWorkers(step);
-            else
-                tickDeepSpace(step);
+            if (workers.empty()) {
+                tickSystemsInline(step);
+            } else {
+                MutexLock hold(SystemLockable::lock);
+                renewSystemLinks(); // the workers tick the systems themselves
+            }
+            tickDeepSpace(step);
+            if (schedule)
+                schedule->wakeIfPassDue();
             endGalaxyTick();
         }
     }
@@ -161,10 +218,16 @@ void objGalaxy::stopWorkers()
         worker->lock.unlock();
         for (solarSystem* system : released)
             releaseObject(system);
+    }
+    if (schedule)
+        schedule->wakeAll();
+    for (const std::unique_ptr<ThreadInfo>& worker : workers) {
         while (!worker->finished.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         worker->handle().join();
     }
+    if (schedule)
+        schedule->abandonPass(); // a pass the workers left unfinished still holds its systems
 }
 
 void objGalaxy::kill(bool silent)

@@ -6,6 +6,7 @@
 
 #include "foundation/oct_tree.h"
 #include "foundation/quad_tree.h"
+#include "universe/deep_space.h"
 #include "universe/solar_system.h"
 #include "universe/system_processing.h"
 
@@ -23,8 +24,9 @@ using GalaxyEnvironmentHook = void (*)(const irr::core::vector3df& minCorner, co
 extern GalaxyEnvironmentHook galaxyEnvironmentHook;
 
 // Script type `Galaxy`, kind 6; itself a system (lock, stats, tags, effects) whose frame is absolute. Its
-// children are the systems, first and in creation order, then the objects in deep space. Deep-space objects are
-// guarded by the galaxy's own system lock. One galaxy per session.
+// children are the systems, first and in creation order, then the objects in deep space. The galaxy's own system
+// lock guards its children array, its systems and their trees, and its statistics; each deep-space object is guarded
+// and ticked by the deep-space cell it lies in (see deep_space.h). One galaxy per session.
 class objGalaxy : public solarSystem {
 public:
     explicit objGalaxy(unsigned uid = 0);
@@ -37,6 +39,9 @@ public:
     bool releaseChild(generic_object* child) override;
     void addChild(generic_object* child) override;
     void removeChild(generic_object* child) override;
+    // Renews the systems' neighbour links, then ticks every deep-space object once with the step since the
+    // galaxy's last tick, cell by cell, on this thread and on any processing thread that is free (without workers
+    // it ticks the systems first, in order). Returns when the whole of deep space is done.
     void tick(float dt) override;
     // Stops the workers first (resuming them when paused), then destroys every child.
     void kill(bool silent) override;
@@ -55,19 +60,33 @@ public:
     solarSystem* createSystem(const std::function<solarSystem*(objGalaxy&)>& make);
 
     std::vector<std::unique_ptr<ThreadInfo>>& getWorkers() { return workers; }
+    // The workers' shared queue; null until processing starts.
+    ProcessingSchedule* getSchedule() const { return schedule.get(); }
+    void setSchedule(std::unique_ptr<ProcessingSchedule> s);
+    DeepSpace& deepSpace() { return space; }
+    const DeepSpace& deepSpace() const { return space; }
+    // The systems at the head of the children array (the siblings of a system's neighbour links). Under the
+    // galaxy's lock.
+    std::span<generic_object* const> systemChildren() const { return {children.data(), systems.size()}; }
     const quad_tree<generic_object>& getQuadTree() const { return systemQuadTree; }
     const OctTree<generic_object>& getOctTree() const { return systemOctTree; }
 
 private:
-    void tickWithoutWorkers(float step);
+    void tickSystemsInline(float step);
+    void renewSystemLinks();
     void tickDeepSpace(float step);
-    void offerToSystems(generic_object* child);
     void stopWorkers();
     void separateSystems();
     void enterTrees(solarSystem* system);
+    void addSystemChild(solarSystem* system);
+    void removeSystemChild(solarSystem* system);
+    void removeDeepSpaceChild(generic_object* child);
 
     std::vector<solarSystem*> systems; // no references of their own: the children array holds them
     std::vector<std::unique_ptr<ThreadInfo>> workers;
+    std::unique_ptr<ProcessingSchedule> schedule;
+    DeepSpace space;
+    std::vector<DeepSpaceCell*> roundCells; // the galaxy thread's list of busy cells, kept between ticks
     OctTree<generic_object> systemOctTree;
     quad_tree<generic_object> systemQuadTree;
 };

@@ -116,6 +116,7 @@ void objGalaxy::finishSetup(bool separate)
                       std::max(maxCorner.Z, at.Z + r));
     }
     systemOctTree.prune();
+    space.rebuildArrivals(systems);
     if (galaxyEnvironmentHook)
         galaxyEnvironmentHook(minCorner, maxCorner);
 }
@@ -148,6 +149,7 @@ solarSystem* objGalaxy::createSystem(const std::function<solarSystem*(objGalaxy&
     solarSystem* system = make(*this);
     if (system) {
         enterTrees(system);
+        space.rebuildArrivals(systems);
         if (!workers.empty()) {
             ThreadInfo& worker = *workers[mtNext() % workers.size()];
             MutexLock hold(worker.lock);

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "universe/internal/link_holders.h"
+
 #include "app/session_state.h"
 #include "foundation/common_strings.h"
+#include "universe/deep_space.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
@@ -18,8 +21,9 @@ generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::un
 {
     // Each empty link holds a reference on the object itself: links are only ever exchanged, so every object
     // always has exactly three link references held on it somewhere.
-    for (generic_object*& link : neighbours) {
-        link = this;
+    for (int i = 0; i < 3; ++i) {
+        neighbours[i] = this;
+        linkHolders[i] = linkHolderKey(this, i);
         addRef();
     }
     registerObject(uid, this);
@@ -38,9 +42,13 @@ generic_object::~generic_object()
         releaseObject(rally);
     for (constructible* item : buildQueue)
         orderLink->deleteItem(item);
-    for (generic_object* link : neighbours)
-        if (link && link != this)
+    for (int i = 0; i < 3; ++i) {
+        generic_object* link = neighbours[i];
+        if (link && link != this) {
+            link->dropLinkHolder(linkHolderKey(this, i));
             releaseObject(link);
+        }
+    }
     for (generic_object* child : children)
         releaseObject(child);
     if (collisionPartner)
@@ -54,6 +62,21 @@ generic_object::~generic_object()
 }
 
 void generic_object::deleteObject() { delete this; }
+
+void generic_object::prefetchObject() const
+{
+    const char* at = reinterpret_cast<const char*>(this);
+    for (std::size_t offset = 0; offset < sizeof(generic_object); offset += 64)
+        __builtin_prefetch(at + offset, 1);
+}
+
+void generic_object::prefetchMover() const
+{
+    if (const MoveHandler* m = mover.get()) {
+        __builtin_prefetch(m, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(m) + 64, 1);
+    }
+}
 
 void generic_object::saveOwnPart(SaveFileWriter& out) const {}
 void generic_object::setBaseMass(double mass) { baseMass = mass; }
@@ -224,9 +247,26 @@ generic_object* getEnclosingSystem(const generic_object* object)
     return nullptr;
 }
 
+// As getEnclosingSystem, except that deep space is guarded by cells: an object whose chain reaches the galaxy
+// through a deep-space object is locked by that object's cell.
 SystemLockable* generic_object::enclosingSystem() const
 {
-    return static_cast<solarSystem*>(getEnclosingSystem(this));
+    const generic_object* outer = this;
+    while (const generic_object* carrier = outer->getContainer())
+        outer = carrier;
+    const generic_object* below = nullptr;
+    for (const generic_object* at = outer; at; below = at, at = at->getParent()) {
+        const int kind = at->getKind();
+        if (kind == kindSystem)
+            return static_cast<solarSystem*>(const_cast<generic_object*>(at));
+        if (kind != kindGalaxy)
+            continue;
+        if (below)
+            if (DeepSpaceCell* cell = below->getDeepSpaceCell())
+                return cell;
+        return static_cast<solarSystem*>(const_cast<generic_object*>(at));
+    }
+    return nullptr;
 }
 
 bool isMovingFreely(const generic_object* object)
@@ -248,16 +288,4 @@ bool heldPointer::release()
     generic_object* old = held;
     held = nullptr;
     return old ? releaseObject(old) : false;
-}
-
-HeldObjects::HeldObjects(std::vector<generic_object*> list) : objects(std::move(list))
-{
-    for (generic_object* object : objects)
-        object->addRef();
-}
-
-HeldObjects::~HeldObjects()
-{
-    for (generic_object* object : objects)
-        releaseObject(object);
 }

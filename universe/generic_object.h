@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "universe/system_stats.h"
 
 class empire;
+class DeepSpaceCell;
 class ObjectAI;
 class constructible;
 class graphicsObject;
@@ -134,6 +136,13 @@ public:
     size_t timedEffectCount() const { return timedEffects.size(); }
     // The neighbour link in slot i (0..2); the object itself when the link is empty.
     generic_object* getNeighbour(int i) const { return neighbours[i]; }
+    // The i-th link slot (0..2) that points at this object: its holder and, in `slot`, which of the holder's links
+    // it is. Null when fewer slots point here (only after links were released without being handed back).
+    generic_object* getLinkHolder(int i, int& slot) const;
+    // Where the object stands in its parent's children array (meaningless without a parent).
+    unsigned getChildIndex() const { return childIndex; }
+    // The deep-space cell that guards and ticks the object while its parent is the galaxy; null otherwise.
+    DeepSpaceCell* getDeepSpaceCell() const { return cellMembership.cell.load(std::memory_order_acquire); }
 
     // Interlocked: any thread may set flags, the tick acts on them.
     bool getFlag(unsigned bits) const { return (flags.load(std::memory_order_acquire) & bits) == bits; }
@@ -158,11 +167,18 @@ public:
     // Sets the graphics object (adds a reference to it, drops the former one).
     void setGraphics(graphicsObject* g);
 
+    // Walks over many objects call these a little ahead of each object's tick, so that the object's memory arrives
+    // while the one before it ticks: the object itself, then (once its own lines have arrived) its mover.
+    void prefetchObject() const;
+    void prefetchMover() const;
+
     // SystemResident: the system or galaxy that encloses the object now.
     SystemLockable* enclosingSystem() const override;
 
     // The neighbour links: renewed once per tick and after reparenting, handed back when the object leaves its
-    // parent. Caller holds the parent's system lock.
+    // parent (or its deep-space cell). Links are exchanged among the object's link siblings only: the members of
+    // its cell in deep space, the other systems for a system, its parent's other children elsewhere. Caller holds
+    // the lock that guards those siblings (the parent's system lock, the cell's lock in deep space).
     void renewNeighbourLinks();
     void handBackNeighbourLinks();
 
@@ -203,15 +219,21 @@ protected:
     // Adds (sign +1) or removes (-1) what the object counts for, as owned by `who`, in a statistics table.
     void moveStatsBetween(StatsTable* table, empire* who, int sign) const;
 
+    // Appends to / swaps out of the children array, keeping every child's index (no search, no shifting).
+    void appendChild(generic_object* child);
+    void detachChildAt(unsigned index);
+
     friend bool dockObject(generic_object* carrier, generic_object* object);
     friend void undockObjectAt(generic_object* carrier, size_t index);
     friend MoveHandler* getDockedObjectMover(generic_object* carrier, generic_object* object);
     friend class objGalaxy;
+    friend class DeepSpaceCell;
 
     NamedRegistry<State> states;
     unsigned char stateChangeCounter = 0;
     std::vector<timed_effect*> timedEffects;
-    std::vector<generic_object*> children;   // a reference each
+    std::vector<generic_object*> children;   // a reference each; each child knows its index
+    unsigned childIndex = 0;                 // this object's index in its parent's children
     generic_object* parent = nullptr;        // a reference
     generic_object* container = nullptr;     // a reference: the carrier it is docked in
     std::unique_ptr<MoveHandler> mover;      // null while docked
@@ -232,6 +254,18 @@ protected:
         std::atomic_ref<generic_object*>(container).store(c, std::memory_order_release);
     }
 
+    // Membership of a deep-space cell, kept by the cell under its lock (the cell pointer is also read by the
+    // lock protocol without it).
+    struct DeepSpaceSlot {
+        std::atomic<DeepSpaceCell*> cell{nullptr};
+        unsigned index = 0;     // in the cell's members, or in its arrivals while `arriving`
+        // Entered the cell since its last tick: not yet a member. Set under the cell's small arrivals lock, read under
+        // its system lock as well.
+        std::atomic<bool> arriving{false};
+        unsigned round = 0;     // the galaxy round that ticked it last
+    };
+    DeepSpaceSlot cellMembership;
+
 private:
     friend bool releaseObject(generic_object* object);
     void saveRecord(SaveFileWriter& out, const MoveHandler* savedMover) const;
@@ -241,9 +275,21 @@ private:
     void loadBuildQueue(SaveFileReader& in);
     void loadTimedEffects(SaveFileReader& in, uint16_t presence);
     bool exchangeWithRandomSibling(int slot, unsigned r);
+    void prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const;
+    void prefetchHandBack() const;
+    // The siblings its links are exchanged with (see renewNeighbourLinks).
+    std::span<generic_object* const> linkSiblings() const;
+    bool isLinkSibling(const generic_object* other) const;
+    // Swaps two link slots and tells the two linked objects where they are now held from.
+    static void exchangeLinks(generic_object* a, int i, generic_object* b, int j);
+    void moveLinkHolder(std::uintptr_t from, std::uintptr_t to);
+    void dropLinkHolder(std::uintptr_t holder);
 
     std::atomic<int> refCount{1};
     generic_object* neighbours[3];           // a reference each; the object itself when empty
+    // The link slots that point at this object, as holder address | slot number (0 when unused). Links are only
+    // ever exchanged, so at most three slots point at an object: leaving a parent hands them back without a search.
+    std::uintptr_t linkHolders[3];
     std::atomic<unsigned> flags{objValid};
 };
 
@@ -259,22 +305,6 @@ bool isMovingFreely(const generic_object* object);
 
 // Replaces the object's AI handler (script and orders use this name).
 inline void setObjectAI(generic_object* object, ObjectAI* handler) { object->setAI(handler); }
-
-// References to a list of objects for the span of a walk that may destroy some of them; released however the walk
-// ends (a tick that throws included).
-class HeldObjects {
-public:
-    HeldObjects() = default;
-    explicit HeldObjects(std::vector<generic_object*> list);
-    ~HeldObjects();
-    HeldObjects(const HeldObjects&) = delete;
-    HeldObjects& operator=(const HeldObjects&) = delete;
-
-    const std::vector<generic_object*>& get() const { return objects; }
-
-private:
-    std::vector<generic_object*> objects;
-};
 
 // One counted reference to an object. `set` adds a reference to the new object before releasing the old one, so
 // setting the same object again is safe.

@@ -1,45 +1,156 @@
 // Neighbour links: three references per object to nearby siblings, refined a little every tick, so that collision
 // searches look at a handful of objects instead of the whole system.
+#include <cassert>
 #include <utility>
 
 #include "foundation/random.h"
+#include "universe/deep_space.h"
+#include "universe/galaxy.h"
 #include "universe/generic_object.h"
+#include "universe/internal/link_holders.h"
 #include "universe/object_registry.h"
 
 // Every change swaps two link slots, never creates or drops a reference: so each object always has exactly three
-// link references held on it, and one that leaves its parent can take all of them back.
+// link references held on it, and one that leaves its parent can take all of them back. Each object also records
+// which slots point at it, so taking them back needs no search among the siblings.
+
+static_assert(alignof(generic_object) >= 4, "link holder keys keep the slot in the two low address bits");
+
+std::span<generic_object* const> generic_object::linkSiblings() const
+{
+    if (!parent)
+        return {};
+    if (parent->getKind() != kindGalaxy)
+        return parent->children;
+    const auto& galaxy = static_cast<const objGalaxy&>(*parent);
+    if (getKind() == kindSystem)
+        return galaxy.systemChildren();
+    // In deep space the siblings are the object's cell mates: the cell's lock guards them all. An object that has
+    // only just arrived in its cell is not a member yet and has no siblings until the cell's next tick.
+    const DeepSpaceCell* cell = getDeepSpaceCell();
+    if (!cell || cellMembership.arriving.load(std::memory_order_relaxed))
+        return {};
+    return cell->memberList();
+}
+
+bool generic_object::isLinkSibling(const generic_object* other) const
+{
+    if (other->parent != parent)
+        return false;
+    if (!parent || parent->getKind() != kindGalaxy)
+        return true;
+    if ((getKind() == kindSystem) != (other->getKind() == kindSystem))
+        return false;
+    return getKind() == kindSystem || other->getDeepSpaceCell() == getDeepSpaceCell();
+}
+
+generic_object* generic_object::getLinkHolder(int i, int& slot) const
+{
+    slot = linkSlotOf(linkHolders[i]);
+    return linkHolderOf(linkHolders[i]);
+}
+
+void generic_object::moveLinkHolder(std::uintptr_t from, std::uintptr_t to)
+{
+    for (std::uintptr_t& holder : linkHolders) {
+        if (holder == from) {
+            holder = to;
+            return;
+        }
+    }
+    assert(!"a link slot pointed at an object that did not know it");
+}
+
+void generic_object::dropLinkHolder(std::uintptr_t holder)
+{
+    for (std::uintptr_t& key : linkHolders) {
+        if (key == holder) {
+            key = 0;
+            return;
+        }
+    }
+}
+
+void generic_object::exchangeLinks(generic_object* a, int i, generic_object* b, int j)
+{
+    generic_object* x = a->neighbours[i];
+    generic_object* y = b->neighbours[j];
+    a->neighbours[i] = y;
+    b->neighbours[j] = x;
+    if (x == y)
+        return; // the same object stays held from the same two slots
+    if (x)
+        x->moveLinkHolder(linkHolderKey(a, i), linkHolderKey(b, j));
+    if (y)
+        y->moveLinkHolder(linkHolderKey(b, j), linkHolderKey(a, i));
+}
 
 bool generic_object::exchangeWithRandomSibling(int slot, unsigned r)
 {
-    const std::vector<generic_object*>& siblings = parent->children;
+    const std::span<generic_object* const> siblings = linkSiblings();
     generic_object* sibling = siblings[r % siblings.size()];
-    generic_object*& theirs = sibling->neighbours[r % 3];
-    if (!sibling->isValid() || !theirs)
+    if (!sibling->isValid() || !sibling->neighbours[r % 3])
         return false;
-    std::swap(neighbours[slot], theirs);
+    exchangeLinks(this, slot, sibling, int(r % 3));
     return true;
+}
+
+// The objects a renewal with these draws will look at, asked for ahead: among many siblings each is a cache miss,
+// and fetched together they cost little more than one.
+void generic_object::prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const
+{
+    for (int i = 0; i < 3; ++i) {
+        const generic_object* linked = neighbours[i];
+        const bool random = linked == this || !linked || draws[i] % 100 == 0;
+        const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
+        __builtin_prefetch(&looked->neighbours[0]);
+        __builtin_prefetch(&looked->flags);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const generic_object* linked = neighbours[i];
+        const bool random = linked == this || !linked || draws[i] % 100 == 0;
+        const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
+        if (const generic_object* next = looked->neighbours[draws[i] % 3])
+            __builtin_prefetch(&next->linkHolders[0], 1);
+    }
 }
 
 void generic_object::renewNeighbourLinks()
 {
-    if (!parent || parent->children.empty())
+    const std::span<generic_object* const> siblings = linkSiblings();
+    if (siblings.empty())
         return;
+    // One draw per link, in link order, as the renewal below uses them.
+    unsigned draws[3];
+    for (unsigned& r : draws)
+        r = mtNext() / 4;
+    prefetchRenewal(siblings, draws);
     for (int i = 0; i < 3; ++i) {
-        const unsigned r = mtNext() / 4;
+        const unsigned r = draws[i];
         generic_object* linked = neighbours[i];
         if (linked == this || !linked || r % 100 == 0) {
             exchangeWithRandomSibling(i, r);
             continue;
         }
-        generic_object*& theirs = linked->neighbours[r % 3];
-        generic_object* further = theirs;
+        generic_object* further = linked->neighbours[r % 3];
         if (further == this) {
             exchangeWithRandomSibling(i, r);
             continue;
         }
         // Move one step along the chain when that brings the link nearer; the neighbour's slot becomes empty.
         if (further && (further->position - position).getLengthSQ() < (linked->position - position).getLengthSQ())
-            std::swap(neighbours[i], theirs);
+            exchangeLinks(this, i, linked, int(r % 3));
+    }
+}
+
+// The slots that point at the object and the objects its own links hold: a hand-back touches all of them.
+void generic_object::prefetchHandBack() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (const generic_object* holder = linkHolderOf(linkHolders[i]))
+            __builtin_prefetch(&holder->neighbours[0], 1);
+        if (neighbours[i] && neighbours[i] != this)
+            __builtin_prefetch(&neighbours[i]->linkHolders[0], 1);
     }
 }
 
@@ -47,32 +158,31 @@ void generic_object::handBackNeighbourLinks()
 {
     if (!parent)
         return;
+    prefetchHandBack();
+    // A copy: each exchange below rewrites one of these entries.
+    const std::uintptr_t holders[3] = {linkHolders[0], linkHolders[1], linkHolders[2]};
     int own = 0;
-    auto nextOwnLink = [&] {
+    for (const std::uintptr_t key : holders) {
+        generic_object* holder = linkHolderOf(key);
+        if (!holder || holder == this || !isLinkSibling(holder))
+            continue;
         while (own < 3 && (neighbours[own] == this || !neighbours[own]))
             ++own;
-        return own < 3;
-    };
-    for (generic_object* sibling : parent->children) {
-        if (sibling == this)
-            continue;
-        for (generic_object*& link : sibling->neighbours) {
-            if (link != this)
-                continue;
-            if (!nextOwnLink())
-                return;
-            std::swap(link, neighbours[own]);
-        }
+        if (own == 3)
+            return;
+        exchangeLinks(holder, linkSlotOf(key), this, own);
     }
 }
 
 void generic_object::releaseNeighbourLinks()
 {
-    for (generic_object*& link : neighbours) {
-        generic_object* held = link;
-        link = nullptr;
-        if (held)
+    for (int i = 0; i < 3; ++i) {
+        generic_object* held = neighbours[i];
+        neighbours[i] = nullptr;
+        if (held) {
+            held->dropLinkHolder(linkHolderKey(this, i));
             releaseObject(held);
+        }
     }
 }
 

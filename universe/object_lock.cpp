@@ -1,6 +1,8 @@
-// The object lock: the system lock of the object's parent system, or of its carrier's, retried when it moves.
+// The object lock: the system lock of the object's parent system (in deep space, of its cell), or of its carrier's,
+// retried when it moves.
 #include <atomic>
 
+#include "universe/deep_space.h"
 #include "universe/generic_object.h"
 #include "universe/solar_system.h"
 
@@ -21,6 +23,18 @@ SystemLockable* systemLockOf(generic_object* object)
     return kind == kindSystem || kind == kindGalaxy ? static_cast<solarSystem*>(object) : nullptr;
 }
 
+namespace {
+// The lock of an object whose parent is `at`: the parent system's, or in deep space the object's cell.
+SystemLockable* lockUnder(const generic_object& object, generic_object* at)
+{
+    SystemLockable* system = systemLockOf(at);
+    if (system && at->getKind() == kindGalaxy && object.getKind() != kindSystem)
+        if (DeepSpaceCell* cell = object.getDeepSpaceCell())
+            return cell;
+    return system;
+}
+} // namespace
+
 void generic_object::lock()
 {
     if (singleThreaded)
@@ -34,11 +48,11 @@ void generic_object::lock()
             continue;
         }
         generic_object* at = peek(parent);
-        SystemLockable* system = systemLockOf(at);
+        SystemLockable* system = lockUnder(*this, at);
         if (!system)
             return;
         lockSystem(system, false);
-        if (peek(parent) == at && !peek(container))
+        if (peek(parent) == at && !peek(container) && lockUnder(*this, at) == system)
             return;
         unlockSystem(system);
     }
@@ -58,12 +72,12 @@ bool generic_object::tryLock()
             continue;
         }
         generic_object* at = peek(parent);
-        SystemLockable* system = systemLockOf(at);
+        SystemLockable* system = lockUnder(*this, at);
         if (!system)
             return true;
         if (!tryLockSystem(system))
             return false;
-        if (peek(parent) == at && !peek(container))
+        if (peek(parent) == at && !peek(container) && lockUnder(*this, at) == system)
             return true;
         unlockSystem(system);
     }
@@ -76,5 +90,5 @@ void generic_object::unlock()
     if (container)
         container->unlock();
     else
-        unlockSystem(systemLockOf(parent));
+        unlockSystem(lockUnder(*this, parent));
 }

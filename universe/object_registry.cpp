@@ -1,8 +1,11 @@
-// The UID registry under its reader/writer lock, the UID counters, releasing references and the leak report.
+// The UID registry in shards under reader/writer locks, the UID counters, releasing references and the leak report.
 #include "universe/object_registry.h"
 
+#include <algorithm>
 #include <atomic>
-#include <map>
+#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "app/session_state.h"
 #include "foundation/log.h"
@@ -10,9 +13,19 @@
 #include "universe/generic_object.h"
 
 namespace {
-struct Registry {
+// The registry in shards by UID, each a hash map under its own reader/writer lock: lookups from many threads meet on
+// a lock only when they look for UIDs of the same shard, and a lookup costs the same with a hundred objects or a
+// hundred thousand. New objects take consecutive UIDs, so the shards fill evenly. Only the leak report needs UID
+// order, and sorts.
+constexpr unsigned shardCount = 64;
+
+struct alignas(64) Shard {
     RWLock lock;
-    std::map<unsigned, generic_object*> objects;
+    std::unordered_map<unsigned, generic_object*> objects;
+};
+
+struct Registry {
+    Shard shards[shardCount];
 };
 
 Registry& registry()
@@ -20,6 +33,16 @@ Registry& registry()
     static Registry r;
     return r;
 }
+
+Shard& shardOf(unsigned uid) { return registry().shards[uid % shardCount]; }
+
+// One line of the leak report, copied under its shard's lock.
+struct LeakLine {
+    unsigned uid;
+    std::wstring name;
+    int refs;
+    bool mismatched;
+};
 
 std::atomic<unsigned> nextUID{1};
 std::atomic<int> highestSeen{1};
@@ -52,30 +75,34 @@ void traceDeletion(const generic_object* object)
 
 void registerObject(unsigned uid, generic_object* object)
 {
-    RWLockGuard hold(registry().lock, true);
-    registry().objects[uid] = object;
+    Shard& shard = shardOf(uid);
+    RWLockGuard hold(shard.lock, true);
+    shard.objects[uid] = object;
 }
 
 void eraseObject(unsigned uid, const generic_object* object)
 {
-    RWLockGuard hold(registry().lock, true);
-    auto it = registry().objects.find(uid);
-    if (it != registry().objects.end() && it->second == object)
-        registry().objects.erase(it);
+    Shard& shard = shardOf(uid);
+    RWLockGuard hold(shard.lock, true);
+    auto it = shard.objects.find(uid);
+    if (it != shard.objects.end() && it->second == object)
+        shard.objects.erase(it);
 }
 
 generic_object* findObjectByID(unsigned uid)
 {
-    RWLockGuard hold(registry().lock, false);
-    auto it = registry().objects.find(uid);
-    return it == registry().objects.end() ? nullptr : it->second;
+    Shard& shard = shardOf(uid);
+    RWLockGuard hold(shard.lock, false);
+    auto it = shard.objects.find(uid);
+    return it == shard.objects.end() ? nullptr : it->second;
 }
 
 generic_object* getObjectByID(unsigned uid)
 {
-    RWLockGuard hold(registry().lock, false);
-    auto it = registry().objects.find(uid);
-    if (it == registry().objects.end())
+    Shard& shard = shardOf(uid);
+    RWLockGuard hold(shard.lock, false);
+    auto it = shard.objects.find(uid);
+    if (it == shard.objects.end())
         return nullptr;
     it->second->addRef();
     return it->second;
@@ -109,26 +136,37 @@ void killObjectByID(unsigned uid, bool silent)
 
 void reportLeakedObjects()
 {
-    RWLockGuard hold(registry().lock, false);
-    const auto& objects = registry().objects;
-    if (objects.empty())
+    // Copied shard by shard (a thread may hold only a few reader/writer locks at once), then printed in UID order.
+    std::vector<LeakLine> lines;
+    for (Shard& shard : registry().shards) {
+        RWLockGuard hold(shard.lock, false);
+        for (const auto& [uid, object] : shard.objects)
+            lines.push_back({uid, object->name, object->getRefCount(), uid != object->getUID()});
+    }
+    if (lines.empty())
         return;
-    logPrint("%u objects have not been deleted\n", unsigned(objects.size()));
-    for (const auto& [uid, object] : objects)
-        logPrint(" %ls (%i refs)%s\n", object->name.c_str(), object->getRefCount(),
-                 uid != object->getUID() ? " (mismatched UID!)" : "");
+    std::sort(lines.begin(), lines.end(), [](const LeakLine& a, const LeakLine& b) { return a.uid < b.uid; });
+    logPrint("%u objects have not been deleted\n", unsigned(lines.size()));
+    for (const LeakLine& line : lines)
+        logPrint(" %ls (%i refs)%s\n", line.name.c_str(), line.refs, line.mismatched ? " (mismatched UID!)" : "");
 }
 
 void clearObjectRegistry()
 {
-    RWLockGuard hold(registry().lock, true);
-    registry().objects.clear();
+    for (Shard& shard : registry().shards) {
+        RWLockGuard hold(shard.lock, true);
+        shard.objects.clear();
+    }
 }
 
 unsigned registeredObjectCount()
 {
-    RWLockGuard hold(registry().lock, false);
-    return unsigned(registry().objects.size());
+    unsigned count = 0;
+    for (Shard& shard : registry().shards) {
+        RWLockGuard hold(shard.lock, false);
+        count += unsigned(shard.objects.size());
+    }
+    return count;
 }
 
 unsigned takeNextUID() { return nextUID.fetch_add(1, std::memory_order_relaxed); }

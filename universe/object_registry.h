@@ -4,8 +4,9 @@
 class generic_object;
 
 // The registry holds no reference of its own: an entry stands for the world reference that the object was made
-// with, which `kill` drops when it erases the entry. Every access takes the registry's RWLock (reads for lookups,
-// writes for insertion and erasure), so only threads with per-thread data may use it.
+// with, which `kill` drops when it erases the entry. The registry is split by UID into shards, each under its own
+// RWLock (reads for lookups, writes for insertion and erasure), so lookups from many threads rarely meet; only
+// threads with per-thread data may use it.
 
 // Stores the object under the UID, replacing an entry already there.
 void registerObject(unsigned uid, generic_object* object);

@@ -1,6 +1,4 @@
 // The object tree: moving an object between parents with its statistics, parent effects and neighbour links.
-#include <algorithm>
-
 #include "app/session_state.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
@@ -14,18 +12,33 @@ ShipStrengthQuery shipStrengthOf = nullptr;
 
 std::atomic<bool> galaxyTearingDown{false};
 
+void generic_object::appendChild(generic_object* child)
+{
+    child->childIndex = unsigned(children.size());
+    children.push_back(child);
+}
+
+// The last child takes the place of the one that goes: no search and no shifting, whatever the number of siblings.
+void generic_object::detachChildAt(unsigned index)
+{
+    generic_object* last = children.back();
+    children[index] = last;
+    last->childIndex = index;
+    children.pop_back();
+}
+
 void generic_object::addChild(generic_object* child)
 {
     child->addRef();
-    children.push_back(child);
+    appendChild(child);
 }
 
 void generic_object::removeChild(generic_object* child)
 {
-    auto found = std::find(children.rbegin(), children.rend(), child);
-    if (found == children.rend())
-        return;
-    children.erase(std::next(found).base());
+    const unsigned at = child->childIndex;
+    if (at >= children.size() || children[at] != child)
+        return; // not a child of this object
+    detachChildAt(at);
     releaseObject(child);
 }
 
@@ -92,6 +105,12 @@ void generic_object::setParent(generic_object* newParent)
     if (old && newParent && getKind() == kindPlanet)
         empireLink->onPlanetReparented(this);
     addRef(); // the object may lose its last other holder while it moves
+    if (old) {
+        // Among many siblings each of these is a cache miss: asked for together, they arrive together.
+        if (childIndex < old->children.size())
+            __builtin_prefetch(&old->children[childIndex], 1);
+        prefetchHandBack();
+    }
     setFlag(objGlobalVisibility, radius >= 60.f);
     const irr::core::vector3df absolute = getPosition();
     const bool tearingDown = isGalaxyTearingDown();
@@ -104,7 +123,11 @@ void generic_object::setParent(generic_object* newParent)
         if (!tearingDown && !client)
             handBackNeighbourLinks();
         if (counted) {
+            // Deep space is ticked cell by cell, not under the galaxy's lock: its statistics need that lock here.
+            SystemLockable* statsGuard = old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr;
+            lockSystem(statsGuard, false);
             moveStatsBetween(old->stats.get(), owner, -1);
+            unlockSystem(statsGuard);
             if (getKind() == kindPlanet && old->getKind() == kindGalaxy)
                 setFlag(objGlobalVisibility, true);
         }
@@ -113,6 +136,8 @@ void generic_object::setParent(generic_object* newParent)
     if (newParent)
         newParent->addRef();
     storeParent(newParent);
+    if (old && old->getKind() == kindGalaxy)
+        cellMembership.cell.store(nullptr, std::memory_order_release); // kept until now as the object's lock
     if (old)
         releaseObject(old);
 

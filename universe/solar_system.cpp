@@ -6,6 +6,7 @@
 #include "foundation/thread_data.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/internal/child_snapshot.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
@@ -94,25 +95,25 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     const size_t start = (mtNext() / 4) % n;
     // The order is fixed before the first child runs, each child held by a reference: children that leave,
     // arrive or die meanwhile (their own ticks, or threads let in by a hand-over) never make another one skipped
-    // or ticked twice.
-    std::vector<generic_object*> list;
-    list.reserve(n);
+    // or ticked twice. The snapshot lives in the thread's scratch buffer: no allocation per tick.
+    ChildSnapshot order;
+    order.reserve(n);
     for (size_t i = start; i < n; ++i)
-        list.push_back(children[i]);
+        order.add(children[i]);
     for (size_t i = start; i-- > 0;)
-        list.push_back(children[i]);
-    const HeldObjects order(std::move(list));
+        order.add(children[i]);
+    order.hold();
 
     // Hand-over only when this thread ticks under the system's lock (a processing thread); the galaxy that ticks
     // its systems itself holds no system lock.
     const bool handOver = SystemLockable::lock.heldByCurrentThread();
     SystemLockHandOver handOverPoint(*this);
-    const std::vector<generic_object*>& ordered = order.get();
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        if (ordered[i]->getParent() == this)
-            tickChild(ordered[i], step);
+    for (size_t i = 0; i < order.size(); ++i) {
+        order.prefetchAfter(i);
+        if (order[i]->getParent() == this)
+            tickChild(order[i], step);
         if (handOver)
-            handOverPoint.afterObject(i + 1 < ordered.size());
+            handOverPoint.afterObject(i + 1 < order.size());
     }
 }
 

@@ -66,6 +66,10 @@ public:
     unsigned getBlockadedMask() const { return blockadedMask.load(std::memory_order_relaxed); }
     unsigned char getEmpireCursor() const { return empireCursor; }
 
+    // Real seconds the last tick on a processing thread took: the workers start the costliest systems first.
+    float lastTickCost() const { return tickCost.load(std::memory_order_relaxed); }
+    void setLastTickCost(float seconds) { tickCost.store(seconds, std::memory_order_relaxed); }
+
     float radiusSquared = 6400.f;
 
 protected:
@@ -85,6 +89,7 @@ private:
     std::atomic<unsigned> presenceMask{0}, militaryMask{0}, planetMask{0}, contestedMask{0}, exploredMask{0},
         blockadedMask{0};
     unsigned char empireCursor = 0; // the empire whose contest the next tick evaluates
+    std::atomic<float> tickCost{0};
     std::vector<EffectValue> effects;
     std::set<std::wstring> tags;
 };

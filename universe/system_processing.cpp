@@ -11,6 +11,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
+#include "universe/internal/processing_schedule.h"
 #include "universe/object_registry.h"
 
 namespace {
@@ -46,62 +47,62 @@ void ensureProcessingProfiler()
     p.section = p.profiler->section("System Processing");
 }
 
-// Half of what is left of the 0.05 s step, at least 1 ms: passes start close to 20 times a game second without
-// spinning.
-void waitForNextPass(double dt)
+// What the calling worker has taken and not finished: a crash gives it back, so that the pass and the galaxy's
+// round can still end.
+struct TakenWork {
+    DeepSpaceCell* cell = nullptr;
+    solarSystem* systems[2] = {nullptr, nullptr};
+    bool profiling = false; // holds the processing lock with a profiler frame open
+};
+thread_local TakenWork taken;
+
+void forget(solarSystem* system)
 {
-    const int left = int(50.0 - 1000.0 * dt);
-    sleepMs(left > 0 ? std::max(left / 2, 1) : 1);
+    for (solarSystem*& slot : taken.systems)
+        if (slot == system)
+            slot = nullptr;
 }
 
 // Ticks one system whose lock this thread has just taken, as its home system.
-void tickLockedSystem(solarSystem* system, float dt, bool profiled)
+void tickLockedSystem(solarSystem* system, float dt)
 {
     ThreadData& thread = threadData();
     thread.homeSystem = system;
+    thread.tickTimeStep = dt;
     ProcessingProfile& p = processingProfile();
-    if (profiled)
+    if (taken.profiling)
         p.profiler->begin(p.section);
+    const auto start = std::chrono::steady_clock::now();
     system->tick(dt);
-    if (profiled)
+    system->setLastTickCost(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+    if (taken.profiling)
         p.profiler->end(p.section);
     system->SystemLockable::lock.unlock();
     thread.homeSystem = nullptr;
 }
 
-bool tryTickSystem(solarSystem* system, float dt, bool profiled)
+void finish(ThreadInfo& worker, solarSystem* system)
 {
-    if (!system->SystemLockable::lock.tryLock())
+    forget(system);
+    worker.systemTicks.fetch_add(1, std::memory_order_relaxed);
+    worker.schedule->finishSystem();
+}
+
+bool tryTickSystem(ThreadInfo& worker, const ProcessingSchedule::Task& task)
+{
+    if (!task.system->SystemLockable::lock.tryLock())
         return false;
-    tickLockedSystem(system, dt, profiled);
+    tickLockedSystem(task.system, task.step);
+    finish(worker, task.system);
     return true;
 }
 
-void waitAndTickSystem(solarSystem* system, float dt, bool profiled)
+void waitAndTickSystem(ThreadInfo& worker, const ProcessingSchedule::Task& task)
 {
-    while (!system->SystemLockable::lock.tryLock())
+    while (!task.system->SystemLockable::lock.tryLock())
         std::this_thread::yield();
-    tickLockedSystem(system, dt, profiled);
-}
-
-// Every system exactly once: a busy one is passed over for its successor and then waited for, so a pass never
-// blocks on a busy system while another of its systems is free.
-void runPass(ThreadInfo& worker, float dt, bool profiled)
-{
-    threadData().tickTimeStep = dt;
-    const std::vector<solarSystem*>& systems = worker.systems;
-    for (size_t i = 0; i < systems.size();) {
-        if (tryTickSystem(systems[i], dt, profiled)) {
-            ++i;
-            continue;
-        }
-        const bool hasNext = i + 1 < systems.size();
-        const bool nextDone = hasNext && tryTickSystem(systems[i + 1], dt, profiled);
-        waitAndTickSystem(systems[i], dt, profiled);
-        if (hasNext && !nextDone)
-            waitAndTickSystem(systems[i + 1], dt, profiled);
-        i += hasNext ? 2 : 1;
-    }
+    tickLockedSystem(task.system, task.step);
+    finish(worker, task.system);
 }
 
 bool isProfiled(const ThreadInfo& worker)
@@ -111,8 +112,64 @@ bool isProfiled(const ThreadInfo& worker)
     return p.profiledWorker == worker.index;
 }
 
+// The profiled worker times its share of each pass as one profiler frame, holding the processing lock meanwhile.
+void beginProfiledShare(const ThreadInfo& worker)
+{
+    if (taken.profiling || !isProfiled(worker))
+        return;
+    processingProfile().lock.lock();
+    processingProfile().profiler->frameStart();
+    taken.profiling = true;
+}
+
+void endProfiledShare()
+{
+    if (!taken.profiling)
+        return;
+    processingProfile().profiler->frameEnd();
+    processingProfile().lock.unlock();
+    taken.profiling = false;
+}
+
+// A system of the due pass. A busy one is passed over for the next and then waited for, so a worker never blocks
+// on a busy system while another is free.
+bool runSystemWork(ThreadInfo& worker)
+{
+    const ProcessingSchedule::Task first = worker.schedule->takeSystem();
+    if (!first.system)
+        return false;
+    beginProfiledShare(worker);
+    taken.systems[0] = first.system;
+    if (tryTickSystem(worker, first))
+        return true;
+    const ProcessingSchedule::Task second = worker.schedule->takeSystem();
+    taken.systems[1] = second.system;
+    const bool secondDone = second.system && tryTickSystem(worker, second);
+    waitAndTickSystem(worker, first);
+    if (second.system && !secondDone)
+        waitAndTickSystem(worker, second);
+    return true;
+}
+
+// A cell of the galaxy's deep-space round, which comes first: the galaxy's tick waits for the whole round.
+bool runCellWork(ThreadInfo& worker, objGalaxy& galaxy)
+{
+    DeepSpaceRound& round = galaxy.deepSpace().round;
+    if (!round.hasWork())
+        return false;
+    const DeepSpaceRound::Task task = round.take();
+    if (!task.cell)
+        return false;
+    taken.cell = task.cell;
+    task.cell->tick(galaxy, task.step, task.round);
+    taken.cell = nullptr;
+    worker.cellTicks.fetch_add(1, std::memory_order_relaxed);
+    round.finish();
+    return true;
+}
+
 // A pass that threw: give back what the pass held, and carry on in a fresh thread on the same record.
-void recoverFromCrash(ThreadInfo& worker, bool profiled)
+void recoverFromCrash(ThreadInfo& worker, objGalaxy& galaxy)
 {
     logError("Thread crashed with non-descript error, attempting to recover.\n");
     ThreadData& thread = threadData();
@@ -120,18 +177,22 @@ void recoverFromCrash(ThreadInfo& worker, bool profiled)
         thread.homeSystem->lock.releaseAll();
         thread.homeSystem = nullptr;
     }
-    if (profiled)
+    if (taken.profiling)
         processingProfile().lock.releaseAll();
+    if (taken.cell)
+        galaxy.deepSpace().round.finish();
+    for (solarSystem* system : taken.systems)
+        if (system)
+            worker.schedule->finishSystem();
+    taken = {};
     freeThreadData();
-    worker.lastPassTime.store(currentGameTime()); // the new thread starts afresh
     ThreadHandle replacement;
-    startThread([w = &worker] { systemProcessingThread(w); }, replacement, true);
+    startThread([w = &worker, g = &galaxy] { systemProcessingThread(w, *g); }, replacement, true);
     worker.setHandle(replacement);
-    worker.lock.unlock();
 }
 
-// Parks the worker until processing resumes. It is outside any pass here, so a pause that has seen it park knows
-// that no tick of its systems is in progress.
+// Parks the worker until processing resumes. It is outside any tick here, so a pause that has seen it park knows
+// that no tick of its making is in progress.
 void parkWorker(ThreadInfo& worker, const ThreadHandle& self)
 {
     worker.parked.store(true);
@@ -163,55 +224,36 @@ unsigned char processingThreadCount(int configured)
     return (unsigned char)std::min(configured, 255);
 }
 
-void systemProcessingThread(ThreadInfo* worker)
+void systemProcessingThread(ThreadInfo* worker, objGalaxy& galaxy)
 {
     ensureProcessingProfiler();
     initThreadData();
     threadData().processingIndex = worker->index;
     ThreadHandle self;
     currentThreadHandle(self);
-    // The starter (or the crashed thread) set the time this worker counts from: a thread that starts late must not
-    // lose the game time that passed meanwhile.
-    double last = worker->lastPassTime.load();
     for (;;) {
         if (worker->systemCount.load(std::memory_order_acquire) == 0)
             break;
-        // Running before looking at the request: a pause that sees the request unanswered waits for this pass.
+        // Running before looking at the request: a pause that sees the request unanswered waits for this work.
         worker->running.store(true);
         if (worker->suspendRequest.load()) {
+            endProfiledShare();
             parkWorker(*worker, self);
             continue;
         }
-        const double now = currentGameTime();
-        const double dt = now - last;
-        if (dt < double(0.05f) || !worker->lock.tryLock()) {
-            worker->running.store(false);
-            waitForNextPass(dt);
-            continue;
-        }
-        const bool profiled = isProfiled(*worker);
         try {
-            if (profiled) {
-                processingProfile().lock.lock();
-                processingProfile().profiler->frameStart();
-            }
-            last = now;
-            runPass(*worker, float(dt), profiled);
-            if (profiled) {
-                processingProfile().profiler->frameEnd();
-                processingProfile().lock.unlock();
-            }
+            if (runCellWork(*worker, galaxy) || runSystemWork(*worker))
+                continue;
         } catch (...) {
             worker->running.store(false);
-            recoverFromCrash(*worker, profiled);
+            recoverFromCrash(*worker, galaxy);
             return;
         }
-        worker->lastPassTime.store(now);
-        worker->passCount.fetch_add(1);
-        worker->lock.unlock();
         worker->running.store(false);
-        sleepMs(9);
+        endProfiledShare();
+        worker->schedule->waitForWork(*worker);
     }
+    endProfiledShare();
     freeThreadData();
     worker->running.store(false);
     worker->finished.store(true, std::memory_order_release);
@@ -251,12 +293,15 @@ void startSystemProcessing(objGalaxy& galaxy, unsigned char threadCount)
         systems[next]->addRef();
         workers.back()->systems.push_back(systems[next]);
     }
+    if (!galaxy.getSchedule())
+        galaxy.setSchedule(std::make_unique<ProcessingSchedule>(galaxy));
     for (size_t w = first; w < workers.size(); ++w) {
         ThreadInfo* worker = workers[w].get();
         worker->systemCount.store(worker->systems.size());
         worker->lastPassTime.store(currentGameTime());
+        worker->schedule = galaxy.getSchedule();
         ThreadHandle handle;
-        startThread([worker] { systemProcessingThread(worker); }, handle, true);
+        startThread([worker, g = &galaxy] { systemProcessingThread(worker, *g); }, handle, true);
         worker->setHandle(handle);
     }
 }
@@ -268,6 +313,8 @@ void pauseSystemProcessing(objGalaxy& galaxy)
     auto& workers = galaxy.getWorkers();
     for (auto& worker : workers)
         worker->suspendRequest.store(true);
+    if (ProcessingSchedule* schedule = galaxy.getSchedule())
+        schedule->wakeAll(); // workers waiting for the next pass see the request now
     const int step = singleThreaded ? 0 : 1;
     sleepMs(1);
     for (;;) {

@@ -7,7 +7,7 @@
 class SaveFileReader;
 class SaveFileWriter;
 
-// Allocated from its class pool (blocks of its size, 1000 per chunk, one lock around the pool): the only thing
+// Allocated from its class pool (blocks of its size, 1000 per chunk, cached per thread): the only thing
 // threads share. Otherwise touched by the thread that ticks its carrier, under the carrier's system lock.
 // Waiting while delay > 0, running while duration > 0, finished once tick returns true.
 class timed_effect : public PoolAllocated<timed_effect, PoolKind::timed_effect> {

@@ -13,6 +13,7 @@ void giveDiplomacyMessage::run(empire& target)
 {
     if (message->topic == DT_War && message->from)
         message->from->setEnemy(&target, true);
+    RWLockGuard hold(target.memberLock(lockTreaties), true); // a script's TreatyList may be reading the inbox
     target.diplomaticInbox.push_back(std::move(message));
 }
 

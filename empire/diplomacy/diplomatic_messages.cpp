@@ -70,9 +70,13 @@ void empire::readDiplomaticInbox()
     for (auto at = diplomaticInbox.begin(); at != diplomaticInbox.end();) {
         diplomacyMessage& message = **at;
         offerToAI(*this, message);
-        if (handleDiplomacyReply(*this, message))
+        if (handleDiplomacyReply(*this, message)) {
+            // Only this thread changes the inbox, so it reads it unlocked; it takes the treaty lock to change it,
+            // waiting for any script's TreatyList that reads it on another thread.
+            RWLockGuard hold(memberLock(lockTreaties), true);
             at = diplomaticInbox.erase(at);
-        else
+        } else {
             ++at;
+        }
     }
 }

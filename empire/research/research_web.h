@@ -8,6 +8,9 @@ class SaveFileWriter;
 
 namespace research {
 
+class IWebItem;
+class IWebItemDesc;
+
 // The web of one empire, owned by the empire record. Changes happen under the empire's research lock; the rate
 // may be read without it.
 class IWeb {
@@ -17,6 +20,10 @@ public:
     virtual double getResearchRate() const = 0;
     virtual void setResearchRate(double rate) = 0;
     virtual void addResearchRate(double amount) = 0;
+    // The empire's item of a technology, and marking one visible (the level events use both). The web keeps no
+    // items yet: there is none to find.
+    virtual IWebItem* getItem(const IWebItemDesc* technology) { return nullptr; }
+    virtual void markAsVisible(IWebItem* item) {}
 };
 
 // The authoritative web of a single-player game or a host.

@@ -1,22 +1,18 @@
-// The technologies of the game: one descriptor per technology, in load order.
+// The technologies of the game: one descriptor per technology, in load order, and an index by id.
 #pragma once
 #include <memory>
 #include <string>
 
-namespace research {
+#include "empire/research/web_item_desc.h"
 
-// One technology as the data files define it.
-class IWebItemDesc {
-public:
-    virtual ~IWebItemDesc() = default;
-    virtual const std::wstring& getId() const = 0;
-};
+// Filled on the loader thread before a game runs and emptied at teardown (after every web is gone); no lock. The
+// id index is sorted whenever one is added, so lookups from other threads only read.
 
-} // namespace research
-
-// Filled on the loader thread before a game runs and emptied at teardown; no lock.
-void addTechnology(std::unique_ptr<research::IWebItemDesc> technology);
+// Registers a descriptor under its id; null, with nothing registered, when the id is taken.
+research::IWebItemDesc* addTechnology(std::unique_ptr<research::IWebItemDesc> technology);
+// The descriptor registered under exactly that id, or null.
+research::IWebItemDesc* findTechnology(const std::wstring& id);
 unsigned getTechnologyCount();
-// The descriptor at that place, or null when the index is not below the count.
+// The descriptor at that place of the load order, or null when the index is not below the count.
 research::IWebItemDesc* getTechnology(unsigned index);
 void clearTechnologies();

@@ -7,6 +7,7 @@
 #include "design/effects/effect.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
+#include "design/sys_ref_links.h"
 #include "foundation/named_values.h"
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"
@@ -197,6 +198,33 @@ TEST_F(Designs, AShipBuiltFromALayoutTakesAHitOnTheSideItFaces)
     for (unsigned i : {0u, 2u, 3u})
         EXPECT_FLOAT_EQ(ship->getSubSystem(i)->HP, 10.f) << i;
     EXPECT_FLOAT_EQ(ship->findState(L"Damage")->val, 4.f);
+}
+
+// Link values: -1 none, 0 or more the slot itself, -2 or less the slot -v-2.
+TEST_F(Designs, SubsystemRecordsFindTheSlotsTheirDesignLinks)
+{
+    SubSystemDef* plate = define(L"Plate");
+    std::vector<hull_list::slot> slots;
+    for (int link : {-1, -3, 0, 9})
+        slots.emplace_back(slot(*plate, 0, 0)).link = link;
+    auto* layout = new hull_list(nullptr, 1, std::move(slots));
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    auto* ship = new objHulled(nullptr, nullptr, layout);
+    layout->drop();
+    ship->setParent(g.getSystem(0));
+    SysRef* records[4];
+    for (unsigned i = 0; i < 4; ++i)
+        records[i] = ship->getSubSystem(i);
+    EXPECT_FALSE(isLink(ship, records[0]));
+    EXPECT_EQ(getLinked(ship, records[0]), nullptr);
+    EXPECT_FALSE(isLink(ship, records[1]));
+    EXPECT_EQ(getLinked(ship, records[1]), records[1]) << "-3 is slot 1";
+    EXPECT_TRUE(isLink(ship, records[2]));
+    EXPECT_EQ(getLinked(ship, records[2]), records[0]);
+    EXPECT_EQ(getLinked(ship, records[3]), nullptr) << "a slot outside the ship";
+    SysRef stranger;
+    EXPECT_FALSE(isLink(ship, &stranger));
+    EXPECT_EQ(getLinked(ship, &stranger), nullptr);
 }
 
 TEST_F(Designs, APlanetBuildsItsStructuresFromDefinitions)

@@ -39,11 +39,12 @@ int idOf(const empire* e) { return e ? e->ID : -1; }
 
 } // namespace
 
-void DiplomacyScripts::SetUp()
+void setUpEmpireEngines(const std::function<void()>& moreRegistrars)
 {
-    clearNotes();
     installThreadContextHooks();
     clearScriptRegistrars();
+    if (moreRegistrars)
+        moreRegistrars();
     addEmpireScriptRegistrars();
     setUpScriptEngines(false);
     for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
@@ -51,12 +52,10 @@ void DiplomacyScripts::SetUp()
         engine->RegisterGlobalFunction("int idOf(const Empire@)", asFUNCTION(idOf), asCALL_CDECL);
     }
     initThreadData(); // this thread's spare contexts come from the new engines
-    game = std::make_unique<GameEmpires>();
 }
 
-void DiplomacyScripts::TearDown()
+void releaseEmpireEngines()
 {
-    game.reset(); // the empires hold treaties, whose clauses run hooks of the engine
     clearPostLoadSteps();
     clearClauses();
     clearTraits();
@@ -64,6 +63,47 @@ void DiplomacyScripts::TearDown()
     releaseScriptEngines();
     initThreadData();
     clearScriptRegistrars();
+}
+
+SnippetRun runSnippet(asIScriptEngine* engine, const std::string& code)
+{
+    SnippetRun run;
+    asIScriptModule* module = engine->GetModule("snippet", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("snippet", code.c_str());
+    asIScriptFunction* f = module->Build() >= 0 ? module->GetFunctionByDecl("int f()") : nullptr;
+    if (!f)
+        return run;
+    run.built = true;
+    asIScriptContext* ctx = engine->CreateContext();
+    ctx->Prepare(f);
+    const int result = ctx->Execute();
+    if (result == asEXECUTION_FINISHED)
+        run.value = int(ctx->GetReturnDWord());
+    else if (result == asEXECUTION_EXCEPTION)
+        run.exception = ctx->GetExceptionString();
+    else
+        run.exception = "(execution result " + std::to_string(result) + ")";
+    if (asIScriptFunction* g = module->GetFunctionByDecl("int g()")) {
+        ctx->Prepare(g);
+        if (ctx->Execute() == asEXECUTION_FINISHED)
+            run.after = int(ctx->GetReturnDWord());
+    }
+    ctx->Release();
+    engine->DiscardModule("snippet");
+    return run;
+}
+
+void DiplomacyScripts::SetUp()
+{
+    clearNotes();
+    setUpEmpireEngines();
+    game = std::make_unique<GameEmpires>();
+}
+
+void DiplomacyScripts::TearDown()
+{
+    game.reset(); // the empires hold treaties, whose clauses run hooks of the engine
+    releaseEmpireEngines();
 }
 
 void DiplomacyScripts::buildServerModule(const std::string& name, const std::string& code)
@@ -90,16 +130,20 @@ void DiplomacyScripts::startWith(const std::string& name, const std::string& cod
     log.clear();
 }
 
-std::vector<std::string> DiplomacyScripts::notes()
+std::vector<std::string> scriptNotes()
 {
     std::lock_guard<std::mutex> hold(notesLock);
     return noted;
 }
 
-void DiplomacyScripts::clearNotes()
+void clearScriptNotes()
 {
     std::lock_guard<std::mutex> hold(notesLock);
     noted.clear();
 }
+
+std::vector<std::string> DiplomacyScripts::notes() { return scriptNotes(); }
+
+void DiplomacyScripts::clearNotes() { clearScriptNotes(); }
 
 }

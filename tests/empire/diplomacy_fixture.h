@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,31 @@
 #include "tests/support/log_capture.h"
 
 namespace AngelScript {
+class asIScriptEngine;
 class asIScriptModule;
 }
 
 namespace qvtest {
+
+// Both engines with the empire library's registrars, after `moreRegistrars` (stand-ins of higher libraries' types)
+// has added its own; "void note(const string &in)" and "int idOf(const Empire@)" on both. Release them after the
+// empires that hold script objects are gone.
+void setUpEmpireEngines(const std::function<void()>& moreRegistrars = {});
+void releaseEmpireEngines();
+
+// What scripts passed to "note", in order, and forgetting them.
+std::vector<std::string> scriptNotes();
+void clearScriptNotes();
+
+// What a snippet did: the value of "int f()", or the text of the script exception it stopped with.
+struct SnippetRun {
+    bool built = false;
+    int value = 0;
+    std::string exception; // empty when it finished
+    int after = -1;        // what "int g()" gave, when the module has one: run after f, whatever f did
+};
+// Builds `code` as the module "snippet" of the engine and runs "int f()" (then "int g()") on this thread.
+SnippetRun runSnippet(AngelScript::asIScriptEngine* engine, const std::string& code);
 
 class DiplomacyScripts : public ::testing::Test {
 protected:

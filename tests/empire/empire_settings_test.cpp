@@ -172,12 +172,6 @@ TEST(EmpireResearch, RatesAddUp)
     EXPECT_DOUBLE_EQ(e->getResearchRate(), 1.5);
 }
 
-class Technology : public research::IWebItemDesc {
-public:
-    const std::wstring& getId() const override { return id; }
-    std::wstring id = L"tech";
-};
-
 class ResearchFigures : public ::testing::Test {
 protected:
     void SetUp() override
@@ -214,7 +208,7 @@ TEST_F(ResearchFigures, LevelsAreGainsPerTechnologyAboveTheStart)
     updateResearchLevelStats();
     EXPECT_EQ(researchLevels.maxResearchLevel, 1.f) << "no technologies: nothing counts as gained, never NaN";
     for (int i = 0; i < 4; ++i)
-        addTechnology(std::make_unique<Technology>());
+        addTechnology(std::make_unique<research::CWebItemDesc>(L"tech" + std::to_wstring(i)));
     updateResearchLevelStats();
     EXPECT_FLOAT_EQ(researchLevels.averageResearchLevel, (2.f + 4.f) / 2);
     EXPECT_FLOAT_EQ(researchLevels.maxResearchLevel, 4.f);

@@ -1,8 +1,5 @@
 // The game's own Effects and Effectors files and the script module they call: they load without a message, and
 // their effects do to objects what their comments say.
-#include <fstream>
-#include <sstream>
-
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effector_def.h"
@@ -10,31 +7,19 @@
 #include "design/effects/effectors_file.h"
 #include "design/effects/effects_file.h"
 #include "empire/empire.h"
-#include "tests/design/effects_fixture.h"
 #include "tests/empire/empire_fixture.h"
-#include "tests/entry/registered_libraries.h"
-#include "tests/support/temp_home.h"
+#include "tests/entry/game_content_fixture.h"
 #include "universe/star.h"
 
 using namespace qvtest;
 
 namespace {
 
-class DefaultContent : public EffectsTest {
+class DefaultContent : public GameContentTest {
 protected:
     void SetUp() override
     {
-        registerLibrariesOnce(); // first, so that the fixture hands back the program's own effect link at the end
-        EffectsTest::SetUp();
-        const std::filesystem::path data = sourceDir() / "Game Data";
-        std::ifstream script(data / "scripts/server/effects.as");
-        std::stringstream source;
-        source << script.rdbuf();
-        setUpScripts(source.str());
-        log.clear();
-        loadEffectsFile((data / "Effects/effects.txt").string());
-        loadEffectorsFile((data / "Effectors/effectors.txt").string());
-        loaded = log.text();
+        GameContentTest::SetUp();
         g = &makeGalaxy({{0, 0, 0}});
         target = addObject(g->getSystem(0), {100, 0, 0});
         shooter = addObject(g->getSystem(0), {0, 0, 0});
@@ -43,11 +28,8 @@ protected:
     void TearDown() override
     {
         gameStarted.store(false);
-        EffectsTest::TearDown();
+        GameContentTest::TearDown();
     }
-    // Every library registered, as in the program; the registrations stay for the other tests of this program.
-    void addRegistrars() override { registerLibrariesOnce(); }
-    void dropRegistrars() override {}
 
     // Applies the effect to the target for `duration` seconds and runs it out in quarter-second ticks.
     void apply(const wchar_t* name, std::array<float, 6> values, float duration, generic_object* from)
@@ -59,7 +41,6 @@ protected:
             target->tick(0.25f);
     }
 
-    std::string loaded;
     objGalaxy* g = nullptr;
     CountingObject *target = nullptr, *shooter = nullptr;
 };
@@ -69,7 +50,7 @@ TEST_F(DefaultContent, LoadsWithoutAMessage)
     for (const char* word : {"error", "warning", "Error", "Bad Index"})
         EXPECT_EQ(loaded.find(word), std::string::npos) << loaded;
     for (const wchar_t* name : {L"SpaceDamage", L"star_damage", L"Damage", L"MetalStorage", L"MineMetals",
-                                L"HullRepair", L"Colonize"})
+                                L"HullRepair", L"Colonize", L"GrowFood"})
         EXPECT_NE(findEffectByName(name), nullptr) << name;
     const effector_def* weapon = findEffectorByName(L"MassDriver");
     ASSERT_NE(weapon, nullptr);

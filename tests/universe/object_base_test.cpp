@@ -1,6 +1,7 @@
 // The object base: reference counts, flags and queued destruction, the tree, neighbour links, docking, states.
 #include <thread>
 
+#include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/docking.h"
 #include "universe/object_state.h"
@@ -138,11 +139,7 @@ TEST_F(ObjectBase, NeighbourLinksKeepEveryObjectsReferencesThroughShufflesAndKil
                 EXPECT_EQ(object->getNeighbour(i)->getParent(), object->getParent()) << "links stay among siblings";
         }
     }
-    galaxy->kill(true);
-    galaxy = nullptr;
-    for (CountingObject* ship : ships)
-        releaseObject(ship);
-    EXPECT_EQ(CountingObject::alive.load(), 0);
+    killGalaxyThenRelease(galaxy, ships);
 }
 
 TEST_F(ObjectBase, DockingNeedsMoreFreeBaySpaceThanTheRadiusSquared)

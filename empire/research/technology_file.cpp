@@ -1,0 +1,240 @@
+// The technology file reader: one descriptor per Technology line, its keys, links and OnLevel lines.
+#include "empire/research/technology_file.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "empire/research/level_events.h"
+#include "empire/research/technology_registry.h"
+#include "foundation/localisation.h"
+#include "foundation/log.h"
+#include "foundation/string_helpers.h"
+#include "foundation/text_file.h"
+#include "foundation/tokenizer.h"
+
+using research::CWebItemDesc;
+
+namespace {
+
+// A data file may not make one OnLevel line register more events than this: a range such as 1-999999999 would
+// otherwise exhaust memory, and one whose levels no longer grow by 1 as floats would never end.
+constexpr float maxLevelsPerLine = 1000;
+
+struct TechnologyReader {
+    const char* file = "";
+    int line = 0;
+    CWebItemDesc* current = nullptr;
+    std::unique_ptr<Formula> cost, startLevel, maxLevel; // pending until the technology ends
+};
+
+// Missing formulas take their defaults; a technology without lock names gets the lock "Link".
+void finish(TechnologyReader& r)
+{
+    if (!r.current)
+        return;
+    auto take = [](std::unique_ptr<Formula>& pending, const wchar_t* fallback) {
+        return pending ? std::move(*pending) : makeFormula(fallback);
+    };
+    r.current->setFormulas(take(r.cost, L"1"), take(r.maxLevel, L"999999999"), take(r.startLevel, L"0"));
+    if (!r.current->hasLocks())
+        r.current->addLock(L"Link");
+    r.current = nullptr;
+}
+
+void beginTechnology(TechnologyReader& r, const std::wstring& id)
+{
+    finish(r);
+    r.cost.reset();
+    r.startLevel.reset();
+    r.maxLevel.reset();
+    auto made = std::make_unique<CWebItemDesc>(id);
+    CWebItemDesc* added = made.get();
+    if (!addTechnology(std::move(made))) {
+        logError("Multiple instances of technology(%ls)\n", id.c_str());
+        return;
+    }
+    r.current = added;
+}
+
+void setFormula(TechnologyReader& r, std::unique_ptr<Formula>& pending, const char* key, const std::wstring& text)
+{
+    if (pending) {
+        logError("%s(%i) error R009: Duplicate '%s' line in Technology '%ls'\n", r.file, r.line, key,
+                 r.current->getId().c_str());
+        return;
+    }
+    pending = std::make_unique<Formula>(makeFormula(text));
+}
+
+// A locale key is translated when the table has it; anything else loses one pair of surrounding quotes.
+std::wstring textValue(const std::wstring& value)
+{
+    std::wstring text = value;
+    if (checkLocalize(text))
+        return text;
+    stripQuotes(text, value, false);
+    return text;
+}
+
+void readLink(TechnologyReader& r, const std::wstring& value)
+{
+    const size_t open = value.find(L'[');
+    const size_t close = value.rfind(L']');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open)
+        return;
+    research::SWebLinkDesc& link = r.current->addLink();
+    research::SWebLinkDesc::SWebLinkEndDesc end;
+    end.id = std::wstring(trimBlanks(std::wstring_view(value).substr(0, open)));
+    end.cost = makeFormula(std::wstring(trimBlanks(std::wstring_view(value).substr(open + 1, close - open - 1))));
+    link.ends.emplace_back(std::move(end), 1.0f);
+}
+
+void readPosition(TechnologyReader& r, const std::wstring& value)
+{
+    std::vector<std::wstring> parts;
+    if (splitString(value, L',', parts) != 2) {
+        logError("%s(%i) error R051: Position requires 2 numbers (x,y)\n", r.file, r.line);
+        return;
+    }
+    r.current->setPosition(parseFloat(parts[0]), parseFloat(parts[1]));
+}
+
+void addTexts(CWebItemDesc& d, const std::wstring& value, void (CWebItemDesc::*add)(const std::wstring&))
+{
+    std::vector<std::wstring> parts;
+    splitString(value, L',', parts);
+    for (const std::wstring& part : parts)
+        (d.*add)(part);
+}
+
+// "N" or "A-B" (a '-' after the first character with something after it).
+void readLevels(const std::wstring& token, float& first, float& last)
+{
+    const size_t dash = token.find(L'-', 1);
+    if (dash != std::wstring::npos && dash + 1 < token.size()) {
+        first = parseFloat(std::wstring_view(token).substr(0, dash));
+        last = parseFloat(std::wstring_view(token).substr(dash + 1));
+    } else {
+        first = last = parseFloat(token);
+    }
+}
+
+// "50%" is the fraction 0.5 of the link's cost; any other token an amount of points.
+void readAmount(const std::wstring& token, float& amount, bool& percent)
+{
+    percent = !token.empty() && token.back() == L'%';
+    amount = percent ? parseFloat(std::wstring_view(token).substr(0, token.size() - 1)) / 100.f : parseFloat(token);
+}
+
+// Registers one event per whole level of the range; false (nothing registered) for a range too long to be meant.
+template <class Make>
+bool addPerLevel(CWebItemDesc& technology, const std::wstring& levels, const Make& make)
+{
+    float first = 0, last = 0;
+    readLevels(levels, first, last);
+    if (last - first >= maxLevelsPerLine)
+        return false;
+    for (float level = first; level <= last; level += 1) {
+        const float whole = std::floor(level + 0.5f);
+        if (std::fabs(level - whole) <= 1e-6f)
+            level = whole;
+        technology.addLevelEvent(level, make());
+    }
+    return true;
+}
+
+// False for any other form than the three.
+bool readOnLevel(CWebItemDesc& technology, const std::wstring& value)
+{
+    std::vector<std::wstring> t;
+    tokenizeLine(value, t, TOKENIZE_QUOTED_RUNS | TOKENIZE_STRIP_QUOTES);
+    if (t.size() == 3 && t[1] == L"unlock") {
+        const size_t colon = t[2].find(L':');
+        const std::wstring_view target(t[2]);
+        const std::wstring id(colon == std::wstring::npos ? target : trimBlanks(target.substr(0, colon)));
+        const std::wstring lock(colon == std::wstring::npos ? L"" : trimBlanks(target.substr(colon + 1)));
+        technology.addLevelEvent(parseFloat(t[0]), std::make_unique<research::UnlockTech>(lock, id));
+        return true;
+    }
+    float amount = 0;
+    bool percent = false;
+    if (t.size() == 3 && t[1] == L"link_pay_rand") {
+        readAmount(t[2], amount, percent);
+        return addPerLevel(technology, t[0],
+                           [&] { return std::make_unique<research::PayRandLink>(amount, percent); });
+    }
+    if (t.size() == 4 && t[1] == L"link_pay") {
+        const uint32_t link = parseUnsigned(t[2]);
+        readAmount(t[3], amount, percent);
+        return addPerLevel(technology, t[0],
+                           [&] { return std::make_unique<research::PayLink>(link, amount, percent); });
+    }
+    return false;
+}
+
+// Keys that take the current technology; false for an unknown key.
+bool readKey(TechnologyReader& r, const std::wstring& key, const std::wstring& value)
+{
+    CWebItemDesc& d = *r.current;
+    if (key == L"Name")
+        d.nameText() = textValue(value);
+    else if (key == L"Description")
+        d.descriptionText() = textValue(value);
+    else if (key == L"Icon")
+        d.iconText() = textValue(value);
+    else if (key == L"MaxLevel")
+        setFormula(r, r.maxLevel, "MaxLevel", value);
+    else if (key == L"StartLevel")
+        setFormula(r, r.startLevel, "StartLevel", value);
+    else if (key == L"Cost")
+        setFormula(r, r.cost, "Cost", value);
+    else if (key == L"Link")
+        readLink(r, value);
+    else if (key == L"Locks")
+        addTexts(d, value, &CWebItemDesc::addLock);
+    else if (key == L"Tags")
+        addTexts(d, value, &CWebItemDesc::addTag);
+    else if (key == L"Position")
+        readPosition(r, value);
+    else if (key == L"OnLevel") {
+        if (!readOnLevel(d, value))
+            logError("Unrecognized OnLevel line: '%ls'\n", value.c_str());
+    } else
+        return false;
+    return true;
+}
+
+void readLine(TechnologyReader& r, const std::wstring& key, const std::wstring& value)
+{
+    if (key == L"Technology") {
+        beginTechnology(r, value);
+        return;
+    }
+    if (!r.current) {
+        logError("Attempted to define a value without beginning a technology.\n");
+        return;
+    }
+    if (!readKey(r, key, value))
+        logWarning("Invalid value(%ls) in technology(%ls)\n", key.c_str(), r.current->getName().c_str());
+}
+
+} // namespace
+
+void loadTechnologies(const std::string& path)
+{
+    std::vector<NumberedLine> lines;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines))
+        return;
+    logInfo("Loading research fields: %s\n", path.c_str());
+    TechnologyReader reader;
+    reader.file = path.c_str();
+    for (const NumberedLine& l : lines) {
+        reader.line = l.line;
+        std::wstring key, value;
+        if (splitKeyValue(l.text, key, value))
+            readLine(reader, key, value);
+    }
+    finish(reader);
+}
+
