@@ -1,5 +1,6 @@
 // The session's save and load drivers, installed by the app library.
 #include "app/ISaveDrivers.h"
+#include "app/internal/save_drivers.h"
 #include "app/load_game.h"
 #include "app/save_game.h"
 
