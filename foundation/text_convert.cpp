@@ -105,6 +105,13 @@ std::u16string toUtf16(std::wstring_view wide)
 std::wstring fromUtf16(std::u16string_view utf16)
 {
     std::wstring out;
+    assignFromUtf16(out, utf16);
+    return out;
+}
+
+void assignFromUtf16(std::wstring& out, std::u16string_view utf16)
+{
+    out.clear();
     out.reserve(utf16.size());
     for (size_t i = 0; i < utf16.size(); ++i) {
         const char16_t u = utf16[i];
@@ -115,5 +122,4 @@ std::wstring fromUtf16(std::u16string_view utf16)
             out += wchar_t(u);
         }
     }
-    return out;
 }

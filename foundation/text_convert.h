@@ -13,6 +13,8 @@ std::string toNarrow(std::wstring_view wide);
 // Wide to UTF-16 code units (surrogate pairs above U+FFFF), and back (an unpaired surrogate is kept as it is).
 std::u16string toUtf16(std::wstring_view wide);
 std::wstring fromUtf16(std::u16string_view utf16);
+// The same into `out`, replacing its text; allocates nothing once `out` has room.
+void assignFromUtf16(std::wstring& out, std::u16string_view utf16);
 
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t codePoint);

@@ -1,69 +1,84 @@
-// The universe script interface's registrar: so far the object types that map scripts handle (objects, stars,
-// oddities, systems, the galaxy, planets and ships), each a counted reference type, and what effect scripts use of
-// them.
+// The universe script interface on one engine: every type, enumeration and method in an order that registers each
+// type before the first declaration that names it. Both engines see the same declarations except where a row says
+// otherwise; the client engine binds its own natives for the client variants.
 #include "script_universe/internal/object_script_api.h"
 
-#include <angelscript.h>
-
-#include "script_universe/object_effect_api.h"
-#include "universe/galaxy.h"
-#include "universe/habitation.h"
-#include "universe/hulled.h"
-#include "universe/object_registry.h"
-#include "universe/oddity.h"
-#include "universe/star.h"
-
-using namespace AngelScript;
+#include "script_universe/internal/object_api.h"
+#include "script_universe/internal/object_types.h"
+#include "script_universe/internal/scoped_helpers.h"
+#include "script_universe/internal/universe_enums.h"
 
 namespace {
 
-// Per concrete type, so that the script's pointer is converted to the object base correctly.
-template <class T>
-void addReference(T* object)
+void registerStateAndObject(const UniverseRegistrar& r)
 {
-    object->addRef();
+    registerStateType(r);
+    registerObjectTypeName(r);
+    registerStanceEnum(r);
+    registerObjectAISettings(r);
+    registerStateObjectMethods(r);
+    registerObjectBehaviours(r);
+    registerObjectProperties(r);
+    registerObjectIdentity(r);
+    registerObjectStateMethods(r);
+    registerObjectFlagEnum(r);
+    registerObjectFlags(r);
+    registerObjectMotion(r);
+    registerObjectQueue(r);
+    registerObjectDocking(r);
+    registerObjectStats(r);
+    registerObjDockedList(r);
 }
 
-template <class T>
-void releaseReference(T* object)
+// Ships, designs and orders; the members of HullLayout, HullStats, the order descriptors and HulledObj, and the
+// client's temporary hull, belong here in this order.
+void registerShipsAndDesigns(const UniverseRegistrar& r)
 {
-    releaseObject(object);
+    registerHulledObjType(r);
+    registerSubSystemEnums(r);
+    registerHullStatsType(r);
+    registerOrderEnums(r);
+    registerOrderDescriptorTypes(r);
 }
 
-template <class T>
-void registerObjectType(asIScriptEngine* engine, const char* name)
+// Planets, then stars, oddities and systems (with the object's system), the views that lock them and the galaxy;
+// the members of each type follow its type.
+void registerPlanetsAndSystems(const UniverseRegistrar& r)
 {
-    engine->RegisterObjectType(name, 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour(name, asBEHAVE_ADDREF, "void f()", asFUNCTION(addReference<T>),
-                                    asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectBehaviour(name, asBEHAVE_RELEASE, "void f()", asFUNCTION(releaseReference<T>),
-                                    asCALL_CDECL_OBJFIRST);
+    registerPlanetType(r);
+    registerPlanetTables(r);
+    registerPlanetStructureList(r);
+    registerStarType(r);
+    registerOddityEnum(r);
+    registerOddityType(r);
+    registerSystemType(r);
+    registerObjectCurrentSystem(r);
+    registerSystemViews(r);
+    registerGalaxyType(r);
+    registerGalaxySystemList(r);
+    registerObjectLookup(r);
 }
 
-int oddityType(const objOddity* oddity) { return oddity->getOddityType(); }
-
-void registerOddityType(asIScriptEngine* engine)
+// Effects (server engine), the system's tags, timed effects, resources and achievements.
+void registerEffectsAndRecords(const UniverseRegistrar& r)
 {
-    engine->RegisterEnum("OddityType");
-    engine->RegisterEnumValue("OddityType", "ODT_Asteroid", ODT_Asteroid);
-    engine->RegisterEnumValue("OddityType", "ODT_Comet", ODT_Comet);
-    registerObjectType<objOddity>(engine, "Oddity");
-    engine->RegisterObjectMethod("Oddity", "OddityType getOddityType() const", asFUNCTION(oddityType),
-                                 asCALL_CDECL_OBJFIRST);
+    registerEffectType(r);
+    registerSystemTags(r);
+    registerTimedEffectEnum(r);
+    registerObjectTimedEffects(r);
+    registerResourceType(r);
+    registerAchievements(r);
 }
 
 } // namespace
 
-void registerObjectScriptAPI(asIScriptEngine* engine, bool server)
+void registerObjectScriptAPI(AngelScript::asIScriptEngine* engine, bool server)
 {
     if (!engine)
         return;
-    registerObjectType<generic_object>(engine, "Object");
-    registerObjectType<objStar>(engine, "Star");
-    registerOddityType(engine);
-    registerObjectType<solarSystem>(engine, "System");
-    registerObjectType<objGalaxy>(engine, "Galaxy");
-    registerObjectType<objHabitation>(engine, "Planet");
-    registerObjectType<objHulled>(engine, "HulledObj");
-    registerObjectEffectAPI(engine, server);
+    const UniverseRegistrar r(engine, server);
+    registerStateAndObject(r);
+    registerShipsAndDesigns(r);
+    registerPlanetsAndSystems(r);
+    registerEffectsAndRecords(r);
 }

@@ -34,6 +34,8 @@ generic_object::~generic_object()
     // Normally `kill` has broken every link already; this frees what an object that was never killed still holds.
     eraseObject(uid, this);
     freeAllTimedEffects(false);
+    for (auto& entry : states)
+        delete entry.value;
     if (ai)
         orderLink->drop(ai);
     for (StoredObject& stored : docked)
@@ -132,20 +134,21 @@ void generic_object::setPauseQueue(bool on) { setFlag(objPauseQueue, on); }
 
 State& generic_object::getOrCreateState(const std::wstring& stateName)
 {
-    const size_t before = states.size();
-    auto& entry = states.getOrAdd(stateName, State{});
-    if (states.size() != before) {
-        entry.value.resource = empireLink->findResource(stateName);
-        internCommonString(stateName); // saved as a common-string reference
-        stateChangeCounter = stateChangeCounter >= 254 ? 0 : stateChangeCounter + 1;
-    }
-    return entry.value;
+    if (State* found = findState(stateName))
+        return *found;
+    // Made before it is entered: a failed allocation leaves the list as it was.
+    auto made = std::make_unique<State>();
+    made->resource = empireLink->findResource(stateName);
+    internCommonString(stateName); // saved as a common-string reference
+    states.getOrAdd(stateName, made.get());
+    stateChangeCounter = stateChangeCounter >= 254 ? 0 : stateChangeCounter + 1;
+    return *made.release();
 }
 
 State* generic_object::findState(const std::wstring& stateName)
 {
     const int at = states.find(stateName);
-    return at < 0 ? nullptr : &states[size_t(at)].value;
+    return at < 0 ? nullptr : states[size_t(at)].value;
 }
 
 bool generic_object::addTimedEffect(const EffectValue& effect, float duration, float delay, generic_object* source,

@@ -144,6 +144,10 @@ public:
     // The deep-space cell that guards and ticks the object while its parent is the galaxy; null otherwise.
     DeepSpaceCell* getDeepSpaceCell() const { return cellMembership.cell.load(std::memory_order_acquire); }
 
+    // A network client's stand-in for what it asked the server to build, queued as it is (the server decides, and
+    // its queue later replaces the replica's). The caller holds the object's lock; the queue owns the item.
+    void queueDisplayItem(constructible* item) { buildQueue.push_back(item); }
+
     // Interlocked: any thread may set flags, the tick acts on them.
     bool getFlag(unsigned bits) const { return (flags.load(std::memory_order_acquire) & bits) == bits; }
     void setFlag(unsigned bits, bool on);
@@ -155,10 +159,12 @@ public:
     bool isUnderAttack() const { return underAttackUntil > time; }
     void setUnderAttack(bool on) { underAttackUntil = on ? time + 4.0 : -1.0; }
 
-    // States by name, kept in name order.
+    // States by name, kept in name order. A state keeps its address for the object's life, however many are added
+    // (script handles point at it); the list itself changes only under the object's lock, and lookups read it under
+    // the same lock.
     State& getOrCreateState(const std::wstring& name);
     State* findState(const std::wstring& name);
-    const NamedRegistry<State>& getStates() const { return states; }
+    const NamedRegistry<State*>& getStates() const { return states; }
     // Counts state insertions, wrapping from 254 to 0 (never 255).
     unsigned char getStateChangeCounter() const { return stateChangeCounter; }
 
@@ -229,7 +235,7 @@ protected:
     friend class objGalaxy;
     friend class DeepSpaceCell;
 
-    NamedRegistry<State> states;
+    NamedRegistry<State*> states; // each owned
     unsigned char stateChangeCounter = 0;
     std::vector<timed_effect*> timedEffects;
     std::vector<generic_object*> children;   // a reference each; each child knows its index

@@ -14,6 +14,10 @@ struct GalaxyGasSprite;
 namespace irr::video {
 class SMaterial;
 }
+namespace irr::core {
+template <class T>
+class vector3d;
+}
 
 // The render library derives from this and installs itself in its registration. The default has
 // no graphics. Calls that change the scene take the render lock inside the implementation.
@@ -57,6 +61,11 @@ public:
     virtual const irr::video::SMaterial* findMaterial(const std::wstring& name) const { return nullptr; }
     virtual bool isErrorMaterial(const irr::video::SMaterial* material) const { return true; }
     virtual const ModelRef* findModel(const std::wstring& name) const { return nullptr; }
+
+    // Plays the sound of that name from the registry as a 3-D sound at the graphics object's place in the scene,
+    // moving with `velocity`, and keeps it with the graphics object. Nothing for a missing sound (the registry's
+    // fallback is not played) or a hidden graphics object.
+    virtual void playSound(graphicsObject* g, const std::wstring& name, const irr::core::vector3d<float>& velocity) {}
 
     // The graphics of new objects, made by the object makers (any thread: the implementation takes the render
     // lock). Each gives the object its graphics object. A system's or the galaxy's is its render group, as large as

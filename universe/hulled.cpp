@@ -13,7 +13,9 @@ constexpr int firstMilitaryRole = 5;
 // What owner changes and reparenting count of a ship: its design's scale squared, military from role 5 on.
 bool hulledStrength(const generic_object& object, ShipStrength& out)
 {
-    const hull_list* layout = static_cast<const objHulled&>(object).getHull();
+    // Checked: another class may carry the ship kind (test doubles do).
+    const auto* ship = dynamic_cast<const objHulled*>(&object);
+    const hull_list* layout = ship ? ship->getHull() : nullptr;
     if (!layout)
         return false;
     DesignLink& design = *designLink;

@@ -10,6 +10,9 @@ template <class T>
 class vector3d;
 }
 
+// How a message goes out: reliable, or reliable and in order within its ordering channel.
+enum class MessageDelivery { reliable, reliableOrdered };
+
 // The default is a single-player game: neither client nor server, nothing sent. The network library installs
 // its own in its registration, which answers the same while no network game runs. Messages are built in the
 // calling thread's scratch stream.
@@ -33,6 +36,8 @@ public:
     // A message that universe code built in its thread's scratch stream (movers: message 138 sub-codes 3 and 4),
     // sent to every peer, reliable and ordered on channel 0.
     virtual void sendToAllPeers(BitStream& message) {}
+    // A message built in a stream of the caller's: on a client to the server, on a host to every client.
+    virtual void send(BitStream& message, MessageDelivery delivery, unsigned char channel) {}
     // Message 123: the creation record of an object made while the game runs, to every peer.
     virtual void sendObjectCreation(generic_object* object) {}
 };

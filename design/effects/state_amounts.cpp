@@ -17,9 +17,9 @@ void shrinkCargoSpace(generic_object& object, float amount)
         return;
     float excess = object.cargoUsed - object.cargoCapacity;
     object.cargoUsed = object.cargoCapacity;
-    // The registry's elements are the states in state order; nothing is added meanwhile, so none moves.
+    // The registry's elements point at the states, in state order.
     for (const auto& entry : object.getStates()) {
-        State& state = const_cast<State&>(entry.value);
+        State& state = *entry.value;
         if (!isCargo(state) || state.inCargo == 0)
             continue;
         if (state.inCargo >= excess) {

@@ -129,6 +129,13 @@ TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
         EXPECT_EQ(global.find("fitStrToPixels") != std::string::npos, std::string(engine) == "client")
             << "the client engine alone fits texts to pixels";
         EXPECT_NE(qvtest::readFileBytes(folder / "class.string.html").find(" length() const</li>"), std::string::npos);
+        // The universe interface as the program registers it (its whole table is checked in its own tests).
+        const std::string object = qvtest::readFileBytes(folder / "class.Object.html");
+        EXPECT_NE(object.find(" getStateVals("), std::string::npos);
+        EXPECT_EQ(object.find(" destroy(") != std::string::npos, std::string(engine) == "server")
+            << "only server scripts destroy objects";
+        EXPECT_NE(qvtest::readFileBytes(folder / "enum.ObjectFlag.html").find("<li>objSetting07</li>"), std::string::npos);
+        EXPECT_NE(global.find(" getObjectByID("), std::string::npos);
 
         // Every page that a page links to is there.
         std::set<std::string> targets;

@@ -1,0 +1,50 @@
+// The server engine's `Effect`, an effect definition with its values that scripts hand to objects and systems, and
+// the timed effects scripts give objects.
+#include "script_universe/internal/object_api.h"
+
+#include <new>
+
+#include "script/script_exception.h"
+#include "script/script_string.h"
+#include "script_universe/internal/object_natives.h"
+#include "universe/effect_link.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// An unknown name leaves the effect without a definition; every value starts at 0.
+void constructEffect(const ScriptString& name, void* memory)
+{
+    auto* effect = new (memory) EffectValue();
+    effect->effect = guardNative<const effect_handler*>(nullptr, [&] {
+        return effectLink->findEffectByName(name.wide());
+    });
+}
+
+void addTimedEffect(generic_object* object, const EffectValue& effect, float duration, float delay,
+                    generic_object* source, SysRef* sourceSub, SysRef* targetSub, int flag)
+{
+    guardNative([&] {
+        HeldObjectLock hold(object);
+        object->addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, TimedEffectFlag(flag));
+    });
+}
+
+} // namespace
+
+void registerEffectType(const UniverseRegistrar& r)
+{
+    if (!r.server)
+        return;
+    r.engine->RegisterObjectType("Effect", sizeof(EffectValue),
+                                 asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<EffectValue>());
+    r.engine->RegisterObjectBehaviour("Effect", asBEHAVE_CONSTRUCT, "void f(const string&)",
+                                      asFUNCTION(constructEffect), asCALL_CDECL_OBJLAST);
+}
+
+void registerObjectTimedEffects(const UniverseRegistrar& r)
+{
+    const char* decl = "void addTimedEffect(const Effect&, float, float, Object@+, SysRef@, SysRef@, TimedEffectFlag)";
+    r.methods("Object", {serverOnly(decl, asFUNCTION(addTimedEffect))});
+}

@@ -1,0 +1,49 @@
+// Building the commands of scripts' natives field after field, and sending them.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "foundation/bit_stream.h"
+#include "universe/network_link.h"
+
+class generic_object;
+
+// One message in the calling thread's scratch stream (reset first) or in a stream of its own, sent once complete:
+// to the server on a network client, to every client on a host.
+//     OutgoingCommand::objectCommand(cmdStance, *object).byte(stance).send();
+class OutgoingCommand {
+public:
+    // 139: id, sub-code, the object.
+    static OutgoingCommand objectCommand(uint8_t code, const generic_object& object);
+    // 118: id, the object, sub-code; in a stream of its own unless `scratch`.
+    static OutgoingCommand queueSetting(const generic_object& object, uint8_t code, bool scratch = false);
+    // 117: id, the object's UID as 32 bits, sub-code.
+    static OutgoingCommand construction(const generic_object& object, uint8_t code);
+    // 138 sub-code 5: id, the object, sub-code, the name.
+    static OutgoingCommand nameUpdate(const generic_object& object, const std::wstring& name);
+
+    OutgoingCommand(OutgoingCommand&& other) noexcept;
+    ~OutgoingCommand();
+    OutgoingCommand(const OutgoingCommand&) = delete;
+    OutgoingCommand& operator=(const OutgoingCommand&) = delete;
+
+    OutgoingCommand& bit(bool on);
+    OutgoingCommand& byte(uint8_t value);
+    OutgoingCommand& word16(uint16_t value); // network byte order
+    OutgoingCommand& word32(uint32_t value); // network byte order
+    OutgoingCommand& number(float value);    // its 32 bits, network byte order
+    OutgoingCommand& compressed(uint32_t value);
+    OutgoingCommand& object(const generic_object* object); // compact UID, 0 for none
+    OutgoingCommand& text(const std::wstring& text);        // at most 255 units
+
+    // A failed send is not reported.
+    void send(MessageDelivery delivery = MessageDelivery::reliableOrdered, uint8_t channel = 0);
+
+    BitStream& stream() { return *out; }
+
+private:
+    OutgoingCommand(BitStream* stream, bool owned);
+
+    BitStream* out;
+    bool ownStream;
+};

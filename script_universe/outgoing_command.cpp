@@ -1,0 +1,102 @@
+// The commands of scripts' natives, written field after field with no alignment gaps.
+#include "script_universe/internal/outgoing_command.h"
+
+#include <cstring>
+
+#include "foundation/wire_encodings.h"
+#include "script_universe/object_commands.h"
+#include "universe/generic_object.h"
+#include "universe/mover_messages.h"
+
+OutgoingCommand::OutgoingCommand(BitStream* stream, bool owned) : out(stream), ownStream(owned) { out->Reset(); }
+
+OutgoingCommand::OutgoingCommand(OutgoingCommand&& other) noexcept : out(other.out), ownStream(other.ownStream)
+{
+    other.out = nullptr;
+    other.ownStream = false;
+}
+
+OutgoingCommand::~OutgoingCommand()
+{
+    if (ownStream)
+        deleteBitStream(out);
+}
+
+OutgoingCommand OutgoingCommand::objectCommand(uint8_t code, const generic_object& target)
+{
+    OutgoingCommand command(&scratchBitStream(), false);
+    command.byte(objectCommandMessage).byte(code).object(&target);
+    return command;
+}
+
+OutgoingCommand OutgoingCommand::queueSetting(const generic_object& target, uint8_t code, bool scratch)
+{
+    OutgoingCommand command(scratch ? &scratchBitStream() : newBitStream(), !scratch);
+    command.byte(queueSettingMessage).object(&target).byte(code);
+    return command;
+}
+
+OutgoingCommand OutgoingCommand::construction(const generic_object& target, uint8_t code)
+{
+    OutgoingCommand command(&scratchBitStream(), false);
+    command.byte(constructionMessage).word32(target.getUID()).byte(code);
+    return command;
+}
+
+OutgoingCommand OutgoingCommand::nameUpdate(const generic_object& target, const std::wstring& name)
+{
+    OutgoingCommand command(&scratchBitStream(), false);
+    command.byte(objectUpdateMessage).object(&target).byte(objectNameCode).text(name);
+    return command;
+}
+
+OutgoingCommand& OutgoingCommand::bit(bool on)
+{
+    out->WriteBit(on);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::byte(uint8_t value)
+{
+    out->WriteBits(value, 8);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::word16(uint16_t value)
+{
+    out->Write(value);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::word32(uint32_t value)
+{
+    out->Write(value);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::number(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return word32(bits);
+}
+
+OutgoingCommand& OutgoingCommand::compressed(uint32_t value)
+{
+    out->WriteCompressed(value);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::object(const generic_object* target)
+{
+    writeCompactUint(*out, target ? target->getUID() : 0);
+    return *this;
+}
+
+OutgoingCommand& OutgoingCommand::text(const std::wstring& value)
+{
+    writeWideString(*out, value, 255);
+    return *this;
+}
+
+void OutgoingCommand::send(MessageDelivery delivery, uint8_t channel) { networkLink->send(*out, delivery, channel); }
