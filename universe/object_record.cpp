@@ -143,7 +143,7 @@ void generic_object::saveRecord(SaveFileWriter& out, const MoveHandler* savedMov
         for (size_t i = 0; i < states.size() && i < 0xFFFF; ++i) {
             const auto& entry = states[i];
             writeCommonStringRef(entry.name, out);
-            writeFloats4({entry.value.val, entry.value.required, entry.value.max, entry.value.inCargo}, out);
+            writeFloats4({entry.value->val, entry.value->required, entry.value->max, entry.value->inCargo}, out);
         }
     }
     if (presence & recordBuildQueue) {
