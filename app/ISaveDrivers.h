@@ -15,5 +15,5 @@ public:
     virtual bool loadSavedGame(const std::string& name) = 0;
 };
 
-// No library provides it yet; its null default saves nothing and loads no save.
+// Installed by the app library's registration; its null default saves nothing and loads no save.
 extern UpwardLink<ISaveDrivers> saveDrivers;

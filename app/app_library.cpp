@@ -1,4 +1,6 @@
 // The app library's registration.
 #include "app/app_library.h"
 
-void registerAppLibrary() {}
+#include "app/internal/save_drivers.h"
+
+void registerAppLibrary() { installSaveDrivers(); }

@@ -9,6 +9,7 @@
 #include "app/session_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
+#include "foundation/save_file.h"
 #include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
 
@@ -87,7 +88,8 @@ const ValueOption valueOptions[] = {
     {"+load_game", " requires a save name",
         [](Options& o, const std::string& v) {
             o.initialScreen = screenLoadGame;
-            o.saveToLoad = v;
+            // A bare name names a save too: without its extension the session would take it for a map.
+            o.saveToLoad = endsWithNoCase(v, ".qvs") ? v : v + ".qvs";
         }},
 };
 

@@ -1,6 +1,7 @@
 // The frame loop: each pass advances the game clock; a pass with enough real time gathered draws a frame, any
 // other sleeps for part of the rest.
 #include "app/frame_loop.h"
+#include "app/save_game.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -196,6 +197,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
                        processOptions.videoMode);
     const unsigned now = realTimeNow();
     refreshProfilers(state, now);
+    runRequestedSave();
     autosave(state, now);
     if (frameDue(state.accumulator, limit))
         drawFrame(state, savedSpeed);

@@ -11,9 +11,11 @@ namespace {
 constexpr int32_t firstVersionWithSettings = 32;
 constexpr uint64_t smallestEntry = 2 + 4; // an empty name and the value
 
+} // namespace
+
 // The table is gathered first and merged into the registry in one step: a save may hold very many names, and adding
 // them one by one at their sorted places would cost a shift of the registry for each.
-void readTable(SaveFileReader& in, NamedRegistry<float>& into, const char* error)
+void readSettingsTable(SaveFileReader& in, NamedRegistry<float>& into, const char* error)
 {
     const int32_t count = in.read<int32_t>();
     if (count > 0)
@@ -30,14 +32,12 @@ void readTable(SaveFileReader& in, NamedRegistry<float>& into, const char* error
     into.assignAll(std::move(entries));
 }
 
-} // namespace
-
 void preReadSaveSettings(const std::string& path, NamedRegistry<float>& settings, NamedRegistry<float>& constants)
 {
     SaveFileReader in(path);
     in.readDescription();
     if (in.version() < firstVersionWithSettings)
         return;
-    readTable(in, settings, "Error in game settings");
-    readTable(in, constants, "Error in formula constants");
+    readSettingsTable(in, settings, "Error in game settings");
+    readSettingsTable(in, constants, "Error in formula constants");
 }

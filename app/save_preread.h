@@ -9,3 +9,7 @@
 // {5, "Error in game settings"} or {5, "Error in formula constants"} for a bad end marker, and the container's
 // errors for a file that is no save.
 void preReadSaveSettings(const std::string& path, NamedRegistry<float>& settings, NamedRegistry<float>& constants);
+
+class SaveFileReader;
+// One table of the two: a signed 32-bit count, the entries, the end marker (a wrong one throws {5, error}).
+void readSettingsTable(SaveFileReader& in, NamedRegistry<float>& into, const char* error);

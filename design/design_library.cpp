@@ -4,6 +4,7 @@
 #include "design/design_universe_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
+#include "design/effects/effect_names_section.h"
 #include "design/internal/design_script_files.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"
@@ -11,6 +12,7 @@
 void registerDesignLibrary()
 {
     installUniverseEffectLink();
+    installEffectNamesSection();
     installUniverseDesignLink();
     installDesignScriptFiles();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });

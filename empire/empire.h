@@ -25,6 +25,7 @@ class FleetAI;
 class hull_list;
 class empJob;
 class SaveFileWriter;
+class SaveFileReader;
 struct diplomacyMessage;
 namespace research {
 class IWeb;
@@ -129,6 +130,16 @@ public:
     // The placeholder that every failed lookup yields: "INVALID", not valid, the no-empire ID. Draws nothing.
     struct PlaceholderTag {};
     explicit empire(PlaceholderTag);
+    // The load constructor: one empire section of a save, not listed yet (the load driver lists it). Draws no ID,
+    // name or colour. Queues the fix-ups that need every empire and the object tree (relations, foreign hulls,
+    // the script AI's state, treaties). Throws SaveFileError: {3, "Invalid Empire Name"}, code 4 on a short file,
+    // code 5 on a bad reference.
+    explicit empire(SaveFileReader& in);
+    // Writes the empire's save section. The texts it refers to must have been interned before the common-string
+    // section was written (internSaveTexts). The save driver's thread, with processing paused.
+    void save(SaveFileWriter& out) const;
+    // Interns every text that save writes as a common-string reference.
+    void internSaveTexts() const;
 
     // --- Member locks.
     // Releases whatever the guard holds, then takes lock `id` in that mode into it.
@@ -380,6 +391,8 @@ public:
     double lastStatRoll = 0;
 
 private:
+    friend class EmpireSectionReader;
+    friend class EmpireSectionWriter;
     // The stat of that name, or null (lockStats held).
     EmpireStat* findStat(std::wstring_view statName) const;
     // Found or created; takes lockStats into the guard, for writing only when it must create.

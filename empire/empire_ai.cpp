@@ -164,3 +164,11 @@ void empire::saveAIData(SaveFileWriter& out, void* xmlWriter) const
     passBorrowedObject(call.get(), 0, xmlWriter);
     call.execute();
 }
+
+void releaseServerHandle(void* handle, const char* typeName)
+{
+    if (!handle || !serverEngine)
+        return;
+    if (asITypeInfo* type = serverEngine->GetTypeInfoByName(typeName))
+        serverEngine->ReleaseScriptObject(handle, type);
+}

@@ -39,5 +39,6 @@ void registerEmpireLibrary()
     installUniverseEmpireLink();
     installEmpireScriptServices();
     registerEmpiresWithSession();
+    installEmpireSaveSection();
     addEmpireScriptRegistrars();
 }

@@ -202,4 +202,12 @@ empire* getPlayerEmpire() { return list().player.load(std::memory_order_acquire)
 void setPlayerEmpire(empire* e) { list().player.store(e, std::memory_order_release); }
 
 unsigned char takeNextEmpireID() { return list().nextEmpireID++; }
+
+uint32_t takeNextMaskBit()
+{
+    EmpireList& l = list();
+    const uint32_t bit = l.nextMaskBit;
+    l.nextMaskBit <<= 1;
+    return bit;
+}
 uint32_t getSpecialEmpireMask() { return list().specialEmpireMask; }

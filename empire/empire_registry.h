@@ -51,5 +51,7 @@ void setPlayerEmpire(empire* e);
 
 // The next empire ID the constructor draws (it wraps at 256).
 unsigned char takeNextEmpireID();
+// Hands out the next mask bit (an empire of an old save, which stored none). Main thread.
+uint32_t takeNextMaskBit();
 // The mask bits of the special empires, which every new empire has met.
 uint32_t getSpecialEmpireMask();

@@ -32,6 +32,9 @@ public:
     void attachToGroup(graphicsObject*, graphicsObject*) override {}
     void deselect(graphicsObject*) override {}
     bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
+    // A render group keeps no state of its own yet: its saved state is empty.
+    void saveRenderGroupState(SaveFileWriter&, graphicsObject*) const override {}
+    void loadRenderGroupState(SaveFileReader&, graphicsObject*) override {}
 
     // The graphics objects themselves; their scene nodes come with the rendering subsystem.
     void createSystemGraphics(generic_object* system) override

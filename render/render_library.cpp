@@ -8,4 +8,5 @@ void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
     registerRenderWithShell();
+    installCameraSaveSection();
 }

@@ -9,5 +9,6 @@ void registerScriptLibrary()
 {
     registerScriptsWithShell();
     registerScriptsWithSession();
+    installModuleDataSection();
     installThreadContextHooks();
 }

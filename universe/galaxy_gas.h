@@ -21,3 +21,18 @@ void createGalaxyGasSprite(const std::wstring& material, float size, const irr::
 void clearGalaxyGasSprites();
 // The sprites in creation order.
 const std::vector<GalaxyGasSprite>& galaxyGasSprites();
+
+class SaveFileWriter;
+class SaveFileReader;
+class BitStream;
+
+// The save section: a 16-bit count (a list longer than 65535 keeps its first 65535), then per sprite the material
+// name, fade distance, size, colour and position. Loading makes each sprite again through createGalaxyGasSprite;
+// a short read throws SaveFileError {4, "Unexpected EOF"} (the sprites read before it stay).
+void saveGalaxyGasSprites(SaveFileWriter& out);
+void loadGalaxyGasSprites(SaveFileReader& in);
+// The body of the network message that sends them to a joining client: a 32-bit count, then per sprite the
+// name (at most 255 units), fade distance, size, colour and position. The reader never trusts the count: a short
+// read ends the list, keeping the sprites read so far.
+void writeGalaxyGasSprites(BitStream& stream);
+void readGalaxyGasSprites(BitStream& stream);

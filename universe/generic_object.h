@@ -24,6 +24,8 @@ class constructible;
 class graphicsObject;
 class EffectEvent;
 class SaveFileWriter;
+class SaveFileReader;
+struct ObjectRecordHead;
 
 // Answers the neighbour walk of `visitNeighbours`: true accepts the neighbour and ends the walk.
 class NeighbourCallback {
@@ -101,6 +103,15 @@ public:
     // not one of this object's; the record in a slot, or null outside the array.
     virtual int subsystemSlot(const SysRef* record) const { return -1; }
     virtual SysRef* subsystemRecord(int slot) const { return nullptr; }
+
+    // The save record: the common part, the class's own part, then what is docked in or contained by the object,
+    // recursively. Throws SaveFileError 5 for a state name missing from the common-string table. The save driver's
+    // thread, with processing paused.
+    void save(SaveFileWriter& out) const;
+    // The load constructor's common part after the head (the UID and what precedes the presence-dependent
+    // fields): flags, owner, parent, rally, states, build queue, mover, AI handler and timed effects. The tree
+    // loader's thread; nothing else touches the universe then.
+    void loadBase(SaveFileReader& in, const ObjectRecordHead& head, generic_object* handedParent);
 
     // The reference count (script AddRef); `releaseObject` drops one.
     void addRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -263,6 +274,12 @@ protected:
 
 private:
     friend bool releaseObject(generic_object* object);
+    void saveRecord(SaveFileWriter& out, const MoveHandler* savedMover) const;
+    void saveContents(SaveFileWriter& out) const;
+    uint16_t presenceFlags(const MoveHandler* savedMover) const;
+    void loadStates(SaveFileReader& in);
+    void loadBuildQueue(SaveFileReader& in);
+    void loadTimedEffects(SaveFileReader& in, uint16_t presence);
     bool exchangeWithRandomSibling(int slot, unsigned r);
     void prefetchRenewal(std::span<generic_object* const> siblings, const unsigned (&draws)[3]) const;
     void prefetchHandBack() const;

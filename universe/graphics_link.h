@@ -8,6 +8,7 @@ class graphicsObject;
 class generic_object;
 class subSystem;
 class SaveFileWriter;
+class SaveFileReader;
 class ModelRef;
 struct GalaxyGasSprite;
 namespace irr::video {
@@ -40,6 +41,10 @@ public:
     // A system's graphics object is its render group, whose state ends the system's save record.
     virtual bool isRenderGroup(const graphicsObject* g) const { return false; }
     virtual void saveRenderGroupState(SaveFileWriter& out, graphicsObject* group) const {}
+    // Reads the state that saveRenderGroupState wrote into the system's group (null: the system has none, the
+    // state is read and dropped). Without a renderer no state was ever written: SaveFileError
+    // {5, "Invalid render group state"}.
+    virtual void loadRenderGroupState(SaveFileReader& in, graphicsObject* group);
     // Removes a docked object from the selection.
     virtual void deselect(graphicsObject* g) {}
 

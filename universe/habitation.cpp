@@ -47,6 +47,11 @@ objHabitation::objHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* f
     startAsOwned();
 }
 
+objHabitation::objHabitation(unsigned objectUID, Loading)
+    : generic_object(nullptr, nullptr, nullptr, objectUID), physicalType(placeholderPlanetType())
+{
+}
+
 // An owner set by construction is counted as if it had been given by an owner change.
 void objHabitation::startAsOwned()
 {

@@ -39,6 +39,9 @@ public:
     // The bare construction of replicas: no AI handler.
     struct Bare {};
     objHabitation(std::unique_ptr<MoveHandler> mover, empire* owner, Bare);
+    // For the tree loader: no owner, AI or statistics of its own; the record brings them.
+    struct Loading {};
+    objHabitation(unsigned uid, Loading);
     ~objHabitation() override;
 
     void saveOwnPart(SaveFileWriter& out) const override;

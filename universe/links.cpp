@@ -31,6 +31,16 @@ timed_effect* EffectLink::loadTimedEffect(SaveFileReader&)
     throw SaveFileError(5, "Invalid saved effect event data");
 }
 
+void GraphicsLink::loadRenderGroupState(SaveFileReader&, graphicsObject*)
+{
+    throw SaveFileError(5, "Invalid render group state");
+}
+
+void OrderLink::saveItem(const constructible*, SaveFileWriter&) const
+{
+    throw SaveFileError(5, "Invalid build queue item");
+}
+constructible* OrderLink::loadItem(SaveFileReader&) { throw SaveFileError(5, "Invalid build queue item"); }
 void OrderLink::loadAI(SaveFileReader&, generic_object*) { throw SaveFileError(5, "Invalid AI Handler Type"); }
 
 // Without a design library no instance exists to save, and none can be read back.

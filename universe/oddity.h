@@ -17,6 +17,8 @@ public:
 
     // 1 comet, 0 asteroid: decides how it is drawn and described.
     int getOddityType() const { return oddityKind; }
+    // The tree loader learns the kind only after the base record.
+    void setOddityType(int kind) { oddityKind = kind; }
 
     // Saves older than the oddity record carry only the name: "comet" is a comet, anything else an asteroid.
     static int kindFromName(const std::wstring& name);

@@ -59,6 +59,11 @@ public:
     virtual int itemKind(const constructible* item) const { return 0; }
     virtual constructible* copy(const constructible* item) const { return nullptr; }
     virtual void deleteItem(constructible* item) {}
+    // A queued item's record in its object's save record, and its reading: null for an item that loads as
+    // nothing (it is dropped). Until the item records exist, neither can be done: both throw SaveFileError
+    // {5, "Invalid build queue item"}.
+    virtual void saveItem(const constructible* item, SaveFileWriter& out) const;
+    virtual constructible* loadItem(SaveFileReader& in);
     virtual int costCount(const constructible* item) const { return 0; }
     virtual ItemCost costAt(const constructible* item, int index) const { return {}; }
 

@@ -7,12 +7,20 @@
 #include "universe/solar_system.h"
 
 namespace {
+// The no-owner empire's entry (the presence of unowned planets) is left out: the loader refuses its ID, and a save
+// that cannot be loaded would cost the player the game.
 void saveStats(StatsTable& table, SaveFileWriter& out)
 {
-    out.write(uint16_t(table.size()));
+    EmpireLink& empires = *empireLink;
+    size_t saved = 0;
+    for (size_t i = 0; i < table.size(); ++i)
+        saved += empires.idOf(table.at(i).emp) != 255;
+    out.write(uint16_t(saved));
     for (size_t i = 0; i < table.size(); ++i) {
         const Stats& entry = table.at(i);
-        out.write(uint8_t(empireLink->idOf(entry.emp)));
+        if (empires.idOf(entry.emp) == 255)
+            continue;
+        out.write(uint8_t(empires.idOf(entry.emp)));
         out.write(uint16_t(entry.values.size()));
         for (const auto& named : entry.values) {
             writeCommonStringRef(named.name, out);
@@ -56,14 +64,14 @@ void solarSystem::loadStats(SaveFileReader& in)
             const std::wstring* valueName = readCommonStringRef(in);
             entry.value(*valueName) = in.read<float>();
         }
-        // One value at a time: looking up a missing name inserts it and moves the others.
-        if (entry.value(L"prs") < -0.5f)
+        // Peeked, not looked up: a lookup would add the names the file did not have, and the next save would
+        // differ from the file it was loaded from.
+        if (entry.peek(L"prs") < -0.5f)
             entry.value(L"prs") = 0;
-        const float presence = entry.value(L"prs");
-        entry.planetCount = int(entry.value(L"planets"));
-        entry.militaryStrength = entry.value(L"str");
-        entry.civilStrength = entry.value(L"civstr");
-        entry.presenceCount = int(presence);
+        entry.planetCount = int(entry.peek(L"planets"));
+        entry.militaryStrength = entry.peek(L"str");
+        entry.civilStrength = entry.peek(L"civstr");
+        entry.presenceCount = int(entry.peek(L"prs"));
     }
 }
 

@@ -23,6 +23,12 @@ struct Stats {
     // The named value, created as 0 when missing. Names are interned in the common-string table, as the save
     // record refers to them through it.
     float& value(const std::wstring& name);
+    // The named value, or 0 when missing (nothing is added).
+    float peek(const std::wstring& name)
+    {
+        const int at = values.find(name);
+        return at >= 0 ? values[size_t(at)].value : 0.f;
+    }
 };
 
 // The entries of one system or of the galaxy, one per empire, found by bisection after a lazy sort. Entries stay

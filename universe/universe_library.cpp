@@ -10,6 +10,7 @@
 void registerUniverseLibrary()
 {
     registerUniverseWithSession();
+    installUniverseSaveSections();
     installUniverseScriptHooks();
     installMapEnvironmentHook();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerMapScriptAPI);

@@ -86,4 +86,4 @@ UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", null
 UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
 UpwardLink<ISessionOrders> sessionOrders("sessionOrders", "orders", nullSessionOrders);
 UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
-UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", nullptr, nullSaveDrivers);
+UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", "app", nullSaveDrivers);

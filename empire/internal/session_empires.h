@@ -3,3 +3,5 @@
 
 // Makes the session's empire service this library's (the library's registration).
 void registerEmpiresWithSession();
+// Installs the empires' section of save files (the library's registration).
+void installEmpireSaveSection();

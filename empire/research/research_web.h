@@ -13,6 +13,9 @@ class empire;
 class SaveFileReader;
 class SaveFileWriter;
 
+class SaveFileReader;
+class SaveFileWriter;
+
 namespace research {
 
 class IWebItemDesc;

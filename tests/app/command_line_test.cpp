@@ -52,8 +52,8 @@ TEST(CommandLine, FirstScreenFollowsTheLastScreenOption)
         {{}, screenMainMenu, "", L"default", false},
         {{"-quickstart"}, screenQuickStart, "", L"default", false},
         {{"+quickstart", "rush"}, screenQuickStart, "", L"rush", false},
-        {{"+load_game", "Autosave 1"}, screenLoadGame, "Autosave 1", L"default", false},
-        {{"+load_game", "a", "-test_scripts"}, screenScriptTest, "a", L"default", false},
+        {{"+load_game", "Autosave 1"}, screenLoadGame, "Autosave 1.qvs", L"default", false},
+        {{"+load_game", "a.QVS", "-test_scripts"}, screenScriptTest, "a.QVS", L"default", false},
         {{"-dump_api"}, screenScriptTest, "", L"default", true},
         {{"-test_scripts", "-quickstart"}, screenQuickStart, "", L"default", false},
     };

@@ -3,3 +3,5 @@
 
 // Makes the session's universe service this library's (the library's registration).
 void registerUniverseWithSession();
+// Installs the object tree, next-UID and gas-sprite sections of save files (the library's registration).
+void installUniverseSaveSections();

@@ -1,0 +1,23 @@
+// The save-game driver and the name rule every save path goes through.
+#pragma once
+#include <string>
+
+// The save's path without extension: the name reduced to one plain file name (its last component, whatever
+// separators it holds) inside the user's Saves folder. Throws SaveFileError {3, "No file name specified"} when
+// nothing plain is left ("", "..", "dir/").
+std::string savePathFor(const std::string& name);
+
+// Rotates `path`.qvs into numbered copies before a new save: copy 1 is the newest, `rotations` - 1 copies are kept
+// (one for a count of 1, which is refreshed by every save). The current file is copied, not moved, so that it
+// stays in place until the new save replaces it. Failures of single file operations are ignored.
+void rotateSaveFiles(const std::string& path, int rotations);
+
+// Writes the running game as `name` with the processing threads paused. Failures are logged, shown in a message
+// box and leave the game and the previous save of that name as they were. Main thread, between frames.
+void writeSaveGame(const std::string& name, int rotations);
+
+// Asks for a save from any thread (a client script): it is written by the main thread before the next frame.
+// The newest request of a frame wins.
+void requestSaveGame(const std::string& name, int rotations);
+// The main thread, between frames: writes the requested save, if any.
+void runRequestedSave();

@@ -1,0 +1,5 @@
+// The effect-name section of save files.
+#pragma once
+
+// Installs it (the library's registration).
+void installEffectNamesSection();

@@ -1,0 +1,31 @@
+// The parts of an empire's save section that other libraries own: its designs and their links, its foreign hull
+// copies and its planet build lists. Each library installs its part when it lands.
+#pragma once
+#include "foundation/upward_link.h"
+
+class empire;
+class SaveFileReader;
+class SaveFileWriter;
+
+class EmpireSaveParts {
+public:
+    virtual ~EmpireSaveParts() = default;
+    // The designs (a 16-bit count, each design's record and name) and, from version 10, the design links (per
+    // design its name, obsolete byte, superseding design and default fighter). The default has no designs: it
+    // writes a count of 0 and refuses a file with designs, {5, "Bad Ship Hull"}.
+    virtual void saveDesigns(const empire& e, SaveFileWriter& out) const;
+    virtual void loadDesigns(empire& e, SaveFileReader& in);
+    // The foreign hull copies: a 16-bit count, then per entry the owner's ID, the foreign design's name and the
+    // copy's name. The default keeps none: a count of 0 written; entries read are skipped (their copies are not
+    // there to resolve).
+    virtual void saveForeignHulls(const empire& e, SaveFileWriter& out) const;
+    virtual void loadForeignHulls(empire& e, SaveFileReader& in);
+    // The planet build lists: a 16-bit count, then per list its record and its name. The default has none: a
+    // count of 0; a list read must consist of rules without data (kind 0) or of kinds above 9, which are skipped,
+    // else {5, "Invalid build rule"}.
+    virtual void saveBuildLists(const empire& e, SaveFileWriter& out) const;
+    virtual void loadBuildLists(empire& e, SaveFileReader& in);
+};
+
+// Null default until the design and orders libraries install theirs.
+extern UpwardLink<EmpireSaveParts> empireSaveParts;

@@ -1,0 +1,293 @@
+// Saving and loading a running default game over every library: the same bytes after a load, the same objects and
+// empires, and the failures that must cost the player nothing.
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/load_game.h"
+#include "app/game_settings.h"
+#include "app/new_game.h"
+#include "app/process_state.h"
+#include "app/save_sections.h"
+#include "app/save_game.h"
+#include "app/session_state.h"
+#include "design/effects/effect_registry.h"
+#include "design/effects/effects_file.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/formula.h"
+#include "foundation/post_object_tree.h"
+#include "foundation/save_encodings.h"
+#include "foundation/save_file.h"
+#include "script/script_engines.h"
+#include "foundation/user_folders.h"
+#include "tests/entry/map_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_gas.h"
+#include "universe/object_registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One line per object, depth first, with what a load must bring back.
+void describeTree(const generic_object* object, std::ostringstream& out)
+{
+    const irr::core::vector3df at = object->position;
+    out << object->getKind() << ' ' << object->getUID() << ' ' << std::string(object->name.begin(), object->name.end())
+        << ' ' << at.X << ',' << at.Y << ',' << at.Z << " r" << object->radius << " o"
+        << int(object->getOwner() ? object->getOwner()->ID : 255) << " s" << object->getStates().size() << " f"
+        << object->getFlags() << " m" << (object->getMover() ? object->getMover()->getKind() : 0) << " ai"
+        << (object->getAI() != nullptr) << '\n';
+    for (const generic_object* child : object->getChildren())
+        describeTree(child, out);
+    for (const generic_object::StoredObject& stored : object->getDockedObjects())
+        describeTree(stored.object, out);
+}
+
+std::string describeEmpires()
+{
+    std::ostringstream out;
+    for (int i = 0; i < getEmpireCount(); ++i) {
+        const empire* e = getEmpire(i);
+        out << int(e->ID) << ' ' << e->mask << ' ' << e->visibilityMask << ' ' << e->metMask << ' ' << e->enemyMask
+            << ' ' << e->isAI() << ' ' << e->isValid() << ' ' << e->color << ' ' << e->getStat(L"Planet") << ' '
+            << e->getSetting(L"Difficulty") << ' ' << e->getMessages().size() << ' ' << (e->aiObject != nullptr)
+            << (e == getPlayerEmpire()) << '\n';
+    }
+    return out.str();
+}
+
+std::string describeGame()
+{
+    std::ostringstream out;
+    for (const auto& setting : gameSettings())
+        out << std::string(setting.name.begin(), setting.name.end()) << '=' << setting.value << ' ';
+    for (const auto& constant : formulaConstants())
+        out << std::string(constant.name.begin(), constant.name.end()) << '=' << constant.value << ' ';
+    out << '\n';
+    describeTree(currentGalaxy, out);
+    out << "next " << peekNextUID() << " gas " << galaxyGasSprites().size() << '\n';
+    return out.str() + describeEmpires();
+}
+
+class SaveGame : public qvtest::MapFixture {
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(engineDevice, nullptr);
+        userFolders.saves = (home.path() / "Saves/").string();
+        loadEffectsFile("Game Data/Effects/effects.txt");
+    }
+    void TearDown() override
+    {
+        MapFixture::TearDown();
+        clearEffects();
+        engineDevice->drop();
+        engineDevice = nullptr;
+    }
+
+    // The default map after `seconds` of play in steps of a tenth of a second.
+    void playDefaultGame(int seconds)
+    {
+        setupNewGame(defaultMap());
+        ASSERT_NE(currentGalaxy, nullptr);
+        for (int step = 0; step < seconds * 10; ++step) {
+            setGameTime(currentGameTime() + 0.1);
+            currentGalaxy->tick(0.1f);
+        }
+    }
+
+    // What a session's end does before another game loads.
+    void endGame()
+    {
+        dropGalaxy();
+        clearGalaxyGasSprites();
+        clearEmpires();
+        // A new session's engines have no map module, whose environment hook would run again at the load.
+        serverEngine->DiscardModule("map");
+        clearObjectRegistry();
+        resetHighestUIDSeen();
+    }
+
+    fs::path saveFile(const char* name) const { return home.path() / "Saves" / (std::string(name) + ".qvs"); }
+
+    // The file after its description, which holds the date and time of the save.
+    std::string sectionsOf(const char* name) const
+    {
+        SaveFileReader in(saveFile(name).string());
+        in.readDescription();
+        return qvtest::readFileBytes(saveFile(name)).substr(size_t(in.position()));
+    }
+
+    // The captions of the message boxes on the screen.
+    std::vector<std::wstring> messageBoxes() const
+    {
+        std::vector<std::wstring> texts;
+        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+            if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
+                texts.emplace_back(e->getText());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
+{
+    playDefaultGame(600);
+    const std::string before = describeGame();
+    writeSaveGame("first", 0);
+    ASSERT_TRUE(fs::exists(saveFile("first"))) << log.text();
+
+    endGame();
+    ASSERT_TRUE(loadSavedGame("first")) << log.text();
+    EXPECT_EQ(describeGame(), before);
+    writeSaveGame("second", 0);
+    ASSERT_TRUE(fs::exists(saveFile("second"))) << log.text();
+    const std::string first = sectionsOf("first"), second = sectionsOf("second");
+    const auto [at, unused] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_TRUE(first == second) << "a load changed what is saved, from byte " << (at - first.begin())
+                                 << " after the description of " << first.size() << " and " << second.size();
+    EXPECT_TRUE(messageBoxes().empty());
+}
+
+// Where a save name from the save window, the console or a script lands: always one file inside Saves.
+TEST_F(SaveGame, ANameFromOutsideStaysInsideSavesAndAnEmptyOneIsRefused)
+{
+    playDefaultGame(0);
+    writeSaveGame("../escape", 0);
+    EXPECT_TRUE(fs::exists(saveFile("escape")));
+    EXPECT_FALSE(fs::exists(home.path() / "escape.qvs"));
+    writeSaveGame("sub/dir/../../deep", 0);
+    EXPECT_TRUE(fs::exists(saveFile("deep")));
+    EXPECT_TRUE(messageBoxes().empty());
+
+    for (const char* name : {"", "..", "nothing/"}) {
+        SCOPED_TRACE(name);
+        writeSaveGame(name, 0);
+        ASSERT_FALSE(messageBoxes().empty());
+        EXPECT_EQ(messageBoxes().back(), L"Error saving game");
+        EXPECT_NE(log.text().find("Error saving save file: No file name specified"), std::string::npos);
+    }
+}
+
+TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
+{
+    playDefaultGame(0);
+    isNetworkClientGame = [] { return true; };
+    writeSaveGame("client", 0);
+    isNetworkClientGame = [] { return false; };
+    EXPECT_FALSE(fs::exists(saveFile("client")));
+    ASSERT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes()[0], L"Error saving game");
+    EXPECT_NE(log.text().find("Error saving save file: Only servers may save the game."), std::string::npos);
+}
+
+// A disk that fills up (here: a file-size limit) fails the save; the previous save of that name stays whole.
+TEST_F(SaveGame, AFailedWriteKeepsThePreviousSave)
+{
+    playDefaultGame(0);
+    writeSaveGame("keep", 0);
+    const std::string previous = qvtest::readFileBytes(saveFile("keep"));
+    ASSERT_GT(previous.size(), 8192u);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    writeSaveGame("keep", 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(qvtest::readFileBytes(saveFile("keep")), previous);
+    ASSERT_EQ(messageBoxes().size(), 1u);
+    EXPECT_EQ(messageBoxes()[0], L"Error saving game");
+    EXPECT_NE(log.text().find("Error saving save file: Error writing file"), std::string::npos);
+    endGame();
+    EXPECT_TRUE(loadSavedGame("keep")) << log.text();
+}
+
+TEST_F(SaveGame, RotationShiftsTheCopiesAndOneKeptCopyIsRefreshed)
+{
+    playDefaultGame(0);
+    const fs::path saves = home.path() / "Saves";
+    for (const char* name : {"quicksave", "quicksave1", "quicksave2", "quicksave3", "quicksave4", "quicksave5"})
+        qvtest::writeFileBytes(saves / (std::string(name) + ".qvs"), name);
+    writeSaveGame("quicksave", 6);
+    EXPECT_EQ(qvtest::readFileBytes(saves / "quicksave1.qvs"), "quicksave");
+    EXPECT_EQ(qvtest::readFileBytes(saves / "quicksave2.qvs"), "quicksave1");
+    EXPECT_EQ(qvtest::readFileBytes(saves / "quicksave5.qvs"), "quicksave4");
+    EXPECT_FALSE(fs::exists(saves / "quicksave6.qvs"));
+    EXPECT_NO_THROW(SaveFileReader((saves / "quicksave").string()));
+
+    qvtest::writeFileBytes(saves / "once.qvs", "newer");
+    qvtest::writeFileBytes(saves / "once1.qvs", "older");
+    writeSaveGame("once", 1);
+    EXPECT_EQ(qvtest::readFileBytes(saves / "once1.qvs"), "newer");
+    EXPECT_FALSE(fs::exists(saves / "once2.qvs"));
+
+    writeSaveGame("plain", 0);
+    writeSaveGame("plain", 0);
+    EXPECT_FALSE(fs::exists(saves / "plain1.qvs"));
+}
+
+// Damaged saves fail with their message, leave no fix-ups behind, and the game can load a good save afterwards.
+TEST_F(SaveGame, ADamagedSaveFailsWithItsMessageAndLeavesNothingBehind)
+{
+    playDefaultGame(0);
+    writeSaveGame("good", 0);
+    const std::string good = qvtest::readFileBytes(saveFile("good"));
+    size_t sections = 0;
+    {
+        SaveFileReader in(saveFile("good").string());
+        in.readDescription();
+        sections = size_t(in.position());
+    }
+    // Settings (count 0, marker), constants (count 0, marker), clock (8 bytes, marker), then the strings.
+    const size_t clockMarker = sections + 16 + 8, stringCount = clockMarker + 4;
+    struct Case {
+        const char* what;
+        size_t at;        // where the bytes go (npos: the file is cut at `cut`)
+        std::string bytes;
+        size_t cut;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a wrong clock marker", clockMarker, std::string(4, '\0'), 0,
+         "Files does not appear to be a valid Quorvane save file"},
+        {"no common strings", stringCount, std::string(4, '\0'), 0, "Invalid CommonStrings list"},
+        {"a hostile string count", stringCount, "\xff\xff\xff\x7f", 0, "Unexpected EOF"},
+        {"a file cut in the object tree", std::string::npos, "", good.size() * 2 / 3, "Unexpected EOF"},
+        {"a file cut after its header", std::string::npos, "", 12, "Unexpected EOF"},
+    };
+    endGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bad = c.at == std::string::npos ? good.substr(0, c.cut) : good;
+        if (c.at != std::string::npos)
+            bad.replace(c.at, c.bytes.size(), c.bytes);
+        qvtest::writeFileBytes(saveFile("bad"), bad);
+        EXPECT_FALSE(loadSavedGame("bad"));
+        EXPECT_NE(log.text().find(std::string("Error loading save file: ") + c.message), std::string::npos);
+        EXPECT_EQ(postLoadStepCount(), 0u);
+        EXPECT_EQ(loadCommonStringCount(), 0u);
+        endGame();
+    }
+    EXPECT_TRUE(loadSavedGame("good")) << log.text();
+}
