@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/app/test_maps_mod.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -22,10 +23,7 @@ protected:
     void SetUp() override
     {
         QV_NEED_X_SERVER(x);
-        const fs::path mod = root() / "Mods/testmaps";
-        fs::create_directories(mod / "Maps");
-        qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-        fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "tiny.as", mod / "Maps/tiny.as");
+        qvtest::installTestMapsMod(root());
         // An autosave every 0.3 s of play.
         qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
     }
