@@ -1,0 +1,138 @@
+// Loads damaged copies of a real save of the default game through the whole load-game driver, over every library:
+// whatever the bytes, a load may only fail (false, the game abandoned), never crash, read out of bounds or make
+// room sized by a hostile count.
+//
+// The save is made once at start-up: a new default game, saved. An input either replaces it whole (bytes that
+// start as a save does, "$qvs") or damages it: its first three bytes choose where the save is cut (none past its
+// end), and every four after them overwrite one byte (three bytes of offset, one of value).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <angelscript.h>
+#include <irrlicht/irrlicht.h>
+
+#include "app/load_game.h"
+#include "app/new_game.h"
+#include "app/process_state.h"
+#include "app/save_game.h"
+#include "design/effects/effects_file.h"
+#include "empire/empire_registry.h"
+#include "entry/libraries.h"
+#include "foundation/localisation.h"
+#include "foundation/thread_data.h"
+#include "foundation/user_folders.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_gas.h"
+#include "universe/object_registry.h"
+#include "universe/planet_types.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::string savesFolder;
+std::vector<uint8_t> realSave;
+
+std::string scratchPath() { return savesFolder + "input.qvs"; }
+
+// What a session's end does before another game loads.
+void endGame()
+{
+    if (objGalaxy* galaxy = currentGalaxy) {
+        currentGalaxy = nullptr;
+        galaxy->kill(true);
+        releaseObject(galaxy);
+    }
+    clearGalaxyGasSprites();
+    clearEmpires();
+    serverEngine->DiscardModule("map");
+    clearObjectRegistry();
+    resetHighestUIDSeen();
+}
+
+void putFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        std::abort();
+}
+
+uint32_t offsetAt(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+
+// The real save, cut and overwritten as the input says.
+std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes = realSave;
+    if (size >= 3)
+        bytes.resize(offsetAt(data) % (bytes.size() + 1));
+    for (size_t at = 3; at + 4 <= size && !bytes.empty(); at += 4)
+        bytes[offsetAt(data + at) % bytes.size()] = data[at + 3];
+    return bytes;
+}
+
+void makeRealSave()
+{
+    setupNewGame("Maps/spiral.as");
+    if (!currentGalaxy)
+        std::abort();
+    writeSaveGame("real", 0);
+    endGame();
+    std::ifstream in(savesFolder + "real.qvs", std::ios::binary);
+    realSave.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (realSave.size() < 16 || !loadSavedGame(savesFolder + "real.qvs"))
+        std::abort(); // the undamaged save must load, or the fuzzing proves nothing
+    endGame();
+}
+
+} // namespace
+
+// Run from the build folder, where the game's content folders are linked.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    initThreadData();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string home = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp") +
+                       "/qv-load-fuzz-XXXXXX";
+    if (!mkdtemp(home.data()))
+        std::abort();
+    savesFolder = home + "/";
+    userFolders.saves = savesFolder;
+    static const bool cleanedAtExit = std::atexit([] {
+        for (const char* name : {"input.qvs", "real.qvs"})
+            std::remove((savesFolder + name).c_str());
+        std::remove(savesFolder.c_str());
+    }) == 0;
+    (void)cleanedAtExit;
+
+    registerLibraries();
+    setUpScriptEngines(false);
+    loadPlanetTypes("Game Data/PlanetTypes.xml");
+    loadLocaleTables("english");
+    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!engineDevice)
+        std::abort();
+    loadEffectsFile("Game Data/Effects/effects.txt");
+    makeRealSave();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "$qvs", 4) == 0)
+        putFile(scratchPath(), std::vector<uint8_t>(data, data + size));
+    else
+        putFile(scratchPath(), damagedSave(data, size));
+    loadSavedGame(scratchPath());
+    endGame();
+    return 0;
+}
