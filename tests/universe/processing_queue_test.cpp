@@ -46,17 +46,23 @@ TEST_F(ProcessingQueue, AFreeWorkerTicksTheSystemsOfABusyWorkersShare)
     std::thread::id ticker[4];
     bool duringLongTick[4] = {};
     std::atomic<bool> inLongTick{false};
+    std::atomic<int> othersTicked{0};
     for (int s = 0; s < 4; ++s) {
         objects[size_t(s)]->onTick = [&, s](CountingObject&, float) {
+            if (s != 0) // a free worker may reach its system before the long tick has begun
+                (void)qvtest::waitUntil([&] { return inLongTick.load(); }, 2s);
             {
                 std::lock_guard<std::mutex> hold(lock);
                 ticker[s] = std::this_thread::get_id();
                 duringLongTick[s] = inLongTick.load();
             }
             if (s == 0) {
+                // Long until the others have ticked (or plainly too long): a loaded machine cannot outrun it.
                 inLongTick = true;
-                std::this_thread::sleep_for(200ms);
+                (void)qvtest::waitUntil([&] { return othersTicked.load() >= 3; }, 5s);
                 inLongTick = false;
+            } else {
+                ++othersTicked;
             }
         };
     }

@@ -165,14 +165,19 @@ TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
 {
     objGalaxy& g = populate(1, 200);
     std::atomic<int> tickedThisPass{0};
+    std::atomic<bool> asking{false};
     for (CountingObject* object : objects)
         object->onTick = [&](CountingObject&, float) {
-            tickedThisPass.fetch_add(1);
-            std::this_thread::sleep_for(50us);
+            // The pass goes on only once the lock is about to be asked for, and then slowly, so that a loaded
+            // machine cannot finish it before the request.
+            if (tickedThisPass.fetch_add(1) == 0)
+                (void)waitUntil([&] { return asking.load(); }, 2s);
+            std::this_thread::sleep_for(2ms);
         };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
     ASSERT_TRUE(waitUntil([&] { return tickedThisPass.load() > 0; })) << "the worker never began its pass";
+    asking = true;
     lockSystem(g.getSystem(0), true);
     const int whenHandedOver = tickedThisPass.load();
     unlockSystem(g.getSystem(0));
