@@ -44,13 +44,15 @@ std::vector<uint8_t> realSave;
 
 std::string scratchPath() { return savesFolder + "input.qvs"; }
 
-// What a session's end does before another game loads.
-void endGame()
+// What a session's end does before another game loads. A new game's maker keeps a hold on its galaxy; a loaded
+// galaxy's last hold goes as it leaves the registry.
+void endGame(bool madeNew = false)
 {
     if (objGalaxy* galaxy = currentGalaxy) {
         currentGalaxy = nullptr;
         galaxy->kill(true);
-        releaseObject(galaxy);
+        if (madeNew)
+            releaseObject(galaxy);
     }
     clearGalaxyGasSprites();
     clearEmpires();
@@ -86,7 +88,7 @@ void makeRealSave()
     if (!currentGalaxy)
         std::abort();
     writeSaveGame("real", 0);
-    endGame();
+    endGame(true);
     std::ifstream in(savesFolder + "real.qvs", std::ios::binary);
     realSave.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (realSave.size() < 16 || !loadSavedGame(savesFolder + "real.qvs"))
@@ -95,6 +97,10 @@ void makeRealSave()
 }
 
 } // namespace
+
+// The engines, contexts and content live as long as the process, as in the program: the leak check that matters is
+// the fuzzer's own after each input, not the one at exit.
+extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
 
 // Run from the build folder, where the game's content folders are linked.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
