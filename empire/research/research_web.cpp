@@ -6,10 +6,12 @@
 #include "app/game_settings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/research/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/random.h"
 #include "script/scripted_gui_manager.h"
+#include "universe/network_link.h"
 
 namespace research {
 
@@ -189,6 +191,12 @@ void CWeb::chooseNextTarget(IWebItem* hint)
     }
 }
 
-std::unique_ptr<IWeb> createResearchWeb() { return std::make_unique<CWeb>(); }
+// Only the server researches: a network client's empires get mirrors that the server fills.
+std::unique_ptr<IWeb> createResearchWeb()
+{
+    if (networkLink->isClient())
+        return std::make_unique<CNetworkedWeb>();
+    return std::make_unique<CWeb>();
+}
 
 } // namespace research
