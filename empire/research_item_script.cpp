@@ -56,8 +56,11 @@ void itemLevels(const IWebItem* item, float& level, float& progress, float& cost
 {
     item->getLevels(level, progress, cost, maxLevel);
 }
+// A script's out arguments are fresh temporaries, not the caller's variables: an index out of range gives zeros
+// rather than whatever the temporaries held.
 void itemLinkLevels(const IWebItem* item, unsigned index, float& paid, float& cost)
 {
+    paid = cost = 0;
     item->getLinkLevels(index, paid, cost);
 }
 IWebItem* serverLinkEnd(const IWebItem* item, unsigned index) { return item->getLinkEnd(index); }
