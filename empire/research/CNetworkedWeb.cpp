@@ -20,24 +20,6 @@ CNetworkedWeb::CNetworkedWeb()
 
 CNetworkedWeb::~CNetworkedWeb() = default;
 
-bool CNetworkedWeb::isTechVisible(const IWebItemDesc* technology) const
-{
-    IWebItem* item = getItem(technology);
-    return item && visible.count(item) != 0;
-}
-
-void CNetworkedWeb::markAsVisible(IWebItem* item)
-{
-    if (item)
-        visible.insert(item);
-}
-
-IWebItem* CNetworkedWeb::getItem(const IWebItemDesc* technology) const
-{
-    auto at = itemByDesc.find(technology);
-    return at == itemByDesc.end() ? nullptr : at->second;
-}
-
 CWebItem* CNetworkedWeb::mirrorItem(const IWebItemDesc* technology) const
 {
     return static_cast<CWebItem*>(getItem(technology));

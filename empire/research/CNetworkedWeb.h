@@ -1,8 +1,6 @@
 // A network client's mirror of one empire's research web: the server researches, the mirror shows what it sent.
 #pragma once
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "empire/research/research_web.h"
@@ -14,19 +12,13 @@ class CWebItem;
 // Filled from the join data and the server's research state (message 134); it never researches by itself. Its
 // items are made at construction, one per technology, with no links until the join data gives them. Changed
 // under the empire's research lock, like the server's web.
-class CNetworkedWeb : public IWeb {
+class CNetworkedWeb : public CWebIndex {
 public:
     CNetworkedWeb();
     ~CNetworkedWeb() override;
 
     void prepare(empire& owner, bool initial) override {}
     bool addPoints(const IWebItemDesc* technology, float points, empire& owner) override { return false; }
-    uint32_t getVisibleCount() const override { return uint32_t(visible.size()); }
-    bool isTechVisible(const IWebItemDesc* technology) const override;
-    void markAsVisible(IWebItem* item) override;
-    IWebItem* getItem(const IWebItemDesc* technology) const override;
-    double getResearchRate() const override { return researchRate.load(std::memory_order_relaxed); }
-    void setResearchRate(double rate) override { researchRate.store(rate, std::memory_order_relaxed); }
     void addResearchRate(double amount) override {}
     bool research(double seconds, empire& owner) override { return false; }
     // Both ask the server for the target (message 134), then show it at once: the server's next state has the
@@ -42,11 +34,8 @@ public:
     void showActiveTech(IWebItem* item, int32_t link);
 
 private:
-    std::atomic<double> researchRate{0};
     IWebItem* activeItem = nullptr;
     int32_t activeLink = -1;
-    std::map<const IWebItemDesc*, IWebItem*> itemByDesc;
-    std::set<IWebItem*> visible;
     std::vector<std::unique_ptr<CWebItem>> items; // owned; itemByDesc points into them
 };
 

@@ -53,19 +53,19 @@ void CWeb::prepare(empire& owner, bool initial)
         item->buildLinks(owner, finder, options);
 }
 
-bool CWeb::isTechVisible(const IWebItemDesc* technology) const
+bool CWebIndex::isTechVisible(const IWebItemDesc* technology) const
 {
     IWebItem* item = getItem(technology);
     return item && visible.count(item) != 0;
 }
 
-void CWeb::markAsVisible(IWebItem* item)
+void CWebIndex::markAsVisible(IWebItem* item)
 {
     if (item)
         visible.insert(item);
 }
 
-IWebItem* CWeb::getItem(const IWebItemDesc* technology) const
+IWebItem* CWebIndex::getItem(const IWebItemDesc* technology) const
 {
     auto at = itemByDesc.find(technology);
     return at == itemByDesc.end() ? nullptr : at->second;
