@@ -161,6 +161,18 @@ TEST_F(DesignScripts, FreeingADescriptorTheScriptDoesNotOwnIsRefused)
     EXPECT_EQ(frigate->orders[0].type, 4u);
 }
 
+TEST_F(DesignScripts, DesignScriptsStoreCopiesOfTheirDescriptors)
+{
+    expectAll({{"a stored design keeps the order after the script freed its descriptor",
+                "clearActiveHull(); addSysToActiveHull(def(planet, 0), 1, pos2df());"
+                "addSysToActiveHull(def(planet, 1), 0.5f, pos2df());"
+                "OrderDescriptor@ o = createOrderDescriptor(\"Work:Labor\"); activeHullAddOrder(o);"
+                "freeOrderDescriptor(o); activeHullAddOrder(null); if (!finalizeActiveHull(\"Tug\")) return 0;"
+                "const HullLayout@ d = planet.getOwner().getShipLayout(\"Tug\");"
+                "return d !is null && d.getOrderCount() == 1 && d.getOrder(0).toString() == \"Work:Labor\" ? 1 : 0;"}},
+              true);
+}
+
 TEST_F(DesignScripts, DesignsAreReadWithTheirStats)
 {
     const std::initializer_list<Snippet> cases = {
