@@ -4,6 +4,7 @@
 #include "design/hull_list.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
+#include "foundation/text_convert.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_api.h"
@@ -14,6 +15,7 @@
 #include "universe/design_link.h"
 #include "universe/effect_event.h"
 #include "universe/fake_mobile_mover.h"
+#include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/map_descriptions.h"
@@ -217,6 +219,25 @@ objHabitation* inOrbitAround(objHulled* ship)
     return planet;
 }
 
+// A reference on the graphics object keeps it while the ship set is asked; the last release deletes it.
+void getSpriteIcon(const objHulled* ship, ScriptString& name, unsigned& index)
+{
+    graphicsObject* graphics = ship->getGraphics();
+    if (!graphics)
+        return;
+    graphicsLink->grab(graphics);
+    guardNative([&] {
+        std::wstring bank;
+        unsigned sprite = 0;
+        if (graphicsLink->meshSpriteIcon(graphics, bank, sprite)) {
+            name.units() = toUtf16(bank);
+            index = sprite;
+        }
+    });
+    if (graphicsLink->drop(graphics))
+        graphicsLink->destroy(graphics);
+}
+
 // The system's lock is held only while the game runs: while a map is made no processing thread runs.
 objHulled* spawnShip(empire* owner, const hull_list* layout, generic_object* system, const vector3df& position)
 {
@@ -270,7 +291,8 @@ void registerHulledObjMembers(const UniverseRegistrar& r)
                onBoth("float getMaxRange(const string&in) const", asFUNCTION(maxToolRange)),
                onBoth("float get_thrust() const", asFUNCTION(thrustOf)),
                serverOnly("void set_thrust(float) const", asFUNCTION(setThrust)),
-               onBoth("Planet@ inOrbitAround() const", asFUNCTION(inOrbitAround))});
+               onBoth("Planet@ inOrbitAround() const", asFUNCTION(inOrbitAround)),
+               clientOnly("void getSpriteIcon(string&,uint&) const", asFUNCTION(getSpriteIcon))});
     r.functions({serverOnly("HulledObj@ spawnShip(Empire@, const HullLayout@, System@+, const vector&in)",
                             asFUNCTION(spawnShip))});
 }

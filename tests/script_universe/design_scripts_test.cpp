@@ -330,6 +330,13 @@ TEST_F(DesignScripts, SpawnedShipsAreDamagedRepairedAndSwitched)
         EXPECT_EQ(exceptionOf(c.body, true), c.exception) << c.body;
 }
 
+TEST_F(DesignScripts, AShipWithoutAShipSetIconLeavesTheArguments)
+{
+    EXPECT_EQ(run(false, "string bank = \"none\"; uint index = 7; ship.toHulledObj().getSpriteIcon(bank, index);"
+                         "return bank == \"none\" && index == 7 ? 1 : 0;"),
+              1);
+}
+
 TEST_F(DesignScripts, ClientCeaseFireAsksTheHostForOwnShipsOnly)
 {
     network.client = true;

@@ -277,6 +277,7 @@ const InterfaceRow rows[] = {
     {both, "HulledObj: void getProgress(SysRef@, float&out, float&out) const"},
     {server, "HulledObj: void repairSystem(SysRef@, float)"},
     {server, "HulledObj: void set_thrust(float) const"},
+    {client, "HulledObj: void getSpriteIcon(string&inout, uint&inout) const"},
     {both, "OrderArgument: OrderArgumentType get_type() const"},
     {both, "OrderArgument: bool getBool() const"},
     {both, "OrderArgument: bool getBool(bool) const"},
