@@ -4,6 +4,10 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <vector>
+
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
@@ -13,6 +17,7 @@
 #include "foundation/rwlock.h"
 #include "script/script_engines.h"
 #include "script_universe/object_commands.h"
+#include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/hulled.h"
 
@@ -204,6 +209,25 @@ TEST_F(DesignScripts, DesignsAreReadWithTheirStats)
     expectAll(cases, false);
 }
 
+// Scripts on several threads keep and give up handles of one statistics object; the count must not lose a step.
+TEST_F(DesignScripts, StatisticsHandlesAreCountedAcrossThreads)
+{
+    HullStats* stats = computeHullStats(*frigate);
+    auto churn = [stats] {
+        for (int i = 0; i < 200000; ++i) {
+            stats->addRef();
+            stats->release();
+        }
+    };
+    std::vector<std::future<void>> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.push_back(std::async(std::launch::async, churn));
+    for (std::future<void>& worker : workers)
+        ASSERT_EQ(worker.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(stats->costs.size(), 3u); // still alive: the workers' last releases did not delete it
+    stats->release();
+}
+
 TEST_F(DesignScripts, DesignMisuseRaisesItsException)
 {
     const struct {
@@ -283,6 +307,10 @@ TEST_F(DesignScripts, TemporaryHullNamesEachBrokenRule)
                 "freeTempHull(); setTempHullName(\"gone\"); tempHullAddOrder(null); setTempHullMultiTarget(false);"
                 "return ok && tempHullOrderCount() == 0 ? 1 : 0;"}},
               false, prelude);
+    // Left for the end of the client engine, which releases it (a leak under the sanitizer otherwise).
+    EXPECT_EQ(run(false, "addSubSysToTempHull(def(planet, 0), 1, pos2df()); return finalizeTempHull(1) is null ? 0 : 1;",
+                  nullptr, prelude),
+              1);
     EXPECT_EQ(exceptionOf("addSubSysToTempHull(null, 1, pos2df()); return 0;", false),
               "Null subSystemDef@ when adding system to temp HullLayout");
 }
