@@ -25,25 +25,29 @@ ScriptString* getName(const hull_list* design)
     });
 }
 
-bool getTargetScales(const hull_list* d, float& low, float& high)
+// A target range of the settings (scale or damage): its bounds, its switch and its flag.
+struct TargetRange {
+    float DesignSettings::*low;
+    float DesignSettings::*high;
+    bool DesignSettings::*enabled;
+    bool DesignSettings::*flag;
+};
+constexpr TargetRange scaleRange{&DesignSettings::targetScaleMin, &DesignSettings::targetScaleMax,
+                                 &DesignSettings::targetScaleEnabled, &DesignSettings::targetScaleExclusive};
+constexpr TargetRange damageRange{&DesignSettings::targetDamageMin, &DesignSettings::targetDamageMax,
+                                  &DesignSettings::targetDamageEnabled, &DesignSettings::targetDamageExclusive};
+
+template <const TargetRange& range>
+bool getRange(const hull_list* d, float& low, float& high)
 {
-    low = d->settings.targetScaleMin, high = d->settings.targetScaleMax;
-    return d->settings.targetScaleEnabled;
+    low = d->settings.*range.low, high = d->settings.*range.high;
+    return d->settings.*range.enabled;
 }
-bool getTargetScalesFlag(const hull_list* d, float& low, float& high, bool& flag)
+template <const TargetRange& range>
+bool getRangeFlag(const hull_list* d, float& low, float& high, bool& flag)
 {
-    flag = d->settings.targetScaleExclusive;
-    return getTargetScales(d, low, high);
-}
-bool getTargetDamage(const hull_list* d, float& low, float& high)
-{
-    low = d->settings.targetDamageMin, high = d->settings.targetDamageMax;
-    return d->settings.targetDamageEnabled;
-}
-bool getTargetDamageFlag(const hull_list* d, float& low, float& high, bool& flag)
-{
-    flag = d->settings.targetDamageExclusive;
-    return getTargetDamage(d, low, high);
+    flag = d->settings.*range.flag;
+    return getRange<range>(d, low, high);
 }
 void getDepositTargets(const hull_list* d, bool& mobile, bool& planets)
 {
@@ -123,10 +127,10 @@ void registerHullLayoutMembers(const UniverseRegistrar& r)
 {
     r.methods("HullLayout",
               {onBoth("string@ getName() const", asFUNCTION(getName)),
-               onBoth("bool getTargetScales(float &out,float &out) const", asFUNCTION(getTargetScales)),
-               onBoth("bool getTargetScales(float &out,float &out,bool &out) const", asFUNCTION(getTargetScalesFlag)),
-               onBoth("bool getTargetDamage(float &out,float &out) const", asFUNCTION(getTargetDamage)),
-               onBoth("bool getTargetDamage(float &out,float &out, bool&out) const", asFUNCTION(getTargetDamageFlag)),
+               onBoth("bool getTargetScales(float &out,float &out) const", asFUNCTION(getRange<scaleRange>)),
+               onBoth("bool getTargetScales(float &out,float &out,bool &out) const", asFUNCTION(getRangeFlag<scaleRange>)),
+               onBoth("bool getTargetDamage(float &out,float &out) const", asFUNCTION(getRange<damageRange>)),
+               onBoth("bool getTargetDamage(float &out,float &out, bool&out) const", asFUNCTION(getRangeFlag<damageRange>)),
                onBoth("void getDepositTargets(bool &out,bool &out) const", asFUNCTION(getDepositTargets)),
                onBoth("void getDepositTargets(bool &out,bool &out, bool &out) const", asFUNCTION(getDepositTargetsAll)),
                onBoth("void getDockTargets(bool &out,bool &out, bool &out) const", asFUNCTION(getDockTargets)),
