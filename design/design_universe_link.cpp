@@ -11,6 +11,7 @@
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "foundation/named_values.h"
+#include "universe/sys_ref.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
 #include "universe/order_link.h"
@@ -136,13 +137,24 @@ public:
     void saveSubSystem(const subSystem* instance, SaveFileWriter& out) const override { instance->save(out); }
     subSystem* loadSubSystem(SaveFileReader& in) const override { return subSystem::load(in).release(); }
 
-    // Effector definitions carry no conditions or weights yet: every target passes, and weighs 1 unless weights
-    // are required.
+    bool checkTargetConditions(const subSystem* instance, unsigned index, generic_object* shooter,
+                               generic_object* target) const override
+    {
+        const effector* e = effectorAt(instance, index);
+        return !e || !e->def || ::checkTargetConditions(*e->def, shooter, target, *e);
+    }
+    // An effector made without a definition has no functions: every target weighs 1 unless weights are required.
     float evaluateTargetWeight(const subSystem* instance, unsigned index, generic_object* shooter,
                                generic_object* target, bool requireWeights) const override
     {
-        return target && effectorAt(instance, index) && !requireWeights ? 1.f : 0.f;
+        const effector* e = effectorAt(instance, index);
+        if (!e || !target)
+            return 0;
+        if (!e->def)
+            return requireWeights ? 0.f : 1.f;
+        return ::evaluateTargetWeight(shooter, *e->def, target, *e, requireWeights);
     }
+    void fireEffectors(generic_object* shooter, generic_object* target, subSystem* instance, SysRef& ref) override;
 
     void runDamageReactions(subSystem* instance, EffectEvent& event, SysRef& ref, DamageReaction kind) override;
 
@@ -207,6 +219,21 @@ subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, gen
     object.set(L"Scale", 1.f);
     spaces.setSpace(&object, std::wstring(1, wchar_t(1)));
     return new subSystem(*definition, spaces);
+}
+
+// Each effector's trigger decides from its state record whether this call shoots.
+void DesignUniverseLink::fireEffectors(generic_object* shooter, generic_object* target, subSystem* instance,
+                                       SysRef& ref)
+{
+    if (!instance || !ref.effectorStates)
+        return;
+    ScopedEvent held(shooter, target, 0);
+    EffectEvent* event = held.get();
+    event->setSource(&ref);
+    for (size_t i = 0; i < instance->effectors.size(); ++i) {
+        triggerEffector(*event, instance->effectors[i], ref.effectorStates[i]);
+        event->state = ESC_NOCHANGE;
+    }
 }
 
 EffectEvent* DesignUniverseLink::acquireEvent(generic_object* source, generic_object* target, float time)
