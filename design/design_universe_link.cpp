@@ -6,6 +6,7 @@
 
 #include "design/effects/effect.h"
 #include "design/effects/effector_def.h"
+#include "design/CSubSysFact.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
@@ -209,16 +210,14 @@ void DesignUniverseLink::runDamageReactions(subSystem* instance, EffectEvent& ev
     event.setDest(nullptr);
 }
 
-// A structure is its definition evaluated at the planet's scale of 1.
+// A structure is built by the subsystem factory for the planet's owner; an unowned planet builds none.
 subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, generic_object* planet)
 {
-    if (!definition)
-        return nullptr;
-    NameSpaces spaces;
-    NamedValues object;
-    object.set(L"Scale", 1.f);
-    spaces.setSpace(&object, std::wstring(1, wchar_t(1)));
-    return new subSystem(*definition, spaces);
+    CSubSysFact factory;
+    factory.prepare(planet);
+    subSystem* made = factory.makeSubSystem(definition);
+    factory.release();
+    return made;
 }
 
 // Each effector's trigger decides from its state record whether this call shoots.
