@@ -8,6 +8,7 @@
 #include "design/effector.h"
 #include "design/effects/effector_def.h"
 #include "design/internal/event_script.h"
+#include "design/internal/script_subsys_fact.h"
 #include "design/subsystem_def.h"
 #include "script/registration.h"
 #include "script/script_engines.h"
@@ -65,11 +66,14 @@ void triggerEffectorNow(EffectEvent* event, const effector* instance)
 
 void registerSubSystemTypes(bool declareOnly)
 {
-    if (!declareOnly)
+    if (!declareOnly) {
+        registerSubSystemFactory();
         return;
+    }
     for (asIScriptEngine* engine : {serverEngine, clientEngine})
         if (engine)
             declareSubSystemTypes(engine);
+    declareSubSystemFactory();
 }
 
 void registerSysRefType() {}
