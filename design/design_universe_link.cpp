@@ -55,11 +55,10 @@ public:
     empire* layoutOwner(const hull_list* layout) const override { return layout->owner; }
     std::wstring layoutName(const hull_list* layout) const override { return layout->name; }
     float layoutSize(const hull_list* layout) const override { return layout->linearSize; }
-    // Designs carry no order descriptors yet: the unit keeps none of its old orders.
     void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
     {
-        if (ai)
-            orderLink->clearOrders(ai, true);
+        if (layout)
+            giveDefaultOrders(*layout, ai);
     }
     void applyDesignSettings(const hull_list* layout, ObjectAI* ai) override
     {

@@ -135,10 +135,12 @@ hull_list::hull_list(const hullDraft& draft, empire* who, bool unchecked)
     checkTagRules();
     findRole();
     checkSpace(unchecked);
-    if (!draft.orders.empty() && !draft.appendOrders)
+    if (!draft.orders.empty() && !draft.appendOrders) {
         orders = draft.orders;
-    else
+    } else {
+        orders = deriveDefaultOrders(*this);
         orders.insert(orders.end(), draft.orders.begin(), draft.orders.end());
+    }
     buildDamageLists();
 }
 
