@@ -209,9 +209,19 @@ void DesignUniverseLink::runDamageReactions(subSystem* instance, EffectEvent& ev
     event.setDest(nullptr);
 }
 
-// A structure is built by the subsystem factory for the planet's owner; an unowned planet builds none.
+// A structure is built by the subsystem factory for the planet's owner. A planet that belongs to no empire at all
+// (only where no empire library runs) builds it plainly, at its own scale of 1.
 subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, generic_object* planet)
 {
+    if (!definition)
+        return nullptr;
+    if (!planet || !planet->getOwner()) {
+        NameSpaces spaces;
+        NamedValues own;
+        own.set(L"Scale", 1.f);
+        spaces.setSpace(&own, std::wstring(1, wchar_t(1)));
+        return new subSystem(*definition, spaces);
+    }
     CSubSysFact factory;
     factory.prepare(planet);
     subSystem* made = factory.makeSubSystem(definition);
