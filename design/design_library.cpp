@@ -22,6 +22,7 @@ void registerDesignLibrary()
     addScriptRegistrar(ScriptPhase::dependentTypes, registerSysRefType);
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEffectorTypes);
     addScriptRegistrar(ScriptPhase::members, [] { registerSubSystemTypes(false); });
+    addScriptRegistrar(ScriptPhase::members, registerEffectorMembers);
     addEngineRegistrar(ScriptPhase::baseTypes, registerActiveHullTypes);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerActiveHullFunctions);
     addEngineRegistrar(ScriptPhase::members, registerHullLayoutMethods);
