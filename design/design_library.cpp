@@ -2,6 +2,7 @@
 #include "design/design_library.h"
 
 #include "design/design_universe_link.h"
+#include "design/empire_design_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
 #include "design/effects/effect_names_section.h"
@@ -14,6 +15,7 @@ void registerDesignLibrary()
     installUniverseEffectLink();
     installEffectNamesSection();
     installUniverseDesignLink();
+    installEmpireDesignLink();
     installDesignScriptFiles();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);

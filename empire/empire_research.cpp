@@ -58,6 +58,7 @@ bool empire::researchStep(float frameTime)
         if (item)
             addMessage(researchText(*item, link), "research", 0, -1);
     }
+    updateSubSystems();
     researchChanged.store(true);
     return true;
 }

@@ -40,16 +40,37 @@ TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
     CountingObject* ship = addObject(nullptr, {});
     ship->setOwner(red);
     ship->setParent(system);
+    EXPECT_FALSE(red->ownsObject(ship)) << "a running game registers through the owner's next update";
+    red->runJobs();
     EXPECT_TRUE(red->ownsObject(ship));
     EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 1);
     ship->setOwner(blue);
+    red->runJobs();
+    blue->runJobs();
     EXPECT_FALSE(red->ownsObject(ship));
     EXPECT_TRUE(blue->ownsObject(ship));
     EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 0);
     EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 1);
     ship->kill(false);
+    EXPECT_TRUE(blue->ownsObject(ship)) << "still listed until the job runs";
+    EXPECT_GE(ship->getRefCount(), 1) << "the queued job keeps the dying object";
+    blue->runJobs();
     EXPECT_FALSE(blue->ownsObject(ship)) << "a dead object leaves its owner";
+    EXPECT_EQ(blue->ownedObjectCount(), 0u);
     EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 0);
+}
+
+TEST_F(EmpireLinkTest, OutsideARunningGameRegistrationIsImmediate)
+{
+    galaxyLive.store(false);
+    CountingObject* ship = addObject(nullptr, {});
+    ship->setOwner(red);
+    EXPECT_TRUE(red->ownsObject(ship));
+    ship->setOwner(blue);
+    EXPECT_FALSE(red->ownsObject(ship));
+    EXPECT_TRUE(blue->ownsObject(ship));
+    ship->kill(false);
+    EXPECT_FALSE(blue->ownsObject(ship));
 }
 
 TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)
