@@ -126,8 +126,8 @@ bool GiveSuppliesCommand::execute(empire& owner)
     if (!supplier)
         return true;
     supplier->lock();
-    if (ObjectAI* ai = supplier->getAI())
-        empireOrders->giveSupplyOrders(ai, target, resource, moveFirst);
+    if (supplier->getAI())
+        empireOrders->giveSupplyOrders(supplier, target, resource, moveFirst);
     supplier->unlock();
     return true;
 }

@@ -16,9 +16,11 @@ public:
     virtual unsigned queuedOrders(const ObjectAI* ai) const { return 0; }
     // Whether the handler already carries supplies: a transfer or a collect order is queued.
     virtual bool isSupplying(const ObjectAI* ai) const { return false; }
-    // Appends, without clearing the queue: with `moveFirst` a move to the ship's parent, then a transfer of the
-    // resource to the target, then a collect order of the resource.
-    virtual void giveSupplyOrders(ObjectAI* ai, generic_object* target, const std::wstring& resource, bool moveFirst)
+    // Appends to the supplier's queue, without clearing it: with `moveFirst` a move to the supplier's parent, then
+    // a transfer of the resource to the target, then a collect order of the resource. The supplier is locked and
+    // has a handler.
+    virtual void giveSupplyOrders(generic_object* supplier, generic_object* target, const std::wstring& resource,
+                                  bool moveFirst)
     {
     }
     // Deletes a build list the empire held (one it replaced or removed, or its own at its end).

@@ -2,6 +2,7 @@
 #include "orders/orders_library.h"
 
 #include "orders/internal/empire_fleet_link.h"
+#include "orders/internal/empire_orders_link.h"
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
@@ -12,6 +13,7 @@ void registerOrdersLibrary()
 {
     installUniverseOrderLink();
     installEmpireFleetLink();
+    installEmpireOrdersLink();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
