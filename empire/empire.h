@@ -244,6 +244,9 @@ public:
     void updateSubSystems();
     // The entries in definition order; copies, so the caller holds no lock.
     std::vector<curSysLevel> getSubSysLevels() const;
+    // The table itself, for readers that hold lockSubSysLevels (its room is reserved: entries never move to new
+    // memory during a game).
+    const std::vector<curSysLevel>& subSysLevelsHeld() const { return subSysLevels; }
     // The level of an unlocked definition; false when it is not unlocked.
     bool getSubSysLevel(const SubSystemDef* type, float& level) const;
     // Prepares the research web of an empire new to the game (never a loaded one).

@@ -28,6 +28,7 @@ void empire::updateSubSystems()
         RWLockGuard levelsHold(memberLock(lockSubSysLevels), true);
         RWLockGuard spacesHold(memberLock(lockFormulaVars), false); // after lockSubSysLevels, as everywhere
         const bool first = subSysLevels.empty();
+        subSysLevels.reserve(link.subSystemDefCount());
         for (unsigned i = 0, n = link.subSystemDefCount(); i < n; ++i) {
             const SubSystemDef* type = link.subSystemDefAt(i);
             float level = 0;
