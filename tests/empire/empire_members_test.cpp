@@ -7,9 +7,7 @@
 #include "empire/empire.h"
 #include "empire/empire_commands.h"
 #include "empire/empire_orders_link.h"
-#include "empire/universe_empire_link.h"
-#include "tests/empire/empire_fixture.h"
-#include "tests/universe/universe_fixture.h"
+#include "tests/empire/empires_in_universe.h"
 #include "universe/habitation.h"
 #include "universe/system_stats.h"
 
@@ -47,24 +45,13 @@ public:
     std::vector<build_priorities*> deleted;
 };
 
-class EmpireMembers : public UniverseTest {
+class EmpireMembers : public EmpiresInUniverse {
 protected:
-    void SetUp() override
-    {
-        UniverseTest::SetUp();
-        installUniverseEmpireLink();
-        empires = std::make_unique<GameEmpires>();
-        red = empires->add(1, L"Red");
-        blue = empires->add(2, L"Blue");
-        green = empires->add(3, L"Green");
-    }
     void TearDown() override
     {
         for (generic_object* ship : ships)
             ship->setAI(nullptr);
-        UniverseTest::TearDown();
-        empires.reset();
-        empireLink.install(nullptr);
+        EmpiresInUniverse::TearDown();
     }
     objHabitation* makePlanet(empire* owner, generic_object* parent)
     {
@@ -84,10 +71,6 @@ protected:
     }
 
     FakeEmpireOrders orders;
-    std::unique_ptr<GameEmpires> empires;
-    empire* red = nullptr;
-    empire* blue = nullptr;
-    empire* green = nullptr;
     std::vector<generic_object*> ships;
     char handlerStorage[8] = {};
 };

@@ -1,35 +1,12 @@
 // Empires as universe objects see them: owner changes move statistics and registrations, and presence in a
 // system makes the empires that see it meet those present.
-#include "empire/empire.h"
-#include "empire/universe_empire_link.h"
-#include "tests/empire/empire_fixture.h"
-#include "tests/universe/universe_fixture.h"
+#include "tests/empire/empires_in_universe.h"
 
 using namespace qvtest;
 
 namespace {
 
-class EmpireLinkTest : public UniverseTest {
-protected:
-    void SetUp() override
-    {
-        UniverseTest::SetUp();
-        installUniverseEmpireLink();
-        empires = std::make_unique<GameEmpires>();
-        red = empires->add(1, L"Red");
-        blue = empires->add(2, L"Blue");
-    }
-    void TearDown() override
-    {
-        UniverseTest::TearDown();
-        empires.reset();
-        empireLink.install(nullptr);
-        galaxyLive.store(false);
-    }
-    std::unique_ptr<GameEmpires> empires;
-    empire* red = nullptr;
-    empire* blue = nullptr;
-};
+using EmpireLinkTest = EmpiresInUniverse;
 
 TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
 {
