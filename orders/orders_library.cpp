@@ -3,6 +3,7 @@
 
 #include "orders/internal/design_order_link.h"
 #include "orders/internal/empire_fleet_link.h"
+#include "orders/internal/empire_orders_link.h"
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
@@ -14,6 +15,7 @@ void registerOrdersLibrary()
     installUniverseOrderLink();
     installEmpireFleetLink();
     installDesignOrderLink();
+    installEmpireOrdersLink();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
