@@ -46,15 +46,15 @@ protected:
 // A queue item with a name, a type text and costs.
 class NamedItem : public constructible {
 public:
-    NamedItem(std::wstring itemName, std::vector<ItemCost> itemCosts) : name(std::move(itemName))
+    NamedItem(std::wstring itemName, std::vector<ItemCost> itemCosts) : text(std::move(itemName))
     {
         costs = std::move(itemCosts);
     }
-    bool advance(generic_object*, float) override { return false; }
-    std::wstring displayName() const override { return name; }
-    std::wstring typeText() const override { return L"kind of " + name; }
-    constructible* copy() const override { return new NamedItem(name, costs); }
-    std::wstring name;
+    void build(generic_object*) override {}
+    bool pay(generic_object*, float) override { return false; }
+    std::wstring name() const override { return text; }
+    std::wstring kind() const override { return L"kind of " + text; }
+    std::wstring text;
 };
 
 TEST_F(ObjectNatives, StatesAreMadeFoundReadAndWritten)
