@@ -62,7 +62,6 @@ generic_object* ShipConstructible::makeOne(generic_object* builder, unsigned uid
     objHulled* ship = makeShipCore(desc, builder);
     if (!ship)
         return nullptr;
-    ship->position = desc.Position; // the maker parks by role: a built ship starts where the yard put it
     shipUID = ship->getUID();
     joinBuilderOrbit(*builder, *ship, design->linearSize);
     return ship;
@@ -102,8 +101,9 @@ void ShipConstructible::build(generic_object* builder)
             old->queueDestroy(true);
         uid = 0; // the old ship still holds its UID until its next tick
     }
-    int ships = int(owner->getStat(L"Ship"));
     for (unsigned i = 0; i < std::max<unsigned>(count, 1); ++i) {
+        // Re-read for every ship: each one built so far counts, and so does any lost meanwhile.
+        int ships = int(owner->getStat(L"Ship"));
         if (!underLimit(ships))
             return;
         generic_object* ship = makeOne(builder, uid);

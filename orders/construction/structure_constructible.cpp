@@ -145,6 +145,10 @@ void RebuildStructureConstructible::build(generic_object* object)
 
 bool RebuildStructureConstructible::isValid(generic_object* object)
 {
+    // A structure that was replaced or removed meanwhile has nothing left to rebuild: drop the item unpaid.
+    const objHabitation* planet = asPlanet(object);
+    if (planet && slotOf(*planet, oldInstance) < 0)
+        return false;
     for (const constructible* queued : object->getBuildQueue()) {
         const auto* other = dynamic_cast<const RebuildStructureConstructible*>(queued);
         if (other && other != this && other->oldInstance == oldInstance)
