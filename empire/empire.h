@@ -14,6 +14,7 @@
 #include "foundation/mutex.h"
 #include "foundation/named_registry.h"
 #include "foundation/named_values.h"
+#include "empire/build_priorities.h"
 #include "foundation/rwlock.h"
 
 class empire;
@@ -237,6 +238,13 @@ public:
     const std::vector<Message>& messageLogHeld() const { return messageLog; }
     // The owned objects in address order, for walks that hold lockObjects.
     const std::set<generic_object*>& ownedObjectsHeld() const { return objects; }
+    // --- Planet build lists (lockBuildLists). setBuildList takes the list and frees the one it replaces; null
+    // removes the entry. The found list stays valid until it is replaced: lists change only while no planet ticks.
+    void setBuildList(const std::wstring& listName, build_priorities* list);
+    build_priorities* findBuildList(const std::wstring& listName) const;
+    // The name of the n-th list, empty past the end.
+    std::wstring getBuildListName(unsigned index) const;
+    unsigned getBuildListCount() const;
     // An enemy strength below 0.001 removes the entry.
     void setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
     bool getDefenseNeed(solarSystem* system, DefenseNeed& out) const;
@@ -383,6 +391,8 @@ public:
     uint32_t designCursor = 0;
     // lockScouting.
     std::set<solarSystem*> scouting;
+    // lockBuildLists: the planet build lists by name, each owned.
+    std::map<std::wstring, std::unique_ptr<build_priorities>> buildLists;
     // lockColonizing: planets by UID.
     std::set<uint32_t> claimedColonizeTargets;
     std::set<uint32_t> colonizing;

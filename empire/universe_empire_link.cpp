@@ -53,6 +53,10 @@ public:
     bool seesEverything(const empire* e) const override { return e && e->seesAll(); }
     bool isAllied(const empire* e, const empire* other) const override { return e && e->isAllied(other); }
 
+    build_priorities* findBuildList(empire* e, const std::wstring& listName) const override
+    {
+        return e ? e->findBuildList(listName) : nullptr;
+    }
     void registerObject(empire* e, generic_object* object) override { e->registerObject(object); }
     void unregisterObject(empire* e, generic_object* object) override { e->unregisterObject(object); }
     void modifyStat(empire* e, const char* stat, int mode, double amount) override

@@ -1,6 +1,7 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
+#include "orders/construction/build_rules.h"
 #include "orders/internal/empire_fleet_link.h"
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
@@ -12,6 +13,7 @@ void registerOrdersLibrary()
 {
     installUniverseOrderLink();
     installEmpireFleetLink();
+    installBuildListReader();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
