@@ -9,7 +9,7 @@ namespace {
 EmpireSaveParts nullEmpireSaveParts;
 } // namespace
 
-UpwardLink<EmpireSaveParts> empireSaveParts("empireSaveParts", nullptr, nullEmpireSaveParts);
+UpwardLink<EmpireSaveParts> empireSaveParts("empireSaveParts", "design", nullEmpireSaveParts);
 
 void EmpireSaveParts::saveDesigns(const empire&, SaveFileWriter& out) const { out.write(uint16_t(0)); }
 
