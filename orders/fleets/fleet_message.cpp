@@ -1,4 +1,7 @@
 // Message 146 received: the host's checks against the sender, and each sub-code applied to its fleet.
+#include <string>
+#include <vector>
+
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
@@ -99,32 +102,51 @@ bool SyncedFleetAI::readMessage(uint8_t subCode, BitStream& stream)
     }
 }
 
-// After the commander reference (read by the receiver): formation, flag, name and the members.
-bool SyncedFleetAI::readFullState(BitStream& stream)
+namespace {
+// The body of a full state after the commander reference, read whole before anything changes.
+struct FullState {
+    uint8_t formationType = 0;
+    bool stay = true;
+    std::wstring name;
+    std::vector<uint32_t> members;
+};
+
+bool readFullStateBody(BitStream& stream, FullState& state)
 {
-    uint8_t type = 0;
-    std::wstring text;
     uint32_t count = 0;
-    if (!stream.Read(type) || stream.GetNumberOfUnreadBits() == 0)
+    if (!stream.Read(state.formationType) || stream.GetNumberOfUnreadBits() == 0)
         return false;
-    const bool stay = stream.ReadBit();
-    if (!readWideString(stream, text) || !stream.Read(count))
+    state.stay = stream.ReadBit();
+    if (!readWideString(stream, state.name) || !stream.Read(count))
         return false;
     // Each reference takes at least 16 bits: a count the message cannot hold is refused before anything is kept.
     if (count > stream.GetNumberOfUnreadBits() / smallestReferenceBits)
         return false;
-    setFormationTypeHere(type);
-    stayInFormation = stay;
-    setNameHere(text);
+    state.members.resize(count);
+    for (uint32_t& uid : state.members) {
+        if (!readCompactUint(stream, uid))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool SyncedFleetAI::readFullState(BitStream& stream)
+{
+    FullState state;
+    if (!readFullStateBody(stream, state))
+        return false;
+    setFormationTypeHere(state.formationType);
+    stayInFormation = state.stay;
+    setNameHere(state.name);
     for (generic_object* old = getMember(0); old; old = getMember(0))
         FleetAI::removeMember(old);
-    for (uint32_t i = 0; i < count; ++i) {
-        bool ok = false;
-        const HeldRef member(stream, ok);
-        if (!ok)
-            return false;
-        if (member.get())
-            appendMember(member.get());
+    for (uint32_t uid : state.members) {
+        generic_object* member = uid ? getObjectByID(uid) : nullptr;
+        if (!member)
+            continue;
+        appendMember(member);
+        releaseObject(member);
     }
     return true;
 }
@@ -159,6 +181,12 @@ bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender)
     generic_object* object = lead.get();
     auto* unit = object ? dynamic_cast<UnitAI*>(object->getAI()) : nullptr;
     if (!unit || unit->fleet || (onServer() && object->getOwner() != sender))
+        return false;
+    // The body is checked whole before a fleet is made of it.
+    BitStream probe(stream.GetData(), stream.GetNumberOfBytesUsed(), false);
+    probe.SetReadOffset(stream.GetReadOffset());
+    FullState checked;
+    if (!readFullStateBody(probe, checked))
         return false;
     const int id = onServer() ? takeNextFleetID() : int(wireID);
     auto* fleet = new SyncedFleetAI(unit, id);
