@@ -13,6 +13,7 @@ void registerOrdersLibrary()
     installUniverseOrderLink();
     installEmpireFleetLink();
     registerMovementOrderKinds();
+    registerCargoOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

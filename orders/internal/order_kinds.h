@@ -3,3 +3,5 @@
 
 // Move, goto, guard, dock, automatic docking and undocking.
 void registerMovementOrderKinds();
+// Transfers and the standing cargo orders.
+void registerCargoOrderKinds();

@@ -1,0 +1,11 @@
+// The records of the cargo kinds, entered by kind number.
+#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/transfer_order.h"
+#include "orders/internal/order_kinds.h"
+
+void registerCargoOrderKinds()
+{
+    registerOrderKind(OrdT_Transfer, transfer_order::records);
+    registerOrderKind(OrdT_Deposit, deposit_order::records);
+    registerOrderKind(OrdT_Collect, collect_order::records);
+}
