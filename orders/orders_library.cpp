@@ -14,6 +14,7 @@ void registerOrdersLibrary()
     installEmpireFleetLink();
     registerMovementOrderKinds();
     registerCargoOrderKinds();
+    registerCareerOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

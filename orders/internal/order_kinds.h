@@ -5,3 +5,5 @@
 void registerMovementOrderKinds();
 // Transfers and the standing cargo orders.
 void registerCargoOrderKinds();
+// Exploring and joining fleets.
+void registerCareerOrderKinds();
