@@ -14,7 +14,7 @@ void addEmpireScriptRegistrars();
 void registerTreatyTypes(bool declareOnly);
 void declareTreatyFactory(AngelScript::asIScriptEngine* engine);
 void registerTreatyFactory(AngelScript::asIScriptEngine* engine);
-// ResearchWeb, WebItemDesc, WebItem and their globals, in two passes.
+// ResearchWeb, WebItemDesc, WebItem and their globals, in two passes: the names, then the members.
 void registerResearchTypes(AngelScript::asIScriptEngine* engine, bool declareOnly, bool server);
 // The Achievement type on both engines in two passes: its name, then its members and the achievement functions.
 void registerAchievementTypes(bool declareOnly);

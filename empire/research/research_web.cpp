@@ -6,10 +6,12 @@
 #include "app/game_settings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/research/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/random.h"
 #include "script/scripted_gui_manager.h"
+#include "universe/network_link.h"
 
 namespace research {
 
@@ -51,19 +53,19 @@ void CWeb::prepare(empire& owner, bool initial)
         item->buildLinks(owner, finder, options);
 }
 
-bool CWeb::isTechVisible(const IWebItemDesc* technology) const
+bool CWebIndex::isTechVisible(const IWebItemDesc* technology) const
 {
     IWebItem* item = getItem(technology);
     return item && visible.count(item) != 0;
 }
 
-void CWeb::markAsVisible(IWebItem* item)
+void CWebIndex::markAsVisible(IWebItem* item)
 {
     if (item)
         visible.insert(item);
 }
 
-IWebItem* CWeb::getItem(const IWebItemDesc* technology) const
+IWebItem* CWebIndex::getItem(const IWebItemDesc* technology) const
 {
     auto at = itemByDesc.find(technology);
     return at == itemByDesc.end() ? nullptr : at->second;
@@ -189,6 +191,12 @@ void CWeb::chooseNextTarget(IWebItem* hint)
     }
 }
 
-std::unique_ptr<IWeb> createResearchWeb() { return std::make_unique<CWeb>(); }
+// Only the server researches: a network client's empires get mirrors that the server fills.
+std::unique_ptr<IWeb> createResearchWeb()
+{
+    if (networkLink->isClient())
+        return std::make_unique<CNetworkedWeb>();
+    return std::make_unique<CWeb>();
+}
 
 } // namespace research
