@@ -9,19 +9,17 @@
 #include <vector>
 
 #include "app/session_state.h"
+#include "bench/bench_orders.h"
 #include "bench/shared_ticks.h"
-#include "design/design_universe_link.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "empire/universe_empire_link.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
 #include "orders/kinds/move_order.h"
-#include "orders/orders_library.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
@@ -112,17 +110,6 @@ private:
     empire* us = nullptr;
 };
 
-void registerOnce()
-{
-    static const bool done = [] {
-        installUniverseEmpireLink();
-        installUniverseDesignLink();
-        registerOrdersLibrary();
-        return true;
-    }();
-    (void)done;
-}
-
 // The fleets of the thread's share of the systems (as the processing threads share them): each member sent to its
 // slot, under its system's lock.
 unsigned long placeShare(Armada& armada, int thread, int threads)
@@ -147,7 +134,7 @@ unsigned long placeShare(Armada& armada, int thread, int threads)
 
 void BM_FleetsMovingInFormation(benchmark::State& state)
 {
-    registerOnce();
+    registerOrdersOnce();
     Armada armada;
     const int threads = int(state.range(0));
     double seconds = 0;
@@ -164,7 +151,7 @@ BENCHMARK(BM_FleetsMovingInFormation)->Arg(1)->Arg(4)->UseRealTime()->Unit(bench
 
 void BM_MemberPlaceChecks(benchmark::State& state)
 {
-    registerOnce();
+    registerOrdersOnce();
     Armada armada;
     tickSystemsShared(*armada.galaxy, 1, 2); // the formations learn their member counts
     const int threads = int(state.range(0));
