@@ -84,6 +84,11 @@ void offerCandidates(generic_object& unit, const std::function<void(generic_obje
         for (size_t i = 0; i < children.size() && i < childrenOffered; ++i)
             visit(children[i]);
     }
+    offerNeighbours(unit, visit);
+}
+
+void offerNeighbours(generic_object& unit, const std::function<void(generic_object*)>& visit)
+{
     VisitNeighbours neighbours(visit);
     unit.visitNeighbours(neighbours, neighbourDepth);
 }

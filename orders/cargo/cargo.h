@@ -23,5 +23,7 @@ bool mayTrade(const generic_object& unit, const generic_object& other);
 // Offers candidates to `visit`: the object the unit orbits, the first 10 children of its system, then its
 // neighbours to depth 2.
 void offerCandidates(generic_object& unit, const std::function<void(generic_object*)>& visit);
+// Offers the unit's neighbours to depth 2 alone.
+void offerNeighbours(generic_object& unit, const std::function<void(generic_object*)>& visit);
 // Whether the unit's mover can move.
 bool canMove(const generic_object& unit);

@@ -8,4 +8,6 @@ void registerCargoOrderKinds()
     registerOrderKind(OrdT_Transfer, transfer_order::records);
     registerOrderKind(OrdT_Deposit, deposit_order::records);
     registerOrderKind(OrdT_Collect, collect_order::records);
+    registerOrderKind(OrdT_Fetch, fetch_order::records);
+    registerOrderKind(OrdT_Supply, supply_order::records);
 }

@@ -63,3 +63,37 @@ private:
 
     unsigned scanPosition = 0;
 };
+
+// Tops the unit's stock up from a nearby source when it runs below `threshold` (0.25 by default). Passive
+// automation; `oneTrip` is unused.
+class fetch_order : public stock_order {
+public:
+    fetch_order(const std::wstring& name, float level) : stock_order(name, level, false) {}
+
+    unsigned getType() const override { return OrdT_Fetch; }
+    int execute(generic_object* unit) override;
+    std::unique_ptr<Order> clone() const override;
+    void describe(std::wstring& out) const override;
+    void write(BitStream& out) const override;
+    void save(SaveFileWriter& out) const override;
+
+    static const OrderKindRecords records;
+
+private:
+    const generic_object* lastContainer = nullptr; // compared only, never followed
+};
+
+// Hands the resource to ships of the owner (of the unit's fleet, when it has one) that run below `threshold`.
+class supply_order : public stock_order {
+public:
+    supply_order(const std::wstring& name, float level) : stock_order(name, level, false) {}
+
+    unsigned getType() const override { return OrdT_Supply; }
+    int execute(generic_object* unit) override;
+    std::unique_ptr<Order> clone() const override;
+    void describe(std::wstring& out) const override;
+    void write(BitStream& out) const override;
+    void save(SaveFileWriter& out) const override;
+
+    static const OrderKindRecords records;
+};

@@ -123,5 +123,28 @@ TEST_F(Cargo, AFreighterCarriesBetweenPlanetsUntilTheDepotIsFull)
     EXPECT_LE(metals(depot), 100.f) << "a full depot takes no more";
 }
 
+TEST_F(Cargo, AShipRunningLowFetchesAndASupplierHandsOut)
+{
+    objHulled* thirsty = ship({0, 0, 0}, us);
+    State& tank = thirsty->getOrCreateState(L"Metals");
+    tank.max = 100;
+    tank.val = 10;
+    Body* depot = planet({30, 0, 0}, us, 500, 1000);
+    aiOf(thirsty).appendOrder(std::make_unique<fetch_order>(L"Metals", 0.25f));
+    EXPECT_TRUE(runUntil([&] { return metals(thirsty) >= 100.f - 1e-3f; }, 2000)) << metals(thirsty);
+    EXPECT_FLOAT_EQ(metals(depot) + metals(thirsty), 510.f);
+
+    objHulled* supplier = ship({0, 0, 20}, us);
+    supplier->cargoCapacity = 200;
+    supplier->cargoUsed = 200;
+    supplier->getOrCreateState(L"Metals").inCargo = 200;
+    objHulled* needy = ship({10, 0, 20}, us);
+    State& need = needy->getOrCreateState(L"Metals");
+    need.max = 40;
+    aiOf(supplier).appendOrder(std::make_unique<supply_order>(L"Metals", 0.5f));
+    EXPECT_TRUE(runUntil([&] { return metals(needy) >= 40.f - 1e-3f; }, 2000)) << metals(needy);
+    EXPECT_FLOAT_EQ(metals(supplier) + metals(needy), 200.f) << "what leaves the supplier arrives";
+}
+
 } // namespace
 } // namespace qvtest
