@@ -195,6 +195,25 @@ TEST_F(FleetTest, MembersInASystemGetCopiesByTheKindOfOrder)
     }
 }
 
+// With enemies in the system the members are given the trip out, so that none stays behind.
+TEST_F(FleetTest, LeavingASystemWithEnemiesCopiesTheMoveToTheMembers)
+{
+    galaxyLive.store(true); // systems count who is present only in a running game
+    generic_object* lead = ship({0, 0, 0}, us);
+    generic_object* wing = ship({-10, 0, 0}, us);
+    generic_object* raider = ship({40, 0, 0}, them);
+    FleetAI* fleet = fleetOf(lead, {wing});
+    us->setEnemy(them, true);
+    run(1);
+    ASSERT_TRUE(system->hasEnemiesOf(us));
+    fleet->setOrder(std::make_unique<RecordingOrder>(OrdT_Move, system->getPosition() + vector3df(1e6f, 0, 0)), true);
+    EXPECT_EQ(aiOf(wing).getOrderCount(), 1u);
+    fleet->setOrder(std::make_unique<RecordingOrder>(OrdT_Goto, system->getPosition(), raider), true);
+    EXPECT_EQ(aiOf(wing).getOrderCount(), 1u) << "a trip to an object of the system is not copied";
+    fleet->clearOrders(true);
+    us->setEnemy(them, false);
+}
+
 TEST_F(FleetTest, TheFleetRecordLoadsBackToTheSameBytes)
 {
     for (int i = 0; i < 7; ++i)
