@@ -1,5 +1,6 @@
 // The records of the cargo kinds, entered by kind number.
 #include "orders/cargo/stock_orders.h"
+#include "orders/cargo/trade_order.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/internal/order_kinds.h"
 
@@ -10,4 +11,5 @@ void registerCargoOrderKinds()
     registerOrderKind(OrdT_Collect, collect_order::records);
     registerOrderKind(OrdT_Fetch, fetch_order::records);
     registerOrderKind(OrdT_Supply, supply_order::records);
+    registerOrderKind(OrdT_Trade_Local, trade_order::records);
 }

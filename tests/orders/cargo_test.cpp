@@ -4,6 +4,8 @@
 
 #include "empire/resources.h"
 #include "orders/cargo/stock_orders.h"
+#include "orders/cargo/trade_order.h"
+#include "orders/construction/constructible.h"
 #include "orders/cargo/transfer_order.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/object_state.h"
@@ -144,6 +146,26 @@ TEST_F(Cargo, AShipRunningLowFetchesAndASupplierHandsOut)
     aiOf(supplier).appendOrder(std::make_unique<supply_order>(L"Metals", 0.5f));
     EXPECT_TRUE(runUntil([&] { return metals(needy) >= 40.f - 1e-3f; }, 2000)) << metals(needy);
     EXPECT_FLOAT_EQ(metals(supplier) + metals(needy), 200.f) << "what leaves the supplier arrives";
+}
+
+// An item that waits in its queue for ever: it makes its planet a trade partner.
+class WaitingItem : public constructible {
+public:
+    bool advance(generic_object*, float) override { return false; }
+    constructible* copy() const override { return new WaitingItem(); }
+};
+
+TEST_F(Cargo, ATraderBringsGoodsFromARichPlanetToOneThatRunsShort)
+{
+    system->radius = 1000;
+    objHulled* trader = ship({0, 0, 0}, us);
+    trader->cargoCapacity = 90;
+    Body* shortOne = planet({60, 0, 0}, us, 10, 100);
+    shortOne->addToQueue(new WaitingItem());
+    Body* rich = planet({-60, 0, 0}, us, 100, 100);
+    aiOf(trader).appendOrder(std::make_unique<trade_order>());
+    EXPECT_TRUE(runUntil([&] { return metals(shortOne) > 10.f; }, 4000)) << "the short planet got nothing";
+    EXPECT_FLOAT_EQ(metals(shortOne) + metals(rich) + metals(trader), 110.f) << "goods are moved, not made";
 }
 
 } // namespace
