@@ -4,6 +4,7 @@
 
 #include "empire/resources.h"
 #include "orders/cargo/stock_orders.h"
+#include "orders/cargo/supply_resource_order.h"
 #include "orders/cargo/trade_order.h"
 #include "orders/construction/constructible.h"
 #include "orders/cargo/transfer_order.h"
@@ -166,6 +167,24 @@ TEST_F(Cargo, ATraderBringsGoodsFromARichPlanetToOneThatRunsShort)
     aiOf(trader).appendOrder(std::make_unique<trade_order>());
     EXPECT_TRUE(runUntil([&] { return metals(shortOne) > 10.f; }, 4000)) << "the short planet got nothing";
     EXPECT_FLOAT_EQ(metals(shortOne) + metals(rich) + metals(trader), 110.f) << "goods are moved, not made";
+}
+
+TEST_F(Cargo, ASupplierServesItsClientOnceAndEndsWhenTheClientIsLost)
+{
+    system->radius = 1000;
+    objHulled* hauler = ship({0, 0, 0}, us);
+    hauler->cargoCapacity = 50;
+    objHulled* mine = ship({-40, 0, 0}, us, 0, 5);
+    State& ore = mine->getOrCreateState(L"Metals");
+    ore.max = ore.val = 500;
+    Body* client = planet({40, 0, 0}, us, 0, 100);
+    aiOf(hauler).appendOrder(std::make_unique<supply_resource_order>(client, true, L"Metals"));
+    EXPECT_TRUE(runUntil([&] { return metals(client) > 0; }, 4000)) << "the client got nothing";
+    EXPECT_FLOAT_EQ(metals(client) + metals(mine) + metals(hauler), 500.f);
+
+    client->setOwner(them);
+    run(40);
+    EXPECT_EQ(aiOf(hauler).getOrderCount(), 0u) << "a client that changed hands is served no more";
 }
 
 } // namespace
