@@ -5,6 +5,7 @@
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
 #include "design/effects/effect_names_section.h"
+#include "design/internal/design_save_parts.h"
 #include "design/internal/design_script_files.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"
@@ -15,6 +16,7 @@ void registerDesignLibrary()
     installEffectNamesSection();
     installUniverseDesignLink();
     installDesignScriptFiles();
+    installDesignSaveParts();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);
     addScriptRegistrar(ScriptPhase::dependentTypes, registerSysRefType);
