@@ -17,6 +17,8 @@ constexpr size_t childrenOffered = 10;
 constexpr int neighbourDepth = 2;
 // The return move's slack.
 constexpr float returnSlack = 0.1f;
+// How far a unit that cannot move reaches beyond its own and its partner's radius.
+constexpr float standingReach = 32;
 
 class VisitNeighbours final : public NeighbourCallback {
 public:
@@ -67,6 +69,12 @@ bool mayTrade(const generic_object& unit, const generic_object& other)
     const empire* ours = unit.getOwner();
     const empire* theirs = other.getOwner();
     return ours && theirs && (ours == theirs || ours->isAllied(theirs));
+}
+
+bool outOfStandingReach(const generic_object& unit, const generic_object& x, bool unitMoves)
+{
+    const float reach = unit.radius + standingReach + x.radius;
+    return !unitMoves && unit.getPosition().getDistanceFromSQ(x.getPosition()) >= reach * reach;
 }
 
 bool canMove(const generic_object& unit)

@@ -25,5 +25,8 @@ bool mayTrade(const generic_object& unit, const generic_object& other);
 void offerCandidates(generic_object& unit, const std::function<void(generic_object*)>& visit);
 // Offers the unit's neighbours to depth 2 alone.
 void offerNeighbours(generic_object& unit, const std::function<void(generic_object*)>& visit);
+// Whether a unit that cannot move is too far from `x` to deal with it: beyond both radii and 32. Never for a unit
+// that moves.
+bool outOfStandingReach(const generic_object& unit, const generic_object& x, bool unitMoves);
 // Whether the unit's mover can move.
 bool canMove(const generic_object& unit);

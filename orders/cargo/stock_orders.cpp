@@ -24,17 +24,6 @@ constexpr unsigned checkInterval = 1000;
 constexpr float collectedEnough = 0.95f;
 // How many of the system's children one collect step looks at.
 constexpr unsigned collectScanStep = 10;
-// The distance beyond which a unit that cannot move does not deal: its own and the partner's radius and this.
-constexpr float standingReach = 32;
-
-bool outOfReach(const generic_object& unit, const generic_object& x, bool unitMoves)
-{
-    if (unitMoves)
-        return false;
-    const float reach = unit.radius + standingReach + x.radius;
-    return unit.getPosition().getDistanceFromSQ(x.getPosition()) >= reach * reach;
-}
-
 // Whether the design lets the object take deposits: planets and stations by default, never mobile ships.
 bool takesDeposits(const generic_object& unit, const generic_object& x)
 {
@@ -73,7 +62,7 @@ generic_object* depositTarget(generic_object& unit, const std::wstring& resource
             g /= 4;
         if (x->getKind() == kindPlanet)
             g *= 4;
-        if (g <= threshold || outOfReach(unit, *x, moves))
+        if (g <= threshold || outOfStandingReach(unit, *x, moves))
             return;
         const double d2 = std::max(1.0, double(unit.getPosition().getDistanceFromSQ(x->getPosition())));
         if (g / d2 > bestScore) {

@@ -22,13 +22,6 @@ constexpr unsigned fetchInterval = 500;
 constexpr unsigned supplyInterval = 1000;
 // Moving faster than this counts as busy: no fetching on the way.
 constexpr float restingSpeed = 0.001f;
-constexpr float standingReach = 32;
-
-bool beyondReach(const generic_object& unit, const generic_object& x, bool moves)
-{
-    const float reach = unit.radius + standingReach + x.radius;
-    return !moves && unit.getPosition().getDistanceFromSQ(x.getPosition()) >= reach * reach;
-}
 
 double distanceSquared(const generic_object& a, const generic_object& b)
 {
@@ -65,7 +58,7 @@ Source findSource(generic_object& unit, const std::wstring& resource, const carg
         const float whole = q->inCargo + q->max;
         const bool essential = x->getKind() == kindPlanet ? descriptor && descriptor->planetsRequire
                                                           : descriptor && descriptor->isEssential;
-        if ((essential && threshold > (c - room) / whole) || beyondReach(unit, *x, moves))
+        if ((essential && threshold > (c - room) / whole) || outOfStandingReach(unit, *x, moves))
             return;
         const double score = c / distanceSquared(unit, *x) * (c / whole);
         if (score > bestScore) {
@@ -199,7 +192,7 @@ generic_object* findNeedy(generic_object& unit, const std::wstring& resource, co
         float cap = s ? s->max : 0;
         if (cargo)
             cap += std::min(x->cargoCapacity - x->cargoUsed, threshold * x->cargoCapacity);
-        if (cap <= 0 || have / cap >= threshold || beyondReach(unit, *x, moves))
+        if (cap <= 0 || have / cap >= threshold || outOfStandingReach(unit, *x, moves))
             return;
         double need = 1 - have / cap;
         if (x->velocity.getLength() > restingSpeed)
