@@ -2,6 +2,7 @@
 #include "design/design_library.h"
 
 #include "design/design_universe_link.h"
+#include "design/empire_design_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
 #include "design/effects/effect_names_section.h"
@@ -15,6 +16,7 @@ void registerDesignLibrary()
     installUniverseEffectLink();
     installEffectNamesSection();
     installUniverseDesignLink();
+    installEmpireDesignLink();
     installDesignScriptFiles();
     installDesignSaveParts();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
@@ -22,6 +24,7 @@ void registerDesignLibrary()
     addScriptRegistrar(ScriptPhase::dependentTypes, registerSysRefType);
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEffectorTypes);
     addScriptRegistrar(ScriptPhase::members, [] { registerSubSystemTypes(false); });
+    addScriptRegistrar(ScriptPhase::members, registerEffectorMembers);
     addEngineRegistrar(ScriptPhase::baseTypes, registerActiveHullTypes);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerActiveHullFunctions);
     addEngineRegistrar(ScriptPhase::members, registerHullLayoutMethods);

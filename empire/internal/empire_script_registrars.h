@@ -36,3 +36,6 @@ void registerEmpireObjectsType(AngelScript::asIScriptEngine* engine);
 void registerFleetCommanders(AngelScript::asIScriptEngine* engine);
 // Fleet, FleetFormation, the fleet methods of Empire and HulledObj, and getFleetByID.
 void registerFleetType(AngelScript::asIScriptEngine* engine, bool server);
+// The Empire methods over designs, build lists and unlocked subsystems, and empSysData's members (after the design
+// library declared its types).
+void registerEmpireDesignMembers(AngelScript::asIScriptEngine* engine, bool server);

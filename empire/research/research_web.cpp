@@ -82,6 +82,8 @@ bool CWeb::research(double seconds, empire& owner)
 {
     if (!(seconds > 0))
         return false;
+    if (!active.item)
+        chooseTargetWhenIdle();
     return applyPoints(active, float(getResearchRate() * seconds), owner, true);
 }
 
@@ -186,6 +188,22 @@ void CWeb::chooseNextTarget(IWebItem* hint)
         item->getLevels(level, progress, cost, maxLevel);
         if (level > 0) {
             active = SResearchTarget{item, false, 0};
+            return;
+        }
+    }
+}
+
+void CWeb::chooseTargetWhenIdle()
+{
+    size_t count = 0;
+    for (const auto& item : items)
+        count += visible.count(item.get());
+    if (count == 0)
+        return;
+    size_t pick = size_t(rand15()) % count;
+    for (const auto& item : items) {
+        if (visible.count(item.get()) && pick-- == 0) {
+            active = SResearchTarget{item.get(), false, 0};
             return;
         }
     }

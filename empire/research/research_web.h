@@ -97,6 +97,9 @@ private:
     bool applyToLink(const SResearchTarget& target, float points, empire& owner, bool continuation);
     bool applyToLevel(IWebItem& item, float points, empire& owner, bool continuation);
     void chooseNextTarget(IWebItem* hint);
+    // A web that has no target yet (a new game before anyone chose) takes a random visible technology, so that
+    // research starts rising; nothing when none is visible.
+    void chooseTargetWhenIdle();
     void makeItems();
 
     std::vector<std::unique_ptr<IWebItem>> items;

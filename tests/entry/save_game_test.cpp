@@ -197,10 +197,9 @@ protected:
         for (size_t i = 0; i < ships.size(); ++i) {
             const irr::core::vector3df far(100000.f * float(i % 3) - 100000.f, 0.f, 100000.f);
             ASSERT_NE(ships[i]->getAI(), nullptr);
-            // The content's engines do not push their ships yet: the thrust they would give.
             auto* mover = dynamic_cast<MobileMover*>(ships[i]->getMover());
             ASSERT_NE(mover, nullptr);
-            mover->setThrust(4.f);
+            EXPECT_GT(mover->getThrust(), 0.f) << "the ship's drive pushes it";
             ships[i]->getAI()->setOrder(std::make_unique<move_order>(far, 10.f), true);
         }
     }
