@@ -8,6 +8,8 @@ public:
     virtual ~ISessionOrders() = default;
     // Main thread, after the empires' data and with nothing simulating: the order display texts.
     virtual void loadData() = 0;
+    // Main thread, once the galaxy is gone: fleets are forgotten and their IDs start again at 0.
+    virtual void endGame() {}
 };
 
 // Installed by the orders library's registration; until then the null default (a session without orders).

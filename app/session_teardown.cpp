@@ -3,6 +3,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -72,6 +73,7 @@ void tearDownGame(GameSession& session)
     showLoadingStage(L"#EV_GuiCleared");
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
+    sessionOrders->endGame();
     galaxyLive.store(false, std::memory_order_release);
     showLoadingStage(L"#EV_GalaxyDestroyed");
     freeThreadData(); // its script contexts go before the engines do

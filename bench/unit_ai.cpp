@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "app/session_state.h"
-#include "design/design_universe_link.h"
+#include "bench/bench_orders.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "empire/universe_empire_link.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/move_order.h"
-#include "orders/orders_library.h"
 #include "orders/object_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/galaxy.h"
@@ -112,17 +110,6 @@ private:
     empire* them = nullptr;
 };
 
-void registerOnce()
-{
-    static const bool done = [] {
-        installUniverseEmpireLink();
-        installUniverseDesignLink();
-        registerOrdersLibrary();
-        return true;
-    }();
-    (void)done;
-}
-
 // Ticks the thread's share of the systems: whole object ticks, or only each undocked unit's AI. Returns how many
 // unit AI ticks it made.
 unsigned long tickShare(objGalaxy& galaxy, int thread, int threads, bool aiOnly)
@@ -148,7 +135,7 @@ unsigned long tickShare(objGalaxy& galaxy, int thread, int threads, bool aiOnly)
 
 void runPasses(benchmark::State& state, bool aiOnly)
 {
-    registerOnce();
+    registerOrdersOnce();
     Fleet fleet;
     const int threads = int(state.range(0));
     constexpr int passes = 40;

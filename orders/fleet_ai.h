@@ -1,6 +1,6 @@
-// Fleets: the handler of a commander ship that forwards the fleet's queue to the commander's own unit AI and keeps
-// the members and their formation. The fleet tick, its records and its messages come with the fleet operations;
-// this is what the unit AI and the formations use.
+// Fleets: the handler of a commander ship. It keeps the commander's own unit AI as the fleet's queue, hands copies
+// of some orders to the members, keeps the members and their formation, and hands command on when the commander
+// goes.
 #pragma once
 #include <irrlicht/vector3d.h>
 
@@ -8,23 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "foundation/rwlock.h"
 #include "orders/object_ai.h"
 
 class UnitAI;
 class fleet_formation;
+class SaveFileReader;
 
 class FleetAI : public ObjectAI {
 public:
+    // A new fleet led by the unit's object: a synchronised fleet while a network game runs, else a plain one. It
+    // takes its ID from the process-wide counter and enters the fleet-ID map; the caller installs it as the
+    // commander's handler and lists it with the owner.
+    static FleetAI* create(UnitAI* commander);
+
     // Leads with `commander`'s unit AI (counted) as the fleet's queue; a wall formation, facing +x, no members.
+    // The first form takes the next ID from the counter, the second the given one (a received fleet); neither
+    // enters the map.
     explicit FleetAI(UnitAI* commander);
+    FleetAI(UnitAI* commander, int fleetID);
     ~FleetAI() override;
 
-    // The queue operations act on the commander's queue; without one, given orders are deleted.
+    // The commander's queue gets the order; members in a system get copies unless the kind says otherwise.
     void setOrder(std::unique_ptr<Order> order, bool clear) override;
     void insertBeforeAutomation(std::unique_ptr<Order> order) override;
     void appendOrder(std::unique_ptr<Order> order) override;
     void insertOrderBefore(std::unique_ptr<Order> order, const Order* before) override;
     void removeOrdersOfType(unsigned type, bool includeAutomation) override;
+    // The commander's queue and those of the members in a system.
     void clearOrders(bool all) override;
     bool hasOrderAfter(const Order* order, bool includeAutomation) const override;
     irr::core::vector3df getFinalDestination() const override;
@@ -35,35 +46,91 @@ public:
     void removeOrder(const Order* order) override;
     unsigned getOrderCount() const override;
     Order* getOrder(unsigned index) const override;
+    // The commander's tick, the dropping of dead members, the formation's figures and the commander's pace.
     void tick(float dt) override;
     float rateTarget(const generic_object* target) const override;
     bool orbits() const override;
     void onDesignChanged(generic_object* object) override;
+    // The commander ship is being destroyed: command passes on, or the fleet dissolves and leaves the map.
+    void release() override;
+    void save(SaveFileWriter& out) const override;
 
-    // The commander ship, or the object of the commander's unit AI, or null.
-    generic_object* getCommander() const;
-    UnitAI* getCommanderAI() const { return commanderAI; }
+    // Reads a fleet record after its kind byte for the commander object and installs nothing: the caller makes it
+    // the object's handler. Members are added once the object tree stands. Throws SaveFileError 4 on a short file
+    // and {5, "Invalid prior AI for fleet"} when the commander's record is not a unit's.
+    static FleetAI* load(SaveFileReader& in, generic_object* commander);
+
+    virtual void setName(const std::wstring& newName);
+    std::wstring getName() const;
+    bool get_stayInFormation() const { return stayInFormation; }
+    virtual void set_stayInFormation(bool value);
+    // A ship of the commander's owner whose handler is in no fleet joins at the back.
+    virtual void addMember(generic_object* object);
+    // The member leaves; one flying to the commander stops where it is.
+    virtual void removeMember(generic_object* object);
     fleet_formation* getFormationObject() const { return formation.get(); }
-    void setFormationObject(std::unique_ptr<fleet_formation> replacement);
+    virtual void setFormationObject(std::unique_ptr<fleet_formation> replacement);
+    // Hands command to the first member in a system that can take it, else dissolves the fleet (the members and
+    // the commander get their own handlers back and the fleet leaves its owner's list). True when a member took
+    // command.
+    virtual bool giveUpCommand();
     int getFormationType() const;
     // A new formation of that type when it differs from the current one.
-    void setFormationType(int type);
+    virtual void setFormationType(int type);
 
-    // Lets the member go (it keeps its own handler); the commander stops commanding.
-    void removeMember(generic_object* object);
-    // Every member leaves and the commander stops commanding.
+    // The commander ship, or the object of the commander's unit AI, or null. No reference added.
+    generic_object* getCommander() const;
+    UnitAI* getCommanderAI() const { return commanderAI; }
+    // The member at the index (no reference added), or null past the end.
+    generic_object* getMember(unsigned index) const;
+    unsigned getMemberCount() const;
+    float getStrength() const;
+    irr::core::vector3df getFacing() const;
+    irr::core::vector3df getLastDestination() const;
+
+    // Every member leaves and the commander gets its own handler back (an owner change, a lost commander).
     void disband();
 
-    std::vector<generic_object*> members; // no references: members leave before they go
-    // Set by the owner's fleet list (its key) and the fleet's maker; read by scripts and the interface.
-    std::wstring name;
-    int id = -1;
+    const int ID;
+
+protected:
+    enum class QueueOp { set, setClearing, append, beforeAutomation };
+    void giveToFleet(std::unique_ptr<Order> order, QueueOp op);
+    void clearFleetOrders(bool all);
+    void tickFleet(float dt);
+    // Removes members whose objects died, under the write lock.
+    void dropDeadMembers();
+    bool giveUpCommandHere();
+    void releaseHere();
+    // Takes the member out of `members` under the write lock; false when it was not there.
+    bool takeOut(generic_object* object);
+    void appendMember(generic_object* object);
+    void setNameHere(const std::wstring& newName);
+    void setFormationTypeHere(int type);
+    // Takes the commander ship out, gives it back its unit AI and lets it drift to a halt; the caller holds the
+    // returned reference.
+    generic_object* stepDown();
+    // The member becomes the commander (its lock held by the caller); true when it could.
+    bool promote(generic_object* member);
+    // Every member leaves; the fleet leaves the owner's list and lets go of the commander's unit AI.
+    void dissolveMembers(const generic_object* oldCommander);
+
+    mutable RWLock lock; // re-entrant: guards the fields below
+    UnitAI* commanderAI = nullptr;       // counted
+    generic_object* commander = nullptr; // counted
+    std::unique_ptr<fleet_formation> formation;
     bool stayInFormation = true;
-    irr::core::vector3df facing{1, 0, 0}; // unit direction of travel
+    std::vector<generic_object*> members; // counted; never the commander
+    std::wstring name;
+    irr::core::vector3df facing{1, 0, 0};
     irr::core::vector3df lastDestination;
+    float strength = 0;
 
 private:
-    UnitAI* commanderAI = nullptr;         // counted
-    generic_object* commander = nullptr;   // not counted: the commander holds the fleet as its handler
-    std::unique_ptr<fleet_formation> formation;
+    void spreadCopies(const Order& order, QueueOp op);
+    bool membersGetCopies(const Order& order) const;
+    void steerCommander(float smallestAcceleration);
 };
+
+// Whether the handler is a fleet's.
+inline FleetAI* asFleet(ObjectAI* ai) { return dynamic_cast<FleetAI*>(ai); }

@@ -39,7 +39,7 @@ void fleet_formation::placeMember(generic_object* member, unsigned memberIndex, 
     if (!commander.get() || member == commander.get())
         return;
     irr::core::vector3df offset;
-    if (!offsetOf(memberIndex, fleet->facing, offset))
+    if (!offsetOf(memberIndex, fleet->getFacing(), offset))
         return;
     if (auto* mover = dynamic_cast<MobileMover*>(member->getMover())) {
         mover->setTargetOffset(commander.get(), offset);

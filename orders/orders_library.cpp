@@ -2,6 +2,7 @@
 #include "orders/orders_library.h"
 
 #include "orders/construction/build_rules.h"
+#include "orders/construction/ship_constructible.h"
 #include "orders/internal/design_order_link.h"
 #include "orders/internal/empire_fleet_link.h"
 #include "orders/internal/empire_orders_link.h"
@@ -18,7 +19,10 @@ void registerOrdersLibrary()
     installDesignOrderLink();
     installEmpireOrdersLink();
     installBuildListReader();
+    installShipRetrofits();
     registerMovementOrderKinds();
+    registerCargoOrderKinds();
+    registerCareerOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

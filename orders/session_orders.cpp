@@ -2,12 +2,14 @@
 #include "orders/internal/session_orders.h"
 
 #include "app/ISessionOrders.h"
+#include "orders/fleet_registry.h"
 #include "orders/order_names.h"
 
 namespace {
 class SessionOrders : public ISessionOrders {
 public:
     void loadData() override { initOrderNames(); }
+    void endGame() override { clearFleetRegistry(); }
 };
 } // namespace
 

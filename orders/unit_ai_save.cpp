@@ -1,10 +1,13 @@
 // Handler records in save files: the unit AI's stance, defend range and queue.
+#include "empire/empire.h"
 #include "foundation/log.h"
 #include "foundation/save_file.h"
 #include "orders/ai_records.h"
+#include "orders/fleet_ai.h"
 #include "orders/order_records.h"
 #include "orders/unit_ai.h"
 #include "universe/generic_object.h"
+#include "universe/object_flags.h"
 
 namespace {
 // Files from these versions on carry the stance, then the defend range; up to the last one an unused byte follows
@@ -12,6 +15,8 @@ namespace {
 constexpr int32_t versionWithStance = 15;
 constexpr int32_t versionWithDefendRange = 50;
 constexpr int32_t lastVersionWithCountPadding = 44;
+// Fleets are saved with their names from this version on.
+constexpr int32_t versionWithFleetName = 16;
 // The record's order count is one byte.
 constexpr unsigned mostSavedOrders = 255;
 } // namespace
@@ -50,11 +55,31 @@ void UnitAI::load(SaveFileReader& in)
         loadOrder(in, *this);
 }
 
+namespace {
+// The fleet becomes the commander's handler; the commander leads, so it is marked important.
+ObjectAI* installLoadedFleet(SaveFileReader& in, generic_object* object)
+{
+    FleetAI* fleet = FleetAI::load(in, object);
+    object->setAI(fleet);
+    object->setFlag(objImportant, true);
+    // The owner's list is not saved: each fleet enters it again, under its saved name when the file has one.
+    if (empire* owner = object->getOwner()) {
+        if (in.version() >= versionWithFleetName)
+            owner->renameFleet(fleet, fleet->getName());
+        else
+            owner->addFleet(fleet);
+    }
+    fleet->drop();
+    return fleet;
+}
+} // namespace
+
 ObjectAI* loadObjectAI(SaveFileReader& in, generic_object* object)
 {
     switch (in.read<uint8_t>()) {
     case noHandlerKind: return nullptr;
     case unitHandlerKind: break;
+    case fleetHandlerKind: return installLoadedFleet(in, object);
     default: throw SaveFileError(5, "Invalid AI Handler Type");
     }
     UnitAI* ai = new UnitAI(object);

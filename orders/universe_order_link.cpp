@@ -2,6 +2,7 @@
 #include "orders/internal/universe_order_link.h"
 
 #include "orders/ai_records.h"
+#include "orders/cargo/transfer_order.h"
 #include "orders/construction/build_rules.h"
 #include "orders/construction/constructible.h"
 #include "orders/fleet_ai.h"
@@ -28,6 +29,10 @@ public:
     }
     void disband(FleetAI* fleet) override { fleet->disband(); }
     void removeMember(FleetAI* fleet, generic_object* object) override { fleet->removeMember(object); }
+    void giveFuelTransfer(ObjectAI* ai, generic_object* target, unsigned char mode) override
+    {
+        ai->appendOrder(std::make_unique<transfer_order>(mode, target, 1.f, L"Fuel", true));
+    }
 
     bool startCheck(constructible* item, generic_object* object) override { return item->isValid(object); }
     bool advance(constructible* item, generic_object* object, float dt) override { return item->pay(object, dt); }

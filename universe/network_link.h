@@ -38,6 +38,9 @@ public:
     virtual void sendToAllPeers(BitStream& message) {}
     // A message built in a stream of the caller's: on a client to the server, on a host to every client.
     virtual void send(BitStream& message, MessageDelivery delivery, unsigned char channel) {}
+    // A message built in a stream of the caller's, from the host to the player of that empire alone (reliable
+    // and ordered on channel 0); nothing when the empire has no player.
+    virtual void sendToEmpire(BitStream& message, const empire* owner) {}
     // Message 123: the creation record of an object made while the game runs, to every peer.
     virtual void sendObjectCreation(generic_object* object) {}
 };

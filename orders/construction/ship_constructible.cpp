@@ -11,6 +11,7 @@
 #include "empire/empire.h"
 #include "foundation/localisation.h"
 #include "foundation/random.h"
+#include "orders/construction/retrofit_item.h"
 #include "orders/kinds/bay_space.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
@@ -161,4 +162,11 @@ constructible* ShipConstructible::clone() const
     if (retrofit || !design)
         return nullptr;
     return new ShipConstructible(design->getLatestRevision(), count == 0 ? 1u : count);
+}
+
+void installShipRetrofits()
+{
+    installRetrofitItemMaker([](const hull_list* layout, generic_object* target, float factor) -> constructible* {
+        return layout ? new ShipConstructible(const_cast<hull_list*>(layout), target, factor) : nullptr;
+    });
 }

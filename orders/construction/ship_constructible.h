@@ -55,3 +55,6 @@ private:
     uint16_t count = 1;
     bool retrofit = false;
 };
+
+// Lets the retrofit orders queue ship retrofits (the orders library's registration).
+void installShipRetrofits();

@@ -3,3 +3,7 @@
 
 // Move, goto, guard, dock, automatic docking and undocking.
 void registerMovementOrderKinds();
+// Transfers and the standing cargo orders.
+void registerCargoOrderKinds();
+// Exploring and joining fleets.
+void registerCareerOrderKinds();

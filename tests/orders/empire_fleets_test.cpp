@@ -80,7 +80,7 @@ TEST_F(EmpireFleets, RenamingMovesTheListEntry)
     EXPECT_EQ(us->getFleetCount(), 1u);
 }
 
-TEST_F(EmpireFleets, MembersJoinOnlyFromTheOwnerAndLeaveWithTheCommand)
+TEST_F(EmpireFleets, MembersJoinOnlyFromTheOwnerAndCommandPassesDownUntilTheFleetIsGone)
 {
     objHulled* lead = ship({0, 0, 0}, us);
     objHulled* wing = ship({3, 0, 0}, us);
@@ -90,16 +90,24 @@ TEST_F(EmpireFleets, MembersJoinOnlyFromTheOwnerAndLeaveWithTheCommand)
     fleetLink->addMember(fleet, wing);
     fleetLink->addMember(fleet, stranger);
     fleetLink->addMember(fleet, wing);
-    EXPECT_EQ(fleetLink->memberCount(fleet), 2u);
+    EXPECT_EQ(fleetLink->memberCount(fleet), 1u) << "the commander is not a member";
     EXPECT_EQ(aiOf(wing).fleet, fleet);
-    EXPECT_GT(fleetLink->strength(fleet), 0.f);
+    EXPECT_FLOAT_EQ(fleetLink->strength(fleet), 1.f);
     FleetAI* held = fleetLink->fleetOf(wing);
     EXPECT_EQ(held, fleet);
     fleetLink->drop(held);
 
-    fleetLink->giveUpCommand(fleet);
+    EXPECT_TRUE(fleetLink->giveUpCommand(fleet)) << "the wing takes command";
+    EXPECT_EQ(fleetLink->commander(fleet), wing);
+    EXPECT_EQ(wing->getAI(), fleet);
+    EXPECT_EQ(us->getFleetCount(), 1u);
+    ASSERT_NE(dynamic_cast<UnitAI*>(lead->getAI()), nullptr) << "the old commander's own queue is back";
+    EXPECT_FALSE(lead->getFlags() & objImportant);
+    EXPECT_TRUE(wing->getFlags() & objImportant);
+
+    EXPECT_FALSE(fleetLink->giveUpCommand(fleet)) << "nobody is left to lead";
     EXPECT_EQ(us->getFleetCount(), 0u);
-    ASSERT_NE(dynamic_cast<UnitAI*>(lead->getAI()), nullptr) << "the commander's own queue is back";
+    ASSERT_NE(dynamic_cast<UnitAI*>(wing->getAI()), nullptr);
     EXPECT_EQ(aiOf(lead).fleet, nullptr);
     EXPECT_EQ(aiOf(wing).fleet, nullptr);
     EXPECT_EQ(fleetLink->fleetOf(lead), nullptr);

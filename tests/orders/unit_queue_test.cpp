@@ -219,8 +219,8 @@ protected:
         leader = ship({50, 0, 0}, us);
         fleet = new FleetAI(&aiOf(leader));
         leader->setAI(fleet);
-        fleet->members.push_back(unit);
-        ai().fleet = fleet;
+        fleet->addMember(unit);
+        ASSERT_EQ(ai().fleet, fleet);
         fleet->getFormationObject()->setMemberCount(1);
     }
     bool placed() { return moverOf(unit).getTarget() == leader && moverOf(unit).getOffsetMode(); }

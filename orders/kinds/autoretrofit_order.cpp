@@ -1,0 +1,173 @@
+// The auto-retrofit order: the yard search, the trip, the queued item, and its records.
+#include "orders/kinds/autoretrofit_order.h"
+
+#include <limits>
+
+#include "design/hull_list.h"
+#include "foundation/bit_stream.h"
+#include "foundation/save_file.h"
+#include "orders/cargo/cargo.h"
+#include "orders/construction/retrofit_item.h"
+#include "orders/kinds/movement.h"
+#include "orders/order_names.h"
+#include "orders/unit_ai.h"
+#include "orders/unit_ships.h"
+#include "universe/habitation.h"
+#include "universe/hulled.h"
+#include "universe/mobile_mover.h"
+#include "universe/object_flags.h"
+
+namespace {
+constexpr uint16_t checkInterval = 500;
+// A parked ship counts as standing still below this thrust.
+constexpr float stillThrust = 0.0001f;
+// The cost factors of an item queued from orbit and on arrival.
+constexpr float orbitFactor = 0.4f;
+constexpr float arrivalFactor = 0.5f;
+const std::wstring buildsShips = L"BuildsShips";
+
+// How good a yard is: planets by their shipyards against their queue, shipyard ships and stations 1, others 1.
+// Negative: not a yard.
+double yardScore(const generic_object& x)
+{
+    if (x.getKind() == kindPlanet) {
+        const auto& planet = static_cast<const objHabitation&>(x);
+        const double n = planet.getStructureCountWithTag(buildsShips);
+        const size_t queued = planet.getBuildQueue().size();
+        if (queued == 0)
+            return n > 0 ? std::numeric_limits<double>::infinity() : 0;
+        return n * n / double(queued);
+    }
+    if (x.getKind() == kindHulled) {
+        const hull_list* design = unitDesign(&x);
+        return design && design->hasTag(buildsShips) ? 1 : -1;
+    }
+    return 1;
+}
+
+// The yard to go to: the best score for the distance, among the candidates the unit is offered.
+generic_object* findYard(generic_object& unit, bool idleOnly)
+{
+    const bool moves = canMove(unit);
+    const MobileMover* mover = mobileMoverOf(&unit);
+    const generic_object* orbited = mover ? mover->getOrbitTarget() : nullptr;
+    generic_object* best = nullptr;
+    double bestScore = 0;
+    offerCandidates(unit, [&](generic_object* x) {
+        if (x == &unit || !x->isValid() || x->getOwner() != unit.getOwner() ||
+            (idleOnly && !x->getBuildQueue().empty()))
+            return;
+        const double d2 = std::max(1.0, double(unit.getPosition().getDistanceFromSQ(x->getPosition())));
+        const double reach = 2.0 * (unit.radius + x->radius);
+        if (!moves && x != orbited && d2 > reach * reach)
+            return;
+        const double score = yardScore(*x);
+        if (score <= bestScore)
+            return;
+        if (score / d2 > bestScore) {
+            bestScore = score / d2;
+            best = x;
+        }
+    });
+    return best;
+}
+
+// Queues the rebuild to the newest revision at the yard; false when no item could be made.
+bool queueRetrofit(generic_object* unit, generic_object* yard, float factor)
+{
+    const hull_list* design = unitDesign(unit);
+    const hull_list* newest = design ? design->getLatestRevision() : nullptr;
+    constructible* item = newest ? makeRetrofitItem(newest, unit, factor) : nullptr;
+    if (item)
+        yard->addToQueue(item);
+    return item != nullptr;
+}
+} // namespace
+
+autoretrofit_order::autoretrofit_order(bool idleYardsOnly)
+    : interval(checkInterval), idleOnly(idleYardsOnly), nextCheck(orderClockNow() + checkInterval)
+{
+}
+
+bool autoretrofit_order::yardStillFits(const generic_object* unit, const generic_object* there) const
+{
+    return isLive(there) && there->getOwner() == unit->getOwner() && there->getParent() == unit->getParent() &&
+        (!idleOnly || there->getBuildQueue().empty());
+}
+
+int autoretrofit_order::goToYard(generic_object* unit, generic_object* there)
+{
+    const MobileMover* mover = mobileMoverOf(unit);
+    if (mover && mover->getOrbitTarget() == there && mover->getThrust() <= stillThrust) {
+        queueRetrofit(unit, there, orbitFactor);
+        brakeToStop(unit);
+        return orderDone;
+    }
+    const float x = 2 * (there->radius + unit->radius);
+    if (!approachObject(there, unit, x / 2, x))
+        return orderWorking;
+    brakeToStop(unit);
+    queueRetrofit(unit, there, arrivalFactor);
+    return orderDone;
+}
+
+int autoretrofit_order::execute(generic_object* unit)
+{
+    if (generic_object* there = yard.get()) {
+        if (yardStillFits(unit, there))
+            return goToYard(unit, there);
+        yard.set(nullptr);
+        return orderIdle;
+    }
+    const unsigned now = orderClockNow();
+    if (now < nextCheck)
+        return orderIdle;
+    nextCheck = now + interval;
+    if (unit->getKind() != kindHulled)
+        return orderDone;
+    const hull_list* design = unitDesign(unit);
+    if (!design || !design->obsolete || !design->supercededBy)
+        return orderIdle;
+    const generic_object* system = enclosingSystemOf(*unit);
+    if (!system || system->getKind() == kindGalaxy)
+        return orderIdle;
+    generic_object* best = findYard(*unit, idleOnly);
+    if (!best)
+        return orderIdle;
+    yard.set(best);
+    return orderWorking;
+}
+
+void autoretrofit_order::describe(std::wstring& out) const { out = orderText(OrderText::AutoRetrofit); }
+
+void autoretrofit_order::write(BitStream& out) const
+{
+    Order::write(out);
+    out.WriteBit(idleOnly);
+}
+
+void autoretrofit_order::save(SaveFileWriter& out) const
+{
+    Order::save(out);
+    out.write(uint8_t(idleOnly));
+    out.write(interval);
+}
+
+namespace {
+std::unique_ptr<Order> readRetrofit(BitStream& in, generic_object*)
+{
+    if (!in.GetNumberOfUnreadBits())
+        return nullptr;
+    return std::make_unique<autoretrofit_order>(in.ReadBit());
+}
+} // namespace
+
+void loadRetrofit(SaveFileReader& in, UnitAI& queue)
+{
+    auto order = std::make_unique<autoretrofit_order>(in.read<uint8_t>() != 0);
+    order->interval = std::max<uint16_t>(in.read<uint16_t>(), 1);
+    order->nextCheck = orderClockNow() + order->interval;
+    queue.appendOrder(std::move(order));
+}
+
+const OrderKindRecords autoretrofit_order::records{readRetrofit, loadRetrofit};

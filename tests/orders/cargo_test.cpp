@@ -1,0 +1,192 @@
+// Cargo orders: how much one transfer moves by its mode, who may be drained, and freighters that gather and unload
+// on their own until the depot is full.
+#include <gtest/gtest.h>
+
+#include "empire/resources.h"
+#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/supply_resource_order.h"
+#include "orders/cargo/trade_order.h"
+#include "orders/construction/constructible.h"
+#include "orders/cargo/transfer_order.h"
+#include "tests/orders/orders_fixture.h"
+#include "universe/object_state.h"
+
+namespace qvtest {
+namespace {
+
+class Cargo : public OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        loadResources(data.write("resources.xml", "<resources><resource name=\"Metals\"><canBeCargo/>"
+                                                  "<canTransfer/></resource></resources>"));
+    }
+    void TearDown() override
+    {
+        OrdersTest::TearDown();
+        clearResources();
+    }
+    // A planet of the owner holding `val` of `max` metals.
+    Body* planet(const irr::core::vector3df& at, empire* owner, float val, float max, float radius = 5)
+    {
+        Body* body = addBody(kindPlanet, at, nullptr, radius);
+        body->setOwner(owner);
+        State& stock = body->getOrCreateState(L"Metals");
+        stock.max = max;
+        stock.val = val;
+        return body;
+    }
+    static float metals(generic_object* object)
+    {
+        const State* stock = object->findState(L"Metals");
+        return stock ? stock->val + stock->inCargo : 0.f;
+    }
+
+    DataFolder data;
+};
+
+struct TransferCase {
+    const char* name;
+    unsigned char mode;
+    float amount, keep;
+    float sourceHas;
+    float moved;  // what the unit holds after one step
+    int result;
+    float remaining;
+};
+
+TEST_F(Cargo, ATransferMovesWhatItsModeAsksWithinRoomAndKeep)
+{
+    const TransferCase cases[] = {
+        {"all of 50 from 20: moves 20 and waits", TM_From | TM_All_Amount, 50, 0, 20, 20, orderIdle, 30},
+        {"half of what the source has", TM_From | TM_Percent, 0.5f, 0, 40, 20, orderDone, 0.5f},
+        {"a fixed amount", TM_From | TM_Amount, 15, 0, 40, 15, orderDone, 15},
+        {"a keep of 10 from 8 available ends at once", TM_From | TM_Amount, 5, 10, 8, 0, orderDone, 5},
+        {"everything, limited by the unit's room", TM_From | TM_All_Full, 1, 0, 500, 100, orderIdle, 1},
+    };
+    for (const TransferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        objHulled* freighter = ship({0, 0, 0}, us);
+        freighter->cargoCapacity = 100;
+        Body* depot = planet({4, 0, 0}, us, c.sourceHas, 1000);
+        transfer_order order(c.mode, depot, c.amount, L"Metals", true, c.keep);
+        EXPECT_EQ(order.execute(freighter), c.result);
+        EXPECT_FLOAT_EQ(metals(freighter), c.moved);
+        EXPECT_FLOAT_EQ(metals(depot), c.sourceHas - c.moved);
+        EXPECT_FLOAT_EQ(order.getRemaining(), c.remaining);
+        freighter->kill(true);
+        depot->kill(true);
+    }
+}
+
+TEST_F(Cargo, ATransferWithAnotherEmpiresObjectMovesNothing)
+{
+    objHulled* freighter = ship({0, 0, 0}, us);
+    freighter->cargoCapacity = 100;
+    freighter->getOrCreateState(L"Metals").val = 0;
+    Body* foreign = planet({4, 0, 0}, them, 50, 100);
+    transfer_order drain(TM_From | TM_Amount, foreign, 30, L"Metals", true);
+    EXPECT_EQ(drain.execute(freighter), orderDone);
+    EXPECT_FLOAT_EQ(metals(foreign), 50.f) << "their planet is not drained";
+    EXPECT_FLOAT_EQ(metals(freighter), 0.f);
+
+    freighter->getOrCreateState(L"Metals").inCargo = 20;
+    freighter->cargoUsed = 20;
+    transfer_order fill(TM_Amount, foreign, 10, L"Metals", true);
+    EXPECT_EQ(fill.execute(freighter), orderDone);
+    EXPECT_FLOAT_EQ(metals(foreign), 50.f) << "nor filled";
+
+    us->setAllied(them, true);
+    transfer_order allied(TM_From | TM_Amount, foreign, 30, L"Metals", true);
+    EXPECT_EQ(allied.execute(freighter), orderDone);
+    EXPECT_FLOAT_EQ(metals(foreign), 20.f) << "an ally's planet trades";
+}
+
+// A freighter that collects from a mine and deposits into a depot, on its own, until the depot is full.
+TEST_F(Cargo, AFreighterCarriesBetweenPlanetsUntilTheDepotIsFull)
+{
+    system->radius = 1000;
+    objHulled* freighter = ship({0, 0, 0}, us, 20);
+    freighter->cargoCapacity = 30;
+    // The mine is a station that takes no deposits; the depot reserves all it holds, so nobody collects from it.
+    DesignSettings mineSettings;
+    mineSettings.allowDeposit = false;
+    objHulled* mine = ship({-60, 0, 0}, us, 0, 5, mineSettings);
+    State& ore = mine->getOrCreateState(L"Metals");
+    ore.max = ore.val = 1000;
+    Body* depot = planet({60, 0, 0}, us, 0, 100);
+    depot->findState(L"Metals")->required = 100;
+    aiOf(freighter).appendOrder(std::make_unique<deposit_order>(L"Metals", 0.5f, false));
+    aiOf(freighter).appendOrder(std::make_unique<collect_order>(L"Metals", 0.f, false));
+    const bool full = runUntil([&] { return metals(depot) >= 100.f - 1e-3f; }, 20000);
+    EXPECT_TRUE(full) << "the depot holds " << metals(depot);
+    EXPECT_FLOAT_EQ(metals(mine) + metals(depot) + metals(freighter), 1000.f) << "nothing is lost on the way";
+    run(400);
+    EXPECT_LE(metals(depot), 100.f) << "a full depot takes no more";
+}
+
+TEST_F(Cargo, AShipRunningLowFetchesAndASupplierHandsOut)
+{
+    objHulled* thirsty = ship({0, 0, 0}, us);
+    State& tank = thirsty->getOrCreateState(L"Metals");
+    tank.max = 100;
+    tank.val = 10;
+    Body* depot = planet({30, 0, 0}, us, 500, 1000);
+    aiOf(thirsty).appendOrder(std::make_unique<fetch_order>(L"Metals", 0.25f));
+    EXPECT_TRUE(runUntil([&] { return metals(thirsty) >= 100.f - 1e-3f; }, 2000)) << metals(thirsty);
+    EXPECT_FLOAT_EQ(metals(depot) + metals(thirsty), 510.f);
+
+    objHulled* supplier = ship({0, 0, 20}, us);
+    supplier->cargoCapacity = 200;
+    supplier->cargoUsed = 200;
+    supplier->getOrCreateState(L"Metals").inCargo = 200;
+    objHulled* needy = ship({10, 0, 20}, us);
+    State& need = needy->getOrCreateState(L"Metals");
+    need.max = 40;
+    aiOf(supplier).appendOrder(std::make_unique<supply_order>(L"Metals", 0.5f));
+    EXPECT_TRUE(runUntil([&] { return metals(needy) >= 40.f - 1e-3f; }, 2000)) << metals(needy);
+    EXPECT_FLOAT_EQ(metals(supplier) + metals(needy), 200.f) << "what leaves the supplier arrives";
+}
+
+// An item that waits in its queue for ever: it makes its planet a trade partner.
+class WaitingItem : public constructible {
+public:
+    void build(generic_object*) override {}
+    bool pay(generic_object*, float) override { return false; }
+    constructible* clone() const override { return new WaitingItem(); }
+};
+
+TEST_F(Cargo, ATraderBringsGoodsFromARichPlanetToOneThatRunsShort)
+{
+    system->radius = 1000;
+    objHulled* trader = ship({0, 0, 0}, us);
+    trader->cargoCapacity = 90;
+    Body* shortOne = planet({60, 0, 0}, us, 10, 100);
+    shortOne->addToQueue(new WaitingItem());
+    Body* rich = planet({-60, 0, 0}, us, 100, 100);
+    aiOf(trader).appendOrder(std::make_unique<trade_order>());
+    EXPECT_TRUE(runUntil([&] { return metals(shortOne) > 10.f; }, 4000)) << "the short planet got nothing";
+    EXPECT_FLOAT_EQ(metals(shortOne) + metals(rich) + metals(trader), 110.f) << "goods are moved, not made";
+}
+
+TEST_F(Cargo, ASupplierServesItsClientOnceAndEndsWhenTheClientIsLost)
+{
+    system->radius = 1000;
+    objHulled* hauler = ship({0, 0, 0}, us);
+    hauler->cargoCapacity = 50;
+    objHulled* mine = ship({-40, 0, 0}, us, 0, 5);
+    State& ore = mine->getOrCreateState(L"Metals");
+    ore.max = ore.val = 500;
+    Body* client = planet({40, 0, 0}, us, 0, 100);
+    aiOf(hauler).appendOrder(std::make_unique<supply_resource_order>(client, true, L"Metals"));
+    EXPECT_TRUE(runUntil([&] { return metals(client) > 0; }, 4000)) << "the client got nothing";
+    EXPECT_FLOAT_EQ(metals(client) + metals(mine) + metals(hauler), 500.f);
+
+    client->setOwner(them);
+    run(40);
+    EXPECT_EQ(aiOf(hauler).getOrderCount(), 0u) << "a client that changed hands is served no more";
+}
+
+} // namespace
+} // namespace qvtest

@@ -1,0 +1,130 @@
+// Exploring a small galaxy system by system, shared out through the scouting set, and joining fleets.
+#include <gtest/gtest.h>
+
+#include "orders/kinds/autoexplore_order.h"
+#include "orders/kinds/join_fleet_order.h"
+#include "tests/orders/fleet_fixture.h"
+#include "universe/galaxy.h"
+#include "universe/solar_system.h"
+
+namespace qvtest {
+namespace {
+
+using irr::core::vector3df;
+
+class Exploring : public FleetTest {
+protected:
+    void SetUp() override
+    {
+        FleetTest::SetUp();
+        galaxyLive.store(true); // systems count who is present only in a running game
+        // The fixture's system sits at (1000, 0, 0); three more along the x axis.
+        for (float x : {1200.f, 1600.f, 700.f}) {
+            auto* more = new solarSystem();
+            more->radius = 80;
+            more->position = {x, 0, 0};
+            more->setParent(galaxy);
+        }
+        ASSERT_EQ(galaxy->getSystemCount(), 4u);
+    }
+    solarSystem* at(unsigned i) const { return galaxy->getSystem(i); }
+    // The unit arrives in the system: it explores it and sees it while there; the system it left is seen no more.
+    void arrive(generic_object* unit, solarSystem* there)
+    {
+        solarSystem* left = static_cast<solarSystem*>(unit->getParent());
+        unit->setParent(there);
+        unit->position = {0, 0, 0};
+        moverOf(unit).setDestination(unit->getPosition()); // it stays where it arrived
+        setGameTime(currentGameTime() + 1);
+        there->tick(1);
+        if (left && left != there)
+            left->tick(1);
+    }
+    // Steps the order once its check is due.
+    int step(autoexplore_order& order, generic_object* unit)
+    {
+        setGameTime(currentGameTime() + 2);
+        return order.execute(unit);
+    }
+};
+
+TEST_F(Exploring, AScoutVisitsTheNearestUnexploredSystemEachRun)
+{
+    objHulled* scout = ship({0, 0, 0}, us);
+    arrive(scout, at(0));
+    ASSERT_TRUE(at(0)->hasExplored(us));
+    for (unsigned expected : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "system " << expected);
+        autoexplore_order run(true, false);
+        EXPECT_EQ(step(run, scout), orderWorking);
+        ASSERT_EQ(run.getTargetObject(), at(expected));
+        EXPECT_TRUE(isScouting(us, at(expected)));
+        arrive(scout, at(expected));
+        EXPECT_EQ(run.execute(scout), orderDone) << "a single run ends where it arrives";
+        EXPECT_FALSE(isScouting(us, at(expected)));
+    }
+    autoexplore_order more(true, false);
+    EXPECT_EQ(step(more, scout), orderWorking);
+    EXPECT_EQ(more.getTargetObject(), at(0)) << "all explored: the nearest system it cannot see now";
+}
+
+TEST_F(Exploring, TwoScoutsNeverPickTheSameSystem)
+{
+    objHulled* first = ship({0, 0, 0}, us);
+    objHulled* second = ship({0, 0, 5}, us);
+    arrive(first, at(0));
+    arrive(second, at(0));
+    autoexplore_order one(true, false), two(true, false);
+    step(one, first);
+    step(two, second);
+    ASSERT_NE(one.getTargetObject(), nullptr);
+    ASSERT_NE(two.getTargetObject(), nullptr);
+    EXPECT_NE(one.getTargetObject(), two.getTargetObject());
+}
+
+TEST_F(Exploring, AScoutThatCannotMoveGivesUpAtOnce)
+{
+    objHulled* stuck = ship({0, 0, 0}, us, 0);
+    arrive(stuck, at(0));
+    autoexplore_order run(true, false);
+    step(run, stuck);
+    ASSERT_NE(run.getTargetObject(), nullptr);
+    const auto* target = static_cast<const solarSystem*>(run.getTargetObject());
+    EXPECT_EQ(run.execute(stuck), orderDone);
+    EXPECT_FALSE(isScouting(us, target));
+}
+
+TEST_F(FleetTest, JoiningTakesTheNearestFleetInRangeOrFoundsOne)
+{
+    FleetAI* near = fleetOf(ship({10, 0, 0}, us));
+    FleetAI* far = fleetOf(ship({60, 0, 0}, us));
+    struct Case {
+        const char* name;
+        float range;
+        vector3df at;
+        FleetAI* joined;
+    };
+    const Case cases[] = {
+        {"no range: the nearest", 0, {50, 0, 0}, far},
+        {"in range", 20, {0, 0, 0}, near},
+        {"out of every range", 5, {35, 0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objHulled* unit = ship(c.at, us);
+        join_fleet_order order(c.range, false);
+        EXPECT_EQ(order.execute(unit), orderDone);
+        EXPECT_EQ(aiOf(unit).fleet, c.joined);
+    }
+    objHulled* founder = ship({-200, 0, 0}, us);
+    join_fleet_order found(5, true);
+    EXPECT_EQ(found.execute(founder), orderDone);
+    FleetAI* founded = asFleet(founder->getAI());
+    ASSERT_NE(founded, nullptr) << "nothing in range: it founds a fleet";
+    EXPECT_TRUE(us->listsFleet(founded));
+    founded->grab();
+    made.push_back(founded);
+}
+
+} // namespace
+} // namespace qvtest
