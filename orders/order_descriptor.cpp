@@ -7,6 +7,7 @@
 #include "foundation/string_helpers.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
+#include "orders/kinds/colonize_order.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ std::unique_ptr<Order> OrderDescriptor::createOrder() const
     switch (type) {
     case OrdT_AutoDock: return std::make_unique<autodock_order>(autoDockInterval, arg1.getBool(false));
     case OrdT_AutoUnDock: return std::make_unique<autoundock_order>();
+    case OrdT_Colonize: return std::make_unique<colonize_order>();
     default: return nullptr;
     }
 }

@@ -25,7 +25,7 @@ bool senderMayGive(const Order& order, const empire* sender)
     if (!used || (used->getKind() != kindPlanet && used->getKind() != kindHulled))
         return true;
     const empire* owner = used->getOwner();
-    return owner == sender || !owner || !owner->isValid();
+    return owner == sender || !owner || !owner->isValid() || (sender && sender->isAllied(owner));
 }
 
 namespace {

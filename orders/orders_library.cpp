@@ -23,6 +23,7 @@ void registerOrdersLibrary()
     registerMovementOrderKinds();
     registerCargoOrderKinds();
     registerCareerOrderKinds();
+    registerToolOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

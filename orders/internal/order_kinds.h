@@ -7,3 +7,5 @@ void registerMovementOrderKinds();
 void registerCargoOrderKinds();
 // Exploring and joining fleets.
 void registerCareerOrderKinds();
+// Tool uses and colonisation.
+void registerToolOrderKinds();

@@ -1,19 +1,14 @@
 // The attack order: staying hostile, launching craft, closing in and circling, and its records.
 #include "orders/kinds/attack_order.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "design/design_settings.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
-#include "foundation/random.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/dock_order.h"
-#include "orders/kinds/move_order.h"
 #include "orders/kinds/movement.h"
 #include "orders/object_ai.h"
 #include "orders/order_names.h"
@@ -95,15 +90,7 @@ int attack_order::engageAsShip(generic_object* unit)
     ObjectAI* ai = unit->getAI();
     if (!(engage > 0.001f && engage <= 200) || !ai || !ai->orbits())
         return orderIdle;
-    irr::core::vector3df dir = aim->getPosition() - unit->getPosition();
-    if (dir.getLengthSQ() > 1e-8f)
-        dir.normalize();
-    const float w = 0.9f * engage;
-    const irr::core::vector3df p1 = dir.crossProduct({0, w, 0});
-    const irr::core::vector3df p2 = p1.crossProduct(dir);
-    const float angle = float(rand15()) * 2.f * std::numbers::pi_v<float> / 32767.f;
-    const irr::core::vector3df point = aim->getPosition() + p1 * std::cos(angle) + p2 * std::sin(angle);
-    ai->setOrder(std::make_unique<move_order>(point, std::max(0.45f * engage, 2 * unit->radius)), false);
+    circleTarget(unit, *ai, aim, 0.9f * engage, std::max(0.45f * engage, 2 * unit->radius));
     return orderDeferred;
 }
 
@@ -111,16 +98,7 @@ int attack_order::targetLost(generic_object* unit)
 {
     if (isShip(unit))
         static_cast<objHulled*>(unit)->clearTarget(target.get());
-    generic_object* now = unit->getParent();
-    if (containerAtIssue && now != containerAtIssue && now && now->getKind() != 6) {
-        irr::core::vector3df toward = unit->getPosition() - now->getPosition();
-        toward.setLength(0.9f * now->radius);
-        unit->setDestination(now->getPosition() + toward);
-        return orderDone;
-    }
-    // Coasts on: the point its motion would reach in a second.
-    if (unit->getMover())
-        unit->setDestination(unit->getPosition() + unit->velocity + unit->acceleration * 0.5f);
+    leaveErrand(unit, containerAtIssue);
     return orderDone;
 }
 

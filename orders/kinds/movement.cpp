@@ -1,6 +1,12 @@
 // Approaching, coasting and stopping.
 #include "orders/kinds/movement.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "foundation/random.h"
+#include "orders/kinds/move_order.h"
+#include "orders/object_ai.h"
 #include "universe/mobile_mover.h"
 
 MobileMover* mobileMoverOf(const generic_object* unit) { return dynamic_cast<MobileMover*>(unit->getMover()); }
@@ -56,4 +62,30 @@ void brakeToStop(generic_object* unit)
     }
     if (mover->getDestination().getDistanceFrom(unit->getPosition()) > 0.01f)
         coastToHalt(unit, *mover);
+}
+
+void circleTarget(generic_object* unit, ObjectAI& ai, const generic_object* target, float circleRadius, float slack)
+{
+    irr::core::vector3df dir = target->getPosition() - unit->getPosition();
+    if (dir.getLengthSQ() > 1e-8f)
+        dir.normalize();
+    const irr::core::vector3df p1 = dir.crossProduct({0, circleRadius, 0});
+    const irr::core::vector3df p2 = p1.crossProduct(dir);
+    const float angle = float(rand15()) * 2.f * std::numbers::pi_v<float> / 32767.f;
+    const irr::core::vector3df point = target->getPosition() + p1 * std::cos(angle) + p2 * std::sin(angle);
+    ai.setOrder(std::make_unique<move_order>(point, slack), false);
+}
+
+void leaveErrand(generic_object* unit, const generic_object* containerAtIssue)
+{
+    generic_object* now = unit->getParent();
+    if (containerAtIssue && now != containerAtIssue && now && now->getKind() != kindGalaxy) {
+        irr::core::vector3df toward = unit->getPosition() - now->getPosition();
+        toward.setLength(0.9f * now->radius);
+        unit->setDestination(now->getPosition() + toward);
+        return;
+    }
+    // Coasts on: the point its motion would reach in a second.
+    if (unit->getMover())
+        unit->setDestination(unit->getPosition() + unit->velocity + unit->acceleration * 0.5f);
 }

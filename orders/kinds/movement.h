@@ -4,6 +4,7 @@
 
 class generic_object;
 class MobileMover;
+class ObjectAI;
 
 // The unit's free-flight mover, or null (docked, orbit-bound or a replica).
 MobileMover* mobileMoverOf(const generic_object* unit);
@@ -22,3 +23,9 @@ void brakeToStop(generic_object* unit);
 // The point 80 % of the unit's braking distance ahead: its destination when that lies well inside its system,
 // else the unit stops where it is.
 void coastToHalt(generic_object* unit, MobileMover& mover);
+// Puts a move to a random point on the circle of `circleRadius` around the target (at right angles to the line from
+// the unit) at the front of the unit's queue, arriving within `slack`.
+void circleTarget(generic_object* unit, ObjectAI& ai, const generic_object* target, float circleRadius, float slack);
+// Where a unit goes once its errand on an object in `containerAtIssue` ends: back inside that container when the
+// unit has left it for another (not the galaxy), else coasting on for a second.
+void leaveErrand(generic_object* unit, const generic_object* containerAtIssue);

@@ -7,6 +7,7 @@
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/move_order.h"
+#include "orders/kinds/use_tool_order.h"
 #include "orders/order_message.h"
 #include "orders/order_records.h"
 #include "orders/unit_ai_forwarder.h"
@@ -245,6 +246,30 @@ TEST_F(OrderMessages, AnOrderThatWouldUseAnotherEmpiresShipOrPlanetIsRefused)
     EXPECT_TRUE(deliver(unit->getUID(), opAppend, transferFrom(wild), us));
     EXPECT_TRUE(deliver(unit->getUID(), opAppend, transferFrom(ours), us));
     EXPECT_EQ(types(), (Types{8, 8}));
+}
+
+TEST_F(OrderMessages, ToolUsesActOnlyOnOwnAlliedOrFreeTargets)
+{
+    registerToolOrderKinds();
+    empire* friends = empires->add(3, L"Friends");
+    us->setAllied(friends, true);
+    Body* theirPlanet = addBody(kindPlanet, {0, 0, 60});
+    theirPlanet->setOwner(them);
+    Body* alliedPlanet = addBody(kindPlanet, {0, 0, 75});
+    alliedPlanet->setOwner(friends);
+    Body* wild = addBody(kindPlanet, {0, 0, 90});
+    const auto useToolOn = [](generic_object* aim) {
+        return [aim](BitStream& s) { use_tool_order(colonizerToolName(), nullptr, aim, false, true).write(s); };
+    };
+    EXPECT_FALSE(deliver(unit->getUID(), opAppend, useToolOn(theirPlanet), us)) << "a forged target";
+    EXPECT_FALSE(us->isClaimed(theirPlanet));
+    EXPECT_EQ(ai().getOrderCount(), 0u);
+    EXPECT_TRUE(deliver(unit->getUID(), opAppend, useToolOn(alliedPlanet), us));
+    EXPECT_TRUE(deliver(unit->getUID(), opAppend, useToolOn(wild), us));
+    EXPECT_TRUE(us->isClaimed(wild)) << "the receiving side claims the free planet for the unit's empire";
+    EXPECT_EQ(types(), (Types{OrdT_Use_Tool, OrdT_Use_Tool}));
+    ai().clearOrders(true);
+    EXPECT_FALSE(us->isClaimed(wild)) << "the claim goes with the order";
 }
 
 TEST_F(OrderMessages, OnlyTheKindsTheNetworkCarriesAreRead)
