@@ -8,6 +8,7 @@
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/colonize_order.h"
+#include "orders/kinds/work_order.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ std::unique_ptr<Order> OrderDescriptor::createOrder() const
     case OrdT_AutoDock: return std::make_unique<autodock_order>(autoDockInterval, arg1.getBool(false));
     case OrdT_AutoUnDock: return std::make_unique<autoundock_order>();
     case OrdT_Colonize: return std::make_unique<colonize_order>();
+    case OrdT_Work: return arg1.getString() ? std::make_unique<work_order>(1000, *arg1.getString()) : nullptr;
     default: return nullptr;
     }
 }

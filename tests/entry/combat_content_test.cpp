@@ -72,6 +72,7 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     }
 
     EXPECT_LT(hitPoints(*victim), victimFull) << "the red slugs hit the blue ship";
+    EXPECT_EQ(victim->getOwner(), blue) << "its crew keeps a hit ship in its empire's hands";
     EXPECT_EQ(hitPoints(*wingman), wingmanFull) << "no red slug hit a red ship";
     EXPECT_LE(hitPoints(*attacker), attackerFull);
     for (generic_object* s : std::vector<generic_object*>{attacker, wingman, victim}) {
