@@ -3,9 +3,14 @@
 #include "design/hull_draft.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
+#include "orders/kinds/attack_order.h"
+#include "orders/kinds/colonize_order.h"
+#include "orders/object_ai.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/entry/game_content_fixture.h"
+#include "universe/habitation.h"
 #include "universe/hulled.h"
+#include "universe/mobile_mover.h"
 #include "universe/sys_ref.h"
 
 using namespace qvtest;
@@ -14,18 +19,26 @@ namespace {
 
 class CombatContent : public GameContentTest {
 protected:
-    // A hull with one mass driver, for `owner`.
-    hull_list* gunboat(empire* owner)
+    // A hull with one mass driver of the given size, for `owner`.
+    hull_list* gunboat(empire* owner, float gunSize = 0.25f)
     {
         hullDraft draft;
         draft.scale = 2;
         draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-        draft.entries.push_back({findSubSystemDef(L"MassDriver"), 0.25f, {1.5f, 0}, -1});
+        draft.entries.push_back({findSubSystemDef(L"MassDriver"), gunSize, {1.5f, 0}, -1});
         return new hull_list(draft, owner, true);
     }
-    objHulled* ship(generic_object* system, empire* owner, hull_list* design, float x)
+    // A ship of the design at (x, 0, 0); with a thrust above 0 it flies on a free-flight mover.
+    objHulled* ship(generic_object* system, empire* owner, hull_list* design, float x, float thrust = 0)
     {
-        auto* made = new objHulled(nullptr, owner, design);
+        std::unique_ptr<MobileMover> mover;
+        if (thrust > 0) {
+            mover = std::make_unique<MobileMover>();
+            mover->setThrust(thrust);
+        }
+        auto* made = new objHulled(std::move(mover), owner, design);
+        if (thrust > 0)
+            made->setBaseMass(1);
         made->position.set(x, 0, 0);
         made->setParent(system);
         made->addRef(); // read after a death too; released by the test
@@ -77,6 +90,113 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     EXPECT_LE(hitPoints(*attacker), attackerFull);
     for (generic_object* s : std::vector<generic_object*>{attacker, wingman, victim}) {
         s->setOwner(nullptr); // the empires go first
+        releaseObject(s);
+    }
+}
+
+TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    empire* red = empires.add(1, L"Red");
+    empire* blue = empires.add(2, L"Blue");
+    red->setEnemy(blue, true);
+    blue->setEnemy(red, true);
+    hull_list* redDesign = gunboat(red, 1.f); // outguns the prey's repair crews
+    redDesign->settings.orbits = false;        // holds its ground inside the system instead of circling
+    hullDraft bare; // a hull with nothing to fire back
+    bare.scale = 2;
+    bare.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
+    hull_list* blueDesign = new hull_list(bare, blue, true);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    // Beyond the mass driver's reach, across the system: only the order brings the hunter close enough to fire.
+    objHulled* hunter = ship(system, red, redDesign, -70, 20);
+    objHulled* prey = ship(system, blue, blueDesign, 70);
+    g.finishSetup(false);
+    redDesign->drop();
+    blueDesign->drop();
+    ASSERT_NE(hunter->getAI(), nullptr);
+    hunter->getAI()->setOrder(std::make_unique<attack_order>(false, prey, false), true);
+
+    double now = 0;
+    for (int step = 0; step < 3000 && prey->isValid(); ++step) { // at most 150 s of game time
+        now += 0.05;
+        setGameTime(now);
+        system->tick(0.05f);
+    }
+
+    for (int step = 0; step < 5; ++step) { // the order sees its target gone
+        now += 0.05;
+        setGameTime(now);
+        system->tick(0.05f);
+    }
+    EXPECT_FALSE(prey->isValid()) << "the blue ship is destroyed";
+    EXPECT_TRUE(hunter->isValid());
+    EXPECT_FALSE(hunter->getAI()->hasOrderOfType(OrdT_Attack)) << "the attack ends with its target";
+    for (generic_object* s : std::vector<generic_object*>{hunter, prey}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
+TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    empire* red = empires.add(1, L"Red");
+    empire* blue = empires.add(2, L"Blue");
+    hullDraft draft;
+    draft.scale = 2;
+    draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
+    draft.entries.push_back({findSubSystemDef(L"Colonizer"), 0.25f, {1.5f, 0}, -1});
+    hull_list* design = new hull_list(draft, red, true);
+    design->settings.orbits = false; // stays inside the system, where the test ticks it
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    auto world = [&](empire* owner, float x, float room) {
+        auto* body = new objHabitation(nullptr, owner);
+        body->radius = 5;
+        body->position.set(x, 0, 0);
+        body->setParent(system);
+        body->setStructureSpace(room);
+        if (owner)
+            body->modPopulation(owner, 5);
+        body->addRef();
+        return body;
+    };
+    objHabitation* taken = world(blue, -30, 20); // the roomiest, but another empire's
+    objHabitation* small = world(nullptr, -65, 2);
+    objHabitation* large = world(nullptr, 65, 8); // beyond the colony pod's reach from the start
+    objHulled* settler = ship(system, red, design, 0, 20);
+    g.finishSetup(false);
+    design->drop();
+    ASSERT_NE(settler->getAI(), nullptr);
+    settler->getAI()->appendOrder(std::make_unique<colonize_order>());
+
+    bool claimedOnTheWay = false;
+    double now = 0;
+    for (int step = 0; step < 3000 && large->getOwner() != red; ++step) { // at most 150 s of game time
+        now += 0.05;
+        setGameTime(now);
+        system->tick(0.05f);
+        claimedOnTheWay = claimedOnTheWay || red->isClaimed(large);
+    }
+    for (int step = 0; step < 20; ++step) { // the tool order sees its work done; the settlers keep the planet
+        now += 0.05;
+        setGameTime(now);
+        system->tick(0.05f);
+    }
+
+    EXPECT_EQ(large->getOwner(), red) << "the free planet with the most room is settled";
+    EXPECT_TRUE(claimedOnTheWay);
+    EXPECT_FALSE(red->isClaimed(large)) << "the claim ends with the tool order";
+    EXPECT_NE(small->getOwner(), red);
+    EXPECT_EQ(taken->getOwner(), blue);
+    for (generic_object* s : std::vector<generic_object*>{settler, taken, small, large}) {
+        s->setOwner(nullptr);
         releaseObject(s);
     }
 }

@@ -29,11 +29,15 @@ void Damage(Event@ evt, float amount)
 		victim.damage(shooter, amount);
 }
 
-// The colonists' ship hands the planet to its own empire.
+// The colonists' ship hands the planet to its own empire, and the settlers who land keep it from being abandoned.
 void Colonize(Event@ evt)
 {
 	Object@ planet = evt.target;
 	Object@ colonists = evt.obj;
-	if (planet !is null && colonists !is null)
-		planet.setOwner(colonists.getOwner());
+	if (planet is null || colonists is null)
+		return;
+	planet.setOwner(colonists.getOwner());
+	Planet@ world = planet.toPlanet();
+	if (world !is null)
+		world.modPopulation(2);
 }
