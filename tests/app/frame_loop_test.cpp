@@ -169,6 +169,36 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     sessionUniverse.install(saved);
 }
 
+// A hosting server's frame joins the galaxy step that the last frame released before releasing the next: it waits
+// while that step still runs, and goes on once it has ended.
+TEST(FrameWorkers, AHostingFrameJoinsTheLastGalaxyStepBeforeReleasingTheNext)
+{
+    qvtest::CountingScripts scripts;
+    qvtest::ScopedScripts use(scripts);
+    HeldGalaxy universe;
+    ISessionUniverse* saved = sessionUniverse.get();
+    sessionUniverse.install(&universe);
+    FrameWorkers workers;
+    workers.create(true);
+    workers.joinGalaxy(); // the set-up's step, made on this thread: nothing to wait for
+    universe.hold = true;
+    workers.releaseBackground(false);
+    std::atomic<bool> joined{false};
+    std::thread nextFrame([&] {
+        workers.joinGalaxy();
+        joined = true;
+        workers.releaseBackground(false);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(joined.load()) << "the next frame went on while the last step was still running";
+    universe.hold = false;
+    EXPECT_TRUE(qvtest::waitUntil([&] { return joined.load() && universe.ticks.load() == 3; }))
+        << "the join never returned, or the next step never ran";
+    nextFrame.join();
+    workers.stop();
+    sessionUniverse.install(saved);
+}
+
 // The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle
 // sleeps between them. The band is wide; it shows the pacing, not the machine's speed.
 TEST(FrameLoop, At30FramesPerSecondItDrawsAbout30FramesASecondAndSleepsBetween)
