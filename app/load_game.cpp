@@ -68,6 +68,8 @@ void readHead(SaveFileReader& in)
 
 void readWorld(SaveFileReader& in)
 {
+    // The object ids count from the loaded game's own objects, never from a game played before it.
+    sessionUniverse->resetObjectIds();
     saveSection(SaveSectionKind::empires).read(in);
     expectSectionEnd(in, "Error in empires list");
     saveSection(SaveSectionKind::objectTree).read(in);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/session_state.h"
 #include "bench/bench_engines.h"
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_registry.h"
@@ -11,6 +12,8 @@
 #include "empire/empire_library.h"
 #include "empire/empire_registry.h"
 #include "empire/traits.h"
+#include "universe/generic_object.h"
+#include "universe/object_registry.h"
 
 namespace {
 
@@ -89,6 +92,40 @@ void BM_EmpireUpdate(benchmark::State& state)
     state.counters["treaties"] = double(e->treaties.size());
 }
 BENCHMARK(BM_EmpireUpdate)->Arg(0)->Arg(8)->Arg(30);
+
+// A plain owned object: the frame step walks no object, so what the objects add is the size of the sets.
+class Owned : public generic_object {
+public:
+    explicit Owned(empire* by) : generic_object(nullptr, nullptr, by, 0) {}
+};
+
+// The frame's step for a full game: every listed empire (32 with the special one) owns `objects` objects, has a
+// script AI and a ticking trait, and updates once.
+void BM_AllEmpiresUpdate(benchmark::State& state)
+{
+    Game game;
+    std::vector<generic_object*> objects;
+    while (empire* e = addEmpire(uint8_t(getEmpireCount()))) {
+        e->attachAI("bench", "Mind", nullptr);
+        e->addTrait(L"steady");
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            objects.push_back(new Owned(e));
+            e->registerObject(objects.back());
+        }
+    }
+    double now = 0;
+    for (auto _ : state) {
+        now += 0.016;
+        setGameTime(now);
+        for (int i = 0, n = getEmpireCount(); i < n; ++i)
+            getEmpire(i)->update(0.016f);
+    }
+    state.counters["empires"] = double(getEmpireCount());
+    for (generic_object* object : objects)
+        killObjectByID(object->getUID(), true);
+    setGameTime(0);
+}
+BENCHMARK(BM_AllEmpiresUpdate)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

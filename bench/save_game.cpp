@@ -1,8 +1,8 @@
-// Saving and loading a default game of 150 systems under the null driver, on one core (processing is not started):
-// the whole save driver (every section, the commit) and the whole load driver (every section, the fix-ups, the
-// galaxy's finish). Counters: the file's size (KiB) and the objects in the game. Ships cannot be saved until
-// their designs can be (a ship's record names its design's place in its owner's design table), so the ships of
-// the figure are left out; the map's own objects are all there.
+// Saving and loading a default game of 150 systems with 10,000 ships under the null driver, on one core (processing
+// is not started): the whole save driver (every section, the commit) and the whole load driver (every section, the
+// fix-ups, the galaxy's finish). The game has the whole content a session loads (the empires' minds, their starter
+// designs); the ships, of every empire's designs in turn, are spread over the systems. Counters: the file's size
+// (KiB) and the objects in the game.
 #include <benchmark/benchmark.h>
 
 #include <irrlicht/irrlicht.h>
@@ -12,6 +12,9 @@
 #include <filesystem>
 
 #include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
+#include "app/ISessionScripts.h"
+#include "app/data_discovery.h"
 #include "app/game_settings.h"
 #include "app/load_game.h"
 #include "app/new_game.h"
@@ -19,7 +22,11 @@
 #include "bench/bench_process.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
+#include "design/empire_designs.h"
+#include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "foundation/data_folders.h"
+#include "foundation/mods.h"
 #include "foundation/localisation.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
@@ -29,12 +36,15 @@
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/map_descriptions.h"
+#include "universe/object_makers.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
 
 namespace {
 
 constexpr int systemCount = 150;
+constexpr int shipCount = 10000;
 
 void dropGame()
 {
@@ -50,6 +60,37 @@ void dropGame()
     resetHighestUIDSeen();
 }
 
+// The session loader's work, in line: every script module and the rule data.
+void loadContent()
+{
+    registerDiscoveryCallbacks(true);
+    switchMod(activeModName);
+    sessionScripts->startLoading(false);
+    initThreadData(); // this thread's contexts now come from the loader's engines
+    sessionEmpires->loadData();
+    sessionOrders->loadData();
+}
+
+// Ships of each valid empire's designs in turn, a system at a time.
+int addShips(int count)
+{
+    std::vector<const hull_list*> designs;
+    std::vector<empire*> owners;
+    for (int i = 0; i < getEmpireCount(); ++i)
+        if (empire* e = getEmpire(i); e->isValid())
+            for (int d = 0; const hull_list* design = designAt(e, d); ++d)
+                designs.push_back(design), owners.push_back(e);
+    int made = 0;
+    for (int i = 0; i < count && !designs.empty(); ++i) {
+        Hull_Desc desc;
+        desc.hull = designs[size_t(i) % designs.size()];
+        desc.Owner = owners[size_t(i) % designs.size()];
+        desc.Position = irr::core::vector3df(float(i % 97) * 12.f + 300.f, 0.f, float(i % 89) * 12.f);
+        made += makeShipCore(desc, currentGalaxy->getSystem(unsigned(i) % currentGalaxy->getSystemCount())) != nullptr;
+    }
+    return made;
+}
+
 // A default game once per process, saved as "bench".
 bool makeGame()
 {
@@ -58,14 +99,16 @@ bool makeGame()
     userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
-    setUpScriptEngines(false);
     initThreadData();
-    loadEffectsFile("Game Data/Effects/effects.txt");
+    loadContent();
+    userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
     setupNewGame("Maps/spiral.as");
+    if (!currentGalaxy || addShips(shipCount) != shipCount)
+        return false;
     serverEngine->DiscardModule("map"); // a loaded game has no map script
     writeSaveGame("bench", 0);
-    return currentGalaxy && currentGalaxy->getSystemCount() == unsigned(systemCount);
+    return currentGalaxy->getSystemCount() == unsigned(systemCount);
 }
 
 bool setUpGame()

@@ -10,12 +10,12 @@
 
 namespace {
 
-hull_list* buildAndEnter(const hullDraft& draft, const std::wstring& name, empire& owner)
+hull_list* buildAndEnter(const hullDraft& draft, const std::wstring& name, empire& owner, bool unchecked)
 {
     hull_list* old = designNamed(&owner, name);
     if (old && old->supercededBy)
         throw hullCreationError(L"Unable to replace designs that are already updated to a new design");
-    hull_list* design = new hull_list(draft, &owner, false);
+    hull_list* design = new hull_list(draft, &owner, unchecked);
     design->name = name;
     owner.lastHullChange = float(currentGameTime());
     if (old) {
@@ -29,12 +29,12 @@ hull_list* buildAndEnter(const hullDraft& draft, const std::wstring& name, empir
 
 } // namespace
 
-hull_list* finalizeLayout(const hullDraft& draft, const std::wstring& name, empire& owner)
+hull_list* finalizeLayout(const hullDraft& draft, const std::wstring& name, empire& owner, bool unchecked)
 {
     hull_list* design = nullptr;
     try {
         RWLockGuard hold(owner.memberLock(lockDesigns), true);
-        design = buildAndEnter(draft, name, owner);
+        design = buildAndEnter(draft, name, owner, unchecked);
     } catch (const hullCreationError& error) {
         logError("Attempted to create invalid hull '%ls'\n Error: %ls\n", name.c_str(), error.text.c_str());
         return nullptr;

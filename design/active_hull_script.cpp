@@ -98,6 +98,12 @@ void setMultiTarget(bool on) { active().settings.multiTarget = on; }
 void setDockMode(int mode) { active().settings.dockMode = uint8_t(mode); }
 void setCarrierMode(int mode) { active().settings.carrierMode = uint8_t(mode); }
 void clearOrders() { active().orders.clear(); }
+// A copy: the script may free its descriptor at once.
+void addOrder(const DesignOrder* order)
+{
+    if (order)
+        guardNative([&] { active().orders.push_back(*order); });
+}
 
 bool finalizeActiveHull(const ScriptString& text)
 {
@@ -170,6 +176,7 @@ const Global activeHullFunctions[] = {
     {"void setActiveHullDockMode(DockingMode)", asFUNCTION(setDockMode)},
     {"void setActiveHullCarrierMode(CarrierMode)", asFUNCTION(setCarrierMode)},
     {"void activeHullClearOrders()", asFUNCTION(clearOrders)},
+    {"void activeHullAddOrder(OrderDescriptor@)", asFUNCTION(addOrder)},
 };
 
 } // namespace
@@ -183,6 +190,9 @@ void registerActiveHullFunctions(asIScriptEngine* engine, bool)
                 {{"AIS_Engage", 0}, {"AIS_HoldPosition", 1}, {"AIS_HoldFire", 2}, {"AIS_Defend", 3}});
     enumeration(engine, "DockingMode", {{"DM_Never", 0}, {"DM_Contested", 1}, {"DM_Clear", 2}});
     enumeration(engine, "CarrierMode", {{"CM_None", 0}, {"CM_FullComplement", 2}, {"CM_Replenish", 4}});
+    // The universe interface registers the descriptors with their members; without it the type is declared here.
+    if (!engine->GetTypeInfoByName("OrderDescriptor"))
+        engine->RegisterObjectType("OrderDescriptor", 0, asOBJ_REF | asOBJ_NOCOUNT);
     for (const Global& function : activeHullFunctions)
         if (!engine->GetGlobalFunctionByDecl(function.declaration))
             engine->RegisterGlobalFunction(function.declaration, function.native, asCALL_CDECL);

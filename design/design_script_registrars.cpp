@@ -3,9 +3,18 @@
 
 #include <angelscript.h>
 
+#include <cstddef>
+
+#include "design/effector.h"
+#include "design/effects/effector_def.h"
 #include "design/internal/event_script.h"
+#include "design/internal/script_subsys_fact.h"
 #include "design/subsystem_def.h"
+#include "script/registration.h"
 #include "script/script_engines.h"
+#include "script/script_exception.h"
+#include "universe/effect_event.h"
+#include "universe/sys_ref.h"
 
 using namespace AngelScript;
 
@@ -33,15 +42,38 @@ void declareSubSystemTypes(asIScriptEngine* engine)
         engine->RegisterEnumValue("SubSystemEvalMode", mode.name, mode.value);
 }
 
+float effectorValue(uint32_t index, const effector* instance)
+{
+    const size_t count = instance->def ? instance->def->valueNames.size() : instance->values.size();
+    if (index >= count || index >= instance->values.size()) {
+        setScriptException("Index out-of-bounds when accessing Effector");
+        return 0;
+    }
+    return instance->values[index];
+}
+
+// Const, so that the effector functions, which receive `const Effector@`, can fire at once too.
+void triggerEffectorNow(EffectEvent* event, const effector* instance)
+{
+    if (!event) {
+        setScriptException("Null Event@ when triggering effector");
+        return;
+    }
+    instance->fire(*event);
+}
+
 } // namespace
 
 void registerSubSystemTypes(bool declareOnly)
 {
-    if (!declareOnly)
+    if (!declareOnly) {
+        registerSubSystemFactory();
         return;
+    }
     for (asIScriptEngine* engine : {serverEngine, clientEngine})
         if (engine)
             declareSubSystemTypes(engine);
+    declareSubSystemFactory();
 }
 
 void registerSysRefType() {}
@@ -54,4 +86,26 @@ void registerEffectorTypes()
         return;
     serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
     serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
+}
+
+void registerEffectorMembers()
+{
+    asIScriptEngine* engine = serverEngine;
+    if (!engine)
+        return;
+    registerScriptMethods(engine, "Effector",
+                          {
+                              {"float opIndex(uint) const", asFUNCTION(effectorValue), asCALL_CDECL_OBJLAST},
+                              {"void trigger(Event@) const", asFUNCTION(triggerEffectorNow), asCALL_CDECL_OBJLAST},
+                          });
+    registerScriptProperties(engine, "Effector",
+                             {
+                                 {"float range", int(offsetof(effector, range))},
+                                 {"float projSpeed", int(offsetof(effector, projSpeed))},
+                             });
+    registerScriptProperties(engine, "EffectorState",
+                             {
+                                 {"float val1", int(offsetof(EffectorState, val1))},
+                                 {"float val2", int(offsetof(EffectorState, val2))},
+                             });
 }

@@ -6,11 +6,13 @@
 
 #include "design/effects/effect.h"
 #include "design/effects/effector_def.h"
+#include "design/CSubSysFact.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "foundation/named_values.h"
+#include "universe/sys_ref.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
 #include "universe/order_link.h"
@@ -53,11 +55,10 @@ public:
     empire* layoutOwner(const hull_list* layout) const override { return layout->owner; }
     std::wstring layoutName(const hull_list* layout) const override { return layout->name; }
     float layoutSize(const hull_list* layout) const override { return layout->linearSize; }
-    // Designs carry no order descriptors yet: the unit keeps none of its old orders.
     void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
     {
-        if (ai)
-            orderLink->clearOrders(ai, true);
+        if (layout)
+            giveDefaultOrders(*layout, ai);
     }
     void applyDesignSettings(const hull_list* layout, ObjectAI* ai) override
     {
@@ -136,13 +137,24 @@ public:
     void saveSubSystem(const subSystem* instance, SaveFileWriter& out) const override { instance->save(out); }
     subSystem* loadSubSystem(SaveFileReader& in) const override { return subSystem::load(in).release(); }
 
-    // Effector definitions carry no conditions or weights yet: every target passes, and weighs 1 unless weights
-    // are required.
+    bool checkTargetConditions(const subSystem* instance, unsigned index, generic_object* shooter,
+                               generic_object* target) const override
+    {
+        const effector* e = effectorAt(instance, index);
+        return !e || !e->def || ::checkTargetConditions(*e->def, shooter, target, *e);
+    }
+    // An effector made without a definition has no functions: every target weighs 1 unless weights are required.
     float evaluateTargetWeight(const subSystem* instance, unsigned index, generic_object* shooter,
                                generic_object* target, bool requireWeights) const override
     {
-        return target && effectorAt(instance, index) && !requireWeights ? 1.f : 0.f;
+        const effector* e = effectorAt(instance, index);
+        if (!e || !target)
+            return 0;
+        if (!e->def)
+            return requireWeights ? 0.f : 1.f;
+        return ::evaluateTargetWeight(shooter, *e->def, target, *e, requireWeights);
     }
+    void fireEffectors(generic_object* shooter, generic_object* target, subSystem* instance, SysRef& ref) override;
 
     void runDamageReactions(subSystem* instance, EffectEvent& event, SysRef& ref, DamageReaction kind) override;
 
@@ -197,16 +209,39 @@ void DesignUniverseLink::runDamageReactions(subSystem* instance, EffectEvent& ev
     event.setDest(nullptr);
 }
 
-// A structure is its definition evaluated at the planet's scale of 1.
+// A structure is built by the subsystem factory for the planet's owner. A planet that belongs to no empire at all
+// (only where no empire library runs) builds it plainly, at its own scale of 1.
 subSystem* DesignUniverseLink::makeStructure(const SubSystemDef* definition, generic_object* planet)
 {
     if (!definition)
         return nullptr;
-    NameSpaces spaces;
-    NamedValues object;
-    object.set(L"Scale", 1.f);
-    spaces.setSpace(&object, std::wstring(1, wchar_t(1)));
-    return new subSystem(*definition, spaces);
+    if (!planet || !planet->getOwner()) {
+        NameSpaces spaces;
+        NamedValues own;
+        own.set(L"Scale", 1.f);
+        spaces.setSpace(&own, std::wstring(1, wchar_t(1)));
+        return new subSystem(*definition, spaces);
+    }
+    CSubSysFact factory;
+    factory.prepare(planet);
+    subSystem* made = factory.makeSubSystem(definition);
+    factory.release();
+    return made;
+}
+
+// Each effector's trigger decides from its state record whether this call shoots.
+void DesignUniverseLink::fireEffectors(generic_object* shooter, generic_object* target, subSystem* instance,
+                                       SysRef& ref)
+{
+    if (!instance || !ref.effectorStates)
+        return;
+    ScopedEvent held(shooter, target, 0);
+    EffectEvent* event = held.get();
+    event->setSource(&ref);
+    for (size_t i = 0; i < instance->effectors.size(); ++i) {
+        triggerEffector(*event, instance->effectors[i], ref.effectorStates[i]);
+        event->state = ESC_NOCHANGE;
+    }
 }
 
 EffectEvent* DesignUniverseLink::acquireEvent(generic_object* source, generic_object* target, float time)

@@ -9,6 +9,7 @@
 #include "design/hull_list.h"
 #include "design/internal/build_variables.h"
 #include "design/subsystem_def.h"
+#include "design/subsystem_factory.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/traits.h"
@@ -42,22 +43,12 @@ void checkHullScale(float scale)
         fail(L"#LEE_LimitScale");
 }
 
-// The owner's own alterations, then those of each of its traits.
-std::vector<EvaluatedAlterHook> baseAlterations(const empire& owner)
-{
-    std::vector<EvaluatedAlterHook> hooks = owner.alterHooks;
-    for (const auto& [id, trait] : owner.traits)
-        if (trait)
-            hooks.insert(hooks.end(), trait->alterHooks.begin(), trait->alterHooks.end());
-    return hooks;
-}
-
 // Works through the entries: links first, then the rest, each built with the alterations that reach it.
 class SlotBuilder {
 public:
     SlotBuilder(hull_list& built, const hullDraft& from, bool skipChecks)
         : design(built), draft(from), unchecked(skipChecks), variables(built.owner->formulaSpaces, from.scale),
-          hooks(baseAlterations(*built.owner)), baseCount(hooks.size())
+          hooks(ownerAlterHooks(*built.owner)), baseCount(hooks.size())
     {
     }
     void place(size_t i);
@@ -144,10 +135,12 @@ hull_list::hull_list(const hullDraft& draft, empire* who, bool unchecked)
     checkTagRules();
     findRole();
     checkSpace(unchecked);
-    if (!draft.orders.empty() && !draft.appendOrders)
+    if (!draft.orders.empty() && !draft.appendOrders) {
         orders = draft.orders;
-    else
+    } else {
+        orders = deriveDefaultOrders(*this);
         orders.insert(orders.end(), draft.orders.begin(), draft.orders.end());
+    }
     buildDamageLists();
 }
 

@@ -19,15 +19,31 @@ ScriptString* getName(const hull_list* design)
 unsigned subSysCount(const hull_list* design) { return design->subsystemCount(); }
 const subSystem* getSubSys(unsigned index, const hull_list* design)
 {
-    return index < design->slots.size() ? design->slots[index].instance.get() : nullptr;
+    if (index < design->slots.size())
+        return design->slots[index].instance.get();
+    setScriptException("Out of bounds index when getting subSystem@ from hullLayout");
+    return nullptr;
 }
 irr::core::vector2df getSubSysPos(unsigned index, const hull_list* design)
 {
-    return index < design->slots.size() ? design->slots[index].position : irr::core::vector2df();
+    if (index < design->slots.size())
+        return design->slots[index].position;
+    setScriptException("Out of bounds index when getting SubSystem position from hullLayout");
+    return {};
 }
-int getSubSysLink(unsigned index, const hull_list* design) { return design->linkedSlot(index); }
+int getSubSysLink(unsigned index, const hull_list* design)
+{
+    if (index < design->slots.size())
+        return design->linkedSlot(index);
+    setScriptException("Out of bounds index when getting link index from hullLayout");
+    return -1;
+}
 bool hasTag(const ScriptString& tag, const hull_list* design)
 {
+    if (tag.length() == 0) {
+        setScriptException("hull tags can never be empty strings");
+        return false;
+    }
     return guardNative(false, [&] { return design->hasTag(tag.wide()); });
 }
 float scaleOf(const hull_list* design) { return design->scale(); }
@@ -51,12 +67,6 @@ void getAllowTargets(bool& ships, bool& planets, const hull_list* design)
 {
     ships = design->settings.allowShipTargets, planets = design->settings.allowPlanetTargets;
 }
-void getTargetScales(float& low, float& high, bool& enabled, const hull_list* design)
-{
-    low = design->settings.targetScaleMin, high = design->settings.targetScaleMax;
-    enabled = design->settings.targetScaleEnabled;
-}
-
 struct Method {
     const char* declaration;
     asSFuncPtr native;
@@ -74,9 +84,9 @@ const Method hullLayoutMethods[] = {
     {"bool get_obsolete() const", asFUNCTION(obsoleteOf)},
     {"void set_obsolete(bool)", asFUNCTION(setObsolete)},
     {"float get_updateThreshold() const", asFUNCTION(thresholdOf)},
-    {"void set_updateThreshold(float)", asFUNCTION(setThreshold)},
+    {"void set_updateThreshold(float) const", asFUNCTION(setThreshold)},
     {"const HullLayout@ get_defaultFighter() const", asFUNCTION(fighterOf)},
-    {"void set_defaultFighter(const HullLayout@)", asFUNCTION(setFighter)},
+    {"void set_defaultFighter(const HullLayout@) const", asFUNCTION(setFighter)},
     {"const HullLayout@ getLatestVersion() const", asFUNCTION(latest)},
     {"const HullLayout@ get_supercededBy() const", asFUNCTION(supercededBy)},
     {"float get_engagementRange() const", asFUNCTION(engagementRange)},
@@ -87,7 +97,6 @@ const Method hullLayoutMethods[] = {
     {"int get_revision() const", asFUNCTION(revisionOf)},
     {"int get_metaData() const", asFUNCTION(metaDataOf)},
     {"void getAllowTargets(bool &out, bool &out) const", asFUNCTION(getAllowTargets)},
-    {"void getTargetScales(float &out, float &out, bool &out) const", asFUNCTION(getTargetScales)},
 };
 
 } // namespace

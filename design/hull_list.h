@@ -14,6 +14,7 @@
 #include "design/subsystem.h"
 
 class empire;
+class ObjectAI;
 class SaveFileWriter;
 class SaveFileReader;
 
@@ -104,6 +105,14 @@ private:
 
     std::atomic<int> references{1};
 };
+
+// The orders a design derives from its tags (in text order) and role: "Order:" texts and essential "Fetch:"
+// resources first, ship-bay, defence and docking automation, then "Work:", "Deposit:", other "Fetch:" and
+// "PostOrder:" ones.
+std::vector<DesignOrder> deriveDefaultOrders(const hull_list& design);
+// Replaces every order of the handler (automation included) with the design's orders, in the design's order;
+// records that make no order are passed over. Nothing for a null handler.
+void giveDefaultOrders(const hull_list& design, ObjectAI* ai);
 
 // The impact points of the sides, in the order of the design's damage lists.
 extern const irr::core::vector2df damageImpactPoints[4];

@@ -108,6 +108,9 @@ public:
     std::vector<effector_forms> effectors;
     PtrNamedRegistry<effector_forms> triggerables; // by trigger name; the forms live in `triggerableForms`
     uint16_t eventMask = 0;
+    // The mask bits of the empires that unlocked the definition: changed only by atomic OR (std::atomic_ref), read
+    // without a lock.
+    uint32_t unlockedBy = 0;
 
     // Where `finalize` put the standard values, so that instances read them without a lookup.
     int32_t levelIndex = -1, sizeIndex = -1, durabilityIndex = -1, massIndex = -1;

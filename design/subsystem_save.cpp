@@ -38,7 +38,7 @@ void loadEffectors(SaveFileReader& in, size_t expected, std::vector<effector>& i
         const effector_forms* forms = formsAt(i);
         effector e;
         e.def = forms->effector;
-        e.load(in, forms->values.size());
+        e.load(in, forms->effector);
         into.push_back(std::move(e));
     }
 }

@@ -6,7 +6,9 @@
 #include "app/session_state.h"
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_types.h"
+#include "empire/empire_commands.h"
 #include "empire/empire_jobs.h"
+#include "empire/empire_orders_link.h"
 #include "empire/empire_pools.h"
 #include "empire/empire_registry.h"
 #include "empire/fleet_link.h"
@@ -39,6 +41,8 @@ empire::~empire()
         fleetLink->drop(fleet);
     for (hull_list* design : designs)
         designLink->drop(design);
+    for (auto& [listName, list] : buildLists)
+        empireOrders->deleteBuildList(list);
     for (ITreaty* treaty : treaties)
         treaty->drop();
     for (auto& [other, treaty] : proposals)

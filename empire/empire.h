@@ -24,6 +24,9 @@ class ITreaty;
 class FleetAI;
 class hull_list;
 class empJob;
+class empCommand;
+class build_priorities;
+class SubSystemDef;
 class SaveFileWriter;
 class SaveFileReader;
 struct diplomacyMessage;
@@ -118,6 +121,12 @@ public:
     struct DefenseNeed {
         float enemyStrength;
         float ownStrength;
+        float responding = 0; // strength already sent in answer
+    };
+    // An unlocked subsystem definition and its level (script `empSysData`).
+    struct curSysLevel {
+        const SubSystemDef* type;
+        float level;
     };
 
     // Draws the next empire ID, a name from the name pool and a colour from the colour pool; every mask 0 but
@@ -215,18 +224,45 @@ public:
     // Runs queued jobs in order until none is left; a job may queue more, which run in the same call.
     void runJobs();
     // The frame's step for this empire, main thread: it becomes the active empire, runs its jobs, except on a
-    // network client rolls its statistics and ticks its traits, reads its diplomatic inbox, ticks its script AI
-    // and settles its treaties.
+    // network client rolls its statistics, ticks its traits and keeps its designs current, advances its research,
+    // reads its diplomatic inbox, runs its commands, ticks its script AI and settles its treaties.
     void update(float frameTime);
+    // The update's design pass: at most five designs a game second, from where the last pass stopped.
+    void updateDesigns();
+
+    // --- Commands (lockCommands): queued by the interface and scripts, executed by the update. Takes ownership.
+    void addCommand(empCommand* command);
+    // Executes every queued command in order; the finished ones go.
+    void runCommands();
+    // Deletes every queued command (the game's end).
+    void clearCommands();
+    size_t commandCount() const;
+
+    // --- Unlocked subsystems (lockSubSysLevels, then lockFormulaVars).
+    // Recomputes which definitions the empire has unlocked and at what level; a new unlock after the first
+    // computation is posted to the log (not on a network client).
+    void updateSubSystems();
+    // The entries in definition order; copies, so the caller holds no lock.
+    std::vector<curSysLevel> getSubSysLevels() const;
+    // The table itself, for readers that hold lockSubSysLevels (its room is reserved: entries never move to new
+    // memory during a game).
+    const std::vector<curSysLevel>& subSysLevelsHeld() const { return subSysLevels; }
+    // The level of an unlocked definition; false when it is not unlocked.
+    bool getSubSysLevel(const SubSystemDef* type, float& level) const;
     // Prepares the research web of an empire new to the game (never a loaded one).
     void prepareResearch();
     // The update's research step: advances the web and logs what was completed. True when something was.
     bool researchStep(float frameTime);
 
     // --- Owned objects, messages and defence needs.
+    // While the galaxy is simulated these queue a job (holding a reference to the object) that the empire's next
+    // update runs, so that processing threads never change the set; otherwise the set changes at once.
     void registerObject(generic_object* object);
     void unregisterObject(generic_object* object);
+    // What the job does: for the player's planets the interface hears of it first.
+    void applyObjectRegistration(generic_object* object, bool add);
     bool ownsObject(generic_object* object) const;
+    size_t ownedObjectCount() const;
     // Kept only for player-controlled empires, the newest maxLoggedMessages; a negative time means now (whole
     // seconds). A host sends each entry to the empire's remote player.
     void addMessage(const std::wstring& text, const std::string& category, int priority, double time);
@@ -237,9 +273,53 @@ public:
     const std::vector<Message>& messageLogHeld() const { return messageLog; }
     // The owned objects in address order, for walks that hold lockObjects.
     const std::set<generic_object*>& ownedObjectsHeld() const { return objects; }
-    // An enemy strength below 0.001 removes the entry.
-    void setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
+    // An enemy strength below 0.001 removes the entry (false); else the entry is set and its response restarts.
+    bool setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
     bool getDefenseNeed(solarSystem* system, DefenseNeed& out) const;
+    // Adds to the strength sent to a system in need; false when the system has no entry.
+    bool addDefenseResponse(solarSystem* system, float strength);
+    // The system most worth defending for the object within `range` (no limit for a range up to 0.5), or null.
+    solarSystem* findDefenseNeed(const generic_object* object, float range) const;
+
+    // --- Designs (lockDesigns), through the design library.
+    hull_list* getCurrentLayout(const std::wstring& layoutName, float threshold);
+    hull_list* getNewestLayout(hull_list* design, float threshold);
+    hull_list* reviseLayout(hull_list* old, hull_list* revised);
+    hull_list* acquireForeignHull(hull_list* design);
+    bool hasForeignHull(const hull_list* design) const;
+    // Flips the obsolete flag of the design of that name; a network client tells the server (message 135).
+    void toggleObsolete(const std::wstring& layoutName);
+
+    // --- Planet build lists (lockBuildLists), by name; the empire owns them.
+    // Stores the list under the name, deleting the list it replaces; null removes (and deletes) the entry.
+    void setBuildList(const std::wstring& listName, build_priorities* list);
+    build_priorities* findBuildList(const std::wstring& listName) const;
+    // The name of the n-th list in name order; empty outside the list.
+    std::wstring getBuildListName(int index) const;
+    int getBuildListCount() const;
+
+    // --- Colonisation marks (lockColonizing), kept by planet UID: a saved or dead planet leaves no stale pointer.
+    bool isColonizing(const generic_object* planet) const;
+    void addColonizing(const generic_object* planet);
+    void removeColonizing(const generic_object* planet);
+    // A colony ship took the planet as its target: its mark becomes a claim.
+    void claimColonizeTarget(const generic_object* planet);
+    // The colony ship's order ended.
+    void releaseColonizeTarget(const generic_object* planet);
+    bool isClaimed(const generic_object* planet) const;
+
+    // --- Scouting (lockScouting).
+    bool isScouting(solarSystem* system) const;
+    void addScouting(solarSystem* system);
+    void removeScouting(solarSystem* system);
+
+    // --- Script flags (`EmpireFlag` bits, atomic).
+    void setFlag(uint32_t bits, bool on);
+    // True when every given bit is set.
+    bool getFlag(uint32_t bits) const;
+    // The units and strengths in the system by how this empire stands with their owners. The caller checks for a
+    // null system. Takes the system's lock, then lockRelations.
+    void getSystemPresence(solarSystem* system, SysPresence& out);
 
     // Runs "void registerEmpireData(Empire@)" of the server module "empire_ai" for this empire after dropping
     // its script AI. The execution result, or a negative code when the hook is missing.
@@ -381,6 +461,8 @@ public:
     double lastDesignUpdate = 0;
     float lastHullChange = 0;
     uint32_t designCursor = 0;
+    // lockDesigns. Other empires' designs and this empire's copies of them (listed in `designs` too).
+    std::map<const hull_list*, hull_list*> foreignHulls;
     // lockScouting.
     std::set<solarSystem*> scouting;
     // lockColonizing: planets by UID.
@@ -408,5 +490,8 @@ private:
     std::set<generic_object*> objects;                   // lockObjects; no references: objects leave before they go
     std::vector<Message> messageLog;                     // lockMessages
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
+    std::vector<std::unique_ptr<empCommand>> commands;   // lockCommands, in queue order
+    std::vector<curSysLevel> subSysLevels;               // lockSubSysLevels, by definition identity
+    std::map<std::wstring, build_priorities*> buildLists; // lockBuildLists, owned (the orders library deletes them)
     std::map<std::wstring, std::unique_ptr<NamedValues>> techValues; // lockFormulaVars
 };

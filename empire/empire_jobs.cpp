@@ -6,6 +6,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
+#include "universe/generic_object.h"
 
 namespace {
 
@@ -56,3 +57,9 @@ void empire::runJobs()
         next->run(*this);
     }
 }
+
+regObject::regObject(generic_object* object, bool add) : held(object), adding(add) { held->addRef(); }
+
+regObject::~regObject() { releaseObject(held); }
+
+void regObject::run(empire& target) { target.applyObjectRegistration(held, adding); }

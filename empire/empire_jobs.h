@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class empire;
+class generic_object;
 
 // A queued job; the empire owns it from addJob until it has run.
 class empJob {
@@ -19,4 +20,19 @@ public:
 
 private:
     uint32_t bits;
+};
+
+// Adds the object to the empire's owned objects or takes it out. Holds a reference to the object until it has run
+// (or is dropped unrun), so that an object that dies meanwhile is still there to be taken out.
+class regObject : public empJob {
+public:
+    regObject(generic_object* object, bool add);
+    ~regObject() override;
+    regObject(const regObject&) = delete;
+    regObject& operator=(const regObject&) = delete;
+    void run(empire& target) override;
+
+private:
+    generic_object* held;
+    bool adding;
 };

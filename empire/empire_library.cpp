@@ -30,6 +30,7 @@ void addEmpireScriptRegistrars()
     addEngineRegistrar(ScriptPhase::baseTypes, registerTreatyListType);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerEmpireObjectsType);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerFleetType);
+    addEngineRegistrar(ScriptPhase::members, registerEmpireDesignMembers);
     addScriptRegistrar(ScriptPhase::members, [] { researchTypes(false); });
     addScriptRegistrar(ScriptPhase::members, [] { registerAchievementTypes(false); });
 }

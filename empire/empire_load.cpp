@@ -7,6 +7,7 @@
 #include "empire/diplomacy/treaty_save.h"
 #include "empire/empire_jobs.h"
 #include "empire/empire.h"
+#include "empire/empire_commands.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_save_parts.h"
 #include "empire/internal/empire_ai_calls.h"

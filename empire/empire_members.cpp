@@ -1,5 +1,10 @@
-// What an empire keeps of the galaxy: its objects, its message log, its defence needs; and its frame step.
+// What an empire keeps of the galaxy: its owned objects and its message log; and its frame step.
 #include "app/session_state.h"
+#include "empire/empire_jobs.h"
+#include "script/scripted_gui_manager.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/generic_object.h"
+#include "universe/object_flags.h"
 #include "empire/empire.h"
 #include "empire/empire_network.h"
 #include "empire/empire_registry.h"
@@ -7,22 +12,55 @@
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 
+namespace {
+
+// Once the galaxy is simulated, processing threads change owners: the change waits for the empire's update. A
+// galaxy being torn down changes its empires at once, so that nothing holds its objects past the teardown.
+bool registrationQueues() { return galaxyLive.load(std::memory_order_acquire) && !isGalaxyTearingDown(); }
+
+} // namespace
+
 void empire::registerObject(generic_object* object)
 {
-    RWLockGuard hold(memberLock(lockObjects), true);
-    objects.insert(object);
+    if (registrationQueues())
+        addJob(new regObject(object, true));
+    else
+        applyObjectRegistration(object, true);
 }
 
 void empire::unregisterObject(generic_object* object)
 {
+    if (registrationQueues())
+        addJob(new regObject(object, false));
+    else
+        applyObjectRegistration(object, false);
+}
+
+void empire::applyObjectRegistration(generic_object* object, bool add)
+{
+    if (this == getPlayerEmpire() && object->getKind() == kindPlanet && galaxyLive.load()) {
+        if (add)
+            scripted_gui_manager::onPlanetTaken(object);
+        else
+            scripted_gui_manager::onPlanetLost(object);
+    }
     RWLockGuard hold(memberLock(lockObjects), true);
-    objects.erase(object);
+    if (add)
+        objects.insert(object);
+    else
+        objects.erase(object);
 }
 
 bool empire::ownsObject(generic_object* object) const
 {
     RWLockGuard hold(memberLock(lockObjects), false);
     return objects.count(object) != 0;
+}
+
+size_t empire::ownedObjectCount() const
+{
+    RWLockGuard hold(memberLock(lockObjects), false);
+    return objects.size();
 }
 
 void empire::addMessage(const std::wstring& text, const std::string& category, int priority, double time)
@@ -54,25 +92,6 @@ std::vector<empire::Message> empire::getMessages() const
     return messageLog;
 }
 
-void empire::setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength)
-{
-    RWLockGuard hold(memberLock(lockDefenseNeeds), true);
-    if (enemyStrength < 0.001f)
-        defenseNeeds.erase(system);
-    else
-        defenseNeeds[system] = {enemyStrength, ownStrength};
-}
-
-bool empire::getDefenseNeed(solarSystem* system, DefenseNeed& out) const
-{
-    RWLockGuard hold(memberLock(lockDefenseNeeds), false);
-    auto it = defenseNeeds.find(system);
-    if (it == defenseNeeds.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
 void empire::update(float frameTime)
 {
     setActiveEmpire(this);
@@ -80,9 +99,11 @@ void empire::update(float frameTime)
     if (!networkLink->isClient()) {
         rollStats(currentGameTime());
         tickTraits(frameTime);
+        updateDesigns();
     }
     researchStep(frameTime);
     readDiplomaticInbox();
+    runCommands();
     tickAI(frameTime);
     updateTreaties(frameTime);
 }

@@ -211,3 +211,11 @@ uint32_t takeNextMaskBit()
     return bit;
 }
 uint32_t getSpecialEmpireMask() { return list().specialEmpireMask; }
+
+bool isListedEmpire(const empire* e)
+{
+    for (int i = 0, n = getEmpireCount(); i < n; ++i)
+        if (getEmpire(i) == e)
+            return true;
+    return false;
+}

@@ -23,6 +23,8 @@ empire* getEmpireByID(int id);
 empire* findEmpireByName(const std::wstring& name);
 // The placeholder "INVALID": not valid, never listed, lives as long as the program.
 empire* invalidEmpire();
+// Whether the empire is one of this game's list (the placeholder, shared by every failed lookup, is not).
+bool isListedEmpire(const empire* e);
 
 // Appends the empire unless the list is full or an empire with its ID is listed (false: the caller still owns
 // it). It first makes its relation records about the listed empires. With `runHook`, the empire is the active

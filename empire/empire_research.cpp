@@ -55,9 +55,12 @@ bool empire::researchStep(float frameTime)
         research::IWebItem* item = researchWeb->getActiveTech(link);
         if (!researchWeb->research(frameTime, *this))
             return false;
+        if (!item) // the web had no target and took one itself
+            item = researchWeb->getActiveTech(link);
         if (item)
             addMessage(researchText(*item, link), "research", 0, -1);
     }
+    updateSubSystems();
     researchChanged.store(true);
     return true;
 }

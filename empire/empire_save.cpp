@@ -187,4 +187,6 @@ void empire::internSaveTexts() const
     lockMember(hold, lockMessages, false);
     for (const Message& message : messageLog)
         internCommonString(toWide(message.category));
+    hold.release();
+    empireSaveParts->internTexts(*this);
 }

@@ -10,7 +10,7 @@ constexpr uint32_t lastBuildRuleKind = 9;
 EmpireSaveParts nullEmpireSaveParts;
 } // namespace
 
-UpwardLink<EmpireSaveParts> empireSaveParts("empireSaveParts", nullptr, nullEmpireSaveParts);
+UpwardLink<EmpireSaveParts> empireSaveParts("empireSaveParts", "design", nullEmpireSaveParts);
 
 void EmpireSaveParts::saveDesigns(const empire&, SaveFileWriter& out) const { out.write(uint16_t(0)); }
 

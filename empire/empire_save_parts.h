@@ -10,6 +10,8 @@ class SaveFileWriter;
 class EmpireSaveParts {
 public:
     virtual ~EmpireSaveParts() = default;
+    // Before the common-string section: interns every text these parts write as a common-string reference.
+    virtual void internTexts(const empire& e) const {}
     // The designs (a 16-bit count, each design's record and name) and, from version 10, the design links (per
     // design its name, obsolete byte, superseding design and default fighter). The default has no designs: it
     // writes a count of 0 and refuses a file with designs, {5, "Bad Ship Hull"}.
@@ -27,5 +29,5 @@ public:
     virtual void loadBuildLists(empire& e, SaveFileReader& in);
 };
 
-// Null default until the design and orders libraries install theirs.
+// Null default until the design library installs its own (the design table; the rest are still the defaults).
 extern UpwardLink<EmpireSaveParts> empireSaveParts;

@@ -67,14 +67,8 @@ void modResearchRate(empire* e, float amount) { e->modResearchRate(amount); }
 double getResearchRate(empire* e) { return e->getResearchRate(); }
 
 // Processing threads read the flag word unlocked, so it changes by one atomic operation.
-bool getFlag(const empire* e, unsigned bits) { return (e->empireFlags.load() & bits) == bits; }
-void setFlag(empire* e, unsigned bits, bool on)
-{
-    if (on)
-        e->empireFlags.fetch_or(bits);
-    else
-        e->empireFlags.fetch_and(~bits);
-}
+bool getFlag(const empire* e, unsigned bits) { return e->getFlag(bits); }
+void setFlag(empire* e, unsigned bits, bool on) { e->setFlag(bits, on); }
 
 bool hasTrait(const empire* e, const ScriptString& id)
 {

@@ -9,19 +9,6 @@
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
 
-namespace {
-
-// Only an empire of this game's list can be a player's; the placeholder is shared by every failed lookup.
-bool isListedEmpire(const empire* e)
-{
-    for (int i = 0, n = getEmpireCount(); i < n; ++i)
-        if (getEmpire(i) == e)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void writeSettingMessage(BitStream& stream, std::wstring_view name, float value)
 {
     stream.Write(settingMessageId);

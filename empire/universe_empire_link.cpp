@@ -71,6 +71,14 @@ public:
     float blockadeRatio() const override { return sessionBlockadeRatio.load(); }
     float setting(const empire* e, const std::wstring& name) const override { return e ? e->getSetting(name) : 0.f; }
     empire* playerEmpire() const override { return getPlayerEmpire(); }
+    hull_list* acquireForeignHull(empire* e, hull_list* layout) override
+    {
+        return e ? e->acquireForeignHull(layout) : layout;
+    }
+    build_priorities* findBuildList(empire* e, const std::wstring& name) const override
+    {
+        return e ? e->findBuildList(name) : nullptr;
+    }
 
     const cargoData* findResource(const std::wstring& name) const override { return getResourceDescriptor(name); }
     bool canBeCargo(const cargoData* resource) const override { return resource && resource->canBeCargo; }

@@ -2,7 +2,8 @@
 // whatever the bytes, a load may only fail (false, the game abandoned), never crash, read out of bounds or make
 // room sized by a hostile count.
 //
-// The save is made once at start-up: a new default game, saved. An input either replaces it whole (bytes that
+// The save is made once at start-up: a new default game with the whole content a session loads (the empires'
+// minds, their designs and the homeworlds' ships), saved. An input either replaces it whole (bytes that
 // start as a save does, "$qvs") or damages it: its first three bytes choose where the save is cut (none past its
 // end), and every four after them overwrite one byte (three bytes of offset, one of value).
 #include <cstdint>
@@ -17,18 +18,22 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
+#include "app/ISessionScripts.h"
+#include "app/data_discovery.h"
 #include "app/load_game.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
 #include "app/save_game.h"
-#include "design/effects/effects_file.h"
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
+#include "foundation/data_folders.h"
 #include "foundation/localisation.h"
+#include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
-#include "script/script_loader.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
@@ -82,6 +87,17 @@ std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
     return bytes;
 }
 
+// The session loader's work, in line: every script module and the rule data.
+void loadContent()
+{
+    registerDiscoveryCallbacks(true);
+    switchMod(activeModName);
+    sessionScripts->startLoading(false);
+    initThreadData(); // this thread's contexts now come from the loader's engines
+    sessionEmpires->loadData();
+    sessionOrders->loadData();
+}
+
 void makeRealSave()
 {
     setupNewGame("Maps/spiral.as");
@@ -99,8 +115,9 @@ void makeRealSave()
 } // namespace
 
 // The engines, contexts and content live as long as the process, as in the program: the leak check that matters is
-// the fuzzer's own after each input, not the one at exit.
-extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0"; }
+// the fuzzer's own after each input, not the one at exit. The script engine keeps the literals of compiled scripts
+// as pointers inside its byte code, at 4-byte boundaries: the check must look there too, or it takes them for lost.
+extern "C" const char* __lsan_default_options() { return "leak_check_at_exit=0:use_unaligned=1"; }
 
 // Run from the build folder, where the game's content folders are linked.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -121,13 +138,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)cleanedAtExit;
 
     registerLibraries();
-    setUpScriptEngines(false);
     loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     if (!engineDevice)
         std::abort();
-    loadEffectsFile("Game Data/Effects/effects.txt");
+    loadContent();
+    userFolders.saves = savesFolder; // the mod switch points it at the mod's own
     makeRealSave();
     return 0;
 }

@@ -1,7 +1,9 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
+#include "orders/internal/design_order_link.h"
 #include "orders/internal/empire_fleet_link.h"
+#include "orders/internal/empire_orders_link.h"
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
@@ -12,6 +14,8 @@ void registerOrdersLibrary()
 {
     installUniverseOrderLink();
     installEmpireFleetLink();
+    installDesignOrderLink();
+    installEmpireOrdersLink();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);

@@ -7,6 +7,8 @@
 
 #include "foundation/named_registry.h"
 
+class hull_list;
+
 // Script type `HullStats`: counted; it starts with the one reference of whoever made it, and the last release
 // deletes it. A snapshot: it does not follow later changes of the design. Its lists stay sorted by name.
 class HullStats {
@@ -27,3 +29,7 @@ private:
     ~HullStats() = default;
     std::atomic<int> references{1};
 };
+
+// The statistics of a design (one reference for the caller): space by the hull's size, costs with the fighters a
+// full-complement carrier brings, summed hints.
+HullStats* computeHullStats(const hull_list& design);

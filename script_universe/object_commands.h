@@ -9,6 +9,7 @@ class empire;
 
 constexpr uint8_t constructionMessage = 117;
 constexpr uint8_t queueSettingMessage = 118;
+constexpr uint8_t designUpdateMessage = 135;
 constexpr uint8_t objectCommandMessage = 139;
 // Message 138 (`objectUpdateMessage`): the sub-code of a new name.
 constexpr uint8_t objectNameCode = 5;
@@ -46,6 +47,12 @@ enum ConstructionCode : uint8_t {
     ccClearQueue = 5,       // nothing
 };
 
+// Message 135: id, sub-code, the design's name, then the fields.
+enum DesignUpdateCode : uint8_t {
+    duSettings = 1, // 32-bit float update threshold, 1 bit obsolete
+    duFighter = 2,  // text fighter design's name (empty for none)
+};
+
 // No request queues more items than this, whatever count it names.
 constexpr unsigned maxRequestedItems = 512;
 
@@ -56,6 +63,8 @@ constexpr unsigned maxRequestedItems = 512;
 bool applyObjectCommand(BitStream& in, empire* sender);
 bool applyQueueSetting(BitStream& in, empire* sender);
 bool applyConstructionRequest(BitStream& in, empire* sender);
+// Message 135: applied only to designs of the sender's own empire (a fighter only of the same empire).
+bool applyDesignUpdate(BitStream& in, empire* sender);
 
 // A network client's handling of the host's rename: the fields of message 138 after the object and the sub-code.
 // The name is stored as the host sent it, under the object's lock and the name lock. False when this process is not

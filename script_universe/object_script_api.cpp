@@ -39,6 +39,8 @@ void registerShipsAndDesigns(const UniverseRegistrar& r)
     registerHullStatsType(r);
     registerOrderEnums(r);
     registerOrderDescriptorTypes(r);
+    registerHullLayoutMembers(r);
+    registerTempHullFunctions(r);
 }
 
 // Planets, then stars, oddities and systems (with the object's system), the views that lock them and the galaxy;
@@ -68,6 +70,7 @@ void registerEffectsAndRecords(const UniverseRegistrar& r)
     registerObjectTimedEffects(r);
     registerResourceType(r);
     registerAchievements(r);
+    registerHulledObjMembers(r);
 }
 
 } // namespace

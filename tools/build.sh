@@ -30,7 +30,13 @@ prove_fuzz_targets() {
   for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     echo "fuzz: $name for ${seconds}s"
-    if ! (cd "$fuzz_build" && "./$name" -max_total_time="$seconds" >"$name.log" 2>&1); then
+    # New inputs go to the build's own corpus folder; the repository's seeds (when the target has any) are read only.
+    local corpus=("$name-corpus")
+    mkdir -p "$fuzz_build/$name-corpus"
+    if [ -d "fuzz/seeds/$name" ]; then
+      corpus+=("$PWD/fuzz/seeds/$name")
+    fi
+    if ! (cd "$fuzz_build" && "./$name" -max_total_time="$seconds" "${corpus[@]}" >"$name.log" 2>&1); then
       tail -n 40 "$fuzz_build/$name.log" >&2
       echo "fuzz: $name found a fault (input saved in $fuzz_build)" >&2
       exit 1

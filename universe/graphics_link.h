@@ -80,6 +80,12 @@ public:
     virtual void createOddityGraphics(generic_object* oddity, bool comet) {}
     // Whether the model shows a ship facing its aim line (its mover then turns the ship that way).
     virtual bool meshFacesAim(const graphicsObject* mesh) const { return false; }
+    // The icon that the ship set gives a mesh's model: its sprite bank's name and the sprite's index. False (both
+    // left alone) for a model without one and for any other graphics object. The caller holds a reference.
+    virtual bool meshSpriteIcon(const graphicsObject* mesh, std::wstring& bank, unsigned& index) const
+    {
+        return false;
+    }
     // A gas sprite of the galaxy to draw: faded in with the distance from the camera (the thread that builds the
     // galaxy; the implementation queues what the main thread must do).
     virtual void showGasSprite(const GalaxyGasSprite& sprite) {}

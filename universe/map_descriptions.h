@@ -10,6 +10,11 @@
 class empire;
 class hull_list;
 
+// The script engine keeps value types on its own stack at 4-byte boundaries only, so no description may need more:
+// a pointer in one is packed to 4 (reads of a packed member are safe at any boundary), and what needs 8 lives on
+// the heap behind such a pointer.
+#define QV_SCRIPT_STACK_ALIGNED __attribute__((packed, aligned(4)))
+
 // An orbit about the parent's origin or a centre object. The year length follows from the radius, eccentricity,
 // mass and mass radius; a static orbit places the object at `Offset` with no mover.
 struct Orbit_Desc {
@@ -65,27 +70,34 @@ struct System_Desc {
 // A ship or station. The layout is held without a reference: the map script keeps it alive while it makes ships.
 struct Hull_Desc {
     irr::core::vector3df Position; // relative to the system
-    empire* Owner = nullptr;
-    const hull_list* hull = nullptr;
+    empire* Owner QV_SCRIPT_STACK_ALIGNED = nullptr;
+    const hull_list* hull QV_SCRIPT_STACK_ALIGNED = nullptr;
     unsigned uid = 0; // 0: the next free UID
 };
 
 // A comet or an asteroid, with named floats and vectors that the maker reads (each with its own default). Lookups
 // sort lazily, so the lists are mutable behind the const getters; one script thread uses a description at a time.
+// A copy copies the lists.
 struct Oddity_Desc {
-    std::wstring id; // "comet" or "asteroid"; anything else makes nothing
+    Oddity_Desc();
+    Oddity_Desc(const Oddity_Desc& other);
+    Oddity_Desc& operator=(const Oddity_Desc& other);
+    ~Oddity_Desc();
 
-    void setFloat(const std::wstring& key, float value) { floats.getOrAdd(key).value = value; }
+    // "comet" or "asteroid"; anything else makes nothing.
+    const std::wstring& id() const;
+    void setId(const std::wstring& id);
+    void setFloat(const std::wstring& key, float value);
     float getFloat(const std::wstring& key, float fallback) const;
-    void setVector(const std::wstring& key, const irr::core::vector3df& value) { vectors.getOrAdd(key).value = value; }
+    void setVector(const std::wstring& key, const irr::core::vector3df& value);
     irr::core::vector3df getVector(const std::wstring& key, const irr::core::vector3df& fallback) const;
-    bool hasFloat(const std::wstring& key) const { return floats.find(key) >= 0; }
+    bool hasFloat(const std::wstring& key) const;
     // Empties the id and both lists.
     void reset();
     // Empties both lists and keeps the id.
     void clear();
 
 private:
-    mutable NamedRegistry<float> floats;
-    mutable NamedRegistry<irr::core::vector3df> vectors;
+    struct Lists; // the id and the named values: on the heap, as they need 8-byte alignment
+    Lists* lists QV_SCRIPT_STACK_ALIGNED;
 };

@@ -35,7 +35,7 @@ void setPlanetType(int index, Planet_Desc* desc) { desc->setPlanetType(index); }
 void clearPlanetOrbit(Planet_Desc* desc) { desc->orbit.clear(); }
 void clearStarOrbit(Star_Desc* desc) { desc->clearOrbit(); }
 
-void setOddityId(const ScriptString& id, Oddity_Desc* desc) { desc->id = id.wide(); }
+void setOddityId(const ScriptString& id, Oddity_Desc* desc) { desc->setId(id.wide()); }
 void setOddityFloat(const ScriptString& key, float value, Oddity_Desc* desc) { desc->setFloat(key.wide(), value); }
 float getOddityFloat(const ScriptString& key, float fallback, const Oddity_Desc* desc)
 {

@@ -12,8 +12,8 @@ objOddity* makeOddity(solarSystem* system, const Oddity_Desc& desc)
 {
     if (!system)
         return nullptr;
-    const bool comet = desc.id == L"comet";
-    if (!comet && desc.id != L"asteroid")
+    const bool comet = desc.id() == L"comet";
+    if (!comet && desc.id() != L"asteroid")
         return nullptr;
     const bool fixed = desc.getFloat(L"static", 0.f) >= 0.5f;
     std::unique_ptr<MoveHandler> mover;

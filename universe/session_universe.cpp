@@ -35,7 +35,7 @@ public:
     void resetObjectIds() override
     {
         setNextUID(1);
-        noteUIDSeen(0);
+        resetHighestUIDSeen();
     }
 
     bool runMapScript(const std::string& path) override { return ::runMapScript(path); }

@@ -7,6 +7,14 @@
 #include "universe/solar_system.h"
 
 namespace {
+
+// A presence below zero (a departure counted where the arrival was not) is saved as the loader would keep it, so
+// that a loaded game saves the same bytes again.
+float savedStatValue(const std::wstring& name, float value)
+{
+    return name == L"prs" && value < -0.5f ? 0.f : value;
+}
+
 // The no-owner empire's entry (the presence of unowned planets) is left out: the loader refuses its ID, and a save
 // that cannot be loaded would cost the player the game.
 void saveStats(StatsTable& table, SaveFileWriter& out)
@@ -24,7 +32,7 @@ void saveStats(StatsTable& table, SaveFileWriter& out)
         out.write(uint16_t(entry.values.size()));
         for (const auto& named : entry.values) {
             writeCommonStringRef(named.name, out);
-            out.write(float(named.value));
+            out.write(savedStatValue(named.name, float(named.value)));
         }
     }
 }

@@ -1,22 +1,23 @@
 // The effector function registries: names and argument rules of every native the Effectors file may name.
 #include "design/effects/effector_functions.h"
 
+#include "design/internal/effector_natives.h"
 #include "foundation/log.h"
 
 namespace {
 
 constexpr unsigned pos(int p) { return 1u << (p - 1); }
 
-template <class Registry>
-void addPlain(Registry& r, const wchar_t* name)
+template <class Registry, class Function>
+void addPlain(Registry& r, const wchar_t* name, Function function)
 {
-    r.plain.append(name, {});
+    r.plain.append(name, {function, {}});
 }
 
-template <class Registry>
-void addTemplated(Registry& r, const wchar_t* name, TemplateRule rule)
+template <class Registry, class Function>
+void addTemplated(Registry& r, const wchar_t* name, Function function, TemplateRule rule)
 {
-    r.templated.append(name, {nullptr, rule});
+    r.templated.append(name, {function, rule});
 }
 
 // Sorted before anyone shares them: readers on other threads must never sort.
@@ -36,11 +37,18 @@ const WeightRegistry& targetWeightFunctions()
 {
     static const WeightRegistry registry = [] {
         WeightRegistry r{"Target weight", {}, {}};
-        for (const wchar_t* name : {L"CanAttack", L"Enemy", L"Friendly", L"NotFriendly", L"Unowned", L"Any",
-                                    L"isPlanet", L"isShip", L"EmptyPlanet", L"DisabledShip"})
-            addPlain(r, name);
-        addTemplated(r, L"CanStore", stateNameRule);
-        addTemplated(r, L"CanTransfer", stateNameRule);
+        using namespace effector_natives;
+        const struct {
+            const wchar_t* name;
+            WeightFunction function;
+        } plain[] = {{L"CanAttack", canAttack},   {L"Enemy", enemy},           {L"Friendly", friendly},
+                     {L"NotFriendly", notFriendly}, {L"Unowned", unowned},     {L"Any", any},
+                     {L"isPlanet", isPlanet},     {L"isShip", isShip},         {L"EmptyPlanet", emptyPlanet},
+                     {L"DisabledShip", disabledShip}};
+        for (const auto& entry : plain)
+            addPlain(r, entry.name, entry.function);
+        addTemplated(r, L"CanStore", canStore, stateNameRule);
+        addTemplated(r, L"CanTransfer", canTransfer, stateNameRule);
         seal(r);
         return r;
     }();
@@ -51,12 +59,13 @@ const TriggerRegistry& onFireFunctions()
 {
     static const TriggerRegistry registry = [] {
         TriggerRegistry r{"OnFire", {}, {}};
-        addPlain(r, L"Fire");
-        addTemplated(r, L"Timed", {"1", 1, 2});
-        addTemplated(r, L"TimedShot", {"3", 3, 4, pos(2)});
-        addTemplated(r, L"Charged", {"1", 1, 1});
-        addTemplated(r, L"MultiPulse", {"3", 3, 3});
-        addTemplated(r, L"MultiPulseCost", {"5", 5, 5, pos(4)});
+        using namespace effector_natives;
+        addPlain(r, L"Fire", fire);
+        addTemplated(r, L"Timed", timed, {"1", 1, 2});
+        addTemplated(r, L"TimedShot", timedShot, {"3", 3, 4, pos(2)});
+        addTemplated(r, L"Charged", charged, {"1", 1, 1});
+        addTemplated(r, L"MultiPulse", multiPulse, {"3", 3, 3});
+        addTemplated(r, L"MultiPulseCost", multiPulseCost, {"5", 5, 5, pos(4)});
         seal(r);
         return r;
     }();
@@ -67,7 +76,7 @@ const TriggerRegistry& tickFunctions()
 {
     static const TriggerRegistry registry = [] {
         TriggerRegistry r{"Tick", {}, {}};
-        addPlain(r, L"Reload");
+        addPlain(r, L"Reload", effector_natives::reload);
         seal(r);
         return r;
     }();
@@ -78,9 +87,10 @@ const ProgressRegistry& progressFunctions()
 {
     static const ProgressRegistry registry = [] {
         ProgressRegistry r{"Progress", {}, {}};
-        addPlain(r, L"TimedProgress");
-        addTemplated(r, L"MultiPulseProgress", {"2", 2, 2});
-        addTemplated(r, L"StateProgress", {"1", 1, 1, pos(1)});
+        using namespace effector_natives;
+        addPlain(r, L"TimedProgress", timedProgress);
+        addTemplated(r, L"MultiPulseProgress", multiPulseProgress, {"2", 2, 2});
+        addTemplated(r, L"StateProgress", stateProgress, {"1", 1, 1, pos(1)});
         seal(r);
         return r;
     }();

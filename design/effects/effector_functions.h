@@ -1,8 +1,6 @@
 // The registries of native effector functions that the Effectors file names: target weights (which serve as
 // conditions too), triggers (OnFire), ticks and progress reports, each with a plain and a templated part. Complete
 // before the first lookup and never changed afterwards, so any thread may read them.
-// The native functions themselves come with the effector runtime; until it fills them in, an entry's function is
-// null and the runtime treats the reference as unbound.
 #pragma once
 #include <cstdio>
 #include <string>

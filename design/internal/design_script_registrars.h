@@ -7,6 +7,8 @@ void registerSubSystemTypes(bool declareOnly);
 void registerSysRefType();
 // Effector and EffectorState on the server engine.
 void registerEffectorTypes();
+// Their members: the values, range and projectile speed, firing at once; the state's two values.
+void registerEffectorMembers();
 
 namespace AngelScript {
 class asIScriptEngine;

@@ -14,7 +14,7 @@ void addEmpireScriptRegistrars();
 void registerTreatyTypes(bool declareOnly);
 void declareTreatyFactory(AngelScript::asIScriptEngine* engine);
 void registerTreatyFactory(AngelScript::asIScriptEngine* engine);
-// ResearchWeb, WebItemDesc, WebItem and their globals, in two passes.
+// ResearchWeb, WebItemDesc, WebItem and their globals, in two passes: the names, then the members.
 void registerResearchTypes(AngelScript::asIScriptEngine* engine, bool declareOnly, bool server);
 // The Achievement type on both engines in two passes: its name, then its members and the achievement functions.
 void registerAchievementTypes(bool declareOnly);
@@ -36,3 +36,6 @@ void registerEmpireObjectsType(AngelScript::asIScriptEngine* engine);
 void registerFleetCommanders(AngelScript::asIScriptEngine* engine);
 // Fleet, FleetFormation, the fleet methods of Empire and HulledObj, and getFleetByID.
 void registerFleetType(AngelScript::asIScriptEngine* engine, bool server);
+// The Empire methods over designs, build lists and unlocked subsystems, and empSysData's members (after the design
+// library declared its types).
+void registerEmpireDesignMembers(AngelScript::asIScriptEngine* engine, bool server);

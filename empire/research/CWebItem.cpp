@@ -85,6 +85,20 @@ void CWebItem::setPossibleLinkEnd(uint32_t index, IWebItem* end)
         possibleEnds[index].end = end;
 }
 
+void CWebItem::setLevels(float newLevel, float newProgress, float newCost, float newMaxLevel)
+{
+    level = newLevel;
+    progress = newProgress;
+    cost = newCost;
+    maxLevel = newMaxLevel;
+}
+
+void CWebItem::resizeLinks(uint32_t count)
+{
+    links.assign(count, SWebLink{});
+    possibleEnds.assign(count, SWebLink{});
+}
+
 void CWebItem::removeLock(const std::wstring& lock) { locks.erase(internCommonString(lock)); }
 void CWebItem::addLock(const std::wstring& lock) { locks.insert(internCommonString(lock)); }
 

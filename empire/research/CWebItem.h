@@ -32,6 +32,11 @@ public:
     void save(SaveFileWriter& out) const override;
     void load(SaveFileReader& in, const SWebItemSearch& finder) override;
 
+    // A mirror's item takes what the server sent: its figures, and `count` links and possible ends, each with no
+    // descriptor, no end and nothing paid.
+    void setLevels(float newLevel, float newProgress, float newCost, float newMaxLevel);
+    void resizeLinks(uint32_t count);
+
 private:
     // Draws slot `j` from its own link descriptor; false when the link was removed as a dead end.
     bool drawLink(uint32_t j, empire& owner, const SWebItemSearch& finder, bool noDeadEnds);

@@ -6,10 +6,12 @@
 #include "app/game_settings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/research/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/random.h"
 #include "script/scripted_gui_manager.h"
+#include "universe/network_link.h"
 
 namespace research {
 
@@ -51,19 +53,19 @@ void CWeb::prepare(empire& owner, bool initial)
         item->buildLinks(owner, finder, options);
 }
 
-bool CWeb::isTechVisible(const IWebItemDesc* technology) const
+bool CWebIndex::isTechVisible(const IWebItemDesc* technology) const
 {
     IWebItem* item = getItem(technology);
     return item && visible.count(item) != 0;
 }
 
-void CWeb::markAsVisible(IWebItem* item)
+void CWebIndex::markAsVisible(IWebItem* item)
 {
     if (item)
         visible.insert(item);
 }
 
-IWebItem* CWeb::getItem(const IWebItemDesc* technology) const
+IWebItem* CWebIndex::getItem(const IWebItemDesc* technology) const
 {
     auto at = itemByDesc.find(technology);
     return at == itemByDesc.end() ? nullptr : at->second;
@@ -80,6 +82,8 @@ bool CWeb::research(double seconds, empire& owner)
 {
     if (!(seconds > 0))
         return false;
+    if (!active.item)
+        chooseTargetWhenIdle();
     return applyPoints(active, float(getResearchRate() * seconds), owner, true);
 }
 
@@ -189,6 +193,28 @@ void CWeb::chooseNextTarget(IWebItem* hint)
     }
 }
 
-std::unique_ptr<IWeb> createResearchWeb() { return std::make_unique<CWeb>(); }
+void CWeb::chooseTargetWhenIdle()
+{
+    size_t count = 0;
+    for (const auto& item : items)
+        count += visible.count(item.get());
+    if (count == 0)
+        return;
+    size_t pick = size_t(rand15()) % count;
+    for (const auto& item : items) {
+        if (visible.count(item.get()) && pick-- == 0) {
+            active = SResearchTarget{item.get(), false, 0};
+            return;
+        }
+    }
+}
+
+// Only the server researches: a network client's empires get mirrors that the server fills.
+std::unique_ptr<IWeb> createResearchWeb()
+{
+    if (networkLink->isClient())
+        return std::make_unique<CNetworkedWeb>();
+    return std::make_unique<CWeb>();
+}
 
 } // namespace research

@@ -54,8 +54,25 @@ struct SResearchTarget {
     uint16_t link = 0;
 };
 
+// What every web keeps: the index of its items, which ones its empire sees, and the research rate (read without
+// the research lock). The derived web owns the items.
+class CWebIndex : public IWeb {
+public:
+    uint32_t getVisibleCount() const override { return uint32_t(visible.size()); }
+    bool isTechVisible(const IWebItemDesc* technology) const override;
+    void markAsVisible(IWebItem* item) override;
+    IWebItem* getItem(const IWebItemDesc* technology) const override;
+    double getResearchRate() const override { return researchRate.load(std::memory_order_relaxed); }
+    void setResearchRate(double rate) override { researchRate.store(rate, std::memory_order_relaxed); }
+
+protected:
+    std::map<const IWebItemDesc*, IWebItem*> itemByDesc;
+    std::set<IWebItem*> visible;
+    std::atomic<double> researchRate{0};
+};
+
 // The authoritative web of a single-player game or a host. Owns its items.
-class CWeb : public IWeb {
+class CWeb : public CWebIndex {
 public:
     CWeb();
     // Reads a saved web; throws SaveFileError 4 on a short read and 5 for a record naming no technology.
@@ -64,12 +81,6 @@ public:
 
     void prepare(empire& owner, bool initial) override;
     bool addPoints(const IWebItemDesc* technology, float points, empire& owner) override;
-    uint32_t getVisibleCount() const override { return uint32_t(visible.size()); }
-    bool isTechVisible(const IWebItemDesc* technology) const override;
-    void markAsVisible(IWebItem* item) override;
-    IWebItem* getItem(const IWebItemDesc* technology) const override;
-    double getResearchRate() const override { return researchRate.load(std::memory_order_relaxed); }
-    void setResearchRate(double rate) override { researchRate.store(rate, std::memory_order_relaxed); }
     // Writers hold the research lock, so a plain read-then-store adds nothing twice.
     void addResearchRate(double amount) override { setResearchRate(getResearchRate() + amount); }
     bool research(double seconds, empire& owner) override;
@@ -86,13 +97,13 @@ private:
     bool applyToLink(const SResearchTarget& target, float points, empire& owner, bool continuation);
     bool applyToLevel(IWebItem& item, float points, empire& owner, bool continuation);
     void chooseNextTarget(IWebItem* hint);
+    // A web that has no target yet (a new game before anyone chose) takes a random visible technology, so that
+    // research starts rising; nothing when none is visible.
+    void chooseTargetWhenIdle();
     void makeItems();
 
     std::vector<std::unique_ptr<IWebItem>> items;
-    std::map<const IWebItemDesc*, IWebItem*> itemByDesc;
-    std::set<IWebItem*> visible;
     SResearchTarget active;
-    std::atomic<double> researchRate{0};
 };
 
 // Finds items through a web's index.

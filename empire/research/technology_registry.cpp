@@ -45,6 +45,12 @@ research::IWebItemDesc* getTechnology(unsigned index)
     return index < t.list.size() ? t.list[index].get() : nullptr;
 }
 
+research::IWebItemDesc* getTechnologyByName(unsigned index)
+{
+    Technologies& t = technologies();
+    return index < t.byId.size() ? t.byId[index].value : nullptr;
+}
+
 void clearTechnologies()
 {
     Technologies& t = technologies();

@@ -15,4 +15,6 @@ research::IWebItemDesc* findTechnology(const std::wstring& id);
 unsigned getTechnologyCount();
 // The descriptor at that place of the load order, or null when the index is not below the count.
 research::IWebItemDesc* getTechnology(unsigned index);
+// The descriptor at that place of the id index (sorted by id: the order peers agree on), or null past the count.
+research::IWebItemDesc* getTechnologyByName(unsigned index);
 void clearTechnologies();

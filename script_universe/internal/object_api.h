@@ -24,7 +24,10 @@ void registerObjectLookup(const UniverseRegistrar& r);        // the global getO
 // The other types of the interface; their members come with the groups of their own.
 void registerHulledObjType(const UniverseRegistrar& r); // HulledObj and SysRef
 void registerHullStatsType(const UniverseRegistrar& r);
-void registerOrderDescriptorTypes(const UniverseRegistrar& r);
+void registerOrderDescriptorTypes(const UniverseRegistrar& r); // with their members and global functions
+void registerHullLayoutMembers(const UniverseRegistrar& r);     // after HullStats and OrderDescriptor
+void registerTempHullFunctions(const UniverseRegistrar& r);     // client engine
+void registerHulledObjMembers(const UniverseRegistrar& r);      // after Planet, System and Effect
 void registerPlanetType(const UniverseRegistrar& r);
 void registerPlanetTables(const UniverseRegistrar& r); // PlanetCondition, PlanetType
 void registerStarType(const UniverseRegistrar& r);

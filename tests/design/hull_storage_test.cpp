@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "design/empire_designs.h"
 #include "design/hull_errors.h"
+#include "design/internal/design_save_parts.h"
+#include "empire/empire_save_parts.h"
 #include "foundation/save_file.h"
 #include "tests/design/hull_fixture.h"
 #include "tests/support/temp_home.h"
@@ -188,6 +191,56 @@ TEST_F(Storage, RevisionsFollowTheOwnersLevelsAndChainToTheNewest)
 
     armory.set(L"Level", 0);
     EXPECT_EQ(second.design->makeRevision(&owner), nullptr) << "the gun is no longer available";
+}
+
+// An empire's design table comes back in its order (saved ships name their design by its place) with the links
+// between designs: revisions share their design's name, and each obsolete design points at its own successor.
+TEST_F(Storage, AnEmpiresDesignTableComesBackInOrderWithItsLinks)
+{
+    installDesignSaveParts();
+    auto* lancer = new hull_list(basic(), &owner, false);
+    lancer->name = L"Lancer";
+    auto* wasp = new hull_list(basic(0.5f), &owner, false);
+    wasp->name = L"Wasp";
+    lancer->defaultFighter = wasp;
+    enterDesign(owner, lancer);
+    enterDesign(owner, wasp);
+    hull_list* second = lancer->makeRevision(&owner);
+    replaceDesign(owner, lancer, second);
+    replaceDesign(owner, second, second->makeRevision(&owner));
+    {
+        SaveFileWriter out(at("table"));
+        empireSaveParts->saveDesigns(owner, out);
+        ASSERT_TRUE(out.commit());
+    }
+    empire loaded{empire::PlaceholderTag{}};
+    SaveFileReader in(at("table"));
+    empireSaveParts->loadDesigns(loaded, in);
+    EXPECT_EQ(in.bytesLeft(), 0u);
+    ASSERT_EQ(loaded.designs.size(), 4u);
+    const std::vector<hull_list*>& d = loaded.designs;
+    EXPECT_EQ(d[0]->name, L"Lancer");
+    EXPECT_EQ(d[1]->name, L"Wasp");
+    EXPECT_EQ(d[3]->revision, 3);
+    EXPECT_EQ(d[0]->supercededBy, d[2]) << "the revision made from it, not the newest of that name";
+    EXPECT_EQ(d[2]->supercededBy, d[3]);
+    EXPECT_EQ(d[3]->supercededBy, nullptr);
+    EXPECT_FALSE(d[3]->obsolete);
+    for (const hull_list* lancers : {d[0], d[2], d[3]})
+        EXPECT_EQ(lancers->defaultFighter, d[1]);
+    EXPECT_EQ(d[1]->defaultFighter, nullptr);
+
+    // A count that the file cannot hold is refused before anything is made.
+    auto hostile = crafted(std::string("\xff\xff", 2), saveFileCurrentVersion);
+    empire victim{empire::PlaceholderTag{}};
+    try {
+        empireSaveParts->loadDesigns(victim, *hostile);
+        ADD_FAILURE() << "a hostile design count was read";
+    } catch (const SaveFileError& error) {
+        EXPECT_EQ(error.code, 4);
+    }
+    EXPECT_TRUE(victim.designs.empty());
+    empireSaveParts.install(nullptr);
 }
 
 } // namespace

@@ -177,6 +177,21 @@ TEST_F(ResearchWebTest, PointsOverGameTimeRaiseLevelsAndPublishThem)
     EXPECT_TRUE(e->researchChanged.load());
 }
 
+TEST_F(ResearchWebTest, AWebWithoutATargetTakesAVisibleTechnologyAndRises)
+{
+    empire* e = start(webText);
+    int32_t link = 0;
+    ASSERT_EQ(web(e).getActiveTech(link), nullptr) << "a new web has no target";
+    web(e).setResearchRate(1000);
+    frames(e, 1);
+    EXPECT_EQ(researchMessages(e), 1u) << "the first step is logged like any other";
+    frames(e, 2);
+    const IWebItem* target = web(e).getActiveTech(link);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(web(e).isTechVisible(target->getDescriptor()));
+    EXPECT_GT(e->getStat(L"ResLevels"), 0) << "research rises with nobody choosing";
+}
+
 TEST_F(ResearchWebTest, StepsWithoutTimeOrRateReachNothing)
 {
     empire* e = start(webText);

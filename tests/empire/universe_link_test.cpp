@@ -1,35 +1,12 @@
 // Empires as universe objects see them: owner changes move statistics and registrations, and presence in a
 // system makes the empires that see it meet those present.
-#include "empire/empire.h"
-#include "empire/universe_empire_link.h"
-#include "tests/empire/empire_fixture.h"
-#include "tests/universe/universe_fixture.h"
+#include "tests/empire/empires_in_universe.h"
 
 using namespace qvtest;
 
 namespace {
 
-class EmpireLinkTest : public UniverseTest {
-protected:
-    void SetUp() override
-    {
-        UniverseTest::SetUp();
-        installUniverseEmpireLink();
-        empires = std::make_unique<GameEmpires>();
-        red = empires->add(1, L"Red");
-        blue = empires->add(2, L"Blue");
-    }
-    void TearDown() override
-    {
-        UniverseTest::TearDown();
-        empires.reset();
-        empireLink.install(nullptr);
-        galaxyLive.store(false);
-    }
-    std::unique_ptr<GameEmpires> empires;
-    empire* red = nullptr;
-    empire* blue = nullptr;
-};
+using EmpireLinkTest = EmpiresInUniverse;
 
 TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
 {
@@ -40,16 +17,37 @@ TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
     CountingObject* ship = addObject(nullptr, {});
     ship->setOwner(red);
     ship->setParent(system);
+    EXPECT_FALSE(red->ownsObject(ship)) << "a running game registers through the owner's next update";
+    red->runJobs();
     EXPECT_TRUE(red->ownsObject(ship));
     EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 1);
     ship->setOwner(blue);
+    red->runJobs();
+    blue->runJobs();
     EXPECT_FALSE(red->ownsObject(ship));
     EXPECT_TRUE(blue->ownsObject(ship));
     EXPECT_EQ(getSystemStats(*system->getStats(), red).presenceCount, 0);
     EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 1);
     ship->kill(false);
+    EXPECT_TRUE(blue->ownsObject(ship)) << "still listed until the job runs";
+    EXPECT_GE(ship->getRefCount(), 1) << "the queued job keeps the dying object";
+    blue->runJobs();
     EXPECT_FALSE(blue->ownsObject(ship)) << "a dead object leaves its owner";
+    EXPECT_EQ(blue->ownedObjectCount(), 0u);
     EXPECT_EQ(getSystemStats(*system->getStats(), blue).presenceCount, 0);
+}
+
+TEST_F(EmpireLinkTest, OutsideARunningGameRegistrationIsImmediate)
+{
+    galaxyLive.store(false);
+    CountingObject* ship = addObject(nullptr, {});
+    ship->setOwner(red);
+    EXPECT_TRUE(red->ownsObject(ship));
+    ship->setOwner(blue);
+    EXPECT_FALSE(red->ownsObject(ship));
+    EXPECT_TRUE(blue->ownsObject(ship));
+    ship->kill(false);
+    EXPECT_FALSE(blue->ownsObject(ship));
 }
 
 TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)

@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "design/hull_list.h"
 #include "empire/empire.h"
@@ -16,6 +19,7 @@
 #include "universe/galaxy_gas.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
+#include "universe/map_descriptions.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_registry.h"
 #include "universe/mobile_mover.h"
@@ -277,4 +281,50 @@ TEST_F(MapDescriptions, TheEnvironmentHookSeesTheGalaxysBoxAndLaysGas)
     EXPECT_FLOAT_EQ(gas.fadeDistance, 50.f);
 }
 
+}
+
+namespace {
+
+// Addresses of descriptions the engine handed over that do not suit the C++ type held there.
+std::vector<std::string> misplacedDescriptions;
+
+template <class T>
+void probePlacement(const T& desc)
+{
+    if (reinterpret_cast<uintptr_t>(&desc) % alignof(T) != 0)
+        misplacedDescriptions.push_back(typeid(T).name());
+}
+
+template <class T>
+void registerProbe(const char* type)
+{
+    const std::string decl = std::string("void probe(const ") + type + " &in)";
+    ASSERT_GE(serverEngine->RegisterGlobalFunction(decl.c_str(), asFUNCTION(probePlacement<T>), asCALL_CDECL), 0);
+}
+
+} // namespace
+
+// The engine keeps value-type variables on its stack at any 4-byte boundary: each description must be sound at
+// both kinds of place a script's locals get (an odd count of words before it, and an even one), and the maker
+// must still read what the script set.
+TEST_F(MapDescriptions, DescriptionsAreSoundWhereverTheScriptStackPutsThem)
+{
+    registerProbe<Hull_Desc>("Hull_Desc");
+    registerProbe<Oddity_Desc>("Oddity_Desc");
+    registerProbe<Orbit_Desc>("Orbit_Desc");
+    registerProbe<Planet_Desc>("Planet_Desc");
+    registerProbe<Star_Desc>("Star_Desc");
+    registerProbe<System_Desc>("System_Desc");
+    std::string body;
+    for (const char* type : {"Hull_Desc", "Oddity_Desc", "Orbit_Desc", "Planet_Desc", "Star_Desc", "System_Desc"})
+        body += std::string("  {\n    int pad;\n    ") + type + " first;\n    int pad2;\n    " + type +
+                " second;\n    probe(first);\n    probe(second);\n  }\n";
+    body += "  int pad;\n  Oddity_Desc comet;\n  comet.set_id(\"comet\");\n  comet.setFloat(\"static\", 1);\n"
+            "  comet.setFloat(\"radius\", 3);\n  sys.makeOddity(comet);\n";
+    misplacedDescriptions.clear();
+    run(withSystem(body));
+    EXPECT_TRUE(misplacedDescriptions.empty()) << misplacedDescriptions.front() << " placed out of its alignment";
+    const objOddity* comet = only<objOddity>(4);
+    ASSERT_NE(comet, nullptr);
+    EXPECT_FLOAT_EQ(comet->radius, 3.f);
 }

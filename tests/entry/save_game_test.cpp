@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
+#include "app/ISessionScripts.h"
+#include "app/data_discovery.h"
 #include "app/load_game.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
@@ -24,6 +28,16 @@
 #include "design/effects/effects_file.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/diplomacy/ITreaty.h"
+#include "empire/diplomacy/clause_registry.h"
+#include "empire/research/research_web.h"
+#include "empire/research/technology_registry.h"
+#include "foundation/data_folders.h"
+#include "foundation/mods.h"
+#include "foundation/thread_data.h"
+#include "design/hull_list.h"
+#include "orders/kinds/move_order.h"
+#include "orders/object_ai.h"
 #include "foundation/formula.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"
@@ -35,6 +49,8 @@
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
+#include "universe/hulled.h"
+#include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +65,15 @@ void describeTree(const generic_object* object, std::ostringstream& out)
         << ' ' << at.X << ',' << at.Y << ',' << at.Z << " r" << object->radius << " o"
         << int(object->getOwner() ? object->getOwner()->ID : 255) << " s" << object->getStates().size() << " f"
         << object->getFlags() << " m" << (object->getMover() ? object->getMover()->getKind() : 0) << " ai"
-        << (object->getAI() != nullptr) << '\n';
+        << (object->getAI() != nullptr);
+    if (object->getKind() == 3) {
+        const hullSystems& systems = static_cast<const objHulled*>(object)->getSystems();
+        const hull_list* design = systems.getDesign();
+        out << " design " << (design ? std::string(design->name.begin(), design->name.end()) : "none") << " hp";
+        for (unsigned i = 0; i < systems.count(); ++i)
+            out << ' ' << systems[i].HP;
+    }
+    out << '\n';
     for (const generic_object* child : object->getChildren())
         describeTree(child, out);
     for (const generic_object::StoredObject& stored : object->getDockedObjects())
@@ -64,7 +88,8 @@ std::string describeEmpires()
         out << int(e->ID) << ' ' << e->mask << ' ' << e->visibilityMask << ' ' << e->metMask << ' ' << e->enemyMask
             << ' ' << e->isAI() << ' ' << e->isValid() << ' ' << e->color << ' ' << e->getStat(L"Planet") << ' '
             << e->getSetting(L"Difficulty") << ' ' << e->getMessages().size() << ' ' << (e->aiObject != nullptr)
-            << (e == getPlayerEmpire()) << '\n';
+            << (e == getPlayerEmpire()) << " designs " << e->designs.size() << " research "
+            << e->researchWeb->getResearchRate() << ' ' << e->researchWeb->getVisibleCount() << '\n';
     }
     return out.str();
 }
@@ -94,6 +119,16 @@ protected:
     }
     void TearDown() override
     {
+        if (withContent) {
+            dropGalaxy();
+            sessionEmpires->clearData(); // empires hold script objects and designs: before the definitions go
+            sessionScripts->clearModules();
+            clearTechnologies();
+            clearClauses();
+            sessionScripts->releaseScripts();
+            formulaConstants().clear(); // the content's constants file
+            activeModName = "/";
+        }
         MapFixture::TearDown();
         clearEffects();
         engineDevice->drop();
@@ -110,6 +145,107 @@ protected:
             currentGalaxy->tick(0.1f);
         }
     }
+
+    // The game's whole content as a session's loader brings it: every script module (the empires' minds, the
+    // starter designs that homeworlds launch ships of), the technologies, effectors, subsystems and treaty clauses.
+    // The test mod's mind keeps a memory far above 256 KB.
+    void loadGameContent()
+    {
+        withContent = true;
+        qvtest::writeFileBytes(home.path() / "Mods/maps/Game Data/scripts/server/empire_ai.as",
+                               qvtest::readFileBytes(QV_SOURCE_DIR "/tests/entry/saves/empire_ai.as"));
+        activeModName = "maps";
+        clearEffects(); // the loader reads them again, against the game's own effect scripts
+        freeThreadData(); // the fixture's bare engines go: the loader makes the session's own
+        releaseScriptEngines();
+        initThreadData();
+        registerDiscoveryCallbacks(true);
+        switchMod(activeModName);
+        sessionScripts->startLoading(false);
+        initThreadData();
+        sessionEmpires->loadData();
+        sessionOrders->loadData();
+        userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
+    }
+
+    // Every empire researches a technology it sees; the first two empires have a treaty running, the next two a
+    // proposal open.
+    void startPlaying()
+    {
+        ASSERT_GE(getTechnologyCount(), 1u);
+        for (int i = 0; i < getEmpireCount(); ++i) {
+            empire* e = getEmpire(i);
+            if (!e->isValid())
+                continue;
+            RWLockGuard hold(e->memberLock(lockResearch), true);
+            e->researchWeb->setResearchRate(3.0);
+            for (unsigned t = 0; t < getTechnologyCount(); ++t)
+                if (e->researchWeb->isTechVisible(getTechnology(t))) {
+                    e->researchWeb->setActiveTech(getTechnology(t));
+                    break;
+                }
+        }
+        makeTreaties();
+    }
+
+    // Every ship sets off for a point far beyond its reach within a minute.
+    void sendShipsAway()
+    {
+        std::vector<generic_object*> ships;
+        collectShips(currentGalaxy, ships);
+        ASSERT_FALSE(ships.empty()) << "the homeworlds launched no ships" << log.text();
+        for (size_t i = 0; i < ships.size(); ++i) {
+            const irr::core::vector3df far(100000.f * float(i % 3) - 100000.f, 0.f, 100000.f);
+            ASSERT_NE(ships[i]->getAI(), nullptr);
+            auto* mover = dynamic_cast<MobileMover*>(ships[i]->getMover());
+            ASSERT_NE(mover, nullptr);
+            EXPECT_GT(mover->getThrust(), 0.f) << "the ship's drive pushes it";
+            ships[i]->getAI()->setOrder(std::make_unique<move_order>(far, 10.f), true);
+        }
+    }
+
+    void makeTreaties()
+    {
+        std::vector<empire*> valid;
+        for (int i = 0; i < getEmpireCount(); ++i)
+            if (getEmpire(i)->isValid())
+                valid.push_back(getEmpire(i));
+        ASSERT_GE(valid.size(), 4u);
+        ITreaty* running = createTreaty(valid[0], valid[1]);
+        IClause* trade = createClause(L"trade", false);
+        ASSERT_NE(trade, nullptr) << "the game's treaty clauses";
+        running->addClause(trade);
+        trade->drop();
+        assignTreaty(running, true);
+        running->drop();
+        ITreaty* offered = createTreaty(valid[2], valid[3]);
+        IClause* peace = createClause(L"peace", false);
+        ASSERT_NE(peace, nullptr);
+        offered->addClause(peace);
+        peace->drop();
+        EXPECT_TRUE(proposeTreaty(offered));
+        offered->drop();
+    }
+
+    static void collectShips(generic_object* object, std::vector<generic_object*>& ships)
+    {
+        if (object->getKind() == 3)
+            ships.push_back(object);
+        for (generic_object* child : object->getChildren())
+            collectShips(child, ships);
+    }
+
+    // The galaxy and the empires run as the frame loop runs them, a tenth of a second at a time.
+    void play(int seconds)
+    {
+        for (int step = 0; step < seconds * 10; ++step) {
+            setGameTime(currentGameTime() + 0.1);
+            currentGalaxy->tick(0.1f);
+            sessionEmpires->tickEmpires(0.1f);
+        }
+    }
+
+    bool withContent = false;
 
     // What a session's end does before another game loads.
     void endGame()
@@ -146,15 +282,33 @@ protected:
 
 } // namespace
 
+// The default game with its whole content after ten minutes: ships under way, research, treaties, and minds whose
+// saved state is far above 256 KB (which a fixed buffer of that size would cut).
 TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 {
-    playDefaultGame(600);
+    loadGameContent();
+    setupNewGame(defaultMap());
+    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    startPlaying();
+    play(540);
+    sendShipsAway();
+    play(60);
+    std::vector<generic_object*> ships;
+    collectShips(currentGalaxy, ships);
+    ASSERT_FALSE(ships.empty());
+    EXPECT_TRUE(std::any_of(ships.begin(), ships.end(), [](const generic_object* ship) {
+        return ship->getAI() && ship->getAI()->getOrderCount() > 0;
+    })) << "no ship is still under way";
     const std::string before = describeGame();
     writeSaveGame("first", 0);
     ASSERT_TRUE(fs::exists(saveFile("first"))) << log.text();
+    EXPECT_GT(fs::file_size(saveFile("first")), 4u * 256000u) << "the minds' state was cut";
 
     endGame();
     ASSERT_TRUE(loadSavedGame("first")) << log.text();
+    // The loaded treaties take their places through the empires' jobs, which the first frame runs.
+    for (int i = 0; i < getEmpireCount(); ++i)
+        getEmpire(i)->runJobs();
     EXPECT_EQ(describeGame(), before);
     writeSaveGame("second", 0);
     ASSERT_TRUE(fs::exists(saveFile("second"))) << log.text();
@@ -290,4 +444,32 @@ TEST_F(SaveGame, ADamagedSaveFailsWithItsMessageAndLeavesNothingBehind)
         endGame();
     }
     EXPECT_TRUE(loadSavedGame("good")) << log.text();
+}
+
+// The seeds of the load-game fuzz target (tools/make_load_fuzz_seeds.py): one small game per older file version,
+// each in its version's layout. Every one loads whole: the player's empire, the galaxy and its system, the clock,
+// and the next UID (saved from version 38, the highest UID read plus one before).
+TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
+{
+    const fs::path seeds = fs::path(QV_SOURCE_DIR) / "fuzz/seeds/load_game_fuzz";
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(seeds))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 20u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const int version = std::stoi(file.stem().string().substr(1));
+        const bool withSystem = version < 39 || version >= 48;
+        qvtest::writeFileBytes(saveFile("seed"), qvtest::readFileBytes(file));
+        ASSERT_TRUE(loadSavedGame("seed")) << log.text();
+        ASSERT_NE(getPlayerEmpire(), nullptr);
+        EXPECT_EQ(getPlayerEmpire()->name, L"Vask");
+        ASSERT_NE(currentGalaxy, nullptr);
+        EXPECT_EQ(currentGalaxy->getSystemCount(), withSystem ? 1u : 0u);
+        EXPECT_DOUBLE_EQ(currentGameTime(), 125.5);
+        EXPECT_EQ(peekNextUID(), withSystem || version >= 38 ? 3u : 2u);
+        EXPECT_TRUE(messageBoxes().empty());
+        endGame();
+    }
 }

@@ -23,6 +23,8 @@ template <class T>
 void registerDescriptionType(AngelScript::asIScriptEngine* engine, const char* name)
 {
     using namespace AngelScript;
+    // The engine places value-type variables on its stack at 4-byte boundaries, whatever the flags say.
+    static_assert(alignof(T) <= 4, "a script value type must be safe at any 4-byte boundary");
     engine->RegisterObjectType(name, sizeof(T), asOBJ_VALUE | asGetTypeTraits<T>());
     engine->RegisterObjectBehaviour(name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructDescription<T>),
                                     asCALL_CDECL_OBJLAST);

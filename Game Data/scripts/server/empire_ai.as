@@ -18,7 +18,7 @@ class BasicAI {
 	BasicAI(Empire@ emp, XMLReader@ xml) {
 		while (xml.advance()) {
 			if (xml.getNodeType() == XN_Element && xml.getNodeName() == "mind")
-				elapsed = s_to_f(xml.getAttributeValue("elapsed"));
+				elapsed = float(s_to_i(xml.getAttributeValue("elapsed_ms"))) / 1000.f;
 		}
 	}
 
@@ -45,6 +45,8 @@ class BasicAI {
 	}
 
 	void save(XMLWriter@ xml) {
-		xml.addElement("mind", true, "elapsed", f_to_s(elapsed));
+		// Whole milliseconds: the game's number reader takes an integer back exactly, so a loaded mind saves
+		// the same text again.
+		xml.addElement("mind", true, "elapsed_ms", i_to_s(int(elapsed * 1000.f + 0.5f)));
 	}
 }

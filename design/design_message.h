@@ -1,0 +1,20 @@
+// The design message (127): one design of an empire, sent by its maker to the host and by the host to the
+// empire's player.
+#pragma once
+#include <string>
+
+class BitStream;
+class empire;
+class hull_list;
+
+inline constexpr unsigned char designMessageID = 127;
+
+// The whole message, its id byte first. With `older` the design revises it, and the older one takes `olderNewName`.
+void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list* older = nullptr,
+                        const std::wstring& olderNewName = {});
+
+// Reads a message after its id byte and files the design in its owner's table; the design, or null when the
+// message was dropped (logged). The host trusts nothing the sender claims: the owner must be the sender's empire,
+// and the design is built again with every rule check on, so one that fails them (a locked subsystem, too little
+// room) is dropped. A client takes what the host sends as it is. Counts are bounded by the bits left.
+hull_list* readDesignMessage(BitStream& in, const empire* sender, bool onHost);

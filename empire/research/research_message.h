@@ -1,0 +1,43 @@
+// Message 134: a client's research target request, and the server's research state of the player's empire.
+#pragma once
+#include <cstdint>
+
+class BitStream;
+class empire;
+
+namespace research {
+
+class IWebItemDesc;
+
+constexpr unsigned char researchMessageId = 134;
+// The sub-codes after the id.
+constexpr uint8_t researchRequestCode = 1; // client: empire ID, technology id, link
+constexpr uint8_t researchStateCode = 3;   // server: the short or the full state
+// A request's link for the technology's next level rather than a link.
+constexpr uint16_t levelTargetLink = 0xFFFF;
+// Ordering channels: requests, and the server's short and full states.
+constexpr int researchRequestChannel = 0;
+constexpr int researchShortChannel = 7;
+constexpr int researchFullChannel = 11;
+
+// {134, active empire's ID, 1, technology id, link}, sent to the server.
+void writeResearchRequest(BitStream& stream, const empire* requester, const IWebItemDesc& technology, uint16_t link);
+void sendResearchRequest(const IWebItemDesc& technology, uint16_t link);
+
+// {134, 3, full bit, ...}: the short form is the rate and the target's item, the full form every item's state,
+// link ends and visibility in id order. Reads the empire's web under its research lock.
+void writeResearchState(BitStream& stream, empire& e, bool full);
+// A host's periodic update for the player of the empire: the full form when the empire's research changed since
+// the last one (clearing the flag), else the short form.
+void sendResearchState(empire& e);
+
+// The receiver of message 134, the stream after the id. A host takes target requests from the player of the named
+// empire; a client takes states for the active empire's mirror. False when the message is dropped: from a player
+// who does not play the empire, naming no visible technology, a sub-code this side does not take, or cut short (a
+// cut state changes nothing).
+class ResearchMsg {
+public:
+    bool handle(BitStream& stream, empire* senderEmpire) const;
+};
+
+} // namespace research

@@ -1,0 +1,203 @@
+// An empire's designs through the empire's own operations: revisions and their names, foreign copies, the
+// obsolete flag, the automatic revision when technology improves, and a client's design settings (message 135).
+#include <cmath>
+
+#include "design/empire_design_link.h"
+#include "design/empire_designs.h"
+#include "empire/design_message.h"
+#include "empire/empire_design_link.h"
+#include "foundation/bit_stream.h"
+#include "foundation/wire_encodings.h"
+#include "app/session_state.h"
+#include "tests/design/hull_fixture.h"
+#include "tests/empire/empire_fixture.h"
+#include "tests/empire/network_fakes.h"
+
+using namespace qvtest;
+
+namespace {
+
+class EmpireDesigns : public HullTest {
+protected:
+    void SetUp() override
+    {
+        HullTest::SetUp();
+        installEmpireDesignLink();
+        owner.setValid(true);
+        owner.name = L"Vorlan";
+        other.name = L"Orin";
+        other.mask = 2;
+        owner.mask = 1;
+    }
+    void TearDown() override
+    {
+        for (empire* e : {&owner, &other}) {
+            for (hull_list* d : e->designs)
+                d->drop();
+            e->designs.clear();
+        }
+        empireDesigns.install(nullptr);
+        HullTest::TearDown();
+    }
+    // A design entered in the empire's table under that name.
+    hull_list* entered(empire& e, const std::wstring& name, const hullDraft& draft)
+    {
+        auto* d = new hull_list(draft, &e, false);
+        d->name = name;
+        enterDesign(e, d);
+        return d;
+    }
+    hull_list* entered(empire& e, const std::wstring& name) { return entered(e, name, basic()); }
+    hullDraft armed() const
+    {
+        hullDraft draft = basic();
+        draft.entries.push_back({gun, 0.25f, {1, 0}, -1});
+        return draft;
+    }
+
+    empire other{empire::PlaceholderTag{}};
+};
+
+TEST_F(EmpireDesigns, ARevisionRenamesTheOldDesignAndTakesItsName)
+{
+    hull_list* scout = entered(owner, L"Scout");
+    entered(owner, L"Scout r1"); // taken: the old design moves on to r2
+    hull_list* newer = new hull_list(basic(), &owner, false);
+    newer->name = L"Scout";
+    EXPECT_EQ(owner.reviseLayout(scout, newer), newer);
+    EXPECT_EQ(scout->name, L"Scout r2");
+    EXPECT_TRUE(scout->obsolete);
+    EXPECT_EQ(scout->supercededBy, newer);
+    EXPECT_EQ(owner.getCurrentLayout(L"Scout", 0), newer);
+    EXPECT_EQ(owner.getNewestLayout(scout, 0), newer) << "an obsolete design leads to its revision";
+
+    hull_list* foreign = entered(other, L"Scout");
+    EXPECT_EQ(owner.reviseLayout(newer, foreign), foreign);
+    EXPECT_FALSE(newer->obsolete) << "another empire's design revises nothing";
+    EXPECT_EQ(owner.reviseLayout(newer, newer), newer);
+    EXPECT_FALSE(newer->obsolete);
+
+    hull_list* courier = new hull_list(basic(), &owner, false);
+    courier->name = L"Courier";
+    EXPECT_EQ(owner.reviseLayout(scout, courier), courier) << "the newest of the chain is what gets revised";
+    EXPECT_EQ(newer->supercededBy, courier);
+    EXPECT_EQ(newer->name, L"Scout r3") << "r1 and r2 are taken";
+    EXPECT_EQ(scout->supercededBy, newer);
+    EXPECT_EQ(owner.designs.size(), 4u);
+}
+
+TEST_F(EmpireDesigns, BetterTechnologyRevisesADesignOnceTheGainOutweighsItsThreshold)
+{
+    armory.set(L"Level", 1);
+    hull_list* lancer = entered(owner, L"Lancer", armed());
+    armory.set(L"Level", 3); // gain (0.25 * 2 * 4 - 0.25 * 2 * 2) * 0.25 = 0.25
+    lancer->updateThreshold = 1;
+    EXPECT_EQ(owner.getNewestLayout(lancer, -1), lancer) << "15 x 1 is more than the gain";
+    lancer->updateThreshold = 0.01f;
+    hull_list* revised = owner.getNewestLayout(lancer, -1);
+    ASSERT_NE(revised, lancer);
+    EXPECT_EQ(revised->name, L"Lancer");
+    EXPECT_EQ(revised->revision, 2);
+    EXPECT_EQ(lancer->name, L"Lancer r1");
+    EXPECT_EQ(owner.designs.size(), 2u);
+
+    setGameTime(2.0);
+    owner.lastDesignUpdate = 0;
+    owner.updateDesigns();
+    EXPECT_EQ(owner.designs.size(), 2u) << "the pass finds nothing left to revise";
+    setGameTime(0);
+}
+
+TEST_F(EmpireDesigns, ForeignDesignsAreCopiedOnceUnderAFreeName)
+{
+    other.name = L"Vorlan Reach"; // its designs begin with its name: copies keep theirs
+    entered(owner, L"Vorlan Lancer");
+    hull_list* theirs = entered(other, L"Vorlan Lancer");
+    hull_list* theirsToo = entered(other, L"Vorlan Lancer");
+    EXPECT_FALSE(owner.hasForeignHull(theirs));
+    hull_list* copy = owner.acquireForeignHull(theirs);
+    ASSERT_NE(copy, theirs);
+    EXPECT_EQ(copy->owner, &owner);
+    EXPECT_EQ(copy->name, L"Vorlan Lancer I");
+    EXPECT_EQ(owner.acquireForeignHull(theirs), copy) << "one copy per design";
+    EXPECT_EQ(owner.acquireForeignHull(theirsToo)->name, L"Vorlan Lancer II");
+    EXPECT_TRUE(owner.hasForeignHull(theirs));
+    EXPECT_TRUE(owner.hasForeignHull(copy)) << "its own design";
+    EXPECT_FALSE(owner.hasForeignHull(nullptr));
+    EXPECT_EQ(owner.getNewestLayout(theirs, 0), copy) << "a foreign design is built as the copy";
+    EXPECT_EQ(owner.designs.size(), 3u);
+}
+
+TEST_F(EmpireDesigns, ToggledTwiceTheFlagReturnsButTheRevisionLinkIsGone)
+{
+    hull_list* scout = entered(owner, L"Scout");
+    hull_list* newer = entered(owner, L"Courier");
+    scout->supercededBy = newer;
+    FakeNetwork network(true, false);
+    owner.toggleObsolete(L"Scout");
+    EXPECT_TRUE(scout->obsolete);
+    EXPECT_EQ(scout->supercededBy, newer);
+    owner.toggleObsolete(L"Scout");
+    EXPECT_FALSE(scout->obsolete);
+    EXPECT_EQ(scout->supercededBy, nullptr);
+    owner.toggleObsolete(L"Nothing");
+    ASSERT_EQ(network.toServer.size(), 2u) << "a client tells the server of each change it made";
+
+    BitStream stream(network.toServer[0].data(), network.toServer[0].size(), false);
+    uint8_t id = 0, code = 0, flag = 0;
+    std::wstring name;
+    float threshold = 0;
+    ASSERT_TRUE(stream.Read(id) && stream.Read(code) && readWideString(stream, name) && stream.Read(threshold) &&
+                stream.ReadBits(flag, 1));
+    EXPECT_EQ(id, designMessageId);
+    EXPECT_EQ(code, designSettingsCode);
+    EXPECT_EQ(name, L"Scout");
+    EXPECT_EQ(threshold, scout->updateThreshold);
+    EXPECT_EQ(flag, 1);
+}
+
+// The host reads the message against the sender's own designs only.
+TEST_F(EmpireDesigns, TheHostAppliesDesignSettingsOnlyToTheSendersOwnDesigns)
+{
+    GameEmpires empires;
+    empire* red = empires.add(1, L"Red");
+    empire* blue = empires.add(2, L"Blue");
+    hull_list* redScout = entered(*red, L"Scout");
+    hull_list* blueCourier = entered(*blue, L"Courier");
+    auto message = [](const std::wstring& name, float threshold, bool obsolete, size_t cut) {
+        BitStream s;
+        writeDesignMessage(s, {name, threshold, obsolete});
+        Bytes bytes = FakeNetwork::bytesOf(s);
+        bytes.resize(bytes.size() - cut);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        empire* sender;
+        bool applied;
+    } cases[] = {
+        {"another empire's design", message(L"Courier", 3, true, 0), red, false},
+        {"cut short", message(L"Scout", 3, true, 3), red, false},
+        {"no sender empire", message(L"Scout", 3, true, 0), nullptr, false},
+        {"a threshold that is no number", message(L"Scout", std::nanf(""), true, 0), red, false},
+        {"its own design", message(L"Scout", 3, true, 0), red, true},
+    };
+    for (const auto& c : cases) {
+        BitStream stream(c.bytes.data(), c.bytes.size(), false);
+        uint8_t id = 0;
+        ASSERT_TRUE(stream.Read(id));
+        EXPECT_EQ(applyDesignMessage(stream, c.sender), c.applied) << c.what;
+        EXPECT_FALSE(blueCourier->obsolete) << c.what;
+        EXPECT_EQ(blueCourier->updateThreshold, 1.0f) << c.what;
+        EXPECT_EQ(redScout->obsolete, c.applied) << c.what;
+    }
+    EXPECT_EQ(redScout->updateThreshold, 3.0f);
+    for (empire* e : {red, blue}) {
+        for (hull_list* d : e->designs)
+            d->drop();
+        e->designs.clear();
+    }
+}
+
+} // namespace
