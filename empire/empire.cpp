@@ -41,8 +41,6 @@ empire::~empire()
         fleetLink->drop(fleet);
     for (hull_list* design : designs)
         designLink->drop(design);
-    for (auto& [listName, list] : buildLists)
-        empireOrders->deleteBuildList(list);
     for (ITreaty* treaty : treaties)
         treaty->drop();
     for (auto& [other, treaty] : proposals)

@@ -14,6 +14,7 @@
 #include "foundation/mutex.h"
 #include "foundation/named_registry.h"
 #include "foundation/named_values.h"
+#include "empire/build_priorities.h"
 #include "foundation/rwlock.h"
 
 class empire;
@@ -290,13 +291,13 @@ public:
     // Flips the obsolete flag of the design of that name; a network client tells the server (message 135).
     void toggleObsolete(const std::wstring& layoutName);
 
-    // --- Planet build lists (lockBuildLists), by name; the empire owns them.
-    // Stores the list under the name, deleting the list it replaces; null removes (and deletes) the entry.
+    // --- Planet build lists (lockBuildLists). setBuildList takes the list and frees the one it replaces; null
+    // removes the entry. The found list stays valid until it is replaced: lists change only while no planet ticks.
     void setBuildList(const std::wstring& listName, build_priorities* list);
     build_priorities* findBuildList(const std::wstring& listName) const;
-    // The name of the n-th list in name order; empty outside the list.
-    std::wstring getBuildListName(int index) const;
-    int getBuildListCount() const;
+    // The name of the n-th list in name order, empty past the end.
+    std::wstring getBuildListName(unsigned index) const;
+    unsigned getBuildListCount() const;
 
     // --- Colonisation marks (lockColonizing), kept by planet UID: a saved or dead planet leaves no stale pointer.
     bool isColonizing(const generic_object* planet) const;
@@ -465,6 +466,8 @@ public:
     std::map<const hull_list*, hull_list*> foreignHulls;
     // lockScouting.
     std::set<solarSystem*> scouting;
+    // lockBuildLists: the planet build lists by name, each owned.
+    std::map<std::wstring, std::unique_ptr<build_priorities>> buildLists;
     // lockColonizing: planets by UID.
     std::set<uint32_t> claimedColonizeTargets;
     std::set<uint32_t> colonizing;
@@ -492,6 +495,5 @@ private:
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
     std::vector<std::unique_ptr<empCommand>> commands;   // lockCommands, in queue order
     std::vector<curSysLevel> subSysLevels;               // lockSubSysLevels, by definition identity
-    std::map<std::wstring, build_priorities*> buildLists; // lockBuildLists, owned (the orders library deletes them)
     std::map<std::wstring, std::unique_ptr<NamedValues>> techValues; // lockFormulaVars
 };

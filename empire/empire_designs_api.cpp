@@ -99,10 +99,10 @@ bool hasForeignHullClient(const empire* e, const hull_list* design)
 
 ScriptString* buildListName(const empire* e, int index)
 {
-    return guardNative<ScriptString*>(nullptr, [&] { return new ScriptString(e->getBuildListName(index)); });
+    return guardNative<ScriptString*>(nullptr, [&] { return new ScriptString(e->getBuildListName(index < 0 ? ~0u : unsigned(index))); });
 }
 
-int buildListCount(const empire* e) { return e->getBuildListCount(); }
+int buildListCount(const empire* e) { return int(e->getBuildListCount()); }
 
 void registerEmpSysData(asIScriptEngine* engine)
 {

@@ -23,8 +23,6 @@ public:
                                   bool moveFirst)
     {
     }
-    // Deletes a build list the empire held (one it replaced or removed, or its own at its end).
-    virtual void deleteBuildList(build_priorities* list) {}
 };
 
 // Installed by the orders library's registration; until then the default above.

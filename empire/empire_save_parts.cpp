@@ -1,12 +1,11 @@
-// The defaults of the empire save parts other libraries own: an empire without designs or build lists.
+// The defaults of the empire save parts other libraries own: an empire without designs (the build lists are
+// empire_build_lists.cpp's).
 #include "empire/empire_save_parts.h"
 
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 
 namespace {
-constexpr int32_t versionWithBuildRuleKinds = 7;
-constexpr uint32_t lastBuildRuleKind = 9;
 EmpireSaveParts nullEmpireSaveParts;
 } // namespace
 
@@ -29,22 +28,5 @@ void EmpireSaveParts::loadForeignHulls(empire&, SaveFileReader& in)
         std::wstring foreignName, copyName;
         readSaveString(foreignName, in);
         readSaveString(copyName, in);
-    }
-}
-
-void EmpireSaveParts::saveBuildLists(const empire&, SaveFileWriter& out) const { out.write(uint16_t(0)); }
-
-void EmpireSaveParts::loadBuildLists(empire&, SaveFileReader& in)
-{
-    if (in.version() < versionWithBuildRuleKinds)
-        return;
-    for (unsigned lists = in.read<uint16_t>(); lists > 0; --lists) {
-        for (unsigned rules = in.read<uint16_t>(); rules > 0; --rules) {
-            const uint32_t kind = in.read<uint32_t>();
-            if (kind != 0 && kind <= lastBuildRuleKind)
-                throw SaveFileError(5, "Invalid build rule");
-        }
-        std::wstring name;
-        readSaveString(name, in);
     }
 }

@@ -22,9 +22,8 @@ public:
     // there to resolve).
     virtual void saveForeignHulls(const empire& e, SaveFileWriter& out) const;
     virtual void loadForeignHulls(empire& e, SaveFileReader& in);
-    // The planet build lists: a 16-bit count, then per list its record and its name. The default has none: a
-    // count of 0; a list read must consist of rules without data (kind 0) or of kinds above 9, which are skipped,
-    // else {5, "Invalid build rule"}.
+    // The planet build lists: a 16-bit count, then per list its record and its name. Each list writes its own
+    // record; records are read by the installed BuildListReader (files before version 7 have none).
     virtual void saveBuildLists(const empire& e, SaveFileWriter& out) const;
     virtual void loadBuildLists(empire& e, SaveFileReader& in);
 };

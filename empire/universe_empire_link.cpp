@@ -53,6 +53,10 @@ public:
     bool seesEverything(const empire* e) const override { return e && e->seesAll(); }
     bool isAllied(const empire* e, const empire* other) const override { return e && e->isAllied(other); }
 
+    build_priorities* findBuildList(empire* e, const std::wstring& listName) const override
+    {
+        return e ? e->findBuildList(listName) : nullptr;
+    }
     void registerObject(empire* e, generic_object* object) override { e->registerObject(object); }
     void unregisterObject(empire* e, generic_object* object) override { e->unregisterObject(object); }
     void modifyStat(empire* e, const char* stat, int mode, double amount) override
@@ -75,11 +79,6 @@ public:
     {
         return e ? e->acquireForeignHull(layout) : layout;
     }
-    build_priorities* findBuildList(empire* e, const std::wstring& name) const override
-    {
-        return e ? e->findBuildList(name) : nullptr;
-    }
-
     const cargoData* findResource(const std::wstring& name) const override { return getResourceDescriptor(name); }
     bool canBeCargo(const cargoData* resource) const override { return resource && resource->canBeCargo; }
     float recyclePct(const cargoData* resource) const override { return resource ? resource->recycle : 0.f; }

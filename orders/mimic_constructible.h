@@ -8,13 +8,17 @@
 // it: it has a name, no costs and never finishes.
 class mimic_constructible : public constructible {
 public:
-    explicit mimic_constructible(std::wstring shownName) : name(std::move(shownName)) {}
+    explicit mimic_constructible(std::wstring shownName, float shownProgress = 0)
+        : text(std::move(shownName)), kindText(text), progressValue(shownProgress) {}
 
-    bool advance(generic_object*, float) override { return false; }
-    std::wstring displayName() const override { return name; }
-    std::wstring typeText() const override { return name; }
-    constructible* copy() const override { return new mimic_constructible(name); }
+    void build(generic_object*) override {}
+    bool pay(generic_object*, float) override { return false; }
+    float progress() const override { return progressValue > 0 ? progressValue : constructible::progress(); }
+    std::wstring name() const override { return text; }
+    std::wstring kind() const override { return kindText; }
 
 private:
-    std::wstring name;
+    std::wstring text;
+    std::wstring kindText;
+    float progressValue;
 };

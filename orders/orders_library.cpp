@@ -1,6 +1,7 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
+#include "orders/construction/build_rules.h"
 #include "orders/internal/design_order_link.h"
 #include "orders/internal/empire_fleet_link.h"
 #include "orders/internal/empire_orders_link.h"
@@ -16,6 +17,7 @@ void registerOrdersLibrary()
     installEmpireFleetLink();
     installDesignOrderLink();
     installEmpireOrdersLink();
+    installBuildListReader();
     registerMovementOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);

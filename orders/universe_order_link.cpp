@@ -2,11 +2,13 @@
 #include "orders/internal/universe_order_link.h"
 
 #include "orders/ai_records.h"
+#include "orders/construction/build_rules.h"
 #include "orders/construction/constructible.h"
 #include "orders/fleet_ai.h"
 #include "orders/order_descriptor.h"
 #include "orders/unit_ai_forwarder.h"
 #include "universe/generic_object.h"
+#include "universe/habitation.h"
 
 namespace {
 ExploreWeight exploreWeightOf = nullptr;
@@ -27,13 +29,21 @@ public:
     void disband(FleetAI* fleet) override { fleet->disband(); }
     void removeMember(FleetAI* fleet, generic_object* object) override { fleet->removeMember(object); }
 
-    bool startCheck(constructible* item, generic_object* object) override { return item->startCheck(object); }
-    bool advance(constructible* item, generic_object* object, float dt) override { return item->advance(object, dt); }
-    void complete(constructible* item, generic_object* object) override { item->complete(object); }
-    std::wstring displayName(const constructible* item) const override { return item->displayName(); }
-    int itemKind(const constructible* item) const override { return item->kind(); }
-    constructible* copy(const constructible* item) const override { return item->copy(); }
+    bool startCheck(constructible* item, generic_object* object) override { return item->isValid(object); }
+    bool advance(constructible* item, generic_object* object, float dt) override { return item->pay(object, dt); }
+    void complete(constructible* item, generic_object* object) override { item->build(object); }
+    std::wstring displayName(const constructible* item) const override { return item->description(); }
+    int itemKind(const constructible* item) const override { return item->messageClass(); }
+    constructible* copy(const constructible* item) const override { return item->clone(); }
     void deleteItem(constructible* item) override { delete item; }
+    void saveItem(const constructible* item, SaveFileWriter& out) const override { item->save(out); }
+    constructible* loadItem(SaveFileReader& in) override { return constructible::load(in); }
+    float itemProgress(const constructible* item) const override { return item->progress(); }
+    bool evaluateBuildList(build_priorities* list, generic_object* planet) override
+    {
+        return planet->getKind() == 1 && list->evaluate(static_cast<objHabitation*>(planet));
+    }
+    void loadBuildQueues(empire* e, irr::io::IXMLReader& xml) override { ::loadBuildQueues(xml, *e); }
     int costCount(const constructible* item) const override { return int(item->costs.size()); }
     ItemCost costAt(const constructible* item, int index) const override { return item->costs[size_t(index)]; }
 

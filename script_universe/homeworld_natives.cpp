@@ -73,6 +73,19 @@ void modMaxPopulation(float amount, objHabitation* planet)
         planet->modPopulation(planet->getOwnerLink(), planet->getMaxPopulation() - planet->getPopulation());
 }
 
+// The governor builds from the owner's build lists; the flag is read and written under the planet's lock.
+bool usesGovernor(objHabitation* planet)
+{
+    ScriptObjectLock hold(planet);
+    return planet->usesGovernor();
+}
+
+void setUseGovernor(bool on, objHabitation* planet)
+{
+    ScriptObjectLock hold(planet);
+    planet->setUseGovernor(on);
+}
+
 void addStructure(const SubSystemDef* definition, objHabitation* planet)
 {
     if (!definition) {
@@ -121,6 +134,8 @@ void registerHomeworldNatives()
     method(engine, "Planet", "void modPopulation(float)", asFUNCTION(modPopulation));
     method(engine, "Planet", "void modMaxPopulation(float)", asFUNCTION(modMaxPopulation));
     method(engine, "Planet", "void addStructure(const subSystemDef@)", asFUNCTION(addStructure));
+    method(engine, "Planet", "bool usesGovernor() const", asFUNCTION(usesGovernor));
+    method(engine, "Planet", "void setUseGovernor(bool)", asFUNCTION(setUseGovernor));
     function(engine, "const subSystemDef@ getSubSystemDefByName(const string &)", asFUNCTION(subSystemDefByName));
     method(engine, "Empire", "bool isValid() const", asFUNCTION(empireIsValid));
     method(engine, "Empire", "const HullLayout@ getShipLayout(const string &) const", asFUNCTION(shipLayout));

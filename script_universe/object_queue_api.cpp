@@ -52,9 +52,9 @@ ScriptString* itemText(generic_object* object, unsigned index)
     });
 }
 
-ScriptString* nameAt(generic_object* object, unsigned index) { return itemText<&constructible::displayName>(object, index); }
+ScriptString* nameAt(generic_object* object, unsigned index) { return itemText<&constructible::name>(object, index); }
 ScriptString* nameOfFirst(generic_object* object) { return nameAt(object, 0); }
-ScriptString* typeAt(generic_object* object, unsigned index) { return itemText<&constructible::typeText>(object, index); }
+ScriptString* typeAt(generic_object* object, unsigned index) { return itemText<&constructible::kind>(object, index); }
 ScriptString* typeOfFirst(generic_object* object) { return typeAt(object, 0); }
 
 // First the amount paid, then the total; an index that names no item writes neither.

@@ -159,6 +159,16 @@ void objHabitation::eraseStructure(unsigned index)
     structures.erase(structures.begin() + index);
 }
 
+subSystem* objHabitation::swapStructureInstance(size_t index, subSystem* instance)
+{
+    if (index >= structures.size())
+        return nullptr;
+    subSystem* old = structures[index].instance;
+    structures[index].instance = instance;
+    structures[index].ref.system = instance;
+    return old;
+}
+
 void objHabitation::removeStructure(unsigned index)
 {
     if (index >= structures.size())

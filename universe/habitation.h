@@ -93,6 +93,9 @@ public:
     size_t getStructureTotal() const { return structures.size(); }
     const structEntry& getStructure(size_t index) const { return structures[index]; }
     SysRef* getStructureRef(size_t index) { return index < structures.size() ? &structures[index].ref : nullptr; }
+    // Puts another instance in a structure's slot (its record now names it) and hands back the one it held, which
+    // the caller frees. Null, and nothing changed, for an index past the end.
+    subSystem* swapStructureInstance(size_t index, subSystem* instance);
     void setMaxPopulation(float value);
     // Sets the population directly (an unowned planet whose maximum fell below it: no empire books the change).
     void setPopulation(float value);

@@ -57,7 +57,7 @@ void pushApart(generic_object& object, generic_object& partner, float dt)
         partner.velocity = theirs;
 }
 
-int buildImportance(int itemKind) { return itemKind == 0 ? -10 : (itemKind == 1 ? 0 : 10); }
+int buildImportance(int itemKind) { return itemKind <= 0 ? -10 : (itemKind == 1 ? 0 : 10); }
 } // namespace
 
 void generic_object::avoidCollisions(float dt)

@@ -1,4 +1,4 @@
-// The few natives a map's homeworlds use (owners, population, structures and designs), for as long as the full
+// The few natives a map's homeworlds use (owners, population, structures, the governor and designs), for as long as the full
 // script interfaces of objects, planets, empires and subsystems do not register them.
 #pragma once
 

@@ -31,7 +31,6 @@ public:
     {
         runs.push_back({supplier, target, resource, moveFirst});
     }
-    void deleteBuildList(build_priorities* list) override { deleted.push_back(list); }
 
     struct Run {
         generic_object* supplier;
@@ -42,7 +41,18 @@ public:
     std::map<const ObjectAI*, unsigned> queued;
     std::set<const ObjectAI*> supplying;
     std::vector<Run> runs;
-    std::vector<build_priorities*> deleted;
+};
+
+// A build list that tells when it is deleted.
+class CountedList : public build_priorities {
+public:
+    explicit CountedList(std::vector<const build_priorities*>& deletedLists) : deleted(deletedLists) {}
+    ~CountedList() override { deleted.push_back(this); }
+    bool evaluate(objHabitation*) override { return false; }
+    void save(SaveFileWriter&) const override {}
+
+private:
+    std::vector<const build_priorities*>& deleted;
 };
 
 class EmpireMembers : public EmpiresInUniverse {
@@ -174,27 +184,28 @@ TEST_F(EmpireMembers, DefenceNeedsComeAndGoAndTheMostUrgentNearSystemIsChosen)
 
 TEST_F(EmpireMembers, BuildListsReplacedOrRemovedAreDeletedAndListedByName)
 {
-    char storage[4] = {};
-    auto list = [&](int i) { return reinterpret_cast<build_priorities*>(&storage[i]); };
-    red->setBuildList(L"mining", list(0));
-    red->setBuildList(L"default", list(1));
-    red->setBuildList(L"mining", list(2));
-    EXPECT_EQ(orders.deleted, (std::vector<build_priorities*>{list(0)})) << "the replaced list goes";
-    red->setBuildList(L"mining", list(2));
-    EXPECT_EQ(orders.deleted.size(), 1u) << "storing the same list again keeps it";
-    EXPECT_EQ(red->findBuildList(L"mining"), list(2));
-    EXPECT_EQ(red->getBuildListCount(), 2);
+    std::vector<const build_priorities*> deleted;
+    build_priorities* lists[4];
+    for (build_priorities*& list : lists)
+        list = new CountedList(deleted);
+    red->setBuildList(L"mining", lists[0]);
+    red->setBuildList(L"default", lists[1]);
+    red->setBuildList(L"mining", lists[2]);
+    EXPECT_EQ(deleted, (std::vector<const build_priorities*>{lists[0]})) << "the replaced list goes";
+    red->setBuildList(L"mining", lists[2]);
+    EXPECT_EQ(deleted.size(), 1u) << "storing the same list again keeps it";
+    EXPECT_EQ(red->findBuildList(L"mining"), lists[2]);
+    EXPECT_EQ(red->getBuildListCount(), 2u);
     EXPECT_EQ(red->getBuildListName(0), L"default");
     EXPECT_EQ(red->getBuildListName(1), L"mining");
     EXPECT_EQ(red->getBuildListName(2), L"");
-    EXPECT_EQ(red->getBuildListName(-1), L"");
     red->setBuildList(L"default", nullptr);
-    EXPECT_EQ(orders.deleted.back(), list(1));
+    EXPECT_EQ(deleted.back(), lists[1]);
     EXPECT_EQ(red->findBuildList(L"default"), nullptr);
-    EXPECT_EQ(empireLink->findBuildList(red, L"mining"), list(2)) << "planets' governors find it";
-    red->setBuildList(L"orbital", list(3));
+    EXPECT_EQ(empireLink->findBuildList(red, L"mining"), lists[2]) << "planets' governors find it";
+    red->setBuildList(L"orbital", lists[3]);
     empires.reset(); // the empire's end deletes the lists it still holds
-    EXPECT_EQ(orders.deleted.size(), 4u);
+    EXPECT_EQ(deleted.size(), 4u);
     empires = std::make_unique<GameEmpires>();
 }
 

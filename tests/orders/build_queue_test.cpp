@@ -15,15 +15,14 @@ namespace {
 // Finishes after `steps` advances.
 class TimedItem : public constructible {
 public:
-    TimedItem(int steps, std::wstring itemName, int* built) : left(steps), name(std::move(itemName)), count(built) {}
-    bool advance(generic_object*, float) override { return --left <= 0; }
-    void complete(generic_object*) override { ++*count; }
-    std::wstring displayName() const override { return name; }
-    int kind() const override { return 1; }
-    constructible* copy() const override { return new TimedItem(2, name, count); }
+    TimedItem(int steps, std::wstring itemName, int* built) : left(steps), text(std::move(itemName)), count(built) {}
+    bool pay(generic_object*, float) override { return --left <= 0; }
+    void build(generic_object*) override { ++*count; }
+    std::wstring name() const override { return text; }
+    constructible* clone() const override { return new TimedItem(2, text, count); }
 
     int left;
-    std::wstring name;
+    std::wstring text;
     int* count;
 };
 

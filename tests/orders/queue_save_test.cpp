@@ -189,7 +189,7 @@ TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
 {
     const DamagedCase cases[] = {
         {"unknown handler kind", {7}, 5},
-        {"a kind this program cannot read", {1, 0, 0, 0, 128, 191, 1, 3}, 5},
+        {"a kind this program cannot read", {1, 0, 0, 0, 128, 191, 1, 23}, 5},
         {"cut in a move record", {1, 0, 0, 0, 128, 191, 1, 1, 0, 0}, 4},
         {"cut in the count", {1, 0, 0, 0, 128, 191}, 4},
     };

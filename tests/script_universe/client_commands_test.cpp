@@ -36,18 +36,18 @@ namespace {
 // One queue item, known by its name.
 class Item : public constructible {
 public:
-    explicit Item(std::wstring itemName) : name(std::move(itemName)) {}
-    bool advance(generic_object*, float) override { return false; }
-    std::wstring displayName() const override { return name; }
-    constructible* copy() const override { return new Item(name); }
-    std::wstring name;
+    explicit Item(std::wstring itemName) : text(std::move(itemName)) {}
+    void build(generic_object*) override {}
+    bool pay(generic_object*, float) override { return false; }
+    std::wstring name() const override { return text; }
+    std::wstring text;
 };
 
 std::wstring queueNames(const generic_object& object)
 {
     std::wstring names;
     for (const constructible* item : object.getBuildQueue())
-        names += item->displayName() + L";";
+        names += item->name() + L";";
     return names;
 }
 

@@ -300,10 +300,11 @@ TEST_F(DesignScripts, TemporaryHullNamesEachBrokenRule)
                 "const HullLayout@ d = finalizeTempHull(1); if (d is null || getTempHullError() !is null) return 0;"
                 "bool fresh = d.orbits && d.allowDeposit && d.engagementRange == -1;"
                 "setTempHullTargetScale(1, 4); float lo, hi; bool flag = true; bool on = d.getTargetScales(lo, hi, flag);"
+                "uint derived = tempHullOrderCount();"
                 "OrderDescriptor@ o = createOrderDescriptor(\"Work:Labor\"); tempHullAddOrder(o); freeOrderDescriptor(o);"
                 "tempHullAddOrder(null); setTempHullDockMode(DM_Clear);"
-                "bool ok = fresh && on && lo == 1 && hi == 4 && !flag && tempHullOrderCount() == 1"
-                " && d.getOrder(0).toString() == \"Work:Labor\" && d.dockMode == DM_Clear;"
+                "bool ok = fresh && on && lo == 1 && hi == 4 && !flag && tempHullOrderCount() == derived + 1"
+                " && d.getOrder(derived).toString() == \"Work:Labor\" && d.dockMode == DM_Clear;"
                 "freeTempHull(); setTempHullName(\"gone\"); tempHullAddOrder(null); setTempHullMultiTarget(false);"
                 "return ok && tempHullOrderCount() == 0 ? 1 : 0;"}},
               false, prelude);

@@ -46,15 +46,15 @@ protected:
 // A queue item with a name, a type text and costs.
 class NamedItem : public constructible {
 public:
-    NamedItem(std::wstring itemName, std::vector<ItemCost> itemCosts) : name(std::move(itemName))
+    NamedItem(std::wstring itemName, std::vector<ItemCost> itemCosts) : text(std::move(itemName))
     {
         costs = std::move(itemCosts);
     }
-    bool advance(generic_object*, float) override { return false; }
-    std::wstring displayName() const override { return name; }
-    std::wstring typeText() const override { return L"kind of " + name; }
-    constructible* copy() const override { return new NamedItem(name, costs); }
-    std::wstring name;
+    void build(generic_object*) override {}
+    bool pay(generic_object*, float) override { return false; }
+    std::wstring name() const override { return text; }
+    std::wstring kind() const override { return L"kind of " + text; }
+    std::wstring text;
 };
 
 TEST_F(ObjectNatives, StatesAreMadeFoundReadAndWritten)
@@ -211,7 +211,7 @@ TEST_F(ObjectNatives, TheConstructionQueue)
     planet->addToQueue(new NamedItem(L"third", {}));
     expectAll({
         {"names and types", "return (planet.getConstructionName(1) == \"second\" ? 1 : 0) + (planet.getConstructionType() == \"kind of first\" ? 2 : 0);", 3},
-        {"progress is the least paid share", "return int(planet.getConstructionProgress() * 100 + planet.getConstructionProgress(2) * 1000);", 1050},
+        {"progress is halfway between the least and the mean paid share", "return int(planet.getConstructionProgress() * 100 + planet.getConstructionProgress(2) * 1000);", 1062},
         {"an index past the end", "return (planet.getConstructionName(3) is null ? 1 : 0) + int(planet.getConstructionProgress(9));", 1},
         {"costs", "float paid = -1, total = -1; planet.getConstructionCost(0, \"Ore\", paid, total); return int(paid * 100 + total);", 510},
         {"a resource the item does not cost", "float paid = -1, total = -1; planet.getConstructionCost(0, \"Food\", paid, total); return int(paid + total);", 0},
