@@ -48,7 +48,7 @@ bool ToolSearch::accept(generic_object* object)
     const float distanceSQ = (object->getPosition() - unit.getPosition()).getLengthSQ();
     if (!canMove && distanceSQ > (object->radius + reach) * (object->radius + reach))
         return false;
-    const double rating = unit.getToolWeight(object, tool, true);
+    const double rating = unit.getToolWeight(object, tool, false); // a tool without weighing rates 1
     if (!(rating > bestScore))
         return false;
     const double score = rating / std::max(distanceSQ, 1e-6f);

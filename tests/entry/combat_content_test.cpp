@@ -1,5 +1,7 @@
-// Armed ships of the game's own content in one system: they pick enemies, fire their mass drivers on the drivers'
-// reload, and the slugs damage what they hit, never a ship of their own side.
+// Ships of the game's own content in one system: armed ones pick enemies, fire their mass drivers on the drivers'
+// reload and hit only the other side, and hunt a target down when ordered to; colony ships settle free planets.
+#include <functional>
+
 #include "design/hull_draft.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
@@ -19,6 +21,23 @@ namespace {
 
 class CombatContent : public GameContentTest {
 protected:
+    // Red and Blue, at war when `atWar`.
+    void makeEmpires(GameEmpires& empires, bool atWar)
+    {
+        red = empires.add(1, L"Red");
+        blue = empires.add(2, L"Blue");
+        red->setEnemy(blue, atWar);
+        blue->setEnemy(red, atWar);
+    }
+    // Ticks the system in steps of 50 ms of game time, at most `seconds` long, until `done` holds.
+    void runSystem(generic_object* system, double seconds, const std::function<bool()>& done = [] { return false; })
+    {
+        for (double end = now + seconds; now < end && !done();) {
+            now += 0.05;
+            setGameTime(now);
+            system->tick(0.05f);
+        }
+    }
     // A hull with one mass driver of the given size, for `owner`.
     hull_list* gunboat(empire* owner, float gunSize = 0.25f)
     {
@@ -51,16 +70,17 @@ protected:
             total += s.subsystemRecord(i)->HP;
         return total;
     }
+
+    empire* red = nullptr;
+    empire* blue = nullptr;
+    double now = 0;
 };
 
 TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
-    empire* red = empires.add(1, L"Red");
-    empire* blue = empires.add(2, L"Blue");
-    red->setEnemy(blue, true);
-    blue->setEnemy(red, true);
+    makeEmpires(empires, true);
     hull_list* redDesign = gunboat(red);
     hull_list* blueDesign = gunboat(blue);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
@@ -77,12 +97,7 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     ASSERT_GT(victimFull, 0);
 
     // Ten seconds of the system's processing: the links find their neighbours, then a few reloads of two seconds.
-    double now = 0;
-    for (int step = 0; step < 200 && victim->isValid(); ++step) {
-        now += 0.05;
-        setGameTime(now);
-        system->tick(0.05f);
-    }
+    runSystem(system, 10, [&] { return !victim->isValid(); });
 
     EXPECT_LT(hitPoints(*victim), victimFull) << "the red slugs hit the blue ship";
     EXPECT_EQ(victim->getOwner(), blue) << "its crew keeps a hit ship in its empire's hands";
@@ -98,10 +113,7 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
-    empire* red = empires.add(1, L"Red");
-    empire* blue = empires.add(2, L"Blue");
-    red->setEnemy(blue, true);
-    blue->setEnemy(red, true);
+    makeEmpires(empires, true);
     hull_list* redDesign = gunboat(red, 1.f); // outguns the prey's repair crews
     redDesign->settings.orbits = false;        // holds its ground inside the system instead of circling
     hullDraft bare; // a hull with nothing to fire back
@@ -120,18 +132,8 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     ASSERT_NE(hunter->getAI(), nullptr);
     hunter->getAI()->setOrder(std::make_unique<attack_order>(false, prey, false), true);
 
-    double now = 0;
-    for (int step = 0; step < 3000 && prey->isValid(); ++step) { // at most 150 s of game time
-        now += 0.05;
-        setGameTime(now);
-        system->tick(0.05f);
-    }
-
-    for (int step = 0; step < 5; ++step) { // the order sees its target gone
-        now += 0.05;
-        setGameTime(now);
-        system->tick(0.05f);
-    }
+    runSystem(system, 150, [&] { return !prey->isValid(); });
+    runSystem(system, 0.25); // the order sees its target gone
     EXPECT_FALSE(prey->isValid()) << "the blue ship is destroyed";
     EXPECT_TRUE(hunter->isValid());
     EXPECT_FALSE(hunter->getAI()->hasOrderOfType(OrdT_Attack)) << "the attack ends with its target";
@@ -145,8 +147,7 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
-    empire* red = empires.add(1, L"Red");
-    empire* blue = empires.add(2, L"Blue");
+    makeEmpires(empires, false);
     hullDraft draft;
     draft.scale = 2;
     draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
@@ -177,18 +178,11 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     settler->getAI()->appendOrder(std::make_unique<colonize_order>());
 
     bool claimedOnTheWay = false;
-    double now = 0;
-    for (int step = 0; step < 3000 && large->getOwner() != red; ++step) { // at most 150 s of game time
-        now += 0.05;
-        setGameTime(now);
-        system->tick(0.05f);
+    runSystem(system, 150, [&] {
         claimedOnTheWay = claimedOnTheWay || red->isClaimed(large);
-    }
-    for (int step = 0; step < 20; ++step) { // the tool order sees its work done; the settlers keep the planet
-        now += 0.05;
-        setGameTime(now);
-        system->tick(0.05f);
-    }
+        return large->getOwner() == red;
+    });
+    runSystem(system, 1); // the tool order sees its work done; the settlers keep the planet
 
     EXPECT_EQ(large->getOwner(), red) << "the free planet with the most room is settled";
     EXPECT_TRUE(claimedOnTheWay);
