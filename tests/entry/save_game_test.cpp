@@ -399,6 +399,21 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     EXPECT_TRUE(first == second) << "a load changed what is saved, from byte " << (at - first.begin())
                                  << " after the description of " << first.size() << " and " << second.size();
     EXPECT_TRUE(messageBoxes().empty());
+
+    // A fleet made after the load takes a number of its own: the loaded fleet keeps its place in the list.
+    std::vector<generic_object*> loadedShips;
+    collectShips(currentGalaxy, loadedShips);
+    const auto spare = std::find_if(loadedShips.begin(), loadedShips.end(), [](const generic_object* ship) {
+        return ship->getOwner()->getFleetCount() == 1 && ship->getAI() && !ship->getAI()->fleet;
+    });
+    ASSERT_NE(spare, loadedShips.end()) << "no ship outside the fleets";
+    empire* owner = (*spare)->getOwner();
+    FleetAI* loadedFleet = owner->getFleet(0);
+    FleetAI* made = owner->createFleet(*spare);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(owner->getFleetCount(), 2u);
+    EXPECT_TRUE(owner->listsFleet(loadedFleet));
+    EXPECT_NE(made->getName(), loadedFleet->getName());
 }
 
 // Where a save name from the save window, the console or a script lands: always one file inside Saves.
