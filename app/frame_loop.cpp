@@ -156,6 +156,10 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     ++state.frameCount;
     holdOrRestoreSpeed(state, savedSpeed);
     FrameWorkers& workers = *state.workers;
+    // A hosting server has one galaxy step in flight at most: the last frame's step is joined here, long done
+    // unless it outlasted a whole frame.
+    if (state.role.hosting && !singleThreaded)
+        workers.joinGalaxy();
     workers.releaseBackground(singleThreaded);
     if (!state.role.client)
         workers.releaseModules(singleThreaded, state.accumulator);
@@ -187,9 +191,8 @@ bool runPass(FrameLoopState& state, double savedSpeed)
 {
     if (!engineDevice->run() || !sessionActive.load(std::memory_order_acquire))
         return false;
-    if (state.role.hosting && !singleThreaded)
-        while (!state.workers->galaxyDone())
-            engineDevice->sleep(1);
+    // A hosting server does not wait here for the galaxy step of the last frame (milliseconds with many ships in
+    // deep space), which would block every pass after a frame: the next drawn frame joins it (joinGalaxy).
     engineDevice->yield();
     state.timer->tick();
     const float limit = frameRateLimit(configSettings.fMaxFPS, processOptions.videoMode);

@@ -151,6 +151,12 @@ void FrameWorkers::releaseBackground(bool inlineStep)
     galaxyThread.resume();
 }
 
+void FrameWorkers::joinGalaxy() const
+{
+    while (!galaxyDone())
+        std::this_thread::yield();
+}
+
 void FrameWorkers::releaseModules(bool inlineStep, float frameTime)
 {
     if (withModuleWorker)

@@ -50,6 +50,10 @@ public:
     void waitForModules();
     // True once the galaxy worker's last step has finished (and before its first).
     bool galaxyDone() const { return galaxyBlock.done.load(std::memory_order_acquire); }
+    // A hosting server's join: waits (yielding) until the galaxy step that the last drawn frame released has
+    // finished. The step runs beside that whole frame and the passes after it; the next drawn frame joins it just
+    // before releasing the next one, so the main thread waits only for a step that outlasts a frame.
+    void joinGalaxy() const;
 
     // Asks every worker to stop and resumes each once (collection, modules, GUI, galaxy), then waits until each
     // thread has ended, the galaxy worker first. Safe to call twice.

@@ -3,8 +3,10 @@
 // while a stand-in for the frame loop advances the game clock and releases the galaxy's tick once per drawn frame.
 //
 // BM_LateGame/<threads>/<speed>: three seconds of play at 60 drawn frames per second. Counters:
-//   galaxy_step_ms / galaxy_step_max_ms: real time of the galaxy's tick (deep space) per drawn frame, which a hosting
-//     frame waits for; main_sim_us: the main thread's own simulation work per frame (clock and releases);
+//   galaxy_step_ms / galaxy_step_max_ms: real time of the galaxy's tick (deep space) per drawn frame, which runs
+//     beside the frame; main_sim_us: the main thread's own simulation work per frame (clock and hand-over);
+//   main_blocked_us / main_blocked_max_ms: time per frame (mean, and the longest) the main thread waited for the
+//     galaxy's tick: a hosting frame joins the last frame's tick before releasing the next;
 //   deep_ticks_per_frame: galaxy ticks per drawn frame (1 keeps deep space at its rate);
 //   pass_interval / pass_gap_max: game seconds between passes over the systems (0.05 is the rate; the clock moves
 //     in steps of one millisecond times the speed), and the longest gap seen;
@@ -131,14 +133,17 @@ public:
         thread.join();
     }
 
-    // True when the previous step had finished and a new one was released.
-    bool releaseIfDone()
+    // A hosting frame's hand-over: joins the step the last frame released, then releases the next. Returns the
+    // real seconds the caller was blocked.
+    double joinAndRelease()
     {
-        if (!done.load(std::memory_order_acquire))
-            return false;
+        const auto start = Clock::now();
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        const double blocked = std::chrono::duration<double>(Clock::now() - start).count();
         done.store(false, std::memory_order_relaxed);
         release.release();
-        return true;
+        return blocked;
     }
 
     double stepTotal = 0, stepMax = 0;
@@ -171,13 +176,14 @@ private:
 };
 
 struct PlayFigures {
-    int frames = 0, released = 0;
-    double mainSim = 0;
+    int frames = 0;
+    double mainSim = 0, blocked = 0, blockedMax = 0;
     double passes = 0, gameSeconds = 0, longestGap = 0;
 };
 
 // The frame loop's part in the simulation: the clock advances every millisecond by the speed times the real time
-// (at most 0.5 s, as the loop caps it), and each drawn frame (60 a second) releases the galaxy's tick.
+// (at most 0.5 s, as the loop caps it), and each drawn frame (60 a second) joins the galaxy's last tick and releases
+// the next, as a hosting server's frame does.
 PlayFigures play(objGalaxy& galaxy, GalaxyWorker& worker, double speed, std::chrono::milliseconds span)
 {
     PlayFigures f;
@@ -191,12 +197,15 @@ PlayFigures play(objGalaxy& galaxy, GalaxyWorker& worker, double speed, std::chr
         const auto t0 = Clock::now();
         setGameTime(currentGameTime() + std::min(speed * std::chrono::duration<double>(now - last).count(), 0.5));
         last = now;
+        double blocked = 0;
         if (now >= nextFrame) {
             ++f.frames;
-            f.released += worker.releaseIfDone() ? 1 : 0;
+            blocked = worker.joinAndRelease();
+            f.blocked += blocked;
+            f.blockedMax = std::max(f.blockedMax, blocked);
             nextFrame += std::chrono::microseconds(16667);
         }
-        f.mainSim += std::chrono::duration<double>(Clock::now() - t0).count();
+        f.mainSim += std::chrono::duration<double>(Clock::now() - t0).count() - blocked;
         const double pass = first.lastPassTime.load();
         if (pass != lastPassSeen) {
             f.longestGap = std::max(f.longestGap, pass - lastPassSeen);
@@ -246,6 +255,8 @@ void BM_LateGame(benchmark::State& state)
     state.counters["galaxy_step_ms"] = steps ? stepTotal / steps * 1e3 : 0;
     state.counters["galaxy_step_max_ms"] = stepMax * 1e3;
     state.counters["main_sim_us"] = f.frames ? f.mainSim / f.frames * 1e6 : 0;
+    state.counters["main_blocked_us"] = f.frames ? f.blocked / f.frames * 1e6 : 0;
+    state.counters["main_blocked_max_ms"] = f.blockedMax * 1e3;
     state.counters["deep_ticks_per_frame"] = f.frames ? double(steps) / f.frames : 0;
     state.counters["pass_interval"] = f.passes ? f.gameSeconds / f.passes : 0;
     state.counters["pass_gap_max"] = f.longestGap;

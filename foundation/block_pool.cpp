@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <new>
 
+void* allocateHeapBlock(std::size_t size) { return ::operator new(size, std::align_val_t(poolBlockAlignment)); }
+void freeHeapBlock(void* block) { ::operator delete(block, std::align_val_t(poolBlockAlignment)); }
+
 BlockPool::BlockPool(int size, unsigned short count, bool grows)
     : first(this), newest(this), blockCount(count), blockSize(size), growth(grows)
 {
@@ -32,7 +35,7 @@ BlockPool::~BlockPool()
 
 void BlockPool::makeStorage()
 {
-    storage.reset(new std::byte[size_t(blockCount) * size_t(blockSize)]);
+    storage.reset(static_cast<std::byte*>(allocateHeapBlock(size_t(blockCount) * size_t(blockSize))));
     freeStack.reset(new void*[blockCount]);
     nextFresh = storage.get();
     end = nextFresh + size_t(blockCount) * size_t(blockSize);
@@ -80,7 +83,7 @@ void* BlockPool::allocate(BlockPool* newestPool, std::size_t size)
         if (void* block = p->take())
             return block;
     if (!newestPool->first->growth)
-        return ::operator new(size);
+        return allocateHeapBlock(size);
     return newestPool->grow()->take();
 }
 
@@ -94,7 +97,7 @@ void BlockPool::free(void* block, BlockPool* newestPool)
             return;
         }
     }
-    ::operator delete(block); // it came from the general heap when the chain was full or the size differed
+    freeHeapBlock(block); // it came from the general heap when the chain was full or the size differed
 }
 
 void BlockPool::giveBack(void* block)

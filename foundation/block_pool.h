@@ -3,6 +3,13 @@
 #include <cstddef>
 #include <memory>
 
+// Every block starts on a cache line (for a class whose size is a multiple of it; any block at least at its class's
+// alignment), and so does every block that a pool hands out from the general heap: a class may keep the fields that
+// other threads or walks touch together in one line. Blocks from the heap go back with `freeHeapBlock`.
+constexpr std::size_t poolBlockAlignment = 64;
+void* allocateHeapBlock(std::size_t size);
+void freeHeapBlock(void* block);
+
 // One pool of a chain. The first pool of a chain belongs to its class's ClassPool; later pools are made when
 // the chain is exhausted (growth set) and released as soon as every block they handed out is free again.
 // A pool has no lock: the class that owns the chain serialises every call (see ClassPool).
@@ -45,6 +52,9 @@ private:
     std::byte* end = nullptr;
     unsigned short freeCount = 0;
     bool growth;
-    std::unique_ptr<std::byte[]> storage;
+    struct FreeStorage {
+        void operator()(std::byte* bytes) const { freeHeapBlock(bytes); }
+    };
+    std::unique_ptr<std::byte[], FreeStorage> storage;
     std::unique_ptr<void*[]> freeStack;
 };

@@ -95,7 +95,7 @@ void ClassPool::drain(Cache& cache, unsigned keep)
 void* ClassPool::allocate(std::size_t bytes, int blockSize)
 {
     if (bytes != std::size_t(blockSize))
-        return ::operator new(bytes); // a larger derived class
+        return allocateHeapBlock(bytes); // a larger derived class
     Cache* cache = threadCache(slot);
     if (!cache) {
         MutexLock hold(lock);
@@ -112,7 +112,7 @@ void ClassPool::release(void* block, std::size_t bytes)
     if (!block)
         return;
     if (bytes != std::size_t(size.load(std::memory_order_acquire))) {
-        ::operator delete(block);
+        freeHeapBlock(block);
         return;
     }
     Cache* cache = threadCache(slot);

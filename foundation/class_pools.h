@@ -89,7 +89,7 @@ class PoolAllocated {
 public:
     static void* operator new(std::size_t size)
     {
-        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "pool blocks have the heap's alignment");
+        static_assert(alignof(T) <= poolBlockAlignment, "pool blocks start on a cache line, no further");
         return classPool(Kind).allocate(size, int(sizeof(T)));
     }
     // Sized: a larger derived class that inherits this comes back with its own size and goes to the heap.

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "empire/empire_orders_link.h"
+#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/transfer_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/object_ai.h"
 #include "orders/order.h"
@@ -18,18 +20,22 @@ public:
     {
         return ai->hasOrderOfType(OrdT_Transfer) || ai->hasOrderOfType(OrdT_Collect);
     }
-    // The move to the supplier's parent comes first; the transfer and collect orders join the run once their
-    // kinds exist.
+    // The supply run: (the move to the supplier's parent,) the delivery to the target, then a refill.
     void giveSupplyOrders(generic_object* supplier, generic_object* target, const std::wstring& resource,
                           bool moveFirst) override
     {
+        // Each order goes to the front of the queue, so they are handed over last first: the run then goes in
+        // its own order, ahead of what the supplier was doing.
+        ObjectAI* ai = supplier->getAI();
+        ai->setOrder(std::make_unique<collect_order>(resource, 0.95f, true), false);
+        ai->setOrder(std::make_unique<transfer_order>(TM_All_Full, target, 0.f, resource, true), false);
         generic_object* parent = supplier->getParent();
-        if (!moveFirst || !parent)
-            return;
-        float reach = 0.9f * parent->radius;
-        if (reach < 0)
-            reach = parent->radius;
-        supplier->getAI()->setOrder(std::make_unique<goto_order>(parent, reach, false), false);
+        if (moveFirst && parent) {
+            float reach = 0.9f * parent->radius;
+            if (reach < 0)
+                reach = parent->radius;
+            ai->setOrder(std::make_unique<goto_order>(parent, reach, false), false);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 // The ship types of the universe interface: `HulledObj` with its casts and members, the subsystem records
 // `SysRef`, and the global `spawnShip`.
 #include "app/session_state.h"
+#include "design/effector.h"
 #include "design/hull_list.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
@@ -38,6 +39,19 @@ void getProgress(const objHulled* ship, SysRef* ref, float& first, float& second
     if (!ref || !ref->effectorStates || ship->subsystemSlot(ref) < 0)
         return;
     first = second = 0;
+    const subSystem* instance = ref->system;
+    if (!instance || instance->effectors.empty())
+        return;
+    auto* held = const_cast<objHulled*>(ship);
+    HeldObjectLock hold(held);
+    EffectEvent event(held, 0.f, nullptr);
+    event.setDest(ref);
+    for (size_t j = 0; j < instance->effectors.size(); ++j) {
+        float current = 0, total = 0;
+        effectorProgress(event, instance->effectors[j], ref->effectorStates[j], current, total);
+        first += current;
+        second += total;
+    }
 }
 
 float damageWithFlags(objHulled* ship, SysRef* ref, generic_object* source, float amount, uint32_t flags)

@@ -23,6 +23,7 @@ generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::un
     // always has exactly three link references held on it somewhere.
     for (int i = 0; i < 3; ++i) {
         neighbours[i] = this;
+        linkEntry[i] = (unsigned char)i;
         linkHolders[i] = linkHolderKey(this, i);
         addRef();
     }
@@ -47,7 +48,7 @@ generic_object::~generic_object()
     for (int i = 0; i < 3; ++i) {
         generic_object* link = neighbours[i];
         if (link && link != this) {
-            link->dropLinkHolder(linkHolderKey(this, i));
+            dropLinkEntry(i);
             releaseObject(link);
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/block_pool.h"
 #include "foundation/named_registry.h"
 #include "foundation/system_lock.h"
 #include "universe/effect_link.h"
@@ -239,8 +240,7 @@ protected:
     unsigned char stateChangeCounter = 0;
     std::vector<timed_effect*> timedEffects;
     std::vector<generic_object*> children;   // a reference each; each child knows its index
-    unsigned childIndex = 0;                 // this object's index in its parent's children
-    generic_object* parent = nullptr;        // a reference
+    unsigned childIndex = 0;                 // this object's index in its parent's children (others only write it)
     generic_object* container = nullptr;     // a reference: the carrier it is docked in
     std::unique_ptr<MoveHandler> mover;      // null while docked
     std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
@@ -288,15 +288,27 @@ private:
     bool isLinkSibling(const generic_object* other) const;
     // Swaps two link slots and tells the two linked objects where they are now held from.
     static void exchangeLinks(generic_object* a, int i, generic_object* b, int j);
-    void moveLinkHolder(std::uintptr_t from, std::uintptr_t to);
-    void dropLinkHolder(std::uintptr_t holder);
+    // Forgets the holder entry that link slot `slot` of this object has in the linked object.
+    void dropLinkEntry(int slot);
 
     std::atomic<int> refCount{1};
-    generic_object* neighbours[3];           // a reference each; the object itself when empty
+
+    // What another object's reparenting or link renewal reads of this one, in one cache line (64 bytes, in this
+    // order, on a line boundary: objects come from the heap or the class pools aligned to lines), so that a
+    // sibling costs one miss to touch: its parent (is it a link sibling?), its flags (is it valid?), its links and
+    // the slots that point at it. Among 50,000 siblings each sibling touched is a miss, and the walks over links
+    // ask for these lines ahead together.
+protected:
+    alignas(poolBlockAlignment) generic_object* parent = nullptr; // a reference
+private:
+    std::atomic<unsigned> flags{objValid};
+    // For each link, the entry of the linked object's `linkHolders` that names this slot: an exchange then
+    // rewrites that entry without reading the linked object first (a store, which does not wait for the miss).
+    unsigned char linkEntry[3];
+    generic_object* neighbours[3]; // a reference each; the object itself when empty
     // The link slots that point at this object, as holder address | slot number (0 when unused). Links are only
     // ever exchanged, so at most three slots point at an object: leaving a parent hands them back without a search.
     std::uintptr_t linkHolders[3];
-    std::atomic<unsigned> flags{objValid};
 };
 
 // The first container-free system or galaxy above the object: the outermost carrier's parent chain (starting

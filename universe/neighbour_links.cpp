@@ -1,6 +1,7 @@
 // Neighbour links: three references per object to nearby siblings, refined a little every tick, so that collision
 // searches look at a handful of objects instead of the whole system.
 #include <cassert>
+#include <cstddef>
 #include <utility>
 
 #include "foundation/random.h"
@@ -50,39 +51,37 @@ generic_object* generic_object::getLinkHolder(int i, int& slot) const
     return linkHolderOf(linkHolders[i]);
 }
 
-void generic_object::moveLinkHolder(std::uintptr_t from, std::uintptr_t to)
+void generic_object::dropLinkEntry(int slot)
 {
-    for (std::uintptr_t& holder : linkHolders) {
-        if (holder == from) {
-            holder = to;
-            return;
-        }
-    }
-    assert(!"a link slot pointed at an object that did not know it");
+    generic_object* held = neighbours[slot];
+    std::uintptr_t& entry = held->linkHolders[linkEntry[slot]];
+    assert(entry == linkHolderKey(this, slot) && "a link slot named a holder entry that did not name it");
+    if (entry == linkHolderKey(this, slot))
+        entry = 0;
 }
 
-void generic_object::dropLinkHolder(std::uintptr_t holder)
-{
-    for (std::uintptr_t& key : linkHolders) {
-        if (key == holder) {
-            key = 0;
-            return;
-        }
-    }
-}
-
+// Each linked object learns its new holder through the entry the slot names: no search, and no read of the
+// linked object (among many siblings a miss) before the store.
 void generic_object::exchangeLinks(generic_object* a, int i, generic_object* b, int j)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof" // no virtual bases: the offsets are fixed
+    static_assert(offsetof(generic_object, parent) % poolBlockAlignment == 0 &&
+                      offsetof(generic_object, linkHolders) + sizeof(linkHolders) -
+                              offsetof(generic_object, parent) <= poolBlockAlignment,
+                  "what a sibling touches fills one cache line");
+#pragma GCC diagnostic pop
     generic_object* x = a->neighbours[i];
     generic_object* y = b->neighbours[j];
+    const unsigned char xEntry = a->linkEntry[i], yEntry = b->linkEntry[j];
     a->neighbours[i] = y;
+    a->linkEntry[i] = yEntry;
     b->neighbours[j] = x;
-    if (x == y)
-        return; // the same object stays held from the same two slots
+    b->linkEntry[j] = xEntry;
     if (x)
-        x->moveLinkHolder(linkHolderKey(a, i), linkHolderKey(b, j));
+        x->linkHolders[xEntry] = linkHolderKey(b, j);
     if (y)
-        y->moveLinkHolder(linkHolderKey(b, j), linkHolderKey(a, i));
+        y->linkHolders[yEntry] = linkHolderKey(a, i);
 }
 
 bool generic_object::exchangeWithRandomSibling(int slot, unsigned r)
@@ -178,11 +177,11 @@ void generic_object::releaseNeighbourLinks()
 {
     for (int i = 0; i < 3; ++i) {
         generic_object* held = neighbours[i];
+        if (!held)
+            continue;
+        dropLinkEntry(i);
         neighbours[i] = nullptr;
-        if (held) {
-            held->dropLinkHolder(linkHolderKey(this, i));
-            releaseObject(held);
-        }
+        releaseObject(held);
     }
 }
 

@@ -92,13 +92,17 @@ bool readFullState(BitStream& stream, const CNetworkedWeb& mirror, std::vector<S
 
 bool receiveFullState(BitStream& stream, empire& owner)
 {
-    RWLockGuard hold(owner.memberLock(lockResearch), true);
-    auto* mirror = dynamic_cast<CNetworkedWeb*>(owner.researchWeb.get());
-    std::vector<SyncRead> reads;
-    if (!mirror || !readFullState(stream, *mirror, reads))
-        return false;
-    for (const SyncRead& read : reads)
-        applySyncState(read, *mirror, owner);
+    {
+        RWLockGuard hold(owner.memberLock(lockResearch), true);
+        auto* mirror = dynamic_cast<CNetworkedWeb*>(owner.researchWeb.get());
+        std::vector<SyncRead> reads;
+        if (!mirror || !readFullState(stream, *mirror, reads))
+            return false;
+        for (const SyncRead& read : reads)
+            applySyncState(read, *mirror, owner);
+    }
+    // New levels can unlock subsystems; the table is worked out again once the web is let go.
+    owner.updateSubSystems();
     return true;
 }
 

@@ -148,7 +148,7 @@ public:
     std::atomic<int> ticks{0};
 };
 
-// A hosting server waits for the galaxy step it released: the galaxy is not done while that step has yet to run.
+// A hosting server joins the galaxy step it released: the galaxy is not done while that step has yet to run.
 TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
 {
     qvtest::CountingScripts scripts;
@@ -165,6 +165,23 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     universe.hold = false;
     EXPECT_TRUE(qvtest::waitUntil([&] { return workers.galaxyDone(); }));
     EXPECT_EQ(universe.ticks.load(), 2);
+
+    // The next hosting frame joins the step the last one released before releasing its own: it waits while that
+    // step still runs, and goes on once it has ended.
+    universe.hold = true;
+    workers.releaseBackground(false);
+    std::atomic<bool> joined{false};
+    std::thread nextFrame([&] {
+        workers.joinGalaxy();
+        joined = true;
+        workers.releaseBackground(false);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(joined.load()) << "the next frame went on while the last step was still running";
+    universe.hold = false;
+    EXPECT_TRUE(qvtest::waitUntil([&] { return joined.load() && universe.ticks.load() == 4; }))
+        << "the join never returned, or the next step never ran";
+    nextFrame.join();
     workers.stop();
     sessionUniverse.install(saved);
 }

@@ -129,6 +129,44 @@ TEST(ClassPool, ALargerDerivedClassGoesToTheHeapAndComesBackSafely)
     delete base;
 }
 
+namespace {
+
+// A class that keeps fields together in one cache line, as the universe objects do.
+struct alignas(poolBlockAlignment) LinedThing : PoolAllocated<LinedThing, PoolKind::use_tool_order> {
+    virtual ~LinedThing() = default;
+    std::uint64_t word = 0;
+};
+struct BiggerLinedThing : LinedThing {
+    char extra[100] = {};
+};
+
+bool onALine(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % poolBlockAlignment == 0; }
+
+}
+
+// Every block starts on a cache line: from a first pool, a grown one, and the heap when a pool may not grow, and
+// for a class aligned to a line also from the heap for its larger derived classes.
+TEST(ClassPool, BlocksOfEverySourceStartOnACacheLine)
+{
+    for (const bool growth : {true, false}) {
+        BlockPool chain(int(2 * poolBlockAlignment), 2, growth);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 5; ++i) // past the first pool: a grown pool, or the heap
+            blocks.push_back(BlockPool::allocate(chain.newestPool(), 2 * poolBlockAlignment));
+        for (void* block : blocks) {
+            EXPECT_TRUE(onALine(block)) << (growth ? "growing chain" : "chain that may not grow");
+            BlockPool::free(block, chain.newestPool());
+        }
+    }
+    std::vector<LinedThing*> things;
+    for (int i = 0; i < 12; ++i)
+        things.push_back(i % 3 == 2 ? new BiggerLinedThing : new LinedThing);
+    for (LinedThing* thing : things) {
+        EXPECT_TRUE(onALine(thing)) << (dynamic_cast<BiggerLinedThing*>(thing) ? "derived, from the heap" : "pooled");
+        delete thing;
+    }
+}
+
 // Several threads allocate and release through one class pool at once, holding more objects together than the
 // first pool has blocks, so the chain grows and shrinks under contention. Each object is stamped by its owner; a
 // block handed to two owners at a time shows up as a foreign stamp.

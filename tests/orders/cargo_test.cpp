@@ -2,12 +2,14 @@
 // on their own until the depot is full.
 #include <gtest/gtest.h>
 
+#include "empire/empire_orders_link.h"
 #include "empire/resources.h"
 #include "orders/cargo/stock_orders.h"
 #include "orders/cargo/supply_resource_order.h"
 #include "orders/cargo/trade_order.h"
-#include "orders/construction/constructible.h"
 #include "orders/cargo/transfer_order.h"
+#include "orders/construction/constructible.h"
+#include "orders/internal/empire_orders_link.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/object_state.h"
 
@@ -186,6 +188,28 @@ TEST_F(Cargo, ASupplierServesItsClientOnceAndEndsWhenTheClientIsLost)
     client->setOwner(them);
     run(40);
     EXPECT_EQ(aiOf(hauler).getOrderCount(), 0u) << "a client that changed hands is served no more";
+}
+
+// An empire's supply command hands the chosen supplier its run: to its system's centre first when asked, then
+// the delivery, then a refill; ahead of what it was doing, in that order.
+TEST_F(Cargo, ASupplyRunGoesOutInItsOwnOrderAheadOfTheQueue)
+{
+    installEmpireOrdersLink();
+    for (const bool moveFirst : {true, false}) {
+        SCOPED_TRACE(moveFirst ? "moving first" : "from where it is");
+        objHulled* supplier = ship({0, 0, 20}, us);
+        objHulled* needy = ship({10, 0, 20}, us);
+        aiOf(supplier).appendOrder(std::make_unique<trade_order>());
+        empireOrders->giveSupplyOrders(supplier, needy, L"Metals", moveFirst);
+        std::vector<unsigned> kinds;
+        for (unsigned i = 0; i < aiOf(supplier).getOrderCount(); ++i)
+            kinds.push_back(aiOf(supplier).getOrder(i)->getType());
+        std::vector<unsigned> expected{OrdT_Transfer, OrdT_Collect, OrdT_Trade_Local};
+        if (moveFirst)
+            expected.insert(expected.begin(), OrdT_Goto);
+        EXPECT_EQ(kinds, expected);
+        EXPECT_EQ(aiOf(supplier).getOrder(moveFirst ? 1 : 0)->getTargetObject(), needy);
+    }
 }
 
 } // namespace
