@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "foundation/string_helpers.h"
+#include "orders/cargo/replenish_order.h"
+#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/trade_order.h"
 #include "orders/kinds/autodock_order.h"
+#include "orders/kinds/autoexplore_order.h"
+#include "orders/kinds/autoretrofit_order.h"
 #include "orders/kinds/autoundock_order.h"
+#include "orders/kinds/join_fleet_order.h"
 
 namespace {
 
@@ -172,11 +178,38 @@ std::wstring OrderDescriptor::toString() const
     return text;
 }
 
+namespace {
+// The standing cargo orders name their resource by a common string; the amount defaults to a quarter.
+std::unique_ptr<Order> createResourceOrder(unsigned type, const OrderArgument& first, const OrderArgument& second)
+{
+    if (first.getType() != OA_CommonString)
+        return nullptr;
+    const std::wstring& resource = *first.getString();
+    const float amount = second.getFloat(0.25f);
+    switch (type) {
+    case OrdT_Deposit: return std::make_unique<deposit_order>(resource, amount, false);
+    case OrdT_Fetch: return std::make_unique<fetch_order>(resource, amount);
+    case OrdT_Collect: return std::make_unique<collect_order>(resource, amount, false);
+    case OrdT_Supply: return std::make_unique<supply_order>(resource, amount);
+    default: return nullptr;
+    }
+}
+} // namespace
+
 std::unique_ptr<Order> OrderDescriptor::createOrder() const
 {
     switch (type) {
+    case OrdT_Deposit:
+    case OrdT_Fetch:
+    case OrdT_Collect:
+    case OrdT_Supply: return createResourceOrder(type, arg1, arg2);
+    case OrdT_Trade_Local: return std::make_unique<trade_order>();
     case OrdT_AutoDock: return std::make_unique<autodock_order>(autoDockInterval, arg1.getBool(false));
     case OrdT_AutoUnDock: return std::make_unique<autoundock_order>();
+    case OrdT_Replenish: return std::make_unique<replenish_order>();
+    case OrdT_JoinFleet: return std::make_unique<join_fleet_order>(arg1.getFloat(0), arg2.getBool(false));
+    case OrdT_AutoExplore: return std::make_unique<autoexplore_order>(arg1.getBool(true), arg2.getBool(true));
+    case OrdT_AutoRetrofit: return std::make_unique<autoretrofit_order>(arg1.getBool(true));
     default: return nullptr;
     }
 }

@@ -1,11 +1,16 @@
 // The cargo orders' shared steps.
 #include "orders/cargo/cargo.h"
 
+#include <limits>
+
+#include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/resources.h"
 #include "orders/kinds/move_order.h"
 #include "orders/kinds/movement.h"
 #include "orders/object_ai.h"
+#include "orders/unit_ships.h"
+#include "universe/habitation.h"
 #include "universe/generic_object.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"
@@ -19,6 +24,7 @@ constexpr int neighbourDepth = 2;
 constexpr float returnSlack = 0.1f;
 // How far a unit that cannot move reaches beyond its own and its partner's radius.
 constexpr float standingReach = 32;
+const std::wstring buildsShips = L"BuildsShips";
 
 class VisitNeighbours final : public NeighbourCallback {
 public:
@@ -99,4 +105,41 @@ void offerNeighbours(generic_object& unit, const std::function<void(generic_obje
 {
     VisitNeighbours neighbours(visit);
     unit.visitNeighbours(neighbours, neighbourDepth);
+}
+
+double shipyardScore(const generic_object& x)
+{
+    if (x.getKind() == kindPlanet) {
+        const auto& planet = static_cast<const objHabitation&>(x);
+        const double n = planet.getStructureCountWithTag(buildsShips);
+        const size_t queued = planet.getBuildQueue().size();
+        if (queued == 0)
+            return n > 0 ? std::numeric_limits<double>::infinity() : 0;
+        return n * n / double(queued);
+    }
+    if (x.getKind() == kindHulled) {
+        const hull_list* design = unitDesign(&x);
+        return design && design->hasTag(buildsShips) ? 1 : -1;
+    }
+    return 1;
+}
+
+generic_object* bestShipyard(generic_object& unit,
+                             const std::function<bool(const generic_object& x, double d2)>& excluded)
+{
+    generic_object* best = nullptr;
+    double bestScore = 0;
+    offerCandidates(unit, [&](generic_object* x) {
+        if (x == &unit || !x->isValid() || x->getOwner() != unit.getOwner())
+            return;
+        const double d2 = std::max(1.0, double(unit.getPosition().getDistanceFromSQ(x->getPosition())));
+        const double score = shipyardScore(*x);
+        if (excluded(*x, d2) || score <= bestScore)
+            return;
+        if (score / d2 > bestScore) {
+            bestScore = score / d2;
+            best = x;
+        }
+    });
+    return best;
 }

@@ -30,3 +30,11 @@ void offerNeighbours(generic_object& unit, const std::function<void(generic_obje
 bool outOfStandingReach(const generic_object& unit, const generic_object& x, bool unitMoves);
 // Whether the unit's mover can move.
 bool canMove(const generic_object& unit);
+// How good a builder of ships the object is: a planet by its structures tagged "BuildsShips" against its queue
+// length (an empty queue counts infinitely high when it has any), a ship or station 1 when its design has that tag,
+// other objects 1. Negative: not a builder.
+double shipyardScore(const generic_object& x);
+// The best builder of the unit's owner among the candidates the unit is offered: the highest score for the squared
+// distance. `excluded` drops a candidate (with its squared distance) that the caller's rules rule out.
+generic_object* bestShipyard(generic_object& unit,
+                             const std::function<bool(const generic_object& x, double d2)>& excluded);

@@ -1,4 +1,5 @@
 // The records of the cargo kinds, entered by kind number.
+#include "orders/cargo/replenish_order.h"
 #include "orders/cargo/stock_orders.h"
 #include "orders/cargo/supply_resource_order.h"
 #include "orders/cargo/trade_order.h"
@@ -13,5 +14,6 @@ void registerCargoOrderKinds()
     registerOrderKind(OrdT_Fetch, fetch_order::records);
     registerOrderKind(OrdT_Supply, supply_order::records);
     registerOrderKind(OrdT_Trade_Local, trade_order::records);
+    registerOrderKind(OrdT_Replenish, replenish_order::records);
     registerOrderKind(supplyResourceOrderType, supply_resource_order::records);
 }

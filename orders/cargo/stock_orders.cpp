@@ -156,8 +156,47 @@ std::unique_ptr<Order> deposit_order::clone() const
 
 void deposit_order::describe(std::wstring& out) const { out = describeAs(int(OrderText::Deposit)); }
 
+namespace {
+// Files up to this version may hold an older layout of deposits: the threshold and a resource alone, which was a
+// supply order in all but name.
+constexpr int32_t lastOldDepositVersion = 41;
+const std::wstring oldSupplyResource = L"Ammo";
+
+// After the threshold: the one-trip byte and the resource, or null when they do not read as such (an index outside
+// the string table, the end of the file, or the resource that only the old supply layout used).
+const std::wstring* tryDepositTail(SaveFileReader& in, bool& oneTrip)
+{
+    try {
+        oneTrip = in.read<uint8_t>() != 0;
+        const std::wstring* resource = readCommonStringRef(in);
+        return resource && *resource == oldSupplyResource ? nullptr : resource;
+    } catch (const SaveFileError& error) {
+        if (error.code != 4 && error.code != 5)
+            throw;
+        return nullptr;
+    }
+}
+
+void loadDeposit(SaveFileReader& in, UnitAI& queue)
+{
+    if (in.version() > lastOldDepositVersion)
+        return loadStock<deposit_order>(in, queue);
+    const float threshold = in.read<float>();
+    const uint64_t afterThreshold = in.position();
+    bool oneTrip = false;
+    if (const std::wstring* resource = tryDepositTail(in, oneTrip)) {
+        queue.appendOrder(std::make_unique<deposit_order>(*resource, threshold, oneTrip));
+        return;
+    }
+    if (!in.seek(int64_t(afterThreshold) - int64_t(in.position())))
+        throwUnexpectedEOF();
+    const std::wstring* resource = readCommonStringRef(in);
+    queue.appendOrder(std::make_unique<supply_order>(resource ? *resource : std::wstring(), threshold));
+}
+} // namespace
+
 // The network does not carry deposits to the host.
-const OrderKindRecords deposit_order::records{nullptr, loadStock<deposit_order>};
+const OrderKindRecords deposit_order::records{nullptr, loadDeposit};
 
 generic_object* collect_order::bestSource(generic_object& unit, const generic_object& system, float room)
 {

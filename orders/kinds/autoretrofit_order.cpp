@@ -1,8 +1,6 @@
 // The auto-retrofit order: the yard search, the trip, the queued item, and its records.
 #include "orders/kinds/autoretrofit_order.h"
 
-#include <limits>
-
 #include "design/hull_list.h"
 #include "foundation/bit_stream.h"
 #include "foundation/save_file.h"
@@ -12,7 +10,6 @@
 #include "orders/order_names.h"
 #include "orders/unit_ai.h"
 #include "orders/unit_ships.h"
-#include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"
@@ -24,26 +21,6 @@ constexpr float stillThrust = 0.0001f;
 // The cost factors of an item queued from orbit and on arrival.
 constexpr float orbitFactor = 0.4f;
 constexpr float arrivalFactor = 0.5f;
-const std::wstring buildsShips = L"BuildsShips";
-
-// How good a yard is: planets by their shipyards against their queue, shipyard ships and stations 1, others 1.
-// Negative: not a yard.
-double yardScore(const generic_object& x)
-{
-    if (x.getKind() == kindPlanet) {
-        const auto& planet = static_cast<const objHabitation&>(x);
-        const double n = planet.getStructureCountWithTag(buildsShips);
-        const size_t queued = planet.getBuildQueue().size();
-        if (queued == 0)
-            return n > 0 ? std::numeric_limits<double>::infinity() : 0;
-        return n * n / double(queued);
-    }
-    if (x.getKind() == kindHulled) {
-        const hull_list* design = unitDesign(&x);
-        return design && design->hasTag(buildsShips) ? 1 : -1;
-    }
-    return 1;
-}
 
 // The yard to go to: the best score for the distance, among the candidates the unit is offered.
 generic_object* findYard(generic_object& unit, bool idleOnly)
@@ -51,25 +28,10 @@ generic_object* findYard(generic_object& unit, bool idleOnly)
     const bool moves = canMove(unit);
     const MobileMover* mover = mobileMoverOf(&unit);
     const generic_object* orbited = mover ? mover->getOrbitTarget() : nullptr;
-    generic_object* best = nullptr;
-    double bestScore = 0;
-    offerCandidates(unit, [&](generic_object* x) {
-        if (x == &unit || !x->isValid() || x->getOwner() != unit.getOwner() ||
-            (idleOnly && !x->getBuildQueue().empty()))
-            return;
-        const double d2 = std::max(1.0, double(unit.getPosition().getDistanceFromSQ(x->getPosition())));
-        const double reach = 2.0 * (unit.radius + x->radius);
-        if (!moves && x != orbited && d2 > reach * reach)
-            return;
-        const double score = yardScore(*x);
-        if (score <= bestScore)
-            return;
-        if (score / d2 > bestScore) {
-            bestScore = score / d2;
-            best = x;
-        }
+    return bestShipyard(unit, [&](const generic_object& x, double d2) {
+        const double reach = 2.0 * (unit.radius + x.radius);
+        return (idleOnly && !x.getBuildQueue().empty()) || (!moves && &x != orbited && d2 > reach * reach);
     });
-    return best;
 }
 
 // Queues the rebuild to the newest revision at the yard; false when no item could be made.

@@ -10,6 +10,7 @@
 #include "orders/cargo/transfer_order.h"
 #include "orders/construction/constructible.h"
 #include "orders/internal/empire_orders_link.h"
+#include "orders/order_records.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/object_state.h"
 
@@ -210,6 +211,75 @@ TEST_F(Cargo, ASupplyRunGoesOutInItsOwnOrderAheadOfTheQueue)
         EXPECT_EQ(kinds, expected);
         EXPECT_EQ(aiOf(supplier).getOrder(moveFirst ? 1 : 0)->getTargetObject(), needy);
     }
+}
+
+struct OldDepositCase {
+    const char* name;
+    int32_t version;
+    std::vector<uint8_t> tail; // after the kind and the threshold; the string table is Metals, Ammo, Fuel
+    unsigned kind;
+    bool oneTrip;
+    const wchar_t* resource;
+    uint64_t unread;
+};
+
+// Older files held two layouts under the deposit kind: the deposit's own (one-trip byte, resource) and a bare
+// resource that was really a supply order. What does not read as a deposit is taken for the other.
+TEST_F(Cargo, OldDepositRecordsReadAsDepositsOrAsSupplies)
+{
+    registerCargoOrderKinds();
+    const std::vector<const std::wstring*> table{internCommonString(L"Metals"), internCommonString(L"Ammo"),
+                                                 internCommonString(L"Fuel")};
+    const OldDepositCase cases[] = {
+        {"current layout", 52, {1, 0, 0xEE}, OrdT_Deposit, true, L"Metals", 1},
+        {"version 41, one-trip byte and resource", 41, {0, 1, 2, 0xEE}, OrdT_Deposit, false, L"Fuel", 1},
+        {"version 41, what follows reads as Ammo", 41, {0, 1, 1}, OrdT_Supply, false, L"Metals", 2},
+        {"version 41, what follows is past the table", 41, {1, 2, 1, 9}, OrdT_Supply, false, L"Fuel", 2},
+        {"version 41, the resource ends the file", 41, {0}, OrdT_Supply, false, L"Metals", 0},
+        {"version 41, a deposit of Ammo", 41, {1, 1, 1}, OrdT_Supply, false, L"Ammo", 1},
+    };
+    objHulled* unit = ship({0, 0, 0}, us);
+    for (const OldDepositCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveBytes([&](SaveFileWriter& out) {
+            out.write(uint8_t(OrdT_Deposit));
+            out.write(0.3f);
+            out.write(c.tail.data(), c.tail.size());
+        });
+        uint64_t left = 0;
+        loadBack(
+            [&](SaveFileReader& in) {
+                loadOrder(in, aiOf(unit));
+                left = in.bytesLeft();
+            },
+            c.version, table);
+        EXPECT_EQ(left, c.unread);
+        ASSERT_EQ(aiOf(unit).getOrderCount(), 1u);
+        const Order* loaded = aiOf(unit).getOrder(0);
+        EXPECT_EQ(loaded->getType(), c.kind);
+        // Saved again, the order writes the current layout of its kind.
+        const std::string again = saveBytes([&](SaveFileWriter& out) { loaded->save(out); });
+        const std::string expected = saveBytes([&](SaveFileWriter& out) {
+            out.write(uint8_t(c.kind));
+            out.write(0.3f);
+            if (c.kind == OrdT_Deposit)
+                out.write(uint8_t(c.oneTrip));
+            writeCommonStringRef(c.resource, out);
+        });
+        EXPECT_EQ(again, expected);
+        aiOf(unit).clearOrders(true);
+    }
+    saveBytes([&](SaveFileWriter& out) {
+        const uint8_t record[] = {OrdT_Deposit, 0, 0, 0, 0, 1, 9};
+        out.write(record, sizeof record);
+    });
+    try {
+        loadBack([&](SaveFileReader& in) { loadOrder(in, aiOf(unit)); }, 41, table);
+        ADD_FAILURE() << "an index past the table in both readings loads";
+    } catch (const SaveFileError& error) {
+        EXPECT_EQ(error.code, 5);
+    }
+    EXPECT_EQ(aiOf(unit).getOrderCount(), 0u);
 }
 
 } // namespace

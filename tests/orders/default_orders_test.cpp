@@ -30,7 +30,7 @@ TEST_F(DefaultOrdersGiven, TheDesignsOrdersReplaceTheQueue)
     DesignOrder undock, dock, none, parsed;
     undock.type = OrdT_AutoUnDock;
     dock.type = OrdT_AutoDock;
-    none.type = OrdT_Trade_Local; // no order of that kind can be made here
+    none.type = OrdT_Deposit; // a resource kind without its resource makes no order
     parsed = designOrderLink->parseOrder(L"AutoDock");
     ASSERT_EQ(parsed.type, unsigned(OrdT_AutoDock)) << "order texts parse to their kind";
     s->getHull()->orders = {undock, none, dock};

@@ -1,6 +1,8 @@
 // Descriptors: their text form both ways, the orders they make, and their records.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "foundation/bit_stream.h"
 #include "foundation/localisation.h"
 #include "orders/kinds/autodock_order.h"
@@ -109,6 +111,33 @@ TEST_F(DescriptorOrders, DescriptorsMakeTheAutomationOrders)
     EXPECT_TRUE(undock->isAutomation() && undock->isPassive());
     EXPECT_FALSE(OrderDescriptor().createOrder()) << "kind 0 makes nothing";
     EXPECT_FALSE(OrderDescriptor(OrdT_Collect).createOrder()) << "a resource kind needs its resource";
+}
+
+struct MadeCase {
+    const wchar_t* text;
+    unsigned type;
+    bool automation; // tells the flags and arguments apart
+};
+
+TEST_F(DescriptorOrders, DescriptorsMakeTheCargoAndCareerOrders)
+{
+    const MadeCase cases[] = {
+        {L"Deposit:Metals:0.5", OrdT_Deposit, true},   {L"Fetch:Metals", OrdT_Fetch, true},
+        {L"Collect:Metals:0.1", OrdT_Collect, true},   {L"Supply:Metals:0.3", OrdT_Supply, true},
+        {L"Trade", OrdT_Trade_Local, true},            {L"Replenish", OrdT_Replenish, true},
+        {L"JoinFleet:200:true", OrdT_JoinFleet, true}, {L"AutoExplore", OrdT_AutoExplore, false},
+        {L"AutoExplore:false", OrdT_AutoExplore, true}, {L"AutoRetrofit:false", OrdT_AutoRetrofit, true},
+    };
+    for (const MadeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        const auto made = parseOrderDescriptorText(c.text).createOrder();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->getType(), c.type);
+        EXPECT_EQ(made->isAutomation(), c.automation) << "an explorer runs once unless told otherwise";
+    }
+    OrderDescriptor ownResource(OrdT_Deposit);
+    ownResource.arg1 = OrderArgument::ownString(L"Metals");
+    EXPECT_FALSE(ownResource.createOrder()) << "a resource is named by a common string";
 }
 
 TEST_F(DescriptorOrders, RecordsRoundTripOnTheWireAndInSaves)

@@ -153,7 +153,9 @@ protected:
         }
         return readFileBytes(file());
     }
-    void loadBack(const std::function<void(SaveFileReader&)>& read, int32_t version = saveFileCurrentVersion)
+    // `table` stands in for the file's common-string section (all interned strings when empty).
+    void loadBack(const std::function<void(SaveFileReader&)>& read, int32_t version = saveFileCurrentVersion,
+                  const std::vector<const std::wstring*>& table = {})
     {
         if (version != saveFileCurrentVersion) {
             std::fstream patch(file(), std::ios::in | std::ios::out | std::ios::binary);
@@ -161,7 +163,7 @@ protected:
             patch.write(reinterpret_cast<const char*>(&version), 4);
         }
         clearLoadCommonStrings();
-        for (const std::wstring* text : listCommonStrings())
+        for (const std::wstring* text : table.empty() ? listCommonStrings() : table)
             addLoadCommonString(text);
         SaveFileReader in(file());
         read(in);
