@@ -40,6 +40,8 @@ public:
     void internTexts(const empire& e) const override;
     void saveDesigns(const empire& e, SaveFileWriter& out) const override;
     void loadDesigns(empire& e, SaveFileReader& in) override;
+    void saveForeignHulls(const empire& e, SaveFileWriter& out) const override { saveForeignHullTable(e, out); }
+    void loadForeignHulls(empire& e, SaveFileReader& in) override { loadForeignHullTable(e, in); }
 
 private:
     static void loadLinks(empire& e, size_t first, SaveFileReader& in);

@@ -380,6 +380,9 @@ public:
     void removeFleet(FleetAI* fleet);
     // Lists the fleet under a new name (the fleet's own name follows), letting go of any other fleet listed there.
     void renameFleet(FleetAI* fleet, const std::wstring& newName);
+    // A loaded fleet is listed again under its saved name; a generated name ("#Fleet" and a number) raises the
+    // fleet counter to that number, so that the fleets made later take new names and never displace it.
+    void listLoadedFleet(FleetAI* fleet, const std::wstring& savedName);
     // The fleet of the n-th entry in name order, or null; no reference added.
     FleetAI* getFleet(unsigned index) const;
     FleetAI* findFleet(const std::wstring& fleetName) const;

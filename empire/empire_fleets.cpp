@@ -1,4 +1,5 @@
 // An empire's list of fleets by name.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -50,6 +51,18 @@ void empire::renameFleet(FleetAI* fleet, const std::wstring& newName)
         fleetLink->drop(entry);
     entry = fleet;
     fleetLink->setName(fleet, newName);
+}
+
+void empire::listLoadedFleet(FleetAI* fleet, const std::wstring& savedName)
+{
+    RWLockGuard hold(memberLock(lockFleets), true);
+    renameFleet(fleet, savedName);
+    const std::wstring prefix = translate(L"#Fleet");
+    if (savedName.size() <= prefix.size() || savedName.size() - prefix.size() > 9 || !savedName.starts_with(prefix))
+        return;
+    const std::wstring number = savedName.substr(prefix.size());
+    if (std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        fleetCounter = std::max(fleetCounter, uint32_t(std::stoul(number)));
 }
 
 FleetAI* empire::getFleet(unsigned index) const

@@ -65,7 +65,7 @@ ObjectAI* installLoadedFleet(SaveFileReader& in, generic_object* object)
     // The owner's list is not saved: each fleet enters it again, under its saved name when the file has one.
     if (empire* owner = object->getOwner()) {
         if (in.version() >= versionWithFleetName)
-            owner->renameFleet(fleet, fleet->getName());
+            owner->listLoadedFleet(fleet, fleet->getName());
         else
             owner->addFleet(fleet);
     }

@@ -36,6 +36,8 @@
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "design/hull_list.h"
+#include "orders/fleet_ai.h"
+#include "orders/fleet_registry.h"
 #include "orders/kinds/move_order.h"
 #include "orders/object_ai.h"
 #include "foundation/formula.h"
@@ -80,6 +82,41 @@ void describeTree(const generic_object* object, std::ostringstream& out)
         describeTree(stored.object, out);
 }
 
+// An empire's fleets in name order: each one's ID, commander and members, and whether the fleet-ID map finds it.
+void describeFleets(const empire& e, std::ostringstream& out)
+{
+    for (unsigned i = 0; i < e.getFleetCount(); ++i) {
+        const FleetAI* fleet = e.getFleet(i);
+        const generic_object* commander = fleet->getCommander();
+        const std::wstring name = fleet->getName();
+        out << " fleet " << std::string(name.begin(), name.end()) << " id " << fleet->ID
+            << " commander " << (commander ? commander->getUID() : 0) << " members";
+        for (unsigned m = 0; m < fleet->getMemberCount(); ++m)
+            out << ' ' << fleet->getMember(m)->getUID();
+        FleetAI* mapped = findFleetByID(fleet->ID);
+        out << (mapped == fleet ? " mapped" : " unmapped");
+        if (mapped)
+            mapped->drop();
+    }
+}
+
+// An empire's copies of other empires' designs: the foreign design's owner and name, the copy's name and whether the
+// copy is in the empire's own table.
+void describeForeignHulls(const empire& e, std::ostringstream& out)
+{
+    std::vector<std::string> entries;
+    for (const auto& [foreign, copy] : e.foreignHulls) {
+        std::ostringstream entry;
+        entry << " foreign " << int(foreign->owner->ID) << ' ' << std::string(foreign->name.begin(), foreign->name.end())
+              << " as " << std::string(copy->name.begin(), copy->name.end())
+              << (std::find(e.designs.begin(), e.designs.end(), copy) != e.designs.end() ? " listed" : " unlisted");
+        entries.push_back(entry.str());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& entry : entries)
+        out << entry;
+}
+
 std::string describeEmpires()
 {
     std::ostringstream out;
@@ -89,7 +126,10 @@ std::string describeEmpires()
             << ' ' << e->isAI() << ' ' << e->isValid() << ' ' << e->color << ' ' << e->getStat(L"Planet") << ' '
             << e->getSetting(L"Difficulty") << ' ' << e->getMessages().size() << ' ' << (e->aiObject != nullptr)
             << (e == getPlayerEmpire()) << " designs " << e->designs.size() << " research "
-            << e->researchWeb->getResearchRate() << ' ' << e->researchWeb->getVisibleCount() << '\n';
+            << e->researchWeb->getResearchRate() << ' ' << e->researchWeb->getVisibleCount();
+        describeFleets(*e, out);
+        describeForeignHulls(*e, out);
+        out << '\n';
     }
     return out.str();
 }
@@ -227,6 +267,45 @@ protected:
         offered->drop();
     }
 
+    // Every empire takes a copy of the next empire's first design, as a ship built to it would.
+    void copyForeignDesigns()
+    {
+        std::vector<empire*> valid;
+        for (int i = 0; i < getEmpireCount(); ++i)
+            if (getEmpire(i)->isValid())
+                valid.push_back(getEmpire(i));
+        for (size_t i = 0; i < valid.size(); ++i) {
+            empire* theirs = valid[(i + 1) % valid.size()];
+            ASSERT_FALSE(theirs->designs.empty()) << "empire " << int(theirs->ID) << " has no design";
+            hull_list* copy = valid[i]->acquireForeignHull(theirs->designs[0]);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->owner, valid[i]);
+            EXPECT_TRUE(valid[i]->hasForeignHull(theirs->designs[0]));
+        }
+    }
+
+    // Every player empire gathers its first ship and up to two more into a fleet, as a script's createFleet does.
+    void formFleets()
+    {
+        std::vector<generic_object*> ships;
+        collectShips(currentGalaxy, ships);
+        for (int i = 0; i < getEmpireCount(); ++i) {
+            empire* e = getEmpire(i);
+            if (!e->isValid())
+                continue;
+            std::vector<generic_object*> own;
+            std::copy_if(ships.begin(), ships.end(), std::back_inserter(own), [e](const generic_object* ship) {
+                return ship->getOwner() == e && ship->getAI() && !ship->getAI()->fleet;
+            });
+            ASSERT_GE(own.size(), 1u) << "empire " << int(e->ID) << " has no ship to lead a fleet";
+            FleetAI* fleet = e->createFleet(own[0]);
+            ASSERT_NE(fleet, nullptr);
+            for (size_t m = 1; m < std::min<size_t>(own.size(), 3); ++m)
+                fleet->addMember(own[m]);
+            EXPECT_EQ(fleet->getMemberCount() + 1, std::min<size_t>(own.size(), 3));
+        }
+    }
+
     static void collectShips(generic_object* object, std::vector<generic_object*>& ships)
     {
         if (object->getKind() == 3)
@@ -253,6 +332,7 @@ protected:
         dropGalaxy();
         clearGalaxyGasSprites();
         clearEmpires();
+        sessionOrders->endGame();
         // A new session's engines have no map module, whose environment hook would run again at the load.
         serverEngine->DiscardModule("map");
         clearObjectRegistry();
@@ -282,8 +362,8 @@ protected:
 
 } // namespace
 
-// The default game with its whole content after ten minutes: ships under way, research, treaties, and minds whose
-// saved state is far above 256 KB (which a fixed buffer of that size would cut).
+// The default game with its whole content after ten minutes: ships under way, a fleet and a copy of a foreign
+// design in every empire, research, treaties, and minds whose saved state is far above 256 KB (which a fixed buffer of that size would cut).
 TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 {
     loadGameContent();
@@ -291,6 +371,8 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     ASSERT_NE(currentGalaxy, nullptr) << log.text();
     startPlaying();
     play(540);
+    formFleets();
+    copyForeignDesigns();
     sendShipsAway();
     play(60);
     std::vector<generic_object*> ships;
@@ -317,6 +399,21 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     EXPECT_TRUE(first == second) << "a load changed what is saved, from byte " << (at - first.begin())
                                  << " after the description of " << first.size() << " and " << second.size();
     EXPECT_TRUE(messageBoxes().empty());
+
+    // A fleet made after the load takes a number of its own: the loaded fleet keeps its place in the list.
+    std::vector<generic_object*> loadedShips;
+    collectShips(currentGalaxy, loadedShips);
+    const auto spare = std::find_if(loadedShips.begin(), loadedShips.end(), [](const generic_object* ship) {
+        return ship->getOwner()->getFleetCount() == 1 && ship->getAI() && !ship->getAI()->fleet;
+    });
+    ASSERT_NE(spare, loadedShips.end()) << "no ship outside the fleets";
+    empire* owner = (*spare)->getOwner();
+    FleetAI* loadedFleet = owner->getFleet(0);
+    FleetAI* made = owner->createFleet(*spare);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(owner->getFleetCount(), 2u);
+    EXPECT_TRUE(owner->listsFleet(loadedFleet));
+    EXPECT_NE(made->getName(), loadedFleet->getName());
 }
 
 // Where a save name from the save window, the console or a script lands: always one file inside Saves.
