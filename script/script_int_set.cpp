@@ -11,25 +11,27 @@ using namespace AngelScript;
 
 void ScriptIntSet::erase(int value)
 {
-    const auto found = values.find(value);
-    if (found == values.end())
+    State& s = *state;
+    const auto found = s.values.find(value);
+    if (found == s.values.end())
         return;
-    if (found == position)
-        ++position;
-    values.erase(found);
+    if (found == s.position)
+        ++s.position;
+    s.values.erase(found);
 }
 
 void ScriptIntSet::clear()
 {
-    values.clear();
-    position = values.end();
+    state->values.clear();
+    state->position = state->values.end();
 }
 
 int ScriptIntSet::next()
 {
-    if (position == values.end())
+    State& s = *state;
+    if (s.position == s.values.end())
         return 0;
-    return *position++;
+    return *s.position++;
 }
 
 namespace {

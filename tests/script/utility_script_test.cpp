@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
 #include "foundation/named_values.h"
+#include "script/internal/script_int_set.h"
 #include "script/internal/utility_script_api.h"
 #include "script/script_data_files.h"
 #include "script/script_links.h"
@@ -70,6 +72,24 @@ TEST_F(UtilityScriptTest, IntegerSetKeepsOrderAndASafePosition)
                           s.erase(2); string t = s.next(); s.erase(7); t += s.exists(1) ? "y" : "n";
                           s.resetIter(); s.clear(); t += s.hasNext() ? "y" : "n"; t += s.size(); return t;)"),
               "3yn0");
+}
+
+// The script engine keeps value types at 4-byte boundaries (on its stack, beside 4-byte locals): a set works at
+// either place of an 8-byte word (checked by the sanitizer builds).
+TEST(ScriptIntSetPlace, WorksAtAnyFourByteBoundary)
+{
+    for (const size_t offset : {size_t(0), size_t(4)}) {
+        SCOPED_TRACE(offset);
+        alignas(16) unsigned char storage[sizeof(ScriptIntSet) + 8];
+        auto* set = new (storage + offset) ScriptIntSet();
+        set->insert(5);
+        set->insert(2);
+        set->resetIter();
+        EXPECT_EQ(set->next(), 2);
+        set->erase(5);
+        EXPECT_FALSE(set->hasNext());
+        set->~ScriptIntSet();
+    }
 }
 
 TEST_F(UtilityScriptTest, NumbersAndTexts)
