@@ -46,7 +46,8 @@ bool hasTag(const ScriptString& tag, const hull_list* design)
     }
     return guardNative(false, [&] { return design->hasTag(tag.wide()); });
 }
-float scaleOf(const hull_list* design) { return design->scale(); }
+// Scripts see the linear scale: the square root of the size the design was finalised with.
+float scaleOf(const hull_list* design) { return design->linearSize; }
 double massOf(const hull_list* design) { return design->mass; }
 bool obsoleteOf(const hull_list* design) { return design->obsolete; }
 void setObsolete(bool on, hull_list* design) { design->obsolete = on; }

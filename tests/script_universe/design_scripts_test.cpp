@@ -308,6 +308,12 @@ TEST_F(DesignScripts, TemporaryHullNamesEachBrokenRule)
                 "freeTempHull(); setTempHullName(\"gone\"); tempHullAddOrder(null); setTempHullMultiTarget(false);"
                 "return ok && tempHullOrderCount() == 0 ? 1 : 0;"}},
               false, prelude);
+    // A design's scale is the square root of the size it was finalised with.
+    EXPECT_EQ(run(false,
+                  "addSubSysToTempHull(def(planet, 0), 1, pos2df()); const HullLayout@ d = finalizeTempHull(4);"
+                  "bool ok = d !is null && abs(d.scale - 2) < 0.0001f; freeTempHull(); return ok ? 1 : 0;",
+                  nullptr, prelude),
+              1);
     // Left for the end of the client engine, which releases it (a leak under the sanitizer otherwise).
     EXPECT_EQ(run(false, "addSubSysToTempHull(def(planet, 0), 1, pos2df()); return finalizeTempHull(1) is null ? 0 : 1;",
                   nullptr, prelude),
