@@ -205,6 +205,8 @@ void generic_object::loadBase(SaveFileReader& in, const ObjectRecordHead& head, 
         handedParent->addRef();
         storeParent(handedParent);
         handedParent->addChild(this);
+        // The saved statistics of the parent hold the object under its owner, as the saving game counted it.
+        countedInParent = owner != nullptr && handedParent->getStats() != nullptr;
     }
     if (head.presence & recordRally) {
         uint32_t rallyUID = 0;
