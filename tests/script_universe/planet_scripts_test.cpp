@@ -34,12 +34,6 @@ using namespace AngelScript;
 namespace qvtest {
 namespace {
 
-struct Snippet {
-    const char* name;
-    const char* body;
-    int expected;
-};
-
 const SubSystemDef* structureDefs[2] = {};
 const SubSystemDef* structureDef(unsigned i) { return i < 2 ? structureDefs[i] : nullptr; }
 generic_object* lockProbe = nullptr;
@@ -112,7 +106,7 @@ protected:
         d->finalize();
         return registerSubSystemDef(name, std::move(d));
     }
-    std::string withFree(const char* body) const
+    std::string withFree(const std::string& body) const
     {
         std::string text = body;
         for (size_t at = text.find("FREE"); at != std::string::npos; at = text.find("FREE"))
@@ -121,9 +115,9 @@ protected:
     }
     void expectAll(std::initializer_list<Snippet> cases, bool server = true)
     {
-        for (const Snippet& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(run(server, withFree(c.body)), c.expected) << c.body;
+        for (Snippet c : cases) {
+            c.body = withFree(c.body);
+            expectSnippets({c}, server);
         }
     }
     std::string exceptionOf(const char* body, bool server = true)

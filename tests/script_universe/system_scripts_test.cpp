@@ -31,12 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Snippet {
-    const char* name;
-    const char* body;
-    int expected;
-};
-
 unsigned colourWord(irr::video::SColor colour) { return colour.color; }
 
 std::atomic<bool> growthAsked{false};
@@ -58,13 +52,6 @@ protected:
         UniverseScripts::TearDown();
         galaxyLive.store(false);
         clearEffects();
-    }
-    void expectAll(std::initializer_list<Snippet> cases, bool server = true)
-    {
-        for (const Snippet& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(run(server, c.body), c.expected) << c.body;
-        }
     }
     // The system's masks as its tick leaves them.
     void tickHome()
@@ -111,7 +98,7 @@ TEST_F(SystemScripts, TagsAndEffectsOfASystem)
 {
     registerEffect(L"Heat");
     registerEffect(L"Cold");
-    expectAll({
+    expectSnippets({
         {"a tag added twice and removed once is gone",
          "System@ s = sys; s.addTag(\"Nebula\"); s.addTag(\"Nebula\"); s.removeTag(\"Nebula\");"
          "return s.hasTag(\"Nebula\") ? 1 : 0;",
@@ -157,7 +144,7 @@ TEST_F(SystemScripts, AClientSystemWithoutARenderGroupAnswersTheDefaults)
 
 TEST_F(SystemScripts, TheGalaxyAndItsSystems)
 {
-    expectAll({
+    expectSnippets({
         {"the galaxy's count and the global count", "return int(getGalaxy().getSystemCount() * 10 + getSystemCount());", 22},
         {"the systems in order", "Object@ first = getSystem(0); Object@ second = getGalaxy().getSystem(1);"
                                  "return (first is sys ? 1 : 0) + (second is sys ? 0 : 10);",
