@@ -27,6 +27,7 @@
 #include "universe/galaxy.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
+#include "universe/orbit_mover.h"
 #include "universe/planet_types.h"
 
 using namespace AngelScript;
@@ -184,6 +185,15 @@ TEST_F(PlanetScripts, PopulationCountsOnlyForAValidOwner)
         {"a planet without a mover has no orbit", "Planet@ p = planet; return int(p.getOrbitRadius());", 0},
     });
     EXPECT_FLOAT_EQ(freePlanet->getPopulation(), 30.f);
+
+    auto orbit = std::make_unique<OrbitMover>();
+    orbit->radius = 340;
+    auto* orbiting = new objHabitation(std::move(orbit), one);
+    orbiting->setParent(home);
+    EXPECT_EQ(run(true, "Object@ o = getObjectByID(" + std::to_string(orbiting->getUID()) +
+                            "); Planet@ p = o; return int(p.getOrbitRadius());"),
+              340)
+        << "a planet on an orbit reads its radius";
 }
 
 TEST_F(PlanetScripts, ConditionsAndTypesAreReadFromTheirTables)
