@@ -44,8 +44,7 @@ int dock_order::execute(generic_object* unit)
         return orderDone;
     if (!dockingUnit.get())
         reserveFor(unit);
-    const MobileMover* mover = mobileMoverOf(unit);
-    if (mover && mover->getOrbitTarget() == into && mover->getThrust() <= 0.0001f)
+    if (parkedAt(unit, into))
         return dockNow(unit);
     if (unit->radius * unit->radius > freeBaySpace(into))
         return orderDone;

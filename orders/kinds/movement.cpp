@@ -11,6 +11,12 @@
 
 MobileMover* mobileMoverOf(const generic_object* unit) { return dynamic_cast<MobileMover*>(unit->getMover()); }
 
+bool parkedAt(const generic_object* unit, const generic_object* at)
+{
+    const MobileMover* mover = mobileMoverOf(unit);
+    return mover && mover->getOrbitTarget() == at && mover->getThrust() <= 0.0001f;
+}
+
 void stopUnit(generic_object* unit) { unit->setDestination(unit->getPosition()); }
 
 float distanceBetween(const generic_object* a, const generic_object* b)

@@ -8,6 +8,8 @@ class ObjectAI;
 
 // The unit's free-flight mover, or null (docked, orbit-bound or a replica).
 MobileMover* mobileMoverOf(const generic_object* unit);
+// Whether the unit sits in orbit around `at` with its thrust at most 0.0001 (parked there).
+bool parkedAt(const generic_object* unit, const generic_object* at);
 // Sets the unit's destination to where it is now.
 void stopUnit(generic_object* unit);
 // The distance between two objects: in their parent's frame when they share one, else between absolute positions.

@@ -1,5 +1,6 @@
 // Ships of the game's own content in one system: armed ones pick enemies, fire their mass drivers on the drivers'
-// reload and hit only the other side, and hunt a target down when ordered to; colony ships settle free planets.
+// reload and hit only the other side, and hunt a target down when ordered to; planets fire their batteries in an
+// attack; colony ships settle free planets.
 #include <functional>
 
 #include "design/hull_draft.h"
@@ -143,6 +144,55 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     }
 }
 
+TEST_F(CombatContent, AnAttackingPlanetFiresItsBatteriesAtAnEnemyWithinTheirReach)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, true);
+    hullDraft bare; // nothing to fire back with
+    bare.scale = 2;
+    bare.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
+    hull_list* blueDesign = new hull_list(bare, blue, true);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}}, 200); // room for a ship beyond the battery's reach
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    auto* fortress = new objHabitation(nullptr, red);
+    fortress->radius = 5;
+    fortress->setParent(system);
+    fortress->setStructureSpace(4);
+    fortress->modPopulation(red, 5);
+    fortress->addRef();
+    fortress->addStructure(findSubSystemDef(L"DefenseBattery"));
+    ASSERT_EQ(fortress->getStructureTotal(), 1u);
+    auto* unarmed = new objHabitation(nullptr, red);
+    unarmed->radius = 5;
+    unarmed->setParent(system);
+    unarmed->position.set(0, 0, 40);
+    unarmed->modPopulation(red, 5);
+    unarmed->addRef();
+    objHulled* nearby = ship(system, blue, blueDesign, 20);
+    objHulled* faraway = ship(system, blue, blueDesign, -150);
+    g.finishSetup(false);
+    blueDesign->drop();
+    const float nearFull = hitPoints(*nearby), farFull = hitPoints(*faraway);
+
+    fortress->getAI()->setOrder(std::make_unique<attack_order>(false, faraway, false), true);
+    runSystem(system, 0.2);
+    EXPECT_FALSE(fortress->getAI()->hasOrderOfType(OrdT_Attack)) << "out of reach of a planet that cannot move";
+    fortress->getAI()->setOrder(std::make_unique<attack_order>(false, nearby, false), true);
+    runSystem(system, 5);
+    EXPECT_LT(hitPoints(*nearby), nearFull) << "the battery hits the ship within its reach";
+    EXPECT_EQ(hitPoints(*faraway), farFull);
+    EXPECT_TRUE(fortress->getAI()->hasOrderOfType(OrdT_Attack)) << "it keeps firing while the target is in reach";
+    unarmed->getAI()->setOrder(std::make_unique<attack_order>(false, nearby, false), true);
+    runSystem(system, 0.2);
+    EXPECT_FALSE(unarmed->getAI()->hasOrderOfType(OrdT_Attack)) << "a planet without weapons ends the attack";
+    for (generic_object* s : std::vector<generic_object*>{fortress, unarmed, nearby, faraway}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
 TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
@@ -190,6 +240,60 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     EXPECT_NE(small->getOwner(), red);
     EXPECT_EQ(taken->getOwner(), blue);
     for (generic_object* s : std::vector<generic_object*>{settler, taken, small, large}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CombatContent, WithoutAFreePlanetNearbyAColonyShipHeadsForTheNearestMarkedOne)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, false);
+    hullDraft draft;
+    draft.scale = 2;
+    draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
+    draft.entries.push_back({findSubSystemDef(L"Colonizer"), 0.25f, {1.5f, 0}, -1});
+    hull_list* design = new hull_list(draft, red, true);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {500, 0, 0}, {900, 0, 0}});
+    galaxyLive.store(true);
+    auto world = [&](unsigned systemIndex, empire* owner, float room) {
+        auto* body = new objHabitation(nullptr, owner);
+        body->radius = 5;
+        body->setParent(g.getSystem(systemIndex));
+        body->position.set(30, 0, 0);
+        body->setStructureSpace(room);
+        if (owner)
+            body->modPopulation(owner, 5);
+        body->addRef();
+        return body;
+    };
+    objHabitation* home = world(0, red, 10); // the ship's own system has nothing free
+    objHabitation* settled = world(1, blue, 10);  // marked, but settled meanwhile
+    objHabitation* nearMark = world(1, nullptr, 2);
+    objHabitation* farMark = world(2, nullptr, 20);
+    objHabitation* unmarked = world(1, nullptr, 8);
+    for (objHabitation* p : {settled, nearMark, farMark})
+        red->addColonizing(p);
+    objHulled* settler = ship(g.getSystem(0), red, design, 0, 20);
+    g.finishSetup(false);
+    design->drop();
+    settler->getAI()->appendOrder(std::make_unique<colonize_order>());
+
+    runSystem(g.getSystem(0), 1.5);
+    const Order* first = settler->getAI()->getOrder(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getType(), unsigned(OrdT_Use_Tool));
+    EXPECT_EQ(first->getTargetObject(), nearMark) << "the marked planet of the nearest system";
+    EXPECT_TRUE(red->isClaimed(nearMark)) << "its mark became the ship's claim";
+    EXPECT_FALSE(red->isColonizing(settled)) << "a settled planet loses its mark";
+    EXPECT_TRUE(red->isColonizing(farMark));
+    EXPECT_FALSE(red->isClaimed(unmarked)) << "planets elsewhere are taken only when marked";
+    for (generic_object* s : std::vector<generic_object*>{settler, home, settled, nearMark, farMark, unmarked}) {
         s->setOwner(nullptr);
         releaseObject(s);
     }

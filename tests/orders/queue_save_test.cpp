@@ -187,6 +187,9 @@ struct DamagedCase {
 
 TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
 {
+    // Kind 23 stands for a kind this program cannot read: its readers are taken out for the test.
+    const OrderKindRecords kept = orderKindRecords(23);
+    registerOrderKind(23, {});
     const DamagedCase cases[] = {
         {"unknown handler kind", {7}, 5},
         {"a kind this program cannot read", {1, 0, 0, 0, 128, 191, 1, 23}, 5},
@@ -206,6 +209,7 @@ TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
         }
         EXPECT_EQ(copy->getAI(), before) << "a failed record installs nothing";
     }
+    registerOrderKind(23, kept);
 }
 
 } // namespace
