@@ -39,15 +39,18 @@ protected:
             system->tick(0.05f);
         }
     }
-    // A hull with one mass driver of the given size, for `owner`.
-    hull_list* gunboat(empire* owner, float gunSize = 0.25f)
+    // A hull for `owner` with one subsystem of the given kind and size besides its frame (none for null).
+    hull_list* hullWith(empire* owner, const wchar_t* part, float size = 0.25f)
     {
         hullDraft draft;
         draft.scale = 2;
         draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-        draft.entries.push_back({findSubSystemDef(L"MassDriver"), gunSize, {1.5f, 0}, -1});
+        if (part)
+            draft.entries.push_back({findSubSystemDef(part), size, {1.5f, 0}, -1});
         return new hull_list(draft, owner, true);
     }
+    // A hull with one mass driver of the given size, for `owner`.
+    hull_list* gunboat(empire* owner, float gunSize = 0.25f) { return hullWith(owner, L"MassDriver", gunSize); }
     // A ship of the design at (x, 0, 0); with a thrust above 0 it flies on a free-flight mover.
     objHulled* ship(generic_object* system, empire* owner, hull_list* design, float x, float thrust = 0)
     {
@@ -117,10 +120,7 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     makeEmpires(empires, true);
     hull_list* redDesign = gunboat(red, 1.f); // outguns the prey's repair crews
     redDesign->settings.orbits = false;        // holds its ground inside the system instead of circling
-    hullDraft bare; // a hull with nothing to fire back
-    bare.scale = 2;
-    bare.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    hull_list* blueDesign = new hull_list(bare, blue, true);
+    hull_list* blueDesign = hullWith(blue, nullptr); // a hull with nothing to fire back
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
@@ -149,10 +149,7 @@ TEST_F(CombatContent, AnAttackingPlanetFiresItsBatteriesAtAnEnemyWithinTheirReac
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
     makeEmpires(empires, true);
-    hullDraft bare; // nothing to fire back with
-    bare.scale = 2;
-    bare.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    hull_list* blueDesign = new hull_list(bare, blue, true);
+    hull_list* blueDesign = hullWith(blue, nullptr); // nothing to fire back with
     objGalaxy& g = makeGalaxy({{0, 0, 0}}, 200); // room for a ship beyond the battery's reach
     galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
@@ -198,11 +195,7 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
     makeEmpires(empires, false);
-    hullDraft draft;
-    draft.scale = 2;
-    draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    draft.entries.push_back({findSubSystemDef(L"Colonizer"), 0.25f, {1.5f, 0}, -1});
-    hull_list* design = new hull_list(draft, red, true);
+    hull_list* design = hullWith(red, L"Colonizer");
     design->settings.orbits = false; // stays inside the system, where the test ticks it
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     galaxyLive.store(true);
@@ -245,20 +238,13 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     }
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(CombatContent, WithoutAFreePlanetNearbyAColonyShipHeadsForTheNearestMarkedOne)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
     makeEmpires(empires, false);
-    hullDraft draft;
-    draft.scale = 2;
-    draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    draft.entries.push_back({findSubSystemDef(L"Colonizer"), 0.25f, {1.5f, 0}, -1});
-    hull_list* design = new hull_list(draft, red, true);
+    hull_list* design = hullWith(red, L"Colonizer");
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {500, 0, 0}, {900, 0, 0}});
     galaxyLive.store(true);
     auto world = [&](unsigned systemIndex, empire* owner, float room) {
