@@ -5,10 +5,14 @@
 #include "orders/ai_records.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
+#include "orders/kinds/defend_order.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
+#include "orders/kinds/respond_order.h"
+#include "orders/kinds/retrofit_order.h"
+#include "orders/kinds/scuttle_order.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/docking.h"
 
@@ -77,6 +81,23 @@ TEST_F(QueueSave, AQueueSavesAndLoadsToIdenticalBytes)
     EXPECT_EQ(copy->getAI()->getOrder(1)->getTargetObject(), other);
     const std::string second = saveBytes([&](SaveFileWriter& out) { copy->getAI()->save(out); });
     EXPECT_EQ(first, second);
+}
+
+TEST_F(QueueSave, DefenceAndYardOrdersSaveAndLoadToIdenticalBytes)
+{
+    registerCombatOrderKinds();
+    registerToolOrderKinds();
+    ai().appendOrder(std::make_unique<respond_order>(system));
+    ai().appendOrder(std::make_unique<retrofit_order>(base));
+    ai().appendOrder(std::make_unique<scuttle_order>(base));
+    ai().appendOrder(std::make_unique<defend_order>());
+    std::string first;
+    objHulled* copy = roundTrip(&first);
+    EXPECT_EQ(typesOf(copy), (Types{OrdT_Respond, OrdT_Retrofit, OrdT_Scuttle, OrdT_Defend}));
+    EXPECT_EQ(copy->getAI()->getOrder(0)->getTargetObject(), system);
+    EXPECT_EQ(static_cast<const yard_order*>(copy->getAI()->getOrder(1))->getYard(), base);
+    EXPECT_EQ(static_cast<const yard_order*>(copy->getAI()->getOrder(2))->getYard(), base);
+    EXPECT_EQ(first, saveBytes([&](SaveFileWriter& out) { copy->getAI()->save(out); }));
 }
 
 TEST_F(QueueSave, AnOrderWhoseTargetIsGoneIsDroppedWithAWarning)
