@@ -24,9 +24,6 @@ constexpr unsigned responseGrace = 60000;
 constexpr int armedRole = 5;
 constexpr uint8_t defaultDepth = 2;
 
-// A fleet whose own queue defends: it fights as one, and its members leave the defending to it.
-bool fleetDefends(const FleetAI* fleet) { return fleet && fleet->hasOrderOfType(OrdT_Defend); }
-
 bool unarmedDesign(const generic_object* unit)
 {
     const hull_list* design = unitDesign(unit);
@@ -40,6 +37,10 @@ bool weaponsBusy(const objHulled& ship)
     return settings && !settings->orbits && ship.getTargetCount() * 2 > ship.getWeaponCount();
 }
 } // namespace
+
+bool fleetDefends(const FleetAI* fleet) { return fleet && fleet->hasOrderOfType(OrdT_Defend); }
+
+bool leavesDefenceToFleet(const ObjectAI& ai) { return fleetDefends(ai.fleet) && &ai != ai.fleet; }
 
 float respondingStrength(const generic_object* unit)
 {
@@ -100,7 +101,7 @@ int defend_order::execute(generic_object* unit)
         handler.inFleet = handler.ai->fleet != nullptr;
         if (handler.ai->stance != AIS_Engage && handler.ai->stance != AIS_Defend)
             return orderIdle;
-        if (fleetDefends(handler.ai->fleet) && handler.ai != handler.ai->fleet)
+        if (leavesDefenceToFleet(*handler.ai))
             return orderIdle;
     }
     generic_object* enclosing = enclosingSystemOf(*unit);

@@ -5,6 +5,7 @@
 #include "orders/order.h"
 #include "orders/order_records.h"
 
+class FleetAI;
 class ObjectAI;
 class generic_object;
 class solarSystem;
@@ -52,3 +53,7 @@ private:
 
 // The strength a unit brings to a call: its radius squared, plus its fleet's strength when it leads one.
 float respondingStrength(const generic_object* unit);
+// Whether the fleet defends as one: its own queue holds a defend order.
+bool fleetDefends(const FleetAI* fleet);
+// A member of such a fleet leaves fighting and other errands to its fleet.
+bool leavesDefenceToFleet(const ObjectAI& ai);

@@ -122,6 +122,23 @@ TEST_F(Defending, StanceDesignAndWarDecideWhetherADefenderFights)
     }
 }
 
+TEST_F(Defending, AFleetThatDefendsFightsAsOneAndItsMembersLeaveItToTheFleet)
+{
+    objHulled* lead = defender({0, 0, 0});
+    objHulled* wing = defender({0, 0, 4});
+    objHulled* third = defender({0, 0, 8});
+    fleetOf(lead, {wing, third});
+    ASSERT_TRUE(lead->getAI()->hasOrderOfType(OrdT_Defend)) << "the fleet's own queue defends";
+    objHulled* raider = ship({60, 0, 20}, them, 0);
+    heldPointer keep(raider);
+    ASSERT_TRUE(runUntil([&] { return lead->getAI()->hasOrderOfType(OrdT_Attack); }, 40));
+    run(20);
+    EXPECT_EQ(attackOf(wing), nullptr) << "members do not hunt on their own";
+    EXPECT_EQ(attackOf(third), nullptr);
+    EXPECT_TRUE(aiOf(wing).hasOrderOfType(OrdT_Defend)) << "their standing orders stay for when they leave";
+    raider->kill(true);
+}
+
 TEST_F(Defending, AFreeUnitAnswersACallAndItsStrengthStaysCommittedWhileItResponds)
 {
     objHulled* guard = defender({0, 0, 0});
