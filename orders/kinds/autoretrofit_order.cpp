@@ -51,8 +51,7 @@ int autoretrofit_order::goToYard(generic_object* unit, generic_object* there)
         brakeToStop(unit);
         return orderDone;
     }
-    const float x = 2 * (there->radius + unit->radius);
-    if (!approachObject(there, unit, x / 2, x))
+    if (!comeAlongside(there, unit))
         return orderWorking;
     brakeToStop(unit);
     queueRetrofit(unit, there, arrivalFactor);

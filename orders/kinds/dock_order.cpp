@@ -48,8 +48,7 @@ int dock_order::execute(generic_object* unit)
         return dockNow(unit);
     if (unit->radius * unit->radius > freeBaySpace(into))
         return orderDone;
-    const float e = 2 * (into->radius + unit->radius);
-    if (!approachObject(into, unit, e / 2, e) || unit->isUnderAttack())
+    if (!comeAlongside(into, unit) || unit->isUnderAttack())
         return orderIdle;
     return dockNow(unit);
 }

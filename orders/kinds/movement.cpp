@@ -11,6 +11,12 @@
 
 MobileMover* mobileMoverOf(const generic_object* unit) { return dynamic_cast<MobileMover*>(unit->getMover()); }
 
+bool comeAlongside(generic_object* target, generic_object* unit)
+{
+    const float e = 2 * (target->radius + unit->radius);
+    return approachObject(target, unit, e / 2, e);
+}
+
 bool parkedAt(const generic_object* unit, const generic_object* at)
 {
     const MobileMover* mover = mobileMoverOf(unit);

@@ -20,6 +20,9 @@ float reachRadius(const generic_object* target);
 // Brings the unit within `range` of the target's surface: far off, the unit flies to it and the result is whether
 // it is within `closeRange` already; near, a flying unit coasts to a halt and the result is true.
 bool approachObject(generic_object* target, generic_object* unit, float range, float closeRange);
+// Brings the unit alongside the object, as docking and yards need it: approachObject with twice the two radii as
+// the close range and half that as the range.
+bool comeAlongside(generic_object* target, generic_object* unit);
 // Lets a moving unit coast to a halt (nothing without a free-flight mover; a mover without thrust stops at once).
 void brakeToStop(generic_object* unit);
 // The point 80 % of the unit's braking distance ahead: its destination when that lies well inside its system,

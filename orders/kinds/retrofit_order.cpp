@@ -2,7 +2,6 @@
 #include "orders/kinds/retrofit_order.h"
 
 #include "design/hull_list.h"
-#include "foundation/bit_stream.h"
 #include "orders/construction/retrofit_item.h"
 #include "orders/kinds/movement.h"
 #include "orders/unit_ai.h"
@@ -47,25 +46,11 @@ int retrofit_order::execute(generic_object* unit)
     if (!examined && examine(unit) == orderDone)
         return orderDone;
     generic_object* at = yard.get();
-    const float e = 2 * (unit->radius + at->radius);
-    if (!approachObject(at, unit, e / 2, e))
+    if (!comeAlongside(at, unit))
         return orderIdle;
     brakeToStop(unit);
     queueRetrofit(unit, at, arrivalFactor);
     return orderDone;
 }
 
-namespace {
-std::unique_ptr<Order> readRetrofit(BitStream& in, generic_object*)
-{
-    const ReadObjectRef at(in);
-    return isLive(at.get()) ? std::make_unique<retrofit_order>(at.get()) : nullptr;
-}
-
-void loadRetrofit(SaveFileReader& in, UnitAI& queue)
-{
-    yard_order::loadYard(in, queue, std::make_unique<retrofit_order>(nullptr));
-}
-} // namespace
-
-const OrderKindRecords retrofit_order::records{readRetrofit, loadRetrofit};
+const OrderKindRecords retrofit_order::records{readYardOrder<retrofit_order>, loadYardOrder<retrofit_order>};

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "empire/empire.h"
-#include "foundation/bit_stream.h"
 #include "orders/construction/ship_constructible.h"
 #include "orders/kinds/movement.h"
 #include "orders/unit_ai.h"
@@ -48,25 +47,11 @@ int scuttle_order::execute(generic_object* unit)
         return orderDone;
     }
     generic_object* at = yard.get();
-    const float e = 2 * (at->radius + unit->radius);
-    if (!approachObject(at, unit, e / 2, e) && !parkedAt(unit, at))
+    if (!comeAlongside(at, unit) && !parkedAt(unit, at))
         return orderIdle;
     scuttleAt(*unit, *at);
     brakeToStop(unit);
     return orderDone;
 }
 
-namespace {
-std::unique_ptr<Order> readScuttle(BitStream& in, generic_object*)
-{
-    const ReadObjectRef at(in);
-    return isLive(at.get()) ? std::make_unique<scuttle_order>(at.get()) : nullptr;
-}
-
-void loadScuttle(SaveFileReader& in, UnitAI& queue)
-{
-    yard_order::loadYard(in, queue, std::make_unique<scuttle_order>(nullptr));
-}
-} // namespace
-
-const OrderKindRecords scuttle_order::records{readScuttle, loadScuttle};
+const OrderKindRecords scuttle_order::records{readYardOrder<scuttle_order>, loadYardOrder<scuttle_order>};

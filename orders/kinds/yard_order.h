@@ -32,3 +32,16 @@ protected:
 private:
     static void fixYard(Order& order, generic_object* object);
 };
+
+// The records of a yard order kind: the yard named on the wire (null when it is not here), and in a save file.
+template <class Kind>
+std::unique_ptr<Order> readYardOrder(BitStream& in, generic_object*)
+{
+    const ReadObjectRef at(in);
+    return isLive(at.get()) ? std::make_unique<Kind>(at.get()) : nullptr;
+}
+template <class Kind>
+void loadYardOrder(SaveFileReader& in, UnitAI& queue)
+{
+    yard_order::loadYard(in, queue, std::make_unique<Kind>(nullptr));
+}
