@@ -1,6 +1,6 @@
 // Ships of the game's own content in one system: armed ones pick enemies, fire their mass drivers on the drivers'
-// reload and hit only the other side, and hunt a target down when ordered to; planets fire their batteries in an
-// attack; colony ships settle free planets.
+// reload and hit only the other side, hunt a target down when ordered to and defend their system by themselves;
+// planets fire their batteries in an attack; colony ships settle free planets, or planets their empire marked.
 #include <functional>
 
 #include "design/hull_draft.h"
@@ -139,6 +139,37 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     EXPECT_TRUE(hunter->isValid());
     EXPECT_FALSE(hunter->getAI()->hasOrderOfType(OrdT_Attack)) << "the attack ends with its target";
     for (generic_object* s : std::vector<generic_object*>{hunter, prey}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
+TEST_F(CombatContent, AWarshipDefendsItsSystemByItsDesignsStandingOrder)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, true);
+    hull_list* redDesign = gunboat(red, 1.f);
+    redDesign->settings.orbits = false; // holds its ground inside the system instead of circling
+    hull_list* blueDesign = hullWith(blue, nullptr);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    objHulled* guard = ship(system, red, redDesign, -70, 20);
+    g.finishSetup(false);
+    redDesign->drop();
+    ASSERT_NE(guard->getAI(), nullptr);
+    ASSERT_TRUE(guard->getAI()->hasOrderOfType(OrdT_Defend)) << "an armed design stands guard by itself";
+    runSystem(system, 2);
+
+    objHulled* intruder = ship(system, blue, blueDesign, 70); // beyond the guns' reach: only the order closes in
+    blueDesign->drop();
+    runSystem(system, 150, [&] { return !intruder->isValid(); });
+    EXPECT_FALSE(intruder->isValid()) << "the intruder is destroyed";
+    runSystem(system, 30, [&] { return guard->getAI()->getOrderCount() == 1; });
+    EXPECT_EQ(guard->getAI()->getOrder(0)->getType(), unsigned(OrdT_Defend)) << "back on guard";
+    EXPECT_EQ(guard->getAI()->getOrderCount(), 1u);
+    for (generic_object* s : std::vector<generic_object*>{guard, intruder}) {
         s->setOwner(nullptr);
         releaseObject(s);
     }
