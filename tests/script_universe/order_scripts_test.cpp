@@ -21,6 +21,7 @@
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/galaxy.h"
+#include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 
@@ -138,6 +139,36 @@ TEST_F(OrderScripts, OrdersAreGivenListedAndCleared)
         SCOPED_TRACE(name);
         ship->getAI()->clearOrders(true); // each case starts from an empty queue
         EXPECT_EQ(run(true, body), 1) << body;
+    }
+}
+
+// The distance a goto order keeps, read from its network record (kind, target, distance).
+TEST_F(OrderScripts, GotoRangeFollowsTheTarget)
+{
+    home->radius = 1000;
+    planet->radius = 7;
+    const struct {
+        const char* call;
+        float distance;
+    } cases[] = {
+        {"l.giveGotoOrder(sys, true);", 900},
+        {"l.giveGotoOrder(sys, true, -1);", 900},
+        {"l.giveGotoOrder(planet, true);", 7},
+        {"l.giveGotoOrder(planet, true, 5);", 5},
+    };
+    for (const auto& c : cases) {
+        ship->getAI()->clearOrders(true);
+        ASSERT_EQ(run(true, std::string("OrderList l; l.prepare(ship); ") + c.call + " return 1;"), 1);
+        ASSERT_EQ(ship->getAI()->getOrderCount(), 1u) << c.call;
+        BitStream record;
+        ship->getAI()->getOrder(0)->write(record);
+        uint8_t kind = 0;
+        float distance = -2;
+        ASSERT_TRUE(record.Read(kind));
+        readCompactUint(record);
+        ASSERT_TRUE(record.Read(distance));
+        EXPECT_EQ(kind, OrdT_Goto);
+        EXPECT_FLOAT_EQ(distance, c.distance) << c.call;
     }
 }
 
