@@ -13,6 +13,7 @@
 #include "script/script_string.h"
 #include "universe/generic_object.h"
 #include "universe/object_lock_guard.h"
+#include "universe/taken_object.h"
 
 using namespace AngelScript;
 
@@ -59,20 +60,6 @@ const research::IWebItemDesc* tieItem(const SubSystemDef* def, unsigned index)
 {
     return index < def->ties.size() ? def->ties[index]->desc : nullptr;
 }
-
-// The handle came with a reference, which this call gives back whatever the outcome.
-class TakenObject {
-public:
-    explicit TakenObject(generic_object* handle) : object(handle) {}
-    ~TakenObject()
-    {
-        if (object)
-            releaseObject(object);
-    }
-    TakenObject(const TakenObject&) = delete;
-    TakenObject& operator=(const TakenObject&) = delete;
-    generic_object* const object;
-};
 
 bool canBuildOnServer(const SubSystemDef* def, generic_object* handle)
 {

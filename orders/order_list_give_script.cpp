@@ -23,6 +23,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/generic_object.h"
+#include "universe/taken_object.h"
 #include "universe/object_flags.h"
 
 using namespace AngelScript;
@@ -49,7 +50,7 @@ void give(OrderList* list, bool append, Make&& make)
 
 void giveGoto(OrderList* list, generic_object* handle, bool append, float range)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (!ready(list, target.object, "Null Object@ when giving goto order"))
         return;
     // A system is reached well inside its edge; the order takes a still negative range as the target's radius.
@@ -70,28 +71,28 @@ void giveMove(OrderList* list, const vector3df& point, bool append)
 
 void giveGuard(OrderList* list, generic_object* handle, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving guard order"))
         give(list, append, [&] { return std::make_unique<guard_order>(target.object, list->object()); });
 }
 
 void giveDock(OrderList* list, generic_object* handle, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving dock order"))
         give(list, append, [&] { return std::make_unique<dock_order>(target.object); });
 }
 
 void giveRetrofit(OrderList* list, generic_object* handle, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving retrofit order"))
         give(list, append, [&] { return makeTargetedOrder(OrdT_Retrofit, target.object); });
 }
 
 void giveScuttle(OrderList* list, generic_object* handle, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving scuttle order"))
         give(list, append, [&] { return makeTargetedOrder(OrdT_Scuttle, target.object); });
 }
@@ -99,7 +100,7 @@ void giveScuttle(OrderList* list, generic_object* handle, bool append)
 void giveSupplyNamed(OrderList* list, generic_object* handle, const ScriptString* resource, bool oneShot,
                      bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (!ready(list, target.object, "Null Object@ when giving supply resource order"))
         return;
     give(list, append, [&] {
@@ -115,7 +116,7 @@ void giveSupply(OrderList* list, generic_object* handle, bool oneShot, bool appe
 
 void giveAttack(OrderList* list, generic_object* handle, bool force, bool followAnywhere, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving attack order"))
         give(list, append,
              [&] { return std::make_unique<attack_order>(force, target.object, followAnywhere); });
@@ -129,7 +130,7 @@ void giveAttackAnywhere(OrderList* list, generic_object* handle, bool append)
 void giveUseTool(OrderList* list, const ScriptString& tool, generic_object* handle, bool force,
                  bool followAnywhere, bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (!ready(list, target.object, "Null Object@ when giving use tool order"))
         return;
     give(list, append, [&] {
@@ -141,7 +142,7 @@ void giveUseTool(OrderList* list, const ScriptString& tool, generic_object* hand
 void giveTransfer(OrderList* list, generic_object* handle, const ScriptString& resource, int mode, float amount,
                   bool append)
 {
-    const TakenHandle target(handle);
+    const TakenObject target(handle);
     if (!ready(list, target.object, "Null Object@ when giving transfer order"))
         return;
     give(list, append, [&] {

@@ -11,6 +11,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/generic_object.h"
+#include "universe/taken_object.h"
 
 using namespace AngelScript;
 
@@ -121,7 +122,7 @@ void leaveFleet(OrderList* list)
 
 bool joinFleet(OrderList* list, generic_object* handle)
 {
-    const TakenHandle commander(handle);
+    const TakenObject commander(handle);
     if (!commander.object) {
         setScriptException("Null Object@ when adding to a fleet");
         return false;

@@ -19,12 +19,6 @@
 
 using namespace AngelScript;
 
-TakenHandle::~TakenHandle()
-{
-    if (object)
-        releaseObject(object);
-}
-
 namespace {
 
 ScriptString* orderName(const Order* order)

@@ -7,7 +7,6 @@ class asIScriptEngine;
 }
 class ObjectAI;
 class OrderList;
-class generic_object;
 
 // Order, FleetFormer, OrderList and TransferMode on both engines; the system search types on the server engine.
 void registerOrderBindings();
@@ -22,14 +21,3 @@ void registerOrderListFleets(AngelScript::asIScriptEngine* engine);
 
 // The list's refreshed handler, or null with the script exception that the list needs a valid object.
 ObjectAI* preparedHandler(OrderList* list);
-
-// A script handle passed with its reference (Object@): given back when the native returns, whatever it did.
-class TakenHandle {
-public:
-    explicit TakenHandle(generic_object* handle) : object(handle) {}
-    ~TakenHandle();
-    TakenHandle(const TakenHandle&) = delete;
-    TakenHandle& operator=(const TakenHandle&) = delete;
-
-    generic_object* const object;
-};
