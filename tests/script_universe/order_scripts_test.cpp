@@ -20,6 +20,7 @@
 #include "orders/order_list.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "universe/deep_space.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -240,6 +241,19 @@ TEST_F(OrderScripts, PreparingTheSameObjectAgainKeepsOneHold)
     EXPECT_TRUE(homeIsFree());
 }
 
+// Docked or in deep space, an object is ticked under another lock than its parent's: the list holds that one.
+TEST_F(OrderScripts, ADeepSpaceObjectsListHoldsItsCellsLock)
+{
+    secondShip->setParent(galaxy);
+    secondShip->position = {2000, 0, 0};
+    ASSERT_NE(secondShip->getDeepSpaceCell(), nullptr);
+    OrderList list;
+    ASSERT_TRUE(list.prepare(second()));
+    EXPECT_EQ(list.heldLock(), static_cast<SystemLockable*>(secondShip->getDeepSpaceCell()));
+    list.unprepare();
+    EXPECT_EQ(list.heldLock(), nullptr);
+}
+
 TEST_F(OrderScripts, ClientScriptsPrepareOnlyTheirOwnObjects)
 {
     EXPECT_EQ(run(false, "OrderList l; return !l.prepare(foreign) && l.prepare(ship) && l.getOrderCount() == 0"
@@ -313,10 +327,13 @@ TEST_F(OrderScripts, FleetFormerFormsAroundTheLargestShip)
 TEST_F(OrderScripts, ClientAsksTheHostWhichFormsFromTheSendersShipsOnly)
 {
     network.client = true;
-    ASSERT_EQ(run(false, "FleetFormer f; f.add(ship); f.add(foreign); f.add(second()); f.form(); return 1;"), 1);
+    // Another message goes out between the adds: the request is written in a stream of its own.
+    ASSERT_EQ(run(false, "FleetFormer f; f.add(ship); f.add(foreign); ship.toHulledObj().ceaseFire();"
+                         "f.add(second()); f.form(); return 1;"),
+              1);
     EXPECT_EQ(one->getFleetCount(), 0u) << "a client forms nothing itself";
-    ASSERT_EQ(network.sent.size(), 1u);
-    const auto request = network.sent[0];
+    ASSERT_EQ(network.sent.size(), 2u);
+    const auto request = network.sent[1];
 
     network.client = false, network.host = true;
     for (empire* sender : {two, one}) {
