@@ -61,7 +61,8 @@ public:
     bool isFleetCommander();
 
 private:
-    // Takes the lock around `object` (released first when another is held); false when the object lies nowhere.
+    // Takes the lock around `object` (giving back the one held before when it differs); none when the object lies
+    // in no system.
     void lockAround(generic_object* object);
     void releaseLock();
     void setHandler(ObjectAI* ai);
