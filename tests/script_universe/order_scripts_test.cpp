@@ -101,6 +101,7 @@ protected:
 
 TEST_F(OrderScripts, OrdersAreGivenListedAndCleared)
 {
+    EXPECT_EQ(log(), "") << "the engines accept every declaration";
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"appended orders queue behind",
          "OrderList l; if (!l.prepare(ship)) return 0;"

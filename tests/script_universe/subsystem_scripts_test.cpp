@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
+        registrationLog = log();
         fired.clear();
         zap.onFire.kind = EFK_Native;
         zap.onFire.target.plain = recordFiring;
@@ -104,6 +105,7 @@ protected:
         return exception;
     }
 
+    std::string registrationLog;
     effector_def zap{0, L"Zap"};
     SubSystemDef* gun = nullptr;
     SubSystemDef* plate = nullptr;
@@ -113,6 +115,7 @@ protected:
 
 TEST_F(SubSystemScripts, DefinitionsAreFoundAndRead)
 {
+    EXPECT_EQ(registrationLog, "") << "the engines accept every declaration";
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"lookups agree",
          "const subSystemDef@ d = getSubSystemDefByName(\"Gun\");"
