@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "foundation/log.h"
+#include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/universe_registration.h"
 #include "universe/current_galaxy.h"
@@ -132,8 +133,10 @@ GalaxySystemList::GalaxySystemList()
     if (!galaxyListWarned.exchange(true))
         logError("GalaxySystemList is deprecated. Use 'uint getSystemCount()' and 'System@ getSystem(uint)' "
                  "instead.\n");
-    if (currentGalaxy)
-        childCount = currentGalaxy->getSystemCount();
+    if (objGalaxy* galaxy = currentGalaxy) {
+        SystemLockGuard hold(galaxy); // the list grows while scripts read it
+        childCount = galaxy->getSystemCount();
+    }
 }
 
 void registerObjDockedList(const UniverseRegistrar& r)
