@@ -17,6 +17,16 @@ namespace {
 // Whether a view without the see-all flag shows the system (a null active empire sees nothing).
 bool shows(bool seeAll, const solarSystem* system) { return seeAll || isVisibleToActiveEmpire(system); }
 
+// Moves a view to another system: the old one's lock goes first, then the new one's is taken as a priority waiter
+// (the ticking thread lets a script's view in after its current object). True when a system is now shown.
+bool showSystem(ViewLockHolder* view, solarSystem*& system, solarSystem* shown)
+{
+    giveViewLock(system, view);
+    system = shown;
+    takeViewLock(system, true, view);
+    return system != nullptr;
+}
+
 } // namespace
 
 // The handle is the native's: it goes before returning, also when the same system is shown again.
@@ -25,14 +35,9 @@ void SysObjList::prepare(solarSystem* shown)
     ScriptHandle given(shown);
     if (shown == system)
         return;
-    giveViewLock(system, this);
-    system = shown;
     childCount = 0;
-    if (!shown)
-        return;
-    // Priority: the ticking thread lets a script's view in after its current object.
-    takeViewLock(system, true, this);
-    relocked();
+    if (showSystem(this, system, shown))
+        relocked();
 }
 
 void SysObjList::relocked() { childCount = shows(seeAll, system) ? unsigned(system->getChildren().size()) : 0; }
@@ -63,15 +68,12 @@ void SystemStatsView::prepare(solarSystem* shown)
     ScriptHandle given(shown);
     if (shown == system)
         return;
-    giveViewLock(system, this);
-    system = shown;
     table = nullptr;
     visible = false;
-    if (!shown)
-        return;
-    takeViewLock(system, true, this);
-    table = system->getStats();
-    relocked();
+    if (showSystem(this, system, shown)) {
+        table = system->getStats();
+        relocked();
+    }
 }
 
 void SystemStatsView::relocked() { visible = isVisibleToActiveEmpire(system); }

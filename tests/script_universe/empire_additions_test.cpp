@@ -32,12 +32,6 @@ using namespace AngelScript;
 namespace qvtest {
 namespace {
 
-struct Snippet {
-    const char* name;
-    std::string body;
-    int expected;
-};
-
 std::string uidOf(const generic_object* object) { return std::to_string(object->getUID()); }
 
 // A queue item with costs only.

@@ -32,12 +32,6 @@ using namespace AngelScript;
 namespace qvtest {
 namespace {
 
-struct Snippet {
-    const char* name;
-    const char* body;
-    int expected;
-};
-
 // How often the calling thread holds the system's lock: what the views took and not yet gave back.
 int heldDepth(solarSystem* system) { return static_cast<SystemLockable*>(system)->lock.depthOfCurrentThread(); }
 
