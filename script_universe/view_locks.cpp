@@ -31,13 +31,23 @@ struct Released {
     int depth;
 };
 
-// Gives every hold of the higher systems back (views' and anything else of this thread on them), lowest first.
+// Whether only views hold the system on this thread: a native further up the stack that holds it too (and a script
+// hook it runs prepared the view) relies on it staying held, so such a system is not given up.
+bool heldByViewsAlone(SystemLockable* system)
+{
+    const auto views = std::count_if(heldByViews.begin(), heldByViews.end(),
+                                     [&](const ViewHold& hold) { return hold.system == system; });
+    return system->lock.depthOfCurrentThread() == views;
+}
+
+// Gives every hold of the higher systems back, lowest first.
 std::vector<Released> releaseHigher(const SystemLockable* wanted)
 {
     std::vector<Released> released;
     for (const ViewHold& hold : heldByViews)
         if (mustWaitBehind(hold, wanted) &&
-            std::none_of(released.begin(), released.end(), [&](const Released& r) { return r.system == hold.system; }))
+            std::none_of(released.begin(), released.end(), [&](const Released& r) { return r.system == hold.system; }) &&
+            heldByViewsAlone(hold.system))
             released.push_back({hold.system, 0});
     std::sort(released.begin(), released.end(), [](const Released& a, const Released& b) {
         return a.system->lockOrderUID() < b.system->lockOrderUID();
