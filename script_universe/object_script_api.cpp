@@ -60,6 +60,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerSystemType(r);
     registerObjectCurrentSystem(r);
     registerSystemViews(r);
+    registerEmpireAdditions(r);
     registerGalaxyType(r);
     registerSystemMembers(r);
     registerGalaxySystemList(r);
