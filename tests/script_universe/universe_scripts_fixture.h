@@ -42,7 +42,7 @@ public:
     std::vector<Sent> sent;
 };
 
-// One case of a table of script snippets: what it checks, the body of the snippet and the value it must return.
+// One case of a table of script snippets: what it checks, the body of `f`, and the value it must return.
 struct Snippet {
     const char* name;
     std::string body;
@@ -77,13 +77,6 @@ protected:
 
 private:
     LogCapture captured;
-};
-
-// One case of a table of script snippets: what it checks, the body of `f`, and the value it must return.
-struct Snippet {
-    const char* name;
-    std::string body;
-    int expected;
 };
 
 // A received message: the bits of one send, exactly as many as were written, to be read by a handler.
