@@ -65,6 +65,7 @@ void clearScene(GameSession& session)
 void tearDownGame(GameSession& session)
 {
     stopWorkers(session);
+    sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
     shellNetwork->shutdownNetworkManager();
     gameStarted.store(false, std::memory_order_release);
