@@ -116,7 +116,7 @@ void runBatch(SearchQueue& batch, std::vector<solarSystem*>& systems)
         for (size_t i = 0; i < systems.size(); ++i) {
             if (!scoreSystem(batch, *systems[i]))
                 break;
-            if (fifth && (i + 1) % fifth == 0)
+            if (fifth && (i + 1) % fifth == 0 && i + 1 < systems.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
