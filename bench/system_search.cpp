@@ -13,11 +13,8 @@
 #include <thread>
 
 #include "app/config_settings.h"
-#include "app/frame_loop.h"
-#include "app/frame_workers.h"
 #include "app/game_settings.h"
-#include "app/process_state.h"
-#include "app/session_state.h"
+#include "bench/bench_frames.h"
 #include "bench/bench_process.h"
 #include "empire/empire_registry.h"
 #include "foundation/thread_data.h"
@@ -174,36 +171,17 @@ private:
     std::thread thread;
 };
 
-void runLoopFor(FrameLoopState& loop, std::chrono::milliseconds span)
-{
-    sessionActive = true;
-    std::thread stopper([span] {
-        std::this_thread::sleep_for(span);
-        sessionActive = false;
-    });
-    runFrameLoop(loop);
-    stopper.join();
-}
-
 void BM_FrameWhileSearching(benchmark::State& state)
 {
     SearchGame game;
     startSystemProcessing(*currentGalaxy, 4);
-    FrameWorkers workers;
-    workers.create(true);
-    FrameLoopState loop;
-    loop.workers = &workers;
-    loop.timer = createHiresTimer();
-    loop.timer->tick();
-    loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
-    loop.galaxySize = currentGalaxy->radius;
+    BenchFrameLoop frameLoop;
     double frames = 0, frameTotal = 0;
     int searches = 0;
     for (auto _ : state) {
         SearchDriver driver(state.range(0) != 0);
-        const unsigned before = loop.frameCount;
-        runLoopFor(loop, std::chrono::milliseconds(500));
-        const unsigned drawn = loop.frameCount - before;
+        mainProfiler->report(nullptr); // the frame statistics start again
+        const unsigned drawn = frameLoop.runFor(std::chrono::milliseconds(500));
         double average = 0, minimum = 0, maximum = 0;
         mainProfiler->frameStats(average, minimum, maximum);
         frameTotal += average * drawn;
@@ -211,8 +189,6 @@ void BM_FrameWhileSearching(benchmark::State& state)
         searches += driver.finished();
         state.SetIterationTime(average * drawn);
     }
-    workers.stop();
-    loop.camera->remove();
     state.counters["frames"] = frames;
     state.counters["frame_us"] = frames ? frameTotal / frames * 1e6 : 0;
     state.counters["searches"] = searches;

@@ -92,25 +92,12 @@ float getStat(const StatsTable* table, const empire* e, const ScriptString* name
         name->release();
     return value;
 }
-int getPresence(const StatsTable* table, const empire* e)
+// One counted field of the empire's entry; 0 for a null empire.
+template <class Field, Field Stats::*field>
+Field entryField(const StatsTable* table, const empire* e)
 {
     const Stats* entry = entryOf(table, e);
-    return entry ? entry->presenceCount : 0;
-}
-int getPlanets(const StatsTable* table, const empire* e)
-{
-    const Stats* entry = entryOf(table, e);
-    return entry ? entry->planetCount : 0;
-}
-float getStrength(const StatsTable* table, const empire* e)
-{
-    const Stats* entry = entryOf(table, e);
-    return entry ? entry->militaryStrength : 0.f;
-}
-float getCivStrength(const StatsTable* table, const empire* e)
-{
-    const Stats* entry = entryOf(table, e);
-    return entry ? entry->civilStrength : 0.f;
+    return entry ? entry->*field : Field(0);
 }
 
 void registerStats(asIScriptEngine* engine)
@@ -119,10 +106,13 @@ void registerStats(asIScriptEngine* engine)
     registerScriptMethods(engine, "SysStats",
                           {
                               {"float getStat(const Empire@,const string@) const", asFUNCTION(getStat)},
-                              {"int getPresence(const Empire@) const", asFUNCTION(getPresence)},
-                              {"int getPlanets(const Empire@) const", asFUNCTION(getPlanets)},
-                              {"float getStrength(const Empire@) const", asFUNCTION(getStrength)},
-                              {"float getCivStrength(const Empire@) const", asFUNCTION(getCivStrength)},
+                              {"int getPresence(const Empire@) const",
+                               asFUNCTION((entryField<int, &Stats::presenceCount>))},
+                              {"int getPlanets(const Empire@) const", asFUNCTION((entryField<int, &Stats::planetCount>))},
+                              {"float getStrength(const Empire@) const",
+                               asFUNCTION((entryField<float, &Stats::militaryStrength>))},
+                              {"float getCivStrength(const Empire@) const",
+                               asFUNCTION((entryField<float, &Stats::civilStrength>))},
                           });
 }
 

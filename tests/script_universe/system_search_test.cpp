@@ -62,6 +62,11 @@ float civilStrength(const System@ sys, SysSearchSettings& s, const SysStats& sta
 float nullEmpire(const System@ sys, SysSearchSettings& s, const SysStats& stats) {
     return stats.getStat(null, "Score") + stats.getPresence(null) + 1;
 }
+void startByStat() {
+    settings.addEmpire(getActiveEmpire());
+    settings.setCallback("statScore");
+    settings.findBestSystem();
+}
 bool finished() { return settings.searchFinished; }
 System@ best() { return settings.getBestSystem(); }
 )";
@@ -264,9 +269,7 @@ TEST_F(SystemSearch, AssignmentCopiesTheCallbackButNotTheSearch)
     build(R"(
 SysSearchSettings copy;
 void start(System@ unused) {
-    settings.addEmpire(getActiveEmpire());
-    settings.setCallback("statScore");
-    settings.findBestSystem();
+    startByStat();
     copy = settings;
 }
 bool copyUntouched() { return !copy.searchFinished && copy.getBestSystem() is null; }
@@ -328,15 +331,9 @@ System@ winner(int i) { return i == 0 ? byStat.getBestSystem() : i == 1 ? byValu
 
 TEST_F(SystemSearch, RunsAtOnceOnTheCallersThreadWhenSingleThreaded)
 {
-    build(R"(
-void start(System@ unused) {
-    settings.addEmpire(getActiveEmpire());
-    settings.setCallback("statScore");
-    settings.findBestSystem();
-}
-)");
+    build("");
     singleThreaded = true;
-    const bool started = call("void start(System@)");
+    const bool started = call("void startByStat()");
     const bool done = finished();
     singleThreaded = false;
     ASSERT_TRUE(started);
@@ -349,9 +346,8 @@ TEST_F(SystemSearch, LeavesTheGameSeedAlone)
     stopSystemSearch();
     setGlobalRandomSeed(4321);
     launchSystemSearch();
-    build("void start(System@ unused) { settings.addEmpire(getActiveEmpire()); settings.setCallback(\"statScore\");"
-          " settings.findBestSystem(); }");
-    ASSERT_TRUE(call("void start(System@)"));
+    build("");
+    ASSERT_TRUE(call("void startByStat()"));
     ASSERT_TRUE(waitForSearch());
     EXPECT_EQ(globalRandomSeed(), 4321u);
     setGlobalRandomSeed(0);
@@ -404,14 +400,9 @@ void startAndDrop() {
     local.setCallback("statScore");
     local.findBestSystem();
 }
-void start(System@ unused) {
-    settings.addEmpire(getActiveEmpire());
-    settings.setCallback("statScore");
-    settings.findBestSystem();
-}
 )");
     LockHolder holder(away, [this] {
-        call("void start(System@)");
+        call("void startByStat()");
         ASSERT_TRUE(qvtest::waitUntil([this] { return away->lockWaiters.load() > 0; }))
             << "the search thread never reached the held system";
         call("void startAndDrop()");
@@ -429,15 +420,9 @@ void start(System@ unused) {
 // Teardown while the search waits for a lock that the tearing-down thread holds.
 TEST_F(SystemSearch, StoppingEndsASearchInFlight)
 {
-    build(R"(
-void start(System@ unused) {
-    settings.addEmpire(getActiveEmpire());
-    settings.setCallback("statScore");
-    settings.findBestSystem();
-}
-)");
+    build("");
     lockSystem(away, false);
-    ASSERT_TRUE(call("void start(System@)"));
+    ASSERT_TRUE(call("void startByStat()"));
     ASSERT_TRUE(qvtest::waitUntil([this] { return away->lockWaiters.load() > 0; }));
     auto stopped = std::async(std::launch::async, [] { stopSystemSearch(); });
     const bool ended = stopped.wait_for(qvtest::waitLimit) == std::future_status::ready;
