@@ -84,6 +84,7 @@ int tearDownGameData(GameSession& session)
 {
     if (session.galaxyFailed) {
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
+        sessionOrders->stopGame(); // searches its scripts started, before their modules go
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

@@ -73,12 +73,17 @@ void SysSearchSettings::copyFrom(const State& other)
         state->values[i] = other.values[i];
 }
 
+// The function is held too: a request may wait in the queue while its module goes.
 void SysSearchSettings::setCallback(const SysSearchHook& next)
 {
     if (next.object)
         next.object->AddRef();
+    if (next.function)
+        next.function->AddRef();
     if (state->callback.object)
         state->callback.object->Release();
+    if (state->callback.function)
+        state->callback.function->Release();
     state->callback = next;
 }
 

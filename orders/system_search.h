@@ -6,5 +6,5 @@
 void launchSystemSearch();
 // Stops the search thread and waits for it to end, then finishes every search still queued without a result.
 // Safe while the caller holds system locks: the thread gives up a lock it waits for once it is told to stop. Call
-// before the galaxy and the script modules go (session teardown); nothing when no thread runs.
+// before the galaxy and the script modules go (session teardown, also of a session that failed to start).
 void stopSystemSearch();

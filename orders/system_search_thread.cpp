@@ -161,6 +161,17 @@ void finishQueued()
     finishBatch(s.queues[1]);
 }
 
+void stopSearchThread()
+{
+    SearchState& s = search();
+    if (s.thread.empty())
+        return;
+    s.stop.store(true, std::memory_order_release);
+    s.wake.notify_one();
+    s.thread.join();
+    s.thread.close();
+}
+
 } // namespace
 
 void submitSystemSearch(SysSearchRequest* request)
@@ -175,7 +186,7 @@ void submitSystemSearch(SysSearchRequest* request)
 
 void launchSystemSearch()
 {
-    stopSystemSearch();
+    stopSearchThread(); // what the map script queued stays for the new thread
     SearchState& s = search();
     s.stop.store(false, std::memory_order_release);
     const std::uint32_t seed = globalRandomSeed() ^ (0x9E3779B9u * ++s.launches);
@@ -184,12 +195,7 @@ void launchSystemSearch()
 
 void stopSystemSearch()
 {
-    SearchState& s = search();
-    if (s.thread.empty())
-        return;
-    s.stop.store(true, std::memory_order_release);
-    s.wake.notify_one();
-    s.thread.join();
-    s.thread.close();
+    stopSearchThread();
+    // Searches started with no thread to run them (a map script's, in a session that failed to start) go too.
     finishQueued();
 }

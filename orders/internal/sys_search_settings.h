@@ -17,8 +17,8 @@ struct SysSearchRequest;
 
 // What a search calls for each system: a script function or a method of a script object.
 struct SysSearchHook {
-    AngelScript::asIScriptObject* object = nullptr; // one reference while set
-    AngelScript::asIScriptFunction* function = nullptr;
+    AngelScript::asIScriptObject* object = nullptr;     // one reference while set
+    AngelScript::asIScriptFunction* function = nullptr; // one reference while set
     bool statsOnly = false; // true: (settings, stats); false: (system, settings, stats)
 };
 

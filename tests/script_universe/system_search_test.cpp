@@ -353,6 +353,19 @@ TEST_F(SystemSearch, LeavesTheGameSeedAlone)
     setGlobalRandomSeed(0);
 }
 
+// A search started while no thread runs waits for one; stopping finishes it, so that it holds nothing of the
+// session's scripts afterwards.
+TEST_F(SystemSearch, StoppingFinishesSearchesThatNoThreadRan)
+{
+    stopSystemSearch();
+    build("");
+    ASSERT_TRUE(call("void startByStat()"));
+    EXPECT_FALSE(finished());
+    stopSystemSearch();
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(best(), nullptr);
+}
+
 // A script thread that holds a system's lock (as a prepared order list does) while it runs script functions.
 class LockHolder {
 public:
