@@ -1,7 +1,6 @@
 // The best-system search thread: its request queues, its walk over the galaxy and its start and stop.
 #include <angelscript.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
