@@ -25,6 +25,7 @@ void registerOrdersLibrary()
     registerCargoOrderKinds();
     registerCareerOrderKinds();
     registerToolOrderKinds();
+    registerCombatOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerSystemSearchBindings);
