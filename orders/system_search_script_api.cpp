@@ -120,8 +120,12 @@ void registerStats(asIScriptEngine* engine)
 
 void registerSystemSearchBindings(asIScriptEngine* engine, bool server)
 {
+    // The declarations name systems, empires and vectors: without them there is nothing to bind.
     if (!engine || !server)
         return;
+    for (const char* needed : {"System", "Empire", "vector"})
+        if (!engine->GetTypeInfoByName(needed))
+            return;
     registerSettings(engine);
     registerStats(engine);
     engine->RegisterInterface("SysSearchCallback");

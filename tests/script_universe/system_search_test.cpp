@@ -18,6 +18,7 @@
 #include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/hulled.h"
 #include "universe/solar_system.h"
 
 using namespace AngelScript;
@@ -120,8 +121,9 @@ protected:
     {
         return serverEngine->GetModule("search")->GetFunctionByDecl(decl);
     }
-    // Runs a function of the module with no arguments, or with one system; false when it did not finish.
-    bool call(const char* decl, solarSystem* argument = nullptr)
+    // Runs a function of the module with no arguments, or with one object (as the pointer of the parameter's own
+    // type: a solarSystem* for System@, a generic_object* for Object@); false when it did not finish.
+    bool call(const char* decl, void* argument = nullptr)
     {
         HookCall run(function(decl));
         if (!run)
@@ -366,7 +368,8 @@ TEST_F(SystemSearch, StoppingFinishesSearchesThatNoThreadRan)
     EXPECT_EQ(best(), nullptr);
 }
 
-// A script thread that holds a system's lock (as a prepared order list does) while it runs script functions.
+// A script thread that holds a system's lock (as a prepared order list does) while it runs script functions, or
+// (null) runs functions that take their own locks.
 class LockHolder {
 public:
     LockHolder(solarSystem* locked, std::function<void()> whileLocked)
@@ -427,6 +430,45 @@ void startAndDrop() {
     EXPECT_FALSE(finished()) << "finished without the held system";
     holder.release();
     ASSERT_TRUE(waitForSearch()) << "the search did not go on once the lock was released";
+    EXPECT_EQ(best(), away);
+}
+
+// The same with the lock that a prepared order list holds: the settings go out of scope before the list does.
+TEST_F(SystemSearch, SettingsDroppedUnderAPreparedOrderListDoNotWaitForTheSearch)
+{
+    build(R"(
+int scored = 0;
+float countingScore(const System@ sys, SysSearchSettings& s, const SysStats& stats) {
+    ++scored;
+    return stats.getStat(s.getEmpire(0), "Score");
+}
+bool dropUnderOrders(Object@ foreign) {
+    OrderList orders;
+    if (!orders.prepare(foreign))
+        return false;
+    settings.addEmpire(getActiveEmpire());
+    settings.setCallback("countingScore");
+    settings.findBestSystem();
+    // Home comes first; the system of the prepared list next.
+    for (uint i = 0; i < 100000000 && scored == 0; ++i) {}
+    SysSearchSettings local;
+    local.setCallback("countingScore");
+    local.findBestSystem();
+    return scored > 0;
+}
+)");
+    bool prepared = false;
+    LockHolder holder(nullptr, [this, &prepared] {
+        HookCall run(function("bool dropUnderOrders(Object@)"));
+        passBorrowedObject(run.get(), 0, static_cast<generic_object*>(foreignShip));
+        prepared = run.execute() && run->GetReturnByte() != 0;
+    });
+    const bool ran = holder.ran();
+    if (!ran)
+        stopSystemSearch();
+    ASSERT_TRUE(ran) << "dropping the settings waited for a search that needs the order list's lock";
+    EXPECT_TRUE(prepared) << "the order list was not prepared, or the search never began";
+    ASSERT_TRUE(waitForSearch()) << "the search did not go on once the list was released";
     EXPECT_EQ(best(), away);
 }
 
