@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "script/script_contexts.h"
+
 using namespace AngelScript;
 
 namespace {
@@ -90,7 +92,7 @@ public:
         asDWORD flags = 0;
         opCmp->GetParam(0, nullptr, &flags);
         argByReference = flags != asTM_NONE;
-        ctx = subType->GetEngine()->CreateContext();
+        ctx = createScriptContext(subType->GetEngine());
     }
     ~ArraySorter()
     {

@@ -3,6 +3,8 @@
 
 #include <angelscript.h>
 
+#include <mutex>
+
 #include "foundation/log.h"
 #include "foundation/thread_data.h"
 #include "script/internal/script_exception_report.h"
@@ -16,6 +18,12 @@ namespace {
 constexpr size_t contextCacheLimit = 127;
 
 void exceptionCallback(asIScriptContext* context, void*) { reportScriptException(context); }
+
+// The engine finishes preparing its registered functions lazily, in the first context made after a registration,
+// and that step is not safe on two threads at once: threads setting up their data together made their first
+// contexts at the same moment and freed the engine's tables twice. Contexts are made rarely (a thread's spares,
+// pool growth), so one lock for all of them costs nothing in a frame.
+std::mutex contextCreation;
 
 // Every thread's spare contexts come from the engines that exist when it sets up its data.
 class EngineContexts : public ThreadContextHooks {
@@ -58,7 +66,11 @@ asIScriptContext* createScriptContext(asIScriptEngine* engine)
 {
     if (!engine)
         return nullptr;
-    asIScriptContext* context = engine->CreateContext();
+    asIScriptContext* context = nullptr;
+    {
+        const std::lock_guard<std::mutex> creating(contextCreation);
+        context = engine->CreateContext();
+    }
     if (context)
         context->SetExceptionCallback(asFUNCTION(exceptionCallback), nullptr, asCALL_CDECL);
     return context;
