@@ -36,7 +36,10 @@ void Colonize(Event@ evt)
 	Object@ colonists = evt.obj;
 	if (planet is null || colonists is null)
 		return;
-	planet.setOwner(colonists.getOwner());
+	Empire@ settlers = colonists.getOwner();
+	planet.setOwner(settlers);
+	if (settlers !is null && settlers.isValid())
+		settlers.addStat("PlanetsColonised", 1);
 	Planet@ world = planet.toPlanet();
 	if (world !is null)
 		world.modPopulation(2);

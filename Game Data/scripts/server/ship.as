@@ -1,9 +1,18 @@
 // The ship hooks: the engine calls these for every ship and station. Each answer of true refuses what was about
 // to happen.
 
+// The owner's running counts of ships built and ships lost, kept as empire statistics.
+void countFor(Empire@ owner, const string &in stat)
+{
+	if (owner !is null && owner.isValid())
+		owner.addStat(stat, 1);
+}
+
 // A new ship, and what built it (null for a ship made by a map or a script).
 void onCreate(HulledObj@ ship, Object@ builder)
 {
+	if (builder !is null)
+		countFor(ship.toObject().getOwner(), "ShipsBuilt");
 }
 
 // Before a ship changes hands, while a game runs.
@@ -15,6 +24,8 @@ bool onOwnerChange(HulledObj@ ship, Empire@ previous, Empire@ next)
 // Before a ship is destroyed, while a game runs.
 bool onDestroy(HulledObj@ ship, bool silent)
 {
+	if (!silent)
+		countFor(ship.toObject().getOwner(), "ShipsLost");
 	return false;
 }
 
