@@ -59,6 +59,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerGalaxyType(r);
     registerGalaxySystemList(r);
     registerObjectLookup(r);
+    registerAiTargets(r);
 }
 
 // Effects (server engine), the system's tags, timed effects, resources and achievements.

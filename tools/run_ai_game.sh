@@ -43,7 +43,7 @@ timeout --signal=TERM --kill-after=20 $((minutes * 18 + 120)) \
   env HOME="$run/home" XDG_DOCUMENTS_DIR="$run/home/Documents" XDG_DATA_HOME="$run/home/.local/share" \
   DISPLAY="$display" ALSOFT_DRIVERS=null QUORVANE_TEST_AI_PLAYER=1 QUORVANE_TEST_GAME_SPEED=10 \
   QUORVANE_TEST_GAME_SECONDS=$((minutes * 60)) \
-  /usr/bin/time -v -o "$run/time.txt" "$program" -quickstart >"$run/stdout.txt" 2>&1
+  /usr/bin/time -v -o "$run/time.txt" "$program" -quickstart -verbose >"$run/stdout.txt" 2>&1
 status=$?
 set -e
 end=$(date +%s.%N)

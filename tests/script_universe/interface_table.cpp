@@ -204,6 +204,8 @@ const InterfaceRow rows[] = {
     {both, "enum SysState: SS_Active=0 SS_Disabled=2 SS_Destroyed=3"},
     {both, "enum TimedEffectFlag: TEF_None=0 TEF_Parent=1"},
     {both, "global: Object@ getObjectByID(uint)"},
+    {server, "global: Object@ nearestFreePlanet(Object@, const Empire@, float)"},
+    {server, "global: Object@ nearestEnemyObject(Object@, const Empire@, float)"},
     {both, "global: bool canAchieve"},
     {both, "HullLayout: AIStance get_defaultStance() const"},
     {both, "HullLayout: CarrierMode get_carrierMode() const"},

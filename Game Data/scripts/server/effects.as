@@ -42,5 +42,12 @@ void Colonize(Event@ evt)
 		settlers.addStat("PlanetsColonised", 1);
 	Planet@ world = planet.toPlanet();
 	if (world !is null)
+	{
+		// The settlers bring room for themselves and provisions for their first months.
+		world.modMaxPopulation(2);
 		world.modPopulation(2);
+		State@ food = planet.getState("Food");
+		if (food !is null)
+			food.add(20.f, planet);
+	}
 }

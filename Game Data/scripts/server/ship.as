@@ -8,16 +8,19 @@ void countFor(Empire@ owner, const string &in stat)
 		owner.addStat(stat, 1);
 }
 
-// A new ship, and what built it (null for a ship made by a map or a script).
+// A new ship, and what built it (null, or the system it appears in, for a ship made by a map or a script).
 void onCreate(HulledObj@ ship, Object@ builder)
 {
-	if (builder !is null)
+	if (builder !is null && builder.toSystem() is null && builder.toGalaxy() is null)
 		countFor(ship.toObject().getOwner(), "ShipsBuilt");
 }
 
-// Before a ship changes hands, while a game runs.
+// Before a ship changes hands, while a game runs. A ship whose crew can no longer hold it (it falls to space) is
+// lost to its empire as surely as a destroyed one.
 bool onOwnerChange(HulledObj@ ship, Empire@ previous, Empire@ next)
 {
+	if (previous !is null && previous.isValid() && (next is null || !next.isValid()))
+		countFor(previous, "ShipsLost");
 	return false;
 }
 
