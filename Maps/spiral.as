@@ -2,7 +2,7 @@
 // the known types, now and then comets and an asteroid belt, and gas clouds along the arms.
 // Game settings read: SYSTEM_COUNT (systems to make, 150 by default) and SPIRAL_ARMS (2 to 6, 3 by default).
 
-const float systemSpacing = 2600.f; // distance between neighbouring systems along an arm
+const float systemSpacing = 1800.f; // distance between neighbouring systems along an arm
 const float armSpread = 0.3f;       // how far a system may stray from its arm, as a share of the gap between arms
 const float armTurns = 1.5f;        // how many times each arm winds about the core from its start to its end
 

@@ -1,12 +1,14 @@
 // What the computer player asks of the galaxy: the nearest free planet it knows of to settle, and the nearest
-// object of an empire it is at war with. Server engine only.
+// planet or ship of an empire it is at war with. Server engine only.
 #include <limits>
 
+#include "design/hull_list.h"
 #include "empire/empire.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/object_api.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/hulled.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
 
@@ -27,13 +29,24 @@ bool isFreePlanet(const generic_object* object, const empire* settler)
     return (!owner || !owner->isValid()) && !settler->isClaimed(object);
 }
 
-bool isEnemyObject(const generic_object* object, const empire* e)
+bool ownedByEnemy(const generic_object* object, const empire* e)
 {
-    const unsigned kind = object->getKind();
-    if ((kind != kindPlanet && kind != kindHulled) || !object->isValid())
-        return false;
     const empire* owner = object->getOwner();
-    return owner && owner->isValid() && owner != e && e->isEnemy(owner);
+    return object->isValid() && owner && owner->isValid() && owner != e && e->isEnemy(owner);
+}
+
+bool isEnemyPlanet(const generic_object* object, const empire* e)
+{
+    return object->getKind() == kindPlanet && ownedByEnemy(object, e);
+}
+
+// Armed ships by their design's role, as the script's isMilitary tells them; any ship when `armedOnly` is false.
+bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
+{
+    if (object->getKind() != kindHulled || !ownedByEnemy(object, e))
+        return false;
+    const hull_list* design = static_cast<const objHulled*>(object)->getHull();
+    return !armedOnly || (design && design->roleCode > 4);
 }
 
 // The nearest object within `range` of `from` in the systems `e` knows that passes `wanted`, with a reference for
@@ -74,10 +87,17 @@ generic_object* nearestFreePlanet(generic_object* from, const empire* settler, f
     });
 }
 
-generic_object* nearestEnemyObject(generic_object* from, const empire* e, float range)
+generic_object* nearestEnemyPlanet(generic_object* from, const empire* e, float range)
 {
     return guardNative<generic_object*>(nullptr, [&] {
-        return nearestKnown(from, e, range, [e](const generic_object* o) { return isEnemyObject(o, e); });
+        return nearestKnown(from, e, range, [e](const generic_object* o) { return isEnemyPlanet(o, e); });
+    });
+}
+
+generic_object* nearestEnemyShip(generic_object* from, const empire* e, float range, bool armedOnly)
+{
+    return guardNative<generic_object*>(nullptr, [&] {
+        return nearestKnown(from, e, range, [e, armedOnly](const generic_object* o) { return isEnemyShip(o, e, armedOnly); });
     });
 }
 
@@ -86,6 +106,7 @@ generic_object* nearestEnemyObject(generic_object* from, const empire* e, float 
 void registerAiTargets(const UniverseRegistrar& r)
 {
     r.functions({serverOnly("Object@ nearestFreePlanet(Object@+, const Empire@, float)", asFUNCTION(nearestFreePlanet)),
-                 serverOnly("Object@ nearestEnemyObject(Object@+, const Empire@, float)",
-                            asFUNCTION(nearestEnemyObject))});
+                 serverOnly("Object@ nearestEnemyPlanet(Object@+, const Empire@, float)", asFUNCTION(nearestEnemyPlanet)),
+                 serverOnly("Object@ nearestEnemyShip(Object@+, const Empire@, float, bool)",
+                            asFUNCTION(nearestEnemyShip))});
 }

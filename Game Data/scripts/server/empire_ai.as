@@ -27,7 +27,7 @@ class Temper {
 	Temper(float difficulty) {
 		float d = clamp(difficulty, 0.f, 5.f);
 		thinkEvery = 6.f - d;
-		scouts = 1 + int((d + 1.f) / 2.f);
+		scouts = 2 + int(d);
 		colonyShips = 1 + int(d / 2.f);
 		strikeSize = max(2, 6 - int(d));
 		fleetCap = 6 + 2 * int(d);
@@ -185,9 +185,9 @@ class BasicAI {
 	// gathered, else back at the home world.
 	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
 		chooseWar(emp, temper, int(mine.warships.length()));
-		Object@ goal = underAttack(mine);
+		Object@ goal = intruder(emp, mine);
 		if (goal is null && atWarWith >= 0 && int(mine.warships.length()) >= temper.strikeSize)
-			@goal = nearestEnemyObject(mine.warships[0].toObject(), emp, 0.f);
+			@goal = strikeTarget(emp, mine.warships[0].toObject());
 		if (goal is null && mine.yards.length() > 0)
 			@goal = mine.yards[0];
 		if (goal is null)
@@ -197,6 +197,25 @@ class BasicAI {
 			if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
 				ship.setDestination(goal.getPosition());
 		}
+	}
+
+	// Enemy warships near the fleet first, else the nearest enemy world it knows (where the enemy's fleet gathers),
+	// else any enemy ship it knows of, to learn where its enemies live.
+	Object@ strikeTarget(Empire@ emp, Object@ lead) {
+		Object@ target = nearestEnemyShip(lead, emp, 4000.f, true);
+		if (target is null)
+			@target = nearestEnemyPlanet(lead, emp, 0.f);
+		if (target is null)
+			@target = nearestEnemyShip(lead, emp, 0.f, false);
+		return target;
+	}
+
+	// An enemy ship of any kind in the home system, or a home world under attack.
+	Object@ intruder(Empire@ emp, Holdings@ mine) {
+		Object@ attacked = underAttack(mine);
+		if (attacked !is null || mine.yards.length() == 0)
+			return attacked;
+		return nearestEnemyShip(mine.yards[0], emp, 2500.f, false);
 	}
 
 	// Whether the yard's own system has a free planet: a colony ship settles in the system it is in.
