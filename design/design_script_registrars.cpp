@@ -1,4 +1,4 @@
-// The ship design library's script registrars: effect events, the subsystem and effector type names so far.
+// The ship design library's script registrars: effect events, subsystems, their records and effectors.
 #include "design/internal/design_script_registrars.h"
 
 #include <angelscript.h>
@@ -9,6 +9,7 @@
 #include "design/effects/effector_def.h"
 #include "design/internal/event_script.h"
 #include "design/internal/script_subsys_fact.h"
+#include "design/internal/subsystem_script.h"
 #include "design/subsystem_def.h"
 #include "script/registration.h"
 #include "script/script_engines.h"
@@ -27,7 +28,8 @@ void declareSubSystemTypes(asIScriptEngine* engine)
     for (const char* type : {"subSystemDef", "subSystem"})
         if (!engine->GetTypeInfoByName(type))
             engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT);
-    if (engine->GetTypeInfoByName("SubSystemEvalMode"))
+    // The alter hooks run on the server engine alone.
+    if (engine != serverEngine || engine->GetTypeInfoByName("SubSystemEvalMode"))
         return;
     engine->RegisterEnum("SubSystemEvalMode");
     const struct {
@@ -67,6 +69,11 @@ void triggerEffectorNow(EffectEvent* event, const effector* instance)
 void registerSubSystemTypes(bool declareOnly)
 {
     if (!declareOnly) {
+        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+            if (engine) {
+                registerSubSystemDefMembers(engine, engine == serverEngine);
+                registerSubSystemMembers(engine, engine == serverEngine);
+            }
         registerSubSystemFactory();
         return;
     }
@@ -76,7 +83,12 @@ void registerSubSystemTypes(bool declareOnly)
     declareSubSystemFactory();
 }
 
-void registerSysRefType() {}
+void registerSysRefType()
+{
+    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        if (engine)
+            registerSysRefMembers(engine);
+}
 
 // The types alone, so that effector function declarations can name them; their members come with the effector
 // instances.

@@ -56,6 +56,8 @@ public:
     const float* consumptionList() const { return listAt(consumptionAt, requirementsAt); }
     const float* requirementList() const { return listAt(requirementsAt, hintsAt); }
     const float* hintList() const { return listAt(hintsAt, values.size()); }
+    // The named values in declaration order, null alike when the definition declares none.
+    const float* variableList() const { return listAt(0, costsAt); }
 
     // The events on an object (ship or planet), with the object's record of this subsystem. Each runs the
     // matching reactions of the effects in order; `onBuilt` always runs, the others only when an effect handles

@@ -137,6 +137,9 @@ int findSubSystemDefIndex(const std::wstring& referenceName);
 SubSystemDef* findSubSystemDefByID(uint32_t id);
 SubSystemDef* findSubSystemDef(const std::wstring& referenceName);
 unsigned getSubSystemDefCount();
+// The reference name of the first definition in list order with that id, or null; valid until the definitions
+// are cleared.
+const std::wstring* subSystemReferenceName(uint32_t id);
 // By place in reference-name order (UTF-16 units: "Armor" before "Zeta" before "armor").
 SubSystemDef* getSubSystemDef(unsigned index);
 // Completes every definition not completed yet (after each Sub Systems file).

@@ -110,6 +110,14 @@ SubSystemDef* getSubSystemDef(unsigned index)
     return index < r.byName.size() ? r.byName[index].value : nullptr;
 }
 
+const std::wstring* subSystemReferenceName(uint32_t id)
+{
+    for (const auto& entry : registry().byName)
+        if (entry.value->ID == id)
+            return &entry.name;
+    return nullptr;
+}
+
 void finalizeSubSystemDefs()
 {
     for (auto& entry : registry().byName)

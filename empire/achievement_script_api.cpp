@@ -32,7 +32,15 @@ Achievement* achievementById(const ScriptString* id)
 // The unlock time is new text: a failed allocation must not unwind through the engine.
 void scriptAchieve(int position) { guardNative([&] { achieve(position); }); }
 void scriptProgress(int position, int amount) { guardNative([&] { progressAchievement(position, amount); }); }
-void saveProgress() { guardNative([] { saveAchievements(); }); }
+// Progress is the local player's: only the interface's engine writes it, and only in a game that may award it
+// (server scripts run for every empire, and a network game awards nothing).
+void saveProgress(bool fromClient)
+{
+    if (fromClient && canAchieve)
+        guardNative([] { saveAchievements(); });
+}
+void clientSaveProgress() { saveProgress(true); }
+void serverSaveProgress() { saveProgress(false); }
 
 void registerAchievementMembers(asIScriptEngine* engine)
 {
@@ -63,6 +71,7 @@ void registerAchievementMembers(asIScriptEngine* engine)
 
 void registerAchievementFunctions(asIScriptEngine* engine)
 {
+    const bool client = engine == clientEngine;
     empscript::functions(engine, {
                                      {"uint getAchievementCount()", asFUNCTION(getAchievementCount)},
                                      {"Achievement@ getAchievement(int)", asFUNCTION(achievementAt)},
@@ -70,7 +79,8 @@ void registerAchievementFunctions(asIScriptEngine* engine)
                                      {"void achieve(int)", asFUNCTION(scriptAchieve)},
                                      {"void progressAchievement(int, int)", asFUNCTION(scriptProgress)},
                                      {"bool isAchieved(int)", asFUNCTION(isAchieved)},
-                                     {"void saveAchievements()", asFUNCTION(saveProgress)},
+                                     {"void saveAchievements()",
+                                      client ? asFUNCTION(clientSaveProgress) : asFUNCTION(serverSaveProgress)},
                                  });
 }
 

@@ -13,6 +13,7 @@
 #include "orders/kinds/autoretrofit_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/colonize_order.h"
+#include "orders/kinds/defend_order.h"
 #include "orders/kinds/join_fleet_order.h"
 #include "orders/kinds/work_order.h"
 
@@ -213,6 +214,7 @@ std::unique_ptr<Order> OrderDescriptor::createOrder() const
     case OrdT_AutoExplore: return std::make_unique<autoexplore_order>(arg1.getBool(true), arg2.getBool(true));
     case OrdT_AutoRetrofit: return std::make_unique<autoretrofit_order>(arg1.getBool(true));
     case OrdT_Colonize: return std::make_unique<colonize_order>();
+    case OrdT_Defend: return std::make_unique<defend_order>();
     case OrdT_Work: return arg1.getString() ? std::make_unique<work_order>(1000, *arg1.getString()) : nullptr;
     default: return nullptr;
     }

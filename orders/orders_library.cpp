@@ -24,6 +24,7 @@ void registerOrdersLibrary()
     registerCargoOrderKinds();
     registerCareerOrderKinds();
     registerToolOrderKinds();
+    registerCombatOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
 }

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "design/effects/effect.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
@@ -20,6 +21,16 @@ void constructEffect(const ScriptString& name, void* memory)
     effect->effect = guardNative<const effect_handler*>(nullptr, [&] {
         return effectLink->findEffectByName(name.wide());
     });
+}
+
+// An undeclared name, or an effect without a definition, changes nothing.
+void setEffectValue(EffectValue& effect, const ScriptString& name, float value)
+{
+    if (!effect.effect)
+        return;
+    const int index = guardNative(-1, [&] { return findEffectValueIndex(effect.effect, lookupName(name)); });
+    if (index >= 0 && index < int(effect.values.size()))
+        effect.values[size_t(index)] = value;
 }
 
 void addTimedEffect(generic_object* object, const EffectValue& effect, float duration, float delay,
@@ -41,6 +52,7 @@ void registerEffectType(const UniverseRegistrar& r)
                                  asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<EffectValue>());
     r.engine->RegisterObjectBehaviour("Effect", asBEHAVE_CONSTRUCT, "void f(const string&)",
                                       asFUNCTION(constructEffect), asCALL_CDECL_OBJLAST);
+    r.methods("Effect", {serverOnly("void set(const string&, float)", asFUNCTION(setEffectValue))});
 }
 
 void registerObjectTimedEffects(const UniverseRegistrar& r)

@@ -10,6 +10,7 @@ class empire;
 constexpr uint8_t constructionMessage = 117;
 constexpr uint8_t queueSettingMessage = 118;
 constexpr uint8_t designUpdateMessage = 135;
+constexpr uint8_t planetToggleMessage = 136;
 constexpr uint8_t objectCommandMessage = 139;
 // Message 138 (`objectUpdateMessage`): the sub-code of a new name.
 constexpr uint8_t objectNameCode = 5;
@@ -53,6 +54,11 @@ enum DesignUpdateCode : uint8_t {
     duFighter = 2,  // text fighter design's name (empty for none)
 };
 
+// Message 136: id, sub-code, the planet's UID as 32 bits, then the fields.
+enum PlanetToggleCode : uint8_t {
+    planetToggleColonize = 1, // 1 bit: the sender's colonisation mark
+};
+
 // No request queues more items than this, whatever count it names.
 constexpr unsigned maxRequestedItems = 512;
 
@@ -65,6 +71,9 @@ bool applyQueueSetting(BitStream& in, empire* sender);
 bool applyConstructionRequest(BitStream& in, empire* sender);
 // Message 135: applied only to designs of the sender's own empire (a fighter only of the same empire).
 bool applyDesignUpdate(BitStream& in, empire* sender);
+
+// Message 136: changes the sender's own empire's mark on a planet that exists (any owner: marks are about taking it).
+bool applyPlanetToggle(BitStream& in, empire* sender);
 
 // A network client's handling of the host's rename: the fields of message 138 after the object and the sub-code.
 // The name is stored as the host sent it, under the object's lock and the name lock. False when this process is not

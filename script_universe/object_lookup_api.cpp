@@ -1,4 +1,5 @@
-// Finding objects: by UID (the client engine only what the active empire sees), and the system an object is in.
+// Finding objects and asking whether they exist: by UID (the client engine only what the active empire sees), and
+// the system an object is in.
 #include "script_universe/internal/object_api.h"
 
 #include "script_universe/internal/object_natives.h"
@@ -18,6 +19,17 @@ generic_object* clientFindByID(unsigned uid)
         return nullptr;
     }
     return object;
+}
+
+bool objectExists(unsigned uid) { return findObjectByID(uid) != nullptr; }
+
+// The client knows of what its empire sees: the reference keeps the object alive while it is asked.
+bool clientObjectExists(unsigned uid)
+{
+    generic_object* object = clientFindByID(uid);
+    if (object)
+        releaseObject(object);
+    return object != nullptr;
 }
 
 // Through the carriers of a docked object to the outermost one, then up to the first system or the galaxy.
@@ -41,5 +53,8 @@ void registerObjectCurrentSystem(const UniverseRegistrar& r)
 
 void registerObjectLookup(const UniverseRegistrar& r)
 {
-    r.functions({clientVariant("Object@ getObjectByID(uint)", asFUNCTION(findByID), asFUNCTION(clientFindByID))});
+    r.functions({
+        clientVariant("bool objectExists(uint)", asFUNCTION(objectExists), asFUNCTION(clientObjectExists)),
+        clientVariant("Object@ getObjectByID(uint)", asFUNCTION(findByID), asFUNCTION(clientFindByID)),
+    });
 }

@@ -123,8 +123,10 @@ void queueShips(generic_object* object, hull_list* design, unsigned count, bool 
             object->addToQueue(item);
 }
 
-// A design of another empire builds nothing; on the server engine only the active empire's objects build (the
-// network host queues its clients' ships from their requests).
+// A design of another empire builds nothing. The server engine builds for whichever empire owns the object and the
+// design (the computer empires' planets build their ships so); the client engine only for the active empire's
+// objects. A network client asks the server, which checks the sender's ownership again.
+template <bool clientEngine>
 void makeShips(generic_object* object, const hull_list* layout, unsigned count, bool batch)
 {
     if (!layout || layout->owner != object->getOwner() || count == 0)
@@ -134,7 +136,7 @@ void makeShips(generic_object* object, const hull_list* layout, unsigned count, 
         if (isNetworkClient()) {
             OutgoingCommand::construction(*object, ccShips).text(layout->name).word16(uint16_t(count)).bit(batch).send();
             queuePlaceholders(object, layout->name, count, batch);
-        } else if (object->getOwner() != getActiveEmpire()) {
+        } else if (clientEngine && !isOwnObject(object)) {
             return;
         } else if (hull_list* design = designLink->findDesignByName(object->getOwner(), layout->name)) {
             queueShips(object, design, count, batch);
@@ -142,15 +144,17 @@ void makeShips(generic_object* object, const hull_list* layout, unsigned count, 
     });
 }
 
+template <bool clientEngine>
 int makeShip(generic_object* object, const hull_list* layout)
 {
-    makeShips(object, layout, 1, false);
+    makeShips<clientEngine>(object, layout, 1, false);
     return 0;
 }
 
+template <bool clientEngine>
 void makeShipCount(generic_object* object, const hull_list* layout, unsigned count)
 {
-    makeShips(object, layout, count, false);
+    makeShips<clientEngine>(object, layout, count, false);
 }
 
 // The client engine: only the active empire's objects, whose flags change here at once after the server is asked.
@@ -194,8 +198,11 @@ void registerObjectQueue(const UniverseRegistrar& r)
                             onBoth("void removeConstruction(uint)", asFUNCTION(removeConstruction)),
                             onBoth("void moveConstruction(uint,uint)", asFUNCTION(moveConstruction)),
                             onBoth("void clearBuildQueue()", asFUNCTION(clearBuildQueue)),
-                            onBoth("int makeShip(const HullLayout@)", asFUNCTION(makeShip)),
-                            onBoth("void makeShip(const HullLayout@, uint)", asFUNCTION(makeShipCount)),
-                            onBoth("void makeShip(const HullLayout@, uint, bool)", asFUNCTION(makeShips)),
+                            clientVariant("int makeShip(const HullLayout@)", asFUNCTION(makeShip<false>),
+                                          asFUNCTION(makeShip<true>)),
+                            clientVariant("void makeShip(const HullLayout@, uint)", asFUNCTION(makeShipCount<false>),
+                                          asFUNCTION(makeShipCount<true>)),
+                            clientVariant("void makeShip(const HullLayout@, uint, bool)",
+                                          asFUNCTION(makeShips<false>), asFUNCTION(makeShips<true>)),
                         });
 }

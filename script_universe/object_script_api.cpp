@@ -56,6 +56,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerSystemType(r);
     registerObjectCurrentSystem(r);
     registerSystemViews(r);
+    registerEmpireAdditions(r);
     registerGalaxyType(r);
     registerGalaxySystemList(r);
     registerObjectLookup(r);

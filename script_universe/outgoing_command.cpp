@@ -50,6 +50,13 @@ OutgoingCommand OutgoingCommand::nameUpdate(const generic_object& target, const 
     return command;
 }
 
+OutgoingCommand OutgoingCommand::planetToggle(uint8_t code, const generic_object& planet)
+{
+    OutgoingCommand command(&scratchBitStream(), false);
+    command.byte(planetToggleMessage).byte(code).word32(planet.getUID());
+    return command;
+}
+
 OutgoingCommand OutgoingCommand::designUpdate(uint8_t code, const std::wstring& designName)
 {
     OutgoingCommand command(&scratchBitStream(), false);

@@ -2,8 +2,10 @@
 #include "script_universe/internal/scoped_helpers.h"
 
 #include <atomic>
+#include <type_traits>
 
 #include "foundation/log.h"
+#include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/universe_registration.h"
 #include "universe/current_galaxy.h"
@@ -15,13 +17,27 @@ using namespace AngelScript;
 
 namespace {
 
-void unlockObject(generic_object* object)
-{
-    if (SystemLockable* system = systemLockOf(object))
-        unlockSystem(system);
-    else
-        object->unlock();
-}
+// A view's member as a native that takes the view first; an escaping exception becomes a script exception.
+template <auto Member>
+struct Forward;
+template <class R, class View, class... Args, R (View::*Member)(Args...)>
+struct Forward<Member> {
+    static R call(View* view, Args... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            guardNative([&] { (view->*Member)(args...); });
+        else
+            return guardNative(R{}, [&] { return (view->*Member)(args...); });
+    }
+};
+template <class R, class View, class... Args, R (View::*Member)(Args...) const>
+struct Forward<Member> {
+    static R call(const View* view, Args... args)
+    {
+        return guardNative(R{}, [&] { return (view->*Member)(args...); });
+    }
+};
+#define QV_VIEW_NATIVE(member) asFUNCTION(Forward<&member>::call)
 
 template <class View>
 View* makeEverything()
@@ -70,37 +86,14 @@ void registerScoped(const UniverseRegistrar& r, const char* type, const char* fa
 
 std::atomic<bool> galaxyListWarned{false};
 
+// The deprecated list shows the galaxy whatever is given: only the handle goes.
+void prepareGalaxyList(GalaxySystemList*, objGalaxy* galaxy)
+{
+    if (galaxy)
+        releaseObject(galaxy);
+}
+
 } // namespace
-
-void SysObjList::release()
-{
-    if (system)
-        unlockSystem(system);
-    delete this;
-}
-
-void SystemStatsView::release()
-{
-    if (system)
-        unlockSystem(system);
-    delete this;
-}
-
-void SystemTags::release()
-{
-    if (system)
-        unlockSystem(system);
-    delete this;
-}
-
-void ObjDockedList::release()
-{
-    if (object) {
-        object->unlock();
-        releaseObject(object);
-    }
-    delete this;
-}
 
 void PlanetStructureList::release()
 {
@@ -116,8 +109,9 @@ ObjectLockHolder::ObjectLockHolder(generic_object* lockedObject) : object(locked
 {
     if (!object)
         return;
+    // A system's own lock joins the thread's other system views, in UID order.
     if (SystemLockable* system = systemLockOf(object))
-        lockSystem(system, false);
+        takeViewLock(system, false, this);
     else
         object->lock();
 }
@@ -125,7 +119,10 @@ ObjectLockHolder::ObjectLockHolder(generic_object* lockedObject) : object(locked
 void ObjectLockHolder::release()
 {
     if (object) {
-        unlockObject(object);
+        if (SystemLockable* system = systemLockOf(object))
+            giveViewLock(system, this);
+        else
+            object->unlock();
         releaseObject(object);
     }
     delete this;
@@ -136,14 +133,21 @@ GalaxySystemList::GalaxySystemList()
     if (!galaxyListWarned.exchange(true))
         logError("GalaxySystemList is deprecated. Use 'uint getSystemCount()' and 'System@ getSystem(uint)' "
                  "instead.\n");
-    if (currentGalaxy)
-        childCount = currentGalaxy->getSystemCount();
+    if (objGalaxy* galaxy = currentGalaxy) {
+        SystemLockGuard hold(galaxy); // the list grows while scripts read it
+        childCount = galaxy->getSystemCount();
+    }
 }
 
 void registerObjDockedList(const UniverseRegistrar& r)
 {
     registerScoped<ObjDockedList>(r, "ObjDockedList", "ObjDockedList@ f()", asFUNCTION(makeEverything<ObjDockedList>),
                                   asFUNCTION(makeFiltered<ObjDockedList>));
+    r.methods("ObjDockedList", {
+                                   onBoth("void prepare(const Object@)", QV_VIEW_NATIVE(ObjDockedList::prepare)),
+                                   onBoth("Object@ getChild(uint)", QV_VIEW_NATIVE(ObjDockedList::getChild)),
+                               });
+    r.engine->RegisterObjectProperty("ObjDockedList", "const uint childCount", asOFFSET(ObjDockedList, childCount));
 }
 
 void registerPlanetStructureList(const UniverseRegistrar& r)
@@ -158,18 +162,41 @@ void registerSystemViews(const UniverseRegistrar& r)
     registerScoped<ObjectLockHolder>(r, "ObjectLock", "ObjectLock@ f(Object@)", lock, lock);
     registerScoped<SysObjList>(r, "SysObjList", "SysObjList@ f()", asFUNCTION(makeEverything<SysObjList>),
                                asFUNCTION(makeFiltered<SysObjList>));
+    r.methods("SysObjList", {
+                                onBoth("void prepare(const System@)", QV_VIEW_NATIVE(SysObjList::prepare)),
+                                onBoth("Object@ getChild(uint)", QV_VIEW_NATIVE(SysObjList::getChild)),
+                            });
+    r.engine->RegisterObjectProperty("SysObjList", "const uint childCount", asOFFSET(SysObjList, childCount));
     registerScoped<SystemStatsView>(r, "SystemStats", "SystemStats@ f()", asFUNCTION(makeEverything<SystemStatsView>),
                                     asFUNCTION(makeFiltered<SystemStatsView>));
+    r.methods("SystemStats", {
+                                 onBoth("void prepare(const System@)", QV_VIEW_NATIVE(SystemStatsView::prepare)),
+                                 onBoth("float getStat(const Empire@, const string &)",
+                                        QV_VIEW_NATIVE(SystemStatsView::getStat)),
+                             });
+    r.engine->RegisterObjectProperty("SystemStats", "const bool visible", asOFFSET(SystemStatsView, visible));
 }
 
 void registerGalaxySystemList(const UniverseRegistrar& r)
 {
     const asSFuncPtr make = asFUNCTION(makePlain<GalaxySystemList>);
     registerScoped<GalaxySystemList>(r, "GalaxySystemList", "GalaxySystemList@ f()", make, make);
+    r.methods("GalaxySystemList", {
+                                      onBoth("void prepare(Galaxy@)", asFUNCTION(prepareGalaxyList)),
+                                      onBoth("Object@ getChild(uint)", QV_VIEW_NATIVE(GalaxySystemList::getChild)),
+                                  });
+    r.engine->RegisterObjectProperty("GalaxySystemList", "const uint childCount",
+                                     asOFFSET(GalaxySystemList, childCount));
 }
 
 void registerSystemTags(const UniverseRegistrar& r)
 {
     const asSFuncPtr make = asFUNCTION(makePlain<SystemTags>);
     registerScoped<SystemTags>(r, "SystemTags", "SystemTags@ f()", make, make);
+    r.methods("SystemTags", {
+                                onBoth("void prepare(System@ sys)", QV_VIEW_NATIVE(SystemTags::prepare)),
+                                onBoth("string@ getTag()", QV_VIEW_NATIVE(SystemTags::getTag)),
+                                onBoth("uint getCount()", QV_VIEW_NATIVE(SystemTags::getCount)),
+                                onBoth("bool next()", QV_VIEW_NATIVE(SystemTags::next)),
+                            });
 }

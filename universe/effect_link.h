@@ -18,11 +18,14 @@ struct SysRef;
 enum TimedEffectFlag { TEF_None = 0, TEF_Parent = 1 };
 
 // An applied effect: the definition and its six values (only as many as the effect declares mean anything). What a
-// system hands to everything that enters it, what a subsystem, an effector or a timed effect applies.
+// system hands to everything that enters it, what a subsystem, an effector or a timed effect applies. Scripts hold
+// it as the value type `Effect`, which the script engine places at 4-byte boundaries only: the pointer is packed to
+// 4 (a packed member reads soundly at any boundary).
 struct effect_data {
-    const effect_handler* effect = nullptr;
+    const effect_handler* effect __attribute__((packed, aligned(4))) = nullptr;
     std::array<float, 6> values{};
 };
+static_assert(alignof(effect_data) <= 4, "a script value type must be safe at any 4-byte boundary");
 using EffectValue = effect_data;
 
 // The design library derives from this and installs itself in its registration; the default knows

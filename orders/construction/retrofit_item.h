@@ -12,3 +12,6 @@ using RetrofitItemMaker = constructible* (*)(const hull_list* layout, generic_ob
 // The construction items' registration (null: none).
 void installRetrofitItemMaker(RetrofitItemMaker maker);
 constructible* makeRetrofitItem(const hull_list* layout, generic_object* target, float factor);
+// Queues at the yard the rebuild of the unit to the newest revision of its design; false when no item could be
+// made.
+bool queueRetrofit(generic_object* unit, generic_object* yard, float factor);

@@ -82,10 +82,9 @@ ShipConstructible::ShipConstructible(hull_list* layout, generic_object* ship, fl
     const hull_list* old = ship ? (ship->getKind() == 3 ? static_cast<objHulled*>(ship)->getHull() : nullptr) : nullptr;
     if (!old)
         return;
-    ShipConstructible oldCosts;
-    oldCosts.addDesignCosts(*old, 1.f);
+    const std::vector<ItemCost> oldCosts = layoutCosts(*old);
     for (ItemCost& cost : costs) {
-        for (const ItemCost& was : oldCosts.costs) {
+        for (const ItemCost& was : oldCosts) {
             if (was.resource == cost.resource)
                 cost.value = std::max(0.f, float(double(cost.value) - double(refundFraction) * double(was.value)));
         }
@@ -106,6 +105,13 @@ void ShipConstructible::addDesignCosts(const hull_list& layout, float times)
         if (s.instance)
             addCostsOf(*s.instance, times);
     }
+}
+
+std::vector<ItemCost> ShipConstructible::layoutCosts(const hull_list& layout)
+{
+    ShipConstructible sum;
+    sum.addDesignCosts(layout, 1.f);
+    return std::move(sum.costs);
 }
 
 void ShipConstructible::addFighters()

@@ -36,6 +36,8 @@ public:
     bool isRetrofit() const { return retrofit; }
 
     static ShipConstructible* loadItem(SaveFileReader& in);
+    // What building the design costs: every subsystem's costs, by resource.
+    static std::vector<ItemCost> layoutCosts(const hull_list& layout);
 
 private:
     ShipConstructible() = default;

@@ -9,3 +9,5 @@ void registerCargoOrderKinds();
 void registerCareerOrderKinds();
 // Tool uses and colonisation.
 void registerToolOrderKinds();
+// Defending and answering calls for defence.
+void registerCombatOrderKinds();

@@ -9,12 +9,15 @@
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/dock_order.h"
+#include "orders/kinds/goto_order.h"
 #include "orders/kinds/movement.h"
 #include "orders/object_ai.h"
 #include "orders/order_names.h"
 #include "orders/unit_ai.h"
 #include "orders/unit_ships.h"
+#include "universe/design_link.h"
 #include "universe/docking.h"
+#include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
@@ -94,6 +97,44 @@ int attack_order::engageAsShip(generic_object* unit)
     return orderDeferred;
 }
 
+// A planet fires each working armed structure whose first effector reaches the target. The smallest reach among
+// them is what a planet that can move closes to.
+int attack_order::fireAsPlanet(generic_object* unit)
+{
+    auto& planet = static_cast<objHabitation&>(*unit);
+    generic_object* aim = target.get();
+    const float gap = distanceBetween(unit, aim) - unit->radius - aim->radius;
+    DesignLink& design = *designLink;
+    float smallest = 0;
+    bool armed = false, fired = false;
+    for (size_t i = 0; i < planet.getStructureTotal(); ++i) {
+        SysRef* ref = planet.getStructureRef(i);
+        if (!ref->isActive() || design.effectorCount(ref->system) == 0)
+            continue;
+        armed = true;
+        const float range = design.effectorRange(ref->system, 0);
+        if (range > 0 && (smallest <= 0 || range < smallest))
+            smallest = range;
+        if (gap <= range) {
+            design.fireEffectors(unit, aim, ref->system, *ref);
+            fired = true;
+        }
+    }
+    if (!armed)
+        return orderDone; // nothing to fight with
+    return fired ? orderIdle : chaseAsPlanet(unit, smallest);
+}
+
+int attack_order::chaseAsPlanet(generic_object* unit, float smallestRange)
+{
+    const MobileMover* mover = mobileMoverOf(unit);
+    ObjectAI* ai = unit->getAI();
+    if (!mover || mover->getThrust() <= 0.0001f || !ai)
+        return orderDone;
+    ai->setOrder(std::make_unique<goto_order>(target.get(), 0.9f * smallestRange, containerAtIssue == nullptr), false);
+    return orderDeferred;
+}
+
 int attack_order::targetLost(generic_object* unit)
 {
     if (isShip(unit))
@@ -110,7 +151,9 @@ int attack_order::execute(generic_object* unit)
         launchCraft(unit);
     if (isShip(unit))
         return engageAsShip(unit);
-    return orderDone; // planets fire their structures by their own weapons
+    if (unit->getKind() == kindPlanet)
+        return fireAsPlanet(unit);
+    return orderDone;
 }
 
 std::unique_ptr<Order> attack_order::clone() const

@@ -29,6 +29,8 @@ private:
     bool stillHostile(const generic_object* unit) const;
     void launchCraft(generic_object* unit);
     int engageAsShip(generic_object* unit);
+    int fireAsPlanet(generic_object* unit);
+    int chaseAsPlanet(generic_object* unit, float smallestRange);
     int targetLost(generic_object* unit);
     static void fixTarget(Order& order, generic_object* object);
     static void fixTargetInContainer(Order& order, generic_object* object);

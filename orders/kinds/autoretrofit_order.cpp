@@ -16,8 +16,6 @@
 
 namespace {
 constexpr uint16_t checkInterval = 500;
-// A parked ship counts as standing still below this thrust.
-constexpr float stillThrust = 0.0001f;
 // The cost factors of an item queued from orbit and on arrival.
 constexpr float orbitFactor = 0.4f;
 constexpr float arrivalFactor = 0.5f;
@@ -32,17 +30,6 @@ generic_object* findYard(generic_object& unit, bool idleOnly)
         const double reach = 2.0 * (unit.radius + x.radius);
         return (idleOnly && !x.getBuildQueue().empty()) || (!moves && &x != orbited && d2 > reach * reach);
     });
-}
-
-// Queues the rebuild to the newest revision at the yard; false when no item could be made.
-bool queueRetrofit(generic_object* unit, generic_object* yard, float factor)
-{
-    const hull_list* design = unitDesign(unit);
-    const hull_list* newest = design ? design->getLatestRevision() : nullptr;
-    constructible* item = newest ? makeRetrofitItem(newest, unit, factor) : nullptr;
-    if (item)
-        yard->addToQueue(item);
-    return item != nullptr;
 }
 } // namespace
 
@@ -59,14 +46,12 @@ bool autoretrofit_order::yardStillFits(const generic_object* unit, const generic
 
 int autoretrofit_order::goToYard(generic_object* unit, generic_object* there)
 {
-    const MobileMover* mover = mobileMoverOf(unit);
-    if (mover && mover->getOrbitTarget() == there && mover->getThrust() <= stillThrust) {
+    if (parkedAt(unit, there)) {
         queueRetrofit(unit, there, orbitFactor);
         brakeToStop(unit);
         return orderDone;
     }
-    const float x = 2 * (there->radius + unit->radius);
-    if (!approachObject(there, unit, x / 2, x))
+    if (!comeAlongside(there, unit))
         return orderWorking;
     brakeToStop(unit);
     queueRetrofit(unit, there, arrivalFactor);

@@ -5,6 +5,8 @@
 
 // Once a second, chooses the free planet of the unit's system with room for the most structures that no other ship
 // of its empire has claimed and that its colony pods can settle, and queues the tool use on it in front of itself.
+// When its system has none, it takes the nearest of the planets its empire marked for colonisation (dropping the
+// marks of planets settled or gone meanwhile).
 class colonize_order : public Order {
 public:
     colonize_order();

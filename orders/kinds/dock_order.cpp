@@ -44,13 +44,11 @@ int dock_order::execute(generic_object* unit)
         return orderDone;
     if (!dockingUnit.get())
         reserveFor(unit);
-    const MobileMover* mover = mobileMoverOf(unit);
-    if (mover && mover->getOrbitTarget() == into && mover->getThrust() <= 0.0001f)
+    if (parkedAt(unit, into))
         return dockNow(unit);
     if (unit->radius * unit->radius > freeBaySpace(into))
         return orderDone;
-    const float e = 2 * (into->radius + unit->radius);
-    if (!approachObject(into, unit, e / 2, e) || unit->isUnderAttack())
+    if (!comeAlongside(into, unit) || unit->isUnderAttack())
         return orderIdle;
     return dockNow(unit);
 }

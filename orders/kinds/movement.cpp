@@ -11,6 +11,18 @@
 
 MobileMover* mobileMoverOf(const generic_object* unit) { return dynamic_cast<MobileMover*>(unit->getMover()); }
 
+bool comeAlongside(generic_object* target, generic_object* unit)
+{
+    const float e = 2 * (target->radius + unit->radius);
+    return approachObject(target, unit, e / 2, e);
+}
+
+bool parkedAt(const generic_object* unit, const generic_object* at)
+{
+    const MobileMover* mover = mobileMoverOf(unit);
+    return mover && mover->getOrbitTarget() == at && mover->getThrust() <= 0.0001f;
+}
+
 void stopUnit(generic_object* unit) { unit->setDestination(unit->getPosition()); }
 
 float distanceBetween(const generic_object* a, const generic_object* b)

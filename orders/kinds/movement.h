@@ -8,6 +8,8 @@ class ObjectAI;
 
 // The unit's free-flight mover, or null (docked, orbit-bound or a replica).
 MobileMover* mobileMoverOf(const generic_object* unit);
+// Whether the unit sits in orbit around `at` with its thrust at most 0.0001 (parked there).
+bool parkedAt(const generic_object* unit, const generic_object* at);
 // Sets the unit's destination to where it is now.
 void stopUnit(generic_object* unit);
 // The distance between two objects: in their parent's frame when they share one, else between absolute positions.
@@ -18,6 +20,9 @@ float reachRadius(const generic_object* target);
 // Brings the unit within `range` of the target's surface: far off, the unit flies to it and the result is whether
 // it is within `closeRange` already; near, a flying unit coasts to a halt and the result is true.
 bool approachObject(generic_object* target, generic_object* unit, float range, float closeRange);
+// Brings the unit alongside the object, as docking and yards need it: approachObject with twice the two radii as
+// the close range and half that as the range.
+bool comeAlongside(generic_object* target, generic_object* unit);
 // Lets a moving unit coast to a halt (nothing without a free-flight mover; a mover without thrust stops at once).
 void brakeToStop(generic_object* unit);
 // The point 80 % of the unit's braking distance ahead: its destination when that lies well inside its system,

@@ -6,6 +6,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
+#include "orders/kinds/defend_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/movement.h"
 #include "orders/kinds/use_tool_order.h"
@@ -80,7 +81,7 @@ int work_order::execute(generic_object* unit)
     if (ship.getMaxRange(tool) <= 0)
         return orderDone; // the design has no subsystem with the tool
     ObjectAI* ai = unit->getAI();
-    if (ai && ai->stance != AIS_Engage)
+    if (ai && (ai->stance != AIS_Engage || leavesDefenceToFleet(*ai)))
         return orderIdle;
     ToolSearch search(ship, tool);
     unit->visitNeighbours(search, 2);

@@ -19,8 +19,8 @@ void registerObjectDocking(const UniverseRegistrar& r);
 void registerObjectStats(const UniverseRegistrar& r);
 void registerObjectCurrentSystem(const UniverseRegistrar& r); // after System
 void registerObjectTimedEffects(const UniverseRegistrar& r);  // after Effect, SysRef and TimedEffectFlag
-void registerObjectLookup(const UniverseRegistrar& r);        // the global getObjectByID
-void registerAiTargets(const UniverseRegistrar& r);        // the computer player's nearest free planet and enemy
+void registerObjectLookup(const UniverseRegistrar& r);        // the globals objectExists and getObjectByID
+void registerAiTargets(const UniverseRegistrar& r);           // the computer player's nearest free planet and enemy
 
 // The other types of the interface; their members come with the groups of their own.
 void registerHulledObjType(const UniverseRegistrar& r); // HulledObj and SysRef
@@ -36,5 +36,6 @@ void registerOddityType(const UniverseRegistrar& r);
 void registerSystemType(const UniverseRegistrar& r);
 void registerGalaxyType(const UniverseRegistrar& r);
 void registerEffectType(const UniverseRegistrar& r); // server engine only
-void registerResourceType(const UniverseRegistrar& r);
+void registerResourceType(const UniverseRegistrar& r); // with its members and the resource functions
+void registerEmpireAdditions(const UniverseRegistrar& r); // after System, Planet and the views
 void registerAchievements(const UniverseRegistrar& r); // Achievement, canAchieve, AchievementID

@@ -268,5 +268,33 @@ TEST_F(AchievementScripts, BothEnginesReadAndAdvanceThem)
     }
 }
 
+// The progress file is the local player's: server scripts (which run for every empire) and a game that may not
+// award achievements leave it alone.
+TEST_F(AchievementScripts, OnlyTheInterfaceSavesProgressAndOnlyWhileItMayBeEarned)
+{
+    const std::string path = data.write("user/achievements", "");
+    setAchievementProgressPath(path);
+    const struct {
+        const char* name;
+        bool client;
+        bool achievable;
+        bool written;
+    } cases[] = {
+        {"the interface", true, true, true},
+        {"the interface in a network game", true, false, false},
+        {"a server script", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        canAchieve = c.achievable;
+        const SnippetRun run = runSnippet(c.client ? clientEngine : serverEngine, "int f() { saveAchievements(); return 1; }");
+        ASSERT_TRUE(run.built) << log.text();
+        EXPECT_EQ(std::filesystem::exists(path), c.written);
+    }
+    canAchieve = true;
+    setAchievementProgressPath("");
+}
+
 } // namespace
 } // namespace qvtest

@@ -1,5 +1,6 @@
 // Ships of the game's own content in one system: armed ones pick enemies, fire their mass drivers on the drivers'
-// reload and hit only the other side, and hunt a target down when ordered to; colony ships settle free planets.
+// reload and hit only the other side, hunt a target down when ordered to and defend their system by themselves;
+// planets fire their batteries in an attack; colony ships settle free planets, or planets their empire marked.
 #include <functional>
 
 #include "design/hull_draft.h"
@@ -38,15 +39,18 @@ protected:
             system->tick(0.05f);
         }
     }
-    // A hull with one mass driver of the given size, for `owner`.
-    hull_list* gunboat(empire* owner, float gunSize = 0.25f)
+    // A hull for `owner` with one subsystem of the given kind and size besides its frame (none for null).
+    hull_list* hullWith(empire* owner, const wchar_t* part, float size = 0.25f)
     {
         hullDraft draft;
         draft.scale = 2;
         draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-        draft.entries.push_back({findSubSystemDef(L"MassDriver"), gunSize, {1.5f, 0}, -1});
+        if (part)
+            draft.entries.push_back({findSubSystemDef(part), size, {1.5f, 0}, -1});
         return new hull_list(draft, owner, true);
     }
+    // A hull with one mass driver of the given size, for `owner`.
+    hull_list* gunboat(empire* owner, float gunSize = 0.25f) { return hullWith(owner, L"MassDriver", gunSize); }
     // A ship of the design at (x, 0, 0); with a thrust above 0 it flies on a free-flight mover.
     objHulled* ship(generic_object* system, empire* owner, hull_list* design, float x, float thrust = 0)
     {
@@ -116,10 +120,7 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     makeEmpires(empires, true);
     hull_list* redDesign = gunboat(red, 1.f); // outguns the prey's repair crews
     redDesign->settings.orbits = false;        // holds its ground inside the system instead of circling
-    hullDraft bare; // a hull with nothing to fire back
-    bare.scale = 2;
-    bare.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    hull_list* blueDesign = new hull_list(bare, blue, true);
+    hull_list* blueDesign = hullWith(blue, nullptr); // a hull with nothing to fire back
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
@@ -143,16 +144,89 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     }
 }
 
+TEST_F(CombatContent, AWarshipDefendsItsSystemByItsDesignsStandingOrder)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, true);
+    hull_list* redDesign = gunboat(red, 1.f);
+    redDesign->settings.orbits = false; // holds its ground inside the system instead of circling
+    hull_list* blueDesign = hullWith(blue, nullptr);
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    objHulled* guard = ship(system, red, redDesign, -70, 20);
+    g.finishSetup(false);
+    redDesign->drop();
+    ASSERT_NE(guard->getAI(), nullptr);
+    ASSERT_TRUE(guard->getAI()->hasOrderOfType(OrdT_Defend)) << "an armed design stands guard by itself";
+    runSystem(system, 2);
+
+    objHulled* intruder = ship(system, blue, blueDesign, 70); // beyond the guns' reach: only the order closes in
+    blueDesign->drop();
+    runSystem(system, 150, [&] { return !intruder->isValid(); });
+    EXPECT_FALSE(intruder->isValid()) << "the intruder is destroyed";
+    runSystem(system, 30, [&] { return guard->getAI()->getOrderCount() == 1; });
+    EXPECT_EQ(guard->getAI()->getOrder(0)->getType(), unsigned(OrdT_Defend)) << "back on guard";
+    EXPECT_EQ(guard->getAI()->getOrderCount(), 1u);
+    for (generic_object* s : std::vector<generic_object*>{guard, intruder}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
+TEST_F(CombatContent, AnAttackingPlanetFiresItsBatteriesAtAnEnemyWithinTheirReach)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, true);
+    hull_list* blueDesign = hullWith(blue, nullptr); // nothing to fire back with
+    objGalaxy& g = makeGalaxy({{0, 0, 0}}, 200); // room for a ship beyond the battery's reach
+    galaxyLive.store(true);
+    generic_object* system = g.getSystem(0);
+    auto* fortress = new objHabitation(nullptr, red);
+    fortress->radius = 5;
+    fortress->setParent(system);
+    fortress->setStructureSpace(4);
+    fortress->modPopulation(red, 5);
+    fortress->addRef();
+    fortress->addStructure(findSubSystemDef(L"DefenseBattery"));
+    ASSERT_EQ(fortress->getStructureTotal(), 1u);
+    auto* unarmed = new objHabitation(nullptr, red);
+    unarmed->radius = 5;
+    unarmed->setParent(system);
+    unarmed->position.set(0, 0, 40);
+    unarmed->modPopulation(red, 5);
+    unarmed->addRef();
+    objHulled* nearby = ship(system, blue, blueDesign, 20);
+    objHulled* faraway = ship(system, blue, blueDesign, -150);
+    g.finishSetup(false);
+    blueDesign->drop();
+    const float nearFull = hitPoints(*nearby), farFull = hitPoints(*faraway);
+
+    fortress->getAI()->setOrder(std::make_unique<attack_order>(false, faraway, false), true);
+    runSystem(system, 0.2);
+    EXPECT_FALSE(fortress->getAI()->hasOrderOfType(OrdT_Attack)) << "out of reach of a planet that cannot move";
+    fortress->getAI()->setOrder(std::make_unique<attack_order>(false, nearby, false), true);
+    runSystem(system, 5);
+    EXPECT_LT(hitPoints(*nearby), nearFull) << "the battery hits the ship within its reach";
+    EXPECT_EQ(hitPoints(*faraway), farFull);
+    EXPECT_TRUE(fortress->getAI()->hasOrderOfType(OrdT_Attack)) << "it keeps firing while the target is in reach";
+    unarmed->getAI()->setOrder(std::make_unique<attack_order>(false, nearby, false), true);
+    runSystem(system, 0.2);
+    EXPECT_FALSE(unarmed->getAI()->hasOrderOfType(OrdT_Attack)) << "a planet without weapons ends the attack";
+    for (generic_object* s : std::vector<generic_object*>{fortress, unarmed, nearby, faraway}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
 TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
 {
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
     makeEmpires(empires, false);
-    hullDraft draft;
-    draft.scale = 2;
-    draft.entries.push_back({findSubSystemDef(L"Hull"), 1.f, {0, 0}, -1});
-    draft.entries.push_back({findSubSystemDef(L"Colonizer"), 0.25f, {1.5f, 0}, -1});
-    hull_list* design = new hull_list(draft, red, true);
+    hull_list* design = hullWith(red, L"Colonizer");
     design->settings.orbits = false; // stays inside the system, where the test ticks it
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     galaxyLive.store(true);
@@ -190,6 +264,53 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     EXPECT_NE(small->getOwner(), red);
     EXPECT_EQ(taken->getOwner(), blue);
     for (generic_object* s : std::vector<generic_object*>{settler, taken, small, large}) {
+        s->setOwner(nullptr);
+        releaseObject(s);
+    }
+}
+
+
+TEST_F(CombatContent, WithoutAFreePlanetNearbyAColonyShipHeadsForTheNearestMarkedOne)
+{
+    ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
+    GameEmpires empires;
+    makeEmpires(empires, false);
+    hull_list* design = hullWith(red, L"Colonizer");
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {500, 0, 0}, {900, 0, 0}});
+    galaxyLive.store(true);
+    auto world = [&](unsigned systemIndex, empire* owner, float room) {
+        auto* body = new objHabitation(nullptr, owner);
+        body->radius = 5;
+        body->setParent(g.getSystem(systemIndex));
+        body->position.set(30, 0, 0);
+        body->setStructureSpace(room);
+        if (owner)
+            body->modPopulation(owner, 5);
+        body->addRef();
+        return body;
+    };
+    objHabitation* home = world(0, red, 10); // the ship's own system has nothing free
+    objHabitation* settled = world(1, blue, 10);  // marked, but settled meanwhile
+    objHabitation* nearMark = world(1, nullptr, 2);
+    objHabitation* farMark = world(2, nullptr, 20);
+    objHabitation* unmarked = world(1, nullptr, 8);
+    for (objHabitation* p : {settled, nearMark, farMark})
+        red->addColonizing(p);
+    objHulled* settler = ship(g.getSystem(0), red, design, 0, 20);
+    g.finishSetup(false);
+    design->drop();
+    settler->getAI()->appendOrder(std::make_unique<colonize_order>());
+
+    runSystem(g.getSystem(0), 1.5);
+    const Order* first = settler->getAI()->getOrder(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getType(), unsigned(OrdT_Use_Tool));
+    EXPECT_EQ(first->getTargetObject(), nearMark) << "the marked planet of the nearest system";
+    EXPECT_TRUE(red->isClaimed(nearMark)) << "its mark became the ship's claim";
+    EXPECT_FALSE(red->isColonizing(settled)) << "a settled planet loses its mark";
+    EXPECT_TRUE(red->isColonizing(farMark));
+    EXPECT_FALSE(red->isClaimed(unmarked)) << "planets elsewhere are taken only when marked";
+    for (generic_object* s : std::vector<generic_object*>{settler, home, settled, nearMark, farMark, unmarked}) {
         s->setOwner(nullptr);
         releaseObject(s);
     }

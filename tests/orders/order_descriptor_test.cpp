@@ -119,7 +119,7 @@ struct MadeCase {
     bool automation; // tells the flags and arguments apart
 };
 
-TEST_F(DescriptorOrders, DescriptorsMakeTheCargoAndCareerOrders)
+TEST_F(DescriptorOrders, DescriptorsMakeTheCargoCareerAndDefenceOrders)
 {
     const MadeCase cases[] = {
         {L"Deposit:Metals:0.5", OrdT_Deposit, true},   {L"Fetch:Metals", OrdT_Fetch, true},
@@ -127,6 +127,7 @@ TEST_F(DescriptorOrders, DescriptorsMakeTheCargoAndCareerOrders)
         {L"Trade", OrdT_Trade_Local, true},            {L"Replenish", OrdT_Replenish, true},
         {L"JoinFleet:200:true", OrdT_JoinFleet, true}, {L"AutoExplore", OrdT_AutoExplore, false},
         {L"AutoExplore:false", OrdT_AutoExplore, true}, {L"AutoRetrofit:false", OrdT_AutoRetrofit, true},
+        {L"Defend", OrdT_Defend, true},
     };
     for (const MadeCase& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));

@@ -4,13 +4,22 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
+#include "orders/cargo/transfer_order.h"
+#include "orders/construction/retrofit_item.h"
+#include "orders/construction/ship_constructible.h"
+#include "orders/kinds/bay_space.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/move_order.h"
+#include "orders/kinds/movement.h"
+#include "orders/kinds/retrofit_order.h"
+#include "orders/kinds/scuttle_order.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/order_message.h"
 #include "orders/order_records.h"
 #include "orders/unit_ai_forwarder.h"
+#include "universe/habitation.h"
+#include "universe/object_state.h"
 #include "tests/orders/orders_fixture.h"
 
 using namespace qvtest;
@@ -270,6 +279,65 @@ TEST_F(OrderMessages, ToolUsesActOnlyOnOwnAlliedOrFreeTargets)
     EXPECT_EQ(types(), (Types{OrdT_Use_Tool, OrdT_Use_Tool}));
     ai().clearOrders(true);
     EXPECT_FALSE(us->isClaimed(wild)) << "the claim goes with the order";
+}
+
+// Every kind a player's order may name another empire's object in: whatever the host accepts, nothing of that
+// empire's changes and the unit stays whole and free.
+TEST_F(OrderMessages, ForgedOrdersOnAnotherEmpiresObjectsChangeNothing)
+{
+    registerCargoOrderKinds();
+    registerToolOrderKinds();
+    installShipRetrofits();
+    hull_list* newer = new hull_list(us, 1, {}, DesignSettings{});
+    unit->getHull()->obsolete = true; // a retrofit anywhere would queue the rebuild
+    unit->getHull()->supercededBy = newer;
+    objHabitation* theirs = new objHabitation(nullptr, them);
+    theirs->radius = 5;
+    theirs->setParent(system);
+    theirs->position = {30, 0, 0};
+    theirs->modPopulation(them, 5);
+    State& ore = theirs->getOrCreateState(L"Ore");
+    ore.val = ore.max = 100;
+    objHulled* theirCarrier = carrier({0, 0, 30}, them, 100);
+    const float bays = freeBaySpace(theirCarrier);
+    stopUnit(unit); // it holds its place unless an order moves it
+    using Writer = std::function<void(BitStream&)>;
+    const auto wire = [](auto make) -> Writer { return [make](BitStream& s) { make()->write(s); }; };
+    struct Case {
+        const char* name;
+        Writer order;
+    };
+    const Case cases[] = {
+        {"taking their stores",
+         wire([&] { return std::make_unique<transfer_order>(TM_From, theirs, 50.f, L"Ore", true); })},
+        {"colonising their planet",
+         wire([&] { return std::make_unique<use_tool_order>(colonizerToolName(), nullptr, theirs, true, true); })},
+        {"a retrofit at their yard", wire([&] { return std::make_unique<retrofit_order>(theirs); })},
+        {"scuttling at their yard", wire([&] { return std::make_unique<scuttle_order>(theirs); })},
+        {"docking in their carrier", wire([&] { return std::make_unique<dock_order>(theirCarrier); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliver(unit->getUID(), opAppend, c.order, us);
+        networkLink.install(&host);
+        run(200);
+        networkLink.install(&client);
+        EXPECT_EQ(ai().getOrderCount(), 0u);
+        EXPECT_FLOAT_EQ(ore.val, 100.f);
+        EXPECT_TRUE(theirs->getBuildQueue().empty());
+        EXPECT_FALSE(us->isClaimed(theirs));
+        EXPECT_FLOAT_EQ(freeBaySpace(theirCarrier), bays);
+        EXPECT_TRUE(unit->isValid());
+        EXPECT_EQ(unit->getParent(), system) << "not docked";
+        EXPECT_EQ(unit->findState(L"Ore"), nullptr) << "nothing taken";
+    }
+    installRetrofitItemMaker(nullptr);
+    unit->getHull()->obsolete = false;
+    unit->getHull()->supercededBy = nullptr;
+    newer->drop();
+    theirs->kill(true);
+    theirCarrier->kill(true);
+    run(1);
 }
 
 TEST_F(OrderMessages, OnlyTheKindsTheNetworkCarriesAreRead)

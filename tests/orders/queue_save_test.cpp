@@ -5,10 +5,14 @@
 #include "orders/ai_records.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
+#include "orders/kinds/defend_order.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
+#include "orders/kinds/respond_order.h"
+#include "orders/kinds/retrofit_order.h"
+#include "orders/kinds/scuttle_order.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/docking.h"
 
@@ -77,6 +81,23 @@ TEST_F(QueueSave, AQueueSavesAndLoadsToIdenticalBytes)
     EXPECT_EQ(copy->getAI()->getOrder(1)->getTargetObject(), other);
     const std::string second = saveBytes([&](SaveFileWriter& out) { copy->getAI()->save(out); });
     EXPECT_EQ(first, second);
+}
+
+TEST_F(QueueSave, DefenceAndYardOrdersSaveAndLoadToIdenticalBytes)
+{
+    registerCombatOrderKinds();
+    registerToolOrderKinds();
+    ai().appendOrder(std::make_unique<respond_order>(system));
+    ai().appendOrder(std::make_unique<retrofit_order>(base));
+    ai().appendOrder(std::make_unique<scuttle_order>(base));
+    ai().appendOrder(std::make_unique<defend_order>());
+    std::string first;
+    objHulled* copy = roundTrip(&first);
+    EXPECT_EQ(typesOf(copy), (Types{OrdT_Respond, OrdT_Retrofit, OrdT_Scuttle, OrdT_Defend}));
+    EXPECT_EQ(copy->getAI()->getOrder(0)->getTargetObject(), system);
+    EXPECT_EQ(static_cast<const yard_order*>(copy->getAI()->getOrder(1))->getYard(), base);
+    EXPECT_EQ(static_cast<const yard_order*>(copy->getAI()->getOrder(2))->getYard(), base);
+    EXPECT_EQ(first, saveBytes([&](SaveFileWriter& out) { copy->getAI()->save(out); }));
 }
 
 TEST_F(QueueSave, AnOrderWhoseTargetIsGoneIsDroppedWithAWarning)
@@ -187,6 +208,9 @@ struct DamagedCase {
 
 TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
 {
+    // Kind 23 stands for a kind this program cannot read: its readers are taken out for the test.
+    const OrderKindRecords kept = orderKindRecords(23);
+    registerOrderKind(23, {});
     const DamagedCase cases[] = {
         {"unknown handler kind", {7}, 5},
         {"a kind this program cannot read", {1, 0, 0, 0, 128, 191, 1, 23}, 5},
@@ -206,6 +230,7 @@ TEST_F(QueueSave, DamagedRecordsFailWithTheirErrors)
         }
         EXPECT_EQ(copy->getAI(), before) << "a failed record installs nothing";
     }
+    registerOrderKind(23, kept);
 }
 
 } // namespace

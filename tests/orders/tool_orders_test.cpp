@@ -1,5 +1,7 @@
-// Tool orders: the tool order keeps what it names across a save.
+// Tool orders: the tool order keeps what it names across a save; the search for work passes over what other
+// empires own.
 #include "orders/kinds/use_tool_order.h"
+#include "orders/kinds/work_order.h"
 #include "tests/orders/orders_fixture.h"
 
 using namespace qvtest;
@@ -33,6 +35,40 @@ TEST_F(ToolOrders, TheRecordKeepsToolTargetAndForce)
     EXPECT_EQ(loaded->getTargetObject(), other);
     EXPECT_EQ(loaded->getTool(), L"Tool");
     EXPECT_EQ(loaded->getClaimant(), nullptr);
+}
+
+TEST_F(ToolOrders, TheSearchForWorkPassesOverObjectsOfEmpiresThatAreNotAllies)
+{
+    empire* friends = empires->add(3, L"Friends");
+    us->setAllied(friends, true);
+    struct Case {
+        const char* name;
+        empire* owner;
+        bool atWar;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"another empire's", them, false, false},
+        {"an enemy's", them, true, false},
+        {"an ally's", friends, false, true},
+        {"our own", us, false, true},
+        {"no empire's", nullptr, false, true},
+    };
+    const std::wstring tool = L"Tool"; // the search keeps a reference
+    objHulled* unit = worker(50);
+    Body* ours = addBody(kindOddity, {40, 0, 0});
+    ours->setOwner(us);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        us->setEnemy(them, c.atWar);
+        Body* near = addBody(kindOddity, {10, 0, 0});
+        near->setOwner(c.owner);
+        ToolSearch search(*unit, tool);
+        search.accept(near);
+        search.accept(ours);
+        EXPECT_EQ(search.best, c.taken ? near : ours) << "the nearer object wins when it may be worked on";
+        near->kill(true);
+    }
 }
 
 } // namespace

@@ -20,12 +20,6 @@
 namespace qvtest {
 namespace {
 
-struct Snippet {
-    const char* name;
-    const char* body;
-    int expected;
-};
-
 class ObjectNatives : public UniverseScripts {
 protected:
     void expectAll(std::initializer_list<Snippet> cases, bool server = true)

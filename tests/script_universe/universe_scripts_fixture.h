@@ -70,6 +70,13 @@ private:
     LogCapture captured;
 };
 
+// One case of a table of script snippets: what it checks, the body of `f`, and the value it must return.
+struct Snippet {
+    const char* name;
+    std::string body;
+    int expected;
+};
+
 // A received message: the bits of one send, exactly as many as were written, to be read by a handler.
 std::unique_ptr<BitStream> received(const RecordingNetwork::Sent& message);
 

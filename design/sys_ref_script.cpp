@@ -1,0 +1,44 @@
+// SysRef for scripts: a ship's or planet's record of one subsystem, its links and its instance.
+#include <angelscript.h>
+
+#include <cstddef>
+
+#include "design/internal/subsystem_script.h"
+#include "design/sys_ref_links.h"
+#include "script/registration.h"
+#include "universe/sys_ref.h"
+
+using namespace AngelScript;
+
+namespace {
+
+int stateOf(const SysRef* ref) { return ref->state; }
+bool linkedWith(const SysRef* ref, const generic_object* ship) { return ship && isLink(ship, ref); }
+SysRef* linkedRecord(const SysRef* ref, const generic_object* ship) { return ship ? getLinked(ship, ref) : nullptr; }
+subSystem* instanceOf(const SysRef* ref) { return ref->system; }
+
+} // namespace
+
+void registerSysRefMembers(asIScriptEngine* engine)
+{
+    const char* type = "SysRef";
+    if (!engine->GetTypeInfoByName(type))
+        return; // declared by the universe interface, which this engine lacks
+    registerScriptProperties(engine, type,
+                             {
+                                 {"float HP", int(offsetof(SysRef, HP))},
+                                 {"float val1", int(offsetof(SysRef, val1))},
+                                 {"float val2", int(offsetof(SysRef, val2))},
+                             });
+    registerScriptMethods(engine, type,
+                          {
+                              {"SysState getState() const", asFUNCTION(stateOf)},
+                              {"subSystem@ get_system() const", asFUNCTION(instanceOf)},
+                          });
+    if (engine->GetTypeInfoByName("HulledObj"))
+        registerScriptMethods(engine, type,
+                              {
+                                  {"bool isLink(const HulledObj@+) const", asFUNCTION(linkedWith)},
+                                  {"SysRef@ getLinked(const HulledObj@+) const", asFUNCTION(linkedRecord)},
+                              });
+}
