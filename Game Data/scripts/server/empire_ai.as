@@ -1,124 +1,37 @@
-// The minds of the computer empires: every empire gets a BasicAI when it is registered, and those the computer runs
-// play with it. A mind thinks every few game seconds (faster at a higher AI_DIFFICULTY): it draws up designs as
-// research opens parts and keeps them current, queues ships at its shipyards, sends colony ships to the nearest free
-// planet it knows, gathers its warships, calls them home when a world of its own is attacked, goes to war with the
-// empires it meets and sends its fleet against them, and asks for peace when the war goes badly.
-// Planets build their structures by the governors' build queues; scouts explore and colony ships settle by the
-// standing orders their parts give them.
+// The minds of the empires: every empire gets a BasicAI when it is registered, and those the computer runs play
+// with it. A mind thinks every few game seconds, faster at a higher AI_DIFFICULTY; its play is in "ai_play".
 
 import void makeStarterDesigns() from "designs";
-import int makeResearchedDesigns() from "designs";
+import void think(Empire@ emp, float elapsed, int[]@ memory) from "ai_play";
 
 void registerEmpireData(Empire@ emp) {
 	emp.regScriptData("empire_ai", "BasicAI");
 	makeStarterDesigns();
 }
 
-// How a difficulty (0 to 5) plays.
-class Temper {
-	float thinkEvery;   // game seconds between two thoughts
-	int scouts;         // scouts it keeps
-	int colonyShips;    // colony ships under way at once
-	int strikeSize;     // warships it gathers before it attacks
-	int fleetCap;       // warships it keeps at most
-	float warAfter;     // game seconds after which it goes to war with the empires it has met
-	float peaceLosses;  // share of its warships lost in a war after which it asks for peace
-
-	Temper(float difficulty) {
-		float d = clamp(difficulty, 0.f, 5.f);
-		thinkEvery = 6.f - d;
-		scouts = 2 + int(d);
-		colonyShips = 1 + int(d / 2.f);
-		strikeSize = max(2, 6 - int(d));
-		fleetCap = 6 + 2 * int(d);
-		warAfter = 360.f - d * 40.f;
-		peaceLosses = 0.4f + d * 0.08f;
-	}
-}
-
-// What a mind knows of its own empire at one thought: its planets and its ships by what they are for.
-class Holdings {
-	Object@[] planets;
-	Object@[] yards;       // planets that build ships
-	HulledObj@[] scouts;
-	HulledObj@[] settlers;
-	HulledObj@[] warships;
-
-	void gather(Empire@ emp, uint homeID) {
-		// The walker holds the empire's object list until it goes, at the end of this function.
-		EmpireObjects owned;
-		owned.prepare(emp);
-		for (Object@ obj = owned.getObject(); obj !is null; @obj = owned.nextObject() ? owned.getObject() : null) {
-			if (obj.toPlanet() !is null)
-				sortPlanet(obj, homeID);
-			else if (obj.toHulledObj() !is null)
-				sortShip(obj.toHulledObj());
-		}
-	}
-
-	void sortPlanet(Object@ planet, uint homeID) {
-		push(planets, planet);
-		if (planet.uid == homeID)
-			push(yards, planet);
-	}
-
-	void sortShip(HulledObj@ ship) {
-		const HullLayout@ design = ship.getHull();
-		if (design is null)
-			return;
-		if (design.hasSystemWithTag("Colonizer"))
-			push(settlers, ship);
-		else if (design.hasSystemWithTag("Sensors"))
-			push(scouts, ship);
-		else if (design.hasSystemWithTag("Weapon") && design.getName() != "Fighter")
-			push(warships, ship);
-	}
-}
-
-// The array type has no append of its own.
-void push(Object@[]@ list, Object@ item) {
-	uint n = list.length();
-	list.resize(n + 1);
-	@list[n] = item;
-}
-
-void push(HulledObj@[]@ list, HulledObj@ item) {
-	uint n = list.length();
-	list.resize(n + 1);
-	@list[n] = item;
-}
-
-float distance(const vector &in a, const vector &in b) {
-	float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-	return sqrt(dx * dx + dy * dy + dz * dz);
-}
+// Where the mind's memory is kept (see "ai_play"): at war, and the ships it had lost when the war began. A save
+// keeps the first four places under these names (when it last asked for peace is forgotten).
+const uint atWar = 1, lostAtWar = 2;
+const string[] memoryNames = {"home", "war", "lost", "fleet"};
 
 class BasicAI {
 	float elapsed = 0;      // game seconds this mind has been at work
 	float nextThought = 0;  // when it thinks again
-	uint homeID = 0;        // its first world, which has the shipyard
-	int warshipsLost = 0;   // warships lost since its last peace
-	int warshipsAtWar = 0;  // warships it had when the war began
-	int atWarWith = -1;     // 1 while it is at war with anyone, -1 in peace
-	float peaceAskedAt = -1000;
+	int[] memory = {0, -1, 0, 0, -1000};
 
 	BasicAI(Empire@ emp) {
 	}
 
-	// A saved game: the state written by save().
+	// A saved game: the state written by save(). Files from before the mind played keep the fresh memory.
 	BasicAI(Empire@ emp, XMLReader@ xml) {
 		while (xml.advance()) {
 			if (xml.getNodeType() != XN_Element || xml.getNodeName() != "mind")
 				continue;
 			elapsed = float(s_to_i(xml.getAttributeValue("elapsed_ms"))) / 1000.f;
-			string@ home = xml.getAttributeValue("home");
-			if (home !is null && home.length() > 0) {
-				homeID = uint(s_to_i(home));
-				atWarWith = s_to_i(xml.getAttributeValue("war"));
-				warshipsLost = s_to_i(xml.getAttributeValue("lost"));
-				warshipsAtWar = s_to_i(xml.getAttributeValue("fleet"));
-			}
 			nextThought = elapsed;
+			for (uint i = 0; i < memoryNames.length(); ++i)
+				if (xml.hasAttribute(memoryNames[i]))
+					memory[i] = s_to_i(xml.getAttributeValue(memoryNames[i]));
 		}
 	}
 
@@ -126,164 +39,8 @@ class BasicAI {
 		elapsed += time;
 		if (!emp.isAI() || !emp.isValid() || elapsed < nextThought)
 			return;
-		Temper temper(emp.getSetting("Difficulty"));
-		nextThought = elapsed + temper.thinkEvery;
-		think(emp, temper);
-	}
-
-	void think(Empire@ emp, Temper@ temper) {
-		Holdings mine;
-		mine.gather(emp, homeID);
-		if (homeID == 0 && mine.planets.length() > 0) {
-			homeID = mine.planets[0].uid;
-			push(mine.yards, mine.planets[0]);
-		}
-		keepDesigns(emp);
-		build(emp, temper, mine);
-		wage(emp, temper, mine);
-	}
-
-	// New designs as research opens their parts; the ones it has follow the empire's levels.
-	void keepDesigns(Empire@ emp) {
-		makeResearchedDesigns();
-		for (uint i = 0, n = emp.getShipLayoutCnt(); i < n; ++i) {
-			const HullLayout@ design = emp.getShipLayout(i);
-			if (design !is null && !design.obsolete)
-				emp.updateHull(design.getName(), 0.1f);
-		}
-	}
-
-	// A ship in a yard's empty queue (a governor waits for an empty queue before it adds a structure, so ships and
-	// structures take turns): scouts first, then settlers while free planets are known, then
-	// warships (carriers when it has them, every fourth one).
-	void build(Empire@ emp, Temper@ temper, Holdings@ mine) {
-		for (uint i = 0; i < mine.yards.length(); ++i) {
-			Object@ yard = mine.yards[i];
-			if (yard.getConstructionQueueSize() > 0)
-				continue;
-			const HullLayout@ next = nextDesign(emp, temper, mine, yard);
-			if (next !is null)
-				yard.makeShip(next);
-		}
-	}
-
-	const HullLayout@ nextDesign(Empire@ emp, Temper@ temper, Holdings@ mine, Object@ yard) {
-		if (int(mine.scouts.length()) < temper.scouts)
-			return emp.getShipLayout("Scout");
-		if (int(mine.settlers.length()) < temper.colonyShips && freePlanetAt(yard, emp))
-			return emp.getShipLayout("Colony Ship");
-		if (int(mine.warships.length()) >= temper.fleetCap)
-			return null;
-		const HullLayout@ carrier = emp.getShipLayout("Carrier");
-		if (carrier !is null && mine.warships.length() % 4 == 3)
-			return carrier;
-		const HullLayout@ warship = emp.getShipLayout("Warship");
-		return warship !is null ? warship : emp.getShipLayout("Frigate");
-	}
-
-	// War and peace, then the warships: home to a world under attack, out against the enemy once enough have
-	// gathered, else back at the home world.
-	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
-		chooseWar(emp, temper, int(mine.warships.length()));
-		Object@ goal = intruder(emp, mine);
-		if (goal is null && atWarWith >= 0 && int(mine.warships.length()) >= temper.strikeSize)
-			@goal = strikeTarget(emp, mine.warships[0].toObject());
-		if (goal is null && mine.yards.length() > 0)
-			@goal = mine.yards[0];
-		if (goal is null)
-			return;
-		for (uint i = 0; i < mine.warships.length(); ++i) {
-			Object@ ship = mine.warships[i].toObject();
-			if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
-				ship.setDestination(goal.getPosition());
-		}
-	}
-
-	// Enemy warships near the fleet first, else the nearest enemy world it knows (where the enemy's fleet gathers),
-	// else any enemy ship it knows of, to learn where its enemies live.
-	Object@ strikeTarget(Empire@ emp, Object@ lead) {
-		Object@ target = nearestEnemyShip(lead, emp, 4000.f, true);
-		if (target is null)
-			@target = nearestEnemyPlanet(lead, emp, 0.f);
-		if (target is null)
-			@target = nearestEnemyShip(lead, emp, 0.f, false);
-		return target;
-	}
-
-	// An enemy ship of any kind in the home system, or a home world under attack.
-	Object@ intruder(Empire@ emp, Holdings@ mine) {
-		Object@ attacked = underAttack(mine);
-		if (attacked !is null || mine.yards.length() == 0)
-			return attacked;
-		return nearestEnemyShip(mine.yards[0], emp, 2500.f, false);
-	}
-
-	// Whether the yard's own system has a free planet: a colony ship settles in the system it is in.
-	bool freePlanetAt(Object@ yard, Empire@ emp) {
-		Object@ planet = nearestFreePlanet(yard, emp, 0.f);
-		if (planet is null)
-			return false;
-		const System@ there = planet.getCurrentSystem();
-		const System@ here = yard.getCurrentSystem();
-		return there !is null && here !is null && there.toObject().uid == here.toObject().uid;
-	}
-
-	Object@ underAttack(Holdings@ mine) {
-		for (uint i = 0; i < mine.planets.length(); ++i)
-			if (mine.planets[i].isUnderAttack())
-				return mine.planets[i];
-		return null;
-	}
-
-	// Once its patience is spent it is at war with every empire it has no peace with; when the war has cost it too
-	// many ships it asks each enemy for peace.
-	void chooseWar(Empire@ emp, Temper@ temper, int warships) {
-		if (elapsed < temper.warAfter)
-			return;
-		int lostNow = int(emp.getStat("ShipsLost"));
-		bool fighting = false;
-		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
-			Empire@ other = getEmpire(i);
-			if (other is null || !other.isValid() || other is emp || emp.isAllied(other))
-				continue;
-			if (!emp.isEnemy(other) && !emp.hasTreatyTag(other, "peace")) {
-				emp.setEnemy(other, true);
-				print(emp.getName() + " goes to war with " + other.getName());
-			}
-			fighting = fighting || emp.isEnemy(other);
-		}
-		if (fighting && atWarWith < 0) {
-			atWarWith = 1;
-			warshipsLost = lostNow;
-			warshipsAtWar = warships;
-		} else if (!fighting) {
-			atWarWith = -1;
-		}
-		if (fighting && lostNow - warshipsLost > int(float(max(warshipsAtWar, 2)) * temper.peaceLosses))
-			askForPeace(emp);
-	}
-
-	void askForPeace(Empire@ emp) {
-		if (elapsed - peaceAskedAt < 120.f)
-			return;
-		peaceAskedAt = elapsed;
-		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
-			Empire@ other = getEmpire(i);
-			if (other !is null && other.isValid() && other !is emp && emp.isEnemy(other) && emp.hasMet(other))
-				offerPeace(emp, other);
-		}
-	}
-
-	void offerPeace(Empire@ emp, Empire@ enemy) {
-		TreatyFactory@ offer = TreatyFactory();
-		offer.prepare(emp, enemy);
-		Treaty@ treaty = offer.get_treaty();
-		if (treaty !is null) {
-			treaty.addClause("peace", false);
-			if (offer.propose())
-				print(emp.getName() + " asks " + enemy.getName() + " for peace");
-		}
-		offer.clear();
+		nextThought = elapsed + 6.f - clamp(emp.getSetting("Difficulty"), 0.f, 5.f);
+		think(emp, elapsed, memory);
 	}
 
 	// Peace is welcome unless this mind is winning its war; anything else is put aside.
@@ -294,9 +51,9 @@ class BasicAI {
 	}
 
 	bool winning(Empire@ emp) {
-		if (atWarWith < 0)
+		if (memory[atWar] < 0)
 			return false;
-		int lost = int(emp.getStat("ShipsLost")) - warshipsLost;
+		int lost = int(emp.getStat("ShipsLost")) - memory[lostAtWar];
 		return lost == 0 && emp.getSetting("Difficulty") >= 4.f;
 	}
 
@@ -315,7 +72,8 @@ class BasicAI {
 	void save(XMLWriter@ xml) {
 		// Whole milliseconds: the game's number reader takes an integer back exactly, so a loaded mind saves
 		// the same text again.
-		xml.addElement("mind", true, "elapsed_ms", i_to_s(int(elapsed * 1000.f + 0.5f)), "home", i_to_s(int(homeID)),
-			"war", i_to_s(atWarWith), "lost", i_to_s(warshipsLost), "fleet", i_to_s(warshipsAtWar));
+		xml.addElement("mind", true, "elapsed_ms", i_to_s(int(elapsed * 1000.f + 0.5f)), memoryNames[0],
+			i_to_s(memory[0]), memoryNames[1], i_to_s(memory[1]), memoryNames[2], i_to_s(memory[2]), memoryNames[3],
+			i_to_s(memory[3]));
 	}
 }
