@@ -8,6 +8,11 @@ public:
     virtual ~ISessionOrders() = default;
     // Main thread, after the empires' data and with nothing simulating: the order display texts.
     virtual void loadData() = 0;
+    // Main thread, once the galaxy exists and before it is processed: the orders' background work starts.
+    virtual void startGame() {}
+    // Main thread, first in the teardown (also of a session that failed to load), while the galaxy and the script
+    // modules still exist: that work stops.
+    virtual void stopGame() {}
     // Main thread, once the galaxy is gone: fleets are forgotten and their IDs start again at 0.
     virtual void endGame() {}
 };

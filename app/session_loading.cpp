@@ -281,6 +281,7 @@ bool loadGameSession(GameSession& session, bool& ended)
         sessionActive.store(false, std::memory_order_release);
         return false;
     }
+    sessionOrders->startGame();
     startProcessing();
     initGui();
     prepareFrameLoop(session);

@@ -65,6 +65,7 @@ void clearScene(GameSession& session)
 void tearDownGame(GameSession& session)
 {
     stopWorkers(session);
+    sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
     shellNetwork->shutdownNetworkManager();
     gameStarted.store(false, std::memory_order_release);
@@ -83,6 +84,7 @@ int tearDownGameData(GameSession& session)
 {
     if (session.galaxyFailed) {
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
+        sessionOrders->stopGame(); // searches its scripts started, before their modules go
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

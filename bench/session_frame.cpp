@@ -16,6 +16,7 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "bench/bench_frames.h"
 #include "bench/bench_process.h"
 #include "foundation/profiler.h"
 #include "foundation/thread_data.h"
@@ -67,37 +68,17 @@ void tearDownGalaxy()
     clearObjectRegistry();
 }
 
-void runLoopFor(FrameLoopState& loop, std::chrono::milliseconds span)
-{
-    sessionActive = true;
-    std::thread stopper([span] {
-        std::this_thread::sleep_for(span);
-        sessionActive = false;
-    });
-    runFrameLoop(loop);
-    stopper.join();
-}
-
 void BM_SessionFrame(benchmark::State& state)
 {
     setUpProcess();
     makeGalaxy(int(state.range(0)));
-    FrameWorkers workers;
-    workers.create(true);
-    FrameLoopState loop;
-    loop.workers = &workers;
-    loop.timer = createHiresTimer();
-    loop.timer->tick();
-    loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
-    loop.galaxySize = currentGalaxy->radius;
+    auto frameLoop = std::make_unique<BenchFrameLoop>();
     state.counters["systems"] = currentGalaxy->getSystemCount();
     std::map<std::string, double> sections;
     double frames = 0, frameTotal = 0;
     for (auto _ : state) {
         mainProfiler->report(nullptr);
-        const unsigned before = loop.frameCount;
-        runLoopFor(loop, std::chrono::milliseconds(500));
-        const unsigned drawn = loop.frameCount - before;
+        const unsigned drawn = frameLoop->runFor(std::chrono::milliseconds(500));
         mainProfiler->report([&](const std::string& name, int, double average, double, double) {
             sections[name] += average * drawn;
         });
@@ -107,8 +88,7 @@ void BM_SessionFrame(benchmark::State& state)
         frames += drawn;
         state.SetIterationTime(average * drawn);
     }
-    workers.stop();
-    loop.camera->remove();
+    frameLoop.reset();
     tearDownGalaxy();
     state.counters["frames"] = frames;
     state.counters["frame_us"] = frames ? frameTotal / frames * 1e6 : 0;

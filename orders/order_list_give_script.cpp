@@ -15,10 +15,11 @@
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
+#include "orders/kinds/retrofit_order.h"
+#include "orders/kinds/scuttle_order.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/order_descriptor.h"
 #include "orders/order_list.h"
-#include "orders/targeted_orders.h"
 #include "script/registration.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
@@ -87,14 +88,14 @@ void giveRetrofit(OrderList* list, generic_object* handle, bool append)
 {
     const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving retrofit order"))
-        give(list, append, [&] { return makeTargetedOrder(OrdT_Retrofit, target.object); });
+        give(list, append, [&] { return std::make_unique<retrofit_order>(target.object); });
 }
 
 void giveScuttle(OrderList* list, generic_object* handle, bool append)
 {
     const TakenObject target(handle);
     if (ready(list, target.object, "Null Object@ when giving scuttle order"))
-        give(list, append, [&] { return makeTargetedOrder(OrdT_Scuttle, target.object); });
+        give(list, append, [&] { return std::make_unique<scuttle_order>(target.object); });
 }
 
 void giveSupplyNamed(OrderList* list, generic_object* handle, const ScriptString* resource, bool oneShot,

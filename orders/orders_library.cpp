@@ -9,6 +9,7 @@
 #include "orders/internal/order_kinds.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/internal/session_orders.h"
+#include "orders/internal/system_search_bindings.h"
 #include "orders/internal/universe_order_link.h"
 #include "script/script_registrars.h"
 
@@ -27,4 +28,5 @@ void registerOrdersLibrary()
     registerCombatOrderKinds();
     registerOrdersWithSession();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
+    addEngineRegistrar(ScriptPhase::dependentTypes, registerSystemSearchBindings);
 }

@@ -4,11 +4,14 @@
 #include "app/ISessionOrders.h"
 #include "orders/fleet_registry.h"
 #include "orders/order_names.h"
+#include "orders/system_search.h"
 
 namespace {
 class SessionOrders : public ISessionOrders {
 public:
     void loadData() override { initOrderNames(); }
+    void startGame() override { launchSystemSearch(); }
+    void stopGame() override { stopSystemSearch(); }
     void endGame() override { clearFleetRegistry(); }
 };
 } // namespace

@@ -136,6 +136,10 @@ TEST_F(OrderScripts, OrdersAreGivenListedAndCleared)
          "l.giveUseToolOrder(\"Miner\", planet, false, true, true);"
          "return l.getOrderCount() == 4 && l.getOrder(0).getType() == OrdT_Transfer"
          " && l.getOrder(3).getType() == OrdT_Use_Tool ? 1 : 0;"},
+        {"yard orders",
+         "OrderList l; l.prepare(ship); l.giveRetrofitOrder(planet, true); l.giveScuttleOrder(planet, true);"
+         "return l.getOrderCount() == 2 && l.getOrder(0).getType() == OrdT_Retrofit"
+         " && l.getOrder(1).getType() == OrdT_Scuttle ? 1 : 0;"},
     };
     for (const auto& [name, body] : cases) {
         SCOPED_TRACE(name);
