@@ -11,6 +11,7 @@
 #include "orders/object_ai.h"
 #include "script_universe/internal/incoming_command.h"
 #include "script_universe/internal/object_natives.h"
+#include "script_universe/internal/planet_api.h"
 #include "universe/design_link.h"
 #include "universe/habitation.h"
 
@@ -49,7 +50,8 @@ bool buildStructures(BitStream& in, objHabitation& planet)
     const SubSystemDef* definition = findSubSystemDefByID(id);
     if (!definition)
         return false;
-    queueItems(planet, readCount(in), [&] { return createStructureConstructible(definition, &planet); });
+    // As the server's own scripts build: never more than the planet has free slots for.
+    queueStructureBuilds(planet, definition, readCount(in));
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The natives a map's setupHomeworld needs to give an empire its homeworld: taking the planet, populating it,
-// building on it and finding the empire's designs. Each is registered only when no registrar before this one has
+// The natives a map's setupHomeworld needs to give an empire its homeworld besides the planet's own (population
+// and structures come with `Planet`): taking the planet and finding the empire's designs. Each is registered only when no registrar before this one has
 // registered the same declaration, so the full interfaces take them over as they come.
 #include "script_universe/internal/homeworld_natives.h"
 
@@ -12,8 +12,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "universe/design_link.h"
-#include "universe/empire_link.h"
-#include "universe/habitation.h"
+#include "universe/generic_object.h"
 #include "universe/object_registry.h"
 
 using namespace AngelScript;
@@ -50,54 +49,6 @@ void setOwner(empire* newOwner, generic_object* object)
     });
 }
 
-generic_object* planetToObject(objHabitation* planet)
-{
-    planet->addRef();
-    return planet;
-}
-
-void modPopulation(float amount, objHabitation* planet)
-{
-    ScriptObjectLock hold(planet);
-    if (empireLink->isValid(planet->getOwner()))
-        planet->modPopulation(planet->getOwnerLink(), amount);
-}
-
-void modMaxPopulation(float amount, objHabitation* planet)
-{
-    ScriptObjectLock hold(planet);
-    if (!empireLink->isValid(planet->getOwner()))
-        return;
-    planet->setMaxPopulation(float(double(planet->getMaxPopulation()) + double(amount)));
-    if (planet->getPopulation() > planet->getMaxPopulation())
-        planet->modPopulation(planet->getOwnerLink(), planet->getMaxPopulation() - planet->getPopulation());
-}
-
-// The governor builds from the owner's build lists; the flag is read and written under the planet's lock.
-bool usesGovernor(objHabitation* planet)
-{
-    ScriptObjectLock hold(planet);
-    return planet->usesGovernor();
-}
-
-void setUseGovernor(bool on, objHabitation* planet)
-{
-    ScriptObjectLock hold(planet);
-    planet->setUseGovernor(on);
-}
-
-void addStructure(const SubSystemDef* definition, objHabitation* planet)
-{
-    if (!definition) {
-        setScriptException("Null subSystemDef@ when adding structure");
-        return;
-    }
-    guardNative([&] {
-        ScriptObjectLock hold(planet);
-        planet->addStructure(definition);
-    });
-}
-
 const SubSystemDef* subSystemDefByName(const ScriptString& name) { return findSubSystemDef(name.wide()); }
 
 bool empireIsValid(const empire* e) { return e->isValid(); }
@@ -130,12 +81,6 @@ void registerHomeworldNatives()
     if (!engine->GetTypeInfoByName("subSystemDef"))
         engine->RegisterObjectType("subSystemDef", 0, asOBJ_REF | asOBJ_NOCOUNT);
     method(engine, "Object", "void setOwner(Empire@)", asFUNCTION(setOwner));
-    method(engine, "Planet", "Object@ toObject()", asFUNCTION(planetToObject));
-    method(engine, "Planet", "void modPopulation(float)", asFUNCTION(modPopulation));
-    method(engine, "Planet", "void modMaxPopulation(float)", asFUNCTION(modMaxPopulation));
-    method(engine, "Planet", "void addStructure(const subSystemDef@)", asFUNCTION(addStructure));
-    method(engine, "Planet", "bool usesGovernor() const", asFUNCTION(usesGovernor));
-    method(engine, "Planet", "void setUseGovernor(bool)", asFUNCTION(setUseGovernor));
     function(engine, "const subSystemDef@ getSubSystemDefByName(const string &)", asFUNCTION(subSystemDefByName));
     method(engine, "Empire", "bool isValid() const", asFUNCTION(empireIsValid));
     method(engine, "Empire", "const HullLayout@ getShipLayout(const string &) const", asFUNCTION(shipLayout));

@@ -5,7 +5,9 @@
 
 #include "script_universe/internal/object_api.h"
 #include "script_universe/internal/object_types.h"
+#include "script_universe/internal/planet_api.h"
 #include "script_universe/internal/scoped_helpers.h"
+#include "script_universe/internal/system_api.h"
 #include "script_universe/internal/universe_enums.h"
 
 namespace {
@@ -50,6 +52,8 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerPlanetType(r);
     registerPlanetTables(r);
     registerPlanetStructureList(r);
+    registerPlanetMembers(r);
+    registerPlanetStructureListMembers(r);
     registerStarType(r);
     registerOddityEnum(r);
     registerOddityType(r);
@@ -58,6 +62,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerSystemViews(r);
     registerEmpireAdditions(r);
     registerGalaxyType(r);
+    registerSystemMembers(r);
     registerGalaxySystemList(r);
     registerObjectLookup(r);
     registerAiTargets(r);
@@ -67,6 +72,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
 void registerEffectsAndRecords(const UniverseRegistrar& r)
 {
     registerEffectType(r);
+    registerSystemEffects(r);
     registerSystemTags(r);
     registerTimedEffectEnum(r);
     registerObjectTimedEffects(r);

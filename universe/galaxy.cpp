@@ -41,7 +41,24 @@ void objGalaxy::addSystemChild(solarSystem* system)
         children.push_back(nullptr);
     children[at] = system;
     system->childIndex = at;
+    const std::lock_guard<std::mutex> hold(systemListLock);
     systems.push_back(system);
+}
+
+unsigned objGalaxy::countSystemsShared() const
+{
+    const std::lock_guard<std::mutex> hold(systemListLock);
+    return unsigned(systems.size());
+}
+
+solarSystem* objGalaxy::grabSystemShared(unsigned index) const
+{
+    const std::lock_guard<std::mutex> hold(systemListLock);
+    if (index >= systems.size())
+        return nullptr;
+    solarSystem* system = systems[index];
+    system->addRef();
+    return system;
 }
 
 // The caller holds the galaxy's lock (setParent takes it for the new parent).
@@ -71,7 +88,10 @@ void objGalaxy::removeSystemChild(solarSystem* system)
     // Both trees hold the system without a reference: it leaves them before it can go away.
     systemOctTree.remove({system, system->position, system->radius});
     systemQuadTree.removeAt(system->position, system->radius, system);
-    systems.erase(systems.begin() + index);
+    {
+        const std::lock_guard<std::mutex> hold(systemListLock);
+        systems.erase(systems.begin() + index);
+    }
     children.erase(children.begin() + index);
     for (unsigned i = index; i < children.size(); ++i)
         children[i]->childIndex = i;

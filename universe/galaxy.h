@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/oct_tree.h"
@@ -46,9 +47,14 @@ public:
     // Stops the workers first (resuming them when paused), then destroys every child.
     void kill(bool silent) override;
 
+    // For the galaxy's own threads while the list cannot change (set-up, the galaxy's lock, single-threaded code).
     unsigned getSystemCount() const { return unsigned(systems.size()); }
     // Null for an index at or past the count.
     solarSystem* getSystem(unsigned index) const { return index < systems.size() ? systems[index] : nullptr; }
+    // For any thread, while systems are made or destroyed: the count, and the system at the index with one
+    // reference added for the caller (null at or past the count). They take only the list's own small lock.
+    unsigned countSystemsShared() const;
+    solarSystem* grabSystemShared(unsigned index) const;
 
     // Made by a map script (separate = true: overlapping systems are pushed apart), loaded or received (false):
     // sizes and fills both trees, then runs the environment hook.
@@ -83,6 +89,9 @@ private:
     void removeDeepSpaceChild(generic_object* child);
 
     std::vector<solarSystem*> systems; // no references of their own: the children array holds them
+    // Guards `systems` against readers on other threads as it grows or shrinks (writers also hold the galaxy's
+    // lock). A leaf: nothing else is taken while it is held.
+    mutable std::mutex systemListLock;
     std::vector<std::unique_ptr<ThreadInfo>> workers;
     std::unique_ptr<ProcessingSchedule> schedule;
     DeepSpace space;

@@ -271,6 +271,10 @@ protected:
         unsigned round = 0;     // the galaxy round that ticked it last
     };
     DeepSpaceSlot cellMembership;
+    // Whether the parent's statistics count this object under its owner. An object enters them only while the galaxy
+    // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
+    // and no presence goes below zero. Changed with the parent, under the same locks.
+    bool countedInParent = false;
 
 private:
     friend bool releaseObject(generic_object* object);

@@ -11,6 +11,7 @@ class SaveFileWriter;
 class SaveFileReader;
 class ModelRef;
 struct GalaxyGasSprite;
+struct PlanetExtension;
 namespace irr::video {
 class SMaterial;
 }
@@ -89,6 +90,23 @@ public:
     // A gas sprite of the galaxy to draw: faded in with the distance from the camera (the thread that builds the
     // galaxy; the implementation queues what the main thread must do).
     virtual void showGasSprite(const GalaxyGasSprite& sprite) {}
+
+    // The planet-extension registry: the index of the extension with that name, or -1 when none has it.
+    virtual int findPlanetExtension(const std::wstring& name) const { return -1; }
+    // Adds the registered extension's picture to a planet's mesh (under the render lock); a value of 0 or less asks
+    // for the extension's own choice, and the material is drawn at random. Fills `resolved` with what was chosen
+    // and returns true, or false when nothing was added.
+    virtual bool addPlanetExtension(graphicsObject* mesh, int extension, PlanetExtension& resolved, float a, float b,
+                                    float speed)
+    {
+        return false;
+    }
+    // What a system's render group last chose: its ring's colour (ARGB) and the game time the viewer last lost
+    // sight of it. False, both left alone, for a system without a render group.
+    virtual bool systemRingState(const generic_object* system, unsigned& ringColour, float& lastIntel) const
+    {
+        return false;
+    }
 };
 
 // Installed by the render library's registration; until then the defaults above.

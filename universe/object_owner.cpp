@@ -68,9 +68,13 @@ void generic_object::setOwner(empire* newOwner)
         owner = newOwner;
         return;
     }
-    if (StatsTable* table = parent ? parent->getStats() : nullptr) {
+    // Only an object its parent counts moves between the owners' entries: one placed while the galaxy was being
+    // made was never counted, and taking it from its old owner would leave that owner's presence below zero.
+    StatsTable* table = parent ? parent->getStats() : nullptr;
+    if (table && countedInParent) {
         moveStatsBetween(table, old, -1);
         moveStatsBetween(table, newOwner, +1);
+        countedInParent = newOwner != nullptr;
     }
     moveEmpireStats(*this, old, newOwner);
     moveRegistration(*this, old, newOwner);

@@ -13,6 +13,7 @@
 #include "universe/internal/mover_save.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/system_stats.h"
 
 namespace {
 
@@ -72,6 +73,19 @@ void writeCount(size_t count, SaveFileWriter& out)
     }
     out.write(uint8_t(255));
     out.write(uint32_t(count));
+}
+
+// The saved statistics count some of the parent's objects under each owner (those the saving game had counted):
+// as many loaded objects of an owner as its saved presence are taken as counted, so that their departures give back
+// exactly what was saved and the count never goes below zero.
+bool claimSavedPresence(generic_object& parent, const empire* owner)
+{
+    StatsTable* table = owner ? parent.getStats() : nullptr;
+    Stats* entry = table ? table->find(owner) : nullptr;
+    if (!entry || entry->loadedClaims >= entry->presenceCount)
+        return false;
+    ++entry->loadedClaims;
+    return true;
 }
 
 } // namespace
@@ -205,6 +219,7 @@ void generic_object::loadBase(SaveFileReader& in, const ObjectRecordHead& head, 
         handedParent->addRef();
         storeParent(handedParent);
         handedParent->addChild(this);
+        countedInParent = claimSavedPresence(*handedParent, owner);
     }
     if (head.presence & recordRally) {
         uint32_t rallyUID = 0;

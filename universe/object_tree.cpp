@@ -115,6 +115,7 @@ void generic_object::setParent(generic_object* newParent)
     const irr::core::vector3df absolute = getPosition();
     const bool tearingDown = isGalaxyTearingDown();
     const bool client = networkLink->isClient();
+    const bool countedBefore = countedInParent;
     const bool counted = owner && galaxyLive.load(std::memory_order_acquire);
 
     if (old) {
@@ -122,12 +123,13 @@ void generic_object::setParent(generic_object* newParent)
         endParentEffects();
         if (!tearingDown && !client)
             handBackNeighbourLinks();
-        if (counted) {
+        if (countedBefore) {
             // Deep space is ticked cell by cell, not under the galaxy's lock: its statistics need that lock here.
             SystemLockable* statsGuard = old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr;
             lockSystem(statsGuard, false);
             moveStatsBetween(old->stats.get(), owner, -1);
             unlockSystem(statsGuard);
+            countedInParent = false;
             if (getKind() == kindPlanet && old->getKind() == kindGalaxy)
                 setFlag(objGlobalVisibility, true);
         }
@@ -152,6 +154,7 @@ void generic_object::setParent(generic_object* newParent)
             renewNeighbourLinks();
         if (counted && newParent->stats) {
             moveStatsBetween(newParent->stats.get(), owner, +1);
+            countedInParent = true;
             newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
         }
     }

@@ -18,6 +18,8 @@ struct Stats {
     float civilStrength = 0;
     int presenceCount = 0;
     int planetCount = 0;
+    // How many objects of a loaded game were matched to the saved presence count (not saved).
+    int loadedClaims = 0;
     NamedRegistry<float> values;
 
     // The named value, created as 0 when missing. Names are interned in the common-string table, as the save

@@ -79,13 +79,7 @@ protected:
         clearEffects();
     }
 
-    void expectAll(std::initializer_list<Snippet> cases, bool server)
-    {
-        for (const Snippet& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(run(server, c.body), c.expected) << c.body;
-        }
-    }
+    void expectAll(std::initializer_list<Snippet> cases, bool server) { expectSnippets(cases, server); }
 
     objHabitation* freePlanet = nullptr;
     objHabitation* claimedPlanet = nullptr;

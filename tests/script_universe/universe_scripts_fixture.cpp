@@ -159,4 +159,12 @@ int UniverseScripts::run(bool server, const std::string& body, std::string* exce
     return finished ? int(call->GetReturnDWord()) : -1;
 }
 
+void UniverseScripts::expectSnippets(std::initializer_list<Snippet> cases, bool server)
+{
+    for (const Snippet& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(server, c.body), c.expected) << c.body;
+    }
+}
+
 }

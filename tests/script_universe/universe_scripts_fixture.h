@@ -42,6 +42,13 @@ public:
     std::vector<Sent> sent;
 };
 
+// One case of a table of script snippets: what it checks, the body of `f`, and the value it must return.
+struct Snippet {
+    const char* name;
+    std::string body;
+    int expected;
+};
+
 class UniverseScripts : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -52,6 +59,8 @@ protected:
     // a build failure fails the test.
     int run(bool server, const std::string& body, std::string* exception = nullptr,
             const std::string& prelude = "");
+    // Runs each snippet on one engine and expects its value, naming the case in a failure.
+    void expectSnippets(std::initializer_list<Snippet> cases, bool server = true);
     // The log of the compiler and the natives since SetUp.
     std::string log() const { return captured.text(); }
 
@@ -68,13 +77,6 @@ protected:
 
 private:
     LogCapture captured;
-};
-
-// One case of a table of script snippets: what it checks, the body of `f`, and the value it must return.
-struct Snippet {
-    const char* name;
-    std::string body;
-    int expected;
 };
 
 // A received message: the bits of one send, exactly as many as were written, to be read by a handler.

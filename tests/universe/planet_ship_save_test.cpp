@@ -1,5 +1,6 @@
 // The planet's and the ship's parts of their save records: round trips, older layouts, capped counts and bad files.
 #include <fstream>
+#include <vector>
 
 #include "foundation/common_strings.h"
 #include "foundation/save_encodings.h"
@@ -10,7 +11,9 @@
 #include "tests/universe/save_part_files.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
+#include "universe/object_tree_load.h"
 #include "universe/planet_types.h"
+#include "universe/system_stats.h"
 
 using namespace qvtest;
 
@@ -112,6 +115,38 @@ TEST_F(SaveRecords, APlanetComesBackAsItWasSaved)
     EXPECT_EQ(loaded->getExtensions()[0].variant, 1);
     EXPECT_FLOAT_EQ(loaded->getExtensions()[0].orbitSpeed, 0.25f);
     EXPECT_EQ(loaded->getOwnerLink(), empires.one());
+}
+
+// A loaded system counts as many of its objects as its saved statistics did: of a planet placed while the galaxy
+// was made (never counted) and one that arrived in the live game, one presence is saved, and their two departures
+// after the load give back that one and no more.
+TEST_F(SaveRecords, LoadedObjectsGiveBackNoMoreThanTheSavedPresence)
+{
+    // Without unit AIs: the fake order library saves none.
+    const auto placePlanet = [this] {
+        (new objHabitation(nullptr, empires.one(), objHabitation::Bare{}))->setParent(system(0));
+    };
+    placePlanet();
+    galaxyLive.store(true);
+    placePlanet();
+    ASSERT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 1);
+    writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) { galaxy->save(out); });
+    galaxyLive.store(false);
+    galaxy->kill(true);
+    galaxy = nullptr;
+    ASSERT_EQ(registeredObjectCount(), 0u);
+
+    auto in = open();
+    galaxy = dynamic_cast<objGalaxy*>(readSavedObjectTree(*in));
+    ASSERT_NE(galaxy, nullptr);
+    ASSERT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 1);
+    galaxyLive.store(true);
+    const std::vector<generic_object*> planets = system(0)->getChildren();
+    ASSERT_EQ(planets.size(), 2u);
+    for (generic_object* planet : planets)
+        planet->setParent(system(1));
+    EXPECT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 0);
+    EXPECT_EQ(system(1)->getStats()->get(empires.one()).presenceCount, 2) << "arrivals in the live game count";
 }
 
 // More than 255 conditions keep the first 255 and the rest of the record stays readable.
