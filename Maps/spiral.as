@@ -137,7 +137,7 @@ void createEnvironment(vector low, vector high) {
 }
 
 // Each empire's homeworld: a temperate world in the system it was given, peopled, with what it starts with built on
-// it and a few ships beside it, and three free worlds on inner orbits. What the game data does not define yet (a structure, a design) is left out. Space
+// it and a few ships beside it, and three free worlds farther out. What the game data does not define yet (a structure, a design) is left out. Space
 // itself gets none.
 Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	if (!owner.isValid())
@@ -163,11 +163,11 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	return home;
 }
 
-// Free worlds inside the homeworld's orbit, so that every empire has room to settle before it must look farther.
-// They stay inside it because the galaxy has taken its measure before the homeworlds are made.
+// Free worlds beyond the homeworld's orbit, so that every empire has room to settle before it must look farther.
 void addNeighbourWorlds(System@ system, float homeOrbit) {
+	float orbit = homeOrbit;
 	for (int i = 0; i < 3; ++i) {
-		float orbit = homeOrbit * (0.5f + 0.14f * float(i));
+		orbit += randomf(90.f, 130.f);
 		Planet_Desc world;
 		world.setPlanetType(getPlanetTypeID(i == 0 ? "temperate" : (i == 1 ? "volcanic" : "barren")));
 		world.PlanetRadius = randomf(4.f, 7.f);
