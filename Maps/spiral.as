@@ -2,7 +2,7 @@
 // the known types, now and then comets and an asteroid belt, and gas clouds along the arms.
 // Game settings read: SYSTEM_COUNT (systems to make, 150 by default) and SPIRAL_ARMS (2 to 6, 3 by default).
 
-const float systemSpacing = 2600.f; // distance between neighbouring systems along an arm
+const float systemSpacing = 1800.f; // distance between neighbouring systems along an arm
 const float armSpread = 0.3f;       // how far a system may stray from its arm, as a share of the gap between arms
 const float armTurns = 1.5f;        // how many times each arm winds about the core from its start to its end
 
@@ -137,7 +137,7 @@ void createEnvironment(vector low, vector high) {
 }
 
 // Each empire's homeworld: a temperate world in the system it was given, peopled, with what it starts with built on
-// it and a few ships beside it. What the game data does not define yet (a structure, a design) is left out. Space
+// it and a few ships beside it, and three free worlds farther out. What the game data does not define yet (a structure, a design) is left out. Space
 // itself gets none.
 Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	if (!owner.isValid())
@@ -158,8 +158,26 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	home.modMaxPopulation(40.f);
 	home.modPopulation(20.f);
 	buildStartingStructures(home);
+	addNeighbourWorlds(system, path.Radius);
 	launchStartingShips(system, owner, path.Radius);
 	return home;
+}
+
+// Free worlds beyond the homeworld's orbit, so that every empire has room to settle before it must look farther.
+void addNeighbourWorlds(System@ system, float homeOrbit) {
+	float orbit = homeOrbit;
+	for (int i = 0; i < 3; ++i) {
+		orbit += randomf(90.f, 130.f);
+		Planet_Desc world;
+		world.setPlanetType(getPlanetTypeID(i == 0 ? "temperate" : (i == 1 ? "volcanic" : "barren")));
+		world.PlanetRadius = randomf(4.f, 7.f);
+		Orbit_Desc path;
+		path.Radius = orbit;
+		path.Yaw = randomf(0.f, tau);
+		path.DaysPerYear = randomf(10.f, 20.f);
+		world.setOrbit(path);
+		system.makePlanet(world);
+	}
 }
 
 void buildStartingStructures(Planet@ home) {

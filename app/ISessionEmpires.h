@@ -11,6 +11,7 @@ struct NewGameEmpires {
     float cheats = 0;      // "Cheats" of every computer empire
     bool contact = false;  // the player sees every empire from the start
     int aiCount = 3;       // computer empires after the player's, while fewer than the most empires are listed
+    bool computerPlaysPlayer = false; // a test hook: the player's empire is run by the computer player as well
     unsigned flagCount = 0, portraitCount = 0; // images in the flag and portrait lists (0: index 0 for all)
     unsigned firstFlag = 0, firstPortrait = 0; // the indices the player's empire takes; each next empire the next
     // The background image whose key colour is the empire's colour, -1 for none.
@@ -42,6 +43,8 @@ public:
     virtual void tickEmpires(float frameGameTime) = 0;
     // Main thread, every drawn frame: the player's empire becomes the one scripts act for.
     virtual void activatePlayerEmpire() = 0;
+    // Main thread: one log line per valid empire ("Game summary: ..."), for the test hook of whole games.
+    virtual void logGameSummary() const {}
     // Main thread, after the galaxy is gone: the empires and the data loadData read.
     virtual void clearData() = 0;
 };

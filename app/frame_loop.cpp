@@ -19,6 +19,7 @@
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
+#include "app/test_game_hooks.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
 
@@ -40,9 +41,14 @@ void setSpeed(double speed)
 }
 
 // The first drawn frame still runs at the start speed; the second restores the saved one and starts the game.
+// Under the held-speed test hook the game then keeps that speed whatever else sets it.
 void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
 {
-    if (state.holdSpeed) {
+    const double held = heldGameSpeedForTest();
+    if (held >= 0 && !state.holdSpeed && !state.restoreSpeed) {
+        if (gameSpeedFactor.load(std::memory_order_acquire) != held)
+            setSpeed(held);
+    } else if (state.holdSpeed) {
         state.holdSpeed = false;
         state.restoreSpeed = true;
     } else if (state.restoreSpeed) {
@@ -178,6 +184,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     state.accumulator = 0;
     state.frameGameTime = 0;
     noteDrawnFrame(engineDevice);
+    noteGameTimeForTest(engineDevice);
 }
 
 // (The log flushes every line itself, so an idle pass has no log to flush.)
@@ -214,7 +221,8 @@ bool runPass(FrameLoopState& state, double savedSpeed)
 void runFrameLoop(FrameLoopState& state)
 {
     galaxyLive.store(true, std::memory_order_release);
-    const double savedSpeed = gameSpeedFactor.load(std::memory_order_acquire);
+    const double held = heldGameSpeedForTest();
+    const double savedSpeed = held >= 0 ? held : gameSpeedFactor.load(std::memory_order_acquire);
     state.accumulator = 0.05f;
     setSpeed(startSpeed);
     realSpeedFactor.store(-1.0, std::memory_order_release);

@@ -14,6 +14,7 @@
 #include "app/game_settings.h"
 #include "app/internal/session_messages.h"
 #include "app/session_state.h"
+#include "app/test_game_hooks.h"
 #include "foundation/localisation.h"
 #include "foundation/random.h"
 
@@ -48,6 +49,7 @@ NewGameEmpires empiresFromSettings()
     empires.cheats = getGameSetting(L"AI_CHEATS", 0);
     empires.contact = settingAbove(L"GAME_CONTACT_START", 0.5f, false);
     empires.aiCount = int(std::trunc(clampedSetting(L"AI_COUNT", 3, 0, mostComputerEmpires)));
+    empires.computerPlaysPlayer = computerPlaysPlayerForTest();
     empires.flagCount = shellRender->empireFlagCount();
     empires.portraitCount = shellRender->empirePortraitCount();
     empires.firstFlag = firstImage(empires.flagCount);

@@ -31,15 +31,16 @@ empire* addNewGameEmpire(bool player, const NewGameEmpires& settings, ImageCurso
     empire* e = newEmpire();
     if (!e)
         return nullptr;
-    if (player) {
+    const bool computer = !player || settings.computerPlaysPlayer;
+    if (player)
         setPlayerEmpire(e);
-    } else {
+    if (computer) {
         e->setSetting(L"Difficulty", settings.difficulty);
         e->setSetting(L"Cheats", settings.cheats);
     }
     e->updateTraitValues();
     e->prepareResearch();
-    e->playerControlled.store(player);
+    e->playerControlled.store(!computer);
     giveLooks(*e, settings, next);
     if (!registerEmpire(e, true)) {
         if (getPlayerEmpire() == e)

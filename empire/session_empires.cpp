@@ -8,6 +8,7 @@
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/game_summary.h"
 #include "empire/internal/new_game_empires.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
@@ -56,6 +57,7 @@ public:
         createSpecialEmpires();
     }
 
+    void logGameSummary() const override { logEmpireSummaries(); }
     void createEmpiresFromSettings(const NewGameEmpires& settings) override { createNewGameEmpires(settings); }
     void applyTraits() override { applyEmpireTraits(); }
     void loadBuildQueues(const std::string& path) override { loadEmpireBuildQueues(path); }

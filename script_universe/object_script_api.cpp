@@ -65,6 +65,7 @@ void registerPlanetsAndSystems(const UniverseRegistrar& r)
     registerSystemMembers(r);
     registerGalaxySystemList(r);
     registerObjectLookup(r);
+    registerAiTargets(r);
 }
 
 // Effects (server engine), the system's tags, timed effects, resources and achievements.

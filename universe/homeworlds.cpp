@@ -1,6 +1,8 @@
 // The homeworlds of a new game's empires: the map's hook, or a plain planet when the hook is missing or fails.
 #include "universe/homeworlds.h"
 
+#include <algorithm>
+
 #include <angelscript.h>
 
 #include "foundation/log.h"
@@ -58,6 +60,16 @@ generic_object* makeFallbackHomeworld(solarSystem* system, empire* e)
     return planet;
 }
 
+// The galaxy took its measure before the homeworlds; a homeworld (or what the map's hook adds beside it) may have
+// grown its system since. The galaxy grows to match, as a loaded game measures it from the grown systems.
+void takeInGrownSystems(objGalaxy& galaxy)
+{
+    for (unsigned i = 0, n = galaxy.getSystemCount(); i < n; ++i) {
+        const solarSystem* system = galaxy.getSystem(i);
+        galaxy.radius = std::max(galaxy.radius, system->position.getLength() + system->radius + 1000.f);
+    }
+}
+
 } // namespace
 
 generic_object* setupHomeworlds(objGalaxy& galaxy)
@@ -83,5 +95,6 @@ generic_object* setupHomeworlds(objGalaxy& galaxy)
         else if (home)
             releaseObject(home);
     }
+    takeInGrownSystems(galaxy);
     return playerHome;
 }

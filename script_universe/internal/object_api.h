@@ -20,6 +20,7 @@ void registerObjectStats(const UniverseRegistrar& r);
 void registerObjectCurrentSystem(const UniverseRegistrar& r); // after System
 void registerObjectTimedEffects(const UniverseRegistrar& r);  // after Effect, SysRef and TimedEffectFlag
 void registerObjectLookup(const UniverseRegistrar& r);        // the globals objectExists and getObjectByID
+void registerAiTargets(const UniverseRegistrar& r);           // the computer player's nearest free planet and enemy
 
 // The other types of the interface; their members come with the groups of their own.
 void registerHulledObjType(const UniverseRegistrar& r); // HulledObj and SysRef

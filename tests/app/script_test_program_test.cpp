@@ -68,6 +68,24 @@ protected:
     qvtest::TempHome home;
 };
 
+// Every default script (the server scripts and the maps the build places beside the program) builds without a
+// warning either: a warning in shipped content is a fault a modder would copy.
+TEST_F(ScriptTestProgram, EveryDefaultScriptBuildsWithoutAWarning)
+{
+    const qvtest::ProgramRun result = run({"-test_scripts"});
+    std::smatch match;
+    const std::regex counts(R"(Script test: (\d+) script files built, (\d+) errors, (\d+) warnings\n)");
+    ASSERT_TRUE(std::regex_match(result.out, match, counts)) << result.out;
+    int scripts = 0;
+    const fs::path installed = fs::path(qvtest::programPath()).parent_path();
+    for (const char* folder : {"Game Data", "Maps"})
+        for (const auto& entry : fs::recursive_directory_iterator(installed / folder))
+            scripts += entry.path().extension() == ".as" ? 1 : 0;
+    EXPECT_EQ(std::stoi(match[1]), scripts);
+    EXPECT_EQ(std::stoi(match[2]), 0);
+    EXPECT_EQ(std::stoi(match[3]), 0) << qvtest::readFileBytes(perUserRoot() / "log.txt");
+}
+
 TEST_F(ScriptTestProgram, TheGamesOwnScriptsBuildAndStandardOutputHoldsOnlyTheSummary)
 {
     const qvtest::ProgramRun result = run({"-test_scripts"});

@@ -4,6 +4,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/planet_types.h"
+#include "universe/solar_system.h"
 
 namespace {
 
@@ -193,6 +195,26 @@ TEST_F(NewGame, TheMapsHomeworldHookGivesEachEmpireItsWorldAndAFailureOnlyCostsT
     }
     EXPECT_EQ(radii, (std::vector<float>{9.f, 5.f, 9.f})) << "the second empire's hook failed: the fallback's planet";
     EXPECT_NE(log.text().find("Homeworld of "), std::string::npos);
+}
+
+// A homeworld far out grows its system after the galaxy took its measure: the galaxy grows with it, as a loaded
+// game measures it, so that saving and loading a new game keeps its size.
+TEST_F(NewGame, TheGalaxyTakesInTheSystemsItsHomeworldsGrew)
+{
+    setGameSetting(L"AI_COUNT", 1);
+    const std::string hook = "Planet@ setupHomeworld(System@ sys, Empire@ owner) {\n"
+                             "  if (!owner.isValid()) return null;\n"
+                             "  Planet_Desc p;\n  Orbit_Desc o;\n  o.Radius = 5000.f;\n  p.setOrbit(o);\n"
+                             "  Planet@ home = sys.makePlanet(p);\n  home.toObject().setOwner(owner);\n  return home;\n}\n";
+    setupNewGame(map("far.as", mapOf(2, hook)));
+    ASSERT_NE(currentGalaxy, nullptr);
+    float largest = 0;
+    for (unsigned i = 0; i < currentGalaxy->getSystemCount(); ++i) {
+        const solarSystem* system = currentGalaxy->getSystem(i);
+        largest = std::max(largest, system->radius);
+        EXPECT_GE(currentGalaxy->radius, system->position.getLength() + system->radius + 1000.f);
+    }
+    EXPECT_GT(largest, 5000.f) << "a homeworld's orbit grew its system";
 }
 
 // A hook that never returns is stopped with the reason, and every empire still gets its plain planet.

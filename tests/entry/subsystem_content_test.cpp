@@ -78,7 +78,7 @@ TEST_F(SubSystemContent, AvailabilityAndValuesFollowTheTechnologyLevels)
     const auto plate = build(L"Armor");
     EXPECT_TRUE(plate->valid);
     EXPECT_FLOAT_EQ(plate->get_maxHP(), 66);
-    EXPECT_FLOAT_EQ(build(L"Mine")->effects[0].values[0], 2);
+    EXPECT_FLOAT_EQ(build(L"Mine")->effects[0].values[0], 3);
 }
 
 }

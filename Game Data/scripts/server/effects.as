@@ -36,8 +36,18 @@ void Colonize(Event@ evt)
 	Object@ colonists = evt.obj;
 	if (planet is null || colonists is null)
 		return;
-	planet.setOwner(colonists.getOwner());
+	Empire@ settlers = colonists.getOwner();
+	planet.setOwner(settlers);
+	if (settlers !is null && settlers.isValid())
+		settlers.addStat("PlanetsColonised", 1);
 	Planet@ world = planet.toPlanet();
 	if (world !is null)
+	{
+		// The settlers bring room for themselves and provisions for their first months.
+		world.modMaxPopulation(2);
 		world.modPopulation(2);
+		State@ food = planet.getState("Food");
+		if (food !is null)
+			food.add(20.f, planet);
+	}
 }

@@ -1,35 +1,60 @@
-// The minds of the empires: every empire gets a BasicAI when it is registered. It keeps the time it has run,
-// welcomes peace, and puts every other message aside; its real play comes later.
+// The minds of the empires: every empire gets a BasicAI when it is registered, and those the computer runs play
+// with it. A mind thinks every few game seconds, faster at a higher AI_DIFFICULTY; its play is in "ai_play".
 
 import void makeStarterDesigns() from "designs";
+import void think(Empire@ emp, float elapsed, int[]@ memory) from "ai_play";
 
 void registerEmpireData(Empire@ emp) {
 	emp.regScriptData("empire_ai", "BasicAI");
 	makeStarterDesigns();
 }
 
+// Where the mind's memory is kept (see "ai_play"): at war, and the ships it had lost when the war began. A save
+// keeps the first four places under these names (when it last asked for peace is forgotten).
+const uint atWar = 1, lostAtWar = 2;
+const string[] memoryNames = {"home", "war", "lost", "fleet"};
+
 class BasicAI {
-	float elapsed = 0;  // game seconds this mind has been at work
+	float elapsed = 0;      // game seconds this mind has been at work
+	float nextThought = 0;  // when it thinks again
+	int[] memory = {0, -1, 0, 0, -1000};
 
 	BasicAI(Empire@ emp) {
 	}
 
-	// A saved game: the state written by save().
+	// A saved game: the state written by save(). Files from before the mind played keep the fresh memory.
 	BasicAI(Empire@ emp, XMLReader@ xml) {
 		while (xml.advance()) {
-			if (xml.getNodeType() == XN_Element && xml.getNodeName() == "mind")
-				elapsed = float(s_to_i(xml.getAttributeValue("elapsed_ms"))) / 1000.f;
+			if (xml.getNodeType() != XN_Element || xml.getNodeName() != "mind")
+				continue;
+			elapsed = float(s_to_i(xml.getAttributeValue("elapsed_ms"))) / 1000.f;
+			nextThought = elapsed;
+			for (uint i = 0; i < memoryNames.length(); ++i)
+				if (xml.hasAttribute(memoryNames[i]))
+					memory[i] = s_to_i(xml.getAttributeValue(memoryNames[i]));
 		}
 	}
 
 	void tick(Empire@ emp, float time) {
 		elapsed += time;
+		if (!emp.isAI() || !emp.isValid() || elapsed < nextThought)
+			return;
+		nextThought = elapsed + 6.f - clamp(emp.getSetting("Difficulty"), 0.f, 5.f);
+		think(emp, elapsed, memory);
 	}
 
+	// Peace is welcome unless this mind is winning its war; anything else is put aside.
 	void onDiplomaticMessage(Empire@ emp, Empire@ from, DiploMsg@ msg) {
 		if (msg.getTopic() == DT_Peace)
-			msg.setResponse(true);
+			msg.setResponse(!winning(emp));
 		msg.finish();
+	}
+
+	bool winning(Empire@ emp) {
+		if (memory[atWar] < 0)
+			return false;
+		int lost = int(emp.getStat("ShipsLost")) - memory[lostAtWar];
+		return lost == 0 && emp.getSetting("Difficulty") >= 4.f;
 	}
 
 	// The console's "ai" command: the texts go to the log.
@@ -47,6 +72,8 @@ class BasicAI {
 	void save(XMLWriter@ xml) {
 		// Whole milliseconds: the game's number reader takes an integer back exactly, so a loaded mind saves
 		// the same text again.
-		xml.addElement("mind", true, "elapsed_ms", i_to_s(int(elapsed * 1000.f + 0.5f)));
+		xml.addElement("mind", true, "elapsed_ms", i_to_s(int(elapsed * 1000.f + 0.5f)), memoryNames[0],
+			i_to_s(memory[0]), memoryNames[1], i_to_s(memory[1]), memoryNames[2], i_to_s(memory[2]), memoryNames[3],
+			i_to_s(memory[3]));
 	}
 }

@@ -1,14 +1,32 @@
 // The planet hooks: the engine calls these for every planet. Each answer of true refuses what was about to
 // happen.
 
-// Ten times a second for each owned planet. A computer empire's planets build by its build lists.
+// People multiply by this share of their number each game second while there is room and food.
+const float growthRate = 0.004f;
+
+// Ten times a second for each owned planet: its people grow, and a computer empire's planets build by its build
+// lists.
 void tick(Planet@ planet, float seconds)
 {
+	grow(planet, seconds);
 	if (planet.usesGovernor())
 		return;
 	Empire@ owner = planet.toObject().getOwner();
 	if (owner !is null && owner.isValid() && owner.isAI())
 		planet.setUseGovernor(true);
+}
+
+// The planet's workers are its people; their maximum is the room its homes give.
+void grow(Planet@ planet, float seconds)
+{
+	Object@ world = planet.toObject();
+	float people = 0, room = 0, required = 0, cargo = 0;
+	if (!world.getStateVals("Workers", people, room, required, cargo) || people <= 0 || people >= room)
+		return;
+	float food = 0, foodRoom = 0;
+	if (!world.getStateVals("Food", food, foodRoom, required, cargo) || food <= 0)
+		return;
+	planet.modPopulation(min(room - people, max(people * growthRate, 0.01f) * seconds));
 }
 
 // Before a planet repairs itself by an amount.

@@ -1,0 +1,279 @@
+// The computer player's play, for the minds of "empire_ai": every thought it looks over what its empire holds,
+// draws up designs as research opens parts and keeps them current, queues ships at its shipyards (colony ships while
+// its home system has a free planet), gathers its warships, calls them home when an enemy comes into its home
+// system, goes to war once its patience is spent and sends its fleet against the enemies it knows, and asks for
+// peace when the war goes badly. Planets build their structures by the governors' build queues; scouts explore and
+// colony ships settle by the standing orders their parts give them.
+
+import int makeResearchedDesigns() from "designs";
+
+// One thought of a mind. `memory` is what the mind keeps between thoughts and saves (see Play).
+void think(Empire@ emp, float elapsed, int[]@ memory) {
+	Play play(memory, elapsed);
+	play.think(emp, Temper(emp.getSetting("Difficulty")));
+	play.store(memory);
+}
+
+// How a difficulty (0 to 5) plays.
+class Temper {
+	int scouts;         // scouts it keeps
+	int colonyShips;    // colony ships under way at once
+	int strikeSize;     // warships it gathers before it attacks
+	int fleetCap;       // warships it keeps at most
+	float warAfter;     // game seconds after which it goes to war with every empire it has no peace with
+	float peaceLosses;  // share of its warships lost in a war after which it asks for peace
+
+	Temper(float difficulty) {
+		float d = clamp(difficulty, 0.f, 5.f);
+		scouts = 2 + int(d);
+		colonyShips = 1 + int(d / 2.f);
+		strikeSize = max(2, 6 - int(d));
+		fleetCap = 6 + 2 * int(d);
+		warAfter = 600.f - d * 40.f;
+		peaceLosses = 0.4f + d * 0.08f;
+	}
+}
+
+// What a mind knows of its own empire at one thought: its planets and its ships by what they are for.
+class Holdings {
+	Object@[] planets;
+	Object@[] yards;       // planets that build ships
+	HulledObj@[] scouts;
+	HulledObj@[] settlers;
+	HulledObj@[] warships;
+
+	void gather(Empire@ emp, uint homeID) {
+		// The walker holds the empire's object list until it goes, at the end of this function.
+		EmpireObjects owned;
+		owned.prepare(emp);
+		for (Object@ obj = owned.getObject(); obj !is null; @obj = owned.nextObject() ? owned.getObject() : null) {
+			if (obj.toPlanet() !is null)
+				sortPlanet(obj, homeID);
+			else if (obj.toHulledObj() !is null)
+				sortShip(obj.toHulledObj());
+		}
+	}
+
+	void sortPlanet(Object@ planet, uint homeID) {
+		push(planets, planet);
+		if (planet.uid == homeID)
+			push(yards, planet);
+	}
+
+	void sortShip(HulledObj@ ship) {
+		const HullLayout@ design = ship.getHull();
+		if (design is null)
+			return;
+		if (design.hasSystemWithTag("Colonizer"))
+			push(settlers, ship);
+		else if (design.hasSystemWithTag("Sensors"))
+			push(scouts, ship);
+		else if (design.hasSystemWithTag("Weapon") && design.getName() != "Fighter")
+			push(warships, ship);
+	}
+}
+
+// The array type has no append of its own.
+void push(Object@[]@ list, Object@ item) {
+	uint n = list.length();
+	list.resize(n + 1);
+	@list[n] = item;
+}
+
+void push(HulledObj@[]@ list, HulledObj@ item) {
+	uint n = list.length();
+	list.resize(n + 1);
+	@list[n] = item;
+}
+
+float distance(const vector &in a, const vector &in b) {
+	float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+	return sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A mind's memory as named fields: [0] its home world's UID, [1] 1 while at war and -1 in peace, [2] the ships it had
+// lost when the war began, [3] the warships it had then, [4] the game second it last asked for peace.
+class Play {
+	float elapsed;
+	uint homeID = 0;
+	int atWarWith = -1;
+	int warshipsLost = 0;
+	int warshipsAtWar = 0;
+	float peaceAskedAt = -1000;
+
+	Play(int[]@ memory, float now) {
+		elapsed = now;
+		if (memory.length() < 5)
+			return;
+		homeID = uint(memory[0]);
+		atWarWith = memory[1];
+		warshipsLost = memory[2];
+		warshipsAtWar = memory[3];
+		peaceAskedAt = float(memory[4]);
+	}
+
+	void store(int[]@ memory) {
+		memory.resize(5);
+		memory[0] = int(homeID);
+		memory[1] = atWarWith;
+		memory[2] = warshipsLost;
+		memory[3] = warshipsAtWar;
+		memory[4] = int(peaceAskedAt);
+	}
+
+	void think(Empire@ emp, Temper@ temper) {
+		Holdings mine;
+		mine.gather(emp, homeID);
+		if (homeID == 0 && mine.planets.length() > 0) {
+			homeID = mine.planets[0].uid;
+			push(mine.yards, mine.planets[0]);
+		}
+		keepDesigns(emp);
+		build(emp, temper, mine);
+		wage(emp, temper, mine);
+	}
+
+	// New designs as research opens their parts; the ones it has follow the empire's levels.
+	void keepDesigns(Empire@ emp) {
+		makeResearchedDesigns();
+		for (uint i = 0, n = emp.getShipLayoutCnt(); i < n; ++i) {
+			const HullLayout@ design = emp.getShipLayout(i);
+			if (design !is null && !design.obsolete)
+				emp.updateHull(design.getName(), 0.1f);
+		}
+	}
+
+	// A ship in a yard's empty queue (a governor waits for an empty queue before it adds a structure, so ships and
+	// structures take turns): scouts first, then settlers while free planets are known, then
+	// warships (carriers when it has them, every fourth one).
+	void build(Empire@ emp, Temper@ temper, Holdings@ mine) {
+		for (uint i = 0; i < mine.yards.length(); ++i) {
+			Object@ yard = mine.yards[i];
+			if (yard.getConstructionQueueSize() > 0)
+				continue;
+			const HullLayout@ next = nextDesign(emp, temper, mine, yard);
+			if (next !is null)
+				yard.makeShip(next);
+		}
+	}
+
+	const HullLayout@ nextDesign(Empire@ emp, Temper@ temper, Holdings@ mine, Object@ yard) {
+		if (int(mine.scouts.length()) < temper.scouts)
+			return emp.getShipLayout("Scout");
+		if (int(mine.settlers.length()) < temper.colonyShips && freePlanetAt(yard, emp))
+			return emp.getShipLayout("Colony Ship");
+		if (int(mine.warships.length()) >= temper.fleetCap)
+			return null;
+		const HullLayout@ carrier = emp.getShipLayout("Carrier");
+		if (carrier !is null && mine.warships.length() % 4 == 3)
+			return carrier;
+		const HullLayout@ warship = emp.getShipLayout("Warship");
+		return warship !is null ? warship : emp.getShipLayout("Frigate");
+	}
+
+	// War and peace, then the warships: home to a world under attack, out against the enemy once enough have
+	// gathered, else back at the home world.
+	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
+		chooseWar(emp, temper, int(mine.warships.length()));
+		Object@ goal = intruder(emp, mine);
+		if (goal is null && atWarWith >= 0 && int(mine.warships.length()) >= temper.strikeSize)
+			@goal = strikeTarget(emp, mine.warships[0].toObject());
+		if (goal is null && mine.yards.length() > 0)
+			@goal = mine.yards[0];
+		if (goal is null)
+			return;
+		for (uint i = 0; i < mine.warships.length(); ++i) {
+			Object@ ship = mine.warships[i].toObject();
+			if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
+				ship.setDestination(goal.getPosition());
+		}
+	}
+
+	// Enemy warships near the fleet first, else the nearest enemy world it knows (where the enemy's fleet gathers),
+	// else any enemy ship it knows of, to learn where its enemies live.
+	Object@ strikeTarget(Empire@ emp, Object@ lead) {
+		Object@ target = nearestEnemyShip(lead, emp, 4000.f, true);
+		if (target is null)
+			@target = nearestEnemyPlanet(lead, emp, 0.f);
+		if (target is null)
+			@target = nearestEnemyShip(lead, emp, 0.f, false);
+		return target;
+	}
+
+	// An enemy ship of any kind in the home system, or a home world under attack.
+	Object@ intruder(Empire@ emp, Holdings@ mine) {
+		Object@ attacked = underAttack(mine);
+		if (attacked !is null || mine.yards.length() == 0)
+			return attacked;
+		return nearestEnemyShip(mine.yards[0], emp, 2500.f, false);
+	}
+
+	// Whether the yard's own system has a free planet: a colony ship settles in the system it is in.
+	bool freePlanetAt(Object@ yard, Empire@ emp) {
+		Object@ planet = nearestFreePlanet(yard, emp, 0.f);
+		if (planet is null)
+			return false;
+		const System@ there = planet.getCurrentSystem();
+		const System@ here = yard.getCurrentSystem();
+		return there !is null && here !is null && there.toObject().uid == here.toObject().uid;
+	}
+
+	Object@ underAttack(Holdings@ mine) {
+		for (uint i = 0; i < mine.planets.length(); ++i)
+			if (mine.planets[i].isUnderAttack())
+				return mine.planets[i];
+		return null;
+	}
+
+	// Once its patience is spent it is at war with every empire it has no peace with; when the war has cost it too
+	// many ships it asks each enemy for peace.
+	void chooseWar(Empire@ emp, Temper@ temper, int warships) {
+		if (elapsed < temper.warAfter)
+			return;
+		int lostNow = int(emp.getStat("ShipsLost"));
+		bool fighting = false;
+		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
+			Empire@ other = getEmpire(i);
+			if (other is null || !other.isValid() || other is emp || emp.isAllied(other))
+				continue;
+			if (!emp.isEnemy(other) && !emp.hasTreatyTag(other, "peace")) {
+				emp.setEnemy(other, true);
+				print(emp.getName() + " goes to war with " + other.getName());
+			}
+			fighting = fighting || emp.isEnemy(other);
+		}
+		if (fighting && atWarWith < 0) {
+			atWarWith = 1;
+			warshipsLost = lostNow;
+			warshipsAtWar = warships;
+		} else if (!fighting) {
+			atWarWith = -1;
+		}
+		if (fighting && lostNow - warshipsLost > int(float(max(warshipsAtWar, 2)) * temper.peaceLosses))
+			askForPeace(emp);
+	}
+
+	void askForPeace(Empire@ emp) {
+		if (elapsed - peaceAskedAt < 120.f)
+			return;
+		peaceAskedAt = elapsed;
+		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
+			Empire@ other = getEmpire(i);
+			if (other !is null && other.isValid() && other !is emp && emp.isEnemy(other) && emp.hasMet(other))
+				offerPeace(emp, other);
+		}
+	}
+
+	void offerPeace(Empire@ emp, Empire@ enemy) {
+		TreatyFactory@ offer = TreatyFactory();
+		offer.prepare(emp, enemy);
+		Treaty@ treaty = offer.get_treaty();
+		if (treaty !is null) {
+			treaty.addClause("peace", false);
+			if (offer.propose())
+				print(emp.getName() + " asks " + enemy.getName() + " for peace");
+		}
+		offer.clear();
+	}
+
+}

@@ -1,0 +1,21 @@
+// Test hooks for headless whole games: end-to-end tests and the game tool set these in the environment, players
+// never do.
+//   QUORVANE_TEST_AI_PLAYER=1      the computer player runs the player's empire as well
+//   QUORVANE_TEST_GAME_SPEED=S     the game speed is held at S (0..10) once the game has started
+//   QUORVANE_TEST_GAME_SECONDS=N   after N seconds of game time the empires' summary goes to the log and the
+//                                  program ends as if its window were closed
+#pragma once
+
+namespace irr {
+class IrrlichtDevice;
+}
+
+// True when QUORVANE_TEST_AI_PLAYER is a number above 0.
+bool computerPlaysPlayerForTest();
+
+// The held game speed (0..10), or a negative value without the hook.
+double heldGameSpeedForTest();
+
+// Every drawn frame of a game session calls this. Once the game time reaches the hook's value, the empires'
+// summary is logged (once) and the device closed. Without the hook it does nothing.
+void noteGameTimeForTest(irr::IrrlichtDevice* device);

@@ -1,0 +1,112 @@
+// What the computer player asks of the galaxy: the nearest free planet it knows of to settle, and the nearest
+// planet or ship of an empire it is at war with. Server engine only.
+#include <limits>
+
+#include "design/hull_list.h"
+#include "empire/empire.h"
+#include "script/script_exception.h"
+#include "script_universe/internal/object_api.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/hulled.h"
+#include "universe/object_flags.h"
+#include "universe/solar_system.h"
+
+using namespace AngelScript;
+
+namespace {
+
+bool knows(const empire* e, const solarSystem* system)
+{
+    return e->seesAll() || system->hasExplored(e) || system->isSystemVisibleTo(e);
+}
+
+bool isFreePlanet(const generic_object* object, const empire* settler)
+{
+    if (object->getKind() != kindPlanet || !object->isValid())
+        return false;
+    const empire* owner = object->getOwner();
+    return (!owner || !owner->isValid()) && !settler->isClaimed(object);
+}
+
+bool ownedByEnemy(const generic_object* object, const empire* e)
+{
+    const empire* owner = object->getOwner();
+    return object->isValid() && owner && owner->isValid() && owner != e && e->isEnemy(owner);
+}
+
+bool isEnemyPlanet(const generic_object* object, const empire* e)
+{
+    return object->getKind() == kindPlanet && ownedByEnemy(object, e);
+}
+
+// Armed ships by their design's role, as the script's isMilitary tells them; any ship when `armedOnly` is false.
+bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
+{
+    if (object->getKind() != kindHulled || !ownedByEnemy(object, e))
+        return false;
+    const hull_list* design = static_cast<const objHulled*>(object)->getHull();
+    return !armedOnly || (design && design->roleCode > 4);
+}
+
+// The nearest object within `range` of `from` in the systems `e` knows that passes `wanted`, with a reference for
+// the caller; null when there is none. One system lock at a time, so that no processing thread changes a system's
+// children while they are read.
+template <class Wanted>
+generic_object* nearestKnown(const generic_object* from, const empire* e, float range, Wanted wanted)
+{
+    if (!from || !e || !currentGalaxy)
+        return nullptr;
+    const irr::core::vector3df at = from->getPosition();
+    generic_object* best = nullptr;
+    float bestDistance = range > 0 ? range * range : std::numeric_limits<float>::max();
+    for (unsigned i = 0, n = currentGalaxy->getSystemCount(); i < n; ++i) {
+        solarSystem* system = currentGalaxy->getSystem(i);
+        if (!system || !knows(e, system))
+            continue;
+        system->lock();
+        for (generic_object* child : system->getChildren()) {
+            const float distance = float(child->getPosition().getDistanceFromSQ(at));
+            if (distance >= bestDistance || !wanted(child))
+                continue;
+            if (best)
+                releaseObject(best);
+            child->addRef();
+            best = child;
+            bestDistance = distance;
+        }
+        system->unlock();
+    }
+    return best;
+}
+
+generic_object* nearestFreePlanet(generic_object* from, const empire* settler, float range)
+{
+    return guardNative<generic_object*>(nullptr, [&] {
+        return nearestKnown(from, settler, range, [settler](const generic_object* o) { return isFreePlanet(o, settler); });
+    });
+}
+
+generic_object* nearestEnemyPlanet(generic_object* from, const empire* e, float range)
+{
+    return guardNative<generic_object*>(nullptr, [&] {
+        return nearestKnown(from, e, range, [e](const generic_object* o) { return isEnemyPlanet(o, e); });
+    });
+}
+
+generic_object* nearestEnemyShip(generic_object* from, const empire* e, float range, bool armedOnly)
+{
+    return guardNative<generic_object*>(nullptr, [&] {
+        return nearestKnown(from, e, range, [e, armedOnly](const generic_object* o) { return isEnemyShip(o, e, armedOnly); });
+    });
+}
+
+} // namespace
+
+void registerAiTargets(const UniverseRegistrar& r)
+{
+    r.functions({serverOnly("Object@ nearestFreePlanet(Object@+, const Empire@, float)", asFUNCTION(nearestFreePlanet)),
+                 serverOnly("Object@ nearestEnemyPlanet(Object@+, const Empire@, float)", asFUNCTION(nearestEnemyPlanet)),
+                 serverOnly("Object@ nearestEnemyShip(Object@+, const Empire@, float, bool)",
+                            asFUNCTION(nearestEnemyShip))});
+}

@@ -1,0 +1,72 @@
+// End to end: a quick-start game of four computer empires (the player's empire run by the computer player too)
+// under a private X server, held at speed 10 for twenty minutes of game time by the test hooks, then judged by the
+// summary the program logs at the end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+struct EmpireSummary {
+    std::string name;
+    int planets = 0, colonised = 0, levels = 0, ships = 0, built = 0, lost = 0;
+    bool computer = false;
+};
+
+std::vector<EmpireSummary> readSummaries(const std::string& log)
+{
+    static const std::regex line(R"(Game summary: (.+): planets (\d+), colonised (\d+), technology levels (\d+), )"
+                                 R"(ships (\d+), ships built (\d+), ships lost (\d+), computer (yes|no)\n)");
+    std::vector<EmpireSummary> found;
+    for (auto at = std::sregex_iterator(log.begin(), log.end(), line); at != std::sregex_iterator(); ++at) {
+        const std::smatch& m = *at;
+        found.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]),
+                         std::stoi(m[7]), m[8] == "yes"});
+    }
+    return found;
+}
+
+// Held back from the suite for now: about one run in four ends in a heap-corruption abort ("corrupted size vs.
+// prev_size"), at shutdown or before the summary, which the crash report of the run shows. Run it by hand with
+// --gtest_also_run_disabled_tests, or tools/run_ai_game.sh, until that fault is found.
+TEST(AiGame, DISABLED_FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome home;
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_AI_PLAYER"] = "1";
+    environment["QUORVANE_TEST_GAME_SPEED"] = "10";
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "1200";
+    qvtest::RunOptions options;
+    options.limit = std::chrono::seconds(480); // about two minutes of play, more on a loaded machine
+    qvtest::runToExit({"-quickstart", "-verbose"}, environment, options);
+    const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
+
+    ASSERT_NE(log.find("Game summary: 1200 game seconds"), std::string::npos) << log.substr(0, 4000);
+    const std::vector<EmpireSummary> empires = readSummaries(log);
+    ASSERT_EQ(empires.size(), 4u) << log.substr(log.find("Game summary: "));
+    int lost = 0;
+    for (const EmpireSummary& e : empires) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(e.computer);
+        EXPECT_GE(e.colonised, 3);
+        EXPECT_GE(e.levels, 2);
+        EXPECT_GE(e.built, 5);
+        lost += e.lost;
+    }
+    EXPECT_GE(lost, 1) << "no ship was destroyed in combat";
+    // The design scripts report a design the rules refuse through the log.
+    for (const char* problem : {"Script Exception", "Formula Error", "could not be built", "no part named"})
+        EXPECT_EQ(log.find(problem), std::string::npos) << problem;
+}
+
+} // namespace

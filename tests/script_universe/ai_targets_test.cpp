@@ -1,0 +1,77 @@
+// The computer player's searches of the galaxy: only systems its empire knows, free planets nobody claimed, enemies
+// only of empires it is at war with, and the range it asks for.
+#include <gtest/gtest.h>
+
+#include "empire/empire.h"
+#include "tests/script_universe/universe_scripts_fixture.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/habitation.h"
+#include "universe/hulled.h"
+#include "universe/solar_system.h"
+
+namespace qvtest {
+namespace {
+
+class AiTargets : public UniverseScripts {
+protected:
+    void SetUp() override
+    {
+        UniverseScripts::SetUp();
+        currentGalaxy = galaxy;
+        nearFree = freePlanetIn(home, 100);
+        farFree = freePlanetIn(away, 4900);
+        foreignPlanet->position = {5000, 0, 0};
+        foreignShip->position = {5100, 0, 0};
+    }
+
+    void TearDown() override
+    {
+        currentGalaxy = nullptr;
+        UniverseScripts::TearDown();
+    }
+
+    objHabitation* freePlanetIn(solarSystem* system, float x)
+    {
+        auto* world = new objHabitation(nullptr, nullptr);
+        world->position = {x, 0, 0};
+        world->setParent(system);
+        return world;
+    }
+
+    // The UID of what the search (a call on the fixture's ship and its owner) finds, 0 for nothing.
+    unsigned found(const std::string& search)
+    {
+        std::string exception;
+        const int uid = run(true, "Object@ o = " + search + ";\nreturn o is null ? 0 : int(o.uid);", &exception);
+        EXPECT_EQ(exception, "") << search;
+        return unsigned(uid);
+    }
+
+    objHabitation* nearFree = nullptr;
+    objHabitation* farFree = nullptr;
+};
+
+TEST_F(AiTargets, OnlyKnownSystemsUnclaimedFreePlanetsAndEnemiesOfAWarAreFound)
+{
+    const std::string freePlanet = "nearestFreePlanet(ship, ship.getOwner(), 0)";
+    const std::string enemyPlanet = "nearestEnemyPlanet(ship, ship.getOwner(), 0)";
+    EXPECT_EQ(found(freePlanet), 0u) << "the empire has explored nothing and sees nothing";
+
+    one->seeAll.store(true);
+    EXPECT_EQ(found(freePlanet), nearFree->getUID());
+    EXPECT_EQ(found("nearestFreePlanet(ship, ship.getOwner(), 1000)"), nearFree->getUID());
+    one->claimColonizeTarget(nearFree);
+    EXPECT_EQ(found(freePlanet), farFree->getUID()) << "a planet its own colony ship claimed is taken";
+    EXPECT_EQ(found("nearestFreePlanet(ship, ship.getOwner(), 1000)"), 0u) << "the other lies out of range";
+
+    EXPECT_EQ(found(enemyPlanet), 0u) << "no war yet: the other empire's planet is no enemy's";
+    one->addEnemy(two);
+    EXPECT_EQ(found(enemyPlanet), foreignPlanet->getUID());
+    EXPECT_EQ(found("nearestEnemyPlanet(ship, ship.getOwner(), 1000)"), 0u);
+    EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, false)"), foreignShip->getUID());
+    EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, true)"), 0u) << "an unarmed ship is no warship";
+}
+
+} // namespace
+} // namespace qvtest

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Plays a quick-start game of four computer empires (the player's empire too) for a given game time on a private
+# X server, then prints what each empire achieved, the real seconds per game hour, the peak memory and the mean
+# frame time.
+#   tools/run_ai_game.sh [game minutes, default 20] [build folder, default build]
+# The run's folder (the log, the program's output, the timing) is kept and named at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+minutes=${1:-20}
+build=${2:-build}
+program="$build/quorvane"
+[ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
+
+run=$(mktemp -d /tmp/qv_ai_game.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  # Only the X server this script started, by the id it recorded.
+  if [ -n "$xvfb_pid" ] && [ "$xvfb_pid" -gt 1 ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid"
+  fi
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to the file once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$run/display" ] && break
+  sleep 0.1
+done
+[ -s "$run/display" ] || { echo "Xvfb did not report a display (see $run/xvfb.log)" >&2; exit 1; }
+display=":$(head -n1 "$run/display")"
+
+root="$run/home/Documents/My Games/Quorvane"
+mkdir -p "$root"
+
+start=$(date +%s.%N)
+set +e
+# A game runs at speed 10, so it needs a tenth of its game time in real time; three times that plus the loading
+# is the most it may take before it counts as hung.
+timeout --signal=TERM --kill-after=20 $((minutes * 18 + 120)) \
+  env HOME="$run/home" XDG_DOCUMENTS_DIR="$run/home/Documents" XDG_DATA_HOME="$run/home/.local/share" \
+  DISPLAY="$display" ALSOFT_DRIVERS=null QUORVANE_TEST_AI_PLAYER=1 QUORVANE_TEST_GAME_SPEED=10 \
+  QUORVANE_TEST_GAME_SECONDS=$((minutes * 60)) \
+  /usr/bin/time -v -o "$run/time.txt" "$program" -quickstart -verbose >"$run/stdout.txt" 2>&1
+status=$?
+set -e
+end=$(date +%s.%N)
+
+log="$root/log.txt"
+echo "Run folder: $run (exit status $status)"
+grep -h "^Game summary: " "$log" || echo "no summary in the log: the game did not reach $minutes minutes"
+awk -v s="$start" -v e="$end" -v m="$minutes" 'BEGIN { printf "Real time: %.1f s, %.1f real seconds per game hour\n", e - s, (e - s) * 60 / m }'
+grep -h "Maximum resident set size" "$run/time.txt" | awk '{ printf "Peak memory: %.1f MB\n", $NF / 1024 }'
+frames=$(sed -n 's/^Game summary: .* seconds, \([0-9]*\) frames drawn$/\1/p' "$log")
+if [ -n "$frames" ] && [ "$frames" -gt 0 ]; then
+  awk -v s="$start" -v e="$end" -v f="$frames" 'BEGIN { printf "Frames: %d, mean frame time %.1f ms (loading included)\n", f, (e - s) * 1000 / f }'
+fi
+echo "Script exceptions: $(grep -c "Script Exception\|Exception" "$log" || true), Formula Errors: $(grep -c "Formula Error" "$log" || true)"
+echo "Uptime load: $(cut -d' ' -f1-3 /proc/loadavg)"
