@@ -34,9 +34,9 @@ std::vector<EmpireSummary> readSummaries(const std::string& log)
     return found;
 }
 
-// Held back from the suite for now: about one run in four ends in a heap-corruption abort ("corrupted size vs.
-// prev_size"), at shutdown or before the summary, which the crash report of the run shows. Run it by hand with
-// --gtest_also_run_disabled_tests, or tools/run_ai_game.sh, until that fault is found.
+// Held back from the suite for now: in about one galaxy in three or four the computer empires never meet a
+// warship or world of an empire they are at war with within twenty minutes, so no ship is destroyed. Run it by hand
+// with --gtest_also_run_disabled_tests, or tools/run_ai_game.sh, until the computer player seeks its enemies out.
 TEST(AiGame, DISABLED_FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
 {
     qvtest::XServer x;

@@ -29,7 +29,7 @@ class Temper {
 		colonyShips = 1 + int(d / 2.f);
 		strikeSize = max(2, 6 - int(d));
 		fleetCap = 6 + 2 * int(d);
-		warAfter = 600.f - d * 40.f;
+		warAfter = 420.f - d * 40.f;
 		peaceLosses = 0.4f + d * 0.08f;
 	}
 }
