@@ -34,10 +34,7 @@ std::vector<EmpireSummary> readSummaries(const std::string& log)
     return found;
 }
 
-// Held back from the suite for now: in about one galaxy in three or four the computer empires never meet a
-// warship or world of an empire they are at war with within twenty minutes, so no ship is destroyed. Run it by hand
-// with --gtest_also_run_disabled_tests, or tools/run_ai_game.sh, until the computer player seeks its enemies out.
-TEST(AiGame, DISABLED_FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
+TEST(AiGame, FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
 {
     qvtest::XServer x;
     QV_NEED_X_SERVER(x);

@@ -1,8 +1,8 @@
 // The computer player's play, for the minds of "empire_ai": every thought it looks over what its empire holds,
 // draws up designs as research opens parts and keeps them current, queues ships at its shipyards (colony ships while
 // its home system has a free planet), gathers its warships, calls them home when an enemy comes into its home
-// system, goes to war once its patience is spent and sends its fleet against the enemies it knows, and asks for
-// peace when the war goes badly. Planets build their structures by the governors' build queues; scouts explore and
+// system, goes to war once its patience is spent and sends its fleet against the enemies it knows (or to look for
+// them), and asks for peace when the war goes badly. Planets build their structures by the governors' build queues; scouts explore and
 // colony ships settle by the standing orders their parts give them.
 
 import int makeResearchedDesigns() from "designs";
@@ -197,7 +197,35 @@ class Play {
 			@target = nearestEnemyPlanet(lead, emp, 0.f);
 		if (target is null)
 			@target = nearestEnemyShip(lead, emp, 0.f, false);
+		if (target is null)
+			@target = searchTarget(emp, lead);
 		return target;
+	}
+
+	// No enemy it knows of: the fleet looks for one in the nearest system its empire has not explored (a fleet that
+	// arrives explores it), else in a system the clock picks, so that empires at war that have never met still find
+	// each other.
+	Object@ searchTarget(Empire@ emp, Object@ lead) {
+		Object@ best = null;
+		float bestDistance = 0;
+		uint count = getSystemCount();
+		for (uint i = 0; i < count; ++i) {
+			System@ sys = getSystem(i);
+			if (sys is null || sys.hasExplored(emp))
+				continue;
+			Object@ place = sys.toObject();
+			float d = distance(place.getPosition(), lead.getPosition());
+			if (best is null || d < bestDistance) {
+				@best = place;
+				bestDistance = d;
+			}
+		}
+		if (best is null && count > 0) {
+			System@ roam = getSystem(uint(elapsed / 120.f) % count);
+			if (roam !is null)
+				@best = roam.toObject();
+		}
+		return best;
 	}
 
 	// An enemy ship of any kind in the home system, or a home world under attack.
