@@ -24,12 +24,16 @@ void registerSysRefMembers(asIScriptEngine* engine)
     const char* type = "SysRef";
     if (!engine->GetTypeInfoByName(type))
         return; // declared by the universe interface, which this engine lacks
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof" // the owning pointer makes the record non-standard-layout; no
+                                                    // virtual bases, so the offsets are fixed
     registerScriptProperties(engine, type,
                              {
                                  {"float HP", int(offsetof(SysRef, HP))},
                                  {"float val1", int(offsetof(SysRef, val1))},
                                  {"float val2", int(offsetof(SysRef, val2))},
                              });
+#pragma GCC diagnostic pop
     registerScriptMethods(engine, type,
                           {
                               {"SysState getState() const", asFUNCTION(stateOf)},
