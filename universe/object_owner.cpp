@@ -1,4 +1,5 @@
 // Changing an object's owner: effects, statistics of the parent and of both empires, fleets and orders.
+#include "app/session_state.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
@@ -68,11 +69,14 @@ void generic_object::setOwner(empire* newOwner)
         owner = newOwner;
         return;
     }
-    // Only an object its parent counts moves between the owners' entries: one placed while the galaxy was being
-    // made was never counted, and taking it from its old owner would leave that owner's presence below zero.
+    // Only an object its parent counts is taken from the old owner's entry: one placed while the galaxy was being
+    // made was never counted, and taking it away would leave that owner's presence below zero. In the live game the
+    // new owner always gains it, as an arrival would count it: a free planet settled there is its settlers'
+    // presence in the system (while the galaxy is being made, owner changes count nothing, as arrivals do not).
     StatsTable* table = parent ? parent->getStats() : nullptr;
-    if (table && countedInParent) {
-        moveStatsBetween(table, old, -1);
+    if (table && (countedInParent || galaxyLive.load(std::memory_order_acquire))) {
+        if (countedInParent)
+            moveStatsBetween(table, old, -1);
         moveStatsBetween(table, newOwner, +1);
         countedInParent = newOwner != nullptr;
     }

@@ -86,7 +86,7 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     GameEmpires empires;
     makeEmpires(empires, true);
     hull_list* redDesign = gunboat(red);
-    hull_list* blueDesign = gunboat(blue);
+    hull_list* blueDesign = hullWith(blue, nullptr); // unarmed: every hit on a red ship would be red's own
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     galaxyLive.store(true); // systems count who is present from now on
     generic_object* system = g.getSystem(0);
@@ -106,7 +106,7 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     EXPECT_LT(hitPoints(*victim), victimFull) << "the red slugs hit the blue ship";
     EXPECT_EQ(victim->getOwner(), blue) << "its crew keeps a hit ship in its empire's hands";
     EXPECT_EQ(hitPoints(*wingman), wingmanFull) << "no red slug hit a red ship";
-    EXPECT_LE(hitPoints(*attacker), attackerFull);
+    EXPECT_EQ(hitPoints(*attacker), attackerFull);
     for (generic_object* s : std::vector<generic_object*>{attacker, wingman, victim}) {
         s->setOwner(nullptr); // the empires go first
         releaseObject(s);

@@ -80,13 +80,24 @@ TEST_F(DefaultContent, AHullWithoutCrewFallsApartAtItsRate)
     EXPECT_NEAR(target->getOrCreateState(L"Damage").val, 1000 * 0.01f * 4, 1e-3);
 }
 
-TEST_F(DefaultContent, ColonistsHandThePlanetToTheirEmpire)
+TEST_F(DefaultContent, ColonistsHandThePlanetToTheirEmpireAndTheirShipIsSpent)
 {
     GameEmpires empires;
     empire& settlers = *empires.add(4, L"Settlers");
+    empire& latecomers = *empires.add(5, L"Latecomers");
     shooter->setOwner(&settlers);
     apply(L"Colonize", {}, 0, shooter);
     EXPECT_EQ(target->getOwner(), &settlers);
+    EXPECT_TRUE(shooter->getFlag(objQueueDestroy)) << "one colony ship settles one planet";
+    EXPECT_TRUE(shooter->getFlag(objSilentDestroy)) << "a spent colony ship is not a ship lost";
+
+    // A second ship arriving at a planet already settled keeps its colonists.
+    shooter->setFlag(objQueueDestroy, false);
+    shooter->setFlag(objSilentDestroy, false);
+    shooter->setOwner(&latecomers);
+    apply(L"Colonize", {}, 0, shooter);
+    EXPECT_EQ(target->getOwner(), &settlers);
+    EXPECT_FALSE(shooter->getFlag(objQueueDestroy));
     target->setOwner(nullptr);
     shooter->setOwner(nullptr);
 }

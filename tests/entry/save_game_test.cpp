@@ -413,14 +413,18 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     std::vector<generic_object*> loadedShips;
     collectShips(currentGalaxy, loadedShips);
     const auto spare = std::find_if(loadedShips.begin(), loadedShips.end(), [](const generic_object* ship) {
-        return ship->getOwner()->getFleetCount() == 1 && ship->getAI() && !ship->getAI()->fleet;
+        const ObjectAI* ai = ship->getAI();
+        return ship->getOwner()->getFleetCount() > 0 && ai && ai->fleet != ai;
     });
-    ASSERT_NE(spare, loadedShips.end()) << "no ship outside the fleets";
+    ASSERT_NE(spare, loadedShips.end()) << "no ship that commands no fleet";
+    if (FleetAI* serving = (*spare)->getAI()->fleet)
+        serving->removeMember(*spare);
     empire* owner = (*spare)->getOwner();
-    FleetAI* loadedFleet = owner->getFleet(0);
+    const unsigned loadedFleets = owner->getFleetCount();
+    FleetAI* loadedFleet = owner->getFleet(loadedFleets - 1);
     FleetAI* made = owner->createFleet(*spare);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(owner->getFleetCount(), 2u);
+    EXPECT_EQ(owner->getFleetCount(), loadedFleets + 1);
     EXPECT_TRUE(owner->listsFleet(loadedFleet));
     EXPECT_NE(made->getName(), loadedFleet->getName());
 }

@@ -1,5 +1,5 @@
 // A system counts an object's presence once for its owner and takes back exactly what it counted: objects placed
-// and given away while the galaxy was made, counted arrivals, owner changes of counted objects and loaded objects.
+// and given away while the galaxy was made, counted arrivals, owner changes in the live game and loaded objects.
 #include <functional>
 
 #include "app/session_state.h"
@@ -39,7 +39,10 @@ TEST_F(PresenceCounts, OwnerChangesBeforeTheGameIsLiveMoveNothing)
 
     galaxyLive.store(true);
     planet->setOwner(empires.two());
+    EXPECT_EQ(presence(0, empires.two()), 1) << "a planet settled in the live game counts for its settlers";
+    EXPECT_EQ(presence(0, empires.special()), 0);
     planet->setParent(system(1));
+    EXPECT_EQ(presence(0, empires.two()), 0);
     expectNoNegativePresence();
     EXPECT_EQ(presence(1, empires.two()), 1) << "an arrival in the live game counts";
     planet->setParent(system(0));

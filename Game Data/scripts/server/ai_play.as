@@ -1,9 +1,10 @@
 // The computer player's play, for the minds of "empire_ai": every thought it looks over what its empire holds,
-// draws up designs as research opens parts and keeps them current, queues ships at its shipyards (colony ships while
-// its home system has a free planet), gathers its warships, calls them home when an enemy comes into its home
-// system, goes to war once its patience is spent and sends its fleet against the enemies it knows (or to look for
-// them), and asks for peace when the war goes badly. Planets build their structures by the governors' build queues; scouts explore and
-// colony ships settle by the standing orders their parts give them.
+// draws up designs as research opens parts and keeps them current, marks the nearest free planet it knows for its
+// colony ships and queues ships at its shipyards (colony ships while a free planet is known), gathers its warships
+// into one fleet, calls them home when an enemy comes into its home system, goes to war once its patience is spent
+// and sends its fleet against the enemies it knows (or to look for them), and asks for peace when the war goes
+// badly. Planets build their structures by the governors' build queues; scouts explore and colony ships settle by
+// the standing orders their parts give them.
 
 import int makeResearchedDesigns() from "designs";
 
@@ -41,6 +42,9 @@ class Holdings {
 	HulledObj@[] scouts;
 	HulledObj@[] settlers;
 	HulledObj@[] warships;
+	Object@ flagship;      // the commander of its fleet, when it has one
+	int fleetSize = 0;     // the fleet's ships, its commander included
+	HulledObj@[] loose;    // warships in no fleet
 
 	void gather(Empire@ emp, uint homeID) {
 		// The walker holds the empire's object list until it goes, at the end of this function.
@@ -71,6 +75,24 @@ class Holdings {
 		else if (design.hasSystemWithTag("Weapon") && design.getName() != "Fighter")
 			push(warships, ship);
 	}
+
+	// Which warships lead or serve in a fleet. Read after the walk: an order list locks its ship's system, which is
+	// never taken while the empire's object list is held.
+	void sortFleets() {
+		for (uint i = 0; i < warships.length(); ++i) {
+			OrderList orders;
+			if (!orders.prepare(warships[i].toObject()))
+				continue;
+			if (orders.isFleetCommander()) {
+				if (flagship is null) {
+					@flagship = warships[i].toObject();
+					fleetSize = int(orders.getFleetSize());
+				}
+			} else if (!orders.isInFleet()) {
+				push(loose, warships[i]);
+			}
+		}
+	}
 }
 
 // The array type has no append of its own.
@@ -84,6 +106,12 @@ void push(HulledObj@[]@ list, HulledObj@ item) {
 	uint n = list.length();
 	list.resize(n + 1);
 	@list[n] = item;
+}
+
+bool sameSystem(Object@ a, Object@ b) {
+	const System@ here = a.getCurrentSystem();
+	const System@ there = b.getCurrentSystem();
+	return here !is null && there !is null && here.toObject().uid == there.toObject().uid;
 }
 
 float distance(const vector &in a, const vector &in b) {
@@ -128,8 +156,11 @@ class Play {
 			homeID = mine.planets[0].uid;
 			push(mine.yards, mine.planets[0]);
 		}
+		mine.sortFleets();
 		keepDesigns(emp);
+		markColony(emp, mine);
 		build(emp, temper, mine);
+		muster(mine);
 		wage(emp, temper, mine);
 	}
 
@@ -141,6 +172,17 @@ class Play {
 			if (design !is null && !design.obsolete)
 				emp.updateHull(design.getName(), 0.1f);
 		}
+	}
+
+	// The nearest free planet it knows is marked for its colony ships: one in the ship's own system is settled
+	// first, a marked one elsewhere next. A colony ship that takes a mark claims it, so the next thought marks the
+	// next planet.
+	void markColony(Empire@ emp, Holdings@ mine) {
+		if (mine.yards.length() == 0)
+			return;
+		Object@ planet = nearestFreePlanet(mine.yards[0], emp, 0.f);
+		if (planet !is null && !emp.isColonizing(planet.toPlanet()))
+			emp.setColonizing(planet.toPlanet(), true);
 	}
 
 	// A ship in a yard's empty queue (a governor waits for an empty queue before it adds a structure, so ships and
@@ -160,7 +202,7 @@ class Play {
 	const HullLayout@ nextDesign(Empire@ emp, Temper@ temper, Holdings@ mine, Object@ yard) {
 		if (int(mine.scouts.length()) < temper.scouts)
 			return emp.getShipLayout("Scout");
-		if (int(mine.settlers.length()) < temper.colonyShips && freePlanetAt(yard, emp))
+		if (int(mine.settlers.length()) < temper.colonyShips && nearestFreePlanet(yard, emp, 0.f) !is null)
 			return emp.getShipLayout("Colony Ship");
 		if (int(mine.warships.length()) >= temper.fleetCap)
 			return null;
@@ -171,28 +213,70 @@ class Play {
 		return warship !is null ? warship : emp.getShipLayout("Frigate");
 	}
 
-	// War and peace, then the warships: home to a world under attack, out against the enemy once enough have
-	// gathered, else back at the home world.
-	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
-		chooseWar(emp, temper, int(mine.warships.length()));
-		Object@ goal = intruder(emp, mine);
-		if (goal is null && atWarWith >= 0 && int(mine.warships.length()) >= temper.strikeSize)
-			@goal = strikeTarget(emp, mine.warships[0].toObject());
-		if (goal is null && mine.yards.length() > 0)
-			@goal = mine.yards[0];
-		if (goal is null)
+	// The warships as one fleet. Without one, the warships in the home world's system form it once there are two
+	// (the system stays locked while they do, so that none of them is ticked half-enlisted); a warship in no fleet
+	// joins it once it has reached the fleet's system.
+	void muster(Holdings@ mine) {
+		if (mine.yards.length() == 0)
 			return;
-		for (uint i = 0; i < mine.warships.length(); ++i) {
-			Object@ ship = mine.warships[i].toObject();
-			if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
-				ship.setDestination(goal.getPosition());
+		Object@ home = mine.yards[0];
+		if (mine.flagship is null) {
+			OrderList hold;
+			FleetFormer former;
+			int gathered = 0;
+			for (uint i = 0; i < mine.loose.length(); ++i) {
+				Object@ ship = mine.loose[i].toObject();
+				if (!sameSystem(ship, home) || (gathered == 0 && !hold.prepare(ship)))
+					continue;
+				former.add(ship);
+				++gathered;
+			}
+			if (gathered >= 2)
+				former.form();
+			return;
 		}
+		HulledObj@[] waiting;
+		for (uint i = 0; i < mine.loose.length(); ++i) {
+			Object@ ship = mine.loose[i].toObject();
+			OrderList orders;
+			if (sameSystem(ship, mine.flagship) && orders.prepare(ship) && orders.joinFleet(mine.flagship))
+				++mine.fleetSize;
+			else
+				push(waiting, mine.loose[i]);
+		}
+		mine.loose = waiting;
 	}
 
-	// Enemy warships near the fleet first, else the nearest enemy world it knows (where the enemy's fleet gathers),
-	// else any enemy ship it knows of, to learn where its enemies live.
+	// War and peace, then the warships: all of them to a world under attack; the fleet out against the enemy once
+	// it is strong enough, else back at the home world; the warships in no fleet join the fleet wherever it is.
+	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
+		chooseWar(emp, temper, int(mine.warships.length()));
+		if (mine.yards.length() == 0)
+			return;
+		Object@ home = mine.yards[0];
+		Object@ threat = intruder(emp, mine);
+		Object@ goal = threat;
+		if (goal is null && atWarWith >= 0 && mine.flagship !is null && mine.fleetSize >= temper.strikeSize)
+			@goal = strikeTarget(emp, mine.flagship);
+		if (goal is null)
+			@goal = home;
+		if (mine.flagship !is null)
+			sendTo(mine.flagship, goal);
+		Object@ rally = threat !is null ? threat : (mine.flagship !is null ? mine.flagship : home);
+		for (uint i = 0; i < mine.loose.length(); ++i)
+			sendTo(mine.loose[i].toObject(), rally);
+	}
+
+	void sendTo(Object@ ship, Object@ goal) {
+		if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
+			ship.setDestination(goal.getPosition());
+	}
+
+	// Enemy warships close to the fleet first, else the nearest enemy world it knows (whose owner's fleet comes to
+	// its aid: faster ships further off are not worth a chase), else any enemy ship it knows of, to learn where its
+	// enemies live.
 	Object@ strikeTarget(Empire@ emp, Object@ lead) {
-		Object@ target = nearestEnemyShip(lead, emp, 4000.f, true);
+		Object@ target = nearestEnemyShip(lead, emp, 1500.f, true);
 		if (target is null)
 			@target = nearestEnemyPlanet(lead, emp, 0.f);
 		if (target is null)
@@ -234,16 +318,6 @@ class Play {
 		if (attacked !is null || mine.yards.length() == 0)
 			return attacked;
 		return nearestEnemyShip(mine.yards[0], emp, 2500.f, false);
-	}
-
-	// Whether the yard's own system has a free planet: a colony ship settles in the system it is in.
-	bool freePlanetAt(Object@ yard, Empire@ emp) {
-		Object@ planet = nearestFreePlanet(yard, emp, 0.f);
-		if (planet is null)
-			return false;
-		const System@ there = planet.getCurrentSystem();
-		const System@ here = yard.getCurrentSystem();
-		return there !is null && here !is null && there.toObject().uid == here.toObject().uid;
 	}
 
 	Object@ underAttack(Holdings@ mine) {

@@ -30,6 +30,7 @@ void Damage(Event@ evt, float amount)
 }
 
 // The colonists' ship hands the planet to its own empire, and the settlers who land keep it from being abandoned.
+// The ship is spent: its crew and stores become the colony, so it leaves the game quietly (not a ship lost).
 void Colonize(Event@ evt)
 {
 	Object@ planet = evt.target;
@@ -37,7 +38,11 @@ void Colonize(Event@ evt)
 	if (planet is null || colonists is null)
 		return;
 	Empire@ settlers = colonists.getOwner();
+	Empire@ holder = planet.getOwner();
+	if (holder !is null && holder.isValid())
+		return;
 	planet.setOwner(settlers);
+	colonists.destroy(true);
 	if (settlers !is null && settlers.isValid())
 		settlers.addStat("PlanetsColonised", 1);
 	Planet@ world = planet.toPlanet();

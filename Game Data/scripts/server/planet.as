@@ -35,10 +35,27 @@ bool onRepair(Planet@ planet, float amount)
 	return false;
 }
 
-// Before a planet takes a hit.
+// People a point of damage kills on a planet with no structures left to take the fire.
+const float peoplePerDamage = 0.02f;
+// Wear a world can take: far beyond any war, so that fire never destroys the world itself.
+const float worldToughness = 1.0e9f;
+
+// Before a planet takes a hit. Its structures take the fire first; once none stand, the hit falls on its people
+// instead, and a world whose people are all gone is abandoned, free for any empire to settle again. Weapons never
+// destroy the world itself.
 bool onDamage(Planet@ planet, Event@ hit)
 {
-	return false;
+	Object@ world = planet.toObject();
+	State@ wear = world.getState("Damage");
+	if (wear !is null && wear.max < worldToughness)
+		wear.max = worldToughness;
+	if (planet.getStructureCount() > 0)
+		return false;
+	world.setUnderAttack();
+	planet.modPopulation(-max(hit.damage, 0.f) * peoplePerDamage);
+	if (planet.getPopulation() <= 0.f)
+		world.setOwner(null);
+	return true;
 }
 
 // Before a planet changes hands, while a game runs.
