@@ -14,8 +14,9 @@ void logEmpireSummaries()
             continue;
         const auto count = [e](const wchar_t* stat) { return int(e->getStat(stat) + 0.5); };
         logPrint("Game summary: %s: planets %d, colonised %d, technology levels %d, ships %d, ships built %d, "
-                   "ships lost %d, computer %s\n",
+                   "ships lost %d, fleets formed %d, computer %s\n",
                    toNarrow(e->name).c_str(), count(L"Planet"), count(L"PlanetsColonised"), count(L"ResLevels"),
-                   count(L"Ship"), count(L"ShipsBuilt"), count(L"ShipsLost"), e->isAI() ? "yes" : "no");
+                   count(L"Ship"), count(L"ShipsBuilt"), count(L"ShipsLost"), count(L"FleetsFormed"),
+                   e->isAI() ? "yes" : "no");
     }
 }

@@ -17,19 +17,19 @@ namespace {
 
 struct EmpireSummary {
     std::string name;
-    int planets = 0, colonised = 0, levels = 0, ships = 0, built = 0, lost = 0;
+    int planets = 0, colonised = 0, levels = 0, ships = 0, built = 0, lost = 0, fleets = 0;
     bool computer = false;
 };
 
 std::vector<EmpireSummary> readSummaries(const std::string& log)
 {
     static const std::regex line(R"(Game summary: (.+): planets (\d+), colonised (\d+), technology levels (\d+), )"
-                                 R"(ships (\d+), ships built (\d+), ships lost (\d+), computer (yes|no)\n)");
+                                 R"(ships (\d+), ships built (\d+), ships lost (\d+), fleets formed (\d+), computer (yes|no)\n)");
     std::vector<EmpireSummary> found;
     for (auto at = std::sregex_iterator(log.begin(), log.end(), line); at != std::sregex_iterator(); ++at) {
         const std::smatch& m = *at;
         found.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]),
-                         std::stoi(m[7]), m[8] == "yes"});
+                         std::stoi(m[7]), std::stoi(m[8]), m[9] == "yes"});
     }
     return found;
 }
@@ -51,7 +51,7 @@ TEST(AiGame, FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
     ASSERT_NE(log.find("Game summary: 1200 game seconds"), std::string::npos) << log.substr(0, 4000);
     const std::vector<EmpireSummary> empires = readSummaries(log);
     ASSERT_EQ(empires.size(), 4u) << log.substr(log.find("Game summary: "));
-    int lost = 0;
+    int lost = 0, fleets = 0;
     for (const EmpireSummary& e : empires) {
         SCOPED_TRACE(e.name);
         EXPECT_TRUE(e.computer);
@@ -59,8 +59,10 @@ TEST(AiGame, FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
         EXPECT_GE(e.levels, 2);
         EXPECT_GE(e.built, 5);
         lost += e.lost;
+        fleets += e.fleets;
     }
     EXPECT_GE(lost, 1) << "no ship was destroyed in combat";
+    EXPECT_GE(fleets, 1) << "no computer empire gathered its warships into a fleet";
     // The design scripts report a design the rules refuse through the log.
     for (const char* problem : {"Script Exception", "Formula Error", "could not be built", "no part named"})
         EXPECT_EQ(log.find(problem), std::string::npos) << problem;

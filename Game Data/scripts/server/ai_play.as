@@ -108,6 +108,14 @@ void push(HulledObj@[]@ list, HulledObj@ item) {
 	@list[n] = item;
 }
 
+Object@ mostBuiltUp(Object@[]@ planets) {
+	Object@ best = planets[0];
+	for (uint i = 1; i < planets.length(); ++i)
+		if (planets[i].toPlanet().getStructureCount() > best.toPlanet().getStructureCount())
+			@best = planets[i];
+	return best;
+}
+
 bool sameSystem(Object@ a, Object@ b) {
 	const System@ here = a.getCurrentSystem();
 	const System@ there = b.getCurrentSystem();
@@ -152,15 +160,17 @@ class Play {
 	void think(Empire@ emp, Temper@ temper) {
 		Holdings mine;
 		mine.gather(emp, homeID);
-		if (homeID == 0 && mine.planets.length() > 0) {
-			homeID = mine.planets[0].uid;
-			push(mine.yards, mine.planets[0]);
+		if (mine.yards.length() == 0 && mine.planets.length() > 0) {
+			// The first thought, or the home world was lost: the most built-up world it holds becomes home.
+			Object@ home = mostBuiltUp(mine.planets);
+			homeID = home.uid;
+			push(mine.yards, home);
 		}
 		mine.sortFleets();
 		keepDesigns(emp);
 		markColony(emp, mine);
 		build(emp, temper, mine);
-		muster(mine);
+		muster(emp, mine);
 		wage(emp, temper, mine);
 	}
 
@@ -216,7 +226,7 @@ class Play {
 	// The warships as one fleet. Without one, the warships in the home world's system form it once there are two
 	// (the system stays locked while they do, so that none of them is ticked half-enlisted); a warship in no fleet
 	// joins it once it has reached the fleet's system.
-	void muster(Holdings@ mine) {
+	void muster(Empire@ emp, Holdings@ mine) {
 		if (mine.yards.length() == 0)
 			return;
 		Object@ home = mine.yards[0];
@@ -231,8 +241,10 @@ class Play {
 				former.add(ship);
 				++gathered;
 			}
-			if (gathered >= 2)
+			if (gathered >= 2) {
 				former.form();
+				emp.addStat("FleetsFormed", 1);
+			}
 			return;
 		}
 		HulledObj@[] waiting;

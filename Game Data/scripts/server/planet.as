@@ -41,8 +41,8 @@ const float peoplePerDamage = 0.02f;
 const float worldToughness = 1.0e9f;
 
 // Before a planet takes a hit. Its structures take the fire first; once none stand, the hit falls on its people
-// instead, and a world whose people are all gone is abandoned, free for any empire to settle again. Weapons never
-// destroy the world itself.
+// instead. A world that loses its last structure or its last people is abandoned (free for any empire to settle
+// again); weapons never destroy the world itself.
 bool onDamage(Planet@ planet, Event@ hit)
 {
 	Object@ world = planet.toObject();
@@ -53,8 +53,6 @@ bool onDamage(Planet@ planet, Event@ hit)
 		return false;
 	world.setUnderAttack();
 	planet.modPopulation(-max(hit.damage, 0.f) * peoplePerDamage);
-	if (planet.getPopulation() <= 0.f)
-		world.setOwner(null);
 	return true;
 }
 
