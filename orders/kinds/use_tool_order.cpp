@@ -6,6 +6,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/bit_stream.h"
+#include "foundation/common_strings.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
@@ -32,7 +33,7 @@ const std::wstring& colonizerToolName()
 
 use_tool_order::use_tool_order(const std::wstring& toolName, generic_object* unit, generic_object* aim, bool forced,
                                bool followAnywhere)
-    : tool(toolName), containerAtIssue(followAnywhere || !aim ? nullptr : aim->getParent()),
+    : tool(*internCommonString(toolName)), containerAtIssue(followAnywhere || !aim ? nullptr : aim->getParent()),
       ownerAtIssue(aim ? aim->getOwner() : nullptr), force(forced)
 {
     target.set(aim);

@@ -3,6 +3,7 @@
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
+#include "foundation/common_strings.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
@@ -61,7 +62,7 @@ bool ToolSearch::accept(generic_object* object)
 }
 
 work_order::work_order(unsigned every, const std::wstring& toolName)
-    : interval(every), nextCheck(orderClockNow() + every), tool(toolName)
+    : interval(every), nextCheck(orderClockNow() + every), tool(*internCommonString(toolName))
 {
 }
 

@@ -37,6 +37,32 @@ TEST_F(ToolOrders, TheRecordKeepsToolTargetAndForce)
     EXPECT_EQ(loaded->getClaimant(), nullptr);
 }
 
+// A tool named by code or by a script (the colony pods' "Colonizer") was never in the common-string table, and
+// every save of a game with such an order under way failed.
+TEST_F(ToolOrders, AToolNameNoTableHeldYetStillSaves)
+{
+    objHulled* unit = worker(50);
+    objHulled* other = ship({30, 0, 0}, us, 0);
+    EXPECT_LT(findCommonString(L"Surveyor"), 0);
+    EXPECT_LT(findCommonString(L"Salvager"), 0);
+    const use_tool_order survey(L"Surveyor", nullptr, other, false, false);
+    const work_order salvage(1000, L"Salvager");
+    saveBytes([&](SaveFileWriter& out) {
+        survey.save(out);
+        salvage.save(out);
+    });
+    UnitAI& queue = aiOf(unit);
+    queue.clearOrders(true);
+    registerToolOrderKinds();
+    loadBack([&](SaveFileReader& in) {
+        loadOrder(in, queue);
+        loadOrder(in, queue);
+    });
+    ASSERT_EQ(queue.getOrderCount(), 2u);
+    EXPECT_EQ(dynamic_cast<use_tool_order*>(queue.getOrder(0))->getTool(), L"Surveyor");
+    EXPECT_EQ(queue.getOrder(1)->getType(), unsigned(OrdT_Work));
+}
+
 TEST_F(ToolOrders, TheSearchForWorkPassesOverObjectsOfEmpiresThatAreNotAllies)
 {
     empire* friends = empires->add(3, L"Friends");
