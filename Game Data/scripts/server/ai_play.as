@@ -184,15 +184,29 @@ class Play {
 		}
 	}
 
-	// The nearest free planet it knows is marked for its colony ships: one in the ship's own system is settled
-	// first, a marked one elsewhere next. A colony ship that takes a mark claims it, so the next thought marks the
-	// next planet.
+	// The nearest free planet it can settle is marked for its colony ships: one in the ship's own system is
+	// settled first, a marked one elsewhere next. A colony ship that takes a mark claims it, so the next thought
+	// marks the next planet.
 	void markColony(Empire@ emp, Holdings@ mine) {
 		if (mine.yards.length() == 0)
 			return;
-		Object@ planet = nearestFreePlanet(mine.yards[0], emp, 0.f);
+		Object@ planet = settleable(emp, mine.yards[0]);
 		if (planet !is null && !emp.isColonizing(planet.toPlanet()))
 			emp.setColonizing(planet.toPlanet(), true);
+	}
+
+	// The nearest free planet it knows, unless an enemy holds ground or ships in its system: settlers sent there
+	// would only be killed.
+	Object@ settleable(Empire@ emp, Object@ from) {
+		Object@ planet = nearestFreePlanet(from, emp, 0.f);
+		if (planet is null)
+			return null;
+		System@ there = planet.getCurrentSystem();
+		if (there is null)
+			return null;
+		SysPresence presence;
+		emp.getSystemPresence(there, presence);
+		return presence.enemies > 0 ? null : planet;
 	}
 
 	// A ship in a yard's empty queue (a governor waits for an empty queue before it adds a structure, so ships and
@@ -212,7 +226,7 @@ class Play {
 	const HullLayout@ nextDesign(Empire@ emp, Temper@ temper, Holdings@ mine, Object@ yard) {
 		if (int(mine.scouts.length()) < temper.scouts)
 			return emp.getShipLayout("Scout");
-		if (int(mine.settlers.length()) < temper.colonyShips && nearestFreePlanet(yard, emp, 0.f) !is null)
+		if (int(mine.settlers.length()) < temper.colonyShips && settleable(emp, yard) !is null)
 			return emp.getShipLayout("Colony Ship");
 		if (int(mine.warships.length()) >= temper.fleetCap)
 			return null;
