@@ -1,6 +1,7 @@
-// What the computer player asks of the galaxy: the nearest free planet it knows of to settle, and the nearest
-// planet or ship of an empire it is at war with. Server engine only.
+// What the computer player asks of the galaxy: the nearest free planet it knows of to settle, the nearest planet
+// or ship of an empire it is at war with, and the most built-up enemy planet. Server engine only.
 #include <limits>
+#include <optional>
 
 #include "design/hull_list.h"
 #include "empire/empire.h"
@@ -8,6 +9,7 @@
 #include "script_universe/internal/object_api.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
@@ -49,17 +51,20 @@ bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
     return !armedOnly || (design && design->roleCode > 4);
 }
 
-// The nearest object within `range` of `from` in the systems `e` knows that passes `wanted`, with a reference for
-// the caller; null when there is none. One system lock at a time, so that no processing thread changes a system's
-// children while they are read.
-template <class Wanted>
-generic_object* nearestKnown(const generic_object* from, const empire* e, float range, Wanted wanted)
+// The object within `range` of `from` in the systems `e` knows that `rank` puts first, with a reference for the
+// caller; null when there is none. `rank` gives nothing for an unwanted object; a higher rank wins, and the nearer
+// of equal ranks. One system lock at a time, so that no processing thread changes a system's children while they
+// are read.
+template <class Rank>
+generic_object* bestKnown(const generic_object* from, const empire* e, float range, Rank rank)
 {
     if (!from || !e || !currentGalaxy)
         return nullptr;
     const irr::core::vector3df at = from->getPosition();
+    const float limit = range > 0 ? range * range : std::numeric_limits<float>::max();
     generic_object* best = nullptr;
-    float bestDistance = range > 0 ? range * range : std::numeric_limits<float>::max();
+    double bestRank = 0;
+    float bestDistance = limit;
     for (unsigned i = 0, n = currentGalaxy->getSystemCount(); i < n; ++i) {
         solarSystem* system = currentGalaxy->getSystem(i);
         if (!system || !knows(e, system))
@@ -67,17 +72,30 @@ generic_object* nearestKnown(const generic_object* from, const empire* e, float 
         system->lock();
         for (generic_object* child : system->getChildren()) {
             const float distance = float(child->getPosition().getDistanceFromSQ(at));
-            if (distance >= bestDistance || !wanted(child))
+            if (distance >= limit)
+                continue;
+            const std::optional<double> ranked = rank(child);
+            if (!ranked || (best && (*ranked < bestRank || (*ranked == bestRank && distance >= bestDistance))))
                 continue;
             if (best)
                 releaseObject(best);
             child->addRef();
             best = child;
+            bestRank = *ranked;
             bestDistance = distance;
         }
         system->unlock();
     }
     return best;
+}
+
+// The nearest object that passes `wanted`.
+template <class Wanted>
+generic_object* nearestKnown(const generic_object* from, const empire* e, float range, Wanted wanted)
+{
+    return bestKnown(from, e, range, [&wanted](const generic_object* o) {
+        return wanted(o) ? std::optional<double>(0) : std::nullopt;
+    });
 }
 
 generic_object* nearestFreePlanet(generic_object* from, const empire* settler, float range)
@@ -101,6 +119,18 @@ generic_object* nearestEnemyShip(generic_object* from, const empire* e, float ra
     });
 }
 
+// The enemy planet with the most structures: where an enemy builds its ships and keeps its defences.
+generic_object* strongestEnemyPlanet(generic_object* from, const empire* e)
+{
+    return guardNative<generic_object*>(nullptr, [&] {
+        return bestKnown(from, e, 0, [e](const generic_object* o) {
+            return isEnemyPlanet(o, e)
+                ? std::optional<double>(static_cast<const objHabitation*>(o)->getStructureTotal())
+                : std::nullopt;
+        });
+    });
+}
+
 } // namespace
 
 void registerAiTargets(const UniverseRegistrar& r)
@@ -108,5 +138,6 @@ void registerAiTargets(const UniverseRegistrar& r)
     r.functions({serverOnly("Object@ nearestFreePlanet(Object@+, const Empire@, float)", asFUNCTION(nearestFreePlanet)),
                  serverOnly("Object@ nearestEnemyPlanet(Object@+, const Empire@, float)", asFUNCTION(nearestEnemyPlanet)),
                  serverOnly("Object@ nearestEnemyShip(Object@+, const Empire@, float, bool)",
-                            asFUNCTION(nearestEnemyShip))});
+                            asFUNCTION(nearestEnemyShip)),
+                 serverOnly("Object@ strongestEnemyPlanet(Object@+, const Empire@)", asFUNCTION(strongestEnemyPlanet))});
 }

@@ -259,6 +259,8 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     runSystem(system, 1); // the tool order sees its work done; the settlers keep the planet
 
     EXPECT_EQ(large->getOwner(), red) << "the free planet with the most room is settled";
+    EXPECT_EQ(large->getStructureTotal(), 2u) << "the pod unpacks into homes and a mine";
+    EXPECT_FALSE(settler->isValid() && !settler->getFlag(objQueueDestroy)) << "the colony ship is spent";
     EXPECT_TRUE(claimedOnTheWay);
     EXPECT_FALSE(red->isClaimed(large)) << "the claim ends with the tool order";
     EXPECT_NE(small->getOwner(), red);

@@ -1,7 +1,8 @@
 // The computer player's searches of the galaxy: only systems its empire knows, free planets nobody claimed, enemies
-// only of empires it is at war with, and the range it asks for.
+// only of empires it is at war with, the range it asks for, and the enemy's most built-up world.
 #include <gtest/gtest.h>
 
+#include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/current_galaxy.h"
@@ -29,6 +30,7 @@ protected:
     {
         currentGalaxy = nullptr;
         UniverseScripts::TearDown();
+        clearSubSystemDefs();
     }
 
     objHabitation* freePlanetIn(solarSystem* system, float x)
@@ -71,6 +73,28 @@ TEST_F(AiTargets, OnlyKnownSystemsUnclaimedFreePlanetsAndEnemiesOfAWarAreFound)
     EXPECT_EQ(found("nearestEnemyPlanet(ship, ship.getOwner(), 1000)"), 0u);
     EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, false)"), foreignShip->getUID());
     EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, true)"), 0u) << "an unarmed ship is no warship";
+}
+
+TEST_F(AiTargets, TheStrongestEnemyPlanetIsTheMostBuiltUpAndOfEqualOnesTheNearest)
+{
+    auto definition = std::make_unique<SubSystemDef>();
+    definition->name = L"Depot";
+    definition->finalize();
+    const SubSystemDef* depot = registerSubSystemDef(L"Depot", std::move(definition));
+    one->seeAll.store(true);
+    const std::string strongest = "strongestEnemyPlanet(ship, ship.getOwner())";
+    EXPECT_EQ(found(strongest), 0u) << "no war, no enemy planet";
+    one->addEnemy(two);
+    EXPECT_EQ(found(strongest), foreignPlanet->getUID()) << "the only one";
+
+    auto* nearOne = new objHabitation(nullptr, two);
+    nearOne->position = {200, 0, 0};
+    nearOne->setParent(home);
+    EXPECT_EQ(found(strongest), nearOne->getUID()) << "equally bare: the nearer";
+    foreignPlanet->setStructureSpace(4);
+    foreignPlanet->addStructure(depot);
+    EXPECT_EQ(found(strongest), foreignPlanet->getUID()) << "farther, but built up";
+    nearOne->setOwner(nullptr);
 }
 
 } // namespace

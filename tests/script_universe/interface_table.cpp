@@ -246,6 +246,7 @@ const InterfaceRow rows[] = {
     {server, "global: Object@ nearestFreePlanet(Object@, const Empire@, float)"},
     {server, "global: Object@ nearestEnemyPlanet(Object@, const Empire@, float)"},
     {server, "global: Object@ nearestEnemyShip(Object@, const Empire@, float, bool)"},
+    {server, "global: Object@ strongestEnemyPlanet(Object@, const Empire@)"},
     {both, "global: bool canAchieve"},
     {both, "HullLayout: AIStance get_defaultStance() const"},
     {both, "HullLayout: CarrierMode get_carrierMode() const"},

@@ -127,8 +127,9 @@ float distance(const vector &in a, const vector &in b) {
 	return sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A mind's memory as named fields: [0] its home world's UID, [1] 1 while at war and -1 in peace, [2] the ships it had
-// lost when the war began, [3] the warships it had then, [4] the game second it last asked for peace.
+// A mind's memory as named fields: [0] its home world's UID, [1] 1 while at war and -1 in peace, [2] the ships it
+// had lost when the war began, [3] the warships it had then, [4] the game second it last asked for peace, [5] the
+// UID of what its fleet is striking at (0: nothing yet).
 class Play {
 	float elapsed;
 	uint homeID = 0;
@@ -136,6 +137,7 @@ class Play {
 	int warshipsLost = 0;
 	int warshipsAtWar = 0;
 	float peaceAskedAt = -1000;
+	uint strikeID = 0;
 
 	Play(int[]@ memory, float now) {
 		elapsed = now;
@@ -146,15 +148,18 @@ class Play {
 		warshipsLost = memory[2];
 		warshipsAtWar = memory[3];
 		peaceAskedAt = float(memory[4]);
+		if (memory.length() > 5)
+			strikeID = uint(memory[5]);
 	}
 
 	void store(int[]@ memory) {
-		memory.resize(5);
+		memory.resize(6);
 		memory[0] = int(homeID);
 		memory[1] = atWarWith;
 		memory[2] = warshipsLost;
 		memory[3] = warshipsAtWar;
 		memory[4] = int(peaceAskedAt);
+		memory[5] = int(strikeID);
 	}
 
 	void think(Empire@ emp, Temper@ temper) {
@@ -283,7 +288,7 @@ class Play {
 		Object@ threat = intruder(emp, mine);
 		Object@ goal = threat;
 		if (goal is null && atWarWith >= 0 && mine.flagship !is null && mine.fleetSize >= temper.strikeSize)
-			@goal = strikeTarget(emp, mine.flagship);
+			@goal = strike(emp, mine.flagship, mine.fleetSize * 4 >= temper.fleetCap * 3);
 		if (goal is null)
 			@goal = home;
 		if (mine.flagship !is null)
@@ -298,13 +303,33 @@ class Play {
 			ship.setDestination(goal.getPosition());
 	}
 
-	// Enemy warships close to the fleet first, else the nearest enemy world it knows (whose owner's fleet comes to
-	// its aid: faster ships further off are not worth a chase), else any enemy ship it knows of, to learn where its
-	// enemies live.
-	Object@ strikeTarget(Empire@ emp, Object@ lead) {
-		Object@ target = nearestEnemyShip(lead, emp, 1500.f, true);
-		if (target is null)
-			@target = nearestEnemyPlanet(lead, emp, 0.f);
+	// The fleet keeps its target while it is worth striking, so that it does not turn back and forth between
+	// targets that lie at much the same distance as it flies; enemy warships close by come first all the same.
+	Object@ strike(Empire@ emp, Object@ lead, bool strong) {
+		Object@ close = nearestEnemyShip(lead, emp, 3000.f, true);
+		if (close !is null)
+			return close;
+		Object@ kept = strikeID == 0 ? null : getObjectByID(strikeID);
+		if (kept !is null && stillWorthStriking(emp, kept))
+			return kept;
+		Object@ target = strikeTarget(emp, lead, strong);
+		strikeID = target is null ? 0 : target.uid;
+		return target;
+	}
+
+	// An enemy's planet or ship, or a system it has not explored yet.
+	bool stillWorthStriking(Empire@ emp, Object@ target) {
+		System@ place = target.toSystem();
+		if (place !is null)
+			return !place.hasExplored(emp);
+		Empire@ holder = target.getOwner();
+		return holder !is null && holder.isValid() && emp.isEnemy(holder);
+	}
+
+	// A strong fleet goes for the enemy's most built-up world, where its yards, defences and fleet are; a weaker
+	// one for the nearest enemy world it knows; else any enemy ship it knows of, to learn where its enemies live.
+	Object@ strikeTarget(Empire@ emp, Object@ lead, bool strong) {
+		Object@ target = strong ? strongestEnemyPlanet(lead, emp) : nearestEnemyPlanet(lead, emp, 0.f);
 		if (target is null)
 			@target = nearestEnemyShip(lead, emp, 0.f, false);
 		if (target is null)

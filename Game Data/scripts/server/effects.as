@@ -29,6 +29,9 @@ void Damage(Event@ evt, float amount)
 		victim.damage(shooter, amount);
 }
 
+// What a colony ship unpacks on the planet it settles.
+const string[] colonyStructures = {"City", "Mine"};
+
 // The colonists' ship hands the planet to its own empire, and the settlers who land keep it from being abandoned.
 // The ship is spent: its crew and stores become the colony, so it leaves the game quietly (not a ship lost).
 void Colonize(Event@ evt)
@@ -48,6 +51,13 @@ void Colonize(Event@ evt)
 	Planet@ world = planet.toPlanet();
 	if (world !is null)
 	{
+		// The pod unpacks into the colony's first homes and a mine, from which it builds the rest itself.
+		for (uint i = 0; i < colonyStructures.length(); ++i)
+		{
+			const subSystemDef@ structure = getSubSystemDefByName(colonyStructures[i]);
+			if (structure !is null)
+				world.addStructure(structure);
+		}
 		// The settlers bring room for themselves and provisions for their first months.
 		world.modMaxPopulation(2);
 		world.modPopulation(2);

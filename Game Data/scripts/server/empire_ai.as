@@ -10,7 +10,8 @@ void registerEmpireData(Empire@ emp) {
 }
 
 // Where the mind's memory is kept (see "ai_play"): at war, and the ships it had lost when the war began. A save
-// keeps the first four places under these names (when it last asked for peace is forgotten).
+// keeps the first four places under these names (when it last asked for peace and what its fleet strikes at are
+// forgotten).
 const uint atWar = 1, lostAtWar = 2;
 const string[] memoryNames = {"home", "war", "lost", "fleet"};
 
