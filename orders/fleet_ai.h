@@ -4,6 +4,7 @@
 #pragma once
 #include <irrlicht/vector3d.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
     Order* getOrder(unsigned index) const override;
     // The commander's tick, the dropping of dead members, the formation's figures and the commander's pace.
     void tick(float dt) override;
+    // Whether the commander's queue held a defend order at its last tick (or when the fleet was made). Members read
+    // this from their own threads: the queue itself belongs to the thread that ticks the commander.
+    bool defends() const { return defending.load(std::memory_order_relaxed); }
     float rateTarget(const generic_object* target) const override;
     bool orbits() const override;
     void onDesignChanged(generic_object* object) override;
@@ -127,6 +131,8 @@ protected:
     float strength = 0;
 
 private:
+    std::atomic<bool> defending{false};
+
     void spreadCopies(const Order& order, QueueOp op);
     bool membersGetCopies(const Order& order) const;
     void steerCommander(float smallestAcceleration);

@@ -119,7 +119,8 @@ void ShipTargetSearch::search(generic_object* object, int depth)
 {
     for (int i = 0; i < 3; ++i) {
         generic_object* link = object->getNeighbour(i);
-        if (link == &ship || link == object)
+        // A link can still lead to an object that died without handing its links back: its own links are empty.
+        if (!link || link == &ship || link == object || !link->isValid())
             continue;
         if (link != found && isCandidate(link) && acceptable(link)) {
             if (skip > 0) {

@@ -31,6 +31,7 @@ FleetAI::FleetAI(UnitAI* commanderQueue, int fleetID)
         commanderAI->grab();
         commanderAI->fleet = this;
         stance = commanderAI->stance;
+        defending.store(commanderAI->hasOrderOfType(OrdT_Defend), std::memory_order_relaxed);
     }
     if (commander)
         commander->addRef();

@@ -19,8 +19,10 @@ void FleetAI::tick(float dt) { tickFleet(dt); }
 
 void FleetAI::tickFleet(float dt)
 {
-    if (commanderAI)
+    if (commanderAI) {
         commanderAI->tick(dt);
+        defending.store(commanderAI->hasOrderOfType(OrdT_Defend), std::memory_order_relaxed);
+    }
     const generic_object* lead = getCommander();
     float slowest = unlimitedAcceleration;
     float largest = lead ? lead->radius : 0.f;

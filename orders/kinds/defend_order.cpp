@@ -38,7 +38,9 @@ bool weaponsBusy(const objHulled& ship)
 }
 } // namespace
 
-bool fleetDefends(const FleetAI* fleet) { return fleet && fleet->hasOrderOfType(OrdT_Defend); }
+// Members ask from their own threads: the fleet's flag, never the commander's queue, which its thread may be
+// changing.
+bool fleetDefends(const FleetAI* fleet) { return fleet && fleet->defends(); }
 
 bool leavesDefenceToFleet(const ObjectAI& ai) { return fleetDefends(ai.fleet) && &ai != ai.fleet; }
 

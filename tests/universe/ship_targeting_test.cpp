@@ -233,4 +233,30 @@ TEST_F(Targeting, AWarshipFiringOutsideEverySystemGivesItselfAway)
     EXPECT_EQ(shotsAt(prey), 1);
 }
 
+// A link can outlive its object: one that died without handing its links back (as on a network client) keeps
+// none of its own, and the search passes it by instead of following it.
+TEST_F(Targeting, ALinkToAnObjectThatDiedIsPassedBy)
+{
+    objHulled* hunter = makeShip(layoutOf({gun}), empires.one(), {0, 0, 0});
+    objHulled* prey = makeShip(layoutOf({armor}), empires.two(), {50, 0, 0});
+    objHulled* faraway = makeShip(layoutOf({armor}), empires.two(), {3000, 0, 0}); // an enemy present, out of reach
+    const auto linked = [&] {
+        return hunter->getNeighbour(0) == prey || hunter->getNeighbour(1) == prey || hunter->getNeighbour(2) == prey;
+    };
+    for (int i = 0; i < 1000 && !linked(); ++i)
+        for (objHulled* ship : {hunter, prey, faraway})
+            ship->renewNeighbourLinks();
+    ASSERT_TRUE(linked());
+    run(0.05f); // the system learns who is present
+    FrozenLinks frozen;
+    networkLink.install(&frozen);
+    prey->kill(true);
+    ASSERT_TRUE(linked()) << "the hunter still links to the dead ship";
+    run(0.8f); // two searches, one of each depth
+    networkLink.install(nullptr);
+    EXPECT_EQ(weapon(hunter).target, nullptr);
+    hunter->kill(true);
+    faraway->kill(true);
+}
+
 } // namespace

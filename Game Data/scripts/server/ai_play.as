@@ -326,10 +326,13 @@ class Play {
 		return holder !is null && holder.isValid() && emp.isEnemy(holder);
 	}
 
-	// A strong fleet goes for the enemy's most built-up world, where its yards, defences and fleet are; a weaker
-	// one for the nearest enemy world it knows; else any enemy ship it knows of, to learn where its enemies live.
+	// The nearest enemy warship it knows of: beating the enemy's fleet leaves its worlds open. Without one, a strong
+	// fleet goes for the enemy's most built-up world, where its yards and defences are, a weaker one for the nearest
+	// enemy world it knows; else any enemy ship it knows of, to learn where its enemies live.
 	Object@ strikeTarget(Empire@ emp, Object@ lead, bool strong) {
-		Object@ target = strong ? strongestEnemyPlanet(lead, emp) : nearestEnemyPlanet(lead, emp, 0.f);
+		Object@ target = nearestEnemyShip(lead, emp, 0.f, true);
+		if (target is null)
+			@target = strong ? strongestEnemyPlanet(lead, emp) : nearestEnemyPlanet(lead, emp, 0.f);
 		if (target is null)
 			@target = nearestEnemyShip(lead, emp, 0.f, false);
 		if (target is null)
