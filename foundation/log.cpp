@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/mutex.h"
 #include "foundation/safe_files.h"
@@ -81,6 +82,20 @@ void logWarning(const char* format, ...) { QV_LOG_BODY(1); }
 void logError(const char* format, ...) { QV_LOG_BODY(2); }
 
 #undef QV_LOG_BODY
+
+void logDataError(const char* file, int line, const char* code, const char* format, ...)
+{
+    if (!accepts(2))
+        return;
+    char text[logLineBufferSize / 2];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const size_t length = std::strlen(text);
+    const char* end = length && text[length - 1] == '\n' ? "" : "\n";
+    logError("%s(%i) error %s: %s%s", file ? file : "?", line, code, text, end);
+}
 
 bool addLogSink(LogSink sink)
 {

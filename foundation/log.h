@@ -16,6 +16,10 @@ void logInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Printed when the level is at most 2; only level 3 silences errors.
 void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A data file's error line, "file(line) error Code: text", at the error level. The text is printf-style and the
+// line always ends with one newline, whether or not the text brings its own.
+void logDataError(const char* file, int line, const char* code, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // The engine logger whose level filters the log; null (before the device exists, after shutdown) accepts all.
 void setLogLevelSource(irr::ILogger* logger);

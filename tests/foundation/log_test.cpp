@@ -74,3 +74,15 @@ TEST(LogCapture, NestedCapturesSeeLinesFromTheirStartAndGiveTheSlotBack)
         removeConsoleLogSink(collectA);
     EXPECT_EQ(added, 7) << "every slot is free again once the captures are gone";
 }
+
+// Every data-file loader writes its complaints through one helper, so modders always see the same shape.
+TEST(Log, DataErrorLinesHaveOneShapeAndOneNewline)
+{
+    setLogLevelSource(nullptr);
+    qvtest::LogCapture log;
+    logDataError("Game Data/a.txt", 12, "Md001", "Empty Key");
+    logDataError("b.txt", 3, "E002", "Value \"%s\" ignored\n", "x");
+    logDataError(nullptr, 0, "X1", "%s", "");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game Data/a.txt(12) error Md001: Empty Key\n",
+                               "b.txt(3) error E002: Value \"x\" ignored\n", "?(0) error X1: \n"}));
+}
