@@ -2,9 +2,7 @@
 #pragma once
 #include "foundation/upward_link.h"
 
-namespace irr {
-struct SEvent;
-}
+struct GUIEvent;
 
 class ISessionGui {
 public:
@@ -12,7 +10,7 @@ public:
     // Main thread. Empties the GUI callback table.
     virtual void clearCallbacks() = 0;
     // Main thread. Binds a native callback to an element id, replacing what was bound.
-    virtual void bindCallback(int elementId, bool (*callback)(const irr::SEvent& event)) = 0;
+    virtual void bindCallback(int elementId, bool (*callback)(const GUIEvent& event)) = 0;
 };
 
 // Installed by the gui library's registration; until then the null default (a table that keeps nothing).

@@ -4,12 +4,12 @@
 
 #include "foundation/upward_link.h"
 
+struct GUIEvent;
+
 namespace irr {
-struct SEvent;
 namespace gui {
 class IGUIEnvironment;
 class IGUIFont;
-class IGUISkin;
 }
 }
 
@@ -19,11 +19,14 @@ public:
     // A TrueType font of `file` at `size` pixels, as a reference the caller drops; null when it cannot load.
     virtual irr::gui::IGUIFont* createTTFont(
         irr::gui::IGUIEnvironment* environment, const std::string& file, int size) = 0;
+    // Gives the environment the program's own skin (window backgrounds in nine pieces, the extra icon slots).
+    // Main thread, at start-up before the fonts.
+    virtual void installGuiSkin(irr::gui::IGUIEnvironment* environment) = 0;
     // Reads the skin description into the skin (the main menu does it, or the screen loop before a first
     // screen that is not the menu).
-    virtual void loadGuiSkin(irr::gui::IGUISkin* skin) = 0;
+    virtual void loadGuiSkin(irr::gui::IGUIEnvironment* environment) = 0;
     // Runs the GUI callback bound to the id of the event's caller element; false when none is bound.
-    virtual bool runElementCallback(const irr::SEvent& event) = 0;
+    virtual bool runElementCallback(const GUIEvent& event) = 0;
 };
 
 // Installed by the gui library's registration; until then the null default (a service that does nothing).

@@ -1,4 +1,4 @@
-// The one place where the engine's GUI event kinds become the program's.
+// The one place where the engine's GUI, mouse and key events become the program's records and numbers.
 #include "app/gui_event_type.h"
 
 int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type)
@@ -32,4 +32,56 @@ int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type)
     case EGET_TABLE_SELECTED_AGAIN: return GEVT_Table_Selected_Again;
     default: return -1;
     }
+}
+
+int toMouseEventType(irr::EMOUSE_INPUT_EVENT type)
+{
+    using namespace irr;
+    switch (type) {
+    case EMIE_LMOUSE_PRESSED_DOWN: return MET_LEFT_DOWN;
+    case EMIE_RMOUSE_PRESSED_DOWN: return MET_RIGHT_DOWN;
+    case EMIE_MMOUSE_PRESSED_DOWN: return MET_MIDDLE_DOWN;
+    case EMIE_LMOUSE_LEFT_UP: return MET_LEFT_UP;
+    case EMIE_RMOUSE_LEFT_UP: return MET_RIGHT_UP;
+    case EMIE_MMOUSE_LEFT_UP: return MET_MIDDLE_UP;
+    case EMIE_MOUSE_MOVED: return MET_MOVED;
+    case EMIE_MOUSE_WHEEL: return MET_WHEEL;
+    case EMIE_LMOUSE_DOUBLE_CLICK: return MET_DBL_CLICK;
+    case EMIE_LMOUSE_TRIPLE_CLICK: return MET_TRIPLE_CLICK;
+    default: return -1;
+    }
+}
+
+bool makeGuiEvent(const irr::SEvent& event, GUIEvent& out)
+{
+    if (event.EventType != irr::EET_GUI_EVENT)
+        return false;
+    const int type = toGUIEventType(event.GUIEvent.EventType);
+    if (type < 0)
+        return false;
+    out = {event.GUIEvent.Caller, event.GUIEvent.Element, type};
+    return true;
+}
+
+bool makeMouseEvent(const irr::SEvent& event, MouseEvent& out)
+{
+    if (event.EventType != irr::EET_MOUSE_INPUT_EVENT)
+        return false;
+    const int type = toMouseEventType(event.MouseInput.Event);
+    if (type < 0)
+        return false;
+    const irr::SEvent::SMouseInput& m = event.MouseInput;
+    const unsigned char flags = (m.Shift ? 1 : 0) | (m.Control ? 2 : 0);
+    out = {m.X, m.Y, m.Wheel, flags, m.ButtonStates & 7u, type};
+    return true;
+}
+
+KeyEvent makeKeyEvent(const irr::SEvent& event, bool alt)
+{
+    const irr::SEvent::SKeyInput& k = event.KeyInput;
+    // wchar_t holds a whole code point here; scripts see UTF-16 units and take one unit per event.
+    const unsigned code = unsigned(k.Char);
+    const unsigned short unit = code > 0xFFFF ? 0xFFFD : static_cast<unsigned short>(code);
+    const unsigned char flags = (k.PressedDown ? 1 : 0) | (k.Shift ? 2 : 0) | (k.Control ? 4 : 0);
+    return {unit, unsigned(k.Key), flags, alt};
 }

@@ -38,3 +38,55 @@ enum GUIEventType : int {
 // The program's kind for an engine GUI event, by name; -1 for engine events the program has no kind for
 // (directory selection, edit-box marking, tree views).
 int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type);
+
+namespace irr::gui {
+class IGUIElement;
+}
+
+// The program's numbering of mouse events (double and triple clicks of the left button at 8 and 9).
+enum MouseEventType : int {
+    MET_LEFT_DOWN = 0,
+    MET_RIGHT_DOWN = 1,
+    MET_MIDDLE_DOWN = 2,
+    MET_LEFT_UP = 3,
+    MET_RIGHT_UP = 4,
+    MET_MIDDLE_UP = 5,
+    MET_MOVED = 6,
+    MET_WHEEL = 7,
+    MET_DBL_CLICK = 8,
+    MET_TRIPLE_CLICK = 9,
+};
+
+// What callbacks and scripts receive of a GUI event: never the engine's record. Scripts read these fields through
+// registered properties, so their order and widths are fixed.
+struct GUIEvent {
+    irr::gui::IGUIElement* Caller = nullptr;  // the element that raised it
+    irr::gui::IGUIElement* Element = nullptr; // a second element it concerns, or null
+    int EventType = GEVT_Clicked;              // a GUIEventType
+};
+
+struct MouseEvent {
+    int X = 0, Y = 0;
+    float Wheel = 0;
+    unsigned char Flags = 0;   // bit 0 Shift, bit 1 Control
+    unsigned ButtonStates = 0; // bit 0 left, bit 1 right, bit 2 middle held
+    int Event = MET_MOVED;     // a MouseEventType
+};
+
+struct KeyEvent {
+    unsigned short Char = 0;  // one UTF-16 unit; U+FFFD for a character beyond the first plane
+    unsigned Key = 0;         // the engine's key code
+    unsigned char Flags = 0;  // bit 0 pressed down, bit 1 Shift, bit 2 Control
+    bool Alt = false;         // a byte of its own, after the flags
+};
+
+// The program's kind for an engine mouse event; -1 for the right and middle buttons' double and triple clicks,
+// which the program has no number for.
+int toMouseEventType(irr::EMOUSE_INPUT_EVENT type);
+
+// The records for an engine event of the matching kind. False when the program has no number for the event (it is
+// then not offered to callbacks or scripts).
+bool makeGuiEvent(const irr::SEvent& event, GUIEvent& out);
+bool makeMouseEvent(const irr::SEvent& event, MouseEvent& out);
+// Alt comes from the key events seen so far: the engine's key record has no Alt flag.
+KeyEvent makeKeyEvent(const irr::SEvent& event, bool alt);

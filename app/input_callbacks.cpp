@@ -20,6 +20,8 @@ namespace {
 
 // Whether an Alt key is held, as the key events showed it (main thread only).
 bool altHeld = false;
+// The element the right button went down on, grabbed until the button comes up (main thread only).
+irr::gui::IGUIElement* rightPressedOn = nullptr;
 
 bool isAltKey(irr::EKEY_CODE key)
 {
@@ -43,6 +45,38 @@ bool pickEditorPoint(const SEvent& event)
 bool galaxyViewMouse(const SEvent& event)
 {
     return shellControls->onGameViewMouseEvent(event);
+}
+
+void playClickFor(int type)
+{
+    switch (type) {
+    case GEVT_Clicked:
+    case GEVT_Right_Clicked:
+    case GEVT_Listbox_Selected_Again:
+    case GEVT_EditBox_Enter_Pressed:
+    case GEVT_Table_Selected_Again: shellAudio->playButtonClick(); break;
+    default: break;
+    }
+}
+
+// The topmost element under the cursor, or null over bare screen.
+irr::gui::IGUIElement* elementUnderCursor(const SEvent& event)
+{
+    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    if (!gui)
+        return nullptr;
+    irr::gui::IGUIElement* root = gui->getRootGUIElement();
+    irr::gui::IGUIElement* under = root->getElementFromPoint({event.MouseInput.X, event.MouseInput.Y});
+    return under == root ? nullptr : under;
+}
+
+void holdRightPressed(irr::gui::IGUIElement* element)
+{
+    if (element)
+        element->grab();
+    if (rightPressedOn)
+        rightPressedOn->drop();
+    rightPressedOn = element;
 }
 
 }
@@ -99,6 +133,24 @@ bool consumeKey(const SEvent&)
     return true;
 }
 
+bool raiseRightClick(const SEvent& event)
+{
+    const irr::EMOUSE_INPUT_EVENT type = event.MouseInput.Event;
+    if (type != irr::EMIE_RMOUSE_PRESSED_DOWN && type != irr::EMIE_RMOUSE_LEFT_UP)
+        return false;
+    irr::gui::IGUIElement* under = elementUnderCursor(event);
+    if (type == irr::EMIE_RMOUSE_PRESSED_DOWN) {
+        holdRightPressed(under);
+        return false;
+    }
+    const bool sameElement = under && under == rightPressedOn;
+    holdRightPressed(nullptr);
+    if (!sameElement)
+        return false;
+    playClickFor(GEVT_Right_Clicked);
+    return shellGui->runElementCallback(GUIEvent{under, nullptr, GEVT_Right_Clicked});
+}
+
 bool forwardMouseToGui(const SEvent& event)
 {
     if (!guiTakes(event))
@@ -110,20 +162,16 @@ bool forwardMouseToGui(const SEvent& event)
 
 bool playButtonClickSound(const SEvent& event)
 {
-    switch (toGUIEventType(event.GUIEvent.EventType)) {
-    case GEVT_Clicked:
-    case GEVT_Right_Clicked:
-    case GEVT_Listbox_Selected_Again:
-    case GEVT_EditBox_Enter_Pressed:
-    case GEVT_Table_Selected_Again: shellAudio->playButtonClick(); break;
-    default: break;
-    }
+    GUIEvent record;
+    if (makeGuiEvent(event, record))
+        playClickFor(record.EventType);
     return false;
 }
 
 bool dispatchGuiElementCallback(const SEvent& event)
 {
-    return event.GUIEvent.Caller && shellGui->runElementCallback(event);
+    GUIEvent record;
+    return makeGuiEvent(event, record) && record.Caller && shellGui->runElementCallback(record);
 }
 
 void registerInputCallbacks(EventHandler& handler)
@@ -132,7 +180,8 @@ void registerInputCallbacks(EventHandler& handler)
     for (InputCallback key :
         {trackAltKey, filterInactiveInput, forwardKeyToGui, editorCameraKeys, handleKeyBinding, consumeKey})
         handler.addCallback(irr::EET_KEY_INPUT_EVENT, key);
-    for (InputCallback mouse : {filterInactiveInput, forwardMouseToGui, pickEditorPoint, galaxyViewMouse})
+    for (InputCallback mouse :
+        {filterInactiveInput, raiseRightClick, forwardMouseToGui, pickEditorPoint, galaxyViewMouse})
         handler.addCallback(irr::EET_MOUSE_INPUT_EVENT, mouse);
     handler.addCallback(irr::EET_GUI_EVENT, playButtonClickSound);
     handler.addCallback(irr::EET_GUI_EVENT, dispatchGuiElementCallback);

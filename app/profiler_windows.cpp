@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/gui_event_type.h"
 #include "foundation/text_convert.h"
 
 using namespace irr;
@@ -59,12 +60,11 @@ gui::IGUIWindow* createProfilerWindow(gui::IGUIEnvironment* environment, gui::IG
     return window;
 }
 
-bool onProfilerWindowEvent(const SEvent& event)
+bool onProfilerWindowEvent(const GUIEvent& event)
 {
-    if (event.EventType != EET_GUI_EVENT || event.GUIEvent.EventType != gui::EGET_ELEMENT_CLOSED ||
-        !event.GUIEvent.Caller)
+    if (event.EventType != GEVT_Closed || !event.Caller)
         return false;
-    event.GUIEvent.Caller->setVisible(false);
+    event.Caller->setVisible(false);
     return true;
 }
 

@@ -5,8 +5,9 @@
 
 #include "foundation/profiler.h"
 
+struct GUIEvent;
+
 namespace irr {
-struct SEvent;
 namespace gui {
 class IGUIEnvironment;
 class IGUITable;
@@ -21,7 +22,7 @@ inline constexpr int serverProfilingWindowId = -42502;
 inline constexpr int networkProfilingWindowId = -42503;
 
 // Binds a callback to an element id in the GUI callback table (the GUI toolkit's), replacing what was bound.
-using BindElementCallback = void (*)(int id, bool (*callback)(const irr::SEvent& event));
+using BindElementCallback = void (*)(int id, bool (*callback)(const GUIEvent& event));
 
 // Adds a hidden window with the title and id at (100, 360)-(500, 610), holding a table of the columns
 // "Category", "Avg(ms)", "Min(ms)" and "Max(ms)" that follows the window's size; stores the table in `table` and
@@ -31,7 +32,7 @@ irr::gui::IGUIWindow* createProfilerWindow(irr::gui::IGUIEnvironment* environmen
 
 // The close callback: hides the window whose close button was pressed and keeps it (with its rows) for the next
 // time it is shown. True for an element-closed event, false for any other.
-bool onProfilerWindowEvent(const irr::SEvent& event);
+bool onProfilerWindowEvent(const GUIEvent& event);
 
 // Fills one row of the table being refreshed: a row that is new gets the name in its first cell; the average,
 // minimum and maximum (seconds) go to cells 1 to 3 in milliseconds with two decimals. Rows are never removed.

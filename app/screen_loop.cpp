@@ -28,10 +28,9 @@ void setDefaultGameSettings()
     setGameSetting(L"AI_COUNT", 3);
 }
 
-irr::gui::IGUISkin* guiSkin()
+irr::gui::IGUIEnvironment* guiEnvironment()
 {
-    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
-    return gui ? gui->getSkin() : nullptr;
+    return engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
 }
 
 // The screen this pass runs. A first screen other than the menu or the script test loads the skin the menu
@@ -45,7 +44,7 @@ int chooseScreen(int& request, bool& firstMenu)
         firstMenu = false;
         return chosen;
     }
-    shellGui->loadGuiSkin(guiSkin());
+    shellGui->loadGuiSkin(guiEnvironment());
     const int screen = request;
     request = screenMainMenu;
     return screen;

@@ -190,8 +190,7 @@ void loadScriptsAndResources(GameSession& session)
 void finishResources(GameSession& session)
 {
     sessionUniverse->loadPlanetTypes(resolveDataPath("Game Data/PlanetTypes.xml"));
-    irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
-    shellGui->loadGuiSkin(gui->getSkin());
+    shellGui->loadGuiSkin(engineDevice->getGUIEnvironment());
     session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());
 }
 
@@ -240,7 +239,7 @@ void initGui()
     logGameLoopStart();
 }
 
-void bindSessionCallback(int id, bool (*callback)(const irr::SEvent& event)) { sessionGui->bindCallback(id, callback); }
+void bindSessionCallback(int id, bool (*callback)(const GUIEvent& event)) { sessionGui->bindCallback(id, callback); }
 
 void prepareFrameLoop(GameSession& session)
 {

@@ -93,8 +93,8 @@ int tearDownGameData(GameSession& session)
     sessionUniverse->unloadPlanetTypes();
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
+    sessionGui->clearCallbacks(); // its script objects and functions too
     sessionScripts->releaseScripts();
-    sessionGui->clearCallbacks();
     showLoadingStage(L"#EV_GameDataCleared");
     if (session.galaxyFailed)
         engineDevice->getSceneManager()->getRootSceneNode()->removeAll();

@@ -11,6 +11,7 @@
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "app/internal/autoexec.h"
+#include "app/IShellGui.h"
 #include "app/internal/fonts.h"
 #include "app/internal/input_callbacks.h"
 #include "app/internal/startup_state.h"
@@ -146,6 +147,7 @@ void reportUserFolder(const StartupState& state)
 void startServices(const StartupState& state)
 {
     prepareWindow(state);
+    shellGui->installGuiSkin(engineDevice->getGUIEnvironment()); // the fonts go into this skin
     loadFonts(engineDevice->getGUIEnvironment());
     startConsole();
     printProcessorSpeed();

@@ -8,10 +8,10 @@ namespace {
 
 class SessionGui : public ISessionGui {
 public:
-    void clearCallbacks() override { clearGuiCallbacks(); }
-    void bindCallback(int elementId, bool (*callback)(const irr::SEvent& event)) override
+    void clearCallbacks() override { clearGuiCallbackTable(); }
+    void bindCallback(int elementId, bool (*callback)(const GUIEvent& event)) override
     {
-        bindGuiCallback(elementId, callback);
+        bindGuiCallbackFunction(elementId, callback);
     }
 };
 

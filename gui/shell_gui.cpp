@@ -4,6 +4,7 @@
 #include <irrlicht/IGUIElement.h>
 
 #include "app/IShellGui.h"
+#include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
 #include "gui/ttf_font.h"
@@ -16,10 +17,11 @@ public:
     {
         return ::createTTFont(environment, file, size);
     }
-    void loadGuiSkin(irr::gui::IGUISkin* skin) override { ::loadGuiSkin(skin); }
-    bool runElementCallback(const irr::SEvent& event) override
+    void installGuiSkin(irr::gui::IGUIEnvironment* environment) override { ::installGuiSkin(environment); }
+    void loadGuiSkin(irr::gui::IGUIEnvironment* environment) override { ::loadGuiSkin(environment); }
+    bool runElementCallback(const GUIEvent& event) override
     {
-        const GuiCallbackEntry* entry = findGuiCallback(event.GUIEvent.Caller->getID());
+        const GuiCallbackEntry* entry = event.Caller ? findGuiCallback(event.Caller->getID()) : nullptr;
         return entry && runGuiCallback(*entry, event);
     }
 };

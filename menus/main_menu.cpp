@@ -17,24 +17,25 @@
 #include "app/process_state.h"
 #include "app/test_frames.h"
 #include "gui/gui_callbacks.h"
+#include "gui/skin.h"
 #include "render/device_globals.h"
 
 namespace {
 
 int menuResult = screenQuit;
 
-bool onQuitGameButton(const irr::SEvent& event)
+bool onQuitGameButton(const GUIEvent& event)
 {
-    if (toGUIEventType(event.GUIEvent.EventType) != GEVT_Clicked)
+    if (event.EventType != GEVT_Clicked)
         return false;
     menuResult = screenQuit;
     sessionActive = false;
     return true;
 }
 
-bool onQuickStartButton(const irr::SEvent& event)
+bool onQuickStartButton(const GUIEvent& event)
 {
-    if (toGUIEventType(event.GUIEvent.EventType) != GEVT_Clicked)
+    if (event.EventType != GEVT_Clicked)
         return false;
     processOptions.quickStartName = L"default";
     menuResult = screenQuickStart;
@@ -45,7 +46,7 @@ bool onQuickStartButton(const irr::SEvent& event)
 struct MenuButton {
     int id;
     const wchar_t* text;
-    bool (*onClick)(const irr::SEvent&);
+    GuiCallbackFunction onClick;
 };
 
 // The buttons from the bottom of the screen upwards.
@@ -62,7 +63,7 @@ std::vector<irr::gui::IGUIButton*> addButtons()
     irr::s32 top = irr::s32(screen.Height) - 3 * height;
     std::vector<irr::gui::IGUIButton*> added;
     for (const MenuButton& b : menuButtons) {
-        bindGuiCallback(b.id, b.onClick);
+        bindGuiCallbackFunction(b.id, b.onClick);
         added.push_back(deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, b.id, b.text));
         top -= height + height / 2;
     }
@@ -110,6 +111,7 @@ int runMainMenu(bool)
     menuResult = screenQuit;
     if (!deviceGlobals.device)
         return menuResult;
+    loadGuiSkin(deviceGlobals.gui);
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
     runFrames();
     for (irr::gui::IGUIButton* button : buttons)

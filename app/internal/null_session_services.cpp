@@ -59,7 +59,7 @@ public:
 class NullSessionGui : public ISessionGui {
 public:
     void clearCallbacks() override { }
-    void bindCallback(int, bool (*)(const irr::SEvent&)) override { }
+    void bindCallback(int, bool (*)(const GUIEvent&)) override { }
 };
 
 class NullSaveDrivers : public ISaveDrivers {

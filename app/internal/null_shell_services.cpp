@@ -34,8 +34,9 @@ public:
 class NullGui : public IShellGui {
 public:
     irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int) override { return nullptr; }
-    void loadGuiSkin(irr::gui::IGUISkin*) override { }
-    bool runElementCallback(const irr::SEvent&) override { return false; }
+    void loadGuiSkin(irr::gui::IGUIEnvironment*) override { }
+    void installGuiSkin(irr::gui::IGUIEnvironment*) override { }
+    bool runElementCallback(const GUIEvent&) override { return false; }
 };
 
 class NullControls : public IShellControls {

@@ -80,7 +80,7 @@ TEST(InputCallbacks, RegisteredPerTypeInOrder)
     registerInputCallbacks(handler);
     EXPECT_EQ(handler.callbackCount(irr::EET_LOG_TEXT_EVENT), 1u);
     EXPECT_EQ(handler.callbackCount(irr::EET_KEY_INPUT_EVENT), 6u);
-    EXPECT_EQ(handler.callbackCount(irr::EET_MOUSE_INPUT_EVENT), 4u);
+    EXPECT_EQ(handler.callbackCount(irr::EET_MOUSE_INPUT_EVENT), 5u);
     EXPECT_EQ(handler.callbackCount(irr::EET_GUI_EVENT), 2u);
 }
 
@@ -178,6 +178,134 @@ TEST_F(ShellInput, ClicksSoundAndStillReachTheirCallback)
         {irr::gui::EGET_LISTBOX_SELECTED_AGAIN, irr::gui::EGET_EDITBOX_ENTER, irr::gui::EGET_TABLE_SELECTED_AGAIN})
         handler.OnEvent(guiEvent(type, button));
     EXPECT_EQ(audio.clicks, 4);
+}
+
+// A right press and release over one element is its right click; anything else is no click.
+TEST_F(ShellInput, ARightPressAndReleaseOnOneElementIsItsRightClick)
+{
+    irr::gui::IGUIEnvironment* environment = device->getGUIEnvironment();
+    irr::gui::IGUIElement* a = environment->addButton({0, 0, 50, 50}, nullptr, 41);
+    environment->addButton({100, 0, 150, 50}, nullptr, 42);
+    auto right = [](irr::EMOUSE_INPUT_EVENT type, int x) {
+        irr::SEvent event{};
+        event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        event.MouseInput.Event = type;
+        event.MouseInput.X = x;
+        event.MouseInput.Y = 10;
+        return event;
+    };
+    const struct {
+        const char* name;
+        int pressX, releaseX;
+        bool clicked;
+    } cases[] = {{"same element", 10, 40, true}, {"released on another", 10, 120, false},
+        {"pressed on bare screen", 300, 10, false}, {"both on bare screen", 300, 310, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui.callbacks = 0;
+        audio.clicks = 0;
+        EXPECT_FALSE(raiseRightClick(right(irr::EMIE_RMOUSE_PRESSED_DOWN, c.pressX)));
+        const bool consumed = raiseRightClick(right(irr::EMIE_RMOUSE_LEFT_UP, c.releaseX));
+        EXPECT_EQ(consumed, c.clicked) << "the callback consumes";
+        EXPECT_EQ(gui.callbacks, c.clicked ? 1 : 0);
+        EXPECT_EQ(audio.clicks, c.clicked ? 1 : 0);
+        if (c.clicked) {
+            EXPECT_EQ(gui.lastEvent.Caller, a);
+            EXPECT_EQ(gui.lastEvent.EventType, GEVT_Right_Clicked);
+        }
+    }
+    EXPECT_FALSE(raiseRightClick(right(irr::EMIE_RMOUSE_LEFT_UP, 10))) << "a release without its press";
+    EXPECT_EQ(gui.callbacks, 0);
+}
+
+TEST_F(ShellInput, CallbacksGetTheProgramsRecordAndUnnumberedEventsReachNone)
+{
+    withoutDevice();
+    irr::gui::IGUIElement* button = device->getGUIEnvironment()->addButton({0, 0, 10, 10}, nullptr, 7);
+    EXPECT_TRUE(handler.OnEvent(guiEvent(irr::gui::EGET_MESSAGEBOX_OK, button)));
+    EXPECT_EQ(gui.lastEvent.EventType, GEVT_MSGBOX_Ok);
+    EXPECT_EQ(gui.lastEvent.Caller, button);
+    gui.callbacks = 0;
+    EXPECT_FALSE(handler.OnEvent(guiEvent(irr::gui::EGET_TREEVIEW_NODE_SELECT, button)));
+    EXPECT_EQ(gui.callbacks, 0);
+}
+
+// Every engine GUI event the program numbers, by name; the rest have no number.
+TEST(GuiEventType, EveryEngineGuiEventTranslates)
+{
+    using namespace irr::gui;
+    const std::pair<EGUI_EVENT_TYPE, int> table[] = {{EGET_ELEMENT_FOCUS_LOST, 0}, {EGET_ELEMENT_FOCUSED, 1},
+        {EGET_ELEMENT_HOVERED, 2}, {EGET_ELEMENT_LEFT, 3}, {EGET_ELEMENT_CLOSED, 4}, {EGET_BUTTON_CLICKED, 5},
+        {EGET_SCROLL_BAR_CHANGED, 7}, {EGET_CHECKBOX_CHANGED, 8}, {EGET_LISTBOX_CHANGED, 9},
+        {EGET_LISTBOX_SELECTED_AGAIN, 10}, {EGET_FILE_SELECTED, 12}, {EGET_DIRECTORY_SELECTED, -1},
+        {EGET_FILE_CHOOSE_DIALOG_CANCELLED, 14}, {EGET_MESSAGEBOX_YES, 15}, {EGET_MESSAGEBOX_NO, 16},
+        {EGET_MESSAGEBOX_OK, 17}, {EGET_MESSAGEBOX_CANCEL, 18}, {EGET_EDITBOX_ENTER, 19},
+        {EGET_EDITBOX_CHANGED, 20}, {EGET_EDITBOX_MARKING_CHANGED, -1}, {EGET_TAB_CHANGED, 22},
+        {EGET_MENU_ITEM_SELECTED, 23}, {EGET_COMBO_BOX_CHANGED, 24}, {EGET_SPINBOX_CHANGED, 25},
+        {EGET_TABLE_CHANGED, 26}, {EGET_TABLE_HEADER_CHANGED, 27}, {EGET_TABLE_SELECTED_AGAIN, 28},
+        {EGET_TREEVIEW_NODE_DESELECT, -1}, {EGET_TREEVIEW_NODE_SELECT, -1}, {EGET_TREEVIEW_NODE_EXPAND, -1},
+        {EGET_TREEVIEW_NODE_COLLAPSE, -1}};
+    for (const auto& [engine, program] : table) {
+        SCOPED_TRACE(int(engine));
+        EXPECT_EQ(toGUIEventType(engine), program);
+        irr::SEvent event{};
+        event.EventType = irr::EET_GUI_EVENT;
+        event.GUIEvent.EventType = engine;
+        GUIEvent record;
+        EXPECT_EQ(makeGuiEvent(event, record), program >= 0);
+    }
+}
+
+TEST(GuiEventType, EveryEngineMouseEventTranslatesWithItsFields)
+{
+    const std::pair<irr::EMOUSE_INPUT_EVENT, int> table[] = {{irr::EMIE_LMOUSE_PRESSED_DOWN, MET_LEFT_DOWN},
+        {irr::EMIE_RMOUSE_PRESSED_DOWN, MET_RIGHT_DOWN}, {irr::EMIE_MMOUSE_PRESSED_DOWN, MET_MIDDLE_DOWN},
+        {irr::EMIE_LMOUSE_LEFT_UP, MET_LEFT_UP}, {irr::EMIE_RMOUSE_LEFT_UP, MET_RIGHT_UP},
+        {irr::EMIE_MMOUSE_LEFT_UP, MET_MIDDLE_UP}, {irr::EMIE_MOUSE_MOVED, MET_MOVED},
+        {irr::EMIE_MOUSE_WHEEL, MET_WHEEL}, {irr::EMIE_LMOUSE_DOUBLE_CLICK, 8}, {irr::EMIE_LMOUSE_TRIPLE_CLICK, 9},
+        {irr::EMIE_RMOUSE_DOUBLE_CLICK, -1}, {irr::EMIE_MMOUSE_DOUBLE_CLICK, -1},
+        {irr::EMIE_RMOUSE_TRIPLE_CLICK, -1}, {irr::EMIE_MMOUSE_TRIPLE_CLICK, -1}};
+    for (const auto& [engine, program] : table) {
+        SCOPED_TRACE(int(engine));
+        EXPECT_EQ(toMouseEventType(engine), program);
+    }
+    irr::SEvent event{};
+    event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.X = 12;
+    event.MouseInput.Y = -3;
+    event.MouseInput.Wheel = 1.5f;
+    event.MouseInput.Event = irr::EMIE_MOUSE_WHEEL;
+    event.MouseInput.ButtonStates = irr::EMBSM_LEFT | irr::EMBSM_MIDDLE;
+    event.MouseInput.Shift = true;
+    event.MouseInput.Control = false;
+    MouseEvent record;
+    ASSERT_TRUE(makeMouseEvent(event, record));
+    EXPECT_EQ(record.X, 12);
+    EXPECT_EQ(record.Y, -3);
+    EXPECT_EQ(record.Wheel, 1.5f);
+    EXPECT_EQ(record.ButtonStates, 5u) << "left and middle";
+    EXPECT_EQ(record.Flags, 1) << "Shift only";
+    EXPECT_EQ(record.Event, MET_WHEEL);
+}
+
+TEST(GuiEventType, KeyRecordsCarryOneUtf16UnitAndAlt)
+{
+    const struct {
+        wchar_t typed;
+        bool pressed, shift, control, alt;
+        unsigned short unit;
+        unsigned char flags;
+    } cases[] = {{L'a', true, false, false, false, L'a', 1}, {L'\u00e9', false, true, true, true, 0xE9, 6},
+        {wchar_t(0x1F600), true, false, true, false, 0xFFFD, 5}, {wchar_t(0xFFFF), true, false, false, true, 0xFFFF, 1}};
+    for (const auto& c : cases) {
+        irr::SEvent event = keyEvent(irr::KEY_KEY_A, c.pressed, c.shift, c.control);
+        event.KeyInput.Char = c.typed;
+        const KeyEvent record = makeKeyEvent(event, c.alt);
+        EXPECT_EQ(record.Char, c.unit);
+        EXPECT_EQ(record.Flags, c.flags);
+        EXPECT_EQ(record.Alt, c.alt);
+        EXPECT_EQ(record.Key, unsigned(irr::KEY_KEY_A));
+    }
 }
 
 TEST(GuiEventType, EngineEventsTranslateByName)

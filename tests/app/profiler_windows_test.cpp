@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gui_event_type.h"
 #include "app/profiler_windows.h"
 
 using namespace irr;
@@ -42,7 +43,7 @@ public:
 };
 
 std::vector<int> boundIds;
-void recordBinding(int id, bool (*)(const SEvent&))
+void recordBinding(int id, bool (*)(const GUIEvent&))
 {
     boundIds.push_back(id);
 }
@@ -171,13 +172,10 @@ TEST_F(ProfilerWindowsTest, ClosingHidesTheWindowAndKeepsItsRows)
     window(-42500)->setVisible(true);
     refreshProfilerWindows(sources);
 
-    SEvent closed{};
-    closed.EventType = EET_GUI_EVENT;
-    closed.GUIEvent.EventType = gui::EGET_ELEMENT_CLOSED;
-    closed.GUIEvent.Caller = window(-42500);
+    GUIEvent closed{window(-42500), nullptr, GEVT_Closed};
     EXPECT_TRUE(onProfilerWindowEvent(closed));
     EXPECT_FALSE(window(-42500)->isVisible());
-    closed.GUIEvent.EventType = gui::EGET_BUTTON_CLICKED;
+    closed.EventType = GEVT_Clicked;
     EXPECT_FALSE(onProfilerWindowEvent(closed));
 
     window(-42500)->setVisible(true);

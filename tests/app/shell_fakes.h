@@ -13,6 +13,7 @@
 #include "app/IShellGui.h"
 #include "app/IShellMenus.h"
 #include "app/IShellScripts.h"
+#include "app/gui_event_type.h"
 #include "app/process_state.h"
 
 namespace qvtest {
@@ -89,6 +90,8 @@ struct FakeGui : Installed<IShellGui> {
     }
     int callbacks = 0;
     int skins = 0;
+    int ownSkins = 0;
+    GUIEvent lastEvent;
     bool callbackConsumes = true;
     std::vector<std::pair<std::string, int>> fontRequests; // file, size
     // A TrueType request for a file named "missing..." fails; others get the engine's built-in font.
@@ -101,10 +104,12 @@ struct FakeGui : Installed<IShellGui> {
         font->grab(); // the caller owns one reference
         return font;
     }
-    void loadGuiSkin(irr::gui::IGUISkin*) override { ++skins; }
-    bool runElementCallback(const irr::SEvent&) override
+    void loadGuiSkin(irr::gui::IGUIEnvironment*) override { ++skins; }
+    void installGuiSkin(irr::gui::IGUIEnvironment*) override { ++ownSkins; }
+    bool runElementCallback(const GUIEvent& event) override
     {
         ++callbacks;
+        lastEvent = event;
         return callbackConsumes;
     }
 };

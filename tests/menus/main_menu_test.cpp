@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/process_state.h"
+#include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
 #include "menus/internal/main_menu.h"
 #include "render/device_globals.h"
@@ -29,11 +30,7 @@ public:
         GuiCallbackEntry* entry = findGuiCallback(target);
         if (!button || !entry)
             return;
-        irr::SEvent click{};
-        click.EventType = irr::EET_GUI_EVENT;
-        click.GUIEvent.Caller = button;
-        click.GUIEvent.EventType = irr::gui::EGET_BUTTON_CLICKED;
-        clicked = runGuiCallback(*entry, click);
+        clicked = runGuiCallback(*entry, GUIEvent{button, nullptr, GEVT_Clicked});
     }
 
     bool clicked = false;
