@@ -16,8 +16,8 @@ namespace {
 
 using core::recti;
 
-// The engine's built-in font carries the standard icons after its 224 glyphs, in the engine's icon order.
-constexpr u32 builtInFontFirstIcon = 225;
+// The engine's built-in font carries the standard icons right after its 224 glyphs, in the engine's icon order.
+constexpr u32 builtInFontFirstIcon = 224;
 
 const video::SColor defaultColours[EGDC_COUNT] = {
     {255, 8, 12, 20},     // dark 3D shadow
