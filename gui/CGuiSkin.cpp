@@ -256,8 +256,9 @@ recti CGuiSkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, video::S
     titleText.UpperLeftCorner.X += sizes[EGDS_TITLEBARTEXT_DISTANCE_X];
     titleText.UpperLeftCorner.Y += sizes[EGDS_TITLEBARTEXT_DISTANCE_Y];
     if (checkClientArea) {
-        *checkClientArea = recti(rect.UpperLeftCorner.X + 2, (drawTitleBar ? title.LowerRightCorner.Y : rect.UpperLeftCorner.Y + 2),
-            rect.LowerRightCorner.X - 2, rect.LowerRightCorner.Y - 2);
+        const s32 clientTop = drawTitleBar ? title.LowerRightCorner.Y : rect.UpperLeftCorner.Y + 2;
+        *checkClientArea =
+            recti(rect.UpperLeftCorner.X + 2, clientTop, rect.LowerRightCorner.X - 2, rect.LowerRightCorner.Y - 2);
         return titleText;
     }
     if (!drawPieces(rect, clip))

@@ -296,7 +296,8 @@ TEST(GuiEventType, KeyRecordsCarryOneUtf16UnitAndAlt)
         unsigned short unit;
         unsigned char flags;
     } cases[] = {{L'a', true, false, false, false, L'a', 1}, {L'\u00e9', false, true, true, true, 0xE9, 6},
-        {wchar_t(0x1F600), true, false, true, false, 0xFFFD, 5}, {wchar_t(0xFFFF), true, false, false, true, 0xFFFF, 1}};
+        {wchar_t(0x1F600), true, false, true, false, 0xFFFD, 5},
+        {wchar_t(0xFFFF), true, false, false, true, 0xFFFF, 1}};
     for (const auto& c : cases) {
         irr::SEvent event = keyEvent(irr::KEY_KEY_A, c.pressed, c.shift, c.control);
         event.KeyInput.Char = c.typed;

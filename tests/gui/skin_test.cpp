@@ -126,8 +126,8 @@ TEST_F(GuiSkin, ColourLinesSetTheirColourOrSayWhy)
 
 TEST_F(GuiSkin, EveryKeySetsItsOwnColour)
 {
-    const std::pair<const char*, irr::gui::EGUI_DEFAULT_COLOR> keys[] = {{"3D-Shadow-Dark", irr::gui::EGDC_3D_DARK_SHADOW},
-        {"3D-Shadow-Light", irr::gui::EGDC_3D_SHADOW}, {"3D-Face", irr::gui::EGDC_3D_FACE},
+    const std::pair<const char*, irr::gui::EGUI_DEFAULT_COLOR> keys[] = {
+        {"3D-Shadow-Dark", irr::gui::EGDC_3D_DARK_SHADOW}, {"3D-Shadow-Light", irr::gui::EGDC_3D_SHADOW}, {"3D-Face", irr::gui::EGDC_3D_FACE},
         {"3D-Highlight", irr::gui::EGDC_3D_HIGH_LIGHT}, {"3D-Light", irr::gui::EGDC_3D_LIGHT},
         {"Active-Border", irr::gui::EGDC_ACTIVE_BORDER}, {"Active-Caption", irr::gui::EGDC_ACTIVE_CAPTION},
         {"Button-Text", irr::gui::EGDC_BUTTON_TEXT}, {"Button-Grayed-Text", irr::gui::EGDC_GRAY_TEXT},

@@ -30,7 +30,8 @@ ProgramFolder::ProgramFolder()
 {
     const fs::path original = programPath();
     const fs::path home = original.parent_path();
-    folder = home / ("test-program-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    const std::string unique = std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this));
+    folder = home / ("test-program-" + unique);
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder, ec);
