@@ -38,23 +38,32 @@ function(qv_library folder)
   target_link_libraries(qv_${folder} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qv_test_program(<name> <sources> DEPS <libraries>): one GoogleTest program, its tests known to CTest.
+# How long CTest lets one test case run before it kills it and reports a failure. A test's own waits end after a
+# minute (tests/support/wait_until.h); this is the backstop for a wait that has no deadline, so that a hang costs one
+# failed case, not the whole run. A suite whose single cases run longer gives its own (qv_test_suite TIMEOUT).
+set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds CTest allows one test case")
+
+# qv_test_program(<name> <sources> DEPS <libraries> [TIMEOUT <seconds>]): one GoogleTest program, its tests known to
+# CTest, each with a time limit.
 function(qv_test_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${QV_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qv_test_support)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null" TIMEOUT ${ARG_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qv_test_suite(<folder> [DEPS <libraries>...]): one GoogleTest program per tests/<folder>. A source in the
-# folder's `alone/` becomes a program of its own (test_<folder>_<name>), for tests that need a process in which
-# nothing else has run.
+# qv_test_suite(<folder> [DEPS <libraries>...] [TIMEOUT <seconds>]): one GoogleTest program per tests/<folder>. A
+# source in the folder's `alone/` becomes a program of its own (test_<folder>_<name>), for tests that need a process
+# in which nothing else has run.
 function(qv_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   qv_check_folder_order(${folder} OWN ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB alone CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/alone/*.cpp")
@@ -63,9 +72,9 @@ function(qv_test_suite folder)
   endif()
   foreach(source IN LISTS alone)
     get_filename_component(name "${source}" NAME_WE)
-    qv_test_program(test_${folder}_${name} SOURCES "${source}" DEPS ${ARG_DEPS})
+    qv_test_program(test_${folder}_${name} SOURCES "${source}" DEPS ${ARG_DEPS} TIMEOUT ${ARG_TIMEOUT})
   endforeach()
   if(sources)
-    qv_test_program(test_${folder} SOURCES ${sources} DEPS ${ARG_DEPS})
+    qv_test_program(test_${folder} SOURCES ${sources} DEPS ${ARG_DEPS} TIMEOUT ${ARG_TIMEOUT})
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/ISessionUniverse.h"
@@ -13,7 +14,9 @@
 #include "app/process_state.h"
 #include "app/session_state.h"
 #include "foundation/system_lock.h"
+#include "foundation/timer.h"
 #include "tests/app/session_fakes.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -171,7 +174,7 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     universe.hold = true;
     workers.releaseBackground(false);
     std::atomic<bool> joined{false};
-    std::thread nextFrame([&] {
+    qvtest::TestThread nextFrame([&] {
         workers.joinGalaxy();
         joined = true;
         workers.releaseBackground(false);
@@ -186,9 +189,33 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     sessionUniverse.install(saved);
 }
 
-// The real loop on the null device at 30 frames per second, over two real seconds: about 60 frames, with idle
-// sleeps between them. The band is wide; it shows the pacing, not the machine's speed.
-TEST(FrameLoop, At30FramesPerSecondItDrawsAbout30FramesASecondAndSleepsBetween)
+// A clock that moves a fixed step on each read, whatever the machine's speed, and ends the session after a number of
+// reads: the loop's pacing is then exact.
+class SteppedTimer : public HiresTimer {
+public:
+    SteppedTimer(double stepSeconds, unsigned readCount) : step(stepSeconds), reads(readCount) { }
+    void tick() override
+    {
+        now += step;
+        if (++done == reads)
+            sessionActive = false; // the pass under way still finishes
+    }
+    float getDelta() const override { return float(step); }
+    double getDeltaDouble() const override { return step; }
+    float getLast() const override { return float(now); }
+    float getCurrent() const override { return float(now); }
+
+private:
+    const double step;
+    const unsigned reads;
+    unsigned done = 0;
+    double now = 0;
+};
+
+// The real loop on the null device at 30 frames per second, over 200 passes 10 ms apart: the first pass draws (the
+// loop starts with time gathered), then every fourth one, once 40 ms (at least a thirtieth of a second) have
+// gathered; the passes between sleep.
+TEST(FrameLoop, At30FramesPerSecondAFrameIsDrawnOnceAThirtiethOfASecondHasGathered)
 {
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     ASSERT_NE(engineDevice, nullptr);
@@ -196,26 +223,21 @@ TEST(FrameLoop, At30FramesPerSecondItDrawsAbout30FramesASecondAndSleepsBetween)
     qvtest::ScopedScripts use(scripts);
     const ConfigSettings saved = configSettings;
     configSettings.fMaxFPS = 30;
+    configSettings.fSleepLevel = 0; // idle passes are counted, not slept: the stepped clock does not wait
     singleThreaded = false;
     FrameWorkers workers;
     workers.create(true);
     FrameLoopState state;
     state.workers = &workers;
-    state.timer = createHiresTimer();
-    state.timer->tick();
+    state.timer = std::make_unique<SteppedTimer>(0.01, 200);
     sessionActive = true;
-    std::thread stopper([] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        sessionActive = false;
-    });
     runFrameLoop(state);
-    stopper.join();
     workers.stop();
-    EXPECT_GE(state.frameCount, 35u);
-    EXPECT_LE(state.frameCount, 66u);
-    EXPECT_GE(state.idleSleeps, state.frameCount);
+    EXPECT_EQ(state.frameCount, 50u);
+    EXPECT_EQ(state.idleSleeps, 150u);
     EXPECT_EQ(scripts.guiTicks.load(), int(state.frameCount));
     EXPECT_TRUE(gameStarted.load()); // from the second frame on
+    EXPECT_FALSE(sessionActive.load());
     configSettings = saved;
     engineDevice->drop();
     engineDevice = nullptr;

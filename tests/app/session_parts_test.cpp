@@ -13,6 +13,7 @@
 #include "foundation/save_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(LoadingScreen, StagesFromOtherThreadsAreDrawnByTheMainThreadInOrder)
     showLoadingScreen(nullptr);
     EXPECT_TRUE(loadingStageLines().empty());
     showLoadingScreen(L"first");
-    std::thread loader([] {
+    qvtest::TestThread loader([] {
         postLoadingStage(L"second");
         postLoadingStage(L"third");
     });

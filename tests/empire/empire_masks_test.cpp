@@ -6,6 +6,7 @@
 #include "empire/empire_jobs.h"
 #include "foundation/thread_data.h"
 #include "tests/empire/empire_fixture.h"
+#include "tests/support/test_thread.h"
 
 namespace qvtest {
 namespace {
@@ -14,14 +15,14 @@ namespace {
 template <class Body>
 void onThreads(int count, Body body)
 {
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int t = 0; t < count; ++t)
         threads.emplace_back([&body, t] {
             initThreadData();
             body(t);
             freeThreadData();
         });
-    for (std::thread& thread : threads)
+    for (qvtest::TestThread& thread : threads)
         thread.join();
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/thread_data.h"
 #include "tests/empire/empire_fixture.h"
 #include "universe/network_link.h"
+#include "tests/support/test_thread.h"
 
 namespace qvtest {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(EmpireStats, AClientDoesNotRoll)
 TEST_F(EmpireStats, ConcurrentChangesAreNeverLost)
 {
     constexpr int threads = 8, rounds = 2000;
-    std::vector<std::thread> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([this, t] {
             initThreadData();
@@ -176,7 +177,7 @@ TEST_F(EmpireStats, ConcurrentChangesAreNeverLost)
             }
             freeThreadData();
         });
-    for (std::thread& w : workers)
+    for (qvtest::TestThread& w : workers)
         w.join();
     const Booking shared = rolled(L"Shared");
     EXPECT_DOUBLE_EQ(shared.value, threads * rounds * 0.5);

@@ -20,6 +20,7 @@
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 using namespace research;
@@ -358,7 +359,7 @@ TEST_F(ResearchSync, TheClientAppliesAStateUnderTheResearchLock)
     hostWeb().setResearchRate(7);
     const Bytes bytes = state(false);
     std::promise<void> held, done;
-    std::thread reader([&] {
+    qvtest::TestThread reader([&] {
         initThreadData();
         {
             RWLockGuard hold(twin->memberLock(lockResearch), false);
@@ -369,23 +370,22 @@ TEST_F(ResearchSync, TheClientAppliesAStateUnderTheResearchLock)
     });
     ASSERT_EQ(held.get_future().wait_for(30s), std::future_status::ready);
     net.client = true, net.server = false;
-    auto applied = std::async(std::launch::async, [&] {
+    std::atomic<bool> handled{false};
+    qvtest::TestThread applied([&] {
         initThreadData();
         BitStream in(bytes.data(), bytes.size(), false);
         unsigned char id = 0;
-        const bool ok = in.Read(id) && ResearchMsg{}.handle(in, nullptr);
+        handled = in.Read(id) && ResearchMsg{}.handle(in, nullptr);
         freeThreadData();
-        return ok;
     });
-    const bool waited = applied.wait_for(200ms) == std::future_status::timeout;
+    const bool waited = !applied.endsWithin(200ms);
     const double rateWhileHeld = mirror().getResearchRate();
     done.set_value();
     reader.join();
-    const bool finished = applied.wait_for(30s) == std::future_status::ready;
+    applied.join();
     EXPECT_TRUE(waited) << "applied while a reader holds the lock";
     EXPECT_EQ(rateWhileHeld, 0);
-    ASSERT_TRUE(finished);
-    EXPECT_TRUE(applied.get());
+    EXPECT_TRUE(handled.load());
     EXPECT_EQ(mirror().getResearchRate(), 7);
     net.client = false, net.server = true;
 }

@@ -16,6 +16,7 @@
 #include "foundation/save_file.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 using namespace research;
@@ -266,9 +267,9 @@ TEST_F(ResearchWebTest, AFreeLinkIsNotReportedEveryFrame)
 TEST_F(ResearchWebTest, AFreeTechnologyWithoutMaximumStops)
 {
     empire* e = start("Technology: Alpha\nStartLevel: 16777200\nCost: 0\n");
-    auto done = std::async(std::launch::async, [&] { return web(e).addPoints(findTechnology(L"Alpha"), 1, *e); });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "levelling never ended";
-    EXPECT_TRUE(done.get());
+    bool added = false;
+    qvtest::TestThread([&] { added = web(e).addPoints(findTechnology(L"Alpha"), 1, *e); }).join(); // levelling ends
+    EXPECT_TRUE(added);
     EXPECT_EQ(level(e, L"Alpha"), 16777216.0f);
 }
 

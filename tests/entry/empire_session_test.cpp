@@ -25,6 +25,7 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(EmpireSession, TheSessionReadsTheRulesAndMakesSpace)
     ASSERT_TRUE(session.ready());
 
     LiveView view;
-    std::thread watcher([&view] { view = watchLiveGalaxy(); });
+    qvtest::TestThread watcher([&view] { view = watchLiveGalaxy(); });
     const int next = runGameSession("tiny");
     watcher.join();
 
@@ -116,7 +117,7 @@ TEST(EmpireSession, TheGamesTreatiesTraitsAndMindsComeWithTheSessionAndGoWithIt)
     ASSERT_TRUE(session.ready());
 
     DiplomacyView view;
-    std::thread watcher([&view] { view = watchDiplomacy(); });
+    qvtest::TestThread watcher([&view] { view = watchDiplomacy(); });
     runGameSession("tiny");
     watcher.join();
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "tests/entry/folder_order.h"
-#include "tests/entry/layer_check.h"
 #include "tests/support/temp_home.h"
+#include "tools/layers/layer_check.h"
 
 namespace fs = std::filesystem;
 
@@ -14,9 +14,9 @@ namespace {
 
 TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
 {
-    const qvtest::LayerReport report = qvtest::checkLayers(QV_SOURCE_DIR, qvtest::folderOrder());
+    const qvlayers::LayerReport report = qvlayers::checkLayers(QV_SOURCE_DIR, qvtest::folderOrder());
     EXPECT_GT(report.files, 100u) << "the check read too few files: is " << QV_SOURCE_DIR << " the source folder?";
-    EXPECT_TRUE(report.violations.empty()) << qvtest::describe(report.violations);
+    EXPECT_TRUE(report.violations.empty()) << qvlayers::describe(report.violations);
 }
 
 // A small tree of two folders, `low` before `high`, with one planted break of each kind beside includes that keep
@@ -46,21 +46,41 @@ TEST_F(LayeringFixtureTree, EveryPlantedBreakIsFoundAndNothingElse)
                              "#include \"tests/high/h.h\"\n#include \"high/b.h\"\n");
     write("tests/high/u.cpp", "#include \"tests/low/l.h\"\n#include \"low/a.h\"\n");
     write("bench/b.cpp", "#include \"high/b.h\"\n#include \"low/internal/x.h\"\n");
-    const auto found = qvtest::checkLayers(root, {"low", "high"}).violations;
+    // The same rule through angle brackets (where the tree holds the header: <high/if.h> is a system one), and
+    // through ./ and ../ from the including file's folder (or, when that names no file, from the root); paths that
+    // leave the tree do not count.
+    write("tests/high/h.h", "");
+    write("low/d.cpp", "#include <high/b.h>\n#include <low/a.h>\n#include <gtest/gtest.h>\n#include <high/if.h>\n");
+    write("low/sub/e.cpp", "#include \"../a.h\"\n#include \"../../high/b.h\"\n#include \"../../../outside/y.h\"\n"
+                           "#include \"./f.h\"\n");
+    write("low/sub/m.cpp", "#include \"high/../high/b.h\"\n");
+    write("high/g.cpp", "#include \"../high/internal/z.h\"\n#include \"../low/internal/x.h\"\n"
+                        "#include <low/internal/x.h>\n#include \"../low/a.h\"\n");
+    write("high/sub/k.cpp", "#include \"low/../high/b.h\"\n");
+    write("tests/low/v.cpp", "#include <tests/high/h.h>\n#include \"../../low/a.h\"\n#include \"../high/h.h\"\n");
+    const auto found = qvlayers::checkLayers(root, {"low", "high"}).violations;
     struct Expected {
         const char* file;
         int line;
         const char* include;
         const char* reason;
     };
+    const char* const upward = "high comes after low in the folder order";
     const Expected expected[] = {
-        {"low/a.cpp", 3, "high/b.h", "high comes after low in the folder order"},
-        {"tests/low/t.cpp", 3, "tests/high/h.h", "high comes after low in the folder order"},
-        {"tests/low/t.cpp", 4, "high/b.h", "high comes after low in the folder order"},
+        {"low/a.cpp", 3, "high/b.h", upward},
+        {"low/d.cpp", 1, "high/b.h", upward},
+        {"low/sub/e.cpp", 2, "../../high/b.h", upward},
+        {"low/sub/m.cpp", 1, "high/../high/b.h", upward},
+        {"tests/low/t.cpp", 3, "tests/high/h.h", upward},
+        {"tests/low/t.cpp", 4, "high/b.h", upward},
+        {"tests/low/v.cpp", 1, "tests/high/h.h", upward},
+        {"tests/low/v.cpp", 3, "../high/h.h", upward},
         {"high/c.cpp", 2, "low/internal/x.h", "internal to low"},
+        {"high/g.cpp", 2, "../low/internal/x.h", "internal to low"},
+        {"high/g.cpp", 3, "low/internal/x.h", "internal to low"},
         {"bench/b.cpp", 2, "low/internal/x.h", "internal to low"},
     };
-    ASSERT_EQ(found.size(), std::size(expected)) << qvtest::describe(found);
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
     for (size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(expected[i].file + std::string(":") + std::to_string(expected[i].line));
         EXPECT_EQ(found[i].file, expected[i].file);

@@ -27,6 +27,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -160,7 +161,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     ASSERT_TRUE(session.ready());
 
     std::atomic<unsigned long> passes{0};
-    std::thread watcher([&passes] {
+    qvtest::TestThread watcher([&passes] {
         if (!qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
             ADD_FAILURE() << "the session never put up its galaxy";
             sessionActive = false;

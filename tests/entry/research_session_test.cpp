@@ -14,6 +14,7 @@
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/galaxy.h"
 
@@ -53,7 +54,7 @@ TEST(ResearchSession, TheGamesTechnologiesShowInARunningGame)
     ASSERT_TRUE(session.ready());
     LogCapture log;
     ResearchView view;
-    std::thread watcher([&view] { view = watchResearch(); });
+    qvtest::TestThread watcher([&view] { view = watchResearch(); });
     runGameSession("tiny");
     watcher.join();
     ASSERT_TRUE(view.live) << "the galaxy never went live";

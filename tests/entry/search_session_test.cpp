@@ -15,6 +15,7 @@
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/object_registry.h"
 
@@ -68,7 +69,7 @@ TEST(SearchSession, TheSessionSearchesForItsScriptsAndStopsTheSearchAtItsEnd)
     ASSERT_TRUE(session.ready());
 
     std::atomic<bool> found{false};
-    std::thread watcher([&found] { watch(found); });
+    qvtest::TestThread watcher([&found] { watch(found); });
     runGameSession("searching");
     watcher.join();
 

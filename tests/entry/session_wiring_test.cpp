@@ -17,6 +17,7 @@
 #include "app/session_state.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/temp_home.h"
 #include "universe/mobile_mover.h"
@@ -70,7 +71,7 @@ TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)
     setFakeRotation(false);
 
     Seen seen;
-    std::thread watcher([&seen] { watch(seen); });
+    qvtest::TestThread watcher([&seen] { watch(seen); });
     runGameSession("tiny");
     watcher.join();
 

@@ -10,6 +10,7 @@
 #include "tests/entry/game_content_fixture.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/galaxy.h"
 
@@ -116,7 +117,7 @@ TEST(SubSystemSession, TheDataStageLoadsTheContentWithoutAMessage)
     ASSERT_TRUE(session.ready());
     LogCapture log;
     LoadedView view;
-    std::thread watcher([&view] { view = watchLoadedData(); });
+    qvtest::TestThread watcher([&view] { view = watchLoadedData(); });
     runGameSession("tiny");
     watcher.join();
     ASSERT_TRUE(view.seen) << "the galaxy never went live";

@@ -10,6 +10,7 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -436,7 +437,7 @@ TEST(BitStreamStorage, EachThreadHasItsOwnScratchStream)
     BitStream* mine = &scratchBitStream();
     EXPECT_EQ(mine, &scratchBitStream());
     BitStream* other = nullptr;
-    std::thread t([&] {
+    qvtest::TestThread t([&] {
         other = &scratchBitStream();
         deleteBitStream(threadData().scratchStream);
         threadData().scratchStream = nullptr;

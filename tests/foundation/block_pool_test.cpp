@@ -9,6 +9,7 @@
 
 #include "foundation/block_pool.h"
 #include "foundation/class_pools.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -201,9 +202,9 @@ TEST(ClassPool, ConcurrentUseNeverHandsOneBlockToTwoOwners)
             delete t;
         }
     };
-    std::vector<std::thread> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back(body, std::uint64_t(t + 1));
+        workers.emplace_back([&body, t] { body(std::uint64_t(t + 1)); });
     for (auto& w : workers)
         w.join();
     EXPECT_EQ(clashes.load(), 0);

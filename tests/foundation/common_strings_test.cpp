@@ -3,6 +3,7 @@
 
 #include "foundation/common_strings.h"
 #include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 
 #include <thread>
 
@@ -74,7 +75,7 @@ TEST(CommonStrings, ConcurrentInterningKeepsOneEntryPerText)
     CommonStringList table;
     constexpr int threads = 8, texts = 300;
     std::vector<std::vector<const std::wstring*>> seen(threads, std::vector<const std::wstring*>(texts));
-    std::vector<std::thread> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             initThreadData(); // the table's lock keeps each thread's holds there

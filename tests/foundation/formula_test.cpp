@@ -18,6 +18,7 @@
 #include "foundation/text_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(FormulaTest, ArbitraryTextCompilesToAWellFormedList)
 TEST_F(FormulaTest, ThreadsEvaluateOnTheirOwnStacks)
 {
     const Formula formula = makeFormula(L"max(x * 2, x + 1) + min(x, 100) - x");
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     std::vector<int> wrong(4, 0);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {

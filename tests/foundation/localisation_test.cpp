@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(LocalisationTest, MissBufferBelongsToItsThread)
 {
     const std::wstring& mine = translate(L"#main_thread_miss");
     std::wstring other;
-    std::thread([&] { other = translate(L"#worker_miss"); }).join();
+    qvtest::TestThread([&] { other = translate(L"#worker_miss"); }).join();
     EXPECT_EQ(mine, L"#main_thread_miss") << "a miss on another thread must not overwrite this one";
     EXPECT_EQ(other, L"#worker_miss");
     EXPECT_EQ(translate(translate(L"#again")), L"#again") << "a miss may be translated again";

@@ -15,24 +15,28 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 
 namespace {
 
 // A thread that runs the body with its per-thread record set up, as every thread of the game does.
-std::thread threadWithData(std::function<void()> body)
+qvtest::TestThread threadWithData(std::function<void()> body,
+    std::source_location started = std::source_location::current())
 {
-    return std::thread([body = std::move(body)] {
-        initThreadData();
-        body();
-        freeThreadData();
-    });
+    return qvtest::TestThread(
+        [body = std::move(body)] {
+            initThreadData();
+            body();
+            freeThreadData();
+        },
+        started);
 }
 
 // Runs body(index) on `count` such threads and waits for all.
 void runThreads(int count, const std::function<void(int)>& body)
 {
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int i = 0; i < count; ++i)
         threads.push_back(threadWithData([&body, i] { body(i); }));
     for (auto& t : threads)
@@ -78,7 +82,7 @@ TEST(Mutex, ReleaseAllGivesEveryHoldAwayAndRelockTakesThemBack)
     EXPECT_EQ(m.releaseAll(), 0);
 
     std::atomic<bool> taken{false}, letGo{false};
-    std::thread other([&] {
+    qvtest::TestThread other([&] {
         EXPECT_TRUE(m.tryLock());
         taken = true;
         ASSERT_TRUE(qvtest::waitUntil([&] { return letGo.load(); }));
@@ -144,7 +148,7 @@ TEST(RWLock, AReaderReentersWhileAWriterWaitsAndNewReadersQueueBehindIt)
     ASSERT_TRUE(lock.lock(false));
     std::atomic<bool> wrote{false};
     std::atomic<bool> lateReaderSawWrite{false};
-    std::thread writer = threadWithData([&] {
+    qvtest::TestThread writer = threadWithData([&] {
         RWLockGuard g(lock, true);
         wrote = true;
     });
@@ -152,7 +156,7 @@ TEST(RWLock, AReaderReentersWhileAWriterWaitsAndNewReadersQueueBehindIt)
     // Waits for nothing: the thread already reads.
     ASSERT_TRUE(lock.lock(false));
     EXPECT_EQ(lock.readerCount(), 2);
-    std::thread lateReader = threadWithData([&] {
+    qvtest::TestThread lateReader = threadWithData([&] {
         RWLockGuard g(lock, false);
         lateReaderSawWrite = wrote.load();
     });
@@ -171,7 +175,7 @@ TEST(RWLock, AReaderThatAsksForWriteWritesOnceTheOtherReadersLeave)
     RWLock lock;
     ASSERT_TRUE(lock.lock(false));
     std::atomic<bool> writing{false};
-    std::thread converter = threadWithData([&] {
+    qvtest::TestThread converter = threadWithData([&] {
         lock.lock(false);
         lock.lock(true);
         writing = true;
@@ -228,7 +232,7 @@ TEST(RWLock, AWaitingWriterIsNotGrantedWhileThePreviousWriterStillReads)
     RWLock lock;
     ASSERT_TRUE(lock.lock(true));
     std::atomic<bool> secondWriting{false};
-    std::thread second = threadWithData([&] {
+    qvtest::TestThread second = threadWithData([&] {
         RWLockGuard g(lock, true);
         secondWriting = true;
     });
@@ -356,7 +360,7 @@ protected:
     {
         auto letGo = std::make_shared<std::atomic<bool>>(false);
         auto taken = std::make_shared<std::atomic<bool>>(false);
-        auto t = std::make_shared<std::thread>([&system, letGo, taken] {
+        auto t = std::make_shared<qvtest::TestThread>([&system, letGo, taken] {
             system.lock.lock();
             *taken = true;
             ASSERT_TRUE(qvtest::waitUntil([&] { return letGo->load(); }));
@@ -503,20 +507,43 @@ TEST(SystemLock, AnObjectThatMovesWhileWeWaitIsLockedInItsNewSystem)
     EXPECT_EQ(t.lock.depthOfCurrentThread(), 0);
 }
 
+// Null stands for "no system": on a processing thread no call on it gives the home lock up, takes it again or counts
+// a foreign hold (which would leave the home unlocked, or re-lock it at a wrong depth, on the next real unlock).
 TEST(SystemLock, NullSystemsAreNeverLocked)
 {
-    lockSystem(nullptr, true);
-    EXPECT_TRUE(tryLockSystem(nullptr));
-    unlockSystem(nullptr);
-    lockSystemPair(nullptr, nullptr);
-    SUCCEED();
+    TestSystem home(5);
+    const TestObject nowhere({nullptr});
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"lock", [] { lockSystem(nullptr, true); }},
+        {"try", [] { EXPECT_TRUE(tryLockSystem(nullptr)); }},
+        {"unlock", [] { unlockSystem(nullptr); }},
+        {"pair", [] { lockSystemPair(nullptr, nullptr); }},
+        {"objects in no system", [&] { lockObjectSystems(&nowhere, nullptr); }},
+        {"their unlock", [&] { unlockObjectSystems(&nowhere, nullptr); }},
+    };
+    home.lock.lock();
+    home.lock.lock();
+    ThreadData& d = threadData();
+    d.homeSystem = &home;
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        c.call();
+        EXPECT_EQ(home.lock.depthOfCurrentThread(), 2) << "the home lock changed hands";
+        EXPECT_EQ(d.foreignLockCount, 0);
+        EXPECT_EQ(d.savedHomeCount, 0);
+    }
+    d.homeSystem = nullptr;
+    home.lock.releaseAll();
 }
 
 TEST(SystemLock, SingleThreadedModeSwitchesLockingOff)
 {
     TestSystem s(1);
     std::atomic<bool> letGo{false}, taken{false};
-    std::thread holder([&] {
+    qvtest::TestThread holder([&] {
         s.lock.lock();
         taken = true;
         ASSERT_TRUE(qvtest::waitUntil([&] { return letGo.load(); }));
@@ -573,7 +600,7 @@ TEST(SystemLockHandOver, AnUrgentWaiterGetsTheLockDuringALongTick)
     TestSystem s(1);
     s.lock.lock();
     std::atomic<bool> got{false};
-    std::thread waiter = threadWithData([&] {
+    qvtest::TestThread waiter = threadWithData([&] {
         lockSystem(&s, true);
         got = true;
         unlockSystem(&s);

@@ -7,6 +7,7 @@
 
 #include "foundation/log.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 std::vector<std::string> sinkA, sinkB;
@@ -58,7 +59,7 @@ TEST(LogCapture, NestedCapturesSeeLinesFromTheirStartAndGiveTheSlotBack)
         logPrint("one\n");
         {
             qvtest::LogCapture inner;
-            std::thread([] { logPrint("two\n"); }).join();
+            qvtest::TestThread([] { logPrint("two\n"); }).join();
             EXPECT_EQ(inner.text(), "two\n");
         }
         logPrint("three\n");

@@ -7,6 +7,7 @@
 
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 
 TEST(Random, Seed5489FollowsThePublishedReferenceSequence)
 {
@@ -115,7 +116,7 @@ TEST(Random, EachThreadGetsItsOwnGeneratorFromTheGlobalSeed)
     std::vector<std::uint32_t> first(threads);
     std::vector<const void*> generators(threads);
     std::vector<char> freed(threads); // not vector<bool>: its packed bits would race between threads
-    std::vector<std::thread> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             initThreadData(); // the registered callback makes the generator here

@@ -12,8 +12,10 @@
 #include <filesystem>
 
 #include "foundation/safe_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -45,10 +47,14 @@ bool onFullDisk(rlim_t bytes, Body&& body)
         setrlimit(RLIMIT_FSIZE, &limit);
         _exit(body() ? 0 : 1);
     }
-    int status = 0;
-    EXPECT_GT(child, 0);
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A failed fork (-1) must not reach the wait: waitpid(-1) would reap any child of the test program.
+    if (child <= 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    const qvtest::ProgramEnd end = qvtest::waitForChild(child, qvtest::waitLimit);
+    EXPECT_TRUE(end.ended) << "the child was still writing after the deadline";
+    return end.ended && end.exitCode == 0;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 #include <atomic>
 #include <cmath>
@@ -281,7 +282,7 @@ TEST_F(SaveFileTest, FinalFileNeverGoesMissingDuringCommits)
     putFile(at("auto.qvs"), header(52));
     std::atomic<bool> done{false};
     std::atomic<int> missing{0}, opened{0};
-    std::thread watcher([&] {
+    qvtest::TestThread watcher([&] {
         while (!done.load()) {
             const int fd = ::open(at("auto.qvs").c_str(), O_RDONLY);
             if (fd < 0)

@@ -11,6 +11,7 @@
 #include "foundation/rwlock.h"
 #include "foundation/thread_data.h"
 #include "foundation/threads.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(Threads, AThreadStartedSuspendedRunsOnlyAfterItsResume)
     EXPECT_FALSE(ran.load());
     EXPECT_FALSE(slot.finished());
     slot.resume();
-    EXPECT_TRUE(slot.join());
+    EXPECT_TRUE(qvtest::joinWithin(slot));
     EXPECT_TRUE(ran.load());
 }
 
@@ -37,7 +38,7 @@ TEST(Threads, TheClassicEntryGetsItsArgument)
     int value = 41;
     ThreadHandle slot;
     startThread(&value, [](void* arg) -> unsigned { seen = *static_cast<int*>(arg) + 1; return 0; }, slot, true);
-    ASSERT_TRUE(slot.join());
+    ASSERT_TRUE(qvtest::joinWithin(slot));
     EXPECT_EQ(seen.load(), 42);
 }
 
@@ -56,7 +57,7 @@ TEST(Threads, AResumeSentBeforeTheSuspendIsNotLost)
         slot, true);
     slot.resume();
     resumed = true;
-    ASSERT_TRUE(slot.join());
+    ASSERT_TRUE(qvtest::joinWithin(slot));
     EXPECT_TRUE(passed.load());
 }
 
@@ -83,7 +84,7 @@ TEST(Threads, ResumesDoNotPileUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(passes.load(), 1);
     slot.resume();
-    ASSERT_TRUE(slot.join());
+    ASSERT_TRUE(qvtest::joinWithin(slot));
     EXPECT_EQ(passes.load(), 2);
 }
 
@@ -113,7 +114,7 @@ TEST(Threads, AThreadParkedThroughItsOwnHandleIsResumedByAnother)
         EXPECT_TRUE(theirs == slot); // both handles name the same thread
         theirs.resume();
     }
-    ASSERT_TRUE(slot.join());
+    ASSERT_TRUE(qvtest::joinWithin(slot));
     EXPECT_TRUE(woke.load());
 }
 
@@ -136,7 +137,7 @@ TEST(Threads, ManyHandshakesLoseNoResume)
         slot.resume();
         ASSERT_TRUE(qvtest::waitUntil([&] { return steps.load() >= i + 1; }));
     }
-    ASSERT_TRUE(slot.join());
+    ASSERT_TRUE(qvtest::joinWithin(slot));
     EXPECT_EQ(steps.load(), rounds);
 }
 
@@ -148,7 +149,7 @@ TEST(Threads, OnlyAThreadItselfCanSuspend)
     EXPECT_FALSE(slot.suspend()); // not ours: refused, and we do not park
     EXPECT_FALSE(ThreadHandle().suspend());
     stop = true;
-    EXPECT_TRUE(slot.join());
+    EXPECT_TRUE(qvtest::joinWithin(slot));
     EXPECT_TRUE(slot.finished());
 }
 
@@ -232,7 +233,7 @@ protected:
     // Runs the body on a thread of its own, so the main thread's record stays as the test program set it up.
     static void onOwnThread(const std::function<void()>& body)
     {
-        std::thread t(body);
+        qvtest::TestThread t(body);
         t.join();
     }
 
@@ -296,7 +297,7 @@ TEST(ThreadData, EachThreadHasItsOwnRecord)
     ASSERT_NE(mySpaces, nullptr);
 
     std::vector<NameSpaces*> theirSpaces(4);
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, i] {
             initThreadData();
@@ -321,7 +322,7 @@ TEST(ThreadData, RegisteredCallbacksRunWithEverySetUpAndRelease)
     static const bool registered = (addThreadVarFuncs({[] { ++inits; }, [] { ++frees; }}, threadVarFuncsCount()), true);
     ASSERT_TRUE(registered);
     const int initsBefore = inits, freesBefore = frees;
-    std::thread([] {
+    qvtest::TestThread([] {
         initThreadData();
         freeThreadData();
     }).join();
@@ -331,7 +332,7 @@ TEST(ThreadData, RegisteredCallbacksRunWithEverySetUpAndRelease)
 
 TEST(ThreadData, ReaderWriterHoldsSurviveASecondSetUp)
 {
-    std::thread([] {
+    qvtest::TestThread([] {
         initThreadData();
         RWLock lock;
         ASSERT_TRUE(lock.lock(false));

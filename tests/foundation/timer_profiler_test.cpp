@@ -9,6 +9,7 @@
 #include "foundation/profiler.h"
 #include "foundation/thread_data.h"
 #include "foundation/timer.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(HiresTimer, FirstTickYieldsTheWholeCounterTimeThenDeltas)
 
 TEST(HiresTimer, AThreadWithoutAStoredFrequencyStillReadsFiniteTimes)
 {
-    std::thread([] {
+    qvtest::TestThread([] {
         // No initThreadData on this thread: the frequency is 0 until the first reading stores it.
         EXPECT_GT(counterSeconds(), 0);
         EXPECT_GT(threadData().counterFrequency, 0);
@@ -201,7 +202,7 @@ TEST(Profiler, WorkerSpansLandInOneFrameOrTheNextNeverLostOrDoubled)
     constexpr double spanLength = 50e-6;
     std::atomic<bool> done{false};
     double workerElapsed = 0;
-    std::thread worker([&] {
+    qvtest::TestThread worker([&] {
         initThreadData();
         const double t0 = counterSeconds();
         for (int i = 0; i < spans; ++i) {

@@ -11,6 +11,7 @@
 #include "script/script_files.h"
 #include "script/script_string.h"
 #include "tests/script/script_host_fixture.h"
+#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 
@@ -220,7 +221,7 @@ TEST_F(ScriptHooks, ScriptsRunOnSeveralThreadsAtOnce)
                                    "int sum(int)");
     asIScriptFunction* fail = function("work", "int fail()");
     std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             initThreadData();
@@ -234,7 +235,7 @@ TEST_F(ScriptHooks, ScriptsRunOnSeveralThreadsAtOnce)
             freeThreadData(); // releases the thread's contexts and the library's data for the thread
         });
     }
-    for (std::thread& thread : threads)
+    for (qvtest::TestThread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }

@@ -17,6 +17,7 @@
 #include "script/scripted_manager.h"
 #include "tests/script/script_host_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 
 using namespace AngelScript;
@@ -87,7 +88,7 @@ TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
     EXPECT_FALSE(flags.done.load());
     EXPECT_EQ(technologies, 0);
     flags.resourcesReady.store(true, std::memory_order_release);
-    ASSERT_TRUE(loader.join());
+    ASSERT_TRUE(qvtest::joinWithin(loader));
     initThreadData();
     checkLoaded(flags);
 }

@@ -17,6 +17,7 @@
 #include "script/scripted_manager.h"
 #include "script/server_message.h"
 #include "tests/script/script_host_fixture.h"
+#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 
@@ -238,7 +239,7 @@ TEST_F(ScriptModules, AModulesScriptsNeverRunOnTwoThreadsAtOnce)
                       "void onWar(const Empire@) { bump(); }\n"
                       "void deinit() { note(counter); }\n");
     FakeEmpire empire;
-    std::thread events([&] {
+    qvtest::TestThread events([&] {
         initThreadData();
         for (int i = 0; i < 2000; ++i)
             scripted_gui_manager::onWar(&empire);

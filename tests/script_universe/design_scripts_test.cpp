@@ -20,6 +20,7 @@
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/hulled.h"
+#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 
@@ -219,11 +220,11 @@ TEST_F(DesignScripts, StatisticsHandlesAreCountedAcrossThreads)
             stats->release();
         }
     };
-    std::vector<std::future<void>> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int i = 0; i < 4; ++i)
-        workers.push_back(std::async(std::launch::async, churn));
-    for (std::future<void>& worker : workers)
-        ASSERT_EQ(worker.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        workers.push_back(qvtest::TestThread(churn));
+    for (qvtest::TestThread& worker : workers)
+        worker.join();
     EXPECT_EQ(stats->costs.size(), 3u); // still alive: the workers' last releases did not delete it
     stats->release();
 }

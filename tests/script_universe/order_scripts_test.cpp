@@ -25,6 +25,7 @@
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 
@@ -34,20 +35,16 @@ namespace {
 solarSystem* lockedSystem = nullptr;
 generic_object* secondShip = nullptr;
 
-// Whether another thread finds the system's lock taken (it gives up after five seconds and fails the test).
+// Whether another thread finds the system's lock taken.
 bool lockedElsewhere()
 {
-    auto probe = std::async(std::launch::async, [] {
-        const bool got = tryLockSystem(lockedSystem);
+    bool got = false;
+    qvtest::TestThread([&got] {
+        got = tryLockSystem(lockedSystem);
         if (got)
             unlockSystem(lockedSystem);
-        return !got;
-    });
-    if (probe.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        ADD_FAILURE() << "the lock probe did not finish";
-        return false;
-    }
-    return probe.get();
+    }).join();
+    return !got;
 }
 
 generic_object* second()

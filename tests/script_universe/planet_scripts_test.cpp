@@ -24,6 +24,7 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 #include "universe/galaxy.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
@@ -42,19 +43,15 @@ generic_object* lockProbe = nullptr;
 // Whether another thread could take the probe's lock just now (it gives the lock straight back).
 bool lockFreeElsewhere()
 {
-    auto attempt = std::async(std::launch::async, [] {
+    bool taken = false;
+    TestThread([&taken] {
         initThreadData();
-        const bool taken = lockProbe->tryLock();
+        taken = lockProbe->tryLock();
         if (taken)
             lockProbe->unlock();
         freeThreadData();
-        return taken;
-    });
-    if (attempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        ADD_FAILURE() << "the other thread never answered";
-        return false;
-    }
-    return attempt.get();
+    }).join();
+    return taken;
 }
 
 // The planet-extension registry of a render library with one extension, "spire".

@@ -19,6 +19,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/docking.h"
@@ -233,7 +234,7 @@ TEST_F(ScopedLists, TwoThreadsPreparingTheSameSystemsInOppositeOrdersFinish)
     constexpr int passes = 2000;
     std::atomic<int> finished{0};
     int results[2] = {-1, -1};
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int t = 0; t < 2; ++t) {
         threads.emplace_back([&, t] {
             initThreadData();
@@ -256,7 +257,7 @@ TEST_F(ScopedLists, TwoThreadsPreparingTheSameSystemsInOppositeOrdersFinish)
         std::fputs("scoped lists: two threads preparing views in opposite orders deadlocked\n", stderr);
         std::abort();
     }
-    for (std::thread& thread : threads)
+    for (qvtest::TestThread& thread : threads)
         thread.join();
     // Each pass sees both systems' two objects, also after a thread gave a view's lock up for a moment.
     EXPECT_EQ(results[0], 4 * passes);

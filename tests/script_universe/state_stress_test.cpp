@@ -17,6 +17,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -78,7 +79,7 @@ TEST_F(StateStress, FourThreadsMakeAndReadStatesOfTheSameObjects)
     constexpr int threadCount = 4;
     std::atomic<int> finished{0};
     std::vector<int> results(threadCount, -1);
-    std::vector<std::thread> threads;
+    std::vector<qvtest::TestThread> threads;
     for (int t = 0; t < threadCount; ++t) {
         threads.emplace_back([&, t] {
             initThreadData();
@@ -102,7 +103,7 @@ TEST_F(StateStress, FourThreadsMakeAndReadStatesOfTheSameObjects)
         std::fputs("state stress: the script threads did not finish in time\n", stderr);
         std::abort();
     }
-    for (std::thread& thread : threads)
+    for (qvtest::TestThread& thread : threads)
         thread.join();
 
     for (int t = 0; t < threadCount; ++t)

@@ -23,6 +23,7 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
+#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 
@@ -119,20 +120,20 @@ TEST_F(SystemScripts, TagsAndEffectsOfASystem)
 TEST_F(SystemScripts, ATagChangeWaitsForTheSystemsLock)
 {
     std::promise<void> locked;
-    auto holder = std::async(std::launch::async, [&] {
+    std::atomic<bool> changedUnderLock{false};
+    qvtest::TestThread holder([&] {
         initThreadData();
         lockSystem(home, false);
         locked.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const bool changedUnderLock = home->hasTag(L"Held");
+        changedUnderLock = home->hasTag(L"Held");
         unlockSystem(home);
         freeThreadData();
-        return changedUnderLock;
     });
-    ASSERT_EQ(locked.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(locked.get_future().wait_for(qvtest::waitLimit), std::future_status::ready);
     run(true, "System@ s = sys; s.addTag(\"Held\"); return 0;");
-    ASSERT_EQ(holder.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_FALSE(holder.get());
+    holder.join();
+    EXPECT_FALSE(changedUnderLock.load());
     EXPECT_TRUE(home->hasTag(L"Held"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(SystemScripts, TheGalaxyAndItsSystems)
 TEST_F(SystemScripts, TheGlobalSystemListIsReadSafelyWhileItGrows)
 {
     constexpr unsigned added = 3000;
-    auto grower = std::async(std::launch::async, [this] {
+    qvtest::TestThread grower([this] {
         initThreadData();
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (!growthAsked.load(std::memory_order_acquire) && Clock::now() < deadline)
@@ -184,7 +185,7 @@ TEST_F(SystemScripts, TheGlobalSystemListIsReadSafelyWhileItGrows)
                              "}"
                              "return seen > 2 ? 1 : 0;";
     EXPECT_EQ(run(true, body), 1) << "every system read exists, and the count never falls";
-    ASSERT_EQ(grower.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the systems were never made";
+    grower.join();
     EXPECT_EQ(galaxy->getSystemCount(), added + 2);
 }
 

@@ -15,6 +15,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -403,7 +404,7 @@ private:
     std::future<void> ranFuture = ranPromise.get_future();
     std::shared_future<void> releaseFuture = releasePromise.get_future().share();
     bool released = false;
-    std::thread worker;
+    qvtest::TestThread worker;
 };
 
 // The search needs the lock that the script holds: dropping its settings must not wait for it.
@@ -479,10 +480,10 @@ TEST_F(SystemSearch, StoppingEndsASearchInFlight)
     lockSystem(away, false);
     ASSERT_TRUE(call("void startByStat()"));
     ASSERT_TRUE(qvtest::waitUntil([this] { return away->lockWaiters.load() > 0; }));
-    auto stopped = std::async(std::launch::async, [] { stopSystemSearch(); });
-    const bool ended = stopped.wait_for(qvtest::waitLimit) == std::future_status::ready;
+    qvtest::TestThread stopper([] { stopSystemSearch(); });
+    const bool ended = stopper.endsWithin(qvtest::waitLimit);
     unlockSystem(away); // lets a stuck search go on, so that a failure ends too
-    stopped.wait();
+    stopper.join();
     ASSERT_TRUE(ended) << "the search thread was not joined";
     EXPECT_TRUE(finished()) << "a search cut short by the teardown is finished";
     EXPECT_EQ(best(), nullptr) << "home scores nothing, and the walk ended at away";

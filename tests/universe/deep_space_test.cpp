@@ -9,6 +9,7 @@
 
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;
@@ -27,7 +28,7 @@ protected:
     // Runs `body` on a thread with its own per-thread data.
     static void onAnotherThread(const std::function<void()>& body)
     {
-        std::thread other([&] {
+        qvtest::TestThread other([&] {
             initThreadData();
             body();
             freeThreadData();

@@ -11,6 +11,7 @@
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
 #include "universe/star.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 
@@ -105,7 +106,7 @@ TEST_F(Galaxy, AThrowingSystemMakerLeavesTheGalaxyUnlocked)
     EXPECT_THROW(g.createSystem([](objGalaxy&) -> solarSystem* { throw std::runtime_error("maker failed"); }),
                  std::runtime_error);
     std::atomic<bool> free{false};
-    std::thread other([&] {
+    qvtest::TestThread other([&] {
         initThreadData();
         free = tryLockSystem(&g);
         if (free)

@@ -5,6 +5,7 @@
 #include "tests/universe/universe_fixture.h"
 #include "universe/docking.h"
 #include "universe/object_state.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 
@@ -58,7 +59,7 @@ TEST_F(ObjectBase, QueuedDestructionHappensAtTheNextTickWithItsSilence)
         SCOPED_TRACE(silent ? "silent" : "not silent");
         auto* object = new CountingObject();
         object->addRef();
-        std::thread script([&] { object->queueDestroy(silent); });
+        qvtest::TestThread script([&] { object->queueDestroy(silent); });
         script.join();
         EXPECT_TRUE(object->isValid()) << "scripts only set the flag";
         object->tick(0.1f);

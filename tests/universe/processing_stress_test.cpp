@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
@@ -90,10 +91,10 @@ TEST_F(ProcessingStress, ShipsMovingBetweenSystemsAndDeepSpaceOnManyThreadsAreNe
     startSystemProcessing(g, 4);
     std::atomic<bool> stop{false};
     std::atomic<int> destroyed{0};
-    std::thread meddlers[2] = {std::thread([&] { meddle(stop, destroyed); }),
-                               std::thread([&] { meddle(stop, destroyed); })};
+    qvtest::TestThread meddlers[2] = {qvtest::TestThread([&] { meddle(stop, destroyed); }),
+                               qvtest::TestThread([&] { meddle(stop, destroyed); })};
     // The galaxy worker's frames: deep space every frame, the systems from the workers as game time passes.
-    std::thread galaxyWorker([&] {
+    qvtest::TestThread galaxyWorker([&] {
         initThreadData();
         for (int frame = 1; frame <= 150; ++frame) {
             setGameTime(frame * 0.06);
@@ -104,7 +105,7 @@ TEST_F(ProcessingStress, ShipsMovingBetweenSystemsAndDeepSpaceOnManyThreadsAreNe
     });
     galaxyWorker.join();
     stop = true;
-    for (std::thread& meddler : meddlers)
+    for (qvtest::TestThread& meddler : meddlers)
         meddler.join();
     setGameTime(150 * 0.06 + 0.1); // the queued destructions happen at the ships' next ticks
     g.tick(1.f);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/log.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/universe/universe_fixture.h"
 
@@ -34,9 +35,9 @@ protected:
     }
 
     // One galaxy tick of 0.1 s on a thread of its own, as the galaxy worker makes it.
-    static std::thread tickGalaxyOnAThread(objGalaxy& g)
+    static qvtest::TestThread tickGalaxyOnAThread(objGalaxy& g)
     {
-        return std::thread([&g] {
+        return qvtest::TestThread([&g] {
             initThreadData();
             g.tick(0.1f);
             freeThreadData();
@@ -106,7 +107,7 @@ TEST_F(Processing, PauseAndResumeUnderLoadLoseAndDoubleNoTick)
     objGalaxy& g = populate(8, 40);
     startSystemProcessing(g, 4);
     std::atomic<bool> stop{false};
-    std::thread meddler([&] {
+    qvtest::TestThread meddler([&] {
         initThreadData();
         for (unsigned i = 0; !stop.load(); ++i) {
             lockSystem(g.getSystem(i % 8), i % 3 == 0);
@@ -199,10 +200,10 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickInProgress)
     };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
-    std::thread galaxyWorker = tickGalaxyOnAThread(g);
+    qvtest::TestThread galaxyWorker = tickGalaxyOnAThread(g);
     ASSERT_TRUE(waitUntil([&] { return inTick.load(); })) << "the galaxy never ticked the drifter";
     std::atomic<bool> pauseReturned{false};
-    std::thread saver([&] {
+    qvtest::TestThread saver([&] {
         initThreadData();
         pauseSystemProcessing(g);
         pauseReturned = true;
@@ -233,7 +234,7 @@ TEST_F(Processing, APauseWaitsForTheGalaxyTickWithoutWorkers)
         returnedDuringTick = pauseReturned.load();
     };
     setGameTime(0.1);
-    std::thread galaxyWorker = tickGalaxyOnAThread(g);
+    qvtest::TestThread galaxyWorker = tickGalaxyOnAThread(g);
     ASSERT_TRUE(waitUntil([&] { return inTick.load(); })) << "the galaxy never ticked the system";
     pauseSystemProcessing(g);
     pauseReturned = true;
@@ -311,7 +312,7 @@ TEST_F(Processing, APauseRightAfterAResumeWaitsForTheWorkerToParkAgain)
 
     resumeSystemProcessing(g);
     std::atomic<bool> pausedAgain{false};
-    std::thread saver([&] {
+    qvtest::TestThread saver([&] {
         initThreadData();
         pauseSystemProcessing(g);
         pausedAgain = true;

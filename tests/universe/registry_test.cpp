@@ -5,6 +5,7 @@
 
 #include "foundation/log.h"
 #include "tests/universe/universe_fixture.h"
+#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 
@@ -81,7 +82,7 @@ TEST_F(Registry, ConcurrentCreationLookupAndReleaseLoseNothing)
     const unsigned firstUID = peekNextUID();
     constexpr int threads = 4, rounds = 2000;
     std::atomic<int> seen{0};
-    std::vector<std::thread> workers;
+    std::vector<qvtest::TestThread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             initThreadData();
@@ -108,7 +109,7 @@ TEST_F(Registry, ConcurrentCreationLookupAndReleaseLoseNothing)
 bool lockIsFree(SystemLockable* system)
 {
     std::atomic<bool> free{false};
-    std::thread other([&] {
+    qvtest::TestThread other([&] {
         initThreadData();
         free = tryLockSystem(system);
         if (free)
@@ -121,7 +122,7 @@ bool lockIsFree(SystemLockable* system)
 
 void killOnOwnThread(unsigned uid)
 {
-    std::thread network([uid] {
+    qvtest::TestThread network([uid] {
         initThreadData();
         killObjectByID(uid, true);
         freeThreadData();
