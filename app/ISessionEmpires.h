@@ -21,9 +21,6 @@ struct NewGameEmpires {
 class ISessionEmpires {
 public:
     virtual ~ISessionEmpires() = default;
-    // Main thread, once the loader has finished: the resource descriptors, and the game settings that empires
-    // and systems read for the whole session (blockades).
-    virtual void loadData() = 0;
     // Main thread, a new game before its map script: the last game's empires go, the special empires come.
     virtual void createEmpires() = 0;
     // Main thread, a new game without a lobby, after createEmpires: the player's empire (the player empire from
@@ -45,7 +42,8 @@ public:
     virtual void activatePlayerEmpire() = 0;
     // Main thread: one log line per valid empire ("Game summary: ..."), for the test hook of whole games.
     virtual void logGameSummary() const {}
-    // Main thread, after the galaxy is gone: the empires and the data loadData read.
+    // Main thread, after the galaxy is gone and before the data files unload: the empires, which point at the
+    // technologies, clauses and traits.
     virtual void clearData() = 0;
 };
 

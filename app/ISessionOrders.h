@@ -1,4 +1,4 @@
-// What a game session asks of the orders: their data at load.
+// What a game session asks of the orders: their background work.
 #pragma once
 
 #include "foundation/upward_link.h"
@@ -6,8 +6,6 @@
 class ISessionOrders {
 public:
     virtual ~ISessionOrders() = default;
-    // Main thread, after the empires' data and with nothing simulating: the order display texts.
-    virtual void loadData() = 0;
     // Main thread, once the galaxy exists and before it is processed: the orders' background work starts.
     virtual void startGame() {}
     // Main thread, first in the teardown (also of a session that failed to load), while the galaxy and the script

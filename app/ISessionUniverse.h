@@ -47,10 +47,9 @@ public:
     // Empties the object registry; the highest UID seen goes back to 1.
     virtual void clearObjects() = 0;
 
-    // "Game Data/PlanetTypes.xml" at its resolved path (loading), and freeing the types and conditions with the
-    // object hooks of the session's scripts (teardown, after the galaxy is gone).
-    virtual void loadPlanetTypes(const std::string& path) {}
-    virtual void unloadPlanetTypes() {}
+    // Teardown, after the galaxy is gone and before the script engines: forgets the object hooks of the session's
+    // scripts.
+    virtual void unbindScriptHooks() {}
     // The processing threads' profiler reports its sections (with the row callback, or without one, which only
     // restarts its figures); nothing while no processing thread has started.
     virtual void reportProcessingProfile(const ProfileRowCallback* row) {}

@@ -1,6 +1,7 @@
 // The discovery callbacks, one per data folder, and the data-path resolver.
 #include "app/data_discovery.h"
 
+#include "app/data_files.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
@@ -57,10 +58,6 @@ const Discovery discoveries[] = {
     {"Game Data/scripts/shared/", [](const FolderFiles& f) { appendEnding(f, ".as", dataDiscovery.serverScripts); }},
     {"Game Data/scripts/shared/", [](const FolderFiles& f) { appendEnding(f, ".as", dataDiscovery.clientScripts); }},
     {"Game Data/gui/", [](const FolderFiles& f) { appendEnding(f, ".as", dataDiscovery.guiScripts); }},
-    {"Game Data/Sub Systems/", [](const FolderFiles& f) { appendEnding(f, ".txt", dataDiscovery.subSystemFiles); }},
-    {"Game Data/Effects/", [](const FolderFiles& f) { appendEnding(f, ".txt", dataDiscovery.effectFiles); }},
-    {"Game Data/Effectors/", [](const FolderFiles& f) { appendEnding(f, ".txt", dataDiscovery.effectorFiles); }},
-    {"Game Data/Technologies/", [](const FolderFiles& f) { appendEnding(f, ".txt", dataDiscovery.technologyFiles); }},
     {"Game Data/ShipSets/", [](const FolderFiles& f) { appendEnding(f, ".txt", dataDiscovery.shipSetFiles); }},
     {"Models/", [](const FolderFiles& f) { appendNamed(f, "models.txt", dataDiscovery.modelFiles); }},
     {"Models/Auto/", [](const FolderFiles& f) { appendNamed(f, "models.txt", dataDiscovery.modelFiles); }},
@@ -76,6 +73,7 @@ void registerDiscoveryCallbacks(bool newGame)
 {
     for (const Discovery& d : discoveries)
         addFolderCallback(d.callback, d.folder);
+    registerDataFileFolders();
     if (newGame)
         addFolderCallback(takeMap, "Maps/");
 }

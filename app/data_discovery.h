@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-// What the callbacks found, each list in file-name order. Main thread: filled while switchMod runs the
+// What the callbacks found for the script loader and the graphics resources, each list in file-name order (the
+// rule data files are the data-file table's, app/data_files.h). Main thread: filled while switchMod runs the
 // callbacks; every consumer empties the list it used, since each session registers the callbacks again.
 struct DataDiscovery {
     std::vector<std::string> serverScripts, clientScripts, guiScripts;
-    std::vector<std::string> subSystemFiles, effectFiles, effectorFiles, technologyFiles;
     std::vector<std::string> shipSetFiles;
     std::vector<std::string> modelFiles, materialFiles, shaderFiles, soundFiles;
     std::vector<std::string> particleFiles;
@@ -18,8 +18,8 @@ struct DataDiscovery {
 };
 extern DataDiscovery dataDiscovery;
 
-// Registers one callback per data folder with addFolderCallback; the "Maps/" one only for a new game, which
-// looks dataDiscovery.mapName up there.
+// Registers one callback per data folder with addFolderCallback, then those of the data-file table's folder rows;
+// the "Maps/" one only for a new game, which looks dataDiscovery.mapName up there.
 void registerDiscoveryCallbacks(bool newGame);
 
 // The path to open for a data file: the active mod's copy along its chain when it has one, else the base

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/ISaveDrivers.h"
-#include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
@@ -20,6 +19,7 @@
 #include "app/new_game.h"
 #include "app/profiler_windows.h"
 #include "app/save_preread.h"
+#include "app/session_content.h"
 #include "app/internal/session_messages.h"
 #include "app/loading_screen.h"
 #include "app/process_state.h"
@@ -33,7 +33,6 @@
 #include "foundation/random.h"
 #include "foundation/save_file.h"
 #include "foundation/text_convert.h"
-#include "foundation/thread_data.h"
 #include "foundation/threads.h"
 #include "foundation/user_folders.h"
 
@@ -149,7 +148,6 @@ void loadResources()
     for (const std::string& file : dataDiscovery.shipSetFiles)
         showLoadingScreen(L"  ..." + toWide(std::filesystem::path(file).stem().string()));
     dataDiscovery.shipSetFiles.clear();
-    sessionScripts->setResourcesReady();
 }
 
 void addCamera(GameSession& session)
@@ -164,32 +162,26 @@ void addCamera(GameSession& session)
     session.loop.camera = camera;
 }
 
-// The loader's stage texts are drawn here, on the main thread, while it works.
-void waitForLoader()
-{
-    while (!sessionScripts->loadingDone()) {
-        showPostedLoadingStages();
-        engineDevice->yield();
-    }
-    showPostedLoadingStages();
-    initThreadData(); // again: this thread's spare script contexts now come from the new engines
-}
-
+// The graphics resources load while the loader works; its stage texts are drawn here, on the main thread.
 void loadScriptsAndResources(GameSession& session)
 {
     if (processOptions.threadedLoad)
         logInfo("Loading using multiple threads\n");
-    sessionScripts->startLoading(processOptions.threadedLoad);
-    loadResources();
-    addCamera(session);
-    waitForLoader();
-    sessionEmpires->loadData();
-    sessionOrders->loadData();
+    ContentLoading how;
+    how.threaded = processOptions.threadedLoad;
+    how.whileLoading = [&session] {
+        loadResources();
+        addCamera(session);
+    };
+    how.waitStep = [] {
+        showPostedLoadingStages();
+        engineDevice->yield();
+    };
+    loadSessionContent(how);
 }
 
 void finishResources(GameSession& session)
 {
-    sessionUniverse->loadPlanetTypes(resolveDataPath("Game Data/PlanetTypes.xml"));
     shellGui->loadGuiSkin(engineDevice->getGUIEnvironment());
     session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());
 }

@@ -11,6 +11,7 @@
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
 #include "app/command_line.h"
+#include "app/data_files.h"
 #include "app/internal/game_session_data.h"
 #include "app/profiler_windows.h"
 #include "app/loading_screen.h"
@@ -90,9 +91,10 @@ int tearDownGameData(GameSession& session)
         sessionScripts->clearModules();
         freeThreadData();
     }
-    sessionUniverse->unloadPlanetTypes();
+    sessionUniverse->unbindScriptHooks();
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
+    unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too
     sessionGui->clearCallbacks(); // its script objects and functions too
     sessionScripts->releaseScripts();
     showLoadingStage(L"#EV_GameDataCleared");

@@ -11,14 +11,12 @@
 
 #include <filesystem>
 
-#include "app/ISessionEmpires.h"
-#include "app/ISessionOrders.h"
-#include "app/ISessionScripts.h"
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
 #include "app/load_game.h"
 #include "app/new_game.h"
 #include "app/save_game.h"
+#include "app/session_content.h"
 #include "bench/bench_process.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
@@ -39,7 +37,6 @@
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
-#include "universe/planet_types.h"
 
 namespace {
 
@@ -60,15 +57,12 @@ void dropGame()
     resetHighestUIDSeen();
 }
 
-// The session loader's work, in line: every script module and the rule data.
+// The session's content, in line: every script module and every data file.
 void loadContent()
 {
     registerDiscoveryCallbacks(true);
     switchMod(activeModName);
-    sessionScripts->startLoading(false);
-    initThreadData(); // this thread's contexts now come from the loader's engines
-    sessionEmpires->loadData();
-    sessionOrders->loadData();
+    loadSessionContent({});
 }
 
 // Ships of each valid empire's designs in turn, a system at a time.
@@ -97,7 +91,6 @@ bool makeGame()
     if (!setUpBenchProcess({1024, 768}))
         return false;
     userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
-    loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
     initThreadData();
     loadContent();

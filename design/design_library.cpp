@@ -7,7 +7,7 @@
 #include "design/internal/universe_effect_link.h"
 #include "design/effects/effect_names_section.h"
 #include "design/internal/design_save_parts.h"
-#include "design/internal/design_script_files.h"
+#include "design/internal/design_data_files.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"
 
@@ -17,7 +17,7 @@ void registerDesignLibrary()
     installEffectNamesSection();
     installUniverseDesignLink();
     installEmpireDesignLink();
-    installDesignScriptFiles();
+    registerDesignDataFiles();
     installDesignSaveParts();
     addScriptRegistrar(ScriptPhase::typeNames, [] { registerSubSystemTypes(true); });
     addScriptRegistrar(ScriptPhase::dependentTypes, registerEventType);

@@ -7,6 +7,7 @@
 
 #include "design/internal/subsystems_reader.h"
 #include "design/subsystem_def.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
@@ -19,7 +20,9 @@ void SubSystemsReader::coded(int code, const char* format, ...) const
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    logError("%s(%i) error S%03i: %s", file, line, code, text);
+    char codeText[16];
+    std::snprintf(codeText, sizeof codeText, "S%03i", code);
+    logDataError(file, line, codeText, "%s", text);
 }
 
 namespace {
@@ -145,20 +148,23 @@ void readPlainLine(SubSystemsReader& r, const std::wstring& text)
 
 void loadSubSystemsFile(const std::string& path)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path)) {
         logError("Unable to load file %s\n", path.c_str());
         return;
     }
     logInfo("Loading Sub Systems: %s\n", path.c_str());
     SubSystemsReader reader;
     reader.file = path.c_str();
-    for (const NumberedLine& l : lines) {
+    lines.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
-        if (splitKeyValue(l.text, reader.key, reader.value))
+        if (l.keyed) {
+            reader.key = l.key;
+            reader.value = l.value;
             readKeyLine(reader);
-        else
-            readPlainLine(reader, l.text);
-    }
+        } else {
+            readPlainLine(reader, *l.text);
+        }
+    });
     finalizeSubSystemDefs();
 }

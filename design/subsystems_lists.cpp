@@ -38,7 +38,7 @@ bool readNamedItems(SubSystemsReader& r, const std::wstring& text, NamedRegistry
 {
     return forEachItem(text, [&](const std::wstring& name, const std::wstring& formula) {
         if (list.find(name) >= 0) {
-            logError("%s(%i) error %s: Duplicate %s \"%ls\"\n", r.file, r.line, code, what, name.c_str());
+            logDataError(r.file, r.line, code, "Duplicate %s \"%ls\"\n", what, name.c_str());
             return;
         }
         list.getOrAdd(name).value = makeFormula(formula);
@@ -85,8 +85,8 @@ void addAlterHook(SubSystemsReader& r, const std::wstring& part)
     hook.byModeFunction = function.getFunctionId("void", serverEngine, byMode.c_str());
     hook.byNameFunction = function.getFunctionId("void", serverEngine, byName.c_str());
     if (!hook.byModeFunction && !hook.byNameFunction) {
-        logError("%s(%i) error S201: Could not locate function 'void %ls%s'\n\t\tor 'void %ls%s'\n", r.file, r.line,
-                 pieces[0].c_str(), byMode.c_str(), pieces[0].c_str(), byName.c_str());
+        logDataError(r.file, r.line, "S201", "Could not locate function 'void %ls%s'\n\t\tor 'void %ls%s'\n",
+                     pieces[0].c_str(), byMode.c_str(), pieces[0].c_str(), byName.c_str());
         return;
     }
     r.current->alterHooks.push_back(std::move(hook));
@@ -125,7 +125,7 @@ bool readEffectValues(SubSystemsReader& r, const std::wstring& text)
     return forEachItem(text, [&](const std::wstring& name, const std::wstring& formula) {
         const int index = findEffectValueIndex(r.effect->effect, name);
         if (index < 0 || index >= 6) {
-            logError("%s(%i) error S009: Invalid effect value name \"%ls\"\n", r.file, r.line, name.c_str());
+            logDataError(r.file, r.line, "S009", "Invalid effect value name \"%ls\"\n", name.c_str());
             return;
         }
         r.effect->values[index] = makeFormula(formula);
@@ -138,7 +138,7 @@ bool readEffectorValues(SubSystemsReader& r, const std::wstring& text)
     return forEachItem(text, [&](const std::wstring& name, const std::wstring& formula) {
         const int index = r.effector->effector ? r.effector->effector->findValue(name) : -1;
         if (index < 0 || size_t(index) >= r.effector->values.size()) {
-            logError("%s(%i) error S011: Invalid effector value name \"%ls\"\n", r.file, r.line, name.c_str());
+            logDataError(r.file, r.line, "S011", "Invalid effector value name \"%ls\"\n", name.c_str());
             return;
         }
         r.effector->values[size_t(index)] = std::make_unique<Formula>(makeFormula(formula));

@@ -67,8 +67,8 @@ bool parseColorLine(const NumberedLine& line, const std::string& path, uint32_t&
 {
     const std::vector<std::wstring> tokens = splitColorLine(line.text);
     if (tokens.size() != 4) {
-        logError("%s(%i) error EC001: A colour is four bytes (alpha, red, green, blue), not %i values\n",
-                 path.c_str(), line.line, int(tokens.size()));
+        logDataError(path.c_str(), line.line, "EC001",
+                     "A colour is four bytes (alpha, red, green, blue), not %i values\n", int(tokens.size()));
         return false;
     }
     color = 0;

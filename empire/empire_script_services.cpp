@@ -1,13 +1,10 @@
 // The empire library's side of the script host's functions: validity, formulas in an empire's variables, the
-// player's empire, and the data files the loader reads for the empires.
+// player's empire, and the achievement list of the script test mode.
 #include "empire/internal/empire_script_services.h"
 
 #include "empire/achievements.h"
-#include "empire/diplomacy/clause_registry.h"
-#include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "empire/research/technology_file.h"
 #include "foundation/formula.h"
 #include "script/script_links.h"
 
@@ -27,10 +24,6 @@ public:
 
     empire* localPlayerEmpire() const override { return getPlayerEmpire(); }
 
-    // After the server scripts are built: the clause hooks are functions of their modules.
-    void loadClauses(const std::string& path) override { ::loadClauses(path); }
-    void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
-    void loadTechnologies(const std::string& path) override { ::loadTechnologies(path); }
     void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) override { ::loadAchievements(reader); }
 };
 

@@ -1,8 +1,8 @@
-// The empires' side of a game session: their data, the special empires of a new game, the frame step, the end.
+// The empires' side of a game session: their data files, the special empires of a new game, the frame step, the end.
 #include "empire/internal/session_empires.h"
 
 #include "app/ISessionEmpires.h"
-#include "app/data_discovery.h"
+#include "app/data_files.h"
 #include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/diplomacy_strings.h"
@@ -10,6 +10,8 @@
 #include "empire/empire_registry.h"
 #include "empire/game_summary.h"
 #include "empire/internal/new_game_empires.h"
+#include "empire/research/technology_file.h"
+#include "empire/research/technology_registry.h"
 #include "empire/research_levels.h"
 #include "empire/resources.h"
 #include "empire/traits.h"
@@ -29,9 +31,9 @@ std::string achievementProgressPath()
 }
 
 // The definitions, then what this user has reached of them. A network game awards nothing.
-void loadSessionAchievements()
+void loadSessionAchievements(const std::string& path)
 {
-    irr::io::IXMLReader* reader = createXmlReaderFromFile(resolveDataPath("Game Data/achievements.xml"));
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(path);
     loadAchievements(reader);
     if (reader)
         reader->drop();
@@ -40,17 +42,38 @@ void loadSessionAchievements()
     canAchieve = !networkLink->isClient() && !networkLink->isServer();
 }
 
+// The resource descriptors, and the rule setting that empires and systems read for the whole session (blockades),
+// merged by the loader before.
+void loadSessionResources(const std::string& path)
+{
+    loadResources(path);
+    setBlockadeRatio(ruleSettings.blockadeRatio);
+}
+
+void loadSessionTraits(const std::string& path)
+{
+    clearTraits();
+    loadTraitsFile(path);
+}
+
+// In loading order; the technologies and clauses unload after the empires that point at them (clearData).
+void registerEmpireDataFiles()
+{
+    registerDataFile({"technologies", DataPhase::technologies, "Game Data/Technologies/", ".txt", loadTechnologies,
+                      clearTechnologies});
+    registerDataFile({"treaty clauses", DataPhase::diplomacy, nullptr, "Game Data/treaties.xml", loadClauses,
+                      clearClauses});
+    registerDataFile({"diplomacy texts", DataPhase::diplomacy, nullptr, "Game Data/diplomacy_strings.txt",
+                      loadDiplomacyStrings, clearDiplomacyStrings});
+    registerDataFile({"resources", DataPhase::session, nullptr, "Game Data/resources.xml", loadSessionResources,
+                      clearResources});
+    registerDataFile({"traits", DataPhase::session, nullptr, "Game Data/traits.xml", loadSessionTraits, clearTraits});
+    registerDataFile(
+        {"achievements", DataPhase::session, nullptr, "Game Data/achievements.xml", loadSessionAchievements, nullptr});
+}
+
 class SessionEmpires : public ISessionEmpires {
 public:
-    void loadData() override
-    {
-        loadResources(resolveDataPath("Game Data/resources.xml"));
-        clearTraits();
-        loadTraitsFile(resolveDataPath("Game Data/traits.xml"));
-        setBlockadeRatio(ruleSettings.blockadeRatio);
-        loadSessionAchievements();
-    }
-
     void createEmpires() override
     {
         clearEmpires();
@@ -83,16 +106,9 @@ public:
 
     void activatePlayerEmpire() override { setActiveEmpire(getPlayerEmpire()); }
 
-    // Every object that pointed at an empire or a descriptor is gone by now; the empires held the treaties,
-    // whose clauses point at the clause descriptors, and the traits.
-    void clearData() override
-    {
-        clearEmpires();
-        clearResources();
-        clearTraits();
-        clearClauses();
-        clearDiplomacyStrings();
-    }
+    // Every object that pointed at an empire is gone by now; the empires hold the treaties, whose clauses point at
+    // the clause descriptors, and the traits, so they go before the data files unload.
+    void clearData() override { clearEmpires(); }
 };
 
 } // namespace
@@ -101,4 +117,5 @@ void registerEmpiresWithSession()
 {
     static SessionEmpires service;
     sessionEmpires.install(&service);
+    registerEmpireDataFiles();
 }

@@ -59,9 +59,11 @@ void listInto(const std::string& modFolder, const std::string& folder, FolderFil
 void runCallbacks()
 {
     for (auto& [folder, entry] : dataFolders) {
-        // By index: a callback may register more callbacks.
-        for (std::size_t i = 0; i < entry.callbacks.size(); ++i)
-            entry.callbacks[i](entry.files);
+        // By index, each called from a copy: a callback may register more callbacks, which can move the list.
+        for (std::size_t i = 0; i < entry.callbacks.size(); ++i) {
+            const FolderCallback callback = entry.callbacks[i];
+            callback(entry.files);
+        }
         entry.files.clear();
     }
 }
@@ -73,7 +75,7 @@ void addFolderCallback(FolderCallback callback, const std::string& folder)
     std::string key = normalisePath(folder);
     if (key.empty() || key.back() != '/')
         key += '/';
-    dataFolders[key].callbacks.push_back(callback);
+    dataFolders[key].callbacks.push_back(std::move(callback));
 }
 
 void switchMod(const std::string& name)

@@ -1,5 +1,6 @@
 // The data-folder walker: callbacks per data folder, run over the active mod's chain when the mod is switched.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,8 +9,9 @@
 // chain that has the file wins; the base game's files come last).
 using FolderFiles = std::map<std::string, std::string>;
 
-// Receives the merged listing of the folder it was registered for.
-using FolderCallback = void (*)(const FolderFiles& files);
+// Receives the merged listing of the folder it was registered for. It may carry what it fills (the data-file table
+// registers one per row, holding the row's index).
+using FolderCallback = std::function<void(const FolderFiles& files)>;
 
 struct FolderEntry {
     std::vector<FolderCallback> callbacks; // in registration order; the same function may come twice

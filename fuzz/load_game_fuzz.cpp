@@ -18,14 +18,12 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
-#include "app/ISessionEmpires.h"
-#include "app/ISessionOrders.h"
-#include "app/ISessionScripts.h"
 #include "app/data_discovery.h"
 #include "app/load_game.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
 #include "app/save_game.h"
+#include "app/session_content.h"
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
 #include "foundation/data_folders.h"
@@ -38,7 +36,6 @@
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/object_registry.h"
-#include "universe/planet_types.h"
 
 #include <unistd.h>
 
@@ -87,15 +84,12 @@ std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
     return bytes;
 }
 
-// The session loader's work, in line: every script module and the rule data.
+// The session's content, in line: every script module and every data file.
 void loadContent()
 {
     registerDiscoveryCallbacks(true);
     switchMod(activeModName);
-    sessionScripts->startLoading(false);
-    initThreadData(); // this thread's contexts now come from the loader's engines
-    sessionEmpires->loadData();
-    sessionOrders->loadData();
+    loadSessionContent({});
 }
 
 void makeRealSave()
@@ -138,7 +132,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     (void)cleanedAtExit;
 
     registerLibraries();
-    loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     if (!engineDevice)

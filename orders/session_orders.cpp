@@ -2,6 +2,7 @@
 #include "orders/internal/session_orders.h"
 
 #include "app/ISessionOrders.h"
+#include "app/data_files.h"
 #include "orders/fleet_registry.h"
 #include "orders/order_names.h"
 #include "orders/system_search.h"
@@ -9,7 +10,6 @@
 namespace {
 class SessionOrders : public ISessionOrders {
 public:
-    void loadData() override { initOrderNames(); }
     void startGame() override { launchSystemSearch(); }
     void stopGame() override { stopSystemSearch(); }
     void endGame() override { clearFleetRegistry(); }
@@ -20,4 +20,7 @@ void registerOrdersWithSession()
 {
     static SessionOrders service;
     sessionOrders.install(&service);
+    // No file: the order texts come from the locale tables, which the session loaded before.
+    registerDataFile({"order texts", DataPhase::session, nullptr, nullptr, [](const std::string&) { initOrderNames(); },
+                      nullptr});
 }

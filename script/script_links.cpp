@@ -13,7 +13,6 @@ float ScriptEmpireLink::evaluateFormula(const empire&, const Formula& formula) c
 namespace {
 // The defaults live as long as the process.
 ScriptEmpireLink noEmpires;
-ScriptDesignLink noDesigns;
 ScriptUniverseLink noUniverse;
 ScriptSnapshotLink noSnapshotTypes;
 ScriptAudioLink noAudio;
@@ -23,7 +22,6 @@ ScriptNetworkLink singlePlayer;
 } // namespace
 
 UpwardLink<ScriptEmpireLink> scriptEmpireLink("scriptEmpireLink", "empire", noEmpires);
-UpwardLink<ScriptDesignLink> scriptDesignLink("scriptDesignLink", "design", noDesigns);
 UpwardLink<ScriptUniverseLink> scriptUniverseLink("scriptUniverseLink", "universe", noUniverse);
 UpwardLink<ScriptSnapshotLink> scriptSnapshotLink("scriptSnapshotLink", "script_universe", noSnapshotTypes);
 UpwardLink<ScriptAudioLink> scriptAudioLink("scriptAudioLink", "audio", noAudio);

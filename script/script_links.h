@@ -1,6 +1,6 @@
 // What the script host asks of the libraries above it, one link per library. Each library installs its link in
 // its registration, before any engine is made; until then each default answers as if that library were absent:
-// functions do nothing or give their neutral value, data files load nothing.
+// functions do nothing or give their neutral value.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ class empire;
 class generic_object;
 struct Formula;
 
-// The empire library: formulas against an empire's values, the played empire, and the empire data files.
+// The empire library: formulas against an empire's values, the played empire, the achievement list.
 class ScriptEmpireLink {
 public:
     virtual ~ScriptEmpireLink() = default;
@@ -31,27 +31,10 @@ public:
     virtual bool isValid(const empire& e) const { return false; }
     // The local player's empire, handed to a server module's onMessage without a reference of its own; null: none.
     virtual empire* localPlayerEmpire() const { return nullptr; }
-    // The data stage of the loader (loader thread).
-    virtual void loadClauses(const std::string& path) {}
-    virtual void loadDiplomacyStrings(const std::string& path) {}
-    virtual void loadTechnologies(const std::string& path) {}
     // The achievement list, which scripts refer to (the script test mode).
     virtual void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) {}
 };
 extern UpwardLink<ScriptEmpireLink> scriptEmpireLink;
-
-// The ship design library: its data files (loader thread).
-class ScriptDesignLink {
-public:
-    virtual ~ScriptDesignLink() = default;
-    virtual void loadEffectsFile(const std::string& path) {}
-    virtual void loadEffectorsFile(const std::string& path) {}
-    virtual void loadSubSystemsFile(const std::string& path) {}
-    // Empties what the files filled (session end, main thread): after the galaxy is gone, before the engines, since
-    // the definitions name script functions.
-    virtual void clearDataFiles() {}
-};
-extern UpwardLink<ScriptDesignLink> scriptDesignLink;
 
 // The universe: the object hooks of its script modules (loader thread).
 class ScriptUniverseLink {

@@ -5,10 +5,10 @@
 
 #include <thread>
 
+#include "app/data_files.h"
 #include "app/stage_banner.h"
 #include "foundation/formula.h"
 #include "foundation/log.h"
-#include "foundation/mods.h"
 #include "script/internal/script_diagnostics.h"
 #include "script/rule_settings.h"
 #include "script/script_engines.h"
@@ -55,15 +55,6 @@ void registerLoaderFunctions()
                                          asCALL_CDECL);
 }
 
-// Walks a list in order and empties it: a list that a later session registered again would otherwise grow.
-template <class Load>
-void loadDataFiles(std::vector<std::string>& paths, const Load& load)
-{
-    for (const std::string& path : paths)
-        load(path);
-    paths.clear();
-}
-
 void loadEach(std::vector<std::string>& paths, asIScriptEngine* engine, void (*offer)(const std::string&))
 {
     for (const std::string& path : paths) {
@@ -73,13 +64,6 @@ void loadEach(std::vector<std::string>& paths, asIScriptEngine* engine, void (*o
             offer(name);
     }
     paths.clear();
-}
-
-// The active mod's copy of a data file when its chain has one.
-std::string resolveDataPath(const std::string& path)
-{
-    const ModInfo* mod = findMod(activeModName);
-    return mod ? findFileInModChain(*mod, path) : path;
 }
 
 void mergeRuleSettings()
@@ -104,20 +88,12 @@ void waitForResources(const LoaderFlags& flags)
 void loadRuleData(LoaderFlags& flags)
 {
     StageBanner banner("Loading game data files");
-    ScriptLoadLists& lists = scriptLoadLists;
-    ScriptEmpireLink& empires = *scriptEmpireLink;
-    ScriptDesignLink& designs = *scriptDesignLink;
     mergeRuleSettings();
     registerFormulaFunctions();
-    // Each kind refers to the kinds before it by name: effects, technologies, effectors, subsystems.
-    loadDataFiles(lists.effectFiles, [&](const std::string& path) { designs.loadEffectsFile(path); });
-    // Technologies, effectors and subsystems refer to the graphics resources that the session loads meanwhile.
+    loadDataPhases(DataPhase::effects, DataPhase::effects);
+    // The later phases refer to the graphics resources that the session loads meanwhile.
     waitForResources(flags);
-    loadDataFiles(lists.technologyFiles, [&](const std::string& path) { empires.loadTechnologies(path); });
-    loadDataFiles(lists.effectorFiles, [&](const std::string& path) { designs.loadEffectorsFile(path); });
-    loadDataFiles(lists.subSystemFiles, [&](const std::string& path) { designs.loadSubSystemsFile(path); });
-    empires.loadClauses(resolveDataPath("Game Data/treaties.xml"));
-    empires.loadDiplomacyStrings(resolveDataPath("Game Data/diplomacy_strings.txt"));
+    loadDataPhases(DataPhase::technologies, DataPhase::diplomacy);
     logInfo("Note: Diplomacy strings will still have gaps - fillDiplomacyStringGaps() not implemented\n");
 }
 

@@ -12,11 +12,11 @@ struct LoaderFlags {
     std::atomic<bool> resourcesReady{false}; // set by the session once its graphics resources are loaded
 };
 
-// What the session's data discovery found: lists of paths in load order. The loader empties each list it walks.
-// The session fills them before starting the loader; only the loader touches them until it is done.
+// The scripts and the rule settings the session's data discovery found, lists of paths in load order (the data files
+// load through the data-file table's phases, app/data_files.h). The loader empties each list it walks. The session
+// fills them before starting the loader; only the loader touches them until it is done.
 struct ScriptLoadLists {
     std::vector<std::string> serverScripts, clientScripts, guiScripts;
-    std::vector<std::string> effectFiles, technologyFiles, effectorFiles, subSystemFiles;
     std::string formulaConstantsFile; // empty when none was found
     NamedRegistry<float>* gameSettings = nullptr; // the session's game settings, merged with the formula constants
 };
@@ -26,13 +26,13 @@ extern ScriptLoadLists scriptLoadLists;
 // before the loader starts. Null (the script test) shows nothing.
 extern void (*loadingTextSink)(const std::wstring& text);
 
-// The thread body: creates and fills the engines, builds the scripts, loads the rule data (waiting for
-// resourcesReady before the files that need graphics resources), then sets done. Returns 0.
+// The thread body: creates and fills the engines, builds the scripts, merges the rule settings, loads the data
+// phases up to the diplomacy (waiting for resourcesReady after the effects), then sets done. Returns 0.
 int loadScriptsAndData(LoaderFlags* flags);
 
 // The same on the session's own thread, called before the session loads its resources: nothing could set
-// resourcesReady meanwhile, so this does not wait for it (the technology, effector and subsystem files then load
-// before the graphics resources).
+// resourcesReady meanwhile, so this does not wait for it (the later phases then load before the graphics
+// resources).
 void loadScriptsAndDataInline(LoaderFlags& flags);
 
 // The engine set-up alone (the script test mode runs it without the compiler of generated code).

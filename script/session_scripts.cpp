@@ -10,7 +10,6 @@
 #include "app/loading_screen.h"
 #include "foundation/threads.h"
 #include "script/script_engines.h"
-#include "script/script_links.h"
 #include "script/script_loader.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -27,19 +26,11 @@ void handOverLists()
     lists.serverScripts = std::move(found.serverScripts);
     lists.clientScripts = std::move(found.clientScripts);
     lists.guiScripts = std::move(found.guiScripts);
-    lists.effectFiles = std::move(found.effectFiles);
-    lists.technologyFiles = std::move(found.technologyFiles);
-    lists.effectorFiles = std::move(found.effectorFiles);
-    lists.subSystemFiles = std::move(found.subSystemFiles);
     lists.formulaConstantsFile = std::move(found.formulaConstantsPath);
     lists.gameSettings = &gameSettings();
     found.serverScripts.clear();
     found.clientScripts.clear();
     found.guiScripts.clear();
-    found.effectFiles.clear();
-    found.technologyFiles.clear();
-    found.effectorFiles.clear();
-    found.subSystemFiles.clear();
     found.formulaConstantsPath.clear();
 }
 
@@ -112,7 +103,6 @@ public:
 
     void releaseScripts() override
     {
-        scriptDesignLink->clearDataFiles(); // its definitions name script functions of the engines
         releaseScriptEngines();
         flags.reset();
     }

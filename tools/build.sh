@@ -14,7 +14,13 @@ fi
 
 bash tools/setup-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR="$werror" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# A run needs the program alone (its content folders are linked into the build folder when it is configured); the
+# tests and benchmarks, two thirds of the targets, are built only for a test.
+if [ "$mode" = run ]; then
+  cmake --build "$build" --parallel "$(nproc)" --target quorvane
+else
+  cmake --build "$build" --parallel "$(nproc)"
+fi
 
 # Builds every fuzz target (clang, ASan and UBSan) in its own folder and runs each for a few seconds, so that they
 # are known to build and to run clean. A finding stops the tests; its input is left in the fuzz build folder.

@@ -3,6 +3,7 @@
 
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
+#include "app/data_files.h"
 #include "foundation/log.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -116,14 +117,8 @@ public:
         resetHighestUIDSeen();
     }
 
-    void loadPlanetTypes(const std::string& path) override { ::loadPlanetTypes(path); }
-
-    // The hooks belong to the session's engine, which goes next.
-    void unloadPlanetTypes() override
-    {
-        ::unloadPlanetTypes();
-        unbindObjectScriptHooks();
-    }
+    // The hooks belong to the session's engine, which goes soon after.
+    void unbindScriptHooks() override { unbindObjectScriptHooks(); }
 
     void reportProcessingProfile(const ProfileRowCallback* row) override
     {
@@ -135,4 +130,9 @@ SessionUniverse sessionUniverseService;
 
 } // namespace
 
-void registerUniverseWithSession() { sessionUniverse.install(&sessionUniverseService); }
+void registerUniverseWithSession()
+{
+    sessionUniverse.install(&sessionUniverseService);
+    registerDataFile({"planet types", DataPhase::session, nullptr, "Game Data/PlanetTypes.xml", loadPlanetTypes,
+                      unloadPlanetTypes});
+}

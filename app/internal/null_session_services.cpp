@@ -44,17 +44,13 @@ public:
 
 class NullSessionEmpires : public ISessionEmpires {
 public:
-    void loadData() override { }
     void createEmpires() override { }
     void tickEmpires(float) override { }
     void activatePlayerEmpire() override { }
     void clearData() override { }
 };
 
-class NullSessionOrders : public ISessionOrders {
-public:
-    void loadData() override { }
-};
+class NullSessionOrders : public ISessionOrders {};
 
 class NullSessionGui : public ISessionGui {
 public:

@@ -23,7 +23,7 @@ bool cutArguments(const char* file, int line, std::wstring& text, std::wstring& 
     if (!hadParens)
         return false;
     if (open == std::wstring::npos || close == std::wstring::npos || close < open) {
-        logError("%s(%i) error E013: Function contains invalid parenthesis\n", file, line);
+        logDataError(file, line, "E013", "Function contains invalid parenthesis\n");
         text.clear();
         return false;
     }
@@ -81,24 +81,23 @@ void bindNative(const char* file, int line, effect_call& call, std::wstring name
         name.erase(0, scope + 2);
     name = std::wstring(trimBlanks(name));
     if (name.empty()) {
-        logError("%s(%i) error E006: Invalid function specified\n Function: \"%ls\"\n", file, line, name.c_str());
+        logDataError(file, line, "E006", "Invalid function specified\n Function: \"%ls\"\n", name.c_str());
         return;
     }
     const std::string narrowName = toNarrow(name);
     if (!args.empty()) {
         const TemplateFuncEntry* entry = findEffectTemplateFunction(name);
         if (!entry || !entry->check(narrowName.c_str(), args, file, line)) {
-            logError("%s(%i) error E004: Unrecognized internal function specified\n Function: \"%ls\"\n", file, line,
-                     name.c_str());
+            logDataError(file, line, "E004", "Unrecognized internal function specified\n Function: \"%ls\"\n",
+                         name.c_str());
             return;
         }
         call.target.templated = entry->function;
     } else {
         const FuncEntry* entry = findEffectFunction(name);
         if (!entry) {
-            logError("%s(%i) error E005: Unrecognized internal function specified\n Function: \"%ls\"\n"
-                     "  Missing Template?\n",
-                     file, line, name.c_str());
+            logDataError(file, line, "E005", "Unrecognized internal function specified\n Function: \"%ls\"\n"
+                         "  Missing Template?\n", name.c_str());
             return;
         }
         call.target.plain = entry->function;
@@ -145,8 +144,8 @@ AngelScript::asIScriptFunction* findScriptFunction(const char* file, int line, c
     }
     AngelScript::asIScriptFunction* function = hook.getFunctionId("void", serverEngine, arguments.c_str());
     if (!function)
-        logError("%s(%i) error E007: No function with matching parameter list %s\n Function: \"%ls\"\n", file, line,
-                 arguments.c_str(), text.c_str());
+        logDataError(file, line, "E007", "No function with matching parameter list %s\n Function: \"%ls\"\n",
+                     arguments.c_str(), text.c_str());
     return function;
 }
 
@@ -167,7 +166,7 @@ void parseEffectFunction(const char* file, int line, effect_call& call, const ef
         return;
     }
     if (parseHook(text).valid && hadParens) {
-        logError("%s(%i) error E047: Cannot support templated script functions\n", file, line);
+        logDataError(file, line, "E047", "Cannot support templated script functions\n");
         return;
     }
     if (auto* function = findScriptFunction(file, line, text, scriptArguments("", effect.valueNames.size()))) {
@@ -180,7 +179,7 @@ void parseOwnerChangeFunction(const char* file, int line, effect_generic& effect
 {
     effect.ownerChange.present = false;
     if (isNativeText(value)) {
-        logError("%s(%i) error E006: Invalid function specified\n Function: \"%ls\"\n", file, line, value.c_str());
+        logDataError(file, line, "E006", "Invalid function specified\n Function: \"%ls\"\n", value.c_str());
         return;
     }
     const std::string arguments = scriptArguments(",Empire@,Empire@", effect.valueNames.size());

@@ -35,7 +35,7 @@ const Use progressUse{"void", "(Event@, const Effector@, EffectorState@, float &
 
 void logUnrecognized(const char* file, int line, const char* code, const Use& use, const std::wstring& name)
 {
-    logError("%s(%i) error %s: Unrecognized internal %s function \"%ls\"\n", file, line, code, use.kind, name.c_str());
+    logDataError(file, line, code, "Unrecognized internal %s function \"%ls\"\n", use.kind, name.c_str());
 }
 
 bool isNumberText(std::wstring_view text)

@@ -22,7 +22,7 @@ void readParticles(const EffectorsReader& r, const std::wstring& value, std::wst
     name = std::wstring(trimBlanks(std::wstring_view(value).substr(0, comma)));
     scale = comma == std::wstring::npos ? 1.f : parseFloat(trimBlanks(std::wstring_view(value).substr(comma + 1)));
     if (!effectorResources->isParticleSystemLoaded(name)) {
-        logError("%s(%i) error Er050: Particle system '%ls' was not loaded\n", r.file, r.line, name.c_str());
+        logDataError(r.file, r.line, "Er050", "Particle system '%ls' was not loaded\n", name.c_str());
         name.clear();
     }
 }
@@ -32,7 +32,7 @@ void readColour(const EffectorsReader& r, const std::wstring& value, effector_gf
     try {
         parseColorText(value, gfx.color);
     } catch (const ColorTextError& e) {
-        logError("%s(%i) error Er017: Color %s\n", r.file, r.line, e.what());
+        logDataError(r.file, r.line, "Er017", "Color %s\n", e.what());
     }
 }
 
@@ -42,7 +42,7 @@ void readSize(const EffectorsReader& r, const std::wstring& value, effector_gfx&
     if (size > 0)
         gfx.size = size;
     else
-        logError("%s(%i) error Er016: Graphical effect sizes must be greater than 0\n", r.file, r.line);
+        logDataError(r.file, r.line, "Er016", "Graphical effect sizes must be greater than 0\n");
 }
 
 void readSound(const EffectorsReader& r, const std::wstring& value, effector_gfx& gfx)
@@ -77,7 +77,7 @@ void readIsWeapon(const EffectorsReader& r, const std::wstring& value, effector_
     else if (equalsNoCase(value, L"false"))
         def.isWeapon = false;
     else
-        logError("%s(%i) error Er207: IsWeapon must be 'true' or 'false'\n", r.file, r.line);
+        logDataError(r.file, r.line, "Er207", "IsWeapon must be 'true' or 'false'\n");
 }
 
 void readPhysicalType(const EffectorsReader& r, const std::wstring& value, effector_def& def)
@@ -89,7 +89,7 @@ void readPhysicalType(const EffectorsReader& r, const std::wstring& value, effec
             return;
         }
     }
-    logError("%s(%i) error Er014: Invalid physical type \"%ls\"\n", r.file, r.line, value.c_str());
+    logDataError(r.file, r.line, "Er014", "Invalid physical type \"%ls\"\n", value.c_str());
 }
 
 // Range, PotentialDamage, ProjectileSpeed: the first one counts.
@@ -97,7 +97,7 @@ void readFormula(const EffectorsReader& r, const std::wstring& key, const std::w
                  std::unique_ptr<Formula>& formula)
 {
     if (formula) {
-        logError("%s(%i) error Er013: %ls specified more than once\n", r.file, r.line, key.c_str());
+        logDataError(r.file, r.line, "Er013", "%ls specified more than once\n", key.c_str());
         return;
     }
     formula = std::make_unique<Formula>(makeFormula(value));
@@ -109,8 +109,7 @@ bool readFlag(const EffectorsReader& r, const std::wstring& value, effector_def&
     if (value != L"AlwaysRetarget")
         return false;
     if (def.potentialDamage)
-        logError("%s(%i) error Er013: Cannot use Flag:AlwaysRetarget in combination with PotentialDamage\n", r.file,
-                 r.line);
+        logDataError(r.file, r.line, "Er013", "Cannot use Flag:AlwaysRetarget in combination with PotentialDamage\n");
     else
         def.potentialDamage = std::make_unique<Formula>(makeConstantFormula(4294967296.f));
     return true;

@@ -10,6 +10,7 @@
 #include "design/effects/list_items.h"
 #include "design/internal/effectors_reader.h"
 #include "foundation/common_strings.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
@@ -25,15 +26,15 @@ void openEffector(EffectorsReader& r, const std::wstring& name)
 {
     r.causing = nullptr;
     if (findEffectByName(name)) {
-        logError("%s(%i) error Er010: Effectors may not share names with effects. (%ls)\n", r.file, r.line,
-                 name.c_str());
+        logDataError(r.file, r.line, "Er010", "Effectors may not share names with effects. (%ls)\n",
+                     name.c_str());
         r.current = nullptr;
         r.mode = Mode::ignoring;
         return;
     }
     r.current = registerEffector(name);
     if (!r.current) {
-        logError("%s(%i) error Er001: Duplicate Effector \"%ls\"\n", r.file, r.line, name.c_str());
+        logDataError(r.file, r.line, "Er001", "Duplicate Effector \"%ls\"\n", name.c_str());
         r.mode = Mode::ignoring;
         return;
     }
@@ -71,7 +72,7 @@ void readCauses(EffectorsReader& r, const std::wstring& value)
     const CausesText c = splitCauses(value);
     const effect_handler* effect = findEffectByName(c.effect);
     if (!effect) {
-        logError("%s(%i) error Er006: Effect \"%ls\" does not exist\n", r.file, r.line, c.effect.c_str());
+        logDataError(r.file, r.line, "Er006", "Effect \"%ls\" does not exist\n", c.effect.c_str());
         r.causing = nullptr;
         r.mode = Mode::ignoring;
         return;
@@ -91,7 +92,7 @@ void readCauses(EffectorsReader& r, const std::wstring& value)
 void declareValue(EffectorsReader& r, const std::wstring& name)
 {
     if (r.current->findValue(name) >= 0) {
-        logError("%s(%i) error Er008: Duplicate value name \"%ls\"\n", r.file, r.line, name.c_str());
+        logDataError(r.file, r.line, "Er008", "Duplicate value name \"%ls\"\n", name.c_str());
         return;
     }
     r.current->valueNames.push_back(internCommonString(name));
@@ -108,7 +109,7 @@ void readKeyLine(EffectorsReader& r, const std::wstring& key, const std::wstring
     }
     if (!r.current) {
         if (r.mode != Mode::ignoring)
-            logError("%s(%i) error Er002: No Effector Prepared. Ignoring key \"%ls\"\n", r.file, r.line, key.c_str());
+            logDataError(r.file, r.line, "Er002", "No Effector Prepared. Ignoring key \"%ls\"\n", key.c_str());
         return;
     }
     if (key == L"Causes") {
@@ -117,7 +118,7 @@ void readKeyLine(EffectorsReader& r, const std::wstring& key, const std::wstring
         declareValue(r, value);
         r.mode = Mode::normal;
     } else if (!r.readOtherKey(key, value) && r.mode != Mode::ignoring) {
-        logError("%s(%i) error Er003: Unrecognized key on line \"%ls\"\n", r.file, r.line, key.c_str());
+        logDataError(r.file, r.line, "Er003", "Unrecognized key on line \"%ls\"\n", key.c_str());
     }
 }
 
@@ -126,13 +127,13 @@ void readPlainLine(EffectorsReader& r, const std::wstring& text)
     if (r.mode == Mode::ignoring)
         return;
     if (!r.current) {
-        logError("%s(%i) error Er002: No Effector Prepared. Ignoring line \"%ls\"\n", r.file, r.line, text.c_str());
+        logDataError(r.file, r.line, "Er002", "No Effector Prepared. Ignoring line \"%ls\"\n", text.c_str());
         return;
     }
     if (r.mode != Mode::openList)
         return;
     if (!r.causing) {
-        logError("%s(%i) error Er008: No effect to add formulas to", r.file, r.line);
+        logDataError(r.file, r.line, "Er008", "No effect to add formulas to");
         r.mode = Mode::ignoring;
         return;
     }
@@ -151,7 +152,7 @@ bool readCausedValues(EffectorsReader& r, const std::wstring& text)
             continue;
         const int index = findEffectValueIndex(r.causing->effect, name);
         if (index < 0) {
-            logError("%s(%i) error Er007: Invalid value name \"%ls\"\n", r.file, r.line, name.c_str());
+            logDataError(r.file, r.line, "Er007", "Invalid value name \"%ls\"\n", name.c_str());
             continue;
         }
         r.causing->values[size_t(index)] = std::make_unique<Formula>(makeFormula(formula));
@@ -161,20 +162,19 @@ bool readCausedValues(EffectorsReader& r, const std::wstring& text)
 
 void loadEffectorsFile(const std::string& path)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile file;
+    if (!file.read(path)) {
         logError("Unable to load file %s\n", path.c_str());
         return;
     }
     logInfo("Loading Effectors: %s\n", path.c_str());
     EffectorsReader reader;
     reader.file = path.c_str();
-    for (const NumberedLine& l : lines) {
+    file.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
-        std::wstring key, value;
-        if (splitKeyValue(l.text, key, value))
-            readKeyLine(reader, key, value);
+        if (l.keyed)
+            readKeyLine(reader, l.key, l.value);
         else
-            readPlainLine(reader, l.text);
-    }
+            readPlainLine(reader, *l.text);
+    });
 }

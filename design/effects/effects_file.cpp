@@ -3,6 +3,7 @@
 
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
@@ -37,13 +38,13 @@ const EventKey* findEventKey(const std::wstring& key)
 void declareValue(const char* file, int line, effect_generic& effect, const std::wstring& name)
 {
     if (effect.valueNames.size() >= size_t(maxEffectValues)) {
-        logError("%s(%i) error E002: Effects may only have a max of %i values\n Value \"%ls\" ignored\n", file,
-                 line, maxEffectValues, name.c_str());
+        logDataError(file, line, "E002", "Effects may only have a max of %i values\n Value \"%ls\" ignored\n",
+                     maxEffectValues, name.c_str());
         return;
     }
     if (findEffectValueIndex(&effect, name) >= 0) {
-        logError("%s(%i) error E001: Value names must be unique within effects\n Duplicate Value \"%ls\" ignored\n",
-                 file, line, name.c_str());
+        logDataError(file, line, "E001", "Value names must be unique within effects\n Duplicate Value \"%ls\" ignored\n",
+                     name.c_str());
         return;
     }
     effect.valueNames.push_back(name);
@@ -69,24 +70,21 @@ void readKey(const char* file, int line, effect_generic& effect, const std::wstr
 
 void loadEffectsFile(const std::string& path)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path)) {
         logError("Failed to load effect file: Bad File \"%s\"\n", path.c_str());
         return;
     }
     logInfo("Loading effects: %s\n", path.c_str());
-    const char* file = path.c_str();
     effect_generic* current = nullptr;
-    for (const NumberedLine& l : lines) {
-        std::wstring key, value;
-        if (!splitKeyValue(l.text, key, value)) {
-            logWarning("%s(%i) warning E012: Line wasn't a Key:Value pair\n", file, l.line);
-        } else if (key == L"Name") {
-            current = registerEffect(value); // a name already taken leaves no current effect
-        } else if (!current) {
-            logError("%s(%i) error E011: No effect declared, Key \"%ls\" ignored\n", file, l.line, key.c_str());
-        } else {
-            readKey(file, l.line, *current, key, value);
-        }
-    }
+    lines.forEachLine([&](const KeyValueLine& l) {
+        if (!l.keyed)
+            logWarning("%s(%i) warning E012: Line wasn't a Key:Value pair\n", l.file, l.line);
+        else if (l.key == L"Name")
+            current = registerEffect(l.value); // a name already taken leaves no current effect
+        else if (!current)
+            logDataError(l.file, l.line, "E011", "No effect declared, Key \"%ls\" ignored\n", l.key.c_str());
+        else
+            readKey(l.file, l.line, *current, l.key, l.value);
+    });
 }

@@ -7,6 +7,7 @@
 
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/empire.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/text_file.h"
@@ -117,45 +118,46 @@ struct Selection {
     AttitudeTable* attitude = nullptr;
 };
 
-void readLine(const std::string& path, const NumberedLine& line, Selection& at)
+void readLine(const KeyValueLine& line, Selection& at)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(line.text, key, value))
+    if (!line.keyed)
         return;
-    const char* file = path.c_str();
-    const unsigned number = unsigned(line.line);
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
+    const char* file = line.file;
+    const int number = line.line;
     if (key == L"Topic") {
         const int topic = valueOf(topicNames, value);
         if (topic < 0)
-            logError("%s(%u) error D001: Invalid topic name '%ls'\n", file, number, value.c_str());
+            logDataError(file, number, "D001", "Invalid topic name '%ls'\n", value.c_str());
         else
             at.topic = &textTable[size_t(topic)];
     } else if (key == L"Mood") {
         const int mood = valueOf(moodNames, value);
         if (!at.topic)
-            logError("%s(%u) error D002: A topic must be specified before moods\n", file, number);
+            logDataError(file, number, "D002", "A topic must be specified before moods\n");
         else if (mood < 0)
-            logError("%s(%u) error D003: Invalid mood '%ls'\n", file, number, value.c_str());
+            logDataError(file, number, "D003", "Invalid mood '%ls'\n", value.c_str());
         else
             at.mood = &at.topic->moods[size_t(mood)];
     } else if (key == L"Attitude") {
         const int attitude = valueOf(attitudeNames, value);
         if (!at.mood)
-            logError("%s(%u) error D004: A mood must be specified before attitudes\n", file, number);
+            logDataError(file, number, "D004", "A mood must be specified before attitudes\n");
         else if (attitude < 0)
-            logError("%s(%u) error D005: Invalid attitude '%ls'\n", file, number, value.c_str());
+            logDataError(file, number, "D005", "Invalid attitude '%ls'\n", value.c_str());
         else
             at.attitude = &at.mood->attitudes[size_t(attitude)];
     } else if (key == L"Response") {
         if (!at.topic || !at.mood || !at.attitude) {
-            logError("%s(%u) error D006: Must define a Topic, Mood, and Attitude before a Response\n", file, number);
+            logDataError(file, number, "D006", "Must define a Topic, Mood, and Attitude before a Response\n");
             return;
         }
         int count = 0;
         TextTemplate parsed = parseTemplate(value, count);
         at.attitude->byCount[size_t(count)].push_back(std::move(parsed));
     } else {
-        logError("%s(%u) error D007: Unrecognized key '%ls'\n", file, number, key.c_str());
+        logDataError(file, number, "D007", "Unrecognized key '%ls'\n", key.c_str());
     }
 }
 
@@ -190,14 +192,13 @@ void clearDiplomacyStrings() { textTable = {}; }
 void loadDiplomacyStrings(const std::string& path)
 {
     clearDiplomacyStrings();
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path)) {
         logError("Failed to load file: %s\n", path.c_str());
         return;
     }
     Selection at;
-    for (const NumberedLine& line : lines)
-        readLine(path, line, at);
+    lines.forEachLine([&](const KeyValueLine& line) { readLine(line, at); });
 }
 
 std::wstring makeDiplomacyText(const empire* speaker, const empire* other, int topic, int mood, int attitude,

@@ -8,6 +8,7 @@
 #include "empire/research/level_events.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/localisation.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
@@ -60,8 +61,8 @@ void beginTechnology(TechnologyReader& r, const std::wstring& id)
 void setFormula(TechnologyReader& r, std::unique_ptr<Formula>& pending, const char* key, const std::wstring& text)
 {
     if (pending) {
-        logError("%s(%i) error R009: Duplicate '%s' line in Technology '%ls'\n", r.file, r.line, key,
-                 r.current->getId().c_str());
+        logDataError(r.file, r.line, "R009", "Duplicate '%s' line in Technology '%ls'\n", key,
+                     r.current->getId().c_str());
         return;
     }
     pending = std::make_unique<Formula>(makeFormula(text));
@@ -94,7 +95,7 @@ void readPosition(TechnologyReader& r, const std::wstring& value)
 {
     std::vector<std::wstring> parts;
     if (splitString(value, L',', parts) != 2) {
-        logError("%s(%i) error R051: Position requires 2 numbers (x,y)\n", r.file, r.line);
+        logDataError(r.file, r.line, "R051", "Position requires 2 numbers (x,y)\n");
         return;
     }
     r.current->setPosition(parseFloat(parts[0]), parseFloat(parts[1]));
@@ -223,18 +224,17 @@ void readLine(TechnologyReader& r, const std::wstring& key, const std::wstring& 
 
 void loadTechnologies(const std::string& path)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines))
+    KeyValueFile lines;
+    if (!lines.read(path))
         return;
     logInfo("Loading research fields: %s\n", path.c_str());
     TechnologyReader reader;
     reader.file = path.c_str();
-    for (const NumberedLine& l : lines) {
+    lines.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
-        std::wstring key, value;
-        if (splitKeyValue(l.text, key, value))
-            readLine(reader, key, value);
-    }
+        if (l.keyed)
+            readLine(reader, l.key, l.value);
+    });
     finish(reader);
 }
 

@@ -17,12 +17,14 @@
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/data_discovery.h"
+#include "app/data_files.h"
 #include "app/load_game.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
 #include "app/save_sections.h"
 #include "app/save_game.h"
+#include "app/session_content.h"
 #include "app/session_state.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
@@ -163,8 +165,7 @@ protected:
             dropGalaxy();
             sessionEmpires->clearData(); // empires hold script objects and designs: before the definitions go
             sessionScripts->clearModules();
-            clearTechnologies();
-            clearClauses();
+            unloadDataFiles();
             sessionScripts->releaseScripts();
             formulaConstants().clear(); // the content's constants file
             activeModName = "/";
@@ -186,8 +187,8 @@ protected:
         }
     }
 
-    // The game's whole content as a session's loader brings it: every script module (the empires' minds, the
-    // starter designs that homeworlds launch ships of), the technologies, effectors, subsystems and treaty clauses.
+    // The game's whole content as a session brings it, through the program's own function: every script module (the
+    // empires' minds, the starter designs that homeworlds launch ships of) and every data file.
     // The test mod's mind keeps a memory far above 256 KB.
     void loadGameContent()
     {
@@ -201,10 +202,7 @@ protected:
         initThreadData();
         registerDiscoveryCallbacks(true);
         switchMod(activeModName);
-        sessionScripts->startLoading(false);
-        initThreadData();
-        sessionEmpires->loadData();
-        sessionOrders->loadData();
+        loadSessionContent({});
         userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
     }
 

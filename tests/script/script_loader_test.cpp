@@ -2,9 +2,11 @@
 // compiler messages.
 #include <angelscript.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "app/data_files.h"
 #include "foundation/formula.h"
 #include "foundation/thread_data.h"
 #include "foundation/threads.h"
@@ -41,10 +43,20 @@ protected:
         lists.serverScripts = {"Game Data/scripts/server/rules.as", "Game Data/scripts/shared/common.as"};
         lists.clientScripts = {"Game Data/scripts/client/view.as", "Game Data/scripts/shared/common.as"};
         lists.guiScripts = {"Game Data/gui/panel.as"};
-        lists.technologyFiles = {"tech.txt"};
         lists.gameSettings = &settings;
-        scriptEmpireLink.install(&empires);
+        // One row before the graphics resources and one after, as the libraries above register theirs.
+        registerDataFile({"effects", DataPhase::effects, nullptr, "fx.txt", [](const std::string&) { ++effects; },
+                          nullptr});
+        registerDataFile({"technologies", DataPhase::technologies, nullptr, "tech.txt",
+                          [](const std::string&) { ++technologies; }, nullptr});
+        effects = 0;
         technologies = 0;
+    }
+
+    void TearDown() override
+    {
+        forgetDataFiles();
+        ScriptHostFixture::TearDown();
     }
 
     void checkLoaded(const LoaderFlags& flags)
@@ -62,18 +74,14 @@ protected:
         EXPECT_NE(function("common", "int shared()", true), nullptr);
         EXPECT_NE(function("common", "int shared()", false), nullptr);
         EXPECT_TRUE(scriptLoadLists.serverScripts.empty());
-        EXPECT_TRUE(scriptLoadLists.technologyFiles.empty());
-        EXPECT_EQ(technologies, 1);
+        EXPECT_EQ(effects.load(), 1);
+        EXPECT_EQ(technologies.load(), 1);
     }
 
-    // Counts the technology files the data stage hands to the empire library.
-    struct CountingEmpires : ScriptEmpireLink {
-        void loadTechnologies(const std::string&) override { ++technologies; }
-    };
-
     NamedRegistry<float> settings;
-    CountingEmpires empires;
-    static inline int technologies = 0;
+    // Written by the loader's thread.
+    static inline std::atomic<int> effects = 0;
+    static inline std::atomic<int> technologies = 0;
 };
 
 TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
@@ -81,12 +89,11 @@ TEST_F(ScriptLoader, OnItsOwnThreadItWaitsForTheResourcesBeforeTheirFiles)
     LoaderFlags flags;
     ThreadHandle loader;
     startThread([&] { loadScriptsAndData(&flags); }, loader, true);
-    // Nothing has set resourcesReady: the loader holds before the technology files.
-    EXPECT_TRUE(qvtest::waitUntil([&] { return log().find("Loading game data files...\n") != std::string::npos; }))
-        << log();
+    // Nothing has set resourcesReady: the loader holds after the effects, before the technology files.
+    EXPECT_TRUE(qvtest::waitUntil([&] { return effects == 1; })) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(flags.done.load());
-    EXPECT_EQ(technologies, 0);
+    EXPECT_EQ(technologies.load(), 0);
     flags.resourcesReady.store(true, std::memory_order_release);
     ASSERT_TRUE(qvtest::joinWithin(loader));
     initThreadData();

@@ -1,0 +1,89 @@
+// The data-file table: the libraries' rows, what the mod switch found for each, and the phase loop.
+#include "app/data_files.h"
+
+#include <vector>
+
+#include "app/data_discovery.h"
+#include "foundation/data_folders.h"
+#include "foundation/paths.h"
+
+namespace {
+
+struct Row {
+    DataFileRow spec;
+    std::string ending;              // the folder row's file ending, lower case
+    std::vector<std::string> found;  // filled by the mod switch, emptied when the phase loads
+};
+
+// Main thread at start-up and at session start; the loader thread reads and empties `found` of its phases while the
+// session waits for it (the thread's start orders the hand-over).
+std::vector<Row> rows;
+
+bool endsWith(const std::string& name, const std::string& suffix)
+{
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void takeFiles(Row& row, const FolderFiles& files)
+{
+    for (const auto& [name, path] : files)
+        if (endsWith(name, row.ending))
+            row.found.push_back(path);
+}
+
+void loadRow(Row& row)
+{
+    const DataFileRow& spec = row.spec;
+    if (spec.folder) {
+        for (const std::string& path : row.found)
+            spec.load(path);
+        row.found.clear();
+    } else {
+        spec.load(spec.file ? resolveDataPath(spec.file) : std::string());
+    }
+}
+
+} // namespace
+
+void registerDataFile(const DataFileRow& row)
+{
+    Row made{row, row.folder && row.file ? lowerAscii(row.file) : std::string(), {}};
+    for (Row& existing : rows)
+        if (std::string(existing.spec.name) == row.name) {
+            existing = std::move(made);
+            return;
+        }
+    rows.push_back(std::move(made));
+}
+
+void forgetDataFiles() { rows.clear(); }
+
+void registerDataFileFolders()
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].found.clear();
+        if (rows[i].spec.folder)
+            addFolderCallback(
+                [i](const FolderFiles& files) {
+                    if (i < rows.size()) // rows forgotten since (a test) take nothing
+                        takeFiles(rows[i], files);
+                },
+                rows[i].spec.folder);
+    }
+}
+
+void loadDataPhases(DataPhase first, DataPhase last)
+{
+    for (auto phase = unsigned(first); phase <= unsigned(last); ++phase)
+        for (Row& row : rows)
+            if (unsigned(row.spec.phase) == phase)
+                loadRow(row);
+}
+
+void unloadDataFiles()
+{
+    for (auto phase = int(DataPhase::session); phase >= 0; --phase)
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            if (int(row->spec.phase) == phase && row->spec.unload)
+                row->spec.unload();
+}
