@@ -1,4 +1,4 @@
-// What shutdown asks of the network subsystem.
+// What the shell asks of the network subsystem: at shutdown, when a game starts and before it saves.
 #pragma once
 #include "foundation/upward_link.h"
 
@@ -12,6 +12,8 @@ public:
     // A new game's empires exist: when this process hosts a network game, its player plays the player empire,
     // which takes the local nickname as its player's name.
     virtual void adoptPlayerEmpire() {}
+    // True in a network client's game, which may not save (the host keeps the game). Main thread.
+    virtual bool isClientGame() const { return false; }
 };
 
 // Installed by the net library's registration; until then the null default (a service that does nothing).

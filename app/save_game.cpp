@@ -10,6 +10,7 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellNetwork.h"
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/save_sections.h"
@@ -73,7 +74,7 @@ void writeSections(SaveFileWriter& out)
 
 void writeSaveFile(const std::string& name, int rotations)
 {
-    if (isNetworkClientGame())
+    if (shellNetwork->isClientGame())
         throw SaveFileError(1, "Only servers may save the game.");
     std::error_code ignored;
     fs::create_directories(userFolders.saves, ignored);

@@ -2,9 +2,10 @@
 // of the section and refuses anything in a file that it cannot read.
 #include "app/save_sections.h"
 
-#include <array>
+#include <iterator>
 
 #include "foundation/save_file.h"
+#include "foundation/upward_link.h"
 
 namespace {
 
@@ -48,21 +49,20 @@ NoObjectTree noObjectTree;
 NextUIDSection noNextUID;
 NoSection noCamera, noGasSprites, noModules;
 
-std::array<SaveSection*, size_t(SaveSectionKind::count)> defaults()
-{
-    return {&noEffects, &noEmpires, &noObjectTree, &noNextUID, &noCamera, &noGasSprites, &noModules};
-}
-
-std::array<SaveSection*, size_t(SaveSectionKind::count)> installed = defaults();
-
-bool noNetworkClient() { return false; }
+// In SaveSectionKind order: each section is an upward link, named for the start-up check with the folder whose
+// registration installs it.
+UpwardLink<SaveSection> sections[] = {
+    {"saveSection.effectNames", "design", noEffects}, {"saveSection.empires", "empire", noEmpires},
+    {"saveSection.objectTree", "universe", noObjectTree}, {"saveSection.nextUID", "universe", noNextUID},
+    {"saveSection.camera", "render", noCamera},         {"saveSection.gasSprites", "universe", noGasSprites},
+    {"saveSection.modules", "script", noModules},
+};
+static_assert(std::size(sections) == size_t(SaveSectionKind::count));
 
 } // namespace
 
-bool (*isNetworkClientGame)() = noNetworkClient;
+void installSaveSection(SaveSectionKind kind, SaveSection& section) { sections[size_t(kind)].install(&section); }
 
-void installSaveSection(SaveSectionKind kind, SaveSection& section) { installed[size_t(kind)] = &section; }
+void uninstallSaveSection(SaveSectionKind kind) { sections[size_t(kind)].install(nullptr); }
 
-void uninstallSaveSection(SaveSectionKind kind) { installed[size_t(kind)] = defaults()[size_t(kind)]; }
-
-SaveSection& saveSection(SaveSectionKind kind) { return *installed[size_t(kind)]; }
+SaveSection& saveSection(SaveSectionKind kind) { return *sections[size_t(kind)]; }

@@ -1,6 +1,7 @@
 // The sections of a save file that libraries above the shell own. The save and load drivers write and read them
 // in their fixed order, with the end markers between them; each owning library installs its section in its
-// registration, and until then the section's null default stands in.
+// registration, and until then the section's null default stands in. Each section is an upward link (named
+// "saveSection.<kind>"), so the start-up check finds one that its library forgot to install.
 #pragma once
 
 class SaveFileReader;
@@ -38,6 +39,3 @@ void installSaveSection(SaveSectionKind kind, SaveSection& section);
 // Puts the null default back.
 void uninstallSaveSection(SaveSectionKind kind);
 SaveSection& saveSection(SaveSectionKind kind);
-
-// True in a network client's game, which may not save: the network library sets it when it lands.
-extern bool (*isNetworkClientGame)();

@@ -1,5 +1,5 @@
-// The shell's network service: the IRC window, the empire a host's player plays, and the network manager at
-// shutdown.
+// The shell's network service: the IRC window, the empire a host's player plays, whether this game is a client's,
+// and the network manager at shutdown.
 #include "net/internal/shell_network.h"
 
 #include "app/IShellNetwork.h"
@@ -34,6 +34,7 @@ public:
         if (player)
             player->setPlayerName(networkManager->nickname);
     }
+    bool isClientGame() const override { return networkManager && networkManager->client; }
 };
 
 ShellNetwork service;

@@ -9,9 +9,10 @@ namespace {
 const std::wstring damageState = L"Damage";
 constexpr float neverRetarget = 1e35f;
 constexpr int firstMilitaryRole = 5;
+} // namespace
 
 // What owner changes and reparenting count of a ship: its design's scale squared, military from role 5 on.
-bool hulledStrength(const generic_object& object, ShipStrength& out)
+bool shipStrengthOf(const generic_object& object, ShipStrength& out)
 {
     // Checked: another class may carry the ship kind (test doubles do).
     const auto* ship = dynamic_cast<const objHulled*>(&object);
@@ -24,10 +25,6 @@ bool hulledStrength(const generic_object& object, ShipStrength& out)
     out.military = design.roleCode(layout) >= firstMilitaryRole;
     return true;
 }
-
-// The strength query belongs to the ship class: it is set wherever ships are linked in.
-const bool strengthInstalled = (shipStrengthOf = hulledStrength, true);
-} // namespace
 
 objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, hull_list* layout,
                      unsigned objectUID)

@@ -37,7 +37,7 @@ void moveEmpireStats(const generic_object& object, empire* from, empire* to)
     EmpireLink& empires = *empireLink;
     const int kind = object.getKind();
     ShipStrength ship;
-    const bool isShip = kind == kindHulled && shipStrengthOf && shipStrengthOf(object, ship);
+    const bool isShip = kind == kindHulled && shipStrengthOf(object, ship);
     const char* stat = kind == kindPlanet ? "Planet" : (isShip ? "Ship" : nullptr);
     if (!stat)
         return;

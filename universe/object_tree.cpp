@@ -8,8 +8,6 @@
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
 
-ShipStrengthQuery shipStrengthOf = nullptr;
-
 std::atomic<bool> galaxyTearingDown{false};
 
 void generic_object::appendChild(generic_object* child)
@@ -65,7 +63,7 @@ void generic_object::moveStatsBetween(StatsTable* table, empire* who, int sign) 
     ShipStrength ship;
     if (kind == kindPlanet)
         addPlanet(*table, who, sign);
-    else if (kind == kindHulled && shipStrengthOf && shipStrengthOf(*this, ship))
+    else if (kind == kindHulled && shipStrengthOf(*this, ship))
         addStrength(*table, who, ship.strength * float(sign), ship.military);
 }
 

@@ -38,6 +38,7 @@
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "design/hull_list.h"
+#include "net/NetworkManager.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
 #include "orders/kinds/move_order.h"
@@ -450,9 +451,13 @@ TEST_F(SaveGame, ANameFromOutsideStaysInsideSavesAndAnEmptyOneIsRefused)
 TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
 {
     playDefaultGame(0);
-    isNetworkClientGame = [] { return true; };
+    // The network library's own answer, from its manager: the role it holds while a client plays.
+    ASSERT_EQ(networkManager, nullptr);
+    networkManager = new NetworkManager();
+    networkManager->client = true;
     writeSaveGame("client", 0);
-    isNetworkClientGame = [] { return false; };
+    delete networkManager;
+    networkManager = nullptr;
     EXPECT_FALSE(fs::exists(saveFile("client")));
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0], L"Error saving game");

@@ -8,6 +8,7 @@ struct ShipStrength {
     bool military = false; // the design's hull class is 5 (combat) or above
 };
 
-// Set by the ship class: fills the strength of a ship (kind 3) and returns true; null or false for others.
-using ShipStrengthQuery = bool (*)(const generic_object& ship, ShipStrength& out);
-extern ShipStrengthQuery shipStrengthOf;
+// Fills the strength of a ship (kind 3) and returns true; false for any other object, including one that only
+// carries the ship kind (test doubles do). The ship class defines it, in the same library as the bookkeeping, so a
+// plain call does: nothing is installed and nothing can be missed at start-up.
+bool shipStrengthOf(const generic_object& ship, ShipStrength& out);
