@@ -42,10 +42,12 @@ enum OrderType : unsigned {
 };
 // The supply-resource order has a kind number but no enumerator.
 constexpr unsigned supplyResourceOrderType = 27;
-// The highest kind number a record may carry.
-constexpr unsigned lastOrderType = 27;
-// A client's replica order before the object-state message has told it its real kind; never sent.
+// A client's replica order before the object-state message has told it its real kind; never sent. Every kind
+// number stays below it (the kind table checks).
 constexpr unsigned placeholderOrderType = 28;
+// The enumerator scripts know a kind by (script enum "OrderType"); null for kinds scripts have no name for and for
+// numbers that are no kind.
+const char* orderTypeScriptName(unsigned type);
 
 // What one step of an order reports to its queue.
 enum OrderResult : int {

@@ -2,18 +2,16 @@
 #include "orders/order_names.h"
 
 #include <array>
+#include <vector>
 
 #include "foundation/localisation.h"
+#include "orders/internal/order_kind_table.h"
 #include "universe/generic_object.h"
 
 namespace {
 
 constexpr std::array<const wchar_t*, size_t(OrderText::count)> keys = {
-    L"#ORD_AutoDock", L"#ORD_Explore", L"#ORD_AutoRetrofit", L"#ORD_AutoUnDock", L"#ORD_Collect", L"#ORD_Colonize",
-    L"#ORD_Defend", L"#ORD_Fetch", L"#ORD_JoinFleet", L"#ORD_Replenish", L"#ORD_Supply", L"#ORD_Trade",
-    L"#ORD_Work", L"#ORD_Attack", L"#ORD_Dock", L"#ORD_Guard", L"#ORD_Move", L"#ORD_Respond", L"#ORD_Retrofit",
-    L"#ORD_Scuttle", L"#ORD_Transfer", L"#ORD_To", L"#ORD_From", L"#ORD_Take", L"#ORD_UseTool", L"#ORD_WhenLow",
-    L"#ORD_Goto", L"#ORD_On", L"#OC_Deposit",
+    L"#ORD_To", L"#ORD_From", L"#ORD_Take", L"#ORD_WhenLow", L"#ORD_On",
 };
 
 std::array<std::wstring, size_t(OrderText::count)> makeUntranslated()
@@ -24,7 +22,18 @@ std::array<std::wstring, size_t(OrderText::count)> makeUntranslated()
     return texts;
 }
 
+// At the kind's number; an empty text for kinds without a key.
+std::vector<std::wstring> makeUntranslatedKindTexts()
+{
+    std::vector<std::wstring> texts;
+    for (const OrderKindRow& kind : orderKindTable())
+        texts.emplace_back(kind.textKey ? kind.textKey : L"");
+    return texts;
+}
+
 std::array<std::wstring, size_t(OrderText::count)> texts = makeUntranslated();
+std::vector<std::wstring> kindTexts = makeUntranslatedKindTexts();
+const std::wstring noText;
 
 } // namespace
 
@@ -32,13 +41,18 @@ void initOrderNames()
 {
     for (size_t i = 0; i < keys.size(); ++i)
         texts[i] = translate(keys[i]);
+    for (const OrderKindRow& kind : orderKindTable())
+        if (kind.textKey)
+            kindTexts[kind.type] = translate(kind.textKey);
 }
 
 const std::wstring& orderText(OrderText text) { return texts[size_t(text)]; }
 
-std::wstring describeWithName(OrderText text, const generic_object* object)
+const std::wstring& kindText(unsigned type) { return type < kindTexts.size() ? kindTexts[type] : noText; }
+
+std::wstring describeWithName(const std::wstring& text, const generic_object* object)
 {
-    std::wstring out = orderText(text);
+    std::wstring out = text;
     if (object)
         out += object->name;
     return out;

@@ -1,20 +1,18 @@
-// The display texts of orders: their locale keys, translated once per data load.
+// The display texts of orders: each kind's text (its locale key in the kind table) and the connecting texts,
+// translated once per data load.
 #pragma once
 #include <string>
 
 class generic_object;
 
-// The texts orders are described with; each kind's text is followed by names or connecting texts as the kind says.
-enum class OrderText {
-    AutoDock, Explore, AutoRetrofit, AutoUnDock, Collect, Colonize, Defend, Fetch, JoinFleet, Replenish, Supply,
-    Trade, Work, Attack, Dock, Guard, Move, Respond, Retrofit, Scuttle, Transfer, To, From, Take, UseTool, WhenLow,
-    Goto, On, Deposit,
-    count
-};
+// The texts that join a kind's text to names.
+enum class OrderText { To, From, Take, WhenLow, On, count };
 
 // Translates every key (main thread, at data load, with nothing describing orders meanwhile).
 void initOrderNames();
 // The translated text; the key itself until the first load.
 const std::wstring& orderText(OrderText text);
-// A description: the kind's text followed by an object's name.
-std::wstring describeWithName(OrderText text, const generic_object* object);
+// The translated text of a kind; the key itself until the first load; empty for kinds that show none.
+const std::wstring& kindText(unsigned type);
+// A description: a text followed by an object's name.
+std::wstring describeWithName(const std::wstring& text, const generic_object* object);

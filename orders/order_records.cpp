@@ -1,36 +1,17 @@
 // Reading order records by kind, and the post-load fix-up of their object references.
 #include "orders/order_records.h"
 
-#include <array>
-
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
+#include "orders/internal/order_kind_table.h"
 #include "orders/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
 
 namespace {
-
-// Filled at start-up by the registration, read-only afterwards.
-std::array<OrderKindRecords, lastOrderType + 1> kinds;
-
-// The kinds a network record may carry; every other kind number yields no order.
-bool carriedByNetwork(unsigned type)
-{
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 10: case 11: case 12: case 13: case 16: case 17:
-    case 18: case 19: case 22: case 24: case 26: case 27:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Kinds whose save record is the kind byte alone.
-bool endsAtKindByte(unsigned type) { return type == 0 || type == 9 || type == 14 || type > lastOrderType; }
 
 void dropLostOrder(UnitAI& queue, Order& order, uint32_t uid)
 {
@@ -69,30 +50,28 @@ private:
 
 } // namespace
 
-void registerOrderKind(unsigned type, const OrderKindRecords& records)
-{
-    if (type < kinds.size())
-        kinds[type] = records;
-}
-
-OrderKindRecords orderKindRecords(unsigned type) { return type < kinds.size() ? kinds[type] : OrderKindRecords{}; }
-
 std::unique_ptr<Order> readOrderFromStream(BitStream& in, generic_object* unit)
 {
     uint8_t type = 0;
-    if (!in.ReadBits(type, 8) || !carriedByNetwork(type) || !kinds[type].read)
+    if (!in.ReadBits(type, 8))
         return nullptr;
-    return kinds[type].read(in, unit);
+    const OrderKindRow* kind = findOrderKind(type);
+    if (!kind || kind->network != OverNetwork::carried)
+        return nullptr;
+    const OrderKindRecords records = orderKindRecords(type);
+    return records.read ? records.read(in, unit) : nullptr;
 }
 
 void loadOrder(SaveFileReader& in, UnitAI& queue)
 {
     const unsigned type = in.read<uint8_t>();
-    if (endsAtKindByte(type))
-        return;
-    if (!kinds[type].load)
+    const OrderKindRow* kind = findOrderKind(type);
+    if (!kind || !kind->records)
+        return; // the record is the kind byte alone
+    const OrderKindRecords records = orderKindRecords(type);
+    if (!records.load)
         throw SaveFileError(5, "Invalid order type");
-    kinds[type].load(in, queue);
+    records.load(in, queue);
 }
 
 void resolveSavedTarget(UnitAI& queue, Order& order, uint32_t uid, SavedTargetSetter set)

@@ -2,10 +2,12 @@
 #include "script_universe/internal/universe_enums.h"
 
 #include <string>
+#include <vector>
 
 #include "empire/achievements.h"
 #include "foundation/text_convert.h"
 #include "orders/object_ai.h"
+#include "orders/order.h"
 #include "orders/order_descriptor.h"
 #include "script_universe/internal/universe_registration.h"
 #include "universe/effect_link.h"
@@ -50,20 +52,14 @@ void registerSubSystemEnums(const UniverseRegistrar& r)
     r.enumeration("CarrierMode", {{"CM_None", 0}, {"CM_FullComplement", 2}, {"CM_Replenish", 4}});
 }
 
-// The order kinds of the order factory, and the argument tags (the own-text tag is listed first, though it is 2).
+// The order kinds as the kind table names them, and the argument tags (the own-text tag is listed first, though it is 2).
 void registerOrderEnums(const UniverseRegistrar& r)
 {
-    r.enumeration("OrderType", {
-        {"OrdT_Unspecified", OrdT_Unspecified}, {"OrdT_Move", OrdT_Move}, {"OrdT_Goto", OrdT_Goto},
-        {"OrdT_Attack", OrdT_Attack}, {"OrdT_Defend", OrdT_Defend}, {"OrdT_Deposit", OrdT_Deposit},
-        {"OrdT_Colonize", OrdT_Colonize}, {"OrdT_Dock", OrdT_Dock}, {"OrdT_Transfer", OrdT_Transfer},
-        {"OrdT_Remove_Struct", OrdT_Remove_Struct}, {"OrdT_Trade_Local", OrdT_Trade_Local},
-        {"OrdT_Work", OrdT_Work}, {"OrdT_Use_Tool", OrdT_Use_Tool}, {"OrdT_Fetch", OrdT_Fetch},
-        {"OrdT_Repeat", OrdT_Repeat}, {"OrdT_Collect", OrdT_Collect}, {"OrdT_Retrofit", OrdT_Retrofit},
-        {"OrdT_Guard", OrdT_Guard}, {"OrdT_Scuttle", OrdT_Scuttle}, {"OrdT_AutoDock", OrdT_AutoDock},
-        {"OrdT_AutoUnDock", OrdT_AutoUnDock}, {"OrdT_Replenish", OrdT_Replenish},
-        {"OrdT_JoinFleet", OrdT_JoinFleet}, {"OrdT_Respond", OrdT_Respond}, {"OrdT_AutoExplore", OrdT_AutoExplore},
-        {"OrdT_Supply", OrdT_Supply}, {"OrdT_AutoRetrofit", OrdT_AutoRetrofit}});
+    std::vector<UniverseRegistrar::EnumValue> kinds;
+    for (unsigned type = 0; type < placeholderOrderType; ++type)
+        if (const char* name = orderTypeScriptName(type))
+            kinds.push_back({name, int(type)});
+    r.enumeration("OrderType", kinds);
     r.enumeration("OrderArgumentType", {{"OA_None", OA_None},
                                         {"OA_String", OA_String},
                                         {"OA_CommonString", OA_CommonString},

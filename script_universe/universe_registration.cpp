@@ -31,6 +31,11 @@ void UniverseRegistrar::type(const char* name, asDWORD flags) const { engine->Re
 
 void UniverseRegistrar::enumeration(const char* name, std::initializer_list<EnumValue> values) const
 {
+    enumeration(name, std::span<const EnumValue>(values.begin(), values.size()));
+}
+
+void UniverseRegistrar::enumeration(const char* name, std::span<const EnumValue> values) const
+{
     engine->RegisterEnum(name);
     for (const EnumValue& value : values)
         engine->RegisterEnumValue(name, value.name, value.value);

@@ -42,7 +42,7 @@ int replenish_order::execute(generic_object* carrier)
     return orderWorking;
 }
 
-void replenish_order::describe(std::wstring& out) const { out = orderText(OrderText::Replenish); }
+void replenish_order::describe(std::wstring& out) const { out = kindText(OrdT_Replenish); }
 
 namespace {
 // The network does not carry replenish orders; the save record has no fields.

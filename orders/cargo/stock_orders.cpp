@@ -86,9 +86,9 @@ stock_order::stock_order(const std::wstring& resourceName, float level, bool onc
 {
 }
 
-std::wstring stock_order::describeAs(int text) const
+std::wstring stock_order::describeAs(unsigned type) const
 {
-    return orderText(OrderText(text)) + L" " + (descriptor ? descriptor->displayName : resource);
+    return kindText(type) + L" " + (descriptor ? descriptor->displayName : resource);
 }
 
 void stock_order::write(BitStream& out) const
@@ -154,7 +154,7 @@ std::unique_ptr<Order> deposit_order::clone() const
     return std::make_unique<deposit_order>(resource, threshold, oneTrip);
 }
 
-void deposit_order::describe(std::wstring& out) const { out = describeAs(int(OrderText::Deposit)); }
+void deposit_order::describe(std::wstring& out) const { out = describeAs(getType()); }
 
 namespace {
 // Files up to this version may hold an older layout of deposits: the threshold and a resource alone, which was a
@@ -252,6 +252,6 @@ std::unique_ptr<Order> collect_order::clone() const
     return std::make_unique<collect_order>(resource, threshold, oneTrip);
 }
 
-void collect_order::describe(std::wstring& out) const { out = describeAs(int(OrderText::Collect)); }
+void collect_order::describe(std::wstring& out) const { out = describeAs(getType()); }
 
 const OrderKindRecords collect_order::records{nullptr, loadStock<collect_order>};

@@ -23,7 +23,7 @@ public:
 protected:
     int idleResult() const { return oneTrip ? orderWorking : orderIdle; }
     // The kind's text and the resource's display text.
-    std::wstring describeAs(int text) const;
+    std::wstring describeAs(unsigned type) const;
 
     std::wstring resource;
     const cargoData* descriptor;

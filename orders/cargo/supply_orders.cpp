@@ -127,7 +127,7 @@ std::unique_ptr<Order> fetch_order::clone() const { return std::make_unique<fetc
 
 void fetch_order::describe(std::wstring& out) const
 {
-    out = describeAs(int(OrderText::Fetch)) + L" " + orderText(OrderText::WhenLow);
+    out = describeAs(getType()) + L" " + orderText(OrderText::WhenLow);
 }
 
 namespace {
@@ -242,7 +242,7 @@ int supply_order::execute(generic_object* unit)
 
 std::unique_ptr<Order> supply_order::clone() const { return std::make_unique<supply_order>(resource, threshold); }
 
-void supply_order::describe(std::wstring& out) const { out = describeAs(int(OrderText::Supply)); }
+void supply_order::describe(std::wstring& out) const { out = describeAs(getType()); }
 
 // Only fetch orders come back from the network.
 const OrderKindRecords supply_order::records{nullptr, loadThresholdAndResource<supply_order>};

@@ -106,7 +106,7 @@ int supply_resource_order::goHomeAndDeposit(generic_object& unit, const std::wst
 
 void supply_resource_order::describe(std::wstring& out) const
 {
-    out = describeWithName(OrderText::Supply, client.get());
+    out = describeWithName(kindText(supplyResourceOrderType), client.get());
 }
 
 void supply_resource_order::write(BitStream& out) const

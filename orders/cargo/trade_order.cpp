@@ -163,7 +163,7 @@ void trade_order::endRound()
     partner.set(nullptr);
 }
 
-void trade_order::describe(std::wstring& out) const { out = orderText(OrderText::Trade); }
+void trade_order::describe(std::wstring& out) const { out = kindText(OrdT_Trade_Local); }
 
 namespace {
 // The network carries no fields: a received trade order starts with its defaults.

@@ -122,8 +122,8 @@ void transfer_order::describe(std::wstring& out) const
     }
     const bool taking = mode & TM_From;
     const std::wstring& what = descriptor && !descriptor->displayName.empty() ? descriptor->displayName : resource;
-    out = orderText(taking ? OrderText::Take : OrderText::Transfer) + L" " + what + L" " +
-        describeWithName(taking ? OrderText::From : OrderText::To, partner);
+    out = (taking ? orderText(OrderText::Take) : kindText(OrdT_Transfer)) + L" " + what + L" " +
+        describeWithName(orderText(taking ? OrderText::From : OrderText::To), partner);
 }
 
 void transfer_order::write(BitStream& out) const

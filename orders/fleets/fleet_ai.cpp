@@ -6,6 +6,7 @@
 #include "empire/empire.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
+#include "orders/internal/order_kind_table.h"
 #include "orders/synced_fleet_ai.h"
 #include "orders/unit_ai.h"
 #include "universe/generic_object.h"
@@ -105,15 +106,11 @@ void FleetAI::giveToFleet(std::unique_ptr<Order> order, QueueOp op)
 
 bool FleetAI::membersGetCopies(const Order& order) const
 {
-    switch (order.getType()) {
-    case OrdT_Attack:
-    case OrdT_Repeat:
-    case OrdT_Retrofit:
-    case OrdT_Scuttle: return false;
-    case OrdT_Move:
-    case OrdT_Goto: break;
-    default: return true;
-    }
+    // Kinds past the table (the client's placeholder) are copied as well.
+    const OrderKindRow* kind = findOrderKind(order.getType());
+    const FleetCopies copies = kind ? kind->fleet : FleetCopies::copied;
+    if (copies != FleetCopies::copiedToLeaveSystem)
+        return copies == FleetCopies::copied;
     // Inside a system the members follow in formation; they are given the trip only to leave past enemies.
     const generic_object* lead = getCommander();
     const generic_object* system = lead ? lead->getParent() : nullptr;

@@ -164,7 +164,7 @@ std::unique_ptr<Order> attack_order::clone() const
     return copy;
 }
 
-void attack_order::describe(std::wstring& out) const { out = describeWithName(OrderText::Attack, target.get()); }
+void attack_order::describe(std::wstring& out) const { out = describeWithName(kindText(OrdT_Attack), target.get()); }
 
 void attack_order::write(BitStream& out) const
 {

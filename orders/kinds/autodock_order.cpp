@@ -151,7 +151,7 @@ int autodock_order::execute(generic_object* unit)
 
 std::unique_ptr<Order> autodock_order::clone() const { return std::make_unique<autodock_order>(interval, immediate); }
 
-void autodock_order::describe(std::wstring& out) const { out = orderText(OrderText::AutoDock); }
+void autodock_order::describe(std::wstring& out) const { out = kindText(OrdT_AutoDock); }
 
 void autodock_order::write(BitStream& out) const
 {

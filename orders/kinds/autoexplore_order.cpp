@@ -167,9 +167,9 @@ bool autoexplore_order::claim(solarSystem* system, empire* owner)
 
 void autoexplore_order::describe(std::wstring& out) const
 {
-    out = orderText(OrderText::Explore);
+    out = kindText(OrdT_AutoExplore);
     if (const generic_object* system = target.get())
-        out = describeWithName(OrderText::Explore, system);
+        out = describeWithName(kindText(OrdT_AutoExplore), system);
 }
 
 void autoexplore_order::write(BitStream& out) const

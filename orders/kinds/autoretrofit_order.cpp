@@ -85,7 +85,7 @@ int autoretrofit_order::execute(generic_object* unit)
     return orderWorking;
 }
 
-void autoretrofit_order::describe(std::wstring& out) const { out = orderText(OrderText::AutoRetrofit); }
+void autoretrofit_order::describe(std::wstring& out) const { out = kindText(OrdT_AutoRetrofit); }
 
 void autoretrofit_order::write(BitStream& out) const
 {

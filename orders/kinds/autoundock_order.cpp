@@ -93,7 +93,7 @@ int autoundock_order::execute(generic_object* carrier)
     return orderWorking;
 }
 
-void autoundock_order::describe(std::wstring& out) const { out = orderText(OrderText::AutoUnDock); }
+void autoundock_order::describe(std::wstring& out) const { out = kindText(OrdT_AutoUnDock); }
 
 namespace {
 void loadAutoUnDock(SaveFileReader&, UnitAI& queue) { queue.appendOrder(std::make_unique<autoundock_order>()); }

@@ -134,7 +134,7 @@ int colonize_order::execute(generic_object* unit)
     return orderDeferred;
 }
 
-void colonize_order::describe(std::wstring& out) const { out = orderText(OrderText::Colonize); }
+void colonize_order::describe(std::wstring& out) const { out = kindText(OrdT_Colonize); }
 
 namespace {
 std::unique_ptr<Order> readColonize(BitStream&, generic_object*) { return std::make_unique<colonize_order>(); }

@@ -67,7 +67,7 @@ std::unique_ptr<Order> defend_order::clone() const
     return copy;
 }
 
-void defend_order::describe(std::wstring& out) const { out = orderText(OrderText::Defend); }
+void defend_order::describe(std::wstring& out) const { out = kindText(OrdT_Defend); }
 
 int defend_order::beforeCheck(generic_object* unit, unsigned now) const
 {

@@ -55,7 +55,7 @@ int dock_order::execute(generic_object* unit)
 
 std::unique_ptr<Order> dock_order::clone() const { return std::make_unique<dock_order>(carrier.get()); }
 
-void dock_order::describe(std::wstring& out) const { out = describeWithName(OrderText::Dock, carrier.get()); }
+void dock_order::describe(std::wstring& out) const { out = describeWithName(kindText(OrdT_Dock), carrier.get()); }
 
 void dock_order::write(BitStream& out) const
 {

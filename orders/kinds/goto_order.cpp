@@ -51,7 +51,7 @@ std::unique_ptr<Order> goto_order::clone() const
     return copy;
 }
 
-void goto_order::describe(std::wstring& out) const { out = describeWithName(OrderText::Goto, target.get()); }
+void goto_order::describe(std::wstring& out) const { out = describeWithName(kindText(OrdT_Goto), target.get()); }
 
 void goto_order::write(BitStream& out) const
 {

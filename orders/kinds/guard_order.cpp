@@ -59,7 +59,7 @@ std::unique_ptr<Order> guard_order::cloneFor(generic_object* unit) const
     return std::make_unique<guard_order>(guarded.get(), unit);
 }
 
-void guard_order::describe(std::wstring& out) const { out = describeWithName(OrderText::Guard, guarded.get()); }
+void guard_order::describe(std::wstring& out) const { out = describeWithName(kindText(OrdT_Guard), guarded.get()); }
 
 void guard_order::write(BitStream& out) const
 {

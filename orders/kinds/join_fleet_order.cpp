@@ -52,7 +52,7 @@ int join_fleet_order::execute(generic_object* unit)
     return orderDone;
 }
 
-void join_fleet_order::describe(std::wstring& out) const { out = orderText(OrderText::JoinFleet); }
+void join_fleet_order::describe(std::wstring& out) const { out = kindText(OrdT_JoinFleet); }
 
 void join_fleet_order::write(BitStream& out) const
 {

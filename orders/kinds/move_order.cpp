@@ -32,7 +32,7 @@ int move_order::execute(generic_object* unit)
 
 std::unique_ptr<Order> move_order::clone() const { return std::make_unique<move_order>(point, slack); }
 
-void move_order::describe(std::wstring& out) const { out = orderText(OrderText::Move); }
+void move_order::describe(std::wstring& out) const { out = kindText(OrdT_Move); }
 
 void move_order::write(BitStream& out) const
 {

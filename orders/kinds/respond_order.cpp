@@ -62,7 +62,7 @@ int respond_order::execute(generic_object* responder)
     return approachObject(target, responder, 0.9f * target->radius, 0.1f) ? orderDone : orderIdle;
 }
 
-void respond_order::describe(std::wstring& out) const { out = describeWithName(OrderText::Respond, target); }
+void respond_order::describe(std::wstring& out) const { out = describeWithName(kindText(OrdT_Respond), target); }
 
 void respond_order::save(SaveFileWriter& out) const
 {

@@ -106,7 +106,7 @@ void use_tool_order::describe(std::wstring& out) const
     out.clear();
     if (!target.get())
         return;
-    out = orderText(OrderText::UseTool) + L" " + tool + L" " + describeWithName(OrderText::On, target.get());
+    out = kindText(OrdT_Use_Tool) + L" " + tool + L" " + describeWithName(orderText(OrderText::On), target.get());
 }
 
 void use_tool_order::write(BitStream& out) const

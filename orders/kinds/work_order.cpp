@@ -94,7 +94,7 @@ int work_order::execute(generic_object* unit)
     return orderDeferred;
 }
 
-void work_order::describe(std::wstring& out) const { out = orderText(OrderText::Work) + L" " + tool; }
+void work_order::describe(std::wstring& out) const { out = kindText(OrdT_Work) + L" " + tool; }
 
 void work_order::write(BitStream& out) const
 {

@@ -18,7 +18,7 @@ bool yard_order::yardHolds(const generic_object* unit) const
 
 void yard_order::describe(std::wstring& out) const
 {
-    out = describeWithName(getType() == OrdT_Retrofit ? OrderText::Retrofit : OrderText::Scuttle, yard.get());
+    out = describeWithName(kindText(getType()), yard.get());
 }
 
 void yard_order::write(BitStream& out) const

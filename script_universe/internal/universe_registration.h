@@ -4,6 +4,7 @@
 #include <angelscript.h>
 
 #include <initializer_list>
+#include <span>
 
 // Where a declaration exists.
 enum class OnEngine { both, server, client };
@@ -53,6 +54,7 @@ public:
         int value;
     };
     void enumeration(const char* name, std::initializer_list<EnumValue> values) const;
+    void enumeration(const char* name, std::span<const EnumValue> values) const;
 
     AngelScript::asIScriptEngine* const engine;
     const bool server;
