@@ -201,9 +201,9 @@ void FleetAI::release() { releaseHere(); }
 void FleetAI::releaseHere()
 {
     if (isGalaxyTearingDown()) {
-        // Everything goes: no hand-over, only the references that would keep the ships alive.
+        // Everything goes: no hand-over, only the references that would keep the ships alive. The disband
+        // unregisters the fleet and may drop its last reference: nothing of this fleet may be touched after it.
         disband();
-        unregisterFleet(this);
         return;
     }
     if (!getCommander() || !commanderAI)

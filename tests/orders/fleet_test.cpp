@@ -11,6 +11,7 @@
 #include "orders/unit_ai.h"
 #include "tests/orders/fleet_fixture.h"
 #include "universe/docking.h"
+#include "universe/galaxy_teardown.h"
 #include "universe/object_flags.h"
 
 namespace qvtest {
@@ -106,6 +107,29 @@ TEST_F(FleetTest, AMemberThatDiesLeavesTheFleetConsistent)
     wing[0]->kill(true);
     EXPECT_FALSE(us->listsFleet(fleet));
     EXPECT_EQ(findFleetByID(fleet->ID), nullptr);
+}
+
+// At a game's end the commander's kill disbands its fleet, and the disband drops the fleet's last hold: the
+// kill must not reach the fleet after that (run under ASan, a touch of the freed fleet is a report).
+TEST_F(FleetTest, AtAGamesEndTheCommandersKillFreesItsFleetAndTouchesItNoMore)
+{
+    generic_object* lead = ship({0, 0, 0}, us);
+    const std::vector<generic_object*> wing = ships(2, us, {-20, 0, 0});
+    FleetAI* fleet = us->createFleet(lead); // no hold of the test's: the fleet lives by the game's holds alone
+    ASSERT_NE(fleet, nullptr);
+    for (generic_object* member : wing)
+        fleet->addMember(member);
+    const int id = fleet->ID;
+
+    galaxyTearingDown.store(true);
+    lead->kill(true);
+    EXPECT_EQ(findFleetByID(id), nullptr);
+    EXPECT_EQ(us->getFleetCount(), 0u);
+    for (generic_object* member : wing) {
+        EXPECT_NE(dynamic_cast<UnitAI*>(member->getAI()), nullptr) << "the member has its own handler back";
+        member->kill(true);
+    }
+    galaxyTearingDown.store(false);
 }
 
 // Command passes down the members one give-up at a time until nobody is left (the script's disband).
