@@ -16,6 +16,7 @@
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "app/test_frames.h"
+#include "audio/CMusicBox.h"
 #include "gui/gui_callbacks.h"
 #include "render/device_globals.h"
 
@@ -101,6 +102,15 @@ void runFrames()
     }
 }
 
+// The menu's theme is the music list's first track until the menus bring a theme of their own. It plays as a file
+// of its own, so that the list takes over when it ends; music already playing (back from a game) goes on.
+void playMenuMusic()
+{
+    const std::vector<audio::CMusicBox::Track> tracks = audio::musicBox.tracks();
+    if (!tracks.empty() && audio::musicBox.getCurrentTrackName() == L"Idle")
+        audio::musicBox.playFile(tracks.front().file, tracks.front().name.c_str());
+}
+
 }
 
 int runMainMenu(bool)
@@ -111,6 +121,7 @@ int runMainMenu(bool)
     if (!deviceGlobals.device)
         return menuResult;
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
+    playMenuMusic();
     runFrames();
     for (irr::gui::IGUIButton* button : buttons)
         button->remove();
