@@ -42,11 +42,21 @@ public:
         return v;
     }
 
+    // True once a read went past the end.
+    bool overrun() const { return overran; }
+
 private:
-    std::uint8_t u8() { return pos < bytes.size() ? std::uint8_t(bytes[pos++]) : 0; }
+    std::uint8_t u8()
+    {
+        if (pos < bytes.size())
+            return std::uint8_t(bytes[pos++]);
+        overran = true;
+        return 0;
+    }
 
     std::string_view bytes;
     std::size_t pos = 0;
+    bool overran = false;
     char lastId[4] = {};
 };
 
@@ -109,7 +119,7 @@ WaveData decodeWave(std::string_view bytes)
     const std::uint32_t size = in.u32();
     if (size > waveDataCap)
         throw SLoadError("WAVE files greater than 128MB not supported", true);
-    if (size > in.left())
+    if (in.overrun() || size > in.left())
         throw SLoadError("File did not contain sufficient samples", true);
     wave.samples = in.here();
     wave.size = size;
