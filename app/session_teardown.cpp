@@ -94,7 +94,6 @@ int tearDownGameData(GameSession& session)
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     sessionScripts->releaseScripts();
-    shellAudio->unloadSounds();
     sessionGui->clearCallbacks();
     showLoadingStage(L"#EV_GameDataCleared");
     if (session.galaxyFailed)

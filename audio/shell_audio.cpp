@@ -47,6 +47,7 @@ public:
     {
         audio::loadSoundResources(descriptorFiles);
     }
+    void loadMenuSounds() override { audio::loadSoundResources(audio::findSoundDescriptorFiles("Sounds")); }
     void unloadSounds() override { audio::unloadSoundResources(); }
     void setListener(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
         const irr::core::vector3df& target, const irr::core::vector3df& up) override

@@ -1,7 +1,11 @@
 // The program's sound table, its error sound and the fire-and-forget plays that look sounds up by name.
 #include "audio/sound_registry.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "audio/ISoundDevice.h"
+#include "foundation/paths.h"
 
 namespace audio {
 
@@ -76,10 +80,28 @@ void loadSoundResources(const std::vector<std::string>& descriptorFiles)
 {
     if (!soundDevice)
         return;
+    soundTable.clear();
     if (ISoundSource* old = errorSound.exchange(soundDevice->loadSound(L"sounds/error.wav")))
         old->drop();
     for (const std::string& file : descriptorFiles)
         loadSoundDescriptors(soundTable, file, *soundDevice);
+}
+
+std::vector<std::string> findSoundDescriptorFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    const std::optional<std::string> root = findPathNoCase("", folder);
+    std::error_code error;
+    if (!root)
+        return found;
+    // Links are not followed: a data folder's link must not lead the walk round in circles.
+    for (auto it = std::filesystem::recursive_directory_iterator(*root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error) && lowerAscii(it->path().filename().string()) == "sfx.txt")
+            found.push_back(it->path().generic_string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void unloadSoundResources()
