@@ -11,6 +11,7 @@
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellAudio.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/internal/main_loop_profile.h"
@@ -175,6 +176,9 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     const bool drawn = driver && !engineDevice->isWindowMinimized();
     if (drawn)
         renderScene(state, driver);
+    if (state.camera)
+        shellAudio->setListener(state.camera->getAbsolutePosition(), {0, 0, 0}, state.camera->getTarget(),
+                                state.camera->getUpVector());
     workers.waitForGui();
     drawGui(drawn);
     if (mainProfiler)

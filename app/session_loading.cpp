@@ -9,6 +9,7 @@
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellAudio.h"
 #include "app/IShellGui.h"
 #include "app/IShellNetwork.h"
 #include "app/config_settings.h"
@@ -148,6 +149,10 @@ void loadResources()
     for (const std::string& file : dataDiscovery.shipSetFiles)
         showLoadingScreen(L"  ..." + toWide(std::filesystem::path(file).stem().string()));
     dataDiscovery.shipSetFiles.clear();
+    shellAudio->loadSounds(dataDiscovery.soundFiles);
+    dataDiscovery.soundFiles.clear();
+    showLoadingStage(L"#EV_SoundInit");
+    sessionScripts->setResourcesReady();
 }
 
 void addCamera(GameSession& session)

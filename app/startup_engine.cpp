@@ -122,6 +122,7 @@ void startSound()
     shellAudio->setMusicVolume(configSettings.fMusicVolume);
     shellAudio->setMasterVolume(configSettings.fMasterVolume);
     shellAudio->loadMusicList("sounds/music/music.txt");
+    shellAudio->loadMenuSounds();
 }
 
 void createFpsText()

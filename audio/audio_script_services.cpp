@@ -1,7 +1,7 @@
-// The audio subsystem's side of the script utility functions. The music player keeps no current track yet, so
-// the track functions keep their neutral answers.
+// The audio subsystem's side of the script utility functions: named sounds and the music box's track queries.
 #include "audio/internal/audio_script_services.h"
 
+#include "audio/CMusicBox.h"
 #include "audio/sound_registry.h"
 #include "script/script_links.h"
 
@@ -10,6 +10,9 @@ namespace {
 class AudioScriptLink : public ScriptAudioLink {
 public:
     void playSound(const std::wstring& name) override { audio::playSoundOnce(name); }
+    std::wstring currentTrackName() const override { return audio::musicBox.getCurrentTrackName(); }
+    unsigned currentTrackIndex() const override { return unsigned(audio::musicBox.getCurrentTrackIndex()); }
+    unsigned currentTrackTimeLeft() const override { return unsigned(audio::musicBox.getCurrentTrackTimeLeft()); }
 };
 
 } // namespace

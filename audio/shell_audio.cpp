@@ -19,23 +19,41 @@ public:
     }
     std::vector<std::string> deviceNames() const override
     {
-        return soundDevice ? soundDevice->getDeviceNames() : std::vector<std::string>{};
+        std::vector<std::string> names;
+        if (soundDevice)
+            soundDevice->getDeviceNames(names);
+        return names;
     }
     void setMasterVolume(float volume) override
     {
         if (soundDevice)
-            soundDevice->setMasterVolume(volume);
+            soundDevice->setVolume(volume);
     }
     void setMusicVolume(float volume) override { audio::musicBox.setVolume(volume); }
     void setMusicShuffle(bool shuffle) override { audio::musicBox.setShuffle(shuffle); }
-    void loadMusicList(const std::string& path) override { audio::loadMusicDescriptors(path); }
+    void loadMusicList(const std::string& path) override { audio::loadMusicDescriptors(path, audio::musicBox); }
     void playButtonClick() override { audio::playSoundOnce(L"button_clk"); }
     void stopMusic() override { audio::musicBox.stop(); }
+    // The music threads are joined and every source dropped before the device's last reference goes.
     void releaseSoundDevice() override
     {
+        audio::musicBox.stopPlaying();
+        audio::unloadSoundResources();
         if (soundDevice)
             soundDevice->drop();
         soundDevice = nullptr;
+    }
+    void loadSounds(const std::vector<std::string>& descriptorFiles) override
+    {
+        audio::loadSoundResources(descriptorFiles);
+    }
+    void loadMenuSounds() override { audio::loadSoundResources(audio::findSoundDescriptorFiles("Sounds")); }
+    void unloadSounds() override { audio::unloadSoundResources(); }
+    void setListener(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
+        const irr::core::vector3df& target, const irr::core::vector3df& up) override
+    {
+        if (soundDevice)
+            soundDevice->setListener(position, velocity, target, up);
     }
 };
 

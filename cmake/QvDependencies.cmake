@@ -32,3 +32,7 @@ add_library(qv_angelscript INTERFACE)
 target_include_directories(qv_angelscript SYSTEM INTERFACE "${ANGELSCRIPT_INCLUDE_DIR}")
 target_compile_definitions(qv_angelscript INTERFACE AS_USE_NAMESPACE)
 target_link_libraries(qv_angelscript INTERFACE "${ANGELSCRIPT_LIBRARY}" Threads::Threads)
+
+# OpenAL Soft and libvorbisfile, linked normally (the audio library).
+pkg_check_modules(QV_OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(QV_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)

@@ -16,6 +16,7 @@
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "app/test_frames.h"
+#include "audio/CMusicBox.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
 #include "render/device_globals.h"
@@ -102,6 +103,15 @@ void runFrames()
     }
 }
 
+// The menu's theme is the music list's first track until the menus bring a theme of their own. It plays as a file
+// of its own, so that the list takes over when it ends; music already playing (back from a game) goes on.
+void playMenuMusic()
+{
+    const std::vector<audio::CMusicBox::Track> tracks = audio::musicBox.tracks();
+    if (!tracks.empty() && audio::musicBox.getCurrentTrackName() == L"Idle")
+        audio::musicBox.playFile(tracks.front().file, tracks.front().name.c_str());
+}
+
 }
 
 int runMainMenu(bool)
@@ -113,6 +123,7 @@ int runMainMenu(bool)
         return menuResult;
     loadGuiSkin(deviceGlobals.gui);
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
+    playMenuMusic();
     runFrames();
     for (irr::gui::IGUIButton* button : buttons)
         button->remove();

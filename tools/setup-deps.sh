@@ -10,6 +10,7 @@ packages=(
   libgl-dev libx11-dev libxxf86vm-dev libxext-dev
   xvfb xauth x11-apps fonts-dejavu-core libopenal1
   clang libclang-rt-14-dev
+  vorbis-tools xdotool
 )
 
 missing=()

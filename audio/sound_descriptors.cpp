@@ -1,0 +1,147 @@
+// The sound and music descriptor files: "Key: value" lines, each problem one numbered line, then the next line.
+#include <string>
+#include <vector>
+
+#include "audio/IMusicBox.h"
+#include "audio/ISoundDevice.h"
+#include "audio/sound_registry.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/string_helpers.h"
+#include "foundation/text_convert.h"
+#include "foundation/text_file.h"
+#include "foundation/tokenizer.h"
+
+namespace audio {
+
+namespace {
+
+constexpr unsigned descriptorFlags = TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS;
+
+bool quiet()
+{
+    return currentLogLevel() == 3;
+}
+
+// A data file names files inside the data folders only: no absolute path, no ".." anywhere, so a descriptor
+// (a mod's, say) cannot make the program read elsewhere.
+bool staysInDataFolders(const std::string& file)
+{
+    const std::string path = normalisePath(file);
+    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (path.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Empty keys and values are the same mistake in both formats; true when the line can be used.
+bool usableLine(const std::string& path, const NumberedLine& line, std::wstring& key, std::wstring& value)
+{
+    if (!splitKeyValue(line.text, key, value))
+        return false;
+    if (key.empty()) {
+        logDataError(path.c_str(), line.line, "Snd001", "Empty Key");
+        return false;
+    }
+    if (value.empty()) {
+        logDataError(path.c_str(), line.line, "Snd002", "Empty Value for Key '%ls'", key.c_str());
+        return false;
+    }
+    return true;
+}
+
+// One entry of a sound descriptor: the table entry that File and Volume lines go to, if any.
+struct SoundEntryState {
+    std::wstring name;
+    bool current = false;
+};
+
+void readSoundLine(SoundTable& table, const std::string& path, const std::string& base, ISoundDevice& device,
+                   const NumberedLine& line, SoundEntryState& entry)
+{
+    std::wstring key, value;
+    if (!usableLine(path, line, key, value))
+        return;
+    if (key == L"Sound") {
+        entry.current = table.insert(value);
+        entry.name = value;
+        if (!entry.current)
+            logDataError(path.c_str(), line.line, "Snd003", "Duplicate Sound '%ls'", value.c_str());
+        return;
+    }
+    if (!entry.current) {
+        logDataError(path.c_str(), line.line, "Snd006", "Must declare a sound definition");
+        return;
+    }
+    bool found = false;
+    ISoundSource* source = table.find(entry.name, found);
+    if (key == L"File") {
+        const std::string file = toNarrow(value);
+        if (!staysInDataFolders(file)) {
+            logError("Sound Error: '%s' lies outside the data folders\n", file.c_str());
+            return;
+        }
+        table.setSource(entry.name, device.loadSound(toWide(joinPath(base, file))));
+    } else if (!source) {
+        logDataError(path.c_str(), line.line, "Snd005", "Must load a sound file before other settings");
+    } else if (key == L"Volume") {
+        source->setVolume(parseFloat(value));
+    } else {
+        logDataError(path.c_str(), line.line, "Snd004", "Unrecognized Key '%ls'", key.c_str());
+    }
+}
+
+} // namespace
+
+void loadSoundDescriptors(SoundTable& table, const std::string& path, ISoundDevice& device)
+{
+    if (path.empty())
+        return;
+    std::vector<NumberedLine> lines;
+    if (!readTextLinesNumbered(resolvePathNoCase(path), descriptorFlags, lines)) {
+        if (!quiet())
+            logPrint("Failed to load sound descriptors file '%s'\n", path.c_str());
+        return;
+    }
+    logInfo("Loading sound descriptors: %s\n", path.c_str());
+    const std::string base = std::string(pathFolder(normalisePath(path)));
+    SoundEntryState entry;
+    for (const NumberedLine& line : lines)
+        readSoundLine(table, path, base, device, line, entry);
+}
+
+void loadMusicDescriptors(const std::string& path, IMusicBox& box)
+{
+    std::vector<NumberedLine> lines;
+    const std::string resolved = findPathNoCase("", normalisePath(path)).value_or(path);
+    if (!readTextLinesNumbered(resolved, descriptorFlags, lines)) {
+        if (!quiet())
+            logPrint("Failed to load music descriptors file '%s'\n", path.c_str());
+        return;
+    }
+    logInfo("Loading music descriptors: %s\n", path.c_str());
+    std::wstring name;
+    for (const NumberedLine& line : lines) {
+        std::wstring key, value;
+        if (!usableLine(path, line, key, value))
+            continue;
+        if (key == L"Music") {
+            name = value;
+        } else if (key == L"File") {
+            if (staysInDataFolders(toNarrow(value)))
+                box.addTrack(value, name.c_str());
+            else
+                logError("Sound Error: '%s' lies outside the data folders\n", toNarrow(value).c_str());
+        } else {
+            logDataError(path.c_str(), line.line, "Snd005", "Must load a sound file before other settings");
+        }
+    }
+}
+
+}

@@ -1,0 +1,144 @@
+// The program heard through OpenAL Soft's wave backend: music plays from the main menu on, and a click on Quick start
+// adds the click sound's pitch, which no other default sound has.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int rate = 22050;
+constexpr double clickHz = 3520; // tools/make_sounds.py: only button_clk.wav sounds there
+
+// The samples of a 16-bit mono wave file, found by its chunks; a data size of 0 (the writer did not finish the
+// header) means everything to the end.
+std::vector<std::int16_t> readMonoSamples(const std::string& bytes)
+{
+    std::vector<std::int16_t> samples;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const size_t end = size == 0 || at + 8 + size > bytes.size() ? bytes.size() : at + 8 + size;
+            samples.resize((end - at - 8) / 2);
+            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
+            break;
+        }
+        at += 8 + size;
+    }
+    return samples;
+}
+
+double rms(const std::vector<std::int16_t>& s, size_t from, size_t count)
+{
+    double sum = 0;
+    for (size_t i = from; i < from + count && i < s.size(); ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(count));
+}
+
+// The amplitude of one frequency in a window (Goertzel), relative to the window's RMS.
+double toneShare(const std::vector<std::int16_t>& s, size_t from, size_t count, double hz)
+{
+    const double w = 2 * M_PI * hz / rate, coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const double s0 = s[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    const double amplitude = 2 * std::sqrt(std::max(power, 0.0)) / double(count);
+    const double level = rms(s, from, count);
+    return level > 0 ? amplitude / (level * std::sqrt(2.0)) : 0;
+}
+
+// The strongest share of the tone in 50 ms windows over [from, to).
+double strongestShare(const std::vector<std::int16_t>& s, size_t from, size_t to, double hz)
+{
+    const size_t window = rate / 20;
+    double best = 0;
+    for (size_t at = from; at + window <= to && at + window <= s.size(); at += window / 2)
+        best = std::max(best, toneShare(s, at, window, hz));
+    return best;
+}
+
+size_t fileSize(const fs::path& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : size_t(size);
+}
+
+TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    fs::create_directories(root);
+    std::ofstream(root / "config.cfg") << "[Graphics]\r\nbFullScreen = false\r\nresolution = 800x600\r\n";
+    const fs::path heard = home.path() / "heard.wav";
+    const fs::path config = home.path() / "alsoft.conf";
+    std::ofstream(config) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = " << rate
+                          << "\n[wave]\nfile = " << heard.string() << "\n";
+
+    std::map<std::string, std::string> environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["ALSOFT_DRIVERS"] = "wave";
+    environment["ALSOFT_CONF"] = config.string();
+    qvtest::RunningProgram program({"-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
+    ASSERT_NE(window.id, 0u) << program.output();
+
+    // Four seconds of the menu's music, then the click.
+    const size_t bytesPerSecond = rate * 2;
+    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(heard) > 4 * bytesPerSecond; }))
+        << "nothing was written to the wave file\n" << program.output();
+    const size_t clickAt = fileSize(heard) / 2;
+    // The menu's lower buttons stand 32 pixels high, centred: Quick start is the second from the bottom. The
+    // window must have the input focus (there is no window manager to give it), or the program ignores the click.
+    const std::string buttonX = std::to_string(window.width / 2 - 70), buttonY = std::to_string(window.height - 128);
+    const std::string id = std::to_string(window.id);
+    std::string why;
+    const pid_t click = qvtest::spawnChild({"xdotool", "windowfocus", "--sync", id, "mousemove", "--window", id,
+                                               buttonX, buttonY, "click", "1"},
+        qvtest::mergedEnvironment({{"DISPLAY", x.display()}}), nullptr, why);
+    ASSERT_GT(click, 0) << why;
+    const qvtest::ProgramEnd clicked = qvtest::waitForChild(click, 30s);
+    ASSERT_TRUE(clicked.ended && clicked.exitCode == 0) << "xdotool failed";
+    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(heard) > (clickAt + 2 * rate) * 2; }));
+    x.closeWindow(window);
+    program.wait(60s);
+
+    const std::vector<std::int16_t> samples = readMonoSamples(qvtest::readFileBytes(heard));
+    ASSERT_GT(samples.size(), clickAt + 2 * rate);
+    // The music is there in the first seconds (it starts once its loader has decoded it).
+    double loudest = 0;
+    for (size_t second = 0; second < 4; ++second)
+        loudest = std::max(loudest, rms(samples, second * rate, rate));
+    EXPECT_GT(loudest, 300) << "the first seconds are silent";
+    // Before the click the pitch is absent; within two seconds after it, it stands out.
+    const size_t lead = rate / 2; // the backend writes ahead of what we saw of the file's size
+    const double before = strongestShare(samples, 0, clickAt > lead ? clickAt - lead : 0, clickHz);
+    const double after = strongestShare(samples, clickAt > lead ? clickAt - lead : 0, clickAt + 2 * rate, clickHz);
+    EXPECT_LT(before, 0.2) << "the click's pitch before any click";
+    EXPECT_GT(after, 0.5) << "no click heard (best share " << after << ")\n" << qvtest::readFileBytes(root / "log.txt");
+}
+
+}
