@@ -10,6 +10,7 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
+#include "app/ISessionRender.h"
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
@@ -154,6 +155,23 @@ void tickEmpires(const FrameLoopState& state)
     sessionEmpires->activatePlayerEmpire();
 }
 
+// Frame steps 7 to 10: the camera moves in two halves around the graphics tree's update and the queued group moves,
+// so that the view follows an object to where this frame puts it.
+void updateGraphics(const FrameLoopState& state)
+{
+    ISessionRender& render = *sessionRender;
+    render.updateCamera(state.accumulator * 0.5f);
+    {
+        MainLoopSection section(mainLoopSections.graphicsTreeUpdate);
+        render.updateGraphics();
+    }
+    {
+        MutexLock hold(renderLock);
+        render.applyGroupMoves();
+    }
+    render.updateCamera(state.accumulator * 0.5f);
+}
+
 void drawFrame(FrameLoopState& state, double savedSpeed)
 {
     if (mainProfiler)
@@ -171,6 +189,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
         workers.releaseModules(singleThreaded, state.accumulator);
     tickEmpires(state);
     workers.releaseGui(singleThreaded, state.accumulator);
+    updateGraphics(state);
     irr::video::IVideoDriver* driver = videoDriver();
     const bool drawn = driver && !engineDevice->isWindowMinimized();
     if (drawn)
