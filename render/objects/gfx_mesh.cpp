@@ -21,10 +21,10 @@ scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
     return mesh ? mesh : resources.errorModel.getMesh();
 }
 
-scene::IMeshSceneNode* newMeshNode(scene::IAnimatedMesh* mesh)
+scene::IMeshSceneNode* newMeshNode(const generic_object* object, scene::IAnimatedMesh* mesh)
 {
     scene::IMesh* frame = mesh ? mesh->getMesh(0) : nullptr;
-    return deviceGlobals.sceneManager->addMeshSceneNode(frame, nullptr, -1, core::vector3df(0, 0, 0),
+    return deviceGlobals.sceneManager->addMeshSceneNode(frame, groupNodeFor(object), -1, core::vector3df(0, 0, 0),
                                                         core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), true);
 }
 
@@ -41,7 +41,7 @@ gfxMesh::gfxMesh(generic_object* owner, scene::IMeshSceneNode* meshNode, scene::
 gfxMesh* gfxMesh::fromMesh(generic_object* object, scene::IAnimatedMesh* mesh)
 {
     mesh = meshOrError(mesh);
-    return new gfxMesh(object, newMeshNode(mesh), mesh);
+    return new gfxMesh(object, newMeshNode(object, mesh), mesh);
 }
 
 gfxMesh* gfxMesh::fromModel(generic_object* object, const ModelRef* ref)

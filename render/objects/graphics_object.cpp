@@ -43,6 +43,12 @@ renderGroup* findRenderGroup(const generic_object* container)
     return found != map.end() ? found->second : nullptr;
 }
 
+scene::ISceneNode* groupNodeFor(const generic_object* object)
+{
+    renderGroup* container = findRenderGroup(object->getParent());
+    return container ? container->getNode() : nullptr;
+}
+
 core::vector3df cameraPosition() { return orbitCamera.position; }
 
 graphicsObject::graphicsObject(generic_object* owner, scene::ISceneNode* sceneNode) : object(owner), node(sceneNode)
@@ -52,7 +58,8 @@ graphicsObject::graphicsObject(generic_object* owner, scene::ISceneNode* sceneNo
     if (renderGroup* container = findRenderGroup(object->getParent())) {
         container->grab();
         group = container;
-        node->setParent(container->getNode());
+        if (node->getParent() != container->getNode())
+            node->setParent(container->getNode());
         addChildGraphics(this, container);
     }
 }

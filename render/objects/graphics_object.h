@@ -120,6 +120,9 @@ void clearGroupMoves();
 // A container (a system or the galaxy) to its render group. Guarded by the render lock.
 std::map<const generic_object*, renderGroup*>& renderGroupMap();
 renderGroup* findRenderGroup(const generic_object* container);
+// The scene node a new graphics object of `object` should be made under: its container's group node, or null (the
+// scene root). Made there at once, the node is never moved out of the root's long child list.
+irr::scene::ISceneNode* groupNodeFor(const generic_object* object);
 
 // The segment point nearest to `point`, clamped to the ends.
 irr::core::vector3df closestPointOnSegment(const irr::core::vector3df& point, const irr::core::line3df& segment);

@@ -15,16 +15,16 @@ using namespace irr;
 namespace {
 renderGroup* viewed = nullptr;
 
-SystemCullingNode* newCullingNode()
+SystemCullingNode* newCullingNode(const generic_object* container)
 {
-    return new SystemCullingNode(deviceGlobals.sceneManager, nullptr);
+    return new SystemCullingNode(deviceGlobals.sceneManager, groupNodeFor(container));
 }
 } // namespace
 
 renderGroup* viewedRenderGroup() { return viewed; }
 
 renderGroup::renderGroup(generic_object* container)
-    : graphicsObject(container, newCullingNode()), culling(static_cast<SystemCullingNode*>(node))
+    : graphicsObject(container, newCullingNode(container)), culling(static_cast<SystemCullingNode*>(node))
 {
     node->drop(); // the creation reference: the scene root and this object hold their own
     renderGroupMap()[container] = this;

@@ -14,11 +14,11 @@ using namespace irr;
 
 namespace {
 
-scene::IMeshSceneNode* newStarMesh(scene::IAnimatedMesh* mesh)
+scene::IMeshSceneNode* newStarMesh(const generic_object* star, scene::IAnimatedMesh* mesh)
 {
     if (!mesh)
         mesh = resources.errorModel.getMesh();
-    return deviceGlobals.sceneManager->addMeshSceneNode(mesh ? mesh->getMesh(0) : nullptr, nullptr, -1,
+    return deviceGlobals.sceneManager->addMeshSceneNode(mesh ? mesh->getMesh(0) : nullptr, groupNodeFor(star), -1,
         core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), true);
 }
 
@@ -31,7 +31,7 @@ starNode::starNode(generic_object* star, scene::IMeshSceneNode* meshNode, scene:
 
 starNode* starNode::create(generic_object* star, scene::IAnimatedMesh* mesh, unsigned colour, float brightness)
 {
-    auto* made = new starNode(star, newStarMesh(mesh), mesh, colour);
+    auto* made = new starNode(star, newStarMesh(star, mesh), mesh, colour);
     made->build(brightness);
     return made;
 }
