@@ -7,6 +7,7 @@
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/graphics_link.h"
 
@@ -103,6 +104,21 @@ TEST_F(GraphicsObjects, ADeadObjectsGraphicsGoAtTheNextFrame)
     g->remove(false);
     EXPECT_EQ(g->referenceCount(), 1) << "a second remove drops nothing";
     releaseGraphicsObject(g);
+}
+
+// With -debuginfo the last release names the object; without it nothing is written.
+TEST_F(GraphicsObjects, TheLastReleaseIsLoggedOnlyWithDebugInfo)
+{
+    for (bool debug : {false, true}) {
+        debugInfo.store(debug);
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        object->name = L"Probe";
+        qvtest::LogCapture log;
+        object->kill(true);
+        frame();
+        EXPECT_EQ(log.text().find("Deleting graphics object for 'Probe'") != std::string::npos, debug) << log.text();
+    }
+    debugInfo.store(false);
 }
 
 // Docking hides the node; the undocked object rejoins a group through the queue, applied by the frame.
