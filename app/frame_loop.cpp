@@ -10,6 +10,7 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
+#include "app/ISessionRender.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/config_settings.h"
@@ -155,6 +156,23 @@ void tickEmpires(const FrameLoopState& state)
     sessionEmpires->activatePlayerEmpire();
 }
 
+// Frame steps 7 to 10: the camera moves in two halves around the graphics tree's update and the queued group moves,
+// so that the view follows an object to where this frame puts it.
+void updateGraphics(const FrameLoopState& state)
+{
+    ISessionRender& render = *sessionRender;
+    render.updateCamera(state.accumulator * 0.5f);
+    {
+        MainLoopSection section(mainLoopSections.graphicsTreeUpdate);
+        render.updateGraphics();
+    }
+    {
+        MutexLock hold(renderLock);
+        render.applyGroupMoves();
+    }
+    render.updateCamera(state.accumulator * 0.5f);
+}
+
 void drawFrame(FrameLoopState& state, double savedSpeed)
 {
     if (mainProfiler)
@@ -172,6 +190,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
         workers.releaseModules(singleThreaded, state.accumulator);
     tickEmpires(state);
     workers.releaseGui(singleThreaded, state.accumulator);
+    updateGraphics(state);
     irr::video::IVideoDriver* driver = videoDriver();
     const bool drawn = driver && !engineDevice->isWindowMinimized();
     if (drawn)

@@ -7,6 +7,7 @@
 #include "app/ISaveDrivers.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionOrders.h"
+#include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
@@ -141,14 +142,11 @@ void loadResources()
 {
     StageBanner banner("Loading resources");
     showLoadingStage(L"#EV_InitResources");
-    logInfo("Texture memory size: %u KB\n", 0u); // no material descriptors are loaded yet
+    // Materials, models and ship sets: every object made from here on finds its look in the registry.
+    sessionRender->loadResources();
     dataDiscovery.particleFiles.clear();
     showLoadingStage(L"#EV_InitParticles");
     dataDiscovery.specialFxPath.clear();
-    showLoadingStage(L"#EV_LoadShipSets");
-    for (const std::string& file : dataDiscovery.shipSetFiles)
-        showLoadingScreen(L"  ..." + toWide(std::filesystem::path(file).stem().string()));
-    dataDiscovery.shipSetFiles.clear();
     shellAudio->loadSounds(dataDiscovery.soundFiles);
     dataDiscovery.soundFiles.clear();
     showLoadingStage(L"#EV_SoundInit");
@@ -165,6 +163,7 @@ void addCamera(GameSession& session)
     camera->setAspectRatio(size.Height ? float(size.Width) / float(size.Height) : 1.f);
     camera->setFOV(60.f * irr::core::DEGTORAD);
     session.loop.camera = camera;
+    sessionRender->bindCamera(camera);
 }
 
 // The graphics resources load while the loader works; its stage texts are drawn here, on the main thread.

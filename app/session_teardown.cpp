@@ -4,6 +4,7 @@
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
+#include "app/ISessionRender.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
@@ -54,6 +55,7 @@ void clearScene(GameSession& session)
     removeNode(session.loop.backdrop);
     irr::scene::ICameraSceneNode* camera = session.loop.camera;
     session.loop.camera = nullptr;
+    sessionRender->bindCamera(nullptr);
     if (camera) {
         if (engineDevice->getSceneManager()->getActiveCamera() == camera)
             engineDevice->getSceneManager()->setActiveCamera(nullptr);
@@ -104,6 +106,7 @@ int tearDownGameData(GameSession& session)
     if (!session.galaxyFailed)
         sessionUniverse->reportLeakedObjects();
     sessionUniverse->clearObjects();
+    sessionRender->unloadResources(); // no object is left to draw with them
     closeLoadingScreen();
     // The main thread goes on into the menus: give it per-thread data again (without script contexts now).
     initThreadData();

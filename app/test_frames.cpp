@@ -3,6 +3,7 @@
 
 #include <irrlicht/IrrlichtDevice.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/string_helpers.h"
@@ -11,15 +12,27 @@ namespace {
 
 unsigned framesDrawn = 0;
 
-// 0 (no limit) without the variable or with a value that is no positive number.
+// 0 without the variable or with a value that is no positive number.
+unsigned positiveFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    const int frames = value ? parseIntNarrow(value) : 0;
+    return frames > 0 ? unsigned(frames) : 0u;
+}
+
+// 0: no limit.
 unsigned frameLimit()
 {
-    static const unsigned limit = [] {
-        const char* value = std::getenv("QUORVANE_TEST_FRAMES");
-        const int frames = value ? parseIntNarrow(value) : 0;
-        return frames > 0 ? unsigned(frames) : 0u;
-    }();
+    static const unsigned limit = positiveFromEnvironment("QUORVANE_TEST_FRAMES");
     return limit;
+}
+
+// QUORVANE_TEST_MARK_FRAME=N prints "Test frame mark N" on standard output once frame N is drawn, so a test that
+// looks at the screen knows the view has settled.
+unsigned markFrame()
+{
+    static const unsigned mark = positiveFromEnvironment("QUORVANE_TEST_MARK_FRAME");
+    return mark;
 }
 
 }
@@ -27,6 +40,10 @@ unsigned frameLimit()
 void noteDrawnFrame(irr::IrrlichtDevice* device)
 {
     ++framesDrawn;
+    if (markFrame() != 0 && framesDrawn == markFrame()) {
+        std::printf("Test frame mark %u\n", framesDrawn);
+        std::fflush(stdout);
+    }
     if (frameLimit() != 0 && framesDrawn >= frameLimit() && device)
         device->closeDevice();
 }

@@ -6,6 +6,7 @@ namespace irr {
 class IrrlichtDevice;
 }
 
+// QUORVANE_TEST_MARK_FRAME=N prints "Test frame mark N" to standard output after frame N.
 // Every frame loop calls this after each drawn frame. When the count reaches the variable's value, the device
 // is closed, which ends whichever frame loop runs and so the program. Without the variable it does nothing.
 void noteDrawnFrame(irr::IrrlichtDevice* device);

@@ -7,21 +7,25 @@
 
 #include <cmath>
 
+#include <irrlicht/irrlicht.h>
+
 namespace {
 
 constexpr int32_t versionWithCameraRecord = 17; // older files name the followed object's UID instead
 
 bool sane(float value) { return std::isfinite(value) && std::fabs(value) < 1e30f; }
 float sanitised(float value) { return sane(value) ? value : 0.f; }
+bool isFiniteAndNear(const irr::core::vector3df& v) { return sane(v.X) && sane(v.Y) && sane(v.Z); }
 
-// Target, offset and position are kept for the record's shape; this camera derives them from its angles.
+// The target is kept; offset and position only for the record's shape: this camera derives them from its angles.
 class CameraSection : public SaveSection {
 public:
     void write(SaveFileWriter& out) const override
     {
-        for (int i = 0; i < 3; ++i)
-            writeVector({}, out);
         const OrbitCamera& c = orbitCamera;
+        writeVector(c.node ? c.node->getTarget() : c.anchor + c.destination, out);
+        for (int i = 0; i < 2; ++i)
+            writeVector({}, out);
         for (float value : {c.pitch, c.yaw, c.distance, c.orientation.X, c.orientation.Y, c.orientation.Z,
                             c.orientation.W})
             out.write(value);
@@ -35,9 +39,13 @@ public:
             in.read<int32_t>();
             return;
         }
-        for (int i = 0; i < 3; ++i)
-            readVector(in);
         OrbitCamera& c = orbitCamera;
+        // A loaded game looks where the saved one did; the followed object is not kept.
+        const irr::core::vector3df target = readVector(in);
+        c.destination = isFiniteAndNear(target) ? target : irr::core::vector3df();
+        c.anchor = irr::core::vector3df();
+        for (int i = 0; i < 2; ++i)
+            readVector(in);
         for (float* value : {&c.pitch, &c.yaw, &c.distance, &c.orientation.X, &c.orientation.Y, &c.orientation.Z,
                              &c.orientation.W})
             *value = sanitised(in.read<float>());

@@ -2,7 +2,6 @@
 #include "render/orbit_camera.h"
 
 #include "app/config_keys.h"
-#include "render/internal/object_graphics.h"
 
 namespace {
 OrbitCamera cameraWithDefaultKeys()
@@ -34,12 +33,3 @@ void setCameraControls(
     camera.panSpeed = pan;
 }
 
-// The distance that suits the object's size comes with the galaxy view, which knows the object's scene node.
-void cameraFollowObject(OrbitCamera& camera, graphicsObject* target, bool)
-{
-    if (target)
-        target->grab();
-    if (camera.followed && camera.followed->drop())
-        delete camera.followed;
-    camera.followed = target;
-}

@@ -1,8 +1,12 @@
 // The orbit camera of the galaxy view: its settings and its aim.
 #pragma once
 #include <irrlicht/quaternion.h>
+#include <irrlicht/vector3d.h>
 
 class graphicsObject;
+namespace irr::scene {
+class ICameraSceneNode;
+}
 
 // The camera's settings are those of config.cfg's camera keys (a plain OrbitCamera is all zero).
 struct OrbitCamera {
@@ -19,9 +23,16 @@ struct OrbitCamera {
     float maxDistance = 0; // how far it may back off: 3 times the galaxy's size
     bool quaternionMode = false; // rotation by `orientation` instead of yaw and pitch
     irr::core::quaternion orientation;
-    float pitch = 0, yaw = 0; // degrees
-    float distance = 0;       // from what it looks at
+    float pitch = 0, yaw = 0; // degrees: the wanted angles
+    float distance = 0;       // the wanted distance from what it looks at
     graphicsObject* followed = nullptr; // one reference, or null
+
+    irr::scene::ICameraSceneNode* node = nullptr; // the session's camera node, or null
+    irr::core::vector3df position{1, 1, 1};      // the node's absolute position after the last update
+    irr::core::vector3df destination;            // the wanted target, relative to the anchor
+    irr::core::vector3df anchor;                 // the followed object's place, or the origin
+    float currentDistance = 0, currentPitch = 0, currentYaw = 0; // what the node shows, smoothed
+    float screenScale = 0; // 3 x pixels per world unit at unit distance
 };
 // One process-wide camera, with the keys' defaults until start-up applies config.cfg. Main thread only.
 extern OrbitCamera orbitCamera;
@@ -29,6 +40,14 @@ extern OrbitCamera orbitCamera;
 // Follows the graphics object (null: none), holding a reference on it; `setDistance` also backs the camera off to
 // suit the object's size.
 void cameraFollowObject(OrbitCamera& camera, graphicsObject* target, bool setDistance);
+
+// Binds the session's camera node (null unbinds: the followed object is let go). The node is not removed here: the
+// session owns it.
+void setCameraNode(OrbitCamera& camera, irr::scene::ICameraSceneNode* node);
+// Moves the node a fraction of the way toward the wanted view: `seconds` of real time (angle mode).
+void updateCamera(OrbitCamera& camera, float seconds);
+// Lets go of the followed object; the view stays where it is.
+void cameraStopFollowing(OrbitCamera& camera);
 
 // Recomputes yaw and pitch from the position towards the target; `resetOrientation` also resets the
 // orientation. Without a scene node there is nothing to aim.

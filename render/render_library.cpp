@@ -1,12 +1,14 @@
 // The render library's registration.
 #include "render/render_library.h"
 
+#include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
-#include "render/internal/object_graphics.h"
+#include "render/objects/object_factory.h"
 
 void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
     registerRenderWithShell();
+    registerRenderWithSession();
     installCameraSaveSection();
 }

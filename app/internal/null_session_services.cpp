@@ -4,6 +4,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
 #include "app/ISessionOrders.h"
+#include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "foundation/log.h"
@@ -78,6 +79,8 @@ NullSaveDrivers nullSaveDrivers;
 }
 
 UpwardLink<ISessionScripts> sessionScripts("sessionScripts", "script", nullSessionScripts);
+static ISessionRender nullSessionRender; // draws nothing
+UpwardLink<ISessionRender> sessionRender("sessionRender", "render", nullSessionRender);
 UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", nullSessionUniverse);
 UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
 UpwardLink<ISessionOrders> sessionOrders("sessionOrders", "orders", nullSessionOrders);

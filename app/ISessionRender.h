@@ -1,0 +1,29 @@
+// What a game session asks of the renderer: the graphics resources, the camera node and the per-frame graphics
+// steps of the frame loop.
+#pragma once
+#include "foundation/upward_link.h"
+
+namespace irr::scene {
+class ICameraSceneNode;
+}
+
+class ISessionRender {
+public:
+    virtual ~ISessionRender() = default;
+    // Main thread, after "#EV_InitResources": fills the graphics resource registry from the discovered material,
+    // model and ship-set files (the discovery lists are emptied). Before any object gets graphics.
+    virtual void loadResources() {}
+    // Main thread: the session's camera node (null at the end: the camera lets go of the node and what it follows).
+    virtual void bindCamera(irr::scene::ICameraSceneNode* camera) {}
+    // Frame steps 7 and 10: the camera moves by half of the real time gathered since the last drawn frame.
+    virtual void updateCamera(float seconds) {}
+    // Frame step 8: the viewed render group updates its tree of graphics objects (moves, hides, removes the dead).
+    virtual void updateGraphics() {}
+    // Frame step 9, while the frame holds the render lock: the render-group moves that other threads queued.
+    virtual void applyGroupMoves() {}
+    // Main thread, at the session's end after the galaxy is gone: the registry and the ship sets are emptied.
+    virtual void unloadResources() {}
+};
+
+// Installed by the render library's registration; until then the null default (a session that draws nothing).
+extern UpwardLink<ISessionRender> sessionRender;

@@ -1,0 +1,212 @@
+// Drawing the galaxy: the real frame loop on an OpenGL device in a private Xvfb (Mesa), over a spiral map of 150
+// systems with 10,000 ships and one of 1,000 systems with 50,000 ships, both seen from the same place (20,000 units
+// above the galaxy's centre, looking down at 60 degrees). Each run plays the uncapped loop for three seconds of real
+// time; the counters are CPU milliseconds per drawn frame of the main thread (`main_cpu_ms`: the graphics tree's
+// update, the camera and the drawing are its work) and of the whole process (`process_cpu_ms`: the simulation
+// threads beside it), and the frames drawn.
+#include <benchmark/benchmark.h>
+
+#include <irrlicht/irrlicht.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
+#include "app/ISessionRender.h"
+#include "app/ISessionScripts.h"
+#include "app/IShellRender.h"
+#include "app/config_settings.h"
+#include "app/data_discovery.h"
+#include "app/game_settings.h"
+#include "app/new_game.h"
+#include "app/process_state.h"
+#include "bench/bench_frames.h"
+#include "design/empire_designs.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "entry/libraries.h"
+#include "foundation/data_folders.h"
+#include "foundation/mods.h"
+#include "foundation/random.h"
+#include "foundation/thread_data.h"
+#include "render/orbit_camera.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_teardown.h"
+#include "universe/map_descriptions.h"
+#include "universe/object_makers.h"
+#include "universe/object_registry.h"
+#include "universe/planet_types.h"
+#include "universe/system_processing.h"
+
+extern char** environ;
+
+namespace {
+
+// Our own Xvfb, on the display it picks and reports through -displayfd; ended (by its checked id) at exit.
+struct PrivateX {
+    pid_t pid = -1;
+    std::string display;
+
+    bool start()
+    {
+        int channel[2];
+        if (pipe(channel) != 0)
+            return false;
+        const std::string fd = std::to_string(channel[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int failed = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+        close(channel[1]);
+        if (failed != 0) {
+            pid = -1;
+            close(channel[0]);
+            return false;
+        }
+        char number[16] = {};
+        const ssize_t got = read(channel[0], number, sizeof number - 1); // Xvfb writes it once it listens
+        close(channel[0]);
+        if (got <= 0)
+            return false;
+        display = ":" + std::string(number, size_t(got));
+        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
+            display.pop_back();
+        return true;
+    }
+    ~PrivateX()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+PrivateX xServer;
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+bool setUpProcess()
+{
+    static const bool ready = [] {
+        if (!xServer.start())
+            return false;
+        setenv("DISPLAY", xServer.display.c_str(), 1);
+        initThreadData();
+        registerThreadRandom();
+        registerLibraries();
+        engineDevice = irr::createDevice(irr::video::EDT_OPENGL, {1024, 768}, 32);
+        if (!engineDevice)
+            return false;
+        shellRender->initDeviceGlobals(engineDevice);
+        configSettings.fMaxFPS = 1000;
+        return true;
+    }();
+    return ready;
+}
+
+void dropGame()
+{
+    if (objGalaxy* galaxy = currentGalaxy) {
+        currentGalaxy = nullptr;
+        galaxy->kill(true);
+        releaseObject(galaxy);
+    }
+    galaxyTearingDown = false;
+    clearEmpires();
+    clearObjectRegistry();
+    resetHighestUIDSeen();
+    unloadPlanetTypes();
+    sessionRender->unloadResources();
+}
+
+int addShips(int count)
+{
+    std::vector<const hull_list*> designs;
+    std::vector<empire*> owners;
+    for (int i = 0; i < getEmpireCount(); ++i)
+        if (empire* e = getEmpire(i); e->isValid())
+            for (int d = 0; const hull_list* design = designAt(e, d); ++d)
+                designs.push_back(design), owners.push_back(e);
+    int made = 0;
+    for (int i = 0; i < count && !designs.empty(); ++i) {
+        Hull_Desc desc;
+        desc.hull = designs[size_t(i) % designs.size()];
+        desc.Owner = owners[size_t(i) % designs.size()];
+        desc.Position = irr::core::vector3df(float(i % 97) * 12.f + 300.f, 0.f, float(i % 89) * 12.f);
+        made += makeShipCore(desc, currentGalaxy->getSystem(unsigned(i) % currentGalaxy->getSystemCount())) != nullptr;
+    }
+    return made;
+}
+
+// A session's loading in line: resources before the planet types that name their materials, then the map.
+bool makeGame(int systems, int ships)
+{
+    registerDiscoveryCallbacks(true);
+    switchMod(activeModName);
+    sessionRender->loadResources();
+    loadPlanetTypes("Game Data/PlanetTypes.xml");
+    sessionScripts->startLoading(false);
+    initThreadData();
+    sessionEmpires->loadData();
+    sessionOrders->loadData();
+    setGameSetting(L"SYSTEM_COUNT", float(systems));
+    setupNewGame("Maps/spiral.as");
+    return currentGalaxy && addShips(ships) == ships;
+}
+
+void BM_RenderFrames(benchmark::State& state)
+{
+    if (!setUpProcess()) {
+        state.SkipWithError("no private X server or OpenGL device");
+        return;
+    }
+    if (!makeGame(int(state.range(0)), int(state.range(1)))) {
+        state.SkipWithError("the game could not be made");
+        dropGame();
+        return;
+    }
+    startSystemProcessing(*currentGalaxy, 4);
+    {
+        BenchFrameLoop frames;
+        sessionRender->bindCamera(frames.loop.camera);
+        orbitCamera.destination = {};
+        orbitCamera.distance = 20000.f;
+        orbitCamera.pitch = orbitCamera.currentPitch = -60.f;
+        orbitCamera.yaw = orbitCamera.currentYaw = 0.f;
+        frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
+        double drawn = 0, mainCpu = 0, processCpu = 0;
+        for (auto _ : state) {
+            const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            drawn += frames.runFor(std::chrono::seconds(3));
+            mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+            processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
+        }
+        state.counters["frames"] = drawn;
+        state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
+        state.counters["process_cpu_ms"] = drawn > 0 ? processCpu * 1000 / drawn : 0;
+        state.counters["objects"] = double(registeredObjectCount());
+        sessionRender->bindCamera(nullptr);
+    }
+    dropGame();
+}
+BENCHMARK(BM_RenderFrames)->Args({150, 10000})->Args({1000, 50000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

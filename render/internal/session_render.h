@@ -1,0 +1,4 @@
+// The game session's render service (render library registration).
+#pragma once
+
+void registerRenderWithSession();

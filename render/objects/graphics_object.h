@@ -1,0 +1,134 @@
+// Graphics objects: the bridge between a universe object, which simulation threads move, and its scene node,
+// which only the main thread draws.
+#pragma once
+#include <irrlicht/line3d.h>
+#include <irrlicht/vector3d.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace irr::scene {
+class ISceneNode;
+class IMesh;
+}
+class generic_object;
+class graphicsObject;
+class renderGroup;
+
+// What picking by a ray fills: the best object along the segment (direct hits first, the nearest of them).
+struct RayPickQuery {
+    irr::core::vector3df start, end;
+    float tolerance = 1.f / 70.f; // per unit of distance from the start
+    graphicsObject* best = nullptr;
+    float bestDistance = 1e35f;
+    float bestRatio = 1e35f;
+    bool directHit = false;
+};
+
+// Hide-mask bits: the node is shown only while the mask is 0.
+enum : uint8_t {
+    hideUnseen = 2, // the viewing empire does not see it (render groups decide)
+    hideDocked = 4, // inside a carrier
+};
+
+// Counted: starts with one reference that belongs to the scene and is dropped by `remove`. Every other holder
+// (the universe object's graphics field, render groups, the camera) adds its own. Constructed, removed and
+// destroyed under the render lock; updated on the main thread.
+class graphicsObject {
+public:
+    graphicsObject(generic_object* object, irr::scene::ISceneNode* node);
+    graphicsObject(const graphicsObject&) = delete;
+    graphicsObject& operator=(const graphicsObject&) = delete;
+
+    void grab() { references.fetch_add(1, std::memory_order_relaxed); }
+    // True when this released the last reference: the caller deletes (through releaseGraphicsObject).
+    bool drop() { return references.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+    int referenceCount() const { return references.load(std::memory_order_relaxed); }
+
+    virtual double getUpdateTime() const;
+    // Takes the object out of the scene and drops the scene's reference; a second call does nothing.
+    virtual void remove(bool silent);
+    // Clears (`clear`) or sets hide bits; the node shows only while none is set.
+    virtual void setHidden(bool clear, uint8_t bits);
+    virtual void setOutOfSight(bool flag) { outOfSight = flag; }
+    bool isOutOfSight() const { return outOfSight; }
+    // Per frame, main thread. True when the object left its render group's children during the call.
+    virtual bool update();
+    virtual irr::scene::IMesh* getMesh() const { return nullptr; }
+    virtual void hideNode();
+    virtual void showNode();
+    virtual void pickRay(RayPickQuery& query);
+    // The distance along the ray to where it meets the bounding sphere.
+    virtual bool intersectRay(const irr::core::line3df& ray, float& distance) const;
+    irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const;
+
+    virtual bool isMesh() const { return false; }
+    virtual bool isRenderGroup() const { return false; }
+
+    generic_object* getObject() const { return object; }
+    irr::scene::ISceneNode* getNode() const { return node; }
+    bool isLive() const { return live; }
+    uint8_t hiddenBits() const { return hideMask; }
+
+    float radius = 0.05f;
+    float relativeDistance = 0;          // camera distance / (screen scale x radius), written by meshes
+    unsigned iconColour = 0xFFFFFFFF;
+    renderGroup* group = nullptr;        // one reference, or null: the node hangs under the scene root
+    std::vector<graphicsObject*> children; // render groups: one reference each
+
+    friend void releaseGraphicsObject(graphicsObject* object);
+    friend void deleteGraphicsObject(graphicsObject* object);
+
+protected:
+    virtual ~graphicsObject();
+    // Step two of an update: a universe object that changed its container moves to that container's group.
+    bool followContainer();
+    void updateChildren();
+    // The node goes to the object's place; shown within radius x sqrt(7,000,000) of the camera (strictly).
+    void placeNode();
+
+    generic_object* object;        // one counted reference
+    irr::scene::ISceneNode* node;  // one engine reference
+    bool live = true;
+    bool outOfSight = false;
+    uint8_t hideMask = 0;
+
+private:
+    std::atomic<int> references{1};
+};
+
+// Drops one reference; the last deletes the object (logging it with -debuginfo).
+void releaseGraphicsObject(graphicsObject* object);
+// Deletes an object whose last reference its holder has just dropped (the universe logs that itself).
+void deleteGraphicsObject(graphicsObject* object);
+
+// Moves the object into `group` (null: under the scene root). Adding comes before removal, so moving an object into
+// its own group keeps it there, at the end of the children. Main thread or under the render lock.
+void setRenderGroup(graphicsObject* object, renderGroup* group);
+void addChildGraphics(graphicsObject* object, renderGroup* group);
+void removeChildGraphics(graphicsObject* object, renderGroup* group);
+
+// Any thread: queues the move (an undocked ship rejoins its system's group) for the main thread.
+void attachGraphicsToGroup(renderGroup* group, graphicsObject* object);
+// Main thread, while the frame holds the render lock: the queued moves in order, then the queue empties.
+void applyGroupMoves();
+// Drops what is still queued (the session's end).
+void clearGroupMoves();
+
+// A container (a system or the galaxy) to its render group. Guarded by the render lock.
+std::map<const generic_object*, renderGroup*>& renderGroupMap();
+renderGroup* findRenderGroup(const generic_object* container);
+// The scene node a new graphics object of `object` should be made under: its container's group node, or null (the
+// scene root). Made there at once, the node is never moved out of the root's long child list.
+irr::scene::ISceneNode* groupNodeFor(const generic_object* object);
+
+// The segment point nearest to `point`, clamped to the ends.
+irr::core::vector3df closestPointOnSegment(const irr::core::vector3df& point, const irr::core::line3df& segment);
+// Where the segment s-e meets the sphere: false when it misses the line; the hit may lie outside the segment.
+bool raySphereDistance(const irr::core::vector3df& s, const irr::core::vector3df& e, const irr::core::vector3df& c,
+                       float radius, float& distance);
+
+// The viewing camera's position, as the last camera update left it.
+irr::core::vector3df cameraPosition();

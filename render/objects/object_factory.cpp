@@ -1,0 +1,179 @@
+// The factory steps: every new system, star, planet, ship, comet and asteroid gets its graphics object here, under
+// the render lock, whichever thread made it (map script, save loader, simulation, network).
+#include "render/objects/object_factory.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include "app/render_lock.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "render/device_globals.h"
+#include "render/objects/gfx_mesh.h"
+#include "render/objects/render_group.h"
+#include "render/objects/star_node.h"
+#include "render/resources/resource_registry.h"
+#include "render/resources/ship_sets.h"
+#include "universe/generic_object.h"
+#include "universe/graphics_link.h"
+#include "universe/habitation.h"
+#include "universe/object_flags.h"
+#include "universe/planet_types.h"
+
+using namespace irr;
+
+namespace {
+
+scene::IAnimatedMesh* sphereMesh(const wchar_t* name) { return findModel(name)->getMesh(); }
+
+// The universe object's graphics field keeps its own reference; the scene keeps the one the object was made with.
+void store(generic_object* object, graphicsObject* g) { object->setGraphics(g); }
+
+void scaleNode(graphicsObject& g, float s)
+{
+    g.getNode()->setScale(core::vector3df(s, s, s));
+    for (u32 i = 0; i < g.getNode()->getMaterialCount(); ++i)
+        g.getNode()->getMaterial(i).NormalizeNormals = true;
+}
+
+void makeSystemGraphics(generic_object* system)
+{
+    auto* group = new renderGroup(system);
+    group->getNode()->setPosition(system->position);
+    group->getNode()->updateAbsolutePosition();
+    store(system, group);
+}
+
+void makeStarGraphics(generic_object* star, unsigned colour, float brightness)
+{
+    starNode* made = starNode::create(star, sphereMesh(L"sphereHi"), colour, brightness);
+    made->boxTest = false;
+    store(star, made);
+}
+
+// Planets keep their far material until detail levels come; they start hidden until their group shows them.
+void makePlanetGraphics(generic_object* planet)
+{
+    const PlanetPhysicalType* type = static_cast<objHabitation*>(planet)->getPhysicalType();
+    gfxMesh* mesh = type && type->model ? gfxMesh::fromModel(planet, type->model)
+                                        : gfxMesh::fromMesh(planet, sphereMesh(L"sphereHi"));
+    const video::SMaterial* low = type && type->lowMaterial ? type->lowMaterial : errorMaterial();
+    if (low)
+        mesh->getNode()->getMaterial(0) = *low;
+    mesh->radius = planet->radius;
+    scaleNode(*mesh, planet->radius);
+    mesh->boxTest = false;
+    mesh->update();
+    mesh->setHidden(false, hideUnseen);
+    store(planet, mesh);
+}
+
+const ModelRef* shipModel(const generic_object* ship)
+{
+    const empire* owner = ship->getOwner();
+    const IShipSet* set = getShipSet(owner ? owner->shipSet : std::wstring());
+    return findModel(set ? set->getModel(ship) : L"ERROR");
+}
+
+void makeShipGraphics(generic_object* ship)
+{
+    gfxMesh* mesh = gfxMesh::fromModel(ship, shipModel(ship));
+    const float s = ship->radius;
+    if (s != 1.f) {
+        scaleNode(*mesh, s);
+        mesh->radius *= s;
+    }
+    store(ship, mesh);
+    if (ship->getOwner() != getPlayerEmpire())
+        mesh->setHidden(false, hideUnseen);
+    mesh->update();
+}
+
+void makeOddityGraphics(generic_object* oddity, bool comet)
+{
+    const float r = oddity->radius;
+    gfxMesh* mesh = comet ? gfxMesh::fromMesh(oddity, sphereMesh(L"sphereMd+"))
+                          : gfxMesh::fromModel(oddity, findModel(L"asteroid1_lodx"));
+    if (comet)
+        mesh->getNode()->getMaterial(0) = *findMaterial(L"comet");
+    store(oddity, mesh);
+    mesh->radius = comet ? 4.f * r : r;
+    mesh->getNode()->setScale(core::vector3df(r, r, r));
+}
+
+class GraphicsUniverseLink : public GraphicsLink {
+public:
+    void grab(graphicsObject* g) override { g->grab(); }
+    bool drop(graphicsObject* g) override { return g->drop(); }
+    void destroy(graphicsObject* g) override { deleteGraphicsObject(g); }
+    void teardown(graphicsObject* g, bool silent) override { g->remove(silent); }
+    void setVisible(graphicsObject* g, bool shown) override { g->setHidden(shown, hideDocked); }
+    bool isMesh(const graphicsObject* g) const override { return g->isMesh(); }
+    void addFleetIcon(graphicsObject* mesh) override
+    {
+        MutexLock hold(renderLock);
+        ++static_cast<gfxMesh*>(mesh)->fleetIcons;
+    }
+    void removeFleetIcons(graphicsObject* mesh) override
+    {
+        MutexLock hold(renderLock);
+        static_cast<gfxMesh*>(mesh)->fleetIcons = 0;
+    }
+    void attachToGroup(graphicsObject* group, graphicsObject* g) override
+    {
+        if (group && group->isRenderGroup())
+            attachGraphicsToGroup(static_cast<renderGroup*>(group), g);
+    }
+    bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
+    // A render group remembers nothing of its own yet: its saved state is empty.
+    void saveRenderGroupState(SaveFileWriter&, graphicsObject*) const override {}
+    void loadRenderGroupState(SaveFileReader&, graphicsObject*) override {}
+
+    const video::SMaterial* findMaterial(const std::wstring& name) const override { return ::findMaterial(name); }
+    bool isErrorMaterial(const video::SMaterial* material) const override { return material == errorMaterial(); }
+    const ModelRef* findModel(const std::wstring& name) const override { return ::findModel(name); }
+    bool meshFacesAim(const graphicsObject* mesh) const override
+    {
+        const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;
+        return m && m->model && m->model->fakeRotation;
+    }
+
+    void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
+    void resizeSystemGraphics(generic_object* system) override
+    {
+        MutexLock hold(renderLock);
+        if (graphicsObject* g = system->getGraphics(); g && g->isRenderGroup())
+            static_cast<renderGroup*>(g)->setRadius(system->radius);
+    }
+    void createStarGraphics(generic_object* star, unsigned colour, float brightness) override
+    {
+        MutexLock hold(renderLock);
+        if (hasScene())
+            makeStarGraphics(star, colour, brightness);
+    }
+    void createPlanetGraphics(generic_object* planet) override { underRenderLock(makePlanetGraphics, planet); }
+    void createShipGraphics(generic_object* ship) override { underRenderLock(makeShipGraphics, ship); }
+    void createOddityGraphics(generic_object* oddity, bool comet) override
+    {
+        MutexLock hold(renderLock);
+        if (hasScene())
+            makeOddityGraphics(oddity, comet);
+    }
+
+private:
+    static void underRenderLock(void (*step)(generic_object*), generic_object* object)
+    {
+        MutexLock hold(renderLock);
+        if (hasScene())
+            step(object);
+    }
+    // Without an engine (a program run without a window, tests of the universe alone) objects get no graphics.
+    static bool hasScene() { return deviceGlobals.sceneManager != nullptr; }
+};
+
+} // namespace
+
+void installUniverseGraphicsLink()
+{
+    static GraphicsUniverseLink link;
+    graphicsLink.install(&link);
+}

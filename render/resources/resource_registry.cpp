@@ -1,0 +1,249 @@
+// The graphics resource registry: error resources, the tables, the session's load and unload.
+#include "render/resources/resource_registry.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/data_discovery.h"
+#include "app/loading_screen.h"
+#include "foundation/data_folders.h"
+#include "foundation/log.h"
+#include "foundation/text_convert.h"
+#include "render/device_globals.h"
+#include "render/resources/descriptor_loaders.h"
+#include "render/resources/ship_sets.h"
+
+using namespace irr;
+
+resourceRegistry resources;
+
+namespace {
+
+unsigned pixelBudget = 1048576; // "Medium"
+
+} // namespace
+
+ModelRef::~ModelRef() { setMesh(nullptr); }
+
+void ModelRef::setMesh(scene::IAnimatedMesh* newMesh)
+{
+    if (newMesh)
+        newMesh->grab();
+    if (mesh)
+        mesh->drop();
+    mesh = newMesh;
+}
+
+resourceRegistry::resourceRegistry() = default;
+
+// At program exit the engine is gone: the meshes and textures it owned must not be dropped through it again.
+resourceRegistry::~resourceRegistry() = default;
+
+uint32_t errorCheckerPixel(int x, int y) { return ((x < 8) != (y < 8)) ? 0xFFFF00FFu : 0xFF000000u; }
+
+irr::video::ITexture* findTexture(const std::wstring& name)
+{
+    video::ITexture** found = resources.textures.find(name);
+    return found ? *found : resources.errorTexture;
+}
+
+const ModelRef* findModel(const std::wstring& name)
+{
+    std::unique_ptr<ModelRef>* found = resources.models.find(name);
+    return found && *found ? found->get() : &resources.errorModel;
+}
+
+const video::SMaterial* errorMaterial() { return resources.errorMaterial.get(); }
+
+const video::SMaterial* findMaterial(const std::wstring& name)
+{
+    std::unique_ptr<video::SMaterial>* found = resources.materials.find(name);
+    return found && *found ? found->get() : resources.errorMaterial.get();
+}
+
+unsigned texturePixelBudget() { return pixelBudget; }
+void setTexturePixelBudget(unsigned pixels) { pixelBudget = pixels; }
+
+video::ITexture* loadTextureWithinBudget(const std::string& path)
+{
+    video::IVideoDriver* driver = deviceGlobals.driver;
+    if (!driver)
+        return nullptr;
+    if (video::ITexture* cached = driver->findTexture(path.c_str()))
+        return cached;
+    video::IImage* image = driver->createImageFromFile(path.c_str());
+    if (!image)
+        return nullptr;
+    // Halved as a whole until it fits, so its proportions stay those of the file.
+    while (image->getDimension().getArea() > pixelBudget && image->getDimension().Width > 1 &&
+           image->getDimension().Height > 1) {
+        const core::dimension2du half(image->getDimension().Width / 2, image->getDimension().Height / 2);
+        video::IImage* smaller = driver->createImage(image->getColorFormat(), half);
+        image->copyToScaling(smaller);
+        image->drop();
+        image = smaller;
+    }
+    video::ITexture* texture = driver->addTexture(path.c_str(), image);
+    image->drop();
+    return texture;
+}
+
+namespace {
+
+std::filesystem::path normalAbsolute(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const std::filesystem::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+bool isInsideDataFolders(const std::string& path)
+{
+    const std::filesystem::path target = normalAbsolute(path);
+    if (isWithin(target, normalAbsolute(".")))
+        return true;
+    return !activeModPath.empty() && activeModPath != "/" && isWithin(target, normalAbsolute(activeModPath));
+}
+
+namespace {
+
+void makeErrorMesh()
+{
+    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::IAnimatedMesh* arrow =
+        scene->addArrowMesh("ERRORMESH", video::SColor(0xFFFF0000), video::SColor(0xFFFFFFFF), 4, 8, 1.f, 0.6f,
+                            0.05f, 0.3f);
+    if (!arrow)
+        arrow = scene->getMesh("ERRORMESH");
+    if (arrow)
+        for (u32 i = 0; i < arrow->getMeshBufferCount(); ++i)
+            arrow->getMeshBuffer(i)->getMaterial().Lighting = false;
+    resources.errorModel.setMesh(arrow);
+}
+
+// Black top left, the quadrants alternating with magenta.
+void makeErrorTexture()
+{
+    if (resources.errorTexture)
+        return; // it survives unloads
+    video::IVideoDriver* driver = deviceGlobals.driver;
+    u32 pixels[16 * 16];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels[y * 16 + x] = errorCheckerPixel(x, y);
+    video::IImage* image =
+        driver->createImageFromData(video::ECF_A8R8G8B8, core::dimension2du(16, 16), pixels, false, false);
+    resources.errorTexture = driver->addTexture("ERRORTEXTURE", image);
+    image->drop();
+    if (resources.errorTexture)
+        resources.errorTexture->grab();
+}
+
+void makeErrorMaterial()
+{
+    auto material = std::make_unique<video::SMaterial>();
+    material->setTexture(0, resources.errorTexture);
+    resources.errorMaterial = std::move(material);
+}
+
+void loadMaterials()
+{
+    showLoadingStage(L"#EV_ShadersInit");
+    dataDiscovery.shaderFiles.clear();
+    showLoadingStage(L"#EV_MaterialsInit");
+    // The budget is the "Medium" texture quality's until the setting is read; a file may not leave it changed.
+    const unsigned kept = texturePixelBudget();
+    for (const std::string& path : dataDiscovery.materialFiles)
+        loadMaterialDescriptors(path);
+    dataDiscovery.materialFiles.clear();
+    setTexturePixelBudget(kept);
+    showLoadingStage(L"#EV_MaterialsDone");
+}
+
+void loadModels()
+{
+    showLoadingStage(L"#EV_ModelsInit");
+    for (const std::string& path : dataDiscovery.modelFiles)
+        loadModelDescriptors(path);
+    dataDiscovery.modelFiles.clear();
+    showLoadingStage(L"#EV_ModelsDone");
+}
+
+void registerSphere(const wchar_t* name, scene::IAnimatedMesh* mesh)
+{
+    if (!mesh)
+        return;
+    std::unique_ptr<ModelRef>& entry = resources.models.insertOrFind(name);
+    if (entry) {
+        logError("Attempted to overwrite mesh \"%ls\"\n", name);
+        return;
+    }
+    entry = std::make_unique<ModelRef>();
+    entry->setMesh(mesh);
+    mesh->setHardwareMappingHint(scene::EHM_STATIC);
+}
+
+// Descriptor files win over these: a model of one of the names already loaded stays.
+void loadBuiltInSpheres()
+{
+    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    registerSphere(L"sphereLo", scene->addSphereMesh("plMeshL", 1.f, 8, 4));
+    registerSphere(L"planet", scene->addSphereMesh("plMesh", 1.f, 16, 8));
+    registerSphere(L"sphereMd", findModel(L"planet")->getMesh());
+    registerSphere(L"sphereMd+", scene->addSphereMesh("plMeshMp", 1.f, 32, 16));
+    registerSphere(L"sphereHi", scene->addSphereMesh("plMeshH", 1.f, 64, 32));
+}
+
+void loadShipSetFiles()
+{
+    showLoadingStage(L"#EV_LoadShipSets");
+    for (const std::string& file : dataDiscovery.shipSetFiles) {
+        showLoadingScreen(L"  ..." + toWide(std::filesystem::path(file).stem().string()));
+        loadShipSets(file);
+    }
+    dataDiscovery.shipSetFiles.clear();
+}
+
+} // namespace
+
+void loadGraphicsResources()
+{
+    if (!deviceGlobals.driver || !deviceGlobals.sceneManager)
+        return;
+    makeErrorMesh();
+    makeErrorTexture();
+    makeErrorMaterial();
+    loadMaterials();
+    loadModels();
+    loadBuiltInSpheres();
+    loadShipSetFiles();
+    logInfo("Texture memory size: %u KB\n", 0u);
+}
+
+void unloadGraphicsResources()
+{
+    unloadShipSets();
+    resources.materials.clear(); // deletes them
+    video::IVideoDriver* driver = deviceGlobals.driver;
+    if (driver) {
+        driver->setMaterial(video::SMaterial()); // the driver must hold no texture that goes now
+        for (auto& [name, texture] : resources.textures.all())
+            if (texture)
+                driver->removeTexture(texture);
+    }
+    resources.textures.clear();
+    resources.models.clear(); // each drops its mesh
+    resources.errorModel.setMesh(nullptr);
+    if (deviceGlobals.sceneManager)
+        deviceGlobals.sceneManager->getMeshCache()->clear();
+}

@@ -1,0 +1,111 @@
+// The graphics resource registry: named textures, models and materials, each lookup answering an error resource
+// for a name it does not hold, so a misspelt name shows as a magenta checker or a red arrow and the game goes on.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace irr::video {
+class ITexture;
+class SMaterial;
+}
+namespace irr::scene {
+class IAnimatedMesh;
+}
+
+// One loaded model. Holds one reference on its mesh, so that clearing the engine's mesh cache never leaves it
+// dangling.
+class ModelRef {
+public:
+    ModelRef() = default;
+    ~ModelRef();
+    ModelRef(const ModelRef&) = delete;
+    ModelRef& operator=(const ModelRef&) = delete;
+
+    // Grabs the new mesh, drops the old one.
+    void setMesh(irr::scene::IAnimatedMesh* mesh);
+    irr::scene::IAnimatedMesh* getMesh() const { return mesh; }
+
+    const ModelRef* lodModel = nullptr; // the next lower detail model, none yet
+    float lodDistance = 1.f;
+    bool fakeRotation = false; // "Flag: FakeRotation"
+
+private:
+    irr::scene::IAnimatedMesh* mesh = nullptr;
+};
+
+// A table of named values, kept sorted by name as it is filled, so that lookups from any thread only read.
+template <class T>
+class NamedTable {
+public:
+    // Null when absent.
+    T* find(const std::wstring& name)
+    {
+        auto at = lowerBound(name);
+        return at != entries.end() && at->first == name ? &at->second : nullptr;
+    }
+    // The entry of that name, inserted with a default value at its sorted place when absent.
+    T& insertOrFind(const std::wstring& name)
+    {
+        auto at = lowerBound(name);
+        if (at == entries.end() || at->first != name)
+            at = entries.insert(at, {name, T{}});
+        return at->second;
+    }
+    std::vector<std::pair<std::wstring, T>>& all() { return entries; }
+    void clear() { entries.clear(); }
+
+private:
+    typename std::vector<std::pair<std::wstring, T>>::iterator lowerBound(const std::wstring& name)
+    {
+        return std::lower_bound(entries.begin(), entries.end(), name,
+                                [](const std::pair<std::wstring, T>& e, const std::wstring& n) { return e.first < n; });
+    }
+    std::vector<std::pair<std::wstring, T>> entries;
+};
+
+// Filled and emptied on the main thread while no frame is drawn; during a session only read.
+struct resourceRegistry {
+    resourceRegistry();
+    ~resourceRegistry();
+
+    ModelRef errorModel;                                    // its mesh is the red-and-white arrow "ERRORMESH"
+    irr::video::ITexture* errorTexture = nullptr;           // "ERRORTEXTURE", one reference held
+    std::unique_ptr<irr::video::SMaterial> errorMaterial;   // the error texture on layer 0
+
+    NamedTable<irr::video::ITexture*> textures;              // registered by other screens; removed at unload
+    NamedTable<std::unique_ptr<ModelRef>> models;
+    NamedTable<std::unique_ptr<irr::video::SMaterial>> materials;
+};
+extern resourceRegistry resources;
+
+// The error texture's pixel at column x, row y of its 16 x 16: black top left, the quadrants alternating with
+// magenta (0xAARRGGBB).
+uint32_t errorCheckerPixel(int x, int y);
+
+irr::video::ITexture* findTexture(const std::wstring& name);
+const ModelRef* findModel(const std::wstring& name);
+// The error material for a name not loaded (callers may compare with errorMaterial()).
+const irr::video::SMaterial* findMaterial(const std::wstring& name);
+const irr::video::SMaterial* errorMaterial();
+
+// Main thread, after "#EV_InitResources": error resources, materials, models, the built-in spheres, ship sets.
+// The discovered descriptor lists are consumed.
+void loadGraphicsResources();
+// Main thread, at the end of a session: empties the tables and deletes the materials (each session used to leak
+// them), drops the models' meshes and clears the engine's mesh cache. The error resources survive.
+void unloadGraphicsResources();
+
+// The most pixels a texture loaded now may have; larger images are halved until they fit.
+unsigned texturePixelBudget();
+void setTexturePixelBudget(unsigned pixels);
+// Loads a texture at once through the driver's cache, halving the image to the pixel budget. Null when the file
+// does not load.
+irr::video::ITexture* loadTextureWithinBudget(const std::string& path);
+
+// True when the path, made absolute and normal, lies inside the program's data folders (the working folder) or the
+// active mod's folder. Paths in descriptor files are outside input: one that climbs out is refused.
+bool isInsideDataFolders(const std::string& path);

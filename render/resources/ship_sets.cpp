@@ -1,0 +1,244 @@
+// Ship set files: braced and brace-less "if" and "tag" blocks around "Model" lines, evaluated per ship.
+#include "render/resources/ship_sets.h"
+
+#include <filesystem>
+#include <map>
+
+#include "design/hull_list.h"
+#include "foundation/formula.h"
+#include "foundation/named_values.h"
+#include "foundation/text_convert.h"
+#include "foundation/text_file.h"
+#include "foundation/tokenizer.h"
+#include "render/resources/descriptor_loaders.h"
+#include "universe/generic_object.h"
+#include "universe/hulled.h"
+#include "universe/object_flags.h"
+
+namespace {
+
+const std::wstring errorModelName = L"ERROR";
+
+// The values a set's conditions see: the hull-class constants under "PC", the ship's under "LV".
+NamedValues& hullClassConstants()
+{
+    static NamedValues constants = [] {
+        NamedValues c;
+        const std::pair<const wchar_t*, float> classes[] = {{L"Civilian", 0}, {L"Cargo", 1}, {L"Transport", 2},
+            {L"CivStation", 3}, {L"ColonyShip", 4}, {L"Combat", 5}, {L"Carrier", 6}, {L"Station", 7}};
+        for (const auto& [name, value] : classes)
+            c.setDefault(name, value);
+        return c;
+    }();
+    return constants;
+}
+
+const hull_list* layoutOf(const generic_object* object)
+{
+    if (!object || object->getKind() != kindHulled)
+        return nullptr;
+    return static_cast<const objHulled*>(object)->getHull();
+}
+
+class ShipSetItem {
+public:
+    virtual ~ShipSetItem() = default;
+    // The model name when the item applies, else null.
+    virtual const std::wstring* evaluate(NameSpaces& spaces, const generic_object* object) const = 0;
+};
+
+class ShipSetModel : public ShipSetItem {
+public:
+    explicit ShipSetModel(std::wstring model) : name(std::move(model)) {}
+    const std::wstring* evaluate(NameSpaces&, const generic_object*) const override { return &name; }
+
+private:
+    std::wstring name;
+};
+
+class ShipSetConditional : public ShipSetItem {
+public:
+    ShipSetConditional() = default;
+    explicit ShipSetConditional(const std::wstring& condition) { parseFormula(formula, condition); }
+    ~ShipSetConditional() override { destroyFormula(formula); }
+
+    void addItem(std::unique_ptr<ShipSetItem> item) { children.push_back(std::move(item)); }
+
+    const std::wstring* evaluate(NameSpaces& spaces, const generic_object* object) const override
+    {
+        if (!applies(spaces, object))
+            return nullptr;
+        for (const std::unique_ptr<ShipSetItem>& child : children)
+            if (const std::wstring* found = child->evaluate(spaces, object))
+                return found;
+        return nullptr;
+    }
+
+protected:
+    virtual bool applies(NameSpaces& spaces, const generic_object*) const
+    {
+        return calculateFormula(&formula, spaces) > 0;
+    }
+
+private:
+    Formula formula;
+    std::vector<std::unique_ptr<ShipSetItem>> children;
+};
+
+class ShipSetTag : public ShipSetConditional {
+public:
+    explicit ShipSetTag(std::wstring name) : tag(std::move(name)) {}
+
+protected:
+    bool applies(NameSpaces&, const generic_object* object) const override
+    {
+        const hull_list* layout = layoutOf(object);
+        return layout && layout->hasTag(tag);
+    }
+
+private:
+    std::wstring tag;
+};
+
+class CShipSet : public IShipSet {
+public:
+    const std::wstring& getModel(const generic_object* object) const override
+    {
+        NamedValues own;
+        const hull_list* layout = layoutOf(object);
+        const double radius = object ? double(object->radius) : 0.0;
+        own.set(L"scale", float(radius * radius));
+        own.set(L"class", layout ? float(layout->roleCode) : 5.f);
+        NameSpaces spaces;
+        spaces.setSpace(&hullClassConstants(), L"PC");
+        spaces.setSpace(&own, L"LV");
+        for (const std::unique_ptr<ShipSetItem>& item : items)
+            if (const std::wstring* found = item->evaluate(spaces, object))
+                return *found;
+        return errorModelName;
+    }
+
+    std::vector<std::unique_ptr<ShipSetItem>> items;
+};
+
+// By lower-cased name; the map keeps them in name order.
+std::map<std::wstring, std::unique_ptr<CShipSet>>& shipSets()
+{
+    static std::map<std::wstring, std::unique_ptr<CShipSet>> sets;
+    return sets;
+}
+
+std::wstring lowerAscii(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return text;
+}
+
+// The text after the keyword up to the first '{' (braced), or all of it (brace-less), trimmed.
+std::wstring blockHead(const std::wstring& line, size_t keyword, bool& braced)
+{
+    const size_t brace = line.find(L'{', 1);
+    braced = brace != std::wstring::npos;
+    const std::wstring_view head =
+        std::wstring_view(line).substr(keyword, braced ? brace - keyword : std::wstring::npos);
+    return std::wstring(trimBlanks(head));
+}
+
+struct SetParser {
+    CShipSet& set;
+    std::vector<std::pair<ShipSetConditional*, bool>> open; // innermost last, with its braced flag
+
+    void add(std::unique_ptr<ShipSetItem> item)
+    {
+        if (open.empty())
+            set.items.push_back(std::move(item));
+        else
+            open.back().first->addItem(std::move(item));
+    }
+
+    void openBlock(std::unique_ptr<ShipSetConditional> block, bool braced)
+    {
+        ShipSetConditional* at = block.get();
+        add(std::move(block));
+        open.emplace_back(at, braced);
+    }
+
+    void line(const std::wstring& text)
+    {
+        bool braced = false;
+        if (text[0] == L'}') {
+            if (!open.empty())
+                open.pop_back();
+        } else if (text.rfind(L"if", 0) == 0) {
+            const std::wstring condition = blockHead(text, 2, braced);
+            openBlock(std::make_unique<ShipSetConditional>(condition), braced);
+        } else if (text.rfind(L"tag", 0) == 0) {
+            openBlock(std::make_unique<ShipSetTag>(blockHead(text, 3, braced)), braced);
+        } else {
+            keyLine(text);
+        }
+    }
+
+    void keyLine(const std::wstring& text)
+    {
+        const size_t equals = text.find(L'=');
+        if (equals == std::wstring::npos)
+            return;
+        const std::wstring key(trimBlanks(std::wstring_view(text).substr(0, equals)));
+        const std::wstring value(trimBlanks(std::wstring_view(text).substr(equals + 1)));
+        if (key != L"Model")
+            return; // sprite numbers come with the GUI's icons
+        add(std::make_unique<ShipSetModel>(value));
+        // A brace-less block holds exactly the next Model line; nested ones close together.
+        while (!open.empty() && !open.back().second)
+            open.pop_back();
+    }
+};
+
+} // namespace
+
+void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines)
+{
+    const std::wstring key = lowerAscii(name);
+    if (shipSets().count(key))
+        return; // the set loaded first under a name wins
+    auto set = std::make_unique<CShipSet>();
+    SetParser parser{*set, {}};
+    for (const std::wstring& line : lines)
+        if (!line.empty())
+            parser.line(line);
+    shipSets().emplace(key, std::move(set));
+}
+
+void loadShipSets(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::string folder = (file.parent_path() / file.stem()).string() + "/";
+    std::error_code ec;
+    if (std::filesystem::exists(folder + "materials.txt", ec))
+        loadMaterialDescriptors(folder + "materials.txt");
+    if (std::filesystem::exists(folder + "models.txt", ec))
+        loadModelDescriptors(folder + "models.txt");
+    std::vector<NumberedLine> numbered;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, numbered))
+        return;
+    std::vector<std::wstring> lines;
+    for (NumberedLine& line : numbered)
+        lines.push_back(std::move(line.text));
+    loadShipSetLines(toWide(file.stem().string()), lines);
+}
+
+void unloadShipSets() { shipSets().clear(); }
+
+const IShipSet* getShipSet(const std::wstring& name)
+{
+    auto& sets = shipSets();
+    if (sets.empty())
+        return nullptr;
+    // Empires name their set as they like to write it: the lookup is by the lower-cased name the sets are kept
+    // under (a capitalised name would otherwise always fall back).
+    auto found = sets.find(lowerAscii(name));
+    return found != sets.end() ? found->second.get() : sets.begin()->second.get();
+}

@@ -1,0 +1,39 @@
+// The game session's render service: resources at loading, the camera, and the frame's graphics steps.
+#include "render/internal/session_render.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include "app/ISessionRender.h"
+#include "app/render_lock.h"
+#include "render/objects/render_group.h"
+#include "render/orbit_camera.h"
+#include "render/resources/resource_registry.h"
+
+namespace {
+
+class SessionRender : public ISessionRender {
+public:
+    void loadResources() override { loadGraphicsResources(); }
+    void bindCamera(irr::scene::ICameraSceneNode* camera) override { setCameraNode(orbitCamera, camera); }
+    void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
+    // The whole tree updates under the render lock: loader, simulation and network threads change the scene only
+    // while they hold it.
+    void updateGraphics() override
+    {
+        MutexLock hold(renderLock);
+        if (renderGroup* galaxy = viewedRenderGroup())
+            galaxy->update();
+    }
+    void applyGroupMoves() override { ::applyGroupMoves(); }
+    void unloadResources() override
+    {
+        clearGroupMoves();
+        unloadGraphicsResources();
+    }
+};
+
+SessionRender service;
+
+} // namespace
+
+void registerRenderWithSession() { sessionRender.install(&service); }

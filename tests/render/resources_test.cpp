@@ -1,0 +1,231 @@
+// The graphics resource registry, the material and model descriptor files, and ship sets on the null driver.
+#include <gtest/gtest.h>
+
+#include "app/data_discovery.h"
+#include "render/resources/descriptor_loaders.h"
+#include "render/resources/ship_sets.h"
+#include "tests/render/render_fixture.h"
+#include "tests/support/log_capture.h"
+
+using namespace irr;
+
+namespace {
+
+class Registry : public qvtest::RenderTest {};
+
+TEST_F(Registry, MissingNamesAnswerTheErrorResourcesAndTheSpheresAreBuiltIn)
+{
+    loadGraphicsResources();
+    const video::SMaterial* error = findMaterial(L"");
+    ASSERT_EQ(error, errorMaterial());
+    ASSERT_NE(error->getTexture(0), nullptr);
+    EXPECT_EQ(error->getTexture(0), findTexture(L"never registered"));
+    EXPECT_EQ(findModel(L"no such model"), &resources.errorModel);
+    EXPECT_NE(resources.errorModel.getMesh(), nullptr) << "the red arrow";
+    // Names are case-sensitive.
+    EXPECT_EQ(findModel(L"SphereHi"), &resources.errorModel);
+    for (const wchar_t* sphere : {L"sphereLo", L"planet", L"sphereMd", L"sphereMd+", L"sphereHi"})
+        EXPECT_NE(findModel(sphere), &resources.errorModel) << sphere;
+    EXPECT_EQ(findModel(L"sphereMd")->getMesh(), findModel(L"planet")->getMesh());
+}
+
+TEST_F(Registry, TheErrorTextureIsAMagentaAndBlackChecker)
+{
+    loadGraphicsResources();
+    ASSERT_NE(resources.errorTexture, nullptr);
+    EXPECT_EQ(resources.errorTexture->getName().getPath(), "ERRORTEXTURE");
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } cases[] = {{0, 0, 0xFF000000u}, {7, 7, 0xFF000000u}, {8, 0, 0xFFFF00FFu}, {15, 7, 0xFFFF00FFu},
+        {0, 8, 0xFFFF00FFu}, {7, 15, 0xFFFF00FFu}, {8, 8, 0xFF000000u}, {15, 15, 0xFF000000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(errorCheckerPixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+// The registry holds its own reference on the arrow and the spheres: a session's end clears the engine's mesh
+// cache, and the next session's lookups must still find live meshes.
+TEST_F(Registry, TwoSessionsRebuildTheArrowAndTheSpheres)
+{
+    loadGraphicsResources();
+    scene::IAnimatedMesh* sphere = findModel(L"sphereHi")->getMesh();
+    sphere->grab();
+    const int held = sphere->getReferenceCount();
+    unloadGraphicsResources();
+    EXPECT_EQ(sphere->getReferenceCount(), held - 2) << "the registry's and the cache's references went";
+    sphere->drop();
+    loadGraphicsResources();
+    EXPECT_NE(findModel(L"sphereHi"), &resources.errorModel);
+    EXPECT_GT(findModel(L"sphereHi")->getMesh()->getMeshBufferCount(), 0u);
+    EXPECT_NE(resources.errorModel.getMesh(), nullptr);
+}
+
+TEST_F(Registry, AModelFileThatDefinesPlanetWinsOverTheBuiltInSphere)
+{
+    write("Models/ball.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    dataDiscovery.modelFiles = {write("Models/models.txt", "Model: planet\nFile: ball.obj\n")};
+    qvtest::LogCapture log;
+    loadGraphicsResources();
+    EXPECT_NE(log.text().find("Attempted to overwrite mesh \"planet\""), std::string::npos) << log.text();
+    EXPECT_EQ(findModel(L"sphereMd")->getMesh(), findModel(L"planet")->getMesh());
+    EXPECT_EQ(findModel(L"planet")->getMesh()->getMeshBuffer(0)->getVertexCount(), 3u);
+    EXPECT_TRUE(dataDiscovery.modelFiles.empty()) << "the discovered list is consumed";
+}
+
+class Descriptors : public qvtest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        loadGraphicsResources(); // the error resources the loaders fall back on
+    }
+};
+
+// Each bad line costs that line; the log says which line and why, in the file's own codes.
+TEST_F(Descriptors, MaterialFileErrorsNameTheirLine)
+{
+    const std::string path = write("Materials/materials.txt",
+                                   "Material: a\n"                 // 1
+                                   ": x\n"                          // 2 M001
+                                   "Diffuse:\n"                     // 3 M002
+                                   "Material: a\n"                  // 4 M003
+                                   "Material: b\n"                  // 5
+                                   "RenderMode: Glow\n"             // 6 M004
+                                   "FlagOn: Sparkle\n"              // 7 M005
+                                   "Colour: FFFFFFFF\n"             // 8 M006
+                                   "Diffuse: 12345\n"               // 9 M030
+                                   "RenderMode: Add\n"              // 10
+                                   "FlagOff: Lighting\n");          // 11
+    qvtest::LogCapture log;
+    loadMaterialDescriptors(path);
+    const struct {
+        const char* line;
+    } expected[] = {{"(2) error M001: Empty Key"}, {"(3) error M002: Empty Value for Key 'Diffuse'"},
+        {"(4) error M003: Duplicate Material 'a'"}, {"(6) error M004: Invalid Render Mode 'Glow'"},
+        {"(7) error M005: Unrecognized flag 'Sparkle'"}, {"(8) error M006: Unrecognized Key 'Colour'"},
+        {"(9) error M030: Bad color '12345'"}};
+    for (const auto& e : expected)
+        EXPECT_NE(log.text().find(path + e.line), std::string::npos) << e.line << "\n" << log.text();
+    const video::SMaterial* b = findMaterial(L"b");
+    ASSERT_NE(b, errorMaterial());
+    EXPECT_EQ(b->MaterialType, video::EMT_TRANSPARENT_ADD_COLOR);
+    EXPECT_FALSE(b->Lighting);
+}
+
+TEST_F(Descriptors, TextureKeysChooseTheirLayerAndUnloadedLayersKeepTheChecker)
+{
+    write("Materials/t.bmp", std::string()); // not an image: never loads
+    const std::string path = write("Materials/materials.txt", "Material: m\nTexture9: Materials/none.png\n");
+    loadMaterialDescriptors(path);
+    const video::SMaterial* m = findMaterial(L"m");
+    ASSERT_NE(m, errorMaterial());
+    for (u32 layer = 0; layer < 4; ++layer)
+        EXPECT_EQ(m->getTexture(layer), resources.errorTexture) << layer;
+}
+
+// Texture and mesh paths come from files a mod may ship: one that climbs out of the data folders is never opened.
+TEST_F(Descriptors, PathsOutsideTheDataFoldersAreRefused)
+{
+    const struct {
+        const char* path;
+        bool inside;
+    } cases[] = {{"Materials/a.png", true}, {"Materials/../Models/a.obj", true}, {"../secret.png", false},
+        {"Materials/../../secret.png", false}, {"/etc/passwd", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isInsideDataFolders(c.path), c.inside) << c.path;
+
+    const std::string path = write("Materials/materials.txt", "Material: m\nTexture: ../../outside.png\n");
+    qvtest::LogCapture log;
+    loadMaterialDescriptors(path);
+    EXPECT_NE(log.text().find("leaves the data folders"), std::string::npos) << log.text();
+}
+
+TEST_F(Descriptors, ModelFileErrorsNameTheirLine)
+{
+    write("Models/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string path = write("Models/models.txt",
+                                   "Scale: 2\n"                    // 1 Md005
+                                   "Model: a\n"                    // 2
+                                   "File: gone.obj\n"              // 3 Md004
+                                   "Model: a\n"                    // 4 Md003
+                                   "Scale: 2\n"                    // 5 Md005 (no block after a duplicate)
+                                   "Model: b\n"                    // 6
+                                   "File: tri.obj\n"               // 7
+                                   "Scale: 0,0,0\n"                // 8 Md007
+                                   "Wobble: 1\n"                   // 9 Md013
+                                   "no colon here\n");             // 10 Md012
+    qvtest::LogCapture log;
+    loadModelDescriptors(path);
+    for (const char* line : {"(1) error Md005: No model prepared", "(3) error Md004: Model file doesn't exist",
+                             "(4) error Md003: Duplicate Model 'a'", "(5) error Md005: No model prepared",
+                             "(8) error Md007: Model scales must be non-zero", "(9) error Md013: Invalid key \"Wobble\"",
+                             "(10) error Md012: Invalid Line"})
+        EXPECT_NE(log.text().find(path + line), std::string::npos) << line << "\n" << log.text();
+    EXPECT_EQ(findModel(L"a")->getMesh(), resources.errorModel.getMesh()) << "a missing file keeps the arrow";
+    EXPECT_EQ(findModel(L"b")->getMesh()->getBoundingBox().getExtent(), core::vector3df(1, 1, 0))
+        << "a rejected scale leaves the mesh as it was";
+}
+
+// Two models of one file each get their own copy: their transforms must not compound on one shared mesh.
+TEST_F(Descriptors, ModelsSharingAFileKeepTheirOwnTransforms)
+{
+    write("Models/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    loadModelDescriptors(write("Models/models.txt",
+                               "Model: big\nFile: tri.obj\nScale: 3\n"
+                               "Model: moved\nFile: tri.obj\nTranslate: 10,0,0\n"
+                               "Model: plain\nFile: tri.obj\n"));
+    const auto box = [](const wchar_t* name) { return findModel(name)->getMesh()->getBoundingBox(); };
+    const core::aabbox3df plain = box(L"plain");
+    EXPECT_EQ(plain.getExtent(), core::vector3df(1, 1, 0)) << "the file as it is";
+    EXPECT_EQ(box(L"big").getExtent(), core::vector3df(3, 3, 0));
+    EXPECT_EQ(box(L"moved").MinEdge, plain.MinEdge + core::vector3df(10, 0, 0)) << "moved once, not scaled too";
+}
+
+class ShipSets : public qvtest::RenderTest {
+protected:
+    void TearDown() override
+    {
+        unloadShipSets();
+        RenderTest::TearDown();
+    }
+    static std::wstring modelFor(const std::wstring& set) { return getShipSet(set)->getModel(nullptr); }
+};
+
+// Without a ship the class reads as Combat (5) and the scale as 0.
+TEST_F(ShipSets, BlocksChooseTheFirstModelThatApplies)
+{
+    const struct {
+        const char* name;
+        std::vector<std::wstring> lines;
+        const wchar_t* model;
+    } cases[] = {
+        {"a braced block holds every line to its end", {L"if class == Combat {", L"Model = x", L"}", L"Model = y"}, L"x"},
+        {"a false braced block is skipped whole", {L"if class == Cargo {", L"Model = x", L"Model = z", L"}", L"Model = y"}, L"y"},
+        {"a brace-less block holds the next Model only", {L"if class == Cargo", L"Model = x", L"Model = y"}, L"y"},
+        {"nested brace-less blocks close together", {L"if class == Combat", L"if scale > 1", L"Model = x", L"Model = y"}, L"y"},
+        {"the first of two top-level models wins", {L"Model = first", L"Model = second"}, L"first"},
+        {"a tag block needs a design", {L"tag ShipBay {", L"Model = carrier", L"}", L"Model = plain"}, L"plain"},
+        {"nothing applies", {L"if class == Station", L"Model = x"}, L"ERROR"},
+        {"\"iffy\" opens a block", {L"iffy == 1", L"Model = x", L"Model = y"}, L"y"},
+    };
+    for (const auto& c : cases) {
+        loadShipSetLines(L"Case", c.lines);
+        EXPECT_EQ(modelFor(L"case"), c.model) << c.name;
+        unloadShipSets();
+    }
+}
+
+// Empires name their set as they write it; a capitalised name used to fall back to another set.
+TEST_F(ShipSets, LookupIgnoresCaseAndFallsBackToTheFirstSetByName)
+{
+    EXPECT_EQ(getShipSet(L"anything"), nullptr) << "no set loaded";
+    loadShipSetLines(L"Zeta", {L"Model = zeta"});
+    loadShipSetLines(L"Alpha", {L"Model = alpha"});
+    loadShipSetLines(L"ALPHA", {L"Model = second"}); // the same lower-cased name: the first one loaded stays
+    EXPECT_EQ(modelFor(L"Zeta"), L"zeta");
+    EXPECT_EQ(modelFor(L"ZETA"), L"zeta");
+    EXPECT_EQ(modelFor(L"alpha"), L"alpha");
+    EXPECT_EQ(modelFor(L"unknown"), L"alpha") << "the first set in name order";
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Writes the default textures and "Materials/materials.txt" (texture paths start at the data root, the parent of
+the file's folder): planets of each planet type, stars, corona, the
+distant-star and flag icons, comets, hulls and asteroids. Standard library only (our own PNG writer); the output is
+committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
+import math
+import os
+import random
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "Materials")
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 8 bits each."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+def clamp(v):
+    return max(0, min(255, int(v)))
+
+
+def value_noise(seed, size, cells):
+    """Smooth noise in [0, 1] over a size x size grid, tiling horizontally."""
+    rng = random.Random(seed)
+    grid = [[rng.random() for _ in range(cells + 1)] for _ in range(cells + 1)]
+    for row in grid:
+        row[cells] = row[0]
+
+    def at(x, y):
+        fx, fy = x / size * cells, y / size * cells
+        ix, iy = int(fx), int(fy)
+        tx, ty = fx - ix, fy - iy
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        a = grid[iy][ix] * (1 - tx) + grid[iy][ix + 1] * tx
+        b = grid[iy + 1][ix] * (1 - tx) + grid[iy + 1][ix + 1] * tx
+        return a * (1 - ty) + b * ty
+    return at
+
+
+def layered(seed, size):
+    octaves = [value_noise(seed + i, size, 4 << i) for i in range(3)]
+    return lambda x, y: sum(o(x, y) / (2 ** i) for i, o in enumerate(octaves)) / 1.75
+
+
+def surface(name, seed, palette, size=64):
+    """A planet or star surface: the noise picks a colour along the palette."""
+    noise = layered(seed, size)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            v = min(0.999, max(0.0, noise(x, y)))
+            pos = v * (len(palette) - 1)
+            i = int(pos)
+            t = pos - i
+            a, b = palette[i], palette[min(i + 1, len(palette) - 1)]
+            row.append(tuple(clamp(a[k] * (1 - t) + b[k] * t) for k in range(3)) + (255,))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def bands(name, seed, palette, size=64):
+    """A gas giant: bands along the latitude, wobbled by noise."""
+    noise = value_noise(seed, size, 8)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            v = (math.sin(y * 0.45 + noise(x, y) * 3.0) + 1) / 2
+            a, b = palette[0], palette[1]
+            row.append(tuple(clamp(a[k] * (1 - v) + b[k] * v) for k in range(3)) + (255,))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def glow(name, size, falloff, core=0.0):
+    """A white radial glow whose alpha fades outward (tinted by the billboard's colour)."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / c
+            a = 0 if d >= 1 else (1 - d) ** falloff
+            if d < core:
+                a = 1
+            v = clamp(255 * a)
+            row.append((v, v, v, v))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def panels(name, seed, base, size=64):
+    """Hull plating: grey panels with darker seams."""
+    rng = random.Random(seed)
+    shades = [[rng.uniform(0.8, 1.1) for _ in range(8)] for _ in range(8)]
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            s = shades[y * 8 // size][x * 8 // size]
+            if x % 8 == 0 or y % 8 == 0:
+                s *= 0.6
+            row.append(tuple(clamp(base[k] * s) for k in range(3)) + (255,))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def flag_icon(name, size=32):
+    """A plain pennant: white so the owner's colour tints it."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = 4 <= x <= 6 or (7 <= x < 28 and 4 <= y < 16 - (x - 7) * 12 // 42)
+            row.append((255, 255, 255, 255) if inside and y < 28 else (0, 0, 0, 0))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+PLANETS = {
+    # type name: (palette from deep to high, seed)
+    "barren": ([(70, 66, 60), (120, 112, 100), (170, 160, 145)], 11),
+    "temperate": ([(20, 50, 140), (30, 90, 170), (40, 130, 60), (90, 150, 70), (230, 230, 230)], 12),
+    "volcanic": ([(30, 10, 5), (90, 30, 10), (200, 70, 20), (250, 170, 40)], 13),
+    "ring_station": ([(90, 95, 105), (140, 145, 155), (190, 195, 205)], 15),
+}
+
+MATERIALS = """// The default materials: made by tools/make_graphics_content.py, which writes this file and its textures.
+
+// Planets: one material per planet type, the same for far, empty and colonised until detail levels come.
+{planets}
+// Stars: the surface glows in the star's colour; the corona and the distant icon are tinted billboards.
+// Lit, so that the emissive colour the star gives them shows; the light at the star's centre never reaches them.
+Material: star_static
+RenderMode: Solid
+Texture: Materials/textures/star.png
+
+Material: star_animated
+RenderMode: Solid
+Texture: Materials/textures/star.png
+
+Material: corona
+RenderMode: Add
+Texture: Materials/textures/corona.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: distantStar
+RenderMode: Add
+Texture: Materials/textures/distant_star.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: flagIcon
+RenderMode: Alpha
+Texture: Materials/textures/flag_icon.png
+FlagOff: Lighting
+
+// Comets and their tails.
+Material: comet
+RenderMode: Solid
+Texture: Materials/textures/comet.png
+
+Material: comet_tail
+RenderMode: Add
+Texture: Materials/textures/distant_star.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: comet_sun_tail
+RenderMode: Add
+Texture: Materials/textures/distant_star.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+// Hulls and rocks.
+Material: hull
+RenderMode: Solid
+Texture: Materials/textures/hull.png
+Ambient: FFFFFFFF
+Specular: FF606060
+Shininess: 20
+
+Material: station_hull
+RenderMode: Solid
+Texture: Materials/textures/station_hull.png
+Ambient: FFFFFFFF
+
+Material: asteroid
+RenderMode: Solid
+Texture: Materials/textures/asteroid.png
+"""
+
+PLANET_MATERIAL = """Material: planet_{name}
+RenderMode: Solid
+Texture: Materials/textures/planet_{name}.png
+Ambient: FFFFFFFF
+"""
+
+
+def main():
+    os.makedirs(os.path.join(OUT, "textures"), exist_ok=True)
+    for name, (palette, seed) in PLANETS.items():
+        surface("planet_%s.png" % name, seed, palette)
+    bands("planet_gas_giant.png", 14, [(200, 140, 80), (240, 210, 160)])
+    surface("star.png", 21, [(255, 210, 150), (255, 245, 220), (255, 255, 255)])
+    glow("corona.png", 64, 0.6)
+    glow("distant_star.png", 16, 1.5, core=0.2)
+    flag_icon("flag_icon.png")
+    surface("comet.png", 31, [(150, 170, 190), (220, 230, 240)], size=32)
+    panels("hull.png", 41, (170, 175, 185))
+    panels("station_hull.png", 42, (150, 150, 130))
+    surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
+    names = list(PLANETS) + ["gas_giant"]
+    planets = "\n".join(PLANET_MATERIAL.format(name=n) for n in sorted(names))
+    with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
+        f.write(MATERIALS.format(planets=planets))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Writes the default low-poly meshes as .obj files and "Models/models.txt": ship hulls of four sizes, a station
+and the asteroid "asteroid1_lodx". Standard library only; the output is committed. Every mesh fits a sphere of
+radius about 1 around its origin, so a ship's scale sets its size in the world; ships face +z."""
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "Models")
+
+
+def write_obj(name, triangles):
+    """triangles: lists of three (x, y, z) points, counter-clockwise seen from outside. Flat normals; texture
+    co-ordinates from a planar projection, enough for a panel texture."""
+    lines = ["# %s: made by tools/make_meshes.py" % name]
+    for i, (a, b, c) in enumerate(triangles):
+        ux, uy, uz = (b[k] - a[k] for k in range(3))
+        vx, vy, vz = (c[k] - a[k] for k in range(3))
+        n = (uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx)
+        length = math.sqrt(sum(x * x for x in n)) or 1.0
+        for p in (a, b, c):
+            lines.append("v %.4f %.4f %.4f" % p)
+            lines.append("vt %.4f %.4f" % ((p[0] + 1) / 2, (p[2] + 1) / 2))
+        lines.append("vn %.4f %.4f %.4f" % tuple(x / length for x in n))
+        base = 3 * i
+        lines.append("f %d/%d/%d %d/%d/%d %d/%d/%d" % (base + 1, base + 1, i + 1, base + 2, base + 2, i + 1,
+                                                       base + 3, base + 3, i + 1))
+    with open(os.path.join(OUT, name + ".obj"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def hull(points):
+    """A closed solid from a ring of (x, y) cross-section points swept between a nose and a tail profile.
+    points: list of (z, half width, half height) stations from the nose to the tail."""
+    tris = []
+    sides = 6
+    rings = []
+    for z, w, h in points:
+        ring = []
+        for s in range(sides):
+            angle = 2 * math.pi * s / sides
+            ring.append((w * math.cos(angle), h * math.sin(angle), z))
+        rings.append(ring)
+    for r in range(len(rings) - 1):
+        a, b = rings[r], rings[r + 1]
+        for s in range(sides):
+            t = (s + 1) % sides
+            tris.append((a[s], b[s], b[t]))
+            tris.append((a[s], b[t], a[t]))
+    nose, tail = rings[0], rings[-1]
+    nose_tip = (0.0, 0.0, points[0][0] + 0.15)
+    tail_mid = (0.0, 0.0, points[-1][0])
+    for s in range(sides):
+        t = (s + 1) % sides
+        tris.append((nose[t], nose[s], nose_tip))
+        tris.append((tail[s], tail[t], tail_mid))
+    return tris
+
+
+def station():
+    """A squat drum with a hub: a ring of boxes would cost more triangles for the same look from afar."""
+    tris = []
+    sides = 12
+    for y0, y1, r0, r1 in ((-0.3, 0.3, 0.95, 0.95), (0.3, 0.6, 0.95, 0.3), (-0.6, -0.3, 0.3, 0.95)):
+        for s in range(sides):
+            a0, a1 = 2 * math.pi * s / sides, 2 * math.pi * (s + 1) / sides
+            p = lambda r, a, y: (r * math.cos(a), y, r * math.sin(a))
+            tris.append((p(r0, a0, y0), p(r1, a0, y1), p(r1, a1, y1)))
+            tris.append((p(r0, a0, y0), p(r1, a1, y1), p(r0, a1, y0)))
+    return tris
+
+
+def asteroid():
+    """A lumpy octahedron subdivided once, each vertex pushed in or out by a seeded amount."""
+    rng = random.Random(7)
+    faces = []
+    top, bottom = (0, 1, 0), (0, -1, 0)
+    ring = [(1, 0, 0), (0, 0, 1), (-1, 0, 0), (0, 0, -1)]
+    for i in range(4):
+        a, b = ring[i], ring[(i + 1) % 4]
+        faces.append((top, b, a))
+        faces.append((bottom, a, b))
+    pushed = {}
+
+    def lump(p):
+        length = math.sqrt(sum(x * x for x in p))
+        key = tuple(round(x / length, 4) for x in p)
+        if key not in pushed:
+            pushed[key] = rng.uniform(0.75, 1.0)
+        return tuple(x * pushed[key] for x in key)
+
+    tris = []
+    for a, b, c in faces:
+        ab, bc, ca = [tuple((p[k] + q[k]) / 2 for k in range(3)) for p, q in ((a, b), (b, c), (c, a))]
+        for t in ((a, ab, ca), (ab, b, bc), (ca, bc, c), (ab, bc, ca)):
+            tris.append(tuple(lump(p) for p in t))
+    return tris
+
+
+HULLS = {
+    # name: stations (z, half width, half height) from the nose to the tail
+    "hull_small": [(0.9, 0.1, 0.08), (0.2, 0.35, 0.15), (-0.8, 0.3, 0.15)],
+    "hull_medium": [(0.95, 0.12, 0.1), (0.4, 0.3, 0.2), (-0.3, 0.45, 0.25), (-0.9, 0.35, 0.2)],
+    "hull_large": [(0.95, 0.2, 0.15), (0.5, 0.4, 0.3), (-0.5, 0.45, 0.35), (-0.95, 0.5, 0.25)],
+    "hull_huge": [(0.95, 0.3, 0.25), (0.3, 0.55, 0.4), (-0.6, 0.6, 0.45), (-0.95, 0.4, 0.3)],
+}
+
+MODELS = """// The default models: made by tools/make_meshes.py, which writes this file and its meshes.
+{hulls}
+Model: station
+File: station.obj
+Material: station_hull
+
+Model: asteroid1_lodx
+File: asteroid1_lodx.obj
+Material: asteroid
+"""
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, stations in HULLS.items():
+        write_obj(name, hull(stations))
+    write_obj("station", station())
+    write_obj("asteroid1_lodx", asteroid())
+    hulls = "\n".join("Model: %s\nFile: %s.obj\nMaterial: hull\n" % (n, n) for n in HULLS)
+    with open(os.path.join(OUT, "models.txt"), "w", newline="\n") as f:
+        f.write(MODELS.format(hulls=hulls))
+
+
+if __name__ == "__main__":
+    main()
