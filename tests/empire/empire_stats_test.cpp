@@ -6,8 +6,8 @@
 #include "app/session_state.h"
 #include "foundation/thread_data.h"
 #include "tests/empire/empire_fixture.h"
-#include "universe/network_link.h"
 #include "tests/support/test_thread.h"
+#include "universe/network_link.h"
 
 namespace qvtest {
 namespace {

@@ -21,11 +21,11 @@
 #include "empire/traits.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
+#include "tests/support/test_thread.h"
 #include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
-#include "tests/support/test_thread.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "orders/order_list.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "universe/deep_space.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
-#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 

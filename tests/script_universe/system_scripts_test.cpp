@@ -18,12 +18,12 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "universe/current_galaxy.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
-#include "tests/support/test_thread.h"
 
 using namespace AngelScript;
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
+#include "tests/support/test_thread.h"
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
-#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;

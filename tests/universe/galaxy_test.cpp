@@ -7,11 +7,11 @@
 
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
 #include "universe/star.h"
-#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 

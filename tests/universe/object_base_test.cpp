@@ -1,11 +1,11 @@
 // The object base: reference counts, flags and queued destruction, the tree, neighbour links, docking, states.
 #include <thread>
 
+#include "tests/support/test_thread.h"
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/docking.h"
 #include "universe/object_state.h"
-#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "foundation/log.h"
-#include "tests/universe/universe_fixture.h"
 #include "tests/support/test_thread.h"
+#include "tests/universe/universe_fixture.h"
 
 using namespace qvtest;
 
