@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ISessionEmpires.h"
-#include "app/ISessionOrders.h"
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/IShellRender.h"
@@ -27,6 +25,7 @@
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
+#include "app/session_content.h"
 #include "app/process_state.h"
 #include "bench/bench_frames.h"
 #include "design/empire_designs.h"
@@ -154,17 +153,15 @@ int addShips(int count)
     return made;
 }
 
-// A session's loading in line: resources before the planet types that name their materials, then the map.
+// A session's loading in line, as the program loads: the graphics resources while the loader works (before the
+// planet types that name their materials), then the map.
 bool makeGame(int systems, int ships)
 {
     registerDiscoveryCallbacks(true);
     switchMod(activeModName);
-    sessionRender->loadResources();
-    loadPlanetTypes("Game Data/PlanetTypes.xml");
-    sessionScripts->startLoading(false);
-    initThreadData();
-    sessionEmpires->loadData();
-    sessionOrders->loadData();
+    ContentLoading how;
+    how.whileLoading = [] { sessionRender->loadResources(); };
+    loadSessionContent(how);
     setGameSetting(L"SYSTEM_COUNT", float(systems));
     setupNewGame("Maps/spiral.as");
     return currentGalaxy && addShips(ships) == ships;
