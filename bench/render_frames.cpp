@@ -23,6 +23,7 @@
 #include "app/IShellRender.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
+#include "app/data_files.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/session_content.h"
@@ -130,7 +131,7 @@ void dropGame()
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
-    unloadPlanetTypes();
+    unloadDataFiles();
     sessionRender->unloadResources();
 }
 
