@@ -16,6 +16,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
+#include "app/ISessionUniverse.h"
 #include "app/data_discovery.h"
 #include "app/load_game.h"
 #include "app/game_settings.h"
@@ -485,6 +486,25 @@ TEST_F(SaveGame, AFailedWriteKeepsThePreviousSave)
     EXPECT_NE(log.text().find("Error saving save file: Error writing file"), std::string::npos);
     endGame();
     EXPECT_TRUE(loadSavedGame("keep")) << log.text();
+}
+
+// A session ends a loaded game as it ends a new one: the kill drops the world's hold, then the session lets its
+// own go. A loaded galaxy without the session's hold is freed by the kill and written to after it.
+TEST_F(SaveGame, ALoadedGalaxyIsHeldAsANewOneIsAndTheSessionEndsIt)
+{
+    playDefaultGame(0);
+    // The world's and the session's holds, and those of the galaxy's children and neighbours, which a load makes
+    // again in the same number.
+    const int newHolds = currentGalaxy->getRefCount();
+    writeSaveGame("held", 0);
+    endGame();
+    ASSERT_TRUE(loadSavedGame("held")) << log.text();
+    ASSERT_NE(currentGalaxy, nullptr);
+    EXPECT_EQ(currentGalaxy->getRefCount(), newHolds);
+    sessionUniverse->destroyGalaxy();
+    EXPECT_EQ(currentGalaxy, nullptr);
+    EXPECT_EQ(registeredObjectCount(), 0u);
+    endGame();
 }
 
 TEST_F(SaveGame, RotationShiftsTheCopiesAndOneKeptCopyIsRefreshed)
