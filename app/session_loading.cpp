@@ -52,7 +52,7 @@ bool settingFlag(const wchar_t* name) { return settingOr(name, 1.f) > 0.5f; }
 // Every session seeds the main thread's generator anew, and every thread started later seeds its own.
 void seedSession(GameSession& session)
 {
-    session.seed = unsigned(static_cast<long long>(settingOr(L"SEED", 0.f)));
+    session.seed = chooseSessionSeed();
     setGlobalRandomSeed(session.seed);
     registerThreadRandom();
     freeThreadRandom();
