@@ -19,6 +19,7 @@
 #include "app/internal/game_session_data.h"
 #include "app/new_game.h"
 #include "app/profiler_windows.h"
+#include "app/save_game.h"
 #include "app/save_preread.h"
 #include "app/internal/session_messages.h"
 #include "app/loading_screen.h"
@@ -127,7 +128,8 @@ bool preReadSave(GameSession& session)
     if (session.kind != SessionKind::loadSave)
         return true;
     try {
-        preReadSaveSettings(userFolders.saves + session.name, gameSettings(), formulaConstants());
+        session.savePath = savePathFor(session.name);
+        preReadSaveSettings(session.savePath, gameSettings(), formulaConstants());
         return true;
     } catch (const SaveFileError& error) {
         logError("Error loading save file: %s\n", error.message);
@@ -203,7 +205,7 @@ bool makeGalaxy(GameSession& session)
     StageBanner banner("Preparing Galaxy");
     bool made = true;
     if (session.kind == SessionKind::loadSave)
-        made = saveDrivers->loadSavedGame(session.name);
+        made = saveDrivers->loadSavedGame(session.savePath);
     else
         setupNewGame(dataDiscovery.mapName);
     clearMods();
