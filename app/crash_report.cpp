@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -120,7 +121,13 @@ void reportCrash(int sig, const siginfo_t* info)
     char path[512];
     std::snprintf(path, sizeof path, "%sQV_%u-%u-%lld_%u-%u-%u.mdmp", reportFolder, local.day, local.month, local.year,
         local.hour, local.minute, local.second);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never through a link someone placed under the name, never held by a named pipe, never into a device.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat file;
+    if (fd >= 0 && (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0) {
         crashLogLine("Could not write out minidump\n");
         return;

@@ -1,8 +1,6 @@
 // The load-game driver: the sections of a save of any version from 7 to 52, handed to their owners in order.
 #include "app/load_game.h"
 
-#include <filesystem>
-
 #include <irrlicht/irrlicht.h>
 
 #include "app/IShellRender.h"
@@ -88,15 +86,6 @@ void readWorld(SaveFileReader& in)
     shellRender->setGalaxyCameraBounds(sessionUniverse->galaxySize());
 }
 
-// The menus hand over the path of a listed save; the console and the command line a plain name.
-std::string loadPathFor(const std::string& name)
-{
-    std::error_code ignored;
-    if (name.find('/') != std::string::npos && std::filesystem::exists(name, ignored))
-        return name;
-    return savePathFor(name);
-}
-
 void showLoadError(const std::wstring& message)
 {
     if (!engineDevice)
@@ -119,7 +108,9 @@ bool loadSavedGame(const std::string& name)
     bool loaded = false;
     try {
         SaveLoadScope scope;
-        SaveFileReader in(loadPathFor(name));
+        // The menus hand over the path of a listed save, the command line and the console a name: either way only
+        // its last component counts, so a name from outside never reaches a file beyond the Saves folder.
+        SaveFileReader in(savePathFor(name));
         readHead(in);
         readWorld(in);
         loaded = true;

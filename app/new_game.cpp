@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
@@ -94,8 +95,26 @@ void postFlightMessage()
 
 } // namespace
 
+unsigned chooseSessionSeed()
+{
+    float given = 0;
+    findGameSetting(L"SEED", given);
+    if (given >= 1 && given < highestSessionSeed)
+        return unsigned(given);
+    // No seed was chosen (or none a float holds exactly): draw one, and keep it as the setting, so that saves and
+    // peers carry the seed this game was really made from.
+    std::random_device device;
+    const unsigned seed = 1 + unsigned(device() % (unsigned(highestSessionSeed) - 1));
+    setGameSetting(L"SEED", float(seed));
+    return seed;
+}
+
 void setupNewGame(const std::string& mapPath)
 {
+    // The empires' names and colours and the galaxy follow from the session seed alone: whatever this thread drew
+    // since the session was seeded (loading screens pick their tips at random) must not shift them.
+    freeThreadRandom();
+    threadRandom();
     setGameTime(0);
     sessionUniverse->resetObjectIds();
     createEmpires();

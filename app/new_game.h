@@ -2,6 +2,14 @@
 #pragma once
 #include <string>
 
-// Main thread, after the scripts and data are loaded and before the processing threads start. A map script that
-// cannot run leaves a one-system galaxy and tells the player.
+// Seeds above this are not kept exactly by the float game setting "SEED".
+constexpr float highestSessionSeed = 16777216.f;
+
+// The seed of a session: the game setting "SEED" when it holds a whole seed from 1 to 2^24 - 1; otherwise (missing,
+// 0, not a number, out of range) a seed drawn from the system's entropy, which becomes the setting.
+unsigned chooseSessionSeed();
+
+// Main thread, after the scripts and data are loaded and before the processing threads start. The calling thread's
+// generator starts again from the global seed first, so one seed always makes the same empires and galaxy. A map
+// script that cannot run leaves a one-system galaxy and tells the player.
 void setupNewGame(const std::string& mapPath);

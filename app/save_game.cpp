@@ -2,6 +2,10 @@
 // the report of a failure.
 #include "app/save_game.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -20,6 +24,7 @@
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/safe_files.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/text_convert.h"
@@ -35,6 +40,62 @@ constexpr SaveSectionKind trailingSections[] = {SaveSectionKind::nextUID, SaveSe
                                                 SaveSectionKind::gasSprites, SaveSectionKind::modules};
 
 std::string copyName(const std::string& path, int number) { return path + std::to_string(number) + ".qvs"; }
+
+bool copyBytes(int from, int to)
+{
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, chunk + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+// `copy` becomes a second name of `current` (a hard link costs no room on a full disk), or else a complete copy of
+// its bytes; false when neither could be made.
+bool keepCopyOf(const std::string& current, const std::string& copy)
+{
+    ::unlink(copy.c_str());
+    if (::link(current.c_str(), copy.c_str()) == 0)
+        return true;
+    FileProblem problem = FileProblem::none;
+    const int from = openRegularFile(current, O_RDONLY, problem);
+    if (from < 0)
+        return false;
+    const int to = createFreshFile(copy);
+    bool copied = to >= 0 && copyBytes(from, to) && ::fsync(to) == 0;
+    if (to >= 0)
+        copied = ::close(to) == 0 && copied;
+    ::close(from);
+    return copied;
+}
+
+std::string asideName(const std::string& path) { return replacingTempName(copyName(path, 1)); }
+
+// The current save under the name that becomes copy 1 once the new save is in place; false (logged, nothing left
+// behind) when there is none or no copy could be made.
+bool keepSaveAside(const std::string& path)
+{
+    std::error_code ignored;
+    const std::string current = path + ".qvs";
+    if (!fs::is_regular_file(fs::symlink_status(current, ignored)))
+        return false;
+    if (keepCopyOf(current, asideName(path)))
+        return true;
+    logError("Unable to keep a copy of \"%s\": the older copies stay as they were\n", current.c_str());
+    ::unlink(asideName(path).c_str());
+    return false;
+}
 
 void writeTable(const NamedRegistry<float>& table, SaveFileWriter& out)
 {
@@ -79,14 +140,20 @@ void writeSaveFile(const std::string& name, int rotations)
     std::error_code ignored;
     fs::create_directories(userFolders.saves, ignored);
     const std::string path = savePathFor(name);
-    if (rotations > 0 && fs::exists(path + ".qvs", ignored))
-        rotateSaveFiles(path, rotations);
     SaveFileWriter out(path);
     const std::wstring player = sessionEmpires->playerEmpireName();
     out.writeDescription(player.empty() ? L"Unknown" : player, formatDateTime());
     writeSections(out);
-    if (!out.commit())
+    // The older copies move only once the new save has taken its place: a save that fails (a full disk) changes
+    // no file. The current save is kept aside first, as the commit replaces it.
+    const bool keptAside = rotations > 0 && keepSaveAside(path);
+    if (!out.commit()) {
+        if (keptAside)
+            ::unlink(asideName(path).c_str());
         throw SaveFileError(2, "Error writing file");
+    }
+    if (keptAside)
+        rotateSaveFiles(path, rotations);
 }
 
 void showSaveError(const char* message)
@@ -121,12 +188,20 @@ std::string savePathFor(const std::string& name)
 void rotateSaveFiles(const std::string& path, int rotations)
 {
     std::error_code ignored;
+    const std::string newest = asideName(path);
+    if (!fs::is_regular_file(fs::symlink_status(newest, ignored)))
+        return;
     const int kept = std::max(rotations - 1, 1);
     fs::remove(copyName(path, kept), ignored);
     for (int g = kept; g >= 2; --g)
         if (!fs::exists(copyName(path, g), ignored))
             fs::rename(copyName(path, g - 1), copyName(path, g), ignored);
-    fs::copy_file(path + ".qvs", copyName(path, 1), fs::copy_options::none, ignored);
+    std::error_code failed;
+    fs::rename(newest, copyName(path, 1), failed);
+    if (failed) {
+        logError("Unable to keep a copy of \"%s.qvs\": %s\n", path.c_str(), failed.message().c_str());
+        ::unlink(newest.c_str());
+    }
 }
 
 void writeSaveGame(const std::string& name, int rotations)

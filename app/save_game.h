@@ -7,9 +7,10 @@
 // nothing plain is left ("", "..", "dir/").
 std::string savePathFor(const std::string& name);
 
-// Rotates `path`.qvs into numbered copies before a new save: copy 1 is the newest, `rotations` - 1 copies are kept
-// (one for a count of 1, which is refreshed by every save). The current file is copied, not moved, so that it
-// stays in place until the new save replaces it. Failures of single file operations are ignored.
+// Rotates the numbered copies of `path` once a new save has replaced `path`.qvs: the previous save, which the save
+// driver kept aside (a hard link, else a copy, named as copy 1 plus ".tmp") before its commit, becomes copy 1, and
+// `rotations` - 1 copies are kept (one for a count of 1, which is refreshed by every save). Nothing happens without
+// the kept-aside file. A save that fails never gets here, so it moves no copy.
 void rotateSaveFiles(const std::string& path, int rotations);
 
 // Writes the running game as `name` with the processing threads paused. Failures are logged, shown in a message

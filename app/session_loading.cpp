@@ -20,6 +20,7 @@
 #include "app/internal/game_session_data.h"
 #include "app/new_game.h"
 #include "app/profiler_windows.h"
+#include "app/save_game.h"
 #include "app/save_preread.h"
 #include "app/session_content.h"
 #include "app/internal/session_messages.h"
@@ -53,7 +54,7 @@ bool settingFlag(const wchar_t* name) { return settingOr(name, 1.f) > 0.5f; }
 // Every session seeds the main thread's generator anew, and every thread started later seeds its own.
 void seedSession(GameSession& session)
 {
-    session.seed = unsigned(static_cast<long long>(settingOr(L"SEED", 0.f)));
+    session.seed = chooseSessionSeed();
     setGlobalRandomSeed(session.seed);
     registerThreadRandom();
     freeThreadRandom();
@@ -128,7 +129,8 @@ bool preReadSave(GameSession& session)
     if (session.kind != SessionKind::loadSave)
         return true;
     try {
-        preReadSaveSettings(userFolders.saves + session.name, gameSettings(), formulaConstants());
+        session.savePath = savePathFor(session.name);
+        preReadSaveSettings(session.savePath, gameSettings(), formulaConstants());
         return true;
     } catch (const SaveFileError& error) {
         logError("Error loading save file: %s\n", error.message);
@@ -198,7 +200,7 @@ bool makeGalaxy(GameSession& session)
     StageBanner banner("Preparing Galaxy");
     bool made = true;
     if (session.kind == SessionKind::loadSave)
-        made = saveDrivers->loadSavedGame(session.name);
+        made = saveDrivers->loadSavedGame(session.savePath);
     else
         setupNewGame(dataDiscovery.mapName);
     clearMods();

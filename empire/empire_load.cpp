@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/session_state.h"
+#include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/treaty_save.h"
 #include "empire/empire_jobs.h"
@@ -18,6 +19,7 @@
 #include "foundation/save_file.h"
 #include "foundation/text_convert.h"
 #include "script/module_data.h"
+#include "universe/design_link.h"
 
 namespace {
 
@@ -256,24 +258,51 @@ void EmpireSectionReader::scriptAI()
     addPostLoadStep(std::make_unique<LoadAIData>(&e, std::move(module), std::move(type), reader));
 }
 
-empire::empire(SaveFileReader& in) : lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
+namespace {
+
+// The section in its order, into the empire being constructed.
+void readSection(empire& e, SaveFileReader& in)
 {
-    formulaSpaces.setSpace(&techVariables, L"Techs");
-    formulaSpaces.setSpace(&traitVariables, L"Traits");
-    EmpireSectionReader section(*this, in);
+    EmpireSectionReader section(e, in);
     section.identity();
     section.masks();
-    researchWeb = std::make_unique<research::CWeb>(*this, in);
-    emperor.name = readText(in);
+    e.researchWeb = std::make_unique<research::CWeb>(e, in);
+    e.emperor.name = readText(in);
     section.stats();
     section.settings();
     EmpireSaveParts& parts = *empireSaveParts;
-    parts.loadDesigns(*this, in);
+    parts.loadDesigns(e, in);
     if (in.version() > 28)
-        parts.loadForeignHulls(*this, in);
-    parts.loadBuildLists(*this, in);
+        parts.loadForeignHulls(e, in);
+    parts.loadBuildLists(e, in);
     section.messages();
     section.relationsAndTraits();
     section.treaties();
     section.scriptAI();
+}
+
+} // namespace
+
+// A damaged section throws part-way. A constructor that throws never reaches the destructor, so the references
+// read so far (designs, treaties, proposals) are dropped here as the destructor would drop them.
+empire::empire(SaveFileReader& in) : lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
+{
+    formulaSpaces.setSpace(&techVariables, L"Techs");
+    formulaSpaces.setSpace(&traitVariables, L"Traits");
+    try {
+        readSection(*this, in);
+    } catch (...) {
+        for (hull_list* design : designs)
+            designLink->drop(design);
+        designs.clear();
+        foreignHulls.clear(); // listed in `designs` too
+        for (ITreaty* treaty : treaties)
+            treaty->drop();
+        treaties.clear();
+        for (auto& [other, treaty] : proposals)
+            if (treaty)
+                treaty->drop();
+        proposals.clear();
+        throw;
+    }
 }

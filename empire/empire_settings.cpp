@@ -6,6 +6,7 @@
 #include "empire/setting_message.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
+#include "foundation/log.h"
 #include "universe/network_link.h"
 
 float empire::getSetting(const std::wstring& settingName) const
@@ -17,9 +18,16 @@ float empire::getSetting(const std::wstring& settingName) const
     return at < 0 ? 0.f : list[size_t(at)].value;
 }
 
+// A setting that exists always changes; a new name is refused once the empire has `mostEmpireSettings`.
 void empire::storeSetting(const std::wstring& settingName, float value)
 {
     RWLockGuard hold(memberLock(lockSettings), true);
+    if (settings.size() >= mostEmpireSettings && settings.find(settingName) < 0) {
+        hold.release();
+        logError("Empire %i already has %u settings: the new setting '%ls' is not kept\n", int(ID),
+                 unsigned(mostEmpireSettings), settingName.c_str());
+        return;
+    }
     settings.getOrAdd(settingName, 0.f).value = value;
 }
 

@@ -136,15 +136,29 @@ FileProblem readRegularFile(const std::string& path, size_t maxBytes, std::strin
     return problem;
 }
 
+int createFreshFile(const std::string& path, unsigned mode)
+{
+    ::unlink(path.c_str()); // fails harmlessly on nothing there; a folder makes the open below fail
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode_t(mode));
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 std::string replacingTempName(const std::string& path) { return path + ".tmp"; }
 
 bool writeFileReplacing(const std::string& path, std::string_view bytes)
 {
     const std::string temporary = replacingTempName(path);
-    // A leftover temporary file (or whatever else stands under that name) goes first; O_EXCL then makes sure the
-    // bytes land in a new regular file of our own.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = createFreshFile(temporary);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -30,6 +30,13 @@ std::FILE* openRegularStream(const std::string& path, const char* mode, FileProb
 // The whole regular file, refused (and `bytes` empty) beyond `maxBytes`.
 FileProblem readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
+// Creates `path` as a new, empty regular file of our own for writing and returns its descriptor (close-on-exec,
+// blocking), or -1 with errno set. Whatever stood under the name goes first (a leftover temporary file, or a
+// symbolic link, named pipe or device that someone placed there); the open then refuses to follow a link, never
+// blocks on a pipe and never takes over a file that appeared in between (O_EXCL), and the descriptor is checked
+// to be a regular file. Every temporary file the program writes before a rename is opened this way.
+int createFreshFile(const std::string& path, unsigned mode = 0644);
+
 // Replaces the file at `path` with `bytes`: written to `path` + ".tmp", flushed to the disk, then renamed over the
 // target, so that a full disk or a crash leaves the old file (or none) rather than a truncated one. False (errno
 // set) when any step fails; the temporary file is removed then.

@@ -49,10 +49,11 @@ static_assert(std::endian::native == std::endian::little, "save files are little
 // first, and only `commit` puts it in place, so a save that fails part-way never touches the previous file.
 class SaveFileWriter {
 public:
-    // Normalises the name (see the reader), creates the temporary file and writes the magic and the version.
+    // Normalises the name (see the reader), creates the temporary file afresh (createFreshFile: whatever stood
+    // under its name is removed, never followed or waited on) and writes the magic and the version.
     // Throws {3, "No file name specified"} or {2, "Error opening file"}.
     explicit SaveFileWriter(const std::string& name);
-    // Without a commit the temporary file stays on disk and the final file is untouched.
+    // Without a commit the temporary file is removed and the final file is untouched.
     ~SaveFileWriter();
     SaveFileWriter(const SaveFileWriter&) = delete;
     SaveFileWriter& operator=(const SaveFileWriter&) = delete;
@@ -77,7 +78,7 @@ public:
 
     // Flushes, syncs and closes the file, then renames it over the final file in one atomic step (the old save
     // stays whole until the new one replaces it). Never throws: problems go to the standard error stream and the
-    // result is false, with the temporary file left on disk and the final file as it was.
+    // result is false, with the temporary file removed and the final file as it was.
     bool commit();
 
     const std::string& finalPath() const { return finalName; }

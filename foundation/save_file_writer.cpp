@@ -2,6 +2,7 @@
 #include "foundation/internal/save_file_name.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
+#include "foundation/safe_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,20 +36,22 @@ SaveFileWriter::SaveFileWriter(const std::string& name)
     : finalName(saveFileBaseName(name) + saveFileExtension), tempName(finalName + saveFileTempSuffix),
       buffer(new unsigned char[capacity])
 {
-    fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A link or named pipe planted under the temporary name must neither redirect the save nor hold the main
+    // thread at the open.
+    fd = createFreshFile(tempName, 0666);
     if (fd < 0)
         throw SaveFileError(2, "Error opening file");
     write(saveMagic, sizeof saveMagic);
     write(saveFileCurrentVersion);
 }
 
-// An abandoned save keeps what it wrote under the temporary name, for a look at what went wrong.
+// An abandoned save leaves nothing behind: a half-written temporary file would only fill the disk further.
 SaveFileWriter::~SaveFileWriter()
 {
-    if (fd < 0)
-        return;
-    writeAll(fd, buffer.get(), used);
-    ::close(fd);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(tempName.c_str());
+    }
 }
 
 void SaveFileWriter::flushBuffer()
@@ -106,16 +109,20 @@ bool SaveFileWriter::finishFile()
     return !failed;
 }
 
+// A commit that fails removes the temporary file: nothing of a failed save is left to fill the disk.
 bool SaveFileWriter::commit()
 {
     if (fd < 0)
         return false;
-    if (!finishFile())
+    if (!finishFile()) {
+        ::unlink(tempName.c_str());
         return false;
+    }
     // rename(2) replaces the target atomically: at every moment the final name holds either the old save or the
     // new one, never nothing.
     if (std::rename(tempName.c_str(), finalName.c_str()) != 0) {
         std::fprintf(stderr, "Error when renaming temp save file: %s\n", std::strerror(errno));
+        ::unlink(tempName.c_str());
         return false;
     }
     return true;

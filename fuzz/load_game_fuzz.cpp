@@ -46,15 +46,14 @@ std::vector<uint8_t> realSave;
 
 std::string scratchPath() { return savesFolder + "input.qvs"; }
 
-// What a session's end does before another game loads. A new game's maker keeps a hold on its galaxy; a loaded
-// galaxy's last hold goes as it leaves the registry.
-void endGame(bool madeNew = false)
+// What a session's end does before another game loads: the kill drops the world's hold on the galaxy, and the
+// session's own hold (a new or a loaded galaxy alike) goes after it.
+void endGame()
 {
     if (objGalaxy* galaxy = currentGalaxy) {
         currentGalaxy = nullptr;
         galaxy->kill(true);
-        if (madeNew)
-            releaseObject(galaxy);
+        releaseObject(galaxy);
     }
     clearGalaxyGasSprites();
     clearEmpires();
@@ -98,7 +97,7 @@ void makeRealSave()
     if (!currentGalaxy)
         std::abort();
     writeSaveGame("real", 0);
-    endGame(true);
+    endGame();
     std::ifstream in(savesFolder + "real.qvs", std::ios::binary);
     realSave.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (realSave.size() < 16 || !loadSavedGame(savesFolder + "real.qvs"))

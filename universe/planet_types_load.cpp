@@ -2,6 +2,7 @@
 #include <irrlicht/IXMLReader.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "foundation/common_strings.h"
 #include "foundation/localisation.h"
@@ -17,6 +18,14 @@
 using irr::io::IXMLReader;
 
 namespace {
+
+// The names taken so far, while a file loads. The tables take each new entry unsorted and are sorted once at the
+// end: asking a table for a duplicate would sort it again after every entry, which made a file of many thousand
+// types load for minutes.
+struct TakenNames {
+    std::unordered_set<std::wstring> types, conditions;
+};
+TakenNames taken; // the loader thread, during loadPlanetTypes only
 
 bool isElement(IXMLReader& xml, const wchar_t* name)
 {
@@ -91,7 +100,7 @@ PlanetPhysicalType* startType(IXMLReader& xml)
 {
     PlanetTypeTables& t = planetTypeTables();
     const std::wstring name = attribute(xml, L"name");
-    if (!t.types.empty() && t.types.find(name) >= 0) {
+    if (!taken.types.insert(name).second) {
         logError("Duplicate planet type '%ls'\n", name.c_str());
         return nullptr;
     }
@@ -177,7 +186,7 @@ planetCondition* startCondition(IXMLReader& xml)
 {
     PlanetTypeTables& t = planetTypeTables();
     const std::wstring id = attribute(xml, L"id");
-    if (!t.conditions.empty() && t.conditions.find(id) >= 0) {
+    if (!taken.conditions.insert(id).second) {
         logError("Duplicate planet condition %ls\n", id.c_str());
         return nullptr;
     }
@@ -239,11 +248,16 @@ void loadPlanetTypes(const std::string& path)
     IXMLReader* xml = createXmlReaderFromFile(path);
     if (!xml)
         return;
+    PlanetTypeTables& t = planetTypeTables();
+    for (const auto& entry : t.types)
+        taken.types.insert(entry.name);
+    for (const auto& entry : t.conditions)
+        taken.conditions.insert(entry.name);
     while (xml->read())
         if (xml->getNodeType() == irr::io::EXN_ELEMENT)
             readSection(*xml);
     xml->drop();
-    PlanetTypeTables& t = planetTypeTables();
+    taken = {};
     t.types.find(L"");      // sorts: lookups from other threads must only read
     t.conditions.find(L"");
     resetPlanetTypeReports();

@@ -15,6 +15,15 @@ float savedStatValue(const std::wstring& name, float value)
     return name == L"prs" && value < -0.5f ? 0.f : value;
 }
 
+// A count kept as a float in the statistics. A damaged file may hold NaN or a value past the range of int, whose
+// conversion is undefined: the load fails instead.
+int savedCount(const float value)
+{
+    if (!(value > -2147483648.f && value < 2147483648.f))
+        throw SaveFileError(5, "Invalid system statistics");
+    return int(value);
+}
+
 // The no-owner empire's entry (the presence of unowned planets) is left out: the loader refuses its ID, and a save
 // that cannot be loaded would cost the player the game.
 void saveStats(StatsTable& table, SaveFileWriter& out)
@@ -76,10 +85,10 @@ void solarSystem::loadStats(SaveFileReader& in)
         // differ from the file it was loaded from.
         if (entry.peek(L"prs") < -0.5f)
             entry.value(L"prs") = 0;
-        entry.planetCount = int(entry.peek(L"planets"));
+        entry.planetCount = savedCount(entry.peek(L"planets"));
         entry.militaryStrength = entry.peek(L"str");
         entry.civilStrength = entry.peek(L"civstr");
-        entry.presenceCount = int(entry.peek(L"prs"));
+        entry.presenceCount = savedCount(entry.peek(L"prs"));
     }
 }
 

@@ -19,7 +19,9 @@ public:
             throw SaveFileError(5, "Object tree malformed");
         currentGalaxy->save(out);
     }
-    // The galaxy read becomes the current one; a game that had one (nothing should) lets it go first.
+    // The galaxy read becomes the current one; a game that had one (nothing should) lets it go first. The session
+    // holds a loaded galaxy as it holds a new one: the world's reference, which the kill drops, and its own, which
+    // the session's end releases after the kill.
     void read(SaveFileReader& in) override
     {
         objGalaxy* galaxy = loadGalaxy(in, readSavedObjectTree);
@@ -27,6 +29,7 @@ public:
             currentGalaxy->kill(true);
             releaseObject(currentGalaxy);
         }
+        galaxy->addRef();
         currentGalaxy = galaxy;
     }
 };

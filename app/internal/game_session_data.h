@@ -11,6 +11,7 @@ struct GameSession {
     std::string name; // the save or map name the session was started with
     SessionKind kind = SessionKind::newGame;
     std::string mapName;        // a new game's map: lower case with ".as", then its path once discovered
+    std::string savePath;       // a loaded game's save in the Saves folder, resolved once for the pre-read and the load
     unsigned seed = 0;          // the game setting "SEED", which seeds every thread's generator
     bool aiTakeover = true;     // "SV_AI_TAKEOVER"
     bool allowSpectators = true; // "SV_ALLOW_SPECTATORS"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <map>
+#include <vector>
 
 #include "foundation/named_values.h"
 #include "empire/research/technology_registry.h"
@@ -23,8 +24,8 @@ public:
     }
     ~BuildVariables()
     {
-        for (auto& [id, level] : missingLevels)
-            techs->setSpace(nullptr, id);
+        if (techs && !missingLevels.empty())
+            removeMissingLevels();
         spaces.setSpace(nullptr, L"Object");
         spaces.setSpace(nullptr, ownName());
     }
@@ -33,21 +34,39 @@ public:
     void setScale(float scale) { own.set(L"Scale", scale); }
 
 private:
-    // A technology the empire has no level in yet counts as level 0 for the build.
+    // A technology the empire has no level in yet counts as level 0 for the build. They join the empire's list
+    // in one merge: one insert at a time would sort the list again for each of thousands of technologies.
     void addMissingLevels()
     {
         NamedList* found = spaces.space(L"Techs");
         if (!found || found->getListType() != NamedList::LIST_SPACES)
             return;
         techs = static_cast<NameSpaces*>(found);
+        std::vector<PtrNamedRegistry<NamedList>::Element> batch;
         for (unsigned i = 0, n = getTechnologyCount(); i < n; ++i) {
             const std::wstring& id = getTechnology(i)->getId();
             if (techs->space(id))
                 continue;
             NamedValues& level = missingLevels[id];
             level.set(L"Level", 0);
-            techs->setSpace(&level, id);
+            batch.push_back({id, &level});
         }
+        if (!batch.empty())
+            techs->childRegistry().assignAll(std::move(batch));
+    }
+    // The levels added for the build leave in one pass too, the empire's own entries keeping their order.
+    void removeMissingLevels()
+    {
+        PtrNamedRegistry<NamedList>& children = techs->childRegistry();
+        std::vector<PtrNamedRegistry<NamedList>::Element> kept;
+        kept.reserve(children.size());
+        for (auto& entry : children) {
+            const auto ours = missingLevels.find(entry.name);
+            if (ours == missingLevels.end() || entry.value != &ours->second)
+                kept.push_back(std::move(entry));
+        }
+        children.clear();
+        children.assignAll(std::move(kept));
     }
     static std::wstring ownName() { return std::wstring(1, wchar_t(1)); }
     NameSpaces& spaces;

@@ -160,12 +160,14 @@ bool readStateChange(BitStream& stream, empire& sender)
     return true;
 }
 
-// The host: only the empire that proposed may withdraw a proposal.
+// The host: only the empire that proposed may withdraw a proposal. The proposal is read under the treaty lock: an
+// answer or another withdrawal on another thread may drop it in between.
 bool readRetraction(BitStream& stream, empire& sender)
 {
     empire* other = nullptr;
     if (!readEmpireRef(stream, other) || !other)
         return false;
+    RWLockGuard hold(sender.memberLock(lockTreaties), true);
     ITreaty* proposal = sender.getProposal(other);
     if (!proposal || proposal->getFromEmpire() != &sender)
         return false;

@@ -4,6 +4,7 @@
 #include "empire/empire.h"
 #include "empire/research/web_item_desc.h"
 #include "foundation/common_strings.h"
+#include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/rwlock.h"
 
@@ -102,6 +103,17 @@ void CWebItem::resizeLinks(uint32_t count)
 void CWebItem::removeLock(const std::wstring& lock) { locks.erase(internCommonString(lock)); }
 void CWebItem::addLock(const std::wstring& lock) { locks.insert(internCommonString(lock)); }
 
+// A cost of 0 or less (or not a number) would give levels for nothing, without end: research of this technology
+// stops at its level, with one error line per technology and empire.
+void CWebItem::reportFreeLevel(const empire& owner)
+{
+    if (freeLevelReported)
+        return;
+    freeLevelReported = true;
+    logError("Technology '%ls' costs %g points at level %g for empire %i: its research stops there\n",
+             desc.getId().c_str(), double(cost), double(level), int(owner.ID));
+}
+
 int CWebItem::payLink(float points, uint32_t index, IWebItem*& end)
 {
     if (index >= links.size())
@@ -120,8 +132,16 @@ bool CWebItem::addPoints(float points, empire& owner)
 {
     progress += points;
     bool reached = false;
-    // A level past 2^24 no longer grows by 1: stop there rather than loop forever on a free level.
-    while (level < maxLevel && progress >= cost && level + 1 != level) {
+    // A level past 2^24 no longer grows by 1: stop there rather than loop forever on a free level. A huge grant
+    // pays at most `maxLevelsPerGrant` levels now; the rest of its points stay as progress for the next grants,
+    // so one grant never holds the thread for millions of cost formulas.
+    for (int steps = 0; level < maxLevel && progress >= cost && level + 1 != level; ++steps) {
+        if (!(cost > 0)) { // also a cost that is not a number
+            reportFreeLevel(owner);
+            break;
+        }
+        if (steps == maxLevelsPerGrant)
+            break;
         progress -= cost;
         level += 1;
         publishLevel(owner);

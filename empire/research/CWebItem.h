@@ -41,12 +41,16 @@ private:
     // Draws slot `j` from its own link descriptor; false when the link was removed as a dead end.
     bool drawLink(uint32_t j, empire& owner, const SWebItemSearch& finder, bool noDeadEnds);
     void computeCost(empire& owner);
+    void reportFreeLevel(const empire& owner);
+
+    static constexpr int maxLevelsPerGrant = 1000;
 
     const IWebItemDesc& desc;
     std::vector<SWebLink> links;
     std::vector<SWebLink> possibleEnds;
     float level = 0, progress = 0, cost = 1.0f, maxLevel = 1.0f;
     std::set<const std::wstring*> locks; // interned
+    bool freeLevelReported = false;
 };
 
 } // namespace research

@@ -123,6 +123,8 @@ bool receiveShortState(BitStream& stream, empire& owner)
         if (read.item && !readSyncState(stream, read))
             return false;
     }
+    if (read.item && (link < -1 || link >= int32_t(read.item->getLinkCount())))
+        return false; // a link the technology does not have
     mirror->setResearchRate(rate);
     if (!read.item)
         return true;
@@ -156,10 +158,15 @@ bool receiveRequest(BitStream& stream, empire* senderEmpire)
     IWeb& web = *requester->researchWeb;
     if (!technology || !web.isTechVisible(technology) || !stream.Read(link))
         return false;
-    if (link & 0x8000)
+    if (link & 0x8000) {
         web.setActiveTech(technology);
-    else
-        web.setActiveTech(technology, link);
+        return true;
+    }
+    // The research would pay a link the technology does not have: a peer names only one of its links.
+    const IWebItem* item = web.getItem(technology);
+    if (!item || link >= item->getLinkCount())
+        return false;
+    web.setActiveTech(technology, link);
     return true;
 }
 

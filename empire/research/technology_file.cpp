@@ -7,6 +7,7 @@
 
 #include "empire/research/level_events.h"
 #include "empire/research/technology_registry.h"
+#include "foundation/formula.h"
 #include "foundation/localisation.h"
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"
@@ -19,8 +20,10 @@ using research::CWebItemDesc;
 namespace {
 
 // A data file may not make one OnLevel line register more events than this: a range such as 1-999999999 would
-// otherwise exhaust memory, and one whose levels no longer grow by 1 as floats would never end.
+// otherwise exhaust memory.
 constexpr float maxLevelsPerLine = 1000;
+// From 2^24 on a float level no longer grows by 1, so no level at or above it can ever be reached one at a time.
+constexpr float highestEventLevel = 16777216.f;
 
 struct TechnologyReader {
     const char* file = "";
@@ -66,6 +69,22 @@ void setFormula(TechnologyReader& r, std::unique_ptr<Formula>& pending, const ch
         return;
     }
     pending = std::make_unique<Formula>(makeFormula(text));
+}
+
+// A cost that is a plain number must be above 0: a free level would be paid again and again without end. A cost
+// that depends on the game is checked as each level is paid.
+void setCost(TechnologyReader& r, const std::wstring& text)
+{
+    const bool pendingBefore = r.cost != nullptr;
+    setFormula(r, r.cost, "Cost", text);
+    if (pendingBefore || !r.cost)
+        return;
+    const std::vector<formulaSection>& items = r.cost->items;
+    if (items.size() == 1 && items[0].kind == FI_NUMBER && !(items[0].number > 0)) {
+        logDataError(r.file, r.line, "R052", "Cost %g of Technology '%ls' must be above 0; it costs 1",
+                     double(items[0].number), r.current->getId().c_str());
+        *r.cost = makeConstantFormula(1);
+    }
 }
 
 // A locale key is translated when the table has it; anything else loses one pair of surrounding quotes.
@@ -128,26 +147,39 @@ void readAmount(const std::wstring& token, float& amount, bool& percent)
     amount = percent ? parseFloat(std::wstring_view(token).substr(0, token.size() - 1)) / 100.f : parseFloat(token);
 }
 
+// Whether an OnLevel line's levels can be reached one at a time: finite, at least 0 and below 2^24.
+bool reachableLevel(const float level) { return level >= 0 && level < highestEventLevel; }
+
 // Registers one event per whole level of the range; false (nothing registered) for a range too long to be meant.
+// A level that can never be reached is refused with an error line. The count of events is an integer, so the
+// loop ends whatever the floats hold.
 template <class Make>
-bool addPerLevel(CWebItemDesc& technology, const std::wstring& levels, const Make& make)
+bool addPerLevel(TechnologyReader& r, const std::wstring& levels, const Make& make)
 {
     float first = 0, last = 0;
     readLevels(levels, first, last);
-    if (last - first >= maxLevelsPerLine)
+    if (std::isfinite(first) && std::isfinite(last) && last - first >= maxLevelsPerLine)
         return false;
-    for (float level = first; level <= last; level += 1) {
+    if (!reachableLevel(first) || !reachableLevel(last)) {
+        logDataError(r.file, r.line, "R053", "OnLevel levels '%ls' of Technology '%ls' must lie from 0 to %g",
+                     levels.c_str(), r.current->getId().c_str(), double(highestEventLevel - 1));
+        return true;
+    }
+    const int count = last < first ? 0 : int(last - first) + 1;
+    for (int i = 0; i < count; ++i) {
+        float level = first + float(i);
         const float whole = std::floor(level + 0.5f);
         if (std::fabs(level - whole) <= 1e-6f)
             level = whole;
-        technology.addLevelEvent(level, make());
+        r.current->addLevelEvent(level, make());
     }
     return true;
 }
 
 // False for any other form than the three.
-bool readOnLevel(CWebItemDesc& technology, const std::wstring& value)
+bool readOnLevel(TechnologyReader& r, const std::wstring& value)
 {
+    CWebItemDesc& technology = *r.current;
     std::vector<std::wstring> t;
     tokenizeLine(value, t, TOKENIZE_QUOTED_RUNS | TOKENIZE_STRIP_QUOTES);
     if (t.size() == 3 && t[1] == L"unlock") {
@@ -162,14 +194,12 @@ bool readOnLevel(CWebItemDesc& technology, const std::wstring& value)
     bool percent = false;
     if (t.size() == 3 && t[1] == L"link_pay_rand") {
         readAmount(t[2], amount, percent);
-        return addPerLevel(technology, t[0],
-                           [&] { return std::make_unique<research::PayRandLink>(amount, percent); });
+        return addPerLevel(r, t[0], [&] { return std::make_unique<research::PayRandLink>(amount, percent); });
     }
     if (t.size() == 4 && t[1] == L"link_pay") {
         const uint32_t link = parseUnsigned(t[2]);
         readAmount(t[3], amount, percent);
-        return addPerLevel(technology, t[0],
-                           [&] { return std::make_unique<research::PayLink>(link, amount, percent); });
+        return addPerLevel(r, t[0], [&] { return std::make_unique<research::PayLink>(link, amount, percent); });
     }
     return false;
 }
@@ -189,7 +219,7 @@ bool readKey(TechnologyReader& r, const std::wstring& key, const std::wstring& v
     else if (key == L"StartLevel")
         setFormula(r, r.startLevel, "StartLevel", value);
     else if (key == L"Cost")
-        setFormula(r, r.cost, "Cost", value);
+        setCost(r, value);
     else if (key == L"Link")
         readLink(r, value);
     else if (key == L"Locks")
@@ -199,7 +229,7 @@ bool readKey(TechnologyReader& r, const std::wstring& key, const std::wstring& v
     else if (key == L"Position")
         readPosition(r, value);
     else if (key == L"OnLevel") {
-        if (!readOnLevel(d, value))
+        if (!readOnLevel(r, value))
             logError("Unrecognized OnLevel line: '%ls'\n", value.c_str());
     } else
         return false;
@@ -236,5 +266,6 @@ void loadTechnologies(const std::string& path)
             readLine(reader, l.key, l.value);
     });
     finish(reader);
+    sortTechnologyIndex();
 }
 

@@ -6,10 +6,15 @@
 #include "empire/research/web_item_desc.h"
 
 // Filled on the loader thread before a game runs and emptied at teardown (after every web is gone); no lock. The
-// id index is sorted whenever one is added, so lookups from other threads only read.
+// id index is sorted by the loader once a file is read (sortTechnologyIndex), so lookups from other threads only
+// read.
 
-// Registers a descriptor under its id; null, with nothing registered, when the id is taken.
+// Registers a descriptor under its id; null, with nothing registered, when the id is taken. The id index stays
+// unsorted until the next lookup by name or sortTechnologyIndex, so a file of many technologies loads in about
+// linear time.
 research::IWebItemDesc* addTechnology(std::unique_ptr<research::IWebItemDesc> technology);
+// Sorts the id index. The loader thread, after each file.
+void sortTechnologyIndex();
 // The descriptor registered under exactly that id, or null.
 research::IWebItemDesc* findTechnology(const std::wstring& id);
 unsigned getTechnologyCount();

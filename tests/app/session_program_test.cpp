@@ -63,13 +63,14 @@ TEST_P(SessionModes, ANewGameLoadsRunsAndEndsCleanly)
         arguments.push_back(GetParam().option);
     const std::string log = run(arguments, "30");
     size_t at = 0;
-    for (const char* line : {"Seed: 0\n", "Mod Directory '", "Hooking script functions...\n",
+    for (const char* line : {"Seed: ", "Mod Directory '", "Hooking script functions...\n",
              "Loading resources... Finished(", "Preparing Galaxy...\n", "tiny map made\n", "galaxy processing threads\n",
              "Initialize GUI...\n", "Game loop start ", "Game ending. Total game time (not session): "}) {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
         at = found;
     }
+    EXPECT_EQ(log.find("Seed: 0\n"), std::string::npos) << "the seed the galaxy was really made from";
     EXPECT_EQ(log.find("Loading using multiple threads\n") != std::string::npos, GetParam().threadedLoad);
     EXPECT_EQ(log.find("Initializing 0 galaxy processing threads") == std::string::npos, GetParam().processingThreads);
     EXPECT_EQ(log.find("have not been deleted"), std::string::npos) << log;

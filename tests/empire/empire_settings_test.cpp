@@ -12,6 +12,7 @@
 #include "foundation/formula.h"
 #include "foundation/wire_encodings.h"
 #include "tests/empire/empire_fixture.h"
+#include "tests/support/log_capture.h"
 #include "universe/network_link.h"
 
 namespace qvtest {
@@ -119,6 +120,31 @@ TEST(EmpireSettings, ALongNameArrivesCutTo255Units)
     EXPECT_TRUE(deliver({message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()}, sender));
     EXPECT_EQ(sender->getSetting(longName.substr(0, 255)), 2.f);
     EXPECT_EQ(sender->getSetting(longName), 0.f);
+}
+
+// A client may change every setting its empire has, but new names stop at a bound: each would cost the host
+// memory and a place in every save for the rest of the game.
+TEST(EmpireSettings, AnEmpireKeepsABoundedNumberOfSettings)
+{
+    GameEmpires game;
+    empire* sender = game.add(1, L"Sender");
+    LogCapture log;
+    sender->storeSetting(L"Difficulty", 1); // one the game made itself
+    auto message = [](const std::wstring& name, float value) {
+        BitStream stream;
+        writeSettingMessage(stream, name, value);
+        return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    };
+    for (size_t i = 1; i < mostEmpireSettings; ++i)
+        ASSERT_TRUE(deliver(message(L"s" + std::to_wstring(i), 1), sender)) << i;
+    EXPECT_TRUE(log.text().empty()) << log.text();
+    deliver(message(L"one too many", 1), sender);
+    EXPECT_EQ(sender->getSetting(L"one too many"), 0.f);
+    EXPECT_NE(log.text().find("the new setting 'one too many' is not kept"), std::string::npos) << log.text();
+    EXPECT_TRUE(deliver(message(L"Difficulty", 4), sender)) << "a setting it has still changes";
+    EXPECT_EQ(sender->getSetting(L"Difficulty"), 4.f);
+    EXPECT_TRUE(deliver(message(L"s7", 9), sender));
+    EXPECT_EQ(sender->getSetting(L"s7"), 9.f);
 }
 
 class NamedTrait : public ITrait {

@@ -238,7 +238,7 @@ TEST_F(ResearchSync, TheHostTakesOnlyItsPlayersRequestsForVisibleTechnologies)
         {"a level target", 1, host, 1, L"Gamma", levelTargetLink, 0, true, -1},
         {"a link target", 1, host, 1, L"Alpha", 1, 0, true, 1},
         {"any link with bit 15 is a level", 1, host, 1, L"Alpha", 0x8001, 0, true, -1},
-        {"a link past the item's links", 1, host, 1, L"Alpha", 40, 0, true, 40},
+        {"a link past the item's links", 1, host, 1, L"Alpha", 40, 0, false, 0},
         {"another player's empire", 1, stranger, 1, L"Gamma", levelTargetLink, 0, false, 0},
         {"no player", 1, nullptr, 1, L"Gamma", levelTargetLink, 0, false, 0},
         {"no empire", noEmpireID, host, 1, L"Gamma", levelTargetLink, 0, false, 0},

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <future>
 
+#include <unistd.h>
+
 #include "app/game_settings.h"
 #include "empire/research/research_web.h"
 #include "empire/research/technology_file.h"
@@ -15,8 +17,8 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/empire/empire_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/test_thread.h"
 
 using namespace qvtest;
 using namespace research;
@@ -263,14 +265,56 @@ TEST_F(ResearchWebTest, AFreeLinkIsNotReportedEveryFrame)
     EXPECT_FALSE(web(e).research(1, *e));
 }
 
-// Levels past 2^24 no longer grow by one; a free technology without a maximum stops there.
-TEST_F(ResearchWebTest, AFreeTechnologyWithoutMaximumStops)
+// Runs `body` in a child process, so that a hang fails the test instead of holding it: true when the child
+// ended within ten seconds and `body` returned true there.
+template <class Body>
+bool holdsInChild(Body&& body)
 {
-    empire* e = start("Technology: Alpha\nStartLevel: 16777200\nCost: 0\n");
-    bool added = false;
-    qvtest::TestThread([&] { added = web(e).addPoints(findTechnology(L"Alpha"), 1, *e); }).join(); // levelling ends
-    EXPECT_TRUE(added);
-    EXPECT_EQ(level(e, L"Alpha"), 16777216.0f);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body() ? 0 : 1);
+    if (child < 0)
+        return false;
+    const ProgramEnd end = waitForChild(child, std::chrono::seconds(10));
+    return end.ended && end.exitCode == 0;
+}
+
+// A level that costs nothing, less than nothing or not a number would be paid for ever (a cost that is a plain
+// number is refused by the loader; these depend on the game), and a huge grant would pay millions of levels at
+// once on the thread that grants it. Each ends: a free level leaves the level where it was with an error line, a
+// huge grant pays a bounded number of levels per grant and keeps the rest as progress.
+TEST_F(ResearchWebTest, FreeLevelsAndHugeGrantsEnd)
+{
+    struct Case {
+        const char* what;
+        const char* technology;
+        float points, levelAfter;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a cost that becomes 0", "Technology: Alpha\nCost: Techs.Level * 0\n", 1, 0, "costs 0 points at level 0"},
+        {"a negative cost", "Technology: Alpha\nCost: Techs.Level - 5\n", 1, 0, "costs -5 points at level 0"},
+        {"a cost that is not a number", "Technology: Alpha\nCost: (Techs.Level - 1) ^ 0.5\n", 1, 0,
+         "its research stops there"},
+        {"a free level near 2^24", "Technology: Alpha\nStartLevel: 16777200\nCost: Techs.Level * 0\n", 1,
+         16777200, "its research stops there"},
+        {"a huge grant (two grants: 1000 levels each)", "Technology: Alpha\nCost: 1\n", 1e12f, 2000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        empire* e = start(c.technology);
+        log.clear();
+        EXPECT_TRUE(holdsInChild([&] {
+            web(e).addPoints(findTechnology(L"Alpha"), c.points, *e);
+            web(e).addPoints(findTechnology(L"Alpha"), 0, *e); // a free level says so once, not on every grant
+            const std::string text = log.text();
+            const size_t at = c.logged ? text.find(c.logged) : std::string::npos;
+            const bool loggedOnce = c.logged ? at != std::string::npos && text.find(c.logged, at + 1) == std::string::npos
+                                             : text.empty();
+            return level(e, L"Alpha") == c.levelAfter && loggedOnce;
+        }));
+    }
 }
 
 TEST_F(ResearchWebTest, TheSaveRecordRestoresTheWeb)

@@ -7,11 +7,14 @@
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 #include "empire/research/research_web.h"
 #include "empire/research/technology_file.h"
 #include "empire/research/technology_registry.h"
 #include "empire/research/web_item.h"
 #include "foundation/named_values.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
@@ -157,7 +160,31 @@ const MessageCase messages[] = {
     {"Technology: A\nOnLevel: 3 unlock\n", "Unrecognized OnLevel line: '3 unlock'\n"},
     {"Technology: A\nOnLevel: 1-999999999 link_pay_rand 5\n",
      "Unrecognized OnLevel line: '1-999999999 link_pay_rand 5'\n"},
+    {"Technology: A\nCost: 0\n", "{file}(2) error R052: Cost 0 of Technology 'A' must be above 0; it costs 1\n"},
+    {"Technology: A\nCost: 2 - 7\n", "{file}(2) error R052: Cost -5 of Technology 'A' must be above 0; it costs 1\n"},
 };
+
+// Levels a float cannot count to one at a time: the events are refused at once, where registering them one level
+// at a time would never end (a loader that hangs fails in its child process).
+TEST_F(Technologies, OnLevelLinesBeyondCountableLevelsAreRefused)
+{
+    const std::string infinite(40, '9'); // past the largest float: infinity
+    const std::string cases[] = {"16777216-16777218", "16777210-16777300", infinite, "1-" + infinite, "-3"};
+    for (const std::string& levels : cases) {
+        SCOPED_TRACE(levels);
+        clearTechnologies();
+        const std::string line = "OnLevel: " + levels + " link_pay 0 5\n";
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string text = load("Technology: A\nLink: B[10]\n" + line + "Technology: B\n");
+            const bool refused = text.find("(3) error R053: OnLevel levels '" + levels) != std::string::npos;
+            _exit(refused && static_cast<CWebItemDesc*>(findTechnology(L"A"))->levelEventCount() == 0 ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        const ProgramEnd end = waitForChild(child, std::chrono::seconds(10));
+        EXPECT_TRUE(end.ended && end.exitCode == 0) << "the loader hung or let the line through";
+    }
+}
 
 TEST_F(Technologies, EveryMessageAsTheFileEarnsIt)
 {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/ISessionEmpires.h"
@@ -15,6 +17,7 @@
 #include "app/process_state.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "foundation/random.h"
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "tests/entry/map_fixture.h"
@@ -254,6 +257,60 @@ TEST_F(NewGame, TheDefaultMapMakesTheGalaxyOfTheSettings)
     EXPECT_GT(homeworlds[0]->getPopulation(), 0.f);
     for (const char* problem : {"Error", "error"})
         EXPECT_EQ(log.text().find(problem), std::string::npos) << log.text();
+}
+
+// One seed makes one galaxy: whatever the main thread drew after the session was seeded (the loading screens pick
+// tips at random), the default map builds the same systems in the same places again. A missing or unusable seed
+// is replaced by a drawn one that the setting then holds, so the log and a save name the seed really used.
+TEST_F(NewGame, OneSeedMakesOneGalaxyAndAMissingSeedIsChosenAndKept)
+{
+    setGameSetting(L"SYSTEM_COUNT", 12);
+    auto describe = [] {
+        std::wostringstream out;
+        for (unsigned s = 0; s < currentGalaxy->getSystemCount(); ++s) {
+            const solarSystem* system = currentGalaxy->getSystem(s);
+            out << system->position.X << ',' << system->position.Z << ' ' << system->getChildren().size() << ';';
+        }
+        return out.str();
+    };
+    std::wstring first;
+    for (const unsigned drawsBefore : {0u, 7u, 300u}) {
+        SCOPED_TRACE(drawsBefore);
+        setGlobalRandomSeed(4321);
+        freeThreadRandom();
+        for (unsigned i = 0; i < drawsBefore; ++i)
+            rand15();
+        setupNewGame(defaultMap());
+        ASSERT_NE(currentGalaxy, nullptr);
+        if (first.empty())
+            first = describe();
+        else
+            EXPECT_EQ(describe(), first);
+        dropGalaxy();
+    }
+    setGlobalRandomSeed(0);
+
+    struct Case {
+        bool present;
+        float setting;
+        unsigned seed; // 0: drawn
+    };
+    const Case cases[] = {{true, 77.f, 77},  {true, 5.75f, 5}, {false, 0, 0},
+                          {true, 0.f, 0},     {true, -4.f, 0},  {true, std::numeric_limits<float>::quiet_NaN(), 0},
+                          {true, 3e9f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        gameSettings().clear();
+        if (c.present)
+            setGameSetting(L"SEED", c.setting);
+        const unsigned seed = chooseSessionSeed();
+        if (c.seed != 0) {
+            EXPECT_EQ(seed, c.seed);
+        }
+        EXPECT_GE(seed, 1u);
+        EXPECT_LT(seed, 16777216u);
+        EXPECT_EQ(getGameSetting(L"SEED", 0), c.seed != 0 ? c.setting : float(seed)) << "the setting names the seed";
+    }
 }
 
 // Each empire takes the next flag and portrait, from the player's random start round to the start of each list.

@@ -16,6 +16,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
+#include "app/ISessionUniverse.h"
 #include "app/data_discovery.h"
 #include "app/data_files.h"
 #include "app/load_game.h"
@@ -448,6 +449,29 @@ TEST_F(SaveGame, ANameFromOutsideStaysInsideSavesAndAnEmptyOneIsRefused)
     }
 }
 
+// A load name from the command line, the console or a menu reads only a save inside Saves: folders in the name
+// are dropped, so a path to a save elsewhere loads the save of that file name in Saves, or nothing.
+TEST_F(SaveGame, ALoadNameReadsOnlyASaveInsideSaves)
+{
+    playDefaultGame(0);
+    writeSaveGame("outside", 0);
+    fs::rename(saveFile("outside"), home.path() / "outside.qvs");
+    writeSaveGame("inside", 0);
+    endGame();
+    const std::string elsewhere = (home.path() / "outside.qvs").string();
+    for (const std::string& name : {elsewhere, std::string("../outside"), std::string("../outside.qvs")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(loadSavedGame(name));
+        EXPECT_EQ(currentGalaxy, nullptr);
+        endGame();
+    }
+    for (const std::string& name : {(home.path() / "Saves/inside.qvs").string(), std::string("x/../../inside")}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(loadSavedGame(name)) << log.text();
+        endGame();
+    }
+}
+
 TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
 {
     playDefaultGame(0);
@@ -488,6 +512,62 @@ TEST_F(SaveGame, AFailedWriteKeepsThePreviousSave)
     EXPECT_NE(log.text().find("Error saving save file: Error writing file"), std::string::npos);
     endGame();
     EXPECT_TRUE(loadSavedGame("keep")) << log.text();
+}
+
+// A session ends a loaded game as it ends a new one: the kill drops the world's hold, then the session lets its
+// own go. A loaded galaxy without the session's hold is freed by the kill and written to after it.
+TEST_F(SaveGame, ALoadedGalaxyIsHeldAsANewOneIsAndTheSessionEndsIt)
+{
+    playDefaultGame(0);
+    // The world's and the session's holds, and those of the galaxy's children and neighbours, which a load makes
+    // again in the same number.
+    const int newHolds = currentGalaxy->getRefCount();
+    writeSaveGame("held", 0);
+    endGame();
+    ASSERT_TRUE(loadSavedGame("held")) << log.text();
+    ASSERT_NE(currentGalaxy, nullptr);
+    EXPECT_EQ(currentGalaxy->getRefCount(), newHolds);
+    sessionUniverse->destroyGalaxy();
+    EXPECT_EQ(currentGalaxy, nullptr);
+    EXPECT_EQ(registeredObjectCount(), 0u);
+    endGame();
+}
+
+// An autosave on a full disk, tried again and again, must not shift the older copies over each other: a failed
+// save changes no file, leaves no temporary file, and the next save that works rotates as usual.
+TEST_F(SaveGame, AFailedSaveRotatesNothingAndLeavesNoTemporaryFile)
+{
+    playDefaultGame(0);
+    const fs::path saves = home.path() / "Saves";
+    writeSaveGame("autosave", 0);
+    const std::string newest = qvtest::readFileBytes(saveFile("autosave"));
+    for (const char* name : {"autosave1", "autosave2"})
+        qvtest::writeFileBytes(saves / (std::string(name) + ".qvs"), name);
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        writeSaveGame("autosave", 3);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(qvtest::readFileBytes(saveFile("autosave")), newest);
+    EXPECT_EQ(qvtest::readFileBytes(saves / "autosave1.qvs"), "autosave1");
+    EXPECT_EQ(qvtest::readFileBytes(saves / "autosave2.qvs"), "autosave2");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(saves))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"autosave.qvs", "autosave1.qvs", "autosave2.qvs"}));
+
+    writeSaveGame("autosave", 3);
+    EXPECT_EQ(qvtest::readFileBytes(saves / "autosave1.qvs"), newest);
+    EXPECT_EQ(qvtest::readFileBytes(saves / "autosave2.qvs"), "autosave1");
+    EXPECT_NO_THROW(SaveFileReader(saveFile("autosave").string()));
 }
 
 TEST_F(SaveGame, RotationShiftsTheCopiesAndOneKeptCopyIsRefreshed)
@@ -557,6 +637,28 @@ TEST_F(SaveGame, ADamagedSaveFailsWithItsMessageAndLeavesNothingBehind)
         endGame();
     }
     EXPECT_TRUE(loadSavedGame("good")) << log.text();
+}
+
+// A save cut anywhere fails cleanly and keeps nothing of what it read: an empire cut after its designs frees
+// them (a sanitizer build reports what a failed load leaks), and a good save loads afterwards.
+TEST_F(SaveGame, ASaveCutAnywhereFailsAndKeepsNothing)
+{
+    loadGameContent();
+    setupNewGame(defaultMap());
+    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    writeSaveGame("whole", 0);
+    const std::string whole = qvtest::readFileBytes(saveFile("whole"));
+    endGame();
+    constexpr size_t cuts = 40;
+    for (size_t i = 1; i < cuts; ++i) {
+        const size_t cut = whole.size() * i / cuts;
+        SCOPED_TRACE(cut);
+        qvtest::writeFileBytes(saveFile("cut"), whole.substr(0, cut));
+        EXPECT_FALSE(loadSavedGame("cut"));
+        EXPECT_EQ(postLoadStepCount(), 0u);
+        endGame();
+    }
+    EXPECT_TRUE(loadSavedGame("whole")) << log.text();
 }
 
 // The seeds of the load-game fuzz target (tools/make_load_fuzz_seeds.py): one small game per older file version,

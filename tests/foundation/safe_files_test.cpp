@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "foundation/safe_files.h"
+#include "foundation/save_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
@@ -113,6 +114,52 @@ TEST_F(SafeFiles, AReplacementIsWholeOrNothing)
     qvtest::writeFileBytes(replacingTempName(path), "left by a crash");
     EXPECT_TRUE(writeFileReplacing(path, "third")) << "a stale temporary copy does not stop the next write";
     EXPECT_EQ(qvtest::readFileBytes(dir / "config.cfg"), "third");
+}
+
+// Whatever someone placed under a writer's temporary name is removed, never written through or waited on: a link
+// would carry the bytes into another file (and then stand as the final file), a pipe would take them (and a pipe
+// without a reader would hold the writer for ever). The pipe here has a reader, so the old way does not hang.
+TEST_F(SafeFiles, AnythingPlantedAtATemporaryNameIsReplacedNotFollowed)
+{
+    const std::string victim = at("victim");
+    struct Writer {
+        const char* what;
+        std::string target, temporary;
+        bool (*write)(const std::string& target);
+    };
+    const Writer writers[] = {
+        {"a replacing write", at("settings.txt"), at("settings.txt.tmp"),
+         [](const std::string& target) { return writeFileReplacing(target, "new bytes"); }},
+        {"a save", at("game.qvs"), at("game.qvs.tmp"),
+         [](const std::string& target) {
+             SaveFileWriter out(target);
+             return out.commit();
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const bool link : {true, false}) {
+            SCOPED_TRACE(std::string(writer.what) + (link ? ", a link" : ", a pipe"));
+            qvtest::writeFileBytes(victim, "keep me");
+            int reader = -1;
+            if (link) {
+                ASSERT_EQ(symlink(victim.c_str(), writer.temporary.c_str()), 0);
+            } else {
+                pipe(fs::path(writer.temporary).filename().c_str());
+                reader = open(writer.temporary.c_str(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(reader, 0);
+            }
+            EXPECT_TRUE(writer.write(writer.target));
+            EXPECT_EQ(qvtest::readFileBytes(victim), "keep me");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.target)));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(writer.temporary)));
+            if (reader >= 0) {
+                char got[16];
+                EXPECT_LE(read(reader, got, sizeof got), 0) << "bytes went into the pipe";
+                close(reader);
+            }
+            fs::remove(writer.target);
+        }
+    }
 }
 
 TEST_F(SafeFiles, UserFilesThatAreMissingEmptyOrUnreadableGetTheirDefaults)

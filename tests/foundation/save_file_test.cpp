@@ -219,7 +219,8 @@ TEST_F(SaveFileTest, CommitReplacesTheOldSaveOnlyAtTheEnd)
     EXPECT_FALSE(fs::exists(at("game.qvs.tmp")));
 }
 
-TEST_F(SaveFileTest, SaveWithoutCommitLeavesOldFileAndTemp)
+// An abandoned save leaves the old file and no half-written temporary file behind.
+TEST_F(SaveFileTest, SaveWithoutCommitLeavesTheOldFileAndNoTemporary)
 {
     putFile(at("game.qvs"), "old save");
     {
@@ -227,7 +228,7 @@ TEST_F(SaveFileTest, SaveWithoutCommitLeavesOldFileAndTemp)
         out.write(uint32_t(1234));
     }
     EXPECT_EQ(fileBytes(at("game.qvs")), "old save");
-    EXPECT_EQ(fileBytes(at("game.qvs.tmp")), header(52) + "\xD2\x04\x00\x00"s);
+    EXPECT_FALSE(fs::exists(at("game.qvs.tmp")));
 }
 
 TEST_F(SaveFileTest, FailedCommitKeepsTheOldSave)

@@ -1,5 +1,7 @@
 // The own parts of the system, star and oddity save records: round trips, older versions, bad and short files.
 #include <fstream>
+#include <limits>
+#include <string>
 
 #include "foundation/common_strings.h"
 #include "foundation/save_encodings.h"
@@ -127,6 +129,48 @@ TEST_F(SaveParts, AnUnknownEmpireOrAShortFileFailsTheLoad)
         } catch (const SaveFileError& e) {
             EXPECT_EQ(e.code, c.code) << c.what;
         }
+    }
+}
+
+// The planet and presence counts are saved as floats: one that no int can hold fails the load rather than being
+// converted (undefined for NaN and values past the range of int); values an int holds load as before.
+TEST_F(SaveParts, AStatisticsCountNoIntCanHoldFailsTheLoad)
+{
+    internCommonString(L"planets");
+    internCommonString(L"prs");
+    struct Case {
+        const wchar_t* name;
+        float value;
+        int code; // 0: loads
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{L"planets", nan, 5}, {L"planets", 3e9f, 5},   {L"planets", -3e9f, 5}, {L"prs", nan, 5},
+                          {L"prs", inf, 5},     {L"planets", 12.f, 0}, {L"prs", -7.f, 0}};
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value));
+        writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) {
+            for (int i = 0; i < 5; ++i)
+                out.write(uint32_t(0));
+            out.write(uint16_t(1));
+            out.write(uint8_t(1));
+            out.write(uint16_t(1));
+            writeCommonStringRef(c.name, out);
+            out.write(c.value);
+            out.write(uint16_t(0)); // tags
+            out.write(uint16_t(0)); // effects
+            out.write(uint8_t(0));  // no render group
+        });
+        loadCommonStringTable();
+        SaveFileReader in(file);
+        in.readDescription();
+        int code = 0;
+        try {
+            g.getSystem(0)->loadOwnPart(in);
+        } catch (const SaveFileError& e) {
+            code = e.code;
+        }
+        EXPECT_EQ(code, c.code);
     }
 }
 
