@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
-// Main thread, after the scripts and data are loaded and before the processing threads start. A map script that
-// cannot run leaves a one-system galaxy and tells the player.
-void setupNewGame(const std::string& mapPath);
+// Main thread, after the scripts and data are loaded and before the processing threads start. False when the map
+// script is missing, fails or makes no system: a "Map Error" line and a message say so, and the session must not
+// start a game (its empty galaxy goes with the failed session's teardown).
+bool setupNewGame(const std::string& mapPath);

@@ -205,7 +205,7 @@ bool makeGalaxy(GameSession& session)
     if (session.kind == SessionKind::loadSave)
         made = saveDrivers->loadSavedGame(session.name);
     else
-        setupNewGame(dataDiscovery.mapName);
+        made = setupNewGame(dataDiscovery.mapName);
     clearMods();
     return made;
 }

@@ -7,6 +7,7 @@
 
 #include "design/internal/subsystems_reader.h"
 #include "design/subsystem_def.h"
+#include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
@@ -155,6 +156,7 @@ void loadSubSystemsFile(const std::string& path)
     reader.file = path.c_str();
     for (const NumberedLine& l : lines) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         if (splitKeyValue(l.text, reader.key, reader.value))
             readKeyLine(reader);
         else

@@ -31,6 +31,7 @@ public:
     void loadClauses(const std::string& path) override { ::loadClauses(path); }
     void loadDiplomacyStrings(const std::string& path) override { ::loadDiplomacyStrings(path); }
     void loadTechnologies(const std::string& path) override { ::loadTechnologies(path); }
+    void checkTechnologyLinks() override { ::checkTechnologyLinks(); }
     void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) override { ::loadAchievements(reader); }
 };
 

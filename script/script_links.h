@@ -35,6 +35,8 @@ public:
     virtual void loadClauses(const std::string& path) {}
     virtual void loadDiplomacyStrings(const std::string& path) {}
     virtual void loadTechnologies(const std::string& path) {}
+    // After the last technology file: reports each link whose target no file defined, one line each.
+    virtual void checkTechnologyLinks() {}
     // The achievement list, which scripts refer to (the script test mode).
     virtual void loadAchievements(irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>* reader) {}
 };

@@ -114,6 +114,7 @@ void loadRuleData(LoaderFlags& flags)
     // Technologies, effectors and subsystems refer to the graphics resources that the session loads meanwhile.
     waitForResources(flags);
     loadDataFiles(lists.technologyFiles, [&](const std::string& path) { empires.loadTechnologies(path); });
+    empires.checkTechnologyLinks();
     loadDataFiles(lists.effectorFiles, [&](const std::string& path) { designs.loadEffectorsFile(path); });
     loadDataFiles(lists.subSystemFiles, [&](const std::string& path) { designs.loadSubSystemsFile(path); });
     empires.loadClauses(resolveDataPath("Game Data/treaties.xml"));

@@ -9,6 +9,7 @@
 #include "design/effects/effector_registry.h"
 #include "design/effects/list_items.h"
 #include "design/internal/effectors_reader.h"
+#include "foundation/formula.h"
 #include "foundation/common_strings.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
@@ -171,6 +172,7 @@ void loadEffectorsFile(const std::string& path)
     reader.file = path.c_str();
     for (const NumberedLine& l : lines) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         std::wstring key, value;
         if (splitKeyValue(l.text, key, value))
             readKeyLine(reader, key, value);

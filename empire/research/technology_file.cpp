@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "empire/research/level_events.h"
 #include "empire/research/technology_registry.h"
+#include "foundation/formula.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
@@ -20,6 +22,14 @@ namespace {
 // A data file may not make one OnLevel line register more events than this: a range such as 1-999999999 would
 // otherwise exhaust memory, and one whose levels no longer grow by 1 as floats would never end.
 constexpr float maxLevelsPerLine = 1000;
+
+// A link's target may be defined in a later file: the links are checked once every file is in.
+struct PendingLink {
+    std::string file;
+    int line;
+    std::wstring target;
+};
+std::vector<PendingLink> pendingLinks; // loader thread only
 
 struct TechnologyReader {
     const char* file = "";
@@ -67,6 +77,22 @@ void setFormula(TechnologyReader& r, std::unique_ptr<Formula>& pending, const ch
     pending = std::make_unique<Formula>(makeFormula(text));
 }
 
+// A level below 0 has no meaning (and a negative start would make every level's cost a riddle): a start level that
+// is a plain number below 0, or not a number at all, is reported and starts at 0.
+void setStartLevel(TechnologyReader& r, const std::wstring& text)
+{
+    setFormula(r, r.startLevel, "StartLevel", text);
+    const Formula& f = *r.startLevel;
+    if (f.items.size() != 1 || f.items[0].kind != FI_NUMBER)
+        return;
+    const float level = f.items[0].number;
+    if (level >= 0 && std::isfinite(level))
+        return;
+    logDataError(r.file, r.line, "R053", "StartLevel %g of Technology '%ls' is no level: it starts at 0",
+                 double(level), r.current->getId().c_str());
+    *r.startLevel = makeConstantFormula(0);
+}
+
 // A locale key is translated when the table has it; anything else loses one pair of surrounding quotes.
 std::wstring textValue(const std::wstring& value)
 {
@@ -83,9 +109,14 @@ void readLink(TechnologyReader& r, const std::wstring& value)
     const size_t close = value.rfind(L']');
     if (open == std::wstring::npos || close == std::wstring::npos || close < open)
         return;
-    research::SWebLinkDesc& link = r.current->addLink();
     research::SWebLinkDesc::SWebLinkEndDesc end;
     end.id = std::wstring(trimBlanks(std::wstring_view(value).substr(0, open)));
+    if (end.id == r.current->getId()) {
+        logDataError(r.file, r.line, "R052", "Technology '%ls' links to itself: the link is dropped", end.id.c_str());
+        return;
+    }
+    pendingLinks.push_back({r.file, r.line, end.id});
+    research::SWebLinkDesc& link = r.current->addLink();
     end.cost = makeFormula(std::wstring(trimBlanks(std::wstring_view(value).substr(open + 1, close - open - 1))));
     link.ends.emplace_back(std::move(end), 1.0f);
 }
@@ -186,7 +217,7 @@ bool readKey(TechnologyReader& r, const std::wstring& key, const std::wstring& v
     else if (key == L"MaxLevel")
         setFormula(r, r.maxLevel, "MaxLevel", value);
     else if (key == L"StartLevel")
-        setFormula(r, r.startLevel, "StartLevel", value);
+        setStartLevel(r, value);
     else if (key == L"Cost")
         setFormula(r, r.cost, "Cost", value);
     else if (key == L"Link")
@@ -231,6 +262,7 @@ void loadTechnologies(const std::string& path)
     reader.file = path.c_str();
     for (const NumberedLine& l : lines) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         std::wstring key, value;
         if (splitKeyValue(l.text, key, value))
             readLine(reader, key, value);
@@ -238,3 +270,11 @@ void loadTechnologies(const std::string& path)
     finish(reader);
 }
 
+void checkTechnologyLinks()
+{
+    for (const PendingLink& link : pendingLinks)
+        if (!findTechnology(link.target))
+            logDataError(link.file.c_str(), link.line, "R054", "Link to the unknown technology '%ls'",
+                         link.target.c_str());
+    pendingLinks.clear();
+}
