@@ -469,6 +469,8 @@ struct SourcedCase {
     const char* line; // the one line the compile and three evaluations write
 };
 
+void PrintTo(const SourcedCase& c, std::ostream* os) { *os << narrowText(c.text); }
+
 class FormulaFromFile : public FormulaTest, public ::testing::WithParamInterface<SourcedCase> {};
 
 TEST_P(FormulaFromFile, ReportsOnceWithFileLineAndFormula)
