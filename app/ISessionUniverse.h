@@ -18,8 +18,6 @@ public:
     // module "map" and runs its "void makeMap(Galaxy@)" on the galaxy. True when the function ran to its end;
     // the galaxy stays the current one either way. Main thread, before the processing threads start.
     virtual bool runMapScript(const std::string& path) = 0;
-    // Adds one system at the origin, with its own star, to the current galaxy (a map that made nothing).
-    virtual void createFallbackSystem() = 0;
     // Sizes the current galaxy and fills its spatial index; `newGame` pushes overlapping systems apart.
     virtual void finishGalaxySetup(bool newGame) = 0;
     virtual bool hasGalaxy() const = 0;

@@ -17,6 +17,7 @@
 #include "app/session_state.h"
 #include "app/test_game_hooks.h"
 #include "foundation/localisation.h"
+#include "foundation/log.h"
 #include "foundation/random.h"
 
 namespace {
@@ -70,12 +71,13 @@ void createEmpires()
 }
 
 // False when the map made no galaxy worth playing: it failed, or ran to its end without making a single system
-// (homeworlds could then go nowhere). The player then gets one system and is told.
+// (homeworlds could then go nowhere). The game does not start: a galaxy of one empty system, with every empire
+// homeless, is no game, and the player is told why instead.
 bool buildGalaxy(const std::string& mapPath)
 {
     if (sessionUniverse->runMapScript(mapPath) && sessionUniverse->systemCount() > 0)
         return true;
-    sessionUniverse->createFallbackSystem();
+    logError("Map Error: The map \"%s\" made no systems: the game does not start\n", mapPath.c_str());
     showSessionMessage(L"Error loading map",
                        L"The map script failed to create any systems.\nPlease quit to the main menu and use a "
                        L"different map.\nMore details in the log and console\n",
@@ -109,7 +111,7 @@ unsigned chooseSessionSeed()
     return seed;
 }
 
-void setupNewGame(const std::string& mapPath)
+bool setupNewGame(const std::string& mapPath)
 {
     // The empires' names and colours and the galaxy follow from the session seed alone: whatever this thread drew
     // since the session was seeded (loading screens pick their tips at random) must not shift them.
@@ -120,10 +122,11 @@ void setupNewGame(const std::string& mapPath)
     createEmpires();
     sessionEmpires->loadBuildQueues(resolveDataPath("Game Data/build_queues.xml"));
     if (!buildGalaxy(mapPath))
-        return;
+        return false;
     sessionUniverse->finishGalaxySetup(true);
     shellRender->setGalaxyCameraBounds(sessionUniverse->galaxySize());
     if (graphicsObject* home = sessionUniverse->setupHomeworlds())
         shellRender->viewHomeworld(home);
     postFlightMessage();
+    return true;
 }

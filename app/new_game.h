@@ -10,6 +10,7 @@ constexpr float highestSessionSeed = 16777216.f;
 unsigned chooseSessionSeed();
 
 // Main thread, after the scripts and data are loaded and before the processing threads start. The calling thread's
-// generator starts again from the global seed first, so one seed always makes the same empires and galaxy. A map
-// script that cannot run leaves a one-system galaxy and tells the player.
-void setupNewGame(const std::string& mapPath);
+// generator starts again from the global seed first, so one seed always makes the same empires and galaxy. False
+// when the map script is missing, fails or makes no system: a "Map Error" line and a message say so, and the
+// session must not start a game (its empty galaxy goes with the failed session's teardown).
+bool setupNewGame(const std::string& mapPath);

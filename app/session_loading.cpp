@@ -202,7 +202,7 @@ bool makeGalaxy(GameSession& session)
     if (session.kind == SessionKind::loadSave)
         made = saveDrivers->loadSavedGame(session.savePath);
     else
-        setupNewGame(dataDiscovery.mapName);
+        made = setupNewGame(dataDiscovery.mapName);
     clearMods();
     return made;
 }

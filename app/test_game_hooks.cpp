@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/ISessionEmpires.h"
+#include "app/save_game.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
 #include "foundation/log.h"
@@ -54,6 +55,10 @@ void noteGameTimeForTest(irr::IrrlichtDevice* device)
     summaryWritten = true;
     logPrint("Game summary: %.0f game seconds, %u frames drawn\n", currentGameTime(), drawnFrameCount());
     sessionEmpires->logGameSummary();
+    if (const char* saveName = std::getenv("QUORVANE_TEST_SAVE_AT_END"); saveName && *saveName) {
+        writeSaveGame(saveName, 1);
+        logPrint("Game summary: saved as %s\n", saveName);
+    }
     if (device)
         device->closeDevice();
 }

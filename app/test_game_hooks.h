@@ -4,6 +4,7 @@
 //   QUORVANE_TEST_GAME_SPEED=S     the game speed is held at S (0..10) once the game has started
 //   QUORVANE_TEST_GAME_SECONDS=N   after N seconds of game time the empires' summary goes to the log and the
 //                                  program ends as if its window were closed
+//   QUORVANE_TEST_SAVE_AT_END=NAME with the above: the game is saved as NAME (in Saves/) just before it ends
 #pragma once
 
 namespace irr {
@@ -16,6 +17,7 @@ bool computerPlaysPlayerForTest();
 // The held game speed (0..10), or a negative value without the hook.
 double heldGameSpeedForTest();
 
-// Every drawn frame of a game session calls this. Once the game time reaches the hook's value, the empires'
-// summary is logged (once) and the device closed. Without the hook it does nothing.
+// Every drawn frame of a game session calls this, at the end of the frame (the GUI and script workers done). Once
+// the game time reaches the hook's value, the empires' summary is logged (once), the game saved when asked, and
+// the device closed. Without the hook it does nothing.
 void noteGameTimeForTest(irr::IrrlichtDevice* device);

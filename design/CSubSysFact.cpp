@@ -11,7 +11,6 @@
 
 namespace {
 const std::wstring objectSpace = L"Object";
-const std::wstring ownSpace(1, wchar_t(1));
 constexpr float planetScale = 10.f;
 } // namespace
 
@@ -61,9 +60,9 @@ void CSubSysFact::prepare(generic_object* object)
     objectValues = NamedValues();
     if (object->getKind() == kindPlanet)
         objectValues.set(L"Scale", planetScale);
+    // Only the object's space: a plain "Scale" in a structure's formula finds the planet's 10 there, since no
+    // space of the structure's own holds a scale (unlike a design's subsystems, which carry theirs).
     spaces->setSpace(&objectValues, objectSpace);
-    ownValues.set(L"Scale", 1.f); // a plain "Scale" is the structure's own, as in a design
-    spaces->setSpace(&ownValues, ownSpace);
 }
 
 subSystem* CSubSysFact::makeSubSystem(const SubSystemDef* definition)
@@ -78,7 +77,6 @@ void CSubSysFact::release()
     if (!spaces)
         return;
     spaces->setSpace(nullptr, objectSpace);
-    spaces->setSpace(nullptr, ownSpace);
     spaces = nullptr;
     heldLock->unlock(true);
     heldLock = nullptr;

@@ -21,6 +21,5 @@ private:
     RWLock* heldLock = nullptr; // the owner's formula-variables lock, held for writing while prepared
     NameSpaces* spaces = nullptr;
     NamedValues objectValues; // "Object" in `spaces` while prepared
-    NamedValues ownValues;    // U+0001, the structure's own scale of 1, searched before any other space
     std::vector<EvaluatedAlterHook> hooks;
 };

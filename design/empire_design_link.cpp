@@ -48,6 +48,19 @@ std::wstring freeRevisionName(const empire& e, hull_list& old, const std::wstrin
 
 class DesignsOfEmpires : public EmpireDesignLink {
 public:
+    void createUnknownLayout(empire& special) override
+    {
+        static const std::wstring unknownName = L"Unknown Hull Layout";
+        RWLockGuard hold(special.memberLock(lockDesigns), true);
+        if (designNamed(&special, unknownName))
+            return;
+        // Unchecked, an empty layout cannot fail: no rule is tried and no subsystem built.
+        auto* design = new hull_list(hullDraft(), &special, true);
+        design->name = unknownName;
+        design->roleCode = 5;
+        enterDesign(special, design);
+    }
+
     hull_list* getNewestLayout(empire& e, hull_list* design, float threshold) override
     {
         if (!design || !e.isValid())

@@ -8,6 +8,7 @@
 #include "design/internal/subsystems_reader.h"
 #include "design/subsystem_def.h"
 #include "foundation/key_value_lines.h"
+#include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
@@ -158,6 +159,7 @@ void loadSubSystemsFile(const std::string& path)
     reader.file = path.c_str();
     lines.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         if (l.keyed) {
             reader.key = l.key;
             reader.value = l.value;

@@ -53,6 +53,9 @@ public:
     virtual hull_list* layoutAt(const empire& e, unsigned index) const { return nullptr; }
     // The design the name leads to, brought up to date (`getNewestLayout`), or null.
     virtual hull_list* getCurrentLayout(empire& e, const std::wstring& name, float threshold) { return nullptr; }
+    // Gives the special empire the placeholder design "Unknown Hull Layout" (an empty layout, scale 1, the role of
+    // a warship) unless it has a design of that name: the design of ship replicas whose own design is unknown.
+    virtual void createUnknownLayout(empire& special) {}
 
     // Every loaded definition, in the definition list's order.
     virtual unsigned subSystemDefCount() const { return 0; }

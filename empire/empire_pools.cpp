@@ -112,6 +112,8 @@ void loadEmpireNames()
     }
     for (NumberedLine& line : lines)
         p.names.push_back(std::move(line.text));
+    if (p.names.empty())
+        logDataError(path.c_str(), 1, "EN001", "The file holds no empire names: every empire is named \"---\"");
 }
 
 void clearEmpireNamePool() { pools().names.clear(); }

@@ -6,6 +6,7 @@
 
 #include "empire/empire.h"
 #include "empire/empire_ai_hooks.h"
+#include "empire/empire_design_link.h"
 #include "empire/empire_pools.h"
 #include "foundation/log.h"
 
@@ -167,6 +168,7 @@ void createSpecialEmpires()
     if (!registerEmpire(space, true)) {
         discardUnlisted(space);
     } else {
+        empireDesigns->createUnknownLayout(*space);
         l.specialEmpireMask = space->mask;
         empire* previous = getActiveEmpire();
         setActiveEmpire(space);

@@ -1,9 +1,13 @@
 // The empires of a new game made from the game settings, their traits and their build queues.
 #include "empire/internal/new_game_empires.h"
 
+#include <vector>
+
 #include "app/ISessionEmpires.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/traits.h"
+#include "foundation/rwlock.h"
 #include "foundation/xml_files.h"
 #include "universe/order_link.h"
 
@@ -65,11 +69,24 @@ void createNewGameEmpires(const NewGameEmpires& settings)
 
 void applyEmpireTraits()
 {
-    // Traits come with their hooks; until they have one, having a trait is all it does.
+    for (int i = 0, n = getEmpireCount(); i < n; ++i) {
+        empire* e = getEmpire(i);
+        // A copy: an apply hook may give or take traits, which would change the map under the loop.
+        std::vector<ITrait*> held;
+        {
+            RWLockGuard hold(e->memberLock(lockTraits), false);
+            for (const auto& [id, trait] : e->traits)
+                if (trait)
+                    held.push_back(trait);
+        }
+        for (ITrait* trait : held)
+            trait->onApply(*e);
+    }
 }
 
 void loadEmpireBuildQueues(const std::string& path)
 {
+    bool reported = false; // every empire reads the same file: its errors are told once
     for (int i = 0, n = getEmpireCount(); i < n; ++i) {
         empire* e = getEmpire(i);
         if (!e->isValid())
@@ -77,7 +94,8 @@ void loadEmpireBuildQueues(const std::string& path)
         irr::io::IXMLReader* xml = createXmlReaderFromFile(path);
         if (!xml)
             return;
-        orderLink->loadBuildQueues(e, *xml);
+        orderLink->loadBuildQueues(e, *xml, reported ? nullptr : path.c_str());
+        reported = true;
         xml->drop();
     }
 }

@@ -57,16 +57,16 @@ cargoData* addDescriptor(const std::wstring& name, const cargoData* from)
 }
 
 // A "resource" element: a new current descriptor, or none (logged) for an empty or taken name.
-cargoData* startResource(irr::io::IXMLReader& xml)
+cargoData* startResource(irr::io::IXMLReader& xml, const std::string& path)
 {
     const wchar_t* attribute = xml.getAttributeValueSafe(L"name");
     const std::wstring name = attribute ? attribute : L"";
     if (name.empty()) {
-        logError("Non-empty name is required to setup a resource\n");
+        logDataError(path.c_str(), xmlElementLine(&xml), "RS001", "Non-empty name is required to setup a resource");
         return nullptr;
     }
     if (findRegistered(name)) {
-        logError("Duplicate resource name: '%ls'\n", name.c_str());
+        logDataError(path.c_str(), xmlElementLine(&xml), "RS002", "Duplicate resource name: '%ls'", name.c_str());
         return nullptr;
     }
     return addDescriptor(name, nullptr);
@@ -126,17 +126,22 @@ void loadResources(const std::string& path)
     if (!xml)
         return;
     cargoData* current = nullptr;
+    int resources = 0;
     while (xml->read()) {
         const irr::io::EXML_NODE type = xml->getNodeType();
         const bool isResource = std::wstring_view(xml->getNodeName()) == L"resource";
-        if (type == irr::io::EXN_ELEMENT && isResource)
-            current = startResource(*xml);
-        else if (type == irr::io::EXN_ELEMENT_END && isResource)
+        if (type == irr::io::EXN_ELEMENT && isResource) {
+            ++resources;
+            current = startResource(*xml, path);
+        } else if (type == irr::io::EXN_ELEMENT_END && isResource)
             current = nullptr;
         else if (type == irr::io::EXN_ELEMENT)
             current = applyElement(*xml, current);
     }
     xml->drop();
+    // Every resource name then falls back to the default description: a modder would not know why.
+    if (resources == 0)
+        logDataError(path.c_str(), 1, "RS003", "The file describes no resource");
 }
 
 void clearResources()

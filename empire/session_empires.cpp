@@ -61,6 +61,9 @@ void registerEmpireDataFiles()
 {
     registerDataFile({"technologies", DataPhase::technologies, "Game Data/Technologies/", ".txt", loadTechnologies,
                       clearTechnologies});
+    // After the last technology file: links to ids that no file defined, one line each.
+    registerDataFile({"technology links", DataPhase::technologies, nullptr, nullptr,
+                      [](const std::string&) { checkTechnologyLinks(); }, nullptr});
     registerDataFile({"treaty clauses", DataPhase::diplomacy, nullptr, "Game Data/treaties.xml", loadClauses,
                       clearClauses});
     registerDataFile({"diplomacy texts", DataPhase::diplomacy, nullptr, "Game Data/diplomacy_strings.txt",

@@ -43,6 +43,7 @@ public:
         return e == invalidEmpire() ? nullptr : e;
     }
     empire* noOwnerEmpire() const override { return getEmpireByID(specialEmpireID); }
+    empire* placeholderEmpire() const override { return invalidEmpire(); }
     bool isValid(const empire* e) const override { return e && e->isValid(); }
     unsigned char idOf(const empire* e) const override { return e ? e->ID : specialEmpireID; }
     const wchar_t* nameOf(const empire* e) const override { return e ? e->name.c_str() : L""; }

@@ -1,8 +1,10 @@
 // The formula language of the data files: compiling infix texts to postfix items, evaluating them against named
 // variables, and the two program-wide tables formulas use (functions and constants).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,40 @@ struct formulaSection {
     formulaSection() : number(0) {}
 };
 
+// Where a data file's formula came from, kept for its error lines. Shared by the copies of one compiled formula,
+// which report as one: only the first error of any of them is printed.
+struct FormulaOrigin {
+    std::string file;
+    int line = 0;
+    std::string text; // UTF-8
+    std::atomic<bool> reported{false};
+};
+
 // A compiled formula: items in postfix order, owned by whatever compiled it. It points into no table except by
-// function index, and functions are never removed, so a formula stays valid for the program's life.
+// function index, and functions are never removed, so a formula stays valid for the program's life. `origin` is
+// set when the formula was compiled inside a FormulaSourceScope, else null.
 struct Formula {
     std::vector<formulaSection> items;
+    std::shared_ptr<FormulaOrigin> origin;
+};
+
+// Names the data file and line whose formulas the calling thread compiles until the scope ends (a loader, on its
+// own thread). A formula compiled meanwhile reports its problems, while compiling and later while evaluating, as
+// one "file(line) error Fm001: Formula Error: ..." line that names the formula, printed once. Without a scope
+// (formulas that scripts compile) every problem is its own "Formula Error" line, as ever. `file` must outlive the
+// scope; scopes nest.
+class FormulaSourceScope {
+public:
+    FormulaSourceScope(const char* file, int line);
+    ~FormulaSourceScope();
+    FormulaSourceScope(const FormulaSourceScope&) = delete;
+    FormulaSourceScope& operator=(const FormulaSourceScope&) = delete;
+
+    const char* const file;
+    const int line;
+
+private:
+    const FormulaSourceScope* const outer;
 };
 
 // Compiles `text` and appends its items (callers pass an empty formula). Never fails: every problem is logged as

@@ -23,19 +23,37 @@ void reportOversizedFile(const std::string& path)
                  static_cast<unsigned long long>(size));
 }
 
+// A value is a number when it starts like one: a sign, then a digit or a point and a digit. A constant cannot
+// name another ("A: B" and "B: A" would be a circle the formula language has no way to resolve).
+bool startsLikeNumber(std::wstring_view value)
+{
+    if (!value.empty() && (value[0] == L'-' || value[0] == L'+'))
+        value.remove_prefix(1);
+    if (!value.empty() && value[0] == L'.')
+        value.remove_prefix(1);
+    return !value.empty() && value[0] >= L'0' && value[0] <= L'9';
+}
+
 }
 
 void loadFormulaConstants(const std::string& path)
 {
-    std::vector<std::wstring> lines;
-    if (!readTextLinesWide(path, lines)) {
+    std::vector<NumberedLine> lines;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
         reportOversizedFile(path);
         return;
     }
     NamedRegistry<float>& constants = formulaConstants();
-    for (const std::wstring& line : lines) {
+    for (const NumberedLine& line : lines) {
         std::wstring key, value;
-        if (splitKeyValue(line, key, value))
-            getOrAddNamedFloat(constants, key).value = parseFloat(value);
+        if (!splitKeyValue(line.text, key, value))
+            continue;
+        if (!startsLikeNumber(value)) {
+            logDataError(path.c_str(), line.line, "Fc001", "Constant '%ls' is no number: '%ls' (0 is used)",
+                         key.c_str(), value.c_str());
+            getOrAddNamedFloat(constants, key).value = 0;
+            continue;
+        }
+        getOrAddNamedFloat(constants, key).value = parseFloat(value);
     }
 }

@@ -21,7 +21,7 @@ float applyMath(int code, float left, float right)
     case FM_MUL: return float(l * r);
     case FM_DIV:
         if (r == 0) {
-            logError("Formula Error:\n  Divided by 0\n");
+            formulaError("Formula Error:\n  Divided by 0\n");
             return left;
         }
         return float(l / r);
@@ -29,7 +29,7 @@ float applyMath(int code, float left, float right)
     case FM_POW_NEG: {
         const double power = std::pow(l, code == FM_POW ? r : -r);
         if (std::isnan(power)) {
-            logError("Formula Error:\n  Invalid power operation\n");
+            formulaError("Formula Error:\n  Invalid power operation\n");
             return 0;
         }
         return float(power);
@@ -43,6 +43,7 @@ float applyMath(int code, float left, float right)
 namespace {
 
 using formula_detail::applyMath;
+using formula_detail::formulaError;
 
 float applyLogic(int code, float l, float r)
 {
@@ -63,7 +64,8 @@ float readVariable(NamedList& list, const std::wstring& name)
 {
     float value = 0;
     if (!list.get(name, value))
-        logError("Formula Error:\n  Formula requested unknown variable: '%s'\n", formula_detail::narrow(name).c_str());
+        formulaError("Formula Error:\n  Formula requested unknown variable: '%s'\n",
+                     formula_detail::narrow(name).c_str());
     return value;
 }
 
@@ -71,13 +73,13 @@ float readVariable(NamedList& list, const std::wstring& name)
 NamedList* enterNamespace(NamedList* current, const std::wstring& name)
 {
     if (current->getListType() != NamedList::LIST_SPACES) {
-        logError("Formula Error:\n  Formula attempted to access a variable(%s) as a namespace\n",
-                 formula_detail::narrow(name).c_str());
+        formulaError("Formula Error:\n  Formula attempted to access a variable(%s) as a namespace\n",
+                     formula_detail::narrow(name).c_str());
         return current;
     }
     if (NamedList* child = static_cast<NameSpaces*>(current)->space(name))
         return child;
-    logError("Formula Error:\n  Formula requested invalid namespace(%s)\n", formula_detail::narrow(name).c_str());
+    formulaError("Formula Error:\n  Formula requested invalid namespace(%s)\n", formula_detail::narrow(name).c_str());
     return current;
 }
 
@@ -86,7 +88,7 @@ bool hasOperands(const FormulaStack& stack, size_t needed, const char* message)
 {
     if (stack.size() >= needed)
         return true;
-    logError("%s", message);
+    formulaError("%s", message);
     return false;
 }
 
@@ -95,10 +97,25 @@ constexpr const char* missingLogicOperands = "Formula Error:\n  Formula requeste
 
 }
 
+namespace {
+
+float evaluate(const Formula* formula, NamedList& variables);
+
+}
+
 float calculateFormula(const Formula* formula, NamedList& variables)
 {
     if (!formula)
         return 0;
+    // A pointer store, no allocation: errors of this evaluation are the formula's own.
+    formula_detail::OriginInUse reportAs(formula->origin.get());
+    return evaluate(formula, variables);
+}
+
+namespace {
+
+float evaluate(const Formula* formula, NamedList& variables)
+{
     FormulaStack& stack = threadData().formulaStack;
     stack.clear();
     NamedList* current = &variables;
@@ -138,8 +155,10 @@ float calculateFormula(const Formula* formula, NamedList& variables)
     const float result = stack.back();
     stack.pop_back();
     if (!stack.empty()) {
-        logError("Formula Error:\n  Formula did not use all requested values!\n");
+        formulaError("Formula Error:\n  Formula did not use all requested values!\n");
         stack.clear();
     }
     return result;
+}
+
 }

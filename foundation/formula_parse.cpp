@@ -48,12 +48,13 @@ void rewriteCalls(Items& items, const CompileContext& context)
                                    codeItem(FI_BRACKET, BR_OPEN)});
         } else {
             if (isBracket(item, BR_COMMA))
-                logError("Formula Error: Invalid ',' in formula \"%s\"\n", context.quoted.c_str());
+                formulaError("Formula Error: Invalid ',' in formula \"%s\"\n", context.quoted.c_str());
             out.push_back(std::move(item));
         }
     }
     if (!open.empty())
-        logError("Formula Error: Invalid function call(s) \"%s\"\n  Missing parenthesis?\n", context.quoted.c_str());
+        formulaError("Formula Error: Invalid function call(s) \"%s\"\n  Missing parenthesis?\n",
+                     context.quoted.c_str());
     for (const OpenCall& call : open)
         out[call.at] = call.call;
     items = std::move(out);
@@ -120,6 +121,21 @@ void bracketByPrecedence(Items& items)
     bracketLevel(items, FM_ADD, FM_SUB);
 }
 
+namespace {
+
+// An operator still waiting for its right operand when its group or the text ends ("x +"): it is dropped, and
+// said so, instead of vanishing without a word.
+void dropDangling(bool& pending, const formulaSection& op, const CompileContext& context)
+{
+    if (!pending)
+        return;
+    formulaError("Formula Error:\n Insufficient parameters for operator '%s' in formula\n '%s'\n",
+                 narrow(operatorText(op)).c_str(), context.quoted.c_str());
+    pending = false;
+}
+
+}
+
 Items toPostfix(const Items& items, const CompileContext& context)
 {
     struct Saved {
@@ -153,8 +169,9 @@ Items toPostfix(const Items& items, const CompileContext& context)
                 saved.push_back({pending, op});
                 pending = false;
             } else if (item.code == BR_CLOSE) {
+                dropDangling(pending, op, context);
                 if (saved.empty()) {
-                    logError("Formula Error: Unmatched ')' in formula\n '%s'\n", context.quoted.c_str());
+                    formulaError("Formula Error: Unmatched ')' in formula\n '%s'\n", context.quoted.c_str());
                     break;
                 }
                 if (saved.back().pending)
@@ -166,6 +183,7 @@ Items toPostfix(const Items& items, const CompileContext& context)
             break;
         }
     }
+    dropDangling(pending, op, context);
     return out;
 }
 
@@ -177,19 +195,19 @@ bool repairAt(Items& postfix, size_t i, int& depth, const CompileContext& contex
     const formulaSection& item = postfix[i];
     const std::string& quoted = context.quoted;
     if (item.kind == FI_VARIABLE) {
-        logError("Formula Error:\n Empty variable name in formula (misplaced .?)\n '%s'\n", quoted.c_str());
+        formulaError("Formula Error:\n Empty variable name in formula (misplaced .?)\n '%s'\n", quoted.c_str());
     } else if (item.kind == FI_NAMESPACE) {
-        logError("Formula Error:\n Empty namespace name in formula (misplaced .?)\n '%s'\n", quoted.c_str());
+        formulaError("Formula Error:\n Empty namespace name in formula (misplaced .?)\n '%s'\n", quoted.c_str());
     } else if (item.kind == FI_CALL) {
         const std::string name = narrow(formulaFunctions()[item.function].name);
-        logError("Formula Error:\n Empty parameters for function '%s' in formula\n '%s'\n", name.c_str(),
-                 quoted.c_str());
+        formulaError("Formula Error:\n Empty parameters for function '%s' in formula\n '%s'\n", name.c_str(),
+                     quoted.c_str());
         postfix.erase(postfix.begin(), postfix.begin() + i + 1);
         depth = 0;
         return false;
     } else {
-        logError("Formula Error:\n Insufficient parameters for operator '%s' in formula\n '%s'\n",
-                 narrow(operatorText(item)).c_str(), quoted.c_str());
+        formulaError("Formula Error:\n Insufficient parameters for operator '%s' in formula\n '%s'\n",
+                     narrow(operatorText(item)).c_str(), quoted.c_str());
     }
     postfix.erase(postfix.begin() + i);
     return true;
@@ -234,9 +252,9 @@ void checkStackEffect(Items& postfix, const CompileContext& context)
     if (depth == 1)
         return;
     if (depth > 1)
-        logError("Formula Error:\n Too many values in formula\n '%s'\n", context.quoted.c_str());
+        formulaError("Formula Error:\n Too many values in formula\n '%s'\n", context.quoted.c_str());
     else
-        logError("Formula Error:\n Too few values in formula\n '%s'\n", context.quoted.c_str());
+        formulaError("Formula Error:\n Too few values in formula\n '%s'\n", context.quoted.c_str());
     postfix.assign(1, numberItem(0));
 }
 
@@ -250,6 +268,8 @@ void parseFormula(Formula& formula, const std::wstring& text)
         formula.items.push_back(numberItem(0));
         return;
     }
+    formula.origin = originForCompile(text);
+    OriginInUse reportAs(formula.origin.get());
     CompileContext context;
     context.quoted = narrow(text);
     Items items = tokenize(text, context);
@@ -280,6 +300,14 @@ Formula makeConstantFormula(float value)
     return formula;
 }
 
-void clearFormula(Formula& formula) { formula.items.clear(); }
+void clearFormula(Formula& formula)
+{
+    formula.items.clear();
+    formula.origin.reset();
+}
 
-void destroyFormula(Formula& formula) { Items().swap(formula.items); }
+void destroyFormula(Formula& formula)
+{
+    Items().swap(formula.items);
+    formula.origin.reset();
+}

@@ -75,7 +75,7 @@ private:
         case CC_BLANK:
             return i + 1;
         case CC_REFUSED:
-            logError("Formula Error: Improper line - did you mispell a key?\n  '%s'\n", context.quoted.c_str());
+            formulaError("Formula Error: Improper line - did you mispell a key?\n  '%s'\n", context.quoted.c_str());
             return i + 1;
         case CC_BRACKET:
             items.push_back(codeItem(FI_BRACKET, text[i] == L'(' ? BR_OPEN : text[i] == L')' ? BR_CLOSE : BR_COMMA));
@@ -143,8 +143,8 @@ private:
         const int index = formulaFunctions().find(word);
         if (index < 0 || index > 32767) {
             // No item: the brackets that follow stay as a plain group.
-            logError("Formula Error: Referenced invalid function(%s) in formula\n  '%s'\n", narrow(word).c_str(),
-                     context.quoted.c_str());
+            formulaError("Formula Error: Referenced invalid function(%s) in formula\n  '%s'\n", narrow(word).c_str(),
+                         context.quoted.c_str());
             return;
         }
         formulaSection item;
@@ -158,7 +158,7 @@ private:
     {
         int code = findOpText(logicOpTexts, run);
         if (code < 0) {
-            logError("Formula Error: \nInvalid Logic Operator: '%s'", narrow(run).c_str());
+            formulaError("Formula Error: \nInvalid Logic Operator: '%s'", narrow(run).c_str());
             code = FL_LESS;
         }
         items.push_back(codeItem(FI_LOGIC, code));
@@ -174,7 +174,7 @@ private:
             code = findOpText(mathOpTexts, op);
         }
         if (code < 0) {
-            logError("Formula Error: \nInvalid Math Operator: '%s'\n", narrow(run).c_str());
+            formulaError("Formula Error: \nInvalid Math Operator: '%s'\n", narrow(run).c_str());
             code = FM_ADD;
             op = run;
         }

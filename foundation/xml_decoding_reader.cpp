@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -99,17 +101,57 @@ private:
     size_t position = 0;
 };
 
+// The line of each element's start tag, in document order: the engine's parser keeps no position, but it hands out
+// elements in this order, so the reader can count them. Comments, CDATA, declarations and end tags hold none.
+std::vector<int> elementStartLines(const std::wstring& text)
+{
+    std::vector<int> lines;
+    int line = 1;
+    auto skipTo = [&](size_t& i, std::wstring_view end) {
+        const size_t at = text.find(end, i);
+        const size_t stop = at == std::wstring::npos ? text.size() : at + end.size();
+        for (; i < stop; ++i)
+            line += text[i] == L'\n';
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != L'<') {
+            line += text[i++] == L'\n';
+            continue;
+        }
+        const std::wstring_view rest = std::wstring_view(text).substr(i);
+        if (rest.substr(0, 4) == L"<!--")
+            skipTo(i, L"-->");
+        else if (rest.substr(0, 9) == L"<![CDATA[")
+            skipTo(i, L"]]>");
+        else if (rest.size() > 1 && (rest[1] == L'/' || rest[1] == L'?' || rest[1] == L'!'))
+            skipTo(i, L">");
+        else {
+            lines.push_back(line);
+            skipTo(i, L">");
+        }
+    }
+    return lines;
+}
+
 // The engine's UTF-32 parser behind the wide reader interface. Texts are copied into wide strings that stay valid
 // until the next read(), as the engine's own reader keeps its texts.
 class CWideXmlReader : public irr::io::IXMLReader {
 public:
-    explicit CWideXmlReader(irr::io::IrrXMLReaderUTF32* parser) : inner(parser) {}
+    CWideXmlReader(irr::io::IrrXMLReaderUTF32* parser, std::vector<int> elementLines)
+        : inner(parser), lines(std::move(elementLines))
+    {
+    }
 
     bool read() override
     {
         texts.clear();
-        return inner->read();
+        const bool more = inner->read();
+        if (more && inner->getNodeType() == irr::io::EXN_ELEMENT)
+            ++element;
+        return more;
     }
+    // The line of the latest element start, 0 before the first.
+    int line() const { return element >= 0 && size_t(element) < lines.size() ? lines[size_t(element)] : 0; }
     irr::io::EXML_NODE getNodeType() const override { return inner->getNodeType(); }
     unsigned int getAttributeCount() const override { return inner->getAttributeCount(); }
     const wchar_t* getAttributeName(int idx) const override { return wide(inner->getAttributeName(idx)); }
@@ -163,6 +205,8 @@ private:
 
     std::unique_ptr<irr::io::IrrXMLReaderUTF32> inner;
     mutable std::map<const char32*, std::wstring> texts;
+    std::vector<int> lines;
+    int element = -1;
 };
 
 }
@@ -188,9 +232,15 @@ std::wstring decodeXmlBytes(const std::string& bytes)
 
 irr::io::IXMLReader* createXmlReaderFromBytes(const std::string& bytes)
 {
-    irr::io::IrrXMLReaderUTF32* parser =
-        irr::io::createIrrXMLReaderUTF32(new TextSource(decodeXmlBytes(bytes)), true);
-    return parser ? new CWideXmlReader(parser) : nullptr;
+    const std::wstring text = decodeXmlBytes(bytes);
+    irr::io::IrrXMLReaderUTF32* parser = irr::io::createIrrXMLReaderUTF32(new TextSource(text), true);
+    return parser ? new CWideXmlReader(parser, elementStartLines(text)) : nullptr;
+}
+
+int xmlElementLine(const irr::io::IXMLReader* reader)
+{
+    const auto* ours = dynamic_cast<const CWideXmlReader*>(reader);
+    return ours ? ours->line() : 0;
 }
 
 irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path)

@@ -29,6 +29,9 @@ irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
 irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path);
 // The same over bytes in memory (module data of a save).
 irr::io::IXMLReader* createXmlReaderFromBytes(const std::string& bytes);
+// For a reader made by the two functions above: the line (1 for the first) of the start tag of the latest element
+// read, for a data file's error lines. 0 before the first element and for any other reader.
+int xmlElementLine(const irr::io::IXMLReader* reader);
 
 // The text with &, <, >, " and ' written as the entities that XML and HTML readers both know.
 std::string escapeMarkupText(std::string_view text);

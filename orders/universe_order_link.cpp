@@ -48,7 +48,10 @@ public:
     {
         return planet->getKind() == 1 && list->evaluate(static_cast<objHabitation*>(planet));
     }
-    void loadBuildQueues(empire* e, irr::io::IXMLReader& xml) override { ::loadBuildQueues(xml, *e); }
+    void loadBuildQueues(empire* e, irr::io::IXMLReader& xml, const char* reportFile) override
+    {
+        ::loadBuildQueues(xml, *e, reportFile);
+    }
     int costCount(const constructible* item) const override { return int(item->costs.size()); }
     ItemCost costAt(const constructible* item, int index) const override { return item->costs[size_t(index)]; }
 

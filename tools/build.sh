@@ -50,6 +50,15 @@ prove_fuzz_targets() {
   done
 }
 
+# Builds the program with ASan and UBSan in the fuzz build folder (prove_fuzz_targets configured it) and plays a
+# short game of computer empires to its end, saves it, loads the save and plays that to its end: a lifetime fault at
+# a game's end or in a load fails the tests here, where a plain build would pass them by.
+prove_sanitized_game() {
+  local fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
+  cmake --build "$fuzz_build" --parallel "$(nproc)" --target quorvane
+  bash tools/sanitized_game.sh "$fuzz_build" "${QV_SANITIZED_GAME_SECONDS:-150}"
+}
+
 case "$mode" in
   run)
     exec "./$build/quorvane" "$@"
@@ -59,6 +68,7 @@ case "$mode" in
     # The setup above installed Xvfb: a test that cannot start it fails here, where a bare ctest run skips it.
     export QV_TESTS_NEED_X=1
     prove_fuzz_targets
+    prove_sanitized_game
     cd "$build"
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
     ;;

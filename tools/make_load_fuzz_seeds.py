@@ -2,7 +2,10 @@
 """Writes the seed saves of the load-game fuzz target for the older file versions: per version a small complete
 game (one player empire, a galaxy with one system where that version can say so) in that version's layout, so that
 the fuzzer starts inside every version branch of the load driver and the section owners. Run from the repository
-root; only the standard library. The newest version's seeds come from the fuzz target itself (a real save)."""
+root; only the standard library. The newest version's seeds come from the fuzz target itself (a real save), and
+from mid_game.qvs: a headless game of four computer empires saved after 25 game minutes (fleets, research levels,
+peace treaties), written by the program with QUORVANE_TEST_AI_PLAYER=1, QUORVANE_TEST_GAME_SPEED=10,
+QUORVANE_TEST_GAME_SECONDS=1500 and QUORVANE_TEST_SAVE_AT_END=mid_game."""
 import os
 import struct
 

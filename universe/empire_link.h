@@ -26,6 +26,9 @@ public:
     // The owner of stars, systems, oddities and unowned planets: the first listed empire with id 255, else the
     // placeholder empire. May be null only while no empire library is installed.
     virtual empire* noOwnerEmpire() const { return nullptr; }
+    // The placeholder empire ("INVALID") that a lookup of an id no empire has yields; not valid. May be null only
+    // while no empire library is installed.
+    virtual empire* placeholderEmpire() const { return nullptr; }
 
     // False for the special empires and the placeholder: owner effects apply only to valid owners.
     virtual bool isValid(const empire* e) const { return false; }

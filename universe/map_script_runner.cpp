@@ -39,7 +39,14 @@ asIScriptFunction* findMakeMap(const std::string& path)
     loadScriptFile(serverEngine, *inside, "map");
     bindAllImports();
     asIScriptModule* module = serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
-    return module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
+    asIScriptFunction* makeMap = module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
+    // The loader said what was wrong with the file (missing, or its errors by line); this says what it costs. A
+    // file that is missing or does not build leaves no function behind.
+    if (!module || module->GetFunctionCount() == 0)
+        logError("Map Error: The map script \"%s\" could not be loaded or built\n", file.c_str());
+    else if (!makeMap)
+        logError("Map Error: Map script \"%s\" does not contain a 'void makeMap(Galaxy@)' function\n", file.c_str());
+    return makeMap;
 }
 
 // A map that loops, recurses or makes objects without end is stopped with the reason, and the map has failed.

@@ -57,12 +57,18 @@ void readShape(ObjectRecordHead& head, SaveFileReader& in)
     readFloats4({&head.position.Z, &head.cargoUsed, &head.cargoCapacity, &head.bayCapacity}, in);
 }
 
-// The empire of the ID; an ID no empire has gives the no-owner empire, as every unowned object has.
+// The empire of the ID. A record without an owner (255) gets the no-owner empire, as every unowned object has; an
+// ID no empire has gets the placeholder, as every empire lookup does: the special empire would count the object
+// among its own, the placeholder owns nothing real and is not valid, so no owner effect runs for it.
 empire* loadedOwner(uint8_t id)
 {
     EmpireLink& empires = *empireLink;
-    empire* e = empires.empireByID(id);
-    return e ? e : empires.noOwnerEmpire();
+    if (empire* e = empires.empireByID(id))
+        return e;
+    if (id == noOwnerID)
+        return empires.noOwnerEmpire();
+    empire* placeholder = empires.placeholderEmpire();
+    return placeholder ? placeholder : empires.noOwnerEmpire();
 }
 
 void writeCount(size_t count, SaveFileWriter& out)

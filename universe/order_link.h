@@ -91,8 +91,9 @@ public:
     // Evaluates a planet build list on the planet; true when it queued something.
     virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
     // Reads the named planet build lists of "Game Data/build_queues.xml" from the open reader into the empire's
-    // build lists (a new game, once per valid empire, each with a reader of its own).
-    virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml) {}
+    // build lists (a new game, once per valid empire, each with a reader of its own). The file's damage is
+    // reported against `reportFile`, or not at all when it is null (every empire after the first).
+    virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml, const char* reportFile) {}
 
     // The handler's record in the object's save record (present when the object has a handler).
     virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}

@@ -261,4 +261,6 @@ void loadPlanetTypes(const std::string& path)
     t.types.find(L"");      // sorts: lookups from other threads must only read
     t.conditions.find(L"");
     resetPlanetTypeReports();
+    if (t.types.size() == 0)
+        logDataError(path.c_str(), 1, "PT001", "The file defines no planet type: every planet takes the placeholder");
 }

@@ -41,14 +41,6 @@ public:
 
     bool runMapScript(const std::string& path) override { return ::runMapScript(path); }
 
-    void createFallbackSystem() override
-    {
-        if (!currentGalaxy)
-            return;
-        System_Desc desc; // at the origin, with its own star
-        currentGalaxy->createSystem([&desc](objGalaxy& galaxy) { return makeSystem(&galaxy, desc); });
-    }
-
     void finishGalaxySetup(bool newGame) override
     {
         if (currentGalaxy)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/data_discovery.h"
+#include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/text_file.h"
 
@@ -32,8 +33,15 @@ std::vector<std::wstring> readNamesFile()
 {
     std::vector<std::wstring> lines;
     const char* file = "Game Data/SystemNames.txt";
-    if (!readTextLinesWide(resolveDataPath(file), lines))
-        readTextLinesWide(file, lines);
+    std::string path = resolveDataPath(file);
+    if (!readTextLinesWide(path, lines)) {
+        path = file;
+        if (!readTextLinesWide(path, lines))
+            return lines;
+    }
+    // A file that is there but names nothing is a modder's slip worth a word; the numbered names stand in.
+    if (lines.empty())
+        logDataError(path.c_str(), 1, "SN001", "The file holds no system names: systems get numbered names");
     return lines;
 }
 

@@ -30,7 +30,6 @@ public:
     void beginSession() override { }
     void resetObjectIds() override { }
     bool runMapScript(const std::string&) override { return false; }
-    void createFallbackSystem() override { }
     void finishGalaxySetup(bool) override { }
     bool hasGalaxy() const override { return false; }
     float galaxySize() const override { return 0; }

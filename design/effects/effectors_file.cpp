@@ -9,6 +9,7 @@
 #include "design/effects/effector_registry.h"
 #include "design/effects/list_items.h"
 #include "design/internal/effectors_reader.h"
+#include "foundation/formula.h"
 #include "foundation/common_strings.h"
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"
@@ -172,6 +173,7 @@ void loadEffectorsFile(const std::string& path)
     reader.file = path.c_str();
     file.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         if (l.keyed)
             readKeyLine(reader, l.key, l.value);
         else

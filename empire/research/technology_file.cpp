@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "empire/research/level_events.h"
@@ -24,6 +25,14 @@ namespace {
 constexpr float maxLevelsPerLine = 1000;
 // From 2^24 on a float level no longer grows by 1, so no level at or above it can ever be reached one at a time.
 constexpr float highestEventLevel = 16777216.f;
+
+// A link's target may be defined in a later file: the links are checked once every file is in.
+struct PendingLink {
+    std::string file;
+    int line;
+    std::wstring target;
+};
+std::vector<PendingLink> pendingLinks; // loader thread only
 
 struct TechnologyReader {
     const char* file = "";
@@ -87,6 +96,22 @@ void setCost(TechnologyReader& r, const std::wstring& text)
     }
 }
 
+// A level below 0 has no meaning (and a negative start would make every level's cost a riddle): a start level that
+// is a plain number below 0, or not a number at all, is reported and starts at 0.
+void setStartLevel(TechnologyReader& r, const std::wstring& text)
+{
+    setFormula(r, r.startLevel, "StartLevel", text);
+    const Formula& f = *r.startLevel;
+    if (f.items.size() != 1 || f.items[0].kind != FI_NUMBER)
+        return;
+    const float level = f.items[0].number;
+    if (level >= 0 && std::isfinite(level))
+        return;
+    logDataError(r.file, r.line, "R057", "StartLevel %g of Technology '%ls' is no level: it starts at 0",
+                 double(level), r.current->getId().c_str());
+    *r.startLevel = makeConstantFormula(0);
+}
+
 // A locale key is translated when the table has it; anything else loses one pair of surrounding quotes.
 std::wstring textValue(const std::wstring& value)
 {
@@ -103,9 +128,14 @@ void readLink(TechnologyReader& r, const std::wstring& value)
     const size_t close = value.rfind(L']');
     if (open == std::wstring::npos || close == std::wstring::npos || close < open)
         return;
-    research::SWebLinkDesc& link = r.current->addLink();
     research::SWebLinkDesc::SWebLinkEndDesc end;
     end.id = std::wstring(trimBlanks(std::wstring_view(value).substr(0, open)));
+    if (end.id == r.current->getId()) {
+        logDataError(r.file, r.line, "R056", "Technology '%ls' links to itself: the link is dropped", end.id.c_str());
+        return;
+    }
+    pendingLinks.push_back({r.file, r.line, end.id});
+    research::SWebLinkDesc& link = r.current->addLink();
     end.cost = makeFormula(std::wstring(trimBlanks(std::wstring_view(value).substr(open + 1, close - open - 1))));
     link.ends.emplace_back(std::move(end), 1.0f);
 }
@@ -217,7 +247,7 @@ bool readKey(TechnologyReader& r, const std::wstring& key, const std::wstring& v
     else if (key == L"MaxLevel")
         setFormula(r, r.maxLevel, "MaxLevel", value);
     else if (key == L"StartLevel")
-        setFormula(r, r.startLevel, "StartLevel", value);
+        setStartLevel(r, value);
     else if (key == L"Cost")
         setCost(r, value);
     else if (key == L"Link")
@@ -262,6 +292,7 @@ void loadTechnologies(const std::string& path)
     reader.file = path.c_str();
     lines.forEachLine([&](const KeyValueLine& l) {
         reader.line = l.line;
+        const FormulaSourceScope formulaSource(reader.file, l.line); // the line's formulas report against it
         if (l.keyed)
             readLine(reader, l.key, l.value);
     });
@@ -269,3 +300,11 @@ void loadTechnologies(const std::string& path)
     sortTechnologyIndex();
 }
 
+void checkTechnologyLinks()
+{
+    for (const PendingLink& link : pendingLinks)
+        if (!findTechnology(link.target))
+            logDataError(link.file.c_str(), link.line, "R058", "Link to the unknown technology '%ls'",
+                         link.target.c_str());
+    pendingLinks.clear();
+}

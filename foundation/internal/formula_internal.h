@@ -24,6 +24,28 @@ int findOpText(const wchar_t* const (&table)[N], std::wstring_view text)
 // Formula texts in log lines: UTF-8, so a non-ASCII name cannot break the line.
 std::string narrow(std::wstring_view text);
 
+// Every "Formula Error" of the compiler and the evaluator goes through here, `format` giving the text as the
+// formula language has always printed it. While a formula that has an origin compiles or evaluates on this
+// thread, the text becomes that formula's one data-file error line (printed only if none was printed for it
+// before); otherwise it is logged as it stands.
+void formulaError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The origin that errors on this thread are reported against, or null. The compiler and the evaluator set it
+// around their work and restore what was there (a value formula may be compiled while another evaluates).
+class OriginInUse {
+public:
+    explicit OriginInUse(FormulaOrigin* origin);
+    ~OriginInUse();
+    OriginInUse(const OriginInUse&) = delete;
+    OriginInUse& operator=(const OriginInUse&) = delete;
+
+private:
+    FormulaOrigin* const previous;
+};
+
+// The origin for a formula compiled now: a new one when a FormulaSourceScope is open on this thread, else null.
+std::shared_ptr<FormulaOrigin> originForCompile(std::wstring_view text);
+
 // The operator's text as a formula shows it.
 std::wstring_view operatorText(const formulaSection& item);
 

@@ -1,6 +1,9 @@
 // The build queues file: named lists of planet build rules, read into an empire's build lists.
 #include <irrlicht/IXMLReader.h>
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -9,6 +12,7 @@
 #include "foundation/common_strings.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
+#include "foundation/xml_files.h"
 #include "orders/construction/build_rules.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
@@ -23,9 +27,22 @@ bool prefixMatch(const std::wstring& a, const wchar_t* b)
     return a.compare(0, n, other, 0, n) == 0;
 }
 
+// A sign, then a digit or a point and a digit.
+bool looksNumeric(std::wstring_view text)
+{
+    if (!text.empty() && (text[0] == L'-' || text[0] == L'+'))
+        text.remove_prefix(1);
+    if (!text.empty() && text[0] == L'.')
+        text.remove_prefix(1);
+    return !text.empty() && text[0] >= L'0' && text[0] <= L'9';
+}
+
 class QueueReader {
 public:
-    QueueReader(irr::io::IXMLReader& source, empire& into) : xml(source), owner(into) {}
+    QueueReader(irr::io::IXMLReader& source, empire& into, const char* reportFile)
+        : xml(source), owner(into), file(reportFile)
+    {
+    }
     void run();
 
 private:
@@ -36,7 +53,29 @@ private:
     }
     int number(const wchar_t* attribute) const { return xml.getAttributeValueAsInt(attribute); }
     float real(const wchar_t* attribute) const { return xml.getAttributeValueAsFloat(attribute); }
-    const SubSystemDef* definition(const wchar_t* attribute) const { return findSubSystemDef(text(attribute)); }
+    // The structure the attribute names; an unknown name is reported (a misspelt type would never be built). With
+    // no structure loaded at all every name is unknown, which is no fault of this file: then nothing is said.
+    const SubSystemDef* definition(const wchar_t* attribute) const
+    {
+        const std::wstring name = text(attribute);
+        const SubSystemDef* found = findSubSystemDef(name);
+        if (!found && xml.getAttributeValue(attribute) && getSubSystemDefCount() > 0)
+            report("BQ001", "Unknown structure '%ls' in %ls: the rule is skipped", name.c_str(), xml.getNodeName());
+        return found;
+    }
+    // A threshold or level that is no finite number would make its rule act always or never (and the engine's
+    // number reader takes "nan" or a word for 0 without a word).
+    bool finite(const wchar_t* attribute) const
+    {
+        const wchar_t* given = xml.getAttributeValue(attribute);
+        if (!given || (looksNumeric(given) && std::isfinite(real(attribute))))
+            return true;
+        report("BQ002", "%ls=\"%ls\" in %ls is no number: the rule is skipped", attribute, text(attribute).c_str(),
+               xml.getNodeName());
+        return false;
+    }
+    // One line for the first empire's reading only: every empire reads the same file.
+    void report(const char* code, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     const std::wstring* interned(const wchar_t* attribute) const
     {
         const std::wstring value = text(attribute);
@@ -55,6 +94,7 @@ private:
 
     irr::io::IXMLReader& xml;
     empire& owner;
+    const char* file; // null: read silently
     std::unique_ptr<build_list> list;
     std::wstring listName;
     std::unique_ptr<bp_build_rand> weighted; // an open buildRand
@@ -77,6 +117,8 @@ void QueueReader::run()
             if (inItem && weighted) {
                 if (const SubSystemDef* def = findSubSystemDef(xml.getNodeData()))
                     weighted->add(def, itemWeight);
+                else if (getSubSystemDefCount() > 0)
+                    report("BQ001", "Unknown structure '%ls' in item: the item is skipped", xml.getNodeData());
             }
             break;
         default:
@@ -100,7 +142,7 @@ void QueueReader::element(const std::wstring& name)
         if (number(L"count") != 0 && definition(L"type"))
             add(std::make_unique<bp_build_n>(definition(L"type"), uint32_t(number(L"count"))));
     } else if (prefixMatch(name, L"buildWhenLow")) {
-        if (!text(L"by").empty() && interned(L"res") && definition(L"type"))
+        if (!text(L"by").empty() && interned(L"res") && definition(L"type") && finite(L"threshold"))
             add(std::make_unique<bp_build_when_needed>(prefixMatch(text(L"by"), L"low_pct"), real(L"threshold"),
                                                        definition(L"type"), interned(L"res")));
     } else if (prefixMatch(name, L"buildPerN")) {
@@ -118,12 +160,14 @@ void QueueReader::element(const std::wstring& name)
     } else if (prefixMatch(name, L"obsolete")) {
         obsolete();
     } else if (prefixMatch(name, L"rebuildRand")) {
-        if (real(L"levelThreshold") > 0)
+        if (finite(L"levelThreshold") && real(L"levelThreshold") > 0)
             add(std::make_unique<bp_rebuild_rand>(real(L"levelThreshold")));
     } else if (prefixMatch(name, L"removeRand")) {
         removal();
     } else if (prefixMatch(name, L"script")) {
         script();
+    } else {
+        report("BQ003", "Unknown rule %ls: it is skipped", name.c_str());
     }
 }
 
@@ -145,7 +189,7 @@ void QueueReader::obsolete()
     const SubSystemDef* with = definition(L"with");
     const SubSystemDef* replace = definition(L"replace");
     const std::wstring* resource = interned(L"res");
-    if (!with || !replace || !resource)
+    if (!with || !replace || !resource || !finite(L"level"))
         return;
     // "false" (or a prefix of it) clears a flag; any other value, or none, sets it.
     const bool low = !xml.getAttributeValue(L"isLowLevel") || !prefixMatch(text(L"isLowLevel"), L"false");
@@ -163,6 +207,8 @@ void QueueReader::removal()
     for (std::wstring part; std::getline(parts, part, L',');)
         if (const SubSystemDef* def = findSubSystemDef(part))
             rule->add(def);
+        else if (getSubSystemDefCount() > 0)
+            report("BQ001", "Unknown structure '%ls' in removeRand: it is not removed", part.c_str());
     add(std::move(rule));
 }
 
@@ -180,9 +226,21 @@ void QueueReader::script()
     add(std::make_unique<bp_scripted>(function));
 }
 
+void QueueReader::report(const char* code, const char* format, ...) const
+{
+    if (!file)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logDataError(file, xmlElementLine(&xml), code, "%s", text);
+}
+
 } // namespace
 
-void loadBuildQueues(irr::io::IXMLReader& xml, empire& owner)
+void loadBuildQueues(irr::io::IXMLReader& xml, empire& owner, const char* reportFile)
 {
-    QueueReader(xml, owner).run();
+    QueueReader(xml, owner, reportFile).run();
 }

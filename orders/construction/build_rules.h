@@ -163,6 +163,6 @@ build_list* readBuildList(SaveFileReader& in);
 // Reads the named lists of a build queues file into the empire's build lists (a list replaces one of its name).
 // Elements that name what the game does not have are dropped without a word; a script rule whose function is
 // missing is logged once and left out.
-void loadBuildQueues(irr::io::IXMLReader& xml, empire& owner);
+void loadBuildQueues(irr::io::IXMLReader& xml, empire& owner, const char* reportFile = nullptr);
 // Installs the reader of saved build lists.
 void installBuildListReader();

@@ -131,7 +131,6 @@ public:
     void beginSession() override { }
     void resetObjectIds() override { }
     bool runMapScript(const std::string&) override { return true; }
-    void createFallbackSystem() override { }
     void finishGalaxySetup(bool) override { }
     bool hasGalaxy() const override { return true; }
     float galaxySize() const override { return 0; }

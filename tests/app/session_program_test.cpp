@@ -131,7 +131,9 @@ TEST_F(Session, ADamagedSaveEndsTheSessionWithAMessageNotACrash)
 
 // Map scripts a careless or hostile writer made: each one is stopped or refused with the reason, the session goes on
 // with its one-system galaxy, and the program ends normally.
-TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
+// A map that fails makes no game: the reason, then the line that says no game starts, and the program goes on to
+// its menu and ends without ever running a game loop over an empty galaxy.
+TEST_F(Session, HostileMapsEndWithTheReasonAndNoGameStarts)
 {
     writeMap("loop.as", "void makeMap(Galaxy@ g) { while (true) {} }\n");
     writeMap("deep.as", "int down(int n) { return down(n + 1) + 1; }\nvoid makeMap(Galaxy@ g) { down(0); }\n");
@@ -159,7 +161,8 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndTheSessionGoesOn)
         const std::string log = run({"-quickstart", "+map", c.map}, "5", c.scriptSeconds);
         EXPECT_NE(log.find(c.reported), std::string::npos) << log.substr(0, 4000);
         EXPECT_EQ(log.find("outside map made"), std::string::npos);
-        EXPECT_NE(log.find("Game loop start "), std::string::npos) << "the session goes on without the map";
+        EXPECT_NE(log.find("the game does not start\n"), std::string::npos) << log.substr(0, 4000);
+        EXPECT_EQ(log.find("Game loop start "), std::string::npos) << "no game without the map";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/design_link.h"
+#include "universe/empire_link.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 
@@ -26,6 +27,9 @@ protected:
     {
         UniverseTest::SetUp();
         installUniverseDesignLink();
+        // No empire library here, whatever an earlier suite of this program left installed: an unowned planet then
+        // builds its structures plainly (with an owner they would read the planet's scale).
+        empireLink.install(nullptr);
     }
     void TearDown() override
     {

@@ -71,7 +71,7 @@ TEST_F(SubSystemFactoryTest, PlanetStructuresGetTheHooksOfOwnerTraitsAndConditio
     factory->release();
     ASSERT_NE(works, nullptr);
     EXPECT_EQ(hookArguments, (std::vector<float>{1, 2, 3})) << "the owner's, the trait's, then the condition's";
-    EXPECT_FLOAT_EQ(works->values[0], 11) << "its own scale 1, the planet's 10";
+    EXPECT_FLOAT_EQ(works->values[0], 20) << "a plain Scale and Object.Scale both read the planet's 10";
     EXPECT_EQ(owner->formulaSpaces.space(L"Object"), nullptr) << "released: the object's variables are gone";
     EXPECT_EQ(factory->makeSubSystem(&def(L"Works")), nullptr) << "released: nothing is built";
 

@@ -93,6 +93,17 @@ TEST(EmpireNames, ReloadingReplacesThePool)
     EXPECT_EQ(names, (std::set<std::wstring>{L"Aurora", L"Borealis", L"---"})) << "no name twice";
 }
 
+TEST(EmpireNames, AFileThatNamesNothingSaysSo)
+{
+    DataFolder data;
+    data.write("Game Data/EmpireNames.txt", "// none yet\n\n");
+    LogCapture log;
+    loadEmpireNames();
+    EXPECT_EQ(pickRandomName(), L"---");
+    EXPECT_EQ(log.text(), "Game Data/EmpireNames.txt(1) error EN001: The file holds no empire names: every empire is "
+                          "named \"---\"\n");
+}
+
 TEST(EmpireNames, AMissingFileLeavesThePoolEmpty)
 {
     DataFolder data;

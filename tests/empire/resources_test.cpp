@@ -21,10 +21,11 @@ const char* const fixture = R"(<resources>
 
 class Resources : public ::testing::Test {
 protected:
-    void SetUp() override { loadResources(data.write("resources.xml", fixture)); }
+    void SetUp() override { loadResources(path = data.write("resources.xml", fixture)); }
     void TearDown() override { clearResources(); }
     DataFolder data;
     LogCapture log;
+    std::string path;
 };
 
 TEST_F(Resources, FlagsAndCopiesComeFromTheFile)
@@ -60,8 +61,9 @@ TEST_F(Resources, FlagsAndCopiesComeFromTheFile)
 TEST_F(Resources, BadNamesAreLoggedAndTheirChildrenBelongToNothing)
 {
     const std::string text = log.text();
-    EXPECT_NE(text.find("Non-empty name is required to setup a resource\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Duplicate resource name: 'Metals'\n"), std::string::npos) << text;
+    EXPECT_EQ(text, path + "(5) error RS001: Non-empty name is required to setup a resource\n" + path +
+                        "(6) error RS002: Duplicate resource name: 'Metals'\n" + path +
+                        "(8) error RS001: Non-empty name is required to setup a resource\n");
     EXPECT_FALSE(getResourceDescriptor(L"Metals")->isSetting) << "the refused element's flag went nowhere";
     EXPECT_EQ(getResourceDescriptor(L"Ghost"), defaultResourceDescriptor());
     EXPECT_EQ(getResourceCount(), 6u);
@@ -83,6 +85,17 @@ TEST_F(Resources, UnknownNamesGetTheDefaultDescriptor)
     clearResources();
     EXPECT_EQ(getResourceCount(), 0u);
     EXPECT_EQ(getResourceDescriptor(L"Food"), defaultResourceDescriptor());
+}
+
+TEST(ResourceFile, AFileWithoutResourcesSaysSo)
+{
+    DataFolder data;
+    LogCapture log;
+    const std::string path =
+        data.write("none.xml", "<resources>\n  <!-- <resource name=\"Metals\"/> -->\n</resources>\n");
+    loadResources(path);
+    EXPECT_EQ(getResourceCount(), 0u);
+    EXPECT_EQ(log.text(), path + "(1) error RS003: The file describes no resource\n");
 }
 
 TEST(ResourceFile, AnUnreadableFileAddsNothing)

@@ -113,6 +113,7 @@ protected:
     void SetUp() override { folder = makeTempDir("qvtech"); }
     void TearDown() override
     {
+        checkTechnologyLinks(); // forgets the links read
         clearTechnologies();
         std::filesystem::remove_all(folder);
     }
@@ -162,6 +163,12 @@ const MessageCase messages[] = {
      "Unrecognized OnLevel line: '1-999999999 link_pay_rand 5'\n"},
     {"Technology: A\nCost: 0\n", "{file}(2) error R052: Cost 0 of Technology 'A' must be above 0; it costs 1\n"},
     {"Technology: A\nCost: 2 - 7\n", "{file}(2) error R052: Cost -5 of Technology 'A' must be above 0; it costs 1\n"},
+    {"Technology: A\n\nStartLevel: -2\n",
+     "{file}(3) error R057: StartLevel -2 of Technology 'A' is no level: it starts at 0\n"},
+    {"Technology: A\nStartLevel: 0/0\n", "{file}(2) error Fm001: Formula Error: Divided by 0 in '0/0'\n"},
+    {"Technology: A\nLink: A [5]\n", "{file}(2) error R056: Technology 'A' links to itself: the link is dropped\n"},
+    {"Technology: A\nCost: 5 *\n",
+     "{file}(2) error Fm001: Formula Error: Insufficient parameters for operator '*' in formula '5 *'\n"},
 };
 
 // Levels a float cannot count to one at a time: the events are refused at once, where registering them one level
@@ -196,6 +203,23 @@ TEST_F(Technologies, EveryMessageAsTheFileEarnsIt)
         const std::string text = load(c.text);
         EXPECT_NE(text.find(expected), std::string::npos) << "expected: " << expected << "got:\n" << text;
     }
+}
+
+// A damaged start level or link costs its line and says so once; a link to a technology of a later file is no error.
+TEST_F(Technologies, DamagedLevelsAndLinksAreOneLineEachAndFallBack)
+{
+    load("Technology: A\nStartLevel: -4\nLink: A[1]\nLink: B[2]\nLink: Nowhere[3]\n");
+    const std::string file = (folder / "tech.txt").string();
+    const std::string later = load("Technology: B\n", "later.txt");
+    EXPECT_EQ(later.find("error"), std::string::npos) << later;
+    log.clear();
+    checkTechnologyLinks();
+    EXPECT_EQ(log.text(), file + "(5) error R058: Link to the unknown technology 'Nowhere'\n");
+    const Formula *cost, *maxLevel, *startLevel;
+    tech(L"A").getFormulas(cost, maxLevel, startLevel);
+    EXPECT_FLOAT_EQ(value(startLevel), 0);
+    ASSERT_EQ(tech(L"A").getLinkCount(), 2u) << "the link to itself is dropped";
+    EXPECT_EQ(tech(L"A").getLink(0).ends[0].first.id, L"B");
 }
 
 TEST_F(Technologies, ARepeatedIdIgnoresItsWholeBlock)

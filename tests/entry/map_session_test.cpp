@@ -61,11 +61,12 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
         EXPECT_EQ(currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
 }
 
-TEST_F(MapScript, AScriptWithoutMakeMapFailsQuietly)
+TEST_F(MapScript, AScriptWithoutMakeMapFailsAndSaysSo)
 {
     EXPECT_FALSE(runMapScript(map("empty.as", "void other() {}\n")));
     EXPECT_NE(currentGalaxy, nullptr); // the empty galaxy stays the current one
-    EXPECT_EQ(log.text().find("Map Error"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("does not contain a 'void makeMap(Galaxy@)' function\n"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)

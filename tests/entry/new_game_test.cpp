@@ -15,6 +15,7 @@
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
+#include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/random.h"
@@ -108,6 +109,12 @@ TEST_F(NewGame, WithoutSettingsThreeComputerEmpiresJoinThePlayerAndEachGetsAHome
     EXPECT_EQ(homes.size(), 4u);
     EXPECT_EQ(currentGalaxy->getSystemCount(), 6u);
     EXPECT_TRUE(messageBoxes().empty());
+    // The special empire's first design stands in for ship designs a client was never sent.
+    const empire* space = getEmpireByID(specialEmpireID);
+    ASSERT_EQ(space->designs.size(), 1u);
+    EXPECT_EQ(space->designs[0]->name, L"Unknown Hull Layout");
+    EXPECT_EQ(space->designs[0]->roleCode, 5);
+    EXPECT_EQ(space->designs[0]->subsystemCount(), 0u);
 
     const std::vector<empire::Message> messages = player->getMessages();
     ASSERT_EQ(messages.size(), 1u);
@@ -154,20 +161,32 @@ TEST_F(NewGame, TheSettingsAreKeptInsideTheirBounds)
     }
 }
 
-TEST_F(NewGame, AMapThatBuildsNothingLeavesOneSystemAndTellsThePlayer)
+// A map that is missing, fails, makes nothing or has no makeMap starts no game: a galaxy of one empty system with
+// every empire homeless is no game. The log and a message say why.
+TEST_F(NewGame, AMapThatBuildsNothingStartsNoGameAndSaysWhy)
 {
-    for (const char* text : {"void makeMap(Galaxy@ g) {}\n", "void makeMap(Galaxy@ g) { int[] none; none[3] = 1; }\n",
-                             "void notAMap() {}\n"}) {
-        SCOPED_TRACE(text);
-        setupNewGame(map("nothing.as", text));
+    struct Case {
+        const char* text; // null: the map file is missing
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"void makeMap(Galaxy@ g) {}\n", "made no systems: the game does not start"},
+        {"void makeMap(Galaxy@ g) { int[] none; none[3] = 1; }\n", "Map Error: Error executing map script"},
+        {"void notAMap() {}\n", "does not contain a 'void makeMap(Galaxy@)' function"},
+        {"void makeMap(Galaxy@ g) { broken( }\n", "could not be loaded or built"},
+        {nullptr, "could not be loaded or built"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        const std::string path = c.text ? map("nothing.as", c.text) : map("nothing.as", "") + ".gone";
+        EXPECT_FALSE(setupNewGame(path));
         ASSERT_NE(currentGalaxy, nullptr);
-        ASSERT_EQ(currentGalaxy->getSystemCount(), 1u);
-        const solarSystem* only = currentGalaxy->getSystem(0);
-        EXPECT_EQ(only->position, irr::core::vector3df());
-        ASSERT_EQ(only->getChildren().size(), 1u) << "its automatic star, and no homeworld";
-        EXPECT_EQ(only->getChildren()[0]->getKind(), kindStar);
+        EXPECT_EQ(currentGalaxy->getSystemCount(), 0u) << "no stand-in system";
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find("the game does not start"), std::string::npos);
         EXPECT_EQ(messageBoxes(), std::vector<std::wstring>{L"Error loading map"});
         EXPECT_TRUE(getPlayerEmpire()->getMessages().empty()) << "no opening message in a game that cannot start";
+        log.clear();
         engineDevice->getGUIEnvironment()->clear();
         dropGalaxy();
         discardScriptModules();

@@ -668,8 +668,12 @@ TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
 {
     const fs::path seeds = fs::path(QV_SOURCE_DIR) / "fuzz/seeds/load_game_fuzz";
     std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(seeds))
-        files.push_back(entry.path());
+    // The small games the seed tool writes are named for their version ("v07.qvs"); other seeds are real saves.
+    for (const fs::directory_entry& entry : fs::directory_iterator(seeds)) {
+        const std::string stem = entry.path().stem().string();
+        if (stem.size() > 1 && stem[0] == 'v' && stem.find_first_not_of("0123456789", 1) == std::string::npos)
+            files.push_back(entry.path());
+    }
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 20u);
     for (const fs::path& file : files) {

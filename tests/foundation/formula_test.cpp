@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     Repairs, FormulaCompile,
     ::testing::Values(
         CompileCase{L"x2", "0", "Formula Error:\n Too many values in formula\n 'x2'\n"},
+        CompileCase{L"x +", "x", "Formula Error:\n Insufficient parameters for operator '+' in formula\n 'x +'\n"},
+        CompileCase{L"(x *) + 1", "x 1 +",
+                    "Formula Error:\n Insufficient parameters for operator '*' in formula\n '(x *) + 1'\n"},
         CompileCase{L"max (1, 2)", "0", "Formula Error:\n Too many values in formula\n 'max (1, 2)'\n"},
         CompileCase{L"x + 1 ", "x 1 +", "Formula Error:\n Empty variable name in formula (misplaced .?)\n 'x + 1 '\n"},
         CompileCase{L"2 */ 3", "5", "Formula Error: \nInvalid Math Operator: '*/'\n"},
@@ -457,6 +460,66 @@ TEST_F(FormulaConstantsFile, TheGameDataFileLoads)
     EXPECT_EQ(getFormulaConstant(L"LEVEL_GAIN_CURVE", -1), 1.f);
     EXPECT_EQ(getFormulaConstant(L"PIP_BASE_SCALE", -1), 12.f);
     EXPECT_EQ(getFormulaConstant(L"RES_START_LEVEL", -1), 0.f);
+}
+
+
+// A formula from a data file reports against its file and line, once, naming the formula: a misspelt name would
+// otherwise print a bare "Formula Error" at every evaluation for the whole game.
+struct SourcedCase {
+    const wchar_t* text;
+    const char* line; // the one line the compile and three evaluations write
+};
+
+void PrintTo(const SourcedCase& c, std::ostream* os) { *os << narrowText(c.text); }
+
+class FormulaFromFile : public FormulaTest, public ::testing::WithParamInterface<SourcedCase> {};
+
+TEST_P(FormulaFromFile, ReportsOnceWithFileLineAndFormula)
+{
+    const SourcedCase& c = GetParam();
+    values.set(L"Size", 2);
+    Formula formula;
+    {
+        const FormulaSourceScope source("Game Data/Techs/x.txt", 7);
+        formula = makeFormula(c.text);
+    }
+    for (int i = 0; i < 3; ++i)
+        calculateFormula(&formula, values);
+    const Formula copy = formula;
+    calculateFormula(&copy, values);
+    EXPECT_EQ(log.text(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFiles, FormulaFromFile,
+    ::testing::Values(
+        SourcedCase{L"Sizee * 2", "Game Data/Techs/x.txt(7) error Fm001: Formula Error: Formula requested unknown "
+                                  "variable: 'Sizee' in 'Sizee * 2'\n"},
+        SourcedCase{L"Size +", "Game Data/Techs/x.txt(7) error Fm001: Formula Error: Insufficient parameters for "
+                               "operator '+' in formula 'Size +'\n"},
+        SourcedCase{L"max(Size, 2", "Game Data/Techs/x.txt(7) error Fm001: Formula Error: Invalid function call(s) "
+                                    "\"max(Size, 2\" Missing parenthesis?\n"},
+        SourcedCase{L"Size / 0", "Game Data/Techs/x.txt(7) error Fm001: Formula Error: Divided by 0 in 'Size / 0'\n"},
+        SourcedCase{L"Size * 2", ""}));
+
+TEST_F(FormulaTest, WithoutASourceEveryProblemIsItsOwnLineAsEver)
+{
+    const Formula formula = makeFormula(L"nothing + 1");
+    calculateFormula(&formula, values);
+    calculateFormula(&formula, values);
+    EXPECT_EQ(countOf(log.text(), "Formula Error:\n  Formula requested unknown variable: 'nothing'\n"), 2u);
+}
+
+TEST_F(FormulaConstantsFile, AValueThatIsNoNumberIsOneErrorLineAndReadsZero)
+{
+    const std::string path = write("FT_A: FT_B\nFT_B: FT_A\n// note\nFT_C: 4\nFT_D:\n");
+    loadFormulaConstants(path);
+    EXPECT_EQ(getFormulaConstant(L"FT_A", -1), 0.f);
+    EXPECT_EQ(getFormulaConstant(L"FT_B", -1), 0.f);
+    EXPECT_EQ(getFormulaConstant(L"FT_C", -1), 4.f);
+    EXPECT_EQ(log.text(), path + "(1) error Fc001: Constant 'FT_A' is no number: 'FT_B' (0 is used)\n" + path +
+                              "(2) error Fc001: Constant 'FT_B' is no number: 'FT_A' (0 is used)\n" + path +
+                              "(5) error Fc001: Constant 'FT_D' is no number: '' (0 is used)\n");
 }
 
 }

@@ -6,6 +6,7 @@
 #include "orders/construction/build_rules.h"
 #include "orders/construction/structure_constructible.h"
 #include "tests/orders/construction_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace qvtest;
 
@@ -43,6 +44,41 @@ protected:
     }
     SubSystemDef *mine = nullptr, *farm = nullptr, *lab = nullptr, *locked = nullptr;
 };
+
+// A damaged rule costs that rule and says so with its file and line; another empire's reading of the same file
+// (no report file) is silent.
+TEST_F(BuildRules, DamagedRulesAreOneLineEachWithTheirLine)
+{
+    struct Case {
+        const char* rule;
+        const char* line; // what follows "<file>(3) error "
+    };
+    const Case cases[] = {
+        {"<buildN type=\"Mnie\" count=\"1\"/>", "BQ001: Unknown structure 'Mnie' in buildN: the rule is skipped\n"},
+        {"<buildWhenLow by=\"low_pct\" res=\"Food\" threshold=\"nan\" type=\"Farm\"/>",
+         "BQ002: threshold=\"nan\" in buildWhenLow is no number: the rule is skipped\n"},
+        {"<rebuildRand levelThreshold=\"1e999\"/>",
+         "BQ002: levelThreshold=\"1e999\" in rebuildRand is no number: the rule is skipped\n"},
+        {"<bulidN type=\"Mine\" count=\"1\"/>", "BQ003: Unknown rule bulidN: it is skipped\n"},
+        {"<buildRand><item>Mien</item></buildRand>", "BQ001: Unknown structure 'Mien' in item: the item is skipped\n"},
+        {"<removeRand remove=\"Mine,Frm\"/>", "BQ001: Unknown structure 'Frm' in removeRand: it is not removed\n"},
+    };
+    const std::string path = (home.path() / "damaged_queues.xml").string();
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        std::ofstream(path) << "<queues>\n<!-- a rule\n  -->  <queue id=\"test\"><waitEmpty/>\n" << c.rule
+                            << "\n</queue></queues>\n";
+        for (const char* reportFile : {path.c_str(), static_cast<const char*>(nullptr)}) {
+            log.clear();
+            irr::io::IXMLReader* xml = createXmlReaderFromFile(path);
+            loadBuildQueues(*xml, *us, reportFile);
+            xml->drop();
+            EXPECT_EQ(log.text(), reportFile ? path + "(4) error " + c.line : "");
+        }
+        ASSERT_NE(us->findBuildList(L"test"), nullptr) << "the rest of the list stands";
+    }
+}
 
 TEST_F(BuildRules, EachKindActsAsItsRuleSays)
 {

@@ -39,6 +39,11 @@ public:
     empire* empireAt(int index) const override;
     empire* empireByID(int id) const override { return get(id); }
     empire* noOwnerEmpire() const override { return special(); }
+    // Not listed: what a lookup of an id no empire has yields, as the empire library's "INVALID".
+    empire* placeholderEmpire() const override
+    {
+        return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&placeholderRecord));
+    }
     bool isValid(const empire* e) const override;
     unsigned char idOf(const empire* e) const override;
     const wchar_t* nameOf(const empire* e) const override { return L"empire"; }
@@ -73,6 +78,7 @@ public:
 
 private:
     FakeEmpireRecord records[3];
+    FakeEmpireRecord placeholderRecord{131, false};
 };
 
 // A handler: counted, with a stance, an order queue of types and a rating for targets.

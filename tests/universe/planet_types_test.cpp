@@ -102,7 +102,19 @@ TEST_F(PlanetTypes, EachProblemHasItsLogLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
-        EXPECT_EQ(load(std::string("<t>") + c.xml + "</t>"), c.line);
+        // A type of its own, so that only the case's own problem is reported.
+        EXPECT_EQ(load(std::string("<t><physical><tag name=\"z\"/></physical>") + c.xml + "</t>"), c.line);
+    }
+}
+
+// A file that is there but defines no type leaves every planet on the placeholder: one line says so.
+TEST_F(PlanetTypes, AFileWithoutTypesSaysSo)
+{
+    const std::string path = (home.path() / "PlanetTypes.xml").string();
+    for (const char* xml : {"<t/>", "<t>\n<physical></physical>\n<conditions><cond id=\"c\"/></conditions></t>"}) {
+        SCOPED_TRACE(xml);
+        EXPECT_EQ(load(xml),
+                  path + "(1) error PT001: The file defines no planet type: every planet takes the placeholder\n");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "universe/object_makers.h"
 #include "universe/system_names.h"
@@ -71,6 +72,18 @@ TEST_F(SystemNames, WithoutTheFileEverySystemGetsAGeneratedName)
     EXPECT_EQ(takeSystemName(), L"A-1");
     noteSystemNameInUse(L"A-2"); // a loaded system's name
     EXPECT_EQ(takeSystemName(), L"A-3");
+}
+
+// A names file that names nothing is a slip worth a line; a missing one is the plain case of no names.
+TEST_F(SystemNames, AFileThatNamesNothingSaysSo)
+{
+    qvtest::LogCapture log;
+    writeNames("// only a comment\n\n   \n");
+    loadSystemNamePool();
+    EXPECT_EQ(systemNamePoolSize(), 0u);
+    EXPECT_EQ(log.text(), "Game Data/SystemNames.txt(1) error SN001: The file holds no system names: systems get "
+                          "numbered names\n");
+    EXPECT_EQ(takeSystemName(), L"A-1");
 }
 
 TEST_F(SystemNames, ALoadedSystemsNameLeavesThePool)
