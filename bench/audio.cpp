@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "audio/ISoundDevice.h"
-#include "audio/internal/CSoundDevice.h"
 #include "audio/sound_decoding.h"
 #include "foundation/safe_files.h"
 
@@ -43,11 +42,11 @@ std::string clickWave()
 }
 
 // One device for the whole run, on the null backend, with sound on.
-audio::CSoundDevice& device()
+audio::ISoundDevice& device()
 {
-    static audio::CSoundDevice* opened = [] {
+    static audio::ISoundDevice* opened = [] {
         setenv("ALSOFT_DRIVERS", "null", 0);
-        auto* d = new audio::CSoundDevice(nullptr);
+        audio::ISoundDevice* d = audio::createSoundDevice("");
         d->setVolume(1);
         return d;
     }();
