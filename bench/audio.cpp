@@ -75,10 +75,13 @@ void BM_StartAndReap(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (audio::ISound* sound = device().createSound(source, false, false))
+        if (audio::ISound* sound = device().createSound(source, false, false)) {
+            sound->grab(); // the reaper may drop the list's reference as soon as the stop makes it finished
             sound->stop();
-        else
+            sound->drop();
+        } else {
             state.SkipWithError("no sound");
+        }
     }
     if (state.thread_index() == 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
