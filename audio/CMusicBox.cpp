@@ -157,9 +157,10 @@ bool CMusicBox::start(ISoundSource* loaded, const Track& track)
     ISound* created = soundDevice->createSound(loaded, false, true);
     if (!created)
         return false;
+    // Ours before it plays: a track that ends at once is dropped by the device's reaper as soon as it finishes.
+    created->grab();
     created->setVolume(loaded->getVolume() * volume.load(std::memory_order_relaxed));
     created->play();
-    created->grab();
     sound = created;
     source = loaded;
     playing = track;

@@ -108,6 +108,8 @@ public:
     virtual void getDeviceNames(std::vector<std::string>& names) const = 0;
     // Hands a sound and one reference to it over to the playing list.
     virtual void addPlaying(ISound* sound) = 0;
+    // Sounds in the playing list, not yet reaped (tests and benchmarks watch the reaper through it).
+    virtual size_t playingCount() const { return 0; }
 };
 
 // The program's sound device (one reference); null before start-up opens it and after shutdown drops it.

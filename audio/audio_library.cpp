@@ -2,10 +2,12 @@
 #include "audio/audio_library.h"
 
 #include "audio/internal/audio_script_services.h"
+#include "audio/internal/effector_sounds.h"
 #include "audio/internal/shell_audio.h"
 
 void registerAudioLibrary()
 {
     registerAudioWithShell();
     installAudioScriptServices();
+    installEffectorSounds();
 }

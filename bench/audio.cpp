@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "audio/ISoundDevice.h"
-#include "audio/internal/CSoundDevice.h"
 #include "audio/sound_decoding.h"
 #include "foundation/safe_files.h"
 
@@ -43,11 +42,11 @@ std::string clickWave()
 }
 
 // One device for the whole run, on the null backend, with sound on.
-audio::CSoundDevice& device()
+audio::ISoundDevice& device()
 {
-    static audio::CSoundDevice* opened = [] {
+    static audio::ISoundDevice* opened = [] {
         setenv("ALSOFT_DRIVERS", "null", 0);
-        auto* d = new audio::CSoundDevice(nullptr);
+        audio::ISoundDevice* d = audio::createSoundDevice("");
         d->setVolume(1);
         return d;
     }();
@@ -76,10 +75,13 @@ void BM_StartAndReap(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (audio::ISound* sound = device().createSound(source, false, false))
+        if (audio::ISound* sound = device().createSound(source, false, false)) {
+            sound->grab(); // the reaper may drop the list's reference as soon as the stop makes it finished
             sound->stop();
-        else
+            sound->drop();
+        } else {
             state.SkipWithError("no sound");
+        }
     }
     if (state.thread_index() == 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

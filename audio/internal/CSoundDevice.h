@@ -47,8 +47,7 @@ public:
 
     // How many OpenAL sources the pool holds (128, 64 or 32).
     size_t sourceCount() const { return sources.size(); }
-    // Sounds in the playing list (tests and the benchmark watch the reaper through it).
-    size_t playingCount() const;
+    size_t playingCount() const override;
 
 protected:
     ~CSoundDevice() override;

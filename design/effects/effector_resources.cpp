@@ -5,4 +5,6 @@ namespace {
 EffectorResources knowsNothing;
 } // namespace
 
-UpwardLink<EffectorResources> effectorResources("effectorResources", nullptr, knowsNothing);
+// The audio library installs it (sounds); it keeps what was there before for materials and particle systems, so the
+// graphics resource registry can install its lookups first and the two compose.
+UpwardLink<EffectorResources> effectorResources("effectorResources", "audio", knowsNothing);

@@ -25,5 +25,6 @@ public:
     virtual bool isParticleSystemLoaded(const std::wstring& name) const { return false; }
 };
 
-// No library provides it yet: the graphics resource registry and the sound registry install it when they exist.
+// Installed by the audio library's registration, whose sound lookups wrap the lookups installed before it (the null
+// default, or the graphics resource registry's materials and particle systems).
 extern UpwardLink<EffectorResources> effectorResources;

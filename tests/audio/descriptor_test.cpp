@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/CMusicBox.h"
+#include "audio/internal/effector_sounds.h"
 #include "audio/sound_registry.h"
+#include "design/effects/effector_resources.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -122,6 +124,30 @@ TEST_F(Descriptors, MusicListNamesTracksAndRefusesOtherKeys)
     EXPECT_EQ(tracks[1].name, L"Two Parts");
     EXPECT_EQ(tracks[2].name, L"Two Parts");
     EXPECT_EQ(tracks[2].file, L"b.ogg");
+}
+
+}
+
+namespace {
+
+// The program's table as the effector definitions see it: loaded names give their source, others the error sound
+// ("sounds/error.wav" of the default content, found without regard to case from the build folder).
+TEST_F(Descriptors, EffectorLookupsAnswerFromTheProgramTable)
+{
+    EffectorResources* before = effectorResources.get();
+    installEffectorSounds();
+    audio::loadSoundResources({descriptor("Sound: laser\nFile: laser.wav\n")});
+    audio::ISoundSource* laser = effectorResources->findSound(L"laser");
+    EXPECT_NE(laser, nullptr);
+    EXPECT_FALSE(effectorResources->isErrorSound(laser));
+    EXPECT_NE(audio::fallbackSound(), nullptr) << "the default error sound did not load";
+    EXPECT_EQ(effectorResources->findSound(L"Laser"), audio::fallbackSound());
+    EXPECT_TRUE(effectorResources->isErrorSound(effectorResources->findSound(L"Laser")));
+    EXPECT_TRUE(effectorResources->isErrorMaterial(nullptr)) << "materials still go to the lookups below";
+    audio::unloadSoundResources();
+    EXPECT_EQ(audio::fallbackSound(), nullptr);
+    effectorResources.install(before);
+    EXPECT_EQ(freeBuffers(), 64);
 }
 
 }

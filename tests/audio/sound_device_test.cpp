@@ -105,8 +105,9 @@ TEST_F(SoundDevice, AllSourcesInUseRefusesUntilOneIsReaped)
     ASSERT_NE(device->createSound(brief, false, false), nullptr) << "the last free source";
     EXPECT_EQ(device->createSound(looped, true, false), nullptr);
     EXPECT_TRUE(held.front()->isPlaying()) << "nothing is taken from a playing sound";
-    // The brief sound ends, the reaper drops it, its source is free again.
-    ASSERT_TRUE(qvtest::waitUntil([&] { return device->playingCount() == held.size(); }));
+    // The brief sound ends, the reaper drops it, its source is free again. (The reaper takes a sound off the list
+    // before it drops it: the list's count comes first, the free source a moment later.)
+    ASSERT_TRUE(qvtest::waitUntil([&] { return device->playingCount() == held.size() && freeSources() == 1; }));
     audio::ISound* next = device->createSound(brief, false, false);
     EXPECT_NE(next, nullptr);
     for (audio::ISound* sound : held) {
@@ -114,7 +115,7 @@ TEST_F(SoundDevice, AllSourcesInUseRefusesUntilOneIsReaped)
         sound->drop();
     }
     ASSERT_TRUE(qvtest::waitUntil([&] { return device->playingCount() == 0; }));
-    EXPECT_EQ(freeSources(), int(device->sourceCount()));
+    EXPECT_TRUE(qvtest::waitUntil([&] { return freeSources() == int(device->sourceCount()); }));
     looped->drop();
     brief->drop();
 }
@@ -138,7 +139,9 @@ TEST_F(SoundDevice, RefusesSoundsWhileOffOrOutOfTheGalaxy)
     device->setVolume(0.5f);
     audio::ISound* placed = device->createSoundAt(source, {100, 0, 100}, false, true);
     ASSERT_NE(placed, nullptr);
+    placed->grab();
     placed->stop(); // paused, it would never finish: the playing list would keep the device alive
+    placed->drop();
     source->drop();
 }
 
@@ -184,8 +187,10 @@ TEST_F(SoundDevice, LengthFollowsTheBuffer)
         ASSERT_NE(source, nullptr);
         audio::ISound* sound = device->createSound(source, false, true);
         ASSERT_NE(sound, nullptr);
+        sound->grab(); // once stopped, the reaper may drop the list's reference at any time
         EXPECT_EQ(sound->getLength(), c.length) << c.bytes;
         sound->stop();
+        sound->drop();
         source->drop();
     }
 }

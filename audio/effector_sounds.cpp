@@ -1,0 +1,40 @@
+// The sound side of the effector definitions' resource lookups: sounds by name from the sound table.
+#include "audio/internal/effector_sounds.h"
+
+#include "audio/sound_registry.h"
+#include "design/effects/effector_resources.h"
+
+namespace {
+
+// Materials and particle systems go to the lookups installed before this one; sounds come from the sound table.
+class EffectorSounds : public EffectorResources {
+public:
+    const GraphicsMaterial* findMaterial(const std::wstring& name) const override
+    {
+        return below->findMaterial(name);
+    }
+    bool isErrorMaterial(const GraphicsMaterial* material) const override { return below->isErrorMaterial(material); }
+    audio::ISoundSource* findSound(const std::wstring& name) const override { return audio::findSound(name); }
+    // A name the table lacks gives the error sound; so does an entry whose file did not load (null).
+    bool isErrorSound(const audio::ISoundSource* sound) const override
+    {
+        return !sound || sound == audio::fallbackSound();
+    }
+    bool isParticleSystemLoaded(const std::wstring& name) const override
+    {
+        return below->isParticleSystemLoaded(name);
+    }
+
+    const EffectorResources* below = nullptr;
+};
+
+EffectorSounds effectorSounds;
+
+} // namespace
+
+void installEffectorSounds()
+{
+    if (effectorResources.get() != &effectorSounds)
+        effectorSounds.below = effectorResources.get();
+    effectorResources.install(&effectorSounds);
+}
