@@ -15,7 +15,8 @@ struct Plain {
     virtual ~Plain() = default;
     char payload[88];
 };
-struct Pooled : PoolAllocated<Pooled, PoolKind::attack_order> {
+constinit PooledClass pooledPool{"Pooled", 12500, true};
+struct Pooled : PoolAllocated<Pooled, pooledPool> {
     virtual ~Pooled() = default;
     char payload[88];
 };

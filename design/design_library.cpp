@@ -2,6 +2,7 @@
 #include "design/design_library.h"
 
 #include "design/design_universe_link.h"
+#include "design/effects/timed_effect.h"
 #include "design/empire_design_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
@@ -13,6 +14,7 @@
 
 void registerDesignLibrary()
 {
+    registerPooledClass<timed_effect>("design");
     installUniverseEffectLink();
     installEffectNamesSection();
     installUniverseDesignLink();

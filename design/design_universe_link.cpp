@@ -31,30 +31,10 @@ class DesignUniverseLink : public DesignLink {
 public:
     void grab(hull_list* layout) override { layout->grab(); }
     void drop(hull_list* layout) override { layout->drop(); }
-    unsigned subsystemCount(const hull_list* layout) const override { return layout->subsystemCount(); }
-    subSystem* slotSubSystem(const hull_list* layout, unsigned index) const override
+    const DesignRecord& designRecord(const hull_list* layout) const override
     {
-        return index < layout->slots.size() ? layout->slots[index].instance.get() : nullptr;
+        return layout ? layout->record() : noDesignRecord;
     }
-    irr::core::vector2df slotPosition(const hull_list* layout, unsigned index) const override
-    {
-        return index < layout->slots.size() ? layout->slots[index].position : irr::core::vector2df();
-    }
-    unsigned effectorSubsystemCount(const hull_list* layout) const override { return layout->effectorSubsystems; }
-    DamageList damageList(const hull_list* layout, irr::core::vector2df point, bool preDamage) const override
-    {
-        const std::vector<int>* list = layout->damageList(point, preDamage);
-        return list ? DamageList{list->data(), unsigned(list->size())} : DamageList{};
-    }
-    bool mayTargetShips(const hull_list* layout) const override { return layout->settings.allowShipTargets; }
-    bool mayTargetPlanets(const hull_list* layout) const override { return layout->settings.allowPlanetTargets; }
-    bool multiTarget(const hull_list* layout) const override { return layout->settings.multiTarget; }
-    double layoutMass(const hull_list* layout) const override { return layout->mass; }
-    float layoutScale(const hull_list* layout) const override { return layout->scale(); }
-    int roleCode(const hull_list* layout) const override { return layout->roleCode; }
-    empire* layoutOwner(const hull_list* layout) const override { return layout->owner; }
-    std::wstring layoutName(const hull_list* layout) const override { return layout->name; }
-    float layoutSize(const hull_list* layout) const override { return layout->linearSize; }
     void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) override
     {
         if (layout)
@@ -66,16 +46,12 @@ public:
         orderLink->setDefendRange(ai, layout->settings.defendRange);
     }
 
-    const SubSystemDef* definitionOf(const subSystem* instance) const override
+    SubSystemFacts subsystemFacts(const subSystem* instance) const override
     {
-        return instance ? instance->type : nullptr;
+        return instance ? factsOf(*instance) : SubSystemFacts{};
     }
     float durability(const subSystem* instance) const override { return instance ? instance->get_maxHP() : 0; }
     float sizeValue(const subSystem* instance) const override { return instance ? instance->get_size() : 0; }
-    unsigned effectorCount(const subSystem* instance) const override
-    {
-        return instance ? unsigned(instance->effectors.size()) : 0;
-    }
     float effectorRange(const subSystem* instance, unsigned index) const override
     {
         const effector* e = effectorAt(instance, index);
@@ -96,19 +72,6 @@ public:
     bool hasTag(const SubSystemDef* definition, const std::wstring& tag) const override
     {
         return definition && definition->hasTag(tag);
-    }
-    bool providesWeapon(const SubSystemDef* definition) const override { return definition && definition->hasWeapon; }
-    bool hasDamageReactions(const SubSystemDef* definition) const override
-    {
-        return definition && definition->hasDamageReactions();
-    }
-    bool hasPreDamageReactions(const SubSystemDef* definition) const override
-    {
-        return definition && definition->hasPreDamageReactions();
-    }
-    int tickRate(const SubSystemDef* definition) const override
-    {
-        return definition ? int(definition->tickRate) : TR_10;
     }
 
     void onBuilt(subSystem* instance, generic_object* object, SysRef& ref) override

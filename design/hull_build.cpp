@@ -127,6 +127,7 @@ hull_list::hull_list(const hullDraft& draft, empire* who, bool unchecked)
     if (draft.entries.empty()) {
         if (!unchecked)
             fail(L"#LEE_SubSys");
+        fillRecord();
         return;
     }
     buildSlots(draft, unchecked);
@@ -142,6 +143,7 @@ hull_list::hull_list(const hullDraft& draft, empire* who, bool unchecked)
         orders.insert(orders.end(), draft.orders.begin(), draft.orders.end());
     }
     buildDamageLists();
+    fillRecord();
 }
 
 void hull_list::buildSlots(const hullDraft& draft, bool unchecked)

@@ -47,6 +47,29 @@ hull_list::hull_list(empire* designOwner, float hullScale, std::vector<slot> pla
     collectTags();
     findRole();
     buildDamageLists();
+    fillRecord();
+}
+
+// After everything it copies is final. The damage lists are the layout's own, so the record's point into them.
+void hull_list::fillRecord()
+{
+    DesignRecord& r = shipRecord;
+    r.slots.clear();
+    r.slots.reserve(slots.size());
+    for (const slot& s : slots)
+        r.slots.push_back({s.instance.get(), s.position, factsOf(*s.instance)});
+    for (size_t i = 0; i < damageLists.size(); ++i)
+        r.damageLists[i] = {damageLists[i].data(), unsigned(damageLists[i].size())};
+    r.effectorSubsystems = effectorSubsystems;
+    r.mayTargetShips = settings.allowShipTargets;
+    r.mayTargetPlanets = settings.allowPlanetTargets;
+    r.multiTarget = settings.multiTarget;
+    r.mass = mass;
+    r.scale = scale();
+    r.linearSize = linearSize;
+    r.roleCode = roleCode;
+    r.owner = owner;
+    r.name = &name;
 }
 
 bool hull_list::drop()

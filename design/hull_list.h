@@ -12,6 +12,7 @@
 #include "design/design_settings.h"
 #include "design/hull_draft.h"
 #include "design/subsystem.h"
+#include "universe/design_record.h"
 
 class empire;
 class ObjectAI;
@@ -91,12 +92,17 @@ public:
     hull_list* supercededBy = nullptr;   // not counted
     hull_list* defaultFighter = nullptr; // not counted
 
+    // What ships read of the design on each use: made with the layout, as each constructor and the copy finish,
+    // and never changed afterwards (the name it points at may be).
+    const DesignRecord& record() const { return shipRecord; }
+
 private:
     hull_list(empire* owner, float linearSize);
     ~hull_list() = default;
     void collectTags();
     void findRole();
     void buildDamageLists();
+    void fillRecord();
     void buildSlots(const hullDraft& draft, bool unchecked);
     void checkTagRules() const;
     void checkSpace(bool unchecked) const;
@@ -104,6 +110,7 @@ private:
     void loadSlots(SaveFileReader& in);
 
     std::atomic<int> references{1};
+    DesignRecord shipRecord;
 };
 
 // The orders a design derives from its tags (in text order) and role: "Order:" texts and essential "Fetch:"

@@ -38,6 +38,7 @@ hull_list* hull_list::copyForEmpire(empire* newOwner, const hull_list& source)
         copy->slots.push_back({std::make_unique<subSystem>(*s.instance), s.position, s.link});
     copy->damageLists = source.damageLists; // indices, so they name the copy's own slots
     copy->name = copiedName(source.name, source.owner ? source.owner->name : std::wstring());
+    copy->fillRecord();
     return copy;
 }
 

@@ -115,6 +115,7 @@ hull_list::hull_list(empire* designOwner, SaveFileReader& in) : hull_list(design
     loadSlots(in);
     const float threshold = v >= 10 ? in.read<float>() : 1.0f;
     updateThreshold = v >= 49 ? threshold : v >= 10 ? threshold / 10.0f : 1.0f;
+    fillRecord();
 }
 
 void hull_list::loadSettings(SaveFileReader& in)

@@ -121,3 +121,18 @@ float subSystem::value(const std::wstring& valueName) const
     const int at = type->valueIndex(valueName);
     return at >= 0 && size_t(at) < values.size() ? values[size_t(at)] : 0.f;
 }
+
+SubSystemFacts factsOf(const subSystem& instance)
+{
+    SubSystemFacts facts;
+    facts.effectorCount = unsigned(instance.effectors.size());
+    const SubSystemDef* definition = instance.type;
+    facts.definition = definition;
+    if (!definition)
+        return facts;
+    facts.tickRate = int(definition->tickRate);
+    facts.providesWeapon = definition->hasWeapon;
+    facts.hasDamageReactions = definition->hasDamageReactions();
+    facts.hasPreDamageReactions = definition->hasPreDamageReactions();
+    return facts;
+}

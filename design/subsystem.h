@@ -8,6 +8,7 @@
 
 #include "design/effector.h"
 #include "empire/alter_hook.h"
+#include "universe/design_record.h"
 #include "universe/effect_link.h"
 
 class SubSystemDef;
@@ -103,6 +104,9 @@ private:
 
     bool builtFromDefinition = false;
 };
+
+// What universe reads of the instance: its definition's fixed facts and its effector count.
+SubSystemFacts factsOf(const subSystem& instance);
 
 // Runs the hooks' by-name forms for one value of the instance (those without one are skipped).
 void callAlterHooksByName(subSystem& instance, const std::vector<EvaluatedAlterHook>& hooks,

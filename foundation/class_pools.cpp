@@ -1,65 +1,76 @@
-// The table of pooled classes, the class lock around each chain and the threads' caches of blocks.
+// The pooled classes' chains: the class lock around each, the threads' caches of blocks, and the list the
+// libraries register.
 #include "foundation/class_pools.h"
 
 #include <cassert>
 
 namespace {
 
-struct PoolSpec {
-    unsigned short blocks;
-    bool growth;
-};
-
-// In PoolKind order. The effect pools may not grow: a flood of effects beyond them goes to the general heap.
-constexpr PoolSpec poolSpecs[] = {
-    {1000, false},  {1000, false},  {1000, false},  {1000, false}, {1000, false}, {12500, true},
-    {12500, true},  {12500, true},  {12500, true},  {12500, true}, {12500, true}, {500, true},
-    {12500, true},  {5000, true},   {12500, true},  {12500, true}, {12500, true},
-};
-static_assert(std::size(poolSpecs) == size_t(PoolKind::count));
-
-ClassPool* makeClassPools()
-{
-    // Raw storage and placement: a ClassPool holds a Mutex and cannot be copied into an array initialiser.
-    auto* pools = static_cast<ClassPool*>(::operator new(sizeof(ClassPool) * size_t(PoolKind::count)));
-    for (size_t i = 0; i < size_t(PoolKind::count); ++i)
-        new (&pools[i]) ClassPool(poolSpecs[i].blocks, poolSpecs[i].growth, unsigned(i));
-    return pools;
-}
-
 // Set once the thread's caches are gone: objects that other thread-exit or process-exit clean-up releases
 // afterwards go straight to their chains.
 thread_local bool cachesGone = false;
 
-// The calling thread's caches, one per pooled class; emptied back into the chains when the thread ends.
+// The calling thread's caches, one per cached class slot; emptied back into their chains when the thread ends.
 struct ThreadCaches {
-    ClassPool::Cache caches[size_t(PoolKind::count)];
+    ClassPool::Cache caches[ClassPool::cachedClasses];
     ~ThreadCaches()
     {
         cachesGone = true;
-        for (size_t i = 0; i < size_t(PoolKind::count); ++i)
-            if (caches[i].count > 0)
-                classPool(PoolKind(i)).drain(caches[i], 0);
+        for (ClassPool::Cache& cache : caches)
+            if (cache.count > 0)
+                cache.pool->drain(cache, 0);
     }
 };
 
-// Null after the thread's caches are gone.
+// Null after the thread's caches are gone, and for a slot beyond the cached classes.
 ClassPool::Cache* threadCache(unsigned slot)
 {
-    if (cachesGone)
+    if (cachesGone || slot >= ClassPool::cachedClasses)
         return nullptr;
     thread_local ThreadCaches caches;
     return &caches.caches[slot];
 }
 
+// Guards the making of pools (and so the slot count) and the registered list.
+Mutex& poolsLock()
+{
+    static Mutex* const lock = new Mutex(); // never destroyed: pools are made and used until the process ends
+    return *lock;
 }
 
-ClassPool& classPool(PoolKind kind)
+unsigned madePools = 0; // under poolsLock
+
+std::vector<RegisteredPool>& registered()
 {
-    // Never destroyed: a static object released after the pools' own destruction would find freed memory.
-    static ClassPool* const pools = makeClassPools();
-    return pools[size_t(kind)];
+    static std::vector<RegisteredPool>* const list = new std::vector<RegisteredPool>();
+    return *list;
 }
+
+} // namespace
+
+// Never destroyed: a static object released after the pools' own destruction would find freed memory.
+ClassPool& PooledClass::makePool()
+{
+    MutexLock hold(poolsLock());
+    ClassPool* made = madePool.load(std::memory_order_relaxed);
+    if (!made) {
+        made = new ClassPool(blockCount, growth, madePools++);
+        madePool.store(made, std::memory_order_release);
+    }
+    return *made;
+}
+
+void registerPooledClass(PooledClass& entry, const char* library, int blockSize)
+{
+    entry.pool().prepare(blockSize);
+    MutexLock hold(poolsLock());
+    for (const RegisteredPool& known : registered())
+        if (known.entry == &entry)
+            return;
+    registered().push_back({&entry, library});
+}
+
+const std::vector<RegisteredPool>& registeredPooledClasses() { return registered(); }
 
 // Under the class lock.
 void ClassPool::ensureChain(int blockSize)
@@ -96,7 +107,7 @@ void* ClassPool::allocate(std::size_t bytes, int blockSize)
 {
     if (bytes != std::size_t(blockSize))
         return allocateHeapBlock(bytes); // a larger derived class
-    Cache* cache = threadCache(slot);
+    Cache* cache = cacheOfThread();
     if (!cache) {
         MutexLock hold(lock);
         ensureChain(blockSize);
@@ -115,7 +126,7 @@ void ClassPool::release(void* block, std::size_t bytes)
         freeHeapBlock(block);
         return;
     }
-    Cache* cache = threadCache(slot);
+    Cache* cache = cacheOfThread();
     if (!cache) {
         MutexLock hold(lock);
         BlockPool::free(block, first->newestPool());
@@ -126,6 +137,20 @@ void ClassPool::release(void* block, std::size_t bytes)
     else if (cache->count == cacheCapacity)
         drain(*cache, cacheCapacity / 2);
     cache->blocks[cache->count++] = block;
+}
+
+ClassPool::Cache* ClassPool::cacheOfThread()
+{
+    Cache* cache = threadCache(slot);
+    if (cache)
+        cache->pool = this;
+    return cache;
+}
+
+void ClassPool::prepare(int blockSize)
+{
+    MutexLock hold(lock);
+    ensureChain(blockSize);
 }
 
 void ClassPool::flushThreadCache()

@@ -11,10 +11,16 @@
 #include "orders/internal/session_orders.h"
 #include "orders/internal/system_search_bindings.h"
 #include "orders/internal/universe_order_link.h"
+#include "orders/kinds/goto_order.h"
+#include "orders/kinds/use_tool_order.h"
+#include "orders/unit_ai.h"
 #include "script/script_registrars.h"
 
 void registerOrdersLibrary()
 {
+    registerPooledClass<goto_order>("orders");
+    registerPooledClass<use_tool_order>("orders");
+    registerPooledClass<UnitAI>("orders");
     installUniverseOrderLink();
     installEmpireFleetLink();
     installDesignOrderLink();

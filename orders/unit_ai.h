@@ -9,8 +9,11 @@
 class hull_list;
 class SaveFileReader;
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass unitAIPool{"UnitAI", 12500, true};
+
 // The authoritative handler of one object (a single-player game or the hosting server). From the handlers' pool.
-class UnitAI : public ObjectAI, public PoolAllocated<UnitAI, PoolKind::UnitAI> {
+class UnitAI : public ObjectAI, public PoolAllocated<UnitAI, unitAIPool> {
 public:
     // Takes the object's current design; no reference on the object (it holds the handler).
     explicit UnitAI(generic_object* unit);

@@ -1,11 +1,13 @@
 // What ships and planets ask of designs, subsystem definitions and instances, effectors and effect events: the
-// design library implements it.
+// design library implements it. What universe reads on each use of a design or an instance is a plain record
+// (universe/design_record.h) taken once; calls remain for what runs code or reads values that scripts may change.
 #pragma once
 #include <irrlicht/vector2d.h>
 
 #include <string>
 
 #include "foundation/upward_link.h"
+#include "universe/design_record.h"
 #include "universe/effect_event.h"
 
 class hull_list;
@@ -20,17 +22,8 @@ class SaveFileReader;
 struct SysRef;
 struct EffectorState;
 
-// The subsystem indices of one damage list, in the order damage reaches them.
-struct DamageList {
-    const int* indices = nullptr;
-    unsigned count = 0;
-};
-
 // Which reactions a damage walk runs on a subsystem's effects.
 enum class DamageReaction { global, damage };
-
-// Tick-rate codes of subsystem definitions: 0 every tick, then 10, 4, 2 and 1 times per second.
-enum SubSystemTickRate : int { TR_Always = 0, TR_10 = 1, TR_4 = 2, TR_2 = 3, TR_1 = 4 };
 
 // The design library derives from this and installs itself at start-up (installDesignLink). The default knows no
 // designs: a layout has no subsystems and nothing happens. Calls come from the thread that ticks the object, under
@@ -42,53 +35,25 @@ public:
     // Layouts (`hull_list`, script `HullLayout`): counted; `drop` deletes at zero.
     virtual void grab(hull_list* layout) {}
     virtual void drop(hull_list* layout) {}
-    virtual unsigned subsystemCount(const hull_list* layout) const { return 0; }
-    // The instance of a slot (owned by the layout) and its place on the hull.
-    virtual subSystem* slotSubSystem(const hull_list* layout, unsigned index) const { return nullptr; }
-    virtual irr::core::vector2df slotPosition(const hull_list* layout, unsigned index) const { return {}; }
-    // Subsystems that provide at least one effector.
-    virtual unsigned effectorSubsystemCount(const hull_list* layout) const { return 0; }
-    // The list of the side hit at `impactPoint` (one of (4, 0), (0, 4), (-4, 0), (0, -4) in layout coordinates):
-    // its pre-damage list (subsystems with global-damage reactions, by pre-damage order) or its damage list (all
-    // subsystems, by damage order). Empty for any other point.
-    virtual DamageList damageList(const hull_list* layout, irr::core::vector2df impactPoint, bool preDamage) const
-    {
-        return {};
-    }
-    virtual bool mayTargetShips(const hull_list* layout) const { return true; }
-    virtual bool mayTargetPlanets(const hull_list* layout) const { return true; }
-    virtual bool multiTarget(const hull_list* layout) const { return true; }
-    // The design's mass (a ship built from it starts with it), its hull scale (a ship's strength is its square)
-    // and its role (0 civilian to 7 station; 5 and above count as military).
-    virtual double layoutMass(const hull_list* layout) const { return 0; }
-    virtual float layoutScale(const hull_list* layout) const { return 0; }
-    virtual int roleCode(const hull_list* layout) const { return 0; }
-    virtual empire* layoutOwner(const hull_list* layout) const { return nullptr; }
-    // The design's name, and its linear size (the square root of its hull scale: a new ship's radius).
-    virtual std::wstring layoutName(const hull_list* layout) const { return {}; }
-    virtual float layoutSize(const hull_list* layout) const { return 1.f; }
+    // The layout's record, owned by the layout and unchanged while it lives: a ship takes it once, when it takes
+    // the layout. A null layout has the empty record.
+    virtual const DesignRecord& designRecord(const hull_list* layout) const { return noDesignRecord; }
     // Replaces the handler's orders with the design's default orders.
     virtual void applyDefaultOrders(const hull_list* layout, ObjectAI* ai) {}
     // Hands the design's default stance and defend range to a new ship's handler.
     virtual void applyDesignSettings(const hull_list* layout, ObjectAI* ai) {}
 
-    // Subsystem instances and their definitions.
-    virtual const SubSystemDef* definitionOf(const subSystem* instance) const { return nullptr; }
+    // Subsystem instances and their definitions. The facts of an instance (a planet's structure; a design's slots
+    // carry theirs in the design's record), taken once when the planet takes the instance.
+    virtual SubSystemFacts subsystemFacts(const subSystem* instance) const { return {}; }
     // The value aliased "{D}": the subsystem's full hit points.
     virtual float durability(const subSystem* instance) const { return 0; }
     // The value aliased "{S}": the room it takes (a planet's structures count it against the planet's space).
     virtual float sizeValue(const subSystem* instance) const { return 0; }
-    virtual unsigned effectorCount(const subSystem* instance) const { return 0; }
     virtual float effectorRange(const subSystem* instance, unsigned effector) const { return 0; }
     virtual float effectorPotential(const subSystem* instance, unsigned effector) const { return 0; }
     virtual bool effectorIsWeapon(const subSystem* instance, unsigned effector) const { return false; }
     virtual bool hasTag(const SubSystemDef* definition, const std::wstring& tag) const { return false; }
-    // Set when one of its effectors is a weapon.
-    virtual bool providesWeapon(const SubSystemDef* definition) const { return false; }
-    // Whether any of its effects reacts to damage (OnDamage) or to damage before it is dealt (OnGlobalDamage).
-    virtual bool hasDamageReactions(const SubSystemDef* definition) const { return false; }
-    virtual bool hasPreDamageReactions(const SubSystemDef* definition) const { return false; }
-    virtual int tickRate(const SubSystemDef* definition) const { return TR_10; }
 
     // The subsystem events on an object, each with the object's record of the subsystem.
     virtual void onBuilt(subSystem* instance, generic_object* object, SysRef& ref) {}
@@ -147,11 +112,11 @@ public:
 // Installed by the design library's registration; until then the defaults above.
 extern UpwardLink<DesignLink> designLink;
 
-// The longest reach of the instance's effectors (0 without any).
-inline float longestEffectorRange(const subSystem* instance)
+// The longest reach of the instance's effectors (0 without any); `facts` are the instance's.
+inline float longestEffectorRange(const subSystem* instance, const SubSystemFacts& facts)
 {
     float best = 0;
-    for (unsigned i = 0, n = designLink->effectorCount(instance); i < n; ++i) {
+    for (unsigned i = 0, n = facts.effectorCount; i < n; ++i) {
         const float range = designLink->effectorRange(instance, i);
         best = range > best ? range : best;
     }

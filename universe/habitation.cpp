@@ -128,14 +128,15 @@ void objHabitation::addBuiltStructure(subSystem* instance)
         design.deleteSubSystem(instance); // handed over, and refused: nobody else would free it
         return;
     }
-    structures.push_back({instance, SysRef{}});
+    structures.push_back({instance, SysRef{}, design.subsystemFacts(instance)});
+    const SubSystemFacts& facts = structures.back().facts;
     SysRef& ref = structures.back().ref;
     ref.state = SS_Active;
     ref.HP = design.durability(instance);
     ref.system = instance;
-    ref.makeEffectorStates(design.effectorCount(instance));
+    ref.makeEffectorStates(facts.effectorCount);
     design.onBuilt(instance, this, ref);
-    giveDefaultOrdersFor(design.definitionOf(instance));
+    giveDefaultOrdersFor(facts.definition);
     if (empireLink->isValid(owner))
         empireLink->modifyStat(owner, "Structure", 1, 1.0);
 }
@@ -166,6 +167,7 @@ subSystem* objHabitation::swapStructureInstance(size_t index, subSystem* instanc
     subSystem* old = structures[index].instance;
     structures[index].instance = instance;
     structures[index].ref.system = instance;
+    structures[index].facts = designLink->subsystemFacts(instance);
     return old;
 }
 
@@ -197,35 +199,34 @@ float longestRange(const std::vector<objHabitation::structEntry>& structures, Ac
 {
     float best = 0;
     for (const objHabitation::structEntry& entry : structures)
-        if (entry.ref.isActive() && accept(designLink->definitionOf(entry.instance)))
-            best = std::max(best, longestEffectorRange(entry.instance));
+        if (entry.ref.isActive() && accept(entry.facts))
+            best = std::max(best, longestEffectorRange(entry.instance, entry.facts));
     return best;
 }
 } // namespace
 
 float objHabitation::getMaxRange(const std::wstring& tag) const
 {
-    return longestRange(structures, [&](const SubSystemDef* d) { return designLink->hasTag(d, tag); });
+    return longestRange(structures,
+                        [&](const SubSystemFacts& facts) { return designLink->hasTag(facts.definition, tag); });
 }
 
 float objHabitation::getMaxRange() const
 {
-    return longestRange(structures, [](const SubSystemDef* d) { return designLink->providesWeapon(d); });
+    return longestRange(structures, [](const SubSystemFacts& facts) { return facts.providesWeapon; });
 }
 
 int objHabitation::getStructureCount(const SubSystemDef* definition) const
 {
-    DesignLink& design = *designLink;
-    return int(std::count_if(structures.begin(), structures.end(), [&](const structEntry& entry) {
-        return design.definitionOf(entry.instance) == definition;
-    }));
+    return int(std::count_if(structures.begin(), structures.end(),
+                             [&](const structEntry& entry) { return entry.facts.definition == definition; }));
 }
 
 int objHabitation::getStructureCountWithTag(const std::wstring& tag) const
 {
     DesignLink& design = *designLink;
     return int(std::count_if(structures.begin(), structures.end(), [&](const structEntry& entry) {
-        return design.hasTag(design.definitionOf(entry.instance), tag);
+        return design.hasTag(entry.facts.definition, tag);
     }));
 }
 

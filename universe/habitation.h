@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/class_pools.h"
+#include "universe/design_record.h"
 #include "universe/generic_object.h"
 #include "universe/sys_ref.h"
 
@@ -23,14 +24,19 @@ struct PlanetExtension {
     float orbitSpeed = 0;
 };
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass habitationPool{"objHabitation", 12500, true};
+
 // Script type `Planet`, kind 1. Ticked by its system's processing thread under the system lock; scripts change it
 // under the object lock. Planets come from a pool of their own.
-class objHabitation : public generic_object, public PoolAllocated<objHabitation, PoolKind::objHabitation> {
+class objHabitation : public generic_object, public PoolAllocated<objHabitation, habitationPool> {
 public:
-    // A built structure: the instance (owned by the planet) and the planet's record of it.
+    // A built structure: the instance (owned by the planet), its facts (taken with the instance) and the planet's
+    // record of it.
     struct structEntry {
         subSystem* instance = nullptr;
         SysRef ref;
+        SubSystemFacts facts;
     };
 
     // The full construction: registers the planet with its owner (the no-owner empire for null) and gives it a

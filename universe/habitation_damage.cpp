@@ -24,7 +24,7 @@ void objHabitation::preDamagePass(EffectEvent& event, float& amount)
     DesignLink& design = *designLink;
     for (size_t i = 0; i < structures.size();) {
         structEntry& entry = structures[i];
-        if (!entry.ref.isActive() || !design.hasPreDamageReactions(design.definitionOf(entry.instance))) {
+        if (!entry.ref.isActive() || !entry.facts.hasPreDamageReactions) {
             ++i;
             continue;
         }
@@ -51,7 +51,7 @@ void objHabitation::damagePass(EffectEvent& event, float& amount)
         i %= structures.size();
         structEntry& entry = structures[i];
         design.setEventState(event, ESC_NOCHANGE);
-        if (entry.ref.isActive() && design.hasDamageReactions(design.definitionOf(entry.instance))) {
+        if (entry.ref.isActive() && entry.facts.hasDamageReactions) {
             design.runDamageReactions(entry.instance, event, entry.ref, DamageReaction::damage);
             amount = design.eventAmount(event);
             if (design.eventState(event) == ESC_SKIP) {

@@ -116,11 +116,11 @@ void objHabitation::loadStructures(SaveFileReader& in)
     const unsigned count = in.read<uint16_t>();
     for (unsigned i = 0; i < count; ++i) {
         subSystem* instance = design.loadSubSystem(in);
-        structures.push_back({instance, SysRef{}});
+        structures.push_back({instance, SysRef{}, design.subsystemFacts(instance)});
         SysRef& ref = structures.back().ref;
         readSysRef(ref, in);
         ref.system = instance;
-        ref.makeEffectorStates(design.effectorCount(instance));
+        ref.makeEffectorStates(structures.back().facts.effectorCount);
     }
 }
 

@@ -69,6 +69,7 @@ void hullSystems::release()
     if (design)
         designLink->drop(design);
     design = nullptr;
+    designRecord = &noDesignRecord;
 }
 
 void hullSystems::setup(hull_list* newDesign)
@@ -80,12 +81,13 @@ void hullSystems::setup(hull_list* newDesign)
     if (design)
         link.drop(design);
     design = newDesign;
-    const unsigned count = design ? link.subsystemCount(design) : 0;
-    states.resize(count);
-    for (unsigned i = 0; i < count; ++i) {
+    designRecord = design ? &link.designRecord(design) : &noDesignRecord;
+    const std::vector<DesignSlotRecord>& slots = designRecord->slots;
+    states.resize(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
         SysRef& ref = states[i];
-        ref.system = link.slotSubSystem(design, i);
-        ref.makeEffectorStates(link.effectorCount(ref.system));
+        ref.system = slots[i].instance;
+        ref.makeEffectorStates(slots[i].facts.effectorCount);
     }
 }
 
@@ -98,7 +100,7 @@ void hullSystems::applyToObject(generic_object* object)
         ref.HP = link.durability(ref.system);
     }
     if (design) {
-        object->setBaseMass(link.layoutMass(design));
+        object->setBaseMass(designRecord->mass);
         if (ObjectAI* ai = object->getAI())
             link.applyDesignSettings(design, ai);
     }
@@ -118,9 +120,10 @@ void hullSystems::save(SaveFileWriter& out) const
     const int index = design ? link.designIndex(design) : -1;
     if (index < 0)
         throw SaveFileError(5, "Bad Ship Hull reference");
-    writeSaveByte(empireLink->idOf(link.layoutOwner(design)), out);
+    writeSaveByte(empireLink->idOf(designRecord->owner), out);
     writeCompactInt(uint32_t(index), out);
-    for (const SysRef& ref : states) {
+    for (unsigned i = 0; i < count(); ++i) {
+        const SysRef& ref = states[i];
         const uint8_t flags = uint8_t(ref.state & stateMask) | (ref.HP > 0 ? flagHP : 0) |
                               (ref.val1 != 0 ? flagVal1 : 0) | (ref.val2 != 0 ? flagVal2 : 0);
         writeSaveByte(flags, out);
@@ -130,7 +133,7 @@ void hullSystems::save(SaveFileWriter& out) const
             out.write(ref.val1);
         if (flags & flagVal2)
             out.write(ref.val2);
-        if (const unsigned n = link.effectorCount(ref.system))
+        if (const unsigned n = facts(i).effectorCount)
             writeEffectorStates(ref, n, out);
     }
 }
@@ -159,10 +162,10 @@ void hullSystems::readDesign(SaveFileReader& in)
 void hullSystems::load(SaveFileReader& in)
 {
     readDesign(in);
-    DesignLink& link = *designLink;
-    for (SysRef& ref : states) {
+    for (unsigned i = 0; i < count(); ++i) {
+        SysRef& ref = states[i];
         readFlaggedValues(ref, in);
-        if (const unsigned n = link.effectorCount(ref.system))
+        if (const unsigned n = facts(i).effectorCount)
             readEffectorStates(ref, n, in);
     }
 }

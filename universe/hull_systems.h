@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "universe/design_record.h"
 #include "universe/sys_ref.h"
 
 class hull_list;
@@ -34,6 +35,10 @@ public:
     void load(SaveFileReader& in);
 
     hull_list* getDesign() const { return design; }
+    // The design's record (the empty record without a design), valid while the design is held.
+    const DesignRecord& record() const { return *designRecord; }
+    // The facts of the subsystem of a record; `index` below `count()`.
+    const SubSystemFacts& facts(unsigned index) const { return designRecord->slots[index].facts; }
     unsigned count() const { return unsigned(states.size()); }
     SysRef& operator[](unsigned index) { return states[index]; }
     const SysRef& operator[](unsigned index) const { return states[index]; }
@@ -45,5 +50,6 @@ private:
     void readDesign(SaveFileReader& in);
 
     hull_list* design = nullptr;
+    const DesignRecord* designRecord = &noDesignRecord; // the design's, taken with it
     std::vector<SysRef> states;
 };

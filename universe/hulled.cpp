@@ -16,13 +16,11 @@ bool shipStrengthOf(const generic_object& object, ShipStrength& out)
 {
     // Checked: another class may carry the ship kind (test doubles do).
     const auto* ship = dynamic_cast<const objHulled*>(&object);
-    const hull_list* layout = ship ? ship->getHull() : nullptr;
-    if (!layout)
+    if (!ship || !ship->getHull())
         return false;
-    DesignLink& design = *designLink;
-    const float scale = design.layoutScale(layout);
-    out.strength = scale * scale;
-    out.military = design.roleCode(layout) >= firstMilitaryRole;
+    const DesignRecord& design = ship->designRecord();
+    out.strength = design.scale * design.scale;
+    out.military = design.roleCode >= firstMilitaryRole;
     return true;
 }
 
@@ -66,10 +64,9 @@ int objHulled::getKind() const { return kindHulled; }
 
 void objHulled::makeWeaponEntries()
 {
-    DesignLink& design = *designLink;
     weapons.clear();
     for (unsigned i = 0; i < systems.count(); ++i) {
-        if (design.effectorCount(systems[i].system) == 0)
+        if (systems.facts(i).effectorCount == 0)
             continue;
         weaponEntry entry;
         entry.sysRef = &systems[i];

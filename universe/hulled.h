@@ -13,9 +13,12 @@
 class SaveFileReader;
 struct DamageList;
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass hulledPool{"objHulled", 12500, true};
+
 // Script type `HulledObj`, kind 3. Ticked by its system's processing thread under the system lock; scripts reach
 // it under the same lock. Ships come from a pool of their own.
-class objHulled : public generic_object, public PoolAllocated<objHulled, PoolKind::objHulled> {
+class objHulled : public generic_object, public PoolAllocated<objHulled, hulledPool> {
 public:
     // One subsystem that provides effectors, with the target it fires at.
     struct weaponEntry {
@@ -72,6 +75,8 @@ public:
     unsigned getWeaponCount() const { return unsigned(weapons.size()); }
     unsigned getTargetCount() const;
     hull_list* getHull() const { return systems.getDesign(); }
+    // What the ship reads of its design (the empty record without one).
+    const DesignRecord& designRecord() const { return systems.record(); }
 
     const std::vector<weaponEntry>& getWeapons() const { return weapons; }
     const hullSystems& getSystems() const { return systems; }
@@ -111,6 +116,10 @@ private:
     float subsystemPotential(const weaponEntry& entry) const;
     bool entryHasTag(const weaponEntry& entry, const std::wstring& tag) const;
     bool entryProvidesWeapon(const weaponEntry& entry) const;
+    const SubSystemFacts& entryFacts(const weaponEntry& entry) const
+    {
+        return systems.facts(unsigned(entry.subsystemIndex));
+    }
     void assignTarget(weaponEntry& entry, generic_object* target, bool manual);
     void offerTarget(weaponEntry& entry, generic_object* target, bool manual);
 };

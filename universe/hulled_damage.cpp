@@ -87,7 +87,7 @@ void objHulled::destroySubSystem(SysRef& ref, unsigned index, bool explosion)
 {
     DesignLink& design = *designLink;
     if (explosion && graphics) {
-        const irr::core::vector2df at = design.slotPosition(getHull(), index);
+        const irr::core::vector2df at = systems.record().slots[index].position;
         const float spread = float(rand15()) * spreadRange / 32767.f - spreadHalf;
         graphicsLink->attachShipParticles(graphics, ref.system, layoutPositionAngle(at.X, at.Y) * degreesToRadians,
                                            spread);
@@ -145,7 +145,7 @@ void objHulled::damagePass(EffectEvent& event, const DamageList& list, float& de
             continue;
         SysRef& ref = systems[index];
         design.setEventState(event, ESC_NOCHANGE);
-        if (design.hasDamageReactions(design.definitionOf(ref.system))) {
+        if (systems.facts(index).hasDamageReactions) {
             if (ref.isActive())
                 design.runDamageReactions(ref.system, event, ref, DamageReaction::damage);
             const int state = design.eventState(event);
@@ -178,18 +178,18 @@ void objHulled::damagePass(EffectEvent& event, const DamageList& list, float& de
 
 void objHulled::damage(EffectEvent& event)
 {
-    hull_list* layout = getHull();
-    if (!isValid() || !layout)
+    if (!isValid() || !getHull())
         return;
     DesignLink& design = *designLink;
+    const DesignRecord& layout = systems.record(); // the ship holds its design until it is deleted
     const irr::core::vector2df side = impactPointOfFacing(facingOf(event));
     const bool visible = isVisibleTo(empireLink->playerEmpire());
     float dealt = 0;
     bool destroyed = false;
-    if (!preDamagePass(event, design.damageList(layout, side, true), dealt, destroyed, visible))
+    if (!preDamagePass(event, layout.damageList(side, true), dealt, destroyed, visible))
         return; // the ship died in a reaction
     if (design.eventState(event) != ESC_DISABLE && design.eventAmount(event) > 0)
-        damagePass(event, design.damageList(layout, side, false), dealt, destroyed, visible);
+        damagePass(event, layout.damageList(side, false), dealt, destroyed, visible);
     if (destroyed)
         loseControlIfNeeded();
     const float total = design.eventAmount(event) + dealt;
@@ -208,7 +208,7 @@ void objHulled::damageSystem(EffectEvent& event, SysRef* target)
     float dealt = 0;
     bool settled = false;     // the reactions decided: no hit points are taken from it directly
     bool checkControl = true; // a reaction that passed the damage on or stopped it destroyed nothing
-    if (design.hasDamageReactions(design.definitionOf(ref.system))) {
+    if (systems.facts(unsigned(index)).hasDamageReactions) {
         if (ref.isActive()) {
             const float before = ref.HP;
             design.runDamageReactions(ref.system, event, ref, DamageReaction::damage);

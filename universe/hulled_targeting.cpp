@@ -36,8 +36,8 @@ private:
 };
 
 ShipTargetSearch::ShipTargetSearch(objHulled& s)
-    : ship(s), design(*designLink), mayShips(design.mayTargetShips(s.getHull())),
-      mayPlanets(design.mayTargetPlanets(s.getHull())), multi(design.multiTarget(s.getHull()))
+    : ship(s), design(*designLink), mayShips(s.designRecord().mayTargetShips),
+      mayPlanets(s.designRecord().mayTargetPlanets), multi(s.designRecord().multiTarget)
 {
     generic_object* parent = ship.getParent();
     if (parent && parent->getKind() == kindSystem && ship.getOwner())
@@ -53,7 +53,7 @@ void ShipTargetSearch::run()
 
 bool ShipTargetSearch::hasWeaponEffector(const objHulled::weaponEntry& e) const
 {
-    for (unsigned i = 0, n = design.effectorCount(e.sysRef->system); i < n; ++i)
+    for (unsigned i = 0, n = ship.entryFacts(e).effectorCount; i < n; ++i)
         if (design.effectorIsWeapon(e.sysRef->system, i))
             return true;
     return false;

@@ -31,7 +31,7 @@ void objHulled::tickSubSystems(EffectEvent& event, float dt)
     DesignLink& design = *designLink;
     for (unsigned i = 0; i < systems.count(); ++i) {
         SysRef& ref = systems[i];
-        const int rate = design.tickRate(design.definitionOf(ref.system));
+        const int rate = systems.facts(i).tickRate;
         if (rate < 0 || rate > 4 || !rates.due[rate])
             continue;
         const bool wasActive = ref.isActive();

@@ -14,21 +14,19 @@ constexpr float retargetInterval = 0.35f;
 
 bool objHulled::entryHasTag(const weaponEntry& entry, const std::wstring& tag) const
 {
-    DesignLink& design = *designLink;
-    return design.hasTag(design.definitionOf(entry.sysRef->system), tag);
+    return designLink->hasTag(entryFacts(entry).definition, tag);
 }
 
 bool objHulled::entryProvidesWeapon(const weaponEntry& entry) const
 {
-    DesignLink& design = *designLink;
-    return design.providesWeapon(design.definitionOf(entry.sysRef->system));
+    return entryFacts(entry).providesWeapon;
 }
 
 float objHulled::subsystemPotential(const weaponEntry& entry) const
 {
     DesignLink& design = *designLink;
     float potential = 0;
-    for (unsigned i = 0, n = design.effectorCount(entry.sysRef->system); i < n; ++i)
+    for (unsigned i = 0, n = entryFacts(entry).effectorCount; i < n; ++i)
         potential += design.effectorPotential(entry.sysRef->system, i);
     return potential;
 }
@@ -42,7 +40,7 @@ bool objHulled::inRange(const weaponEntry& entry, const generic_object* target) 
     const irr::core::vector3df to = sameParent ? target->position : target->getPosition();
     const float distanceSQ = (to - from).getLengthSQ();
     DesignLink& design = *designLink;
-    for (unsigned i = 0, n = design.effectorCount(entry.sysRef->system); i < n; ++i) {
+    for (unsigned i = 0, n = entryFacts(entry).effectorCount; i < n; ++i) {
         const float reach = radius + target->radius + design.effectorRange(entry.sysRef->system, i);
         if (distanceSQ > reach * reach)
             return false;
@@ -57,7 +55,7 @@ float objHulled::targetWeight(const weaponEntry& entry, generic_object* target, 
     float weight = ai ? orderLink->rateTarget(ai, target) : 1.f;
     DesignLink& design = *designLink;
     subSystem* instance = entry.sysRef->system;
-    for (unsigned i = 0, n = design.effectorCount(instance); i < n; ++i) {
+    for (unsigned i = 0, n = entryFacts(entry).effectorCount; i < n; ++i) {
         weight *= design.evaluateTargetWeight(instance, i, const_cast<objHulled*>(this), target, requireWeights);
         if (weight <= 0)
             return weight;
@@ -139,24 +137,25 @@ unsigned objHulled::getTargetCount() const
 
 namespace {
 template <class Accept>
-float longestRange(const std::vector<objHulled::weaponEntry>& weapons, Accept accept)
+float longestRange(const hullSystems& systems, const std::vector<objHulled::weaponEntry>& weapons, Accept accept)
 {
     float best = 0;
     for (const objHulled::weaponEntry& entry : weapons)
         if (entry.sysRef->isActive() && accept(entry))
-            best = std::max(best, longestEffectorRange(entry.sysRef->system));
+            best = std::max(best, longestEffectorRange(entry.sysRef->system,
+                                                       systems.facts(unsigned(entry.subsystemIndex))));
     return best;
 }
 } // namespace
 
 float objHulled::getMaxRange(const std::wstring& tag) const
 {
-    return longestRange(weapons, [&](const weaponEntry& e) { return entryHasTag(e, tag); });
+    return longestRange(systems, weapons, [&](const weaponEntry& e) { return entryHasTag(e, tag); });
 }
 
 float objHulled::getMaxRange() const
 {
-    return longestRange(weapons, [&](const weaponEntry& e) { return entryProvidesWeapon(e); });
+    return longestRange(systems, weapons, [&](const weaponEntry& e) { return entryProvidesWeapon(e); });
 }
 
 float objHulled::getToolWeight(generic_object* target, const std::wstring& tag, bool requireWeights) const
@@ -180,7 +179,9 @@ namespace {
 bool passesConditions(const objHulled& ship, const SysRef& ref, generic_object* target)
 {
     DesignLink& design = *designLink;
-    for (unsigned i = 0, n = design.effectorCount(ref.system); i < n; ++i)
+    const int slot = ship.subsystemSlot(&ref);
+    const unsigned n = slot < 0 ? 0 : ship.getSystems().facts(unsigned(slot)).effectorCount;
+    for (unsigned i = 0; i < n; ++i)
         if (!design.checkTargetConditions(ref.system, i, const_cast<objHulled*>(&ship), target))
             return false;
     return true;

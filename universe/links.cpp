@@ -48,6 +48,9 @@ void DesignLink::saveSubSystem(const subSystem*, SaveFileWriter&) const {}
 
 subSystem* DesignLink::loadSubSystem(SaveFileReader&) const { throw SaveFileError(6, "Invalid Sub System ID"); }
 
+// Constant: ships of every thread read it, and nothing writes it.
+const DesignRecord noDesignRecord;
+
 namespace {
 // The defaults live as long as the process.
 EmpireLink noEmpires;

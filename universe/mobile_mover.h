@@ -9,10 +9,13 @@
 #include "universe/mover.h"
 #include "universe/orbit_mover.h"
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass mobileMoverPool{"MobileMover", 12500, true};
+
 // The mover of ships and stations, and of planets and stars on a moving orbit (parked, their sub-mover holding the
 // orbit). Ticked by its object on the processing thread of the object's system; every operation below runs under
 // that system's lock (orders, fleets, scripts, the network handler, the makers). Holds one reference on its target.
-class MobileMover : public MoveHandler, public PoolAllocated<MobileMover, PoolKind::MobileMover> {
+class MobileMover : public MoveHandler, public PoolAllocated<MobileMover, mobileMoverPool> {
 public:
     // Idle: no thrust, no target, not parked, no acceleration limit to speak of.
     MobileMover() = default;

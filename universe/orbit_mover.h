@@ -55,8 +55,11 @@ protected:
     irr::core::vector3df rotationAhead(float t, const generic_object& object) const;
 };
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass orbitMoverPool{"OrbitMover", 12500, true};
+
 // An orbit about a fixed point in the parent's frame: comets and asteroids.
-class OrbitMover : public OrbitMoverBase, public PoolAllocated<OrbitMover, PoolKind::OrbitMover> {
+class OrbitMover : public OrbitMoverBase, public PoolAllocated<OrbitMover, orbitMoverPool> {
 public:
     void tick(float dt, generic_object& object) override;
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
@@ -67,9 +70,12 @@ public:
     irr::core::vector3df centre;
 };
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass orbitOtherMoverPool{"OrbitOtherMover", 12500, true};
+
 // An orbit about another object plus `offset`, or about the fixed point `offset` once that object is gone. The
 // orbit sub-mover of the free-flight movers. Holds one reference on its centre object.
-class OrbitOtherMover : public OrbitMoverBase, public PoolAllocated<OrbitOtherMover, PoolKind::OrbitOtherMover> {
+class OrbitOtherMover : public OrbitMoverBase, public PoolAllocated<OrbitOtherMover, orbitOtherMoverPool> {
 public:
     // Active, with no centre object and a zero offset: the creator switches `active` as it needs.
     OrbitOtherMover() { active = true; }

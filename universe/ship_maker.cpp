@@ -19,9 +19,9 @@ constexpr int roleCivStation = 3, roleStation = 7;
 // Ships of every thread count on; never reset, so names stay apart across games too.
 std::atomic<unsigned> shipNameCounter{0};
 
-bool parksOnArrival(const hull_list* layout, const empire* owner)
+bool parksOnArrival(const DesignRecord& layout, const empire* owner)
 {
-    const int role = designLink->roleCode(layout);
+    const int role = layout.roleCode;
     if (role == roleCivStation || role == roleStation)
         return true;
     const EmpireLink& empires = *empireLink;
@@ -68,14 +68,14 @@ objHulled* makeShipCore(const Hull_Desc& desc, generic_object* place)
     flight.setDestination(system->toAbsolute(destination, desc.Position));
     hull_list* layout = empireLink->acquireForeignHull(desc.Owner, const_cast<hull_list*>(desc.hull));
     auto* ship = new objHulled(std::move(mover), desc.Owner, layout, desc.uid);
-    DesignLink& design = *designLink;
-    ship->radius = design.layoutSize(layout);
+    const DesignRecord& record = ship->designRecord();
+    ship->radius = record.linearSize;
     ship->setParent(system);
     ship->position = desc.Position;
     if (ObjectAI* ai = ship->getAI())
-        design.applyDefaultOrders(layout, ai);
-    ship->name = design.layoutName(layout) + L" " + std::to_wstring(++shipNameCounter);
-    if (parksOnArrival(layout, desc.Owner))
+        designLink->applyDefaultOrders(layout, ai);
+    ship->name = (record.name ? *record.name : std::wstring()) + L" " + std::to_wstring(++shipNameCounter);
+    if (parksOnArrival(record, desc.Owner))
         park(flight, *ship, *place);
     announceCreation(ship);
     showShip(*ship, flight);

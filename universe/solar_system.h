@@ -8,12 +8,15 @@
 #include "foundation/class_pools.h"
 #include "universe/generic_object.h"
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass solarSystemPool{"solarSystem", 12500, true};
+
 // Script type `System`, kind 5. Ticked by one processing thread under its own system lock (the SystemLockable
 // base), which other threads take to change anything inside. Scripts read the empire masks without the lock: each
 // is one word, replaced whole at the end of a tick.
 class solarSystem : public generic_object,
                     public SystemLockable,
-                    public PoolAllocated<solarSystem, PoolKind::solarSystem> {
+                    public PoolAllocated<solarSystem, solarSystemPool> {
 public:
     // The object lock operations, not the SystemLockable mutex (named `SystemLockable::lock`).
     using generic_object::lock;

@@ -5,10 +5,21 @@
 #include "universe/internal/map_script_api.h"
 #include "universe/internal/session_universe.h"
 #include "universe/internal/universe_script_hooks.h"
+#include "universe/habitation.h"
+#include "universe/hulled.h"
 #include "universe/map_script_runner.h"
+#include "universe/mobile_mover.h"
+#include "universe/orbit_mover.h"
+#include "universe/solar_system.h"
 
 void registerUniverseLibrary()
 {
+    registerPooledClass<MobileMover>("universe");
+    registerPooledClass<OrbitMover>("universe");
+    registerPooledClass<OrbitOtherMover>("universe");
+    registerPooledClass<solarSystem>("universe");
+    registerPooledClass<objHabitation>("universe");
+    registerPooledClass<objHulled>("universe");
     registerUniverseWithSession();
     installUniverseSaveSections();
     installUniverseScriptHooks();

@@ -7,10 +7,13 @@
 class SaveFileReader;
 class SaveFileWriter;
 
+// Its pool: 1000 blocks a pool, the general heap beyond them.
+inline constinit PooledClass timedEffectPool{"timed_effect", 1000, false};
+
 // Allocated from its class pool (blocks of its size, 1000 per chunk, cached per thread): the only thing
 // threads share. Otherwise touched by the thread that ticks its carrier, under the carrier's system lock.
 // Waiting while delay > 0, running while duration > 0, finished once tick returns true.
-class timed_effect : public PoolAllocated<timed_effect, PoolKind::timed_effect> {
+class timed_effect : public PoolAllocated<timed_effect, timedEffectPool> {
 public:
     // The event's `obj` is the applying object, its `target` the carrier. Runs OnActive at once when the delay is
     // not above 0. Without an effect the event is ESC_DISABLE from the start (the carrier refuses it).

@@ -109,7 +109,7 @@ int attack_order::fireAsPlanet(generic_object* unit)
     bool armed = false, fired = false;
     for (size_t i = 0; i < planet.getStructureTotal(); ++i) {
         SysRef* ref = planet.getStructureRef(i);
-        if (!ref->isActive() || design.effectorCount(ref->system) == 0)
+        if (!ref->isActive() || planet.getStructure(i).facts.effectorCount == 0)
             continue;
         armed = true;
         const float range = design.effectorRange(ref->system, 0);

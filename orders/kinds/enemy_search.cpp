@@ -20,7 +20,7 @@ float greatestArmedReach(const generic_object& unit)
     for (size_t i = 0; i < planet.getStructureTotal(); ++i) {
         const objHabitation::structEntry& entry = planet.getStructure(i);
         if (entry.ref.isActive())
-            best = std::max(best, longestEffectorRange(entry.instance));
+            best = std::max(best, longestEffectorRange(entry.instance, entry.facts));
     }
     return best;
 }

@@ -5,10 +5,13 @@
 #include "orders/order_records.h"
 #include "universe/generic_object.h"
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass gotoOrderPool{"goto_order", 12500, true};
+
 // Flies until within `distance` of the target's surface, then coasts to a halt and ends. Given with a container at
 // issue, it ends when the target leaves that container; following anywhere, it chases the target everywhere.
 // From its own pool.
-class goto_order : public Order, public PoolAllocated<goto_order, PoolKind::goto_order> {
+class goto_order : public Order, public PoolAllocated<goto_order, gotoOrderPool> {
 public:
     // A negative distance becomes the target's radius.
     goto_order(generic_object* target, float distance, bool followAnywhere);

@@ -11,10 +11,13 @@ class empire;
 // The tool name of colony pods.
 const std::wstring& colonizerToolName();
 
+// Its pool: 12500 blocks a pool, more pools as needed.
+inline constinit PooledClass useToolOrderPool{"use_tool_order", 12500, true};
+
 // Closes in on the target and hands it to the unit's subsystems tagged with the tool, until the tool rates the
 // target useless (unless forced), the target is gone or changes owner, or the ship cannot use the tool. Given to a
 // unit for a planet with the colonising tool, it holds the unit owner's claim on that planet while it lives.
-class use_tool_order : public Order, public PoolAllocated<use_tool_order, PoolKind::use_tool_order> {
+class use_tool_order : public Order, public PoolAllocated<use_tool_order, useToolOrderPool> {
 public:
     use_tool_order(const std::wstring& tool, generic_object* unit, generic_object* target, bool force,
                    bool followAnywhere);

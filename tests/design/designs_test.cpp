@@ -179,6 +179,71 @@ TEST_F(Designs, EachSideListsTheNearestFirstWithinADamageOrder)
     layout->drop();
 }
 
+// What ships read of a layout is taken from the layout as each way of making one finishes: a way that forgot it
+// would give its ships no subsystems, no mass and no damage lists.
+TEST_F(Designs, EveryWayOfMakingALayoutGivesItsRecord)
+{
+    SubSystemDef* plate = define(L"Plate", 1);
+    SubSystemDef* gun = define(L"Gun", 2);
+    gun->tickRate = TR_Always;
+    gun->hasWeapon = true;
+    gun->effectors.resize(1);
+    std::vector<hull_list::slot> slots;
+    slots.push_back(slot(*plate, 3, 0));
+    slots.push_back(slot(*gun, -3, 0));
+    slots.back().instance->effectors.resize(1);
+    DesignSettings settings;
+    settings.allowPlanetTargets = false;
+    settings.multiTarget = false;
+    hull_list* made = new hull_list(nullptr, 9, std::move(slots), settings);
+    made->name = L"Lancer";
+    hull_list* copied = hull_list::copyForEmpire(nullptr, *made);
+    TempHome home;
+    const std::string file = (home.path() / "layout.qvs").string();
+    {
+        SaveFileWriter out(file);
+        out.writeDescription(L"Test", L"now");
+        made->save(out);
+        ASSERT_TRUE(out.commit());
+    }
+    SaveFileReader in(file);
+    in.readDescription();
+    hull_list* loaded = new hull_list(nullptr, in);
+
+    for (hull_list* layout : {made, copied, loaded}) {
+        SCOPED_TRACE(layout == made ? "made" : layout == copied ? "copied" : "loaded");
+        const DesignRecord& r = layout->record();
+        ASSERT_EQ(r.slots.size(), 2u);
+        for (unsigned i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.slots[i].instance, layout->slots[i].instance.get()) << i;
+            EXPECT_EQ(r.slots[i].position, layout->slots[i].position) << i;
+            EXPECT_EQ(r.slots[i].facts.definition, i == 0 ? plate : gun) << i;
+        }
+        EXPECT_EQ(r.slots[0].facts.effectorCount, 0u);
+        EXPECT_EQ(r.slots[1].facts.effectorCount, 1u);
+        EXPECT_EQ(r.slots[1].facts.tickRate, TR_Always);
+        EXPECT_TRUE(r.slots[1].facts.providesWeapon);
+        EXPECT_EQ(r.effectorSubsystems, 1u);
+        for (size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(r.damageLists[k].indices, layout->damageLists[k].data()) << "the layout's own list " << k;
+            EXPECT_EQ(r.damageLists[k].count, layout->damageLists[k].size()) << k;
+        }
+        EXPECT_EQ(r.damageList({4, 0}, false).count, 2u);
+        EXPECT_EQ(r.damageList({1, 1}, false).count, 0u) << "no side there";
+        EXPECT_TRUE(r.mayTargetShips);
+        EXPECT_FALSE(r.mayTargetPlanets);
+        EXPECT_FALSE(r.multiTarget);
+        EXPECT_DOUBLE_EQ(r.mass, layout->mass);
+        EXPECT_FLOAT_EQ(r.scale, 9.f);
+        EXPECT_FLOAT_EQ(r.linearSize, 3.f);
+        EXPECT_EQ(r.roleCode, layout->roleCode);
+        EXPECT_EQ(r.name, &layout->name) << "renames show through";
+    }
+    loaded->drop();
+    copied->drop();
+    made->drop();
+}
+
 // A hit from the side of the ship at its +x (facing 3) reaches the plate on the layout's (0, -4) side.
 TEST_F(Designs, AShipBuiltFromALayoutTakesAHitOnTheSideItFaces)
 {

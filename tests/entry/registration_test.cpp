@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
+#include "foundation/class_pools.h"
 #include "foundation/upward_link.h"
 #include "tests/entry/registered_libraries.h"
 
@@ -44,6 +47,59 @@ TEST(Registration, EveryProviderIsALibraryFolder)
             continue;
         EXPECT_NE(order.find(std::string(" ") + link->provider() + " "), std::string::npos)
             << link->name() << " names " << link->provider();
+    }
+}
+
+// The first part of the path that names a library folder: "../universe/hulled.h" and "/src/universe/hulled.h" both
+// give "universe" (the compiler may see either form).
+std::string libraryFolderOf(const std::string& file)
+{
+    const std::string order = " " QV_FOLDER_ORDER " ";
+    for (const fs::path& part : fs::path(file))
+        if (order.find(" " + part.string() + " ") != std::string::npos)
+            return part.string();
+    return {};
+}
+
+// The file's code without its line comments (an example in a comment names nothing the build uses).
+std::string codeOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string code, line;
+    while (std::getline(in, line))
+        code += line.substr(0, line.find("//")) + "\n";
+    return code;
+}
+
+// A library lists the classes it owns: an entry defined in one folder and listed by another's registration would
+// let a lower library hold a higher one's pool again.
+TEST(Registration, EachLibraryListsOnlyThePooledClassesItDefines)
+{
+    qvtest::registerLibrariesOnce();
+    const std::vector<RegisteredPool>& pools = registeredPooledClasses();
+    ASSERT_FALSE(pools.empty()) << "no pooled class was registered";
+    for (const RegisteredPool& pool : pools) {
+        EXPECT_EQ(libraryFolderOf(pool.entry->definedIn), pool.library)
+            << pool.entry->name << " is defined in " << pool.entry->definedIn;
+        EXPECT_NE(std::string(pool.library), "foundation") << pool.entry->name;
+    }
+}
+
+// The foundation keeps the pools but names none of the classes above it: a table or an entry there for a higher
+// library's class is the shape this check refuses.
+TEST(Registration, FoundationNamesNoPooledClassOfALibraryAboveIt)
+{
+    qvtest::registerLibrariesOnce();
+    std::vector<fs::path> files;
+    for (const auto& item : fs::recursive_directory_iterator(fs::path(QV_SOURCE_DIR) / "foundation"))
+        if (item.path().extension() == ".h" || item.path().extension() == ".cpp")
+            files.push_back(item.path());
+    ASSERT_FALSE(files.empty());
+    for (const RegisteredPool& pool : registeredPooledClasses()) {
+        const std::regex word("\\b" + std::string(pool.entry->name) + "\\b");
+        for (const fs::path& file : files)
+            EXPECT_FALSE(std::regex_search(codeOf(file), word))
+                << file.filename().string() << " names " << pool.entry->name << " of " << pool.library;
     }
 }
 

@@ -104,14 +104,19 @@ TEST(BlockPool, WithoutGrowthTheOverflowComesFromAndReturnsToTheHeap)
 
 namespace {
 
+// Pools of the stand-ins below, as a library defines them beside its classes.
+constinit PooledClass thingPool{"PooledThing", 12500, true};
+constinit PooledClass growingThingPool{"GrowingThing", 5000, true};
+constinit PooledClass linedThingPool{"LinedThing", 12500, true};
+
 // Stand-ins for two pooled game classes: a base and a larger derived class that inherits its allocator.
-template <PoolKind Kind>
-struct PooledThing : PoolAllocated<PooledThing<Kind>, Kind> {
+template <PooledClass& Entry>
+struct PooledThing : PoolAllocated<PooledThing<Entry>, Entry> {
     virtual ~PooledThing() = default;
     std::uint64_t owner = 0;
     std::uint64_t stamp = 0;
 };
-struct BiggerThing : PooledThing<PoolKind::goto_order> {
+struct BiggerThing : PooledThing<thingPool> {
     char extra[64] = {};
 };
 
@@ -119,7 +124,7 @@ struct BiggerThing : PooledThing<PoolKind::goto_order> {
 
 TEST(ClassPool, ALargerDerivedClassGoesToTheHeapAndComesBackSafely)
 {
-    using Thing = PooledThing<PoolKind::goto_order>;
+    using Thing = PooledThing<thingPool>;
     auto* base = new Thing;
     Thing* derived = new BiggerThing;
     auto* again = new Thing;
@@ -133,7 +138,7 @@ TEST(ClassPool, ALargerDerivedClassGoesToTheHeapAndComesBackSafely)
 namespace {
 
 // A class that keeps fields together in one cache line, as the universe objects do.
-struct alignas(poolBlockAlignment) LinedThing : PoolAllocated<LinedThing, PoolKind::use_tool_order> {
+struct alignas(poolBlockAlignment) LinedThing : PoolAllocated<LinedThing, linedThingPool> {
     virtual ~LinedThing() = default;
     std::uint64_t word = 0;
 };
@@ -173,7 +178,7 @@ TEST(ClassPool, BlocksOfEverySourceStartOnACacheLine)
 // block handed to two owners at a time shows up as a foreign stamp.
 TEST(ClassPool, ConcurrentUseNeverHandsOneBlockToTwoOwners)
 {
-    using Thing = PooledThing<PoolKind::transfer_order>; // 5000 blocks per pool
+    using Thing = PooledThing<growingThingPool>; // 5000 blocks per pool
     constexpr int threads = 4, held = 1500, rounds = 20000;
     std::atomic<int> clashes{0};
     auto check = [&](Thing* t, std::uint64_t id) {
@@ -208,5 +213,5 @@ TEST(ClassPool, ConcurrentUseNeverHandsOneBlockToTwoOwners)
     for (auto& w : workers)
         w.join();
     EXPECT_EQ(clashes.load(), 0);
-    EXPECT_EQ(classPool(PoolKind::transfer_order).chainLength(), 1) << "every grown pool was released";
+    EXPECT_EQ(growingThingPool.pool().chainLength(), 1) << "every grown pool was released";
 }

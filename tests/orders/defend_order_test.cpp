@@ -33,7 +33,7 @@ protected:
     objHulled* defender(const vector3df& at, empire* owner = nullptr, int role = 5)
     {
         objHulled* unit = ship(at, owner ? owner : us, 20, 1, {}, 100);
-        unit->getHull()->roleCode = role;
+        setRole(unit, role);
         aiOf(unit).appendOrder(std::make_unique<defend_order>());
         return unit;
     }
@@ -54,7 +54,7 @@ protected:
     objHulled* enemyWarshipIn(solarSystem* there)
     {
         objHulled* raider = ship({0, 0, 0}, them, 0, 1, {}, 50);
-        raider->getHull()->roleCode = 5;
+        setRole(raider, 5);
         raider->setParent(there);
         raider->position = {0, 0, 0};
         us->seeAll.store(true);

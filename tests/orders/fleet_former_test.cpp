@@ -24,7 +24,7 @@ protected:
     objHulled* shipOfClass(int hullClass, float radius)
     {
         objHulled* body = ship({float(built.size()) * 5, 0, 0}, us, 10, radius);
-        body->getHull()->roleCode = hullClass;
+        setRole(body, hullClass);
         built.push_back(body);
         return body;
     }

@@ -112,6 +112,14 @@ protected:
         body->position = at;
         return body;
     }
+    // Gives the ship's design another role (5 combat, 6 carrier, 0 civilian, ...), as if it had been made with it:
+    // the layout's field and the record ships read, which the design library otherwise fills once, when it makes
+    // the layout. Before the ship is counted anywhere that the role matters.
+    static void setRole(objHulled* unit, int role)
+    {
+        unit->getHull()->roleCode = role;
+        const_cast<DesignRecord&>(unit->getHull()->record()).roleCode = role;
+    }
     // A carrier: a ship with bays of the given capacity.
     objHulled* carrier(const irr::core::vector3df& at, empire* owner, float capacity, float thrust = 0,
                        float radius = 5)

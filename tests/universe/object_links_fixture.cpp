@@ -134,40 +134,58 @@ const effect_handler* FakeEffects::findEffectByName(const std::wstring& name) co
     return name == L"SpaceDamage" && knowsSpaceDamage ? spaceDamage() : nullptr;
 }
 
-subSystem* FakeDesign::slotSubSystem(const hull_list* l, unsigned i) const
+const DesignRecord& FakeDesign::designRecord(const hull_list* l) const
 {
-    return i < of(l)->slots.size() ? reinterpret_cast<subSystem*>(&of(l)->slots[i]) : nullptr;
+    FakeLayout& layout = *of(l);
+    DesignRecord& r = layout.record;
+    r.slots.clear();
+    r.effectorSubsystems = 0;
+    for (size_t i = 0; i < layout.slots.size(); ++i) {
+        subSystem* instance = reinterpret_cast<subSystem*>(&layout.slots[i]);
+        const irr::core::vector2df at = i < layout.positions.size() ? layout.positions[i] : irr::core::vector2df();
+        r.slots.push_back({instance, at, subsystemFacts(instance)});
+        r.effectorSubsystems += layout.slots[i].def->effectors.empty() ? 0 : 1;
+    }
+    for (unsigned side = 0; side < 4; ++side) {
+        const irr::core::vector2df points[4] = {{4, 0}, {0, -4}, {-4, 0}, {0, 4}};
+        auto at = layout.lists.find({points[side].X, points[side].Y});
+        r.damageLists[side * 2] = {};
+        r.damageLists[side * 2 + 1] = {};
+        if (at == layout.lists.end())
+            continue;
+        r.damageLists[side * 2] = {at->second.first.data(), unsigned(at->second.first.size())};
+        r.damageLists[side * 2 + 1] = {at->second.second.data(), unsigned(at->second.second.size())};
+    }
+    r.mayTargetShips = layout.ships;
+    r.mayTargetPlanets = layout.planets;
+    r.multiTarget = layout.multi;
+    r.mass = layout.mass;
+    r.scale = layout.scale;
+    r.roleCode = layout.role;
+    r.owner = layout.owner;
+    r.name = &layout.name;
+    return r;
 }
 
-irr::core::vector2df FakeDesign::slotPosition(const hull_list* l, unsigned i) const
+SubSystemFacts FakeDesign::subsystemFacts(const subSystem* s) const
 {
-    return i < of(l)->positions.size() ? of(l)->positions[i] : irr::core::vector2df();
-}
-
-unsigned FakeDesign::effectorSubsystemCount(const hull_list* l) const
-{
-    return unsigned(std::count_if(of(l)->slots.begin(), of(l)->slots.end(),
-                                  [](const FakeSub& s) { return !s.def->effectors.empty(); }));
-}
-
-DamageList FakeDesign::damageList(const hull_list* l, irr::core::vector2df point, bool pre) const
-{
-    auto at = of(l)->lists.find({point.X, point.Y});
-    if (at == of(l)->lists.end())
-        return {};
-    const std::vector<int>& list = pre ? at->second.second : at->second.first;
-    return {list.data(), unsigned(list.size())};
+    SubSystemFacts facts;
+    if (!s)
+        return facts;
+    const FakeDef& d = *of(s)->def;
+    facts.definition = as(&d);
+    facts.effectorCount = unsigned(d.effectors.size());
+    facts.tickRate = d.rate;
+    facts.providesWeapon = d.weapon;
+    facts.hasDamageReactions = d.damageReactions;
+    facts.hasPreDamageReactions = d.preDamageReactions;
+    return facts;
 }
 
 void FakeDesign::applyDefaultOrders(const hull_list*, ObjectAI* ai)
 {
     calls.push_back("defaultOrders");
     FakeOrders::of(ai)->orders = {99};
-}
-
-unsigned FakeDesign::effectorCount(const subSystem* s) const
-{
-    return s ? unsigned(of(s)->def->effectors.size()) : 0;
 }
 
 bool FakeDesign::hasTag(const SubSystemDef* d, const std::wstring& tag) const { return d && of(d)->tags.count(tag); }

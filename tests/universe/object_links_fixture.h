@@ -238,6 +238,9 @@ struct FakeLayout {
     int role = 5;
     empire* owner = nullptr;
     int index = -1;
+    std::wstring name = L"Fake";
+    // Made from the fields above when a ship takes the layout, as the design library makes its record once.
+    DesignRecord record;
 };
 
 class FakeDesign : public DesignLink {
@@ -252,25 +255,13 @@ public:
 
     void grab(hull_list* l) override { ++of(l)->refs; }
     void drop(hull_list* l) override { --of(l)->refs; }
-    unsigned subsystemCount(const hull_list* l) const override { return unsigned(of(l)->slots.size()); }
-    subSystem* slotSubSystem(const hull_list* l, unsigned i) const override;
-    irr::core::vector2df slotPosition(const hull_list* l, unsigned i) const override;
-    unsigned effectorSubsystemCount(const hull_list* l) const override;
-    DamageList damageList(const hull_list* l, irr::core::vector2df point, bool pre) const override;
-    bool mayTargetShips(const hull_list* l) const override { return of(l)->ships; }
-    bool mayTargetPlanets(const hull_list* l) const override { return of(l)->planets; }
-    bool multiTarget(const hull_list* l) const override { return of(l)->multi; }
-    double layoutMass(const hull_list* l) const override { return of(l)->mass; }
-    float layoutScale(const hull_list* l) const override { return of(l)->scale; }
-    int roleCode(const hull_list* l) const override { return of(l)->role; }
-    empire* layoutOwner(const hull_list* l) const override { return of(l)->owner; }
+    const DesignRecord& designRecord(const hull_list* l) const override;
     void applyDefaultOrders(const hull_list* l, ObjectAI* ai) override;
     void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { FakeOrders::of(ai)->stance = 1; }
 
-    const SubSystemDef* definitionOf(const subSystem* s) const override { return s ? as(of(s)->def) : nullptr; }
+    SubSystemFacts subsystemFacts(const subSystem* s) const override;
     float durability(const subSystem* s) const override { return of(s)->def->durability; }
     float sizeValue(const subSystem* s) const override { return of(s)->def->size; }
-    unsigned effectorCount(const subSystem* s) const override;
     float effectorRange(const subSystem* s, unsigned i) const override { return of(s)->def->effectors[i].range; }
     float effectorPotential(const subSystem* s, unsigned i) const override
     {
@@ -278,10 +269,6 @@ public:
     }
     bool effectorIsWeapon(const subSystem* s, unsigned i) const override { return of(s)->def->effectors[i].weapon; }
     bool hasTag(const SubSystemDef* d, const std::wstring& tag) const override;
-    bool providesWeapon(const SubSystemDef* d) const override { return d && of(d)->weapon; }
-    bool hasDamageReactions(const SubSystemDef* d) const override { return d && of(d)->damageReactions; }
-    bool hasPreDamageReactions(const SubSystemDef* d) const override { return d && of(d)->preDamageReactions; }
-    int tickRate(const SubSystemDef* d) const override { return d ? of(d)->rate : TR_10; }
 
     void onBuilt(subSystem* s, generic_object*, SysRef&) override { note("built", s); }
     void onActivate(subSystem* s, generic_object*, SysRef&) override { note("activate", s); }
