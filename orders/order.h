@@ -42,9 +42,9 @@ enum OrderType : unsigned {
 };
 // The supply-resource order has a kind number but no enumerator.
 constexpr unsigned supplyResourceOrderType = 27;
-// A client's replica order before the object-state message has told it its real kind; never sent. Every kind
-// number stays below it (the kind table checks).
-constexpr unsigned placeholderOrderType = 28;
+// The kind of a client's replica order before the object-state message has told it its real kind; never sent.
+// One past the highest kind, so that a new kind never takes it.
+unsigned placeholderOrderType();
 // The enumerator scripts know a kind by (script enum "OrderType"); null for kinds scripts have no name for and for
 // numbers that are no kind.
 const char* orderTypeScriptName(unsigned type);
@@ -109,7 +109,7 @@ public:
     void describe(std::wstring& out) const override { out = description; }
 
     std::wstring description;
-    unsigned type = placeholderOrderType;
+    unsigned type = placeholderOrderType();
     unsigned char automation = 0;
 };
 

@@ -197,7 +197,6 @@ consteval bool rowsStandAtTheirNumbers()
     return true;
 }
 static_assert(rowsStandAtTheirNumbers(), "each row stands at its kind number, from 0 without a gap");
-static_assert(std::size(rows) <= placeholderOrderType, "a kind number would be taken for the client's placeholder");
 
 consteval bool descriptorNamesAreUnique()
 {
@@ -244,6 +243,8 @@ OrderKindRecords orderKindRecords(unsigned type)
 {
     return type < registered.size() ? registered[type] : OrderKindRecords{};
 }
+
+unsigned placeholderOrderType() { return unsigned(std::size(rows)); }
 
 const char* orderTypeScriptName(unsigned type)
 {

@@ -28,8 +28,8 @@ OrderKindRecords orderKindRecords(unsigned type);
 // One network order record for the unit, or null: an exhausted stream, a kind the network does not carry, a short
 // record or an object that does not exist here. Partly read orders are destroyed.
 std::unique_ptr<Order> readOrderFromStream(BitStream& in, generic_object* unit);
-// One save record, appended to the queue (kinds 0, 9, 14 and numbers above 27 append nothing). Throws SaveFileError
-// 4 on a short file and 5 for a kind this program cannot read.
+// One save record, appended to the queue (kinds without records, 0, 9 and 14, and numbers past the kind table
+// append nothing). Throws SaveFileError 4 on a short file and 5 for a kind this program cannot read.
 void loadOrder(SaveFileReader& in, UnitAI& queue);
 
 // Gives a loaded order the object its record names (`set` stores it, taking a reference), now when the object is

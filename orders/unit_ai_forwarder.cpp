@@ -10,7 +10,7 @@
 #include "universe/network_link.h"
 
 namespace {
-bool isPlaceholder(const Order& order) { return order.getType() == placeholderOrderType; }
+bool isPlaceholder(const Order& order) { return order.getType() == placeholderOrderType(); }
 
 void send(BitStream& stream) { networkLink->sendToAllPeers(stream); }
 } // namespace

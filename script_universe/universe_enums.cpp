@@ -56,7 +56,7 @@ void registerSubSystemEnums(const UniverseRegistrar& r)
 void registerOrderEnums(const UniverseRegistrar& r)
 {
     std::vector<UniverseRegistrar::EnumValue> kinds;
-    for (unsigned type = 0; type < placeholderOrderType; ++type)
+    for (unsigned type = 0; type < placeholderOrderType(); ++type)
         if (const char* name = orderTypeScriptName(type))
             kinds.push_back({name, int(type)});
     r.enumeration("OrderType", kinds);

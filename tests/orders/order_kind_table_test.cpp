@@ -53,7 +53,7 @@ TEST_F(EveryKindRegistered, EachKindReadsWhatItsRowPromises)
             EXPECT_TRUE(records.read) << "the network carries the kind, so it reads its network record";
         }
     }
-    EXPECT_EQ(findOrderKind(placeholderOrderType), nullptr) << "the client's placeholder is no kind";
+    EXPECT_EQ(findOrderKind(placeholderOrderType()), nullptr) << "the client's placeholder is no kind";
 }
 
 TEST(OrderKindTable, EveryKindTextIsInTheShippedLocale)
@@ -69,7 +69,7 @@ TEST(OrderKindTable, EveryKindTextIsInTheShippedLocale)
         EXPECT_NE(kindText(kind.type), kind.textKey) << narrow(kind.textKey) << " has no line in english.txt";
         EXPECT_FALSE(kindText(kind.type).empty());
     }
-    EXPECT_EQ(kindText(placeholderOrderType), L"");
+    EXPECT_EQ(kindText(placeholderOrderType()), L"");
     // Later tests see the keys again.
     TempHome home;
     const std::filesystem::path other = home.path() / "other.txt";
