@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <source_location>
 #include <vector>
 
 #include "foundation/block_pool.h"
@@ -75,9 +74,11 @@ private:
 // process ends, so objects released during exit still find it.
 class PooledClass {
 public:
+    // The file is the caller's (the start-up check reads which library defines each pool); the builtin, because
+    // std::source_location is not there in every compiler the project builds with.
     constexpr PooledClass(const char* className, unsigned short blocks, bool grows,
-                          std::source_location where = std::source_location::current())
-        : name(className), blockCount(blocks), growth(grows), definedIn(where.file_name())
+                          const char* definingFile = __builtin_FILE())
+        : name(className), blockCount(blocks), growth(grows), definedIn(definingFile)
     {
     }
     PooledClass(const PooledClass&) = delete;
