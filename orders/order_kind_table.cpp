@@ -48,9 +48,10 @@ template <class T>
 constexpr bool hasOwnAllocator = requires(std::size_t size) { T::operator new(size); };
 
 // A row for the kind whose class is T; its readers are T's `records` (none when T has none). A row whose fields
-// contradict each other or its class does not compile (the throw is not a constant expression).
+// contradict each other or its class does not compile (the table is a constant, and the throw is not a constant
+// expression).
 template <class T>
-consteval OrderKindRow kind(unsigned type, const char* scriptName, const wchar_t* name, OrderArgs args,
+constexpr OrderKindRow kind(unsigned type, const char* scriptName, const wchar_t* name, OrderArgs args,
                             MakeOrderFromDescriptor make, OverNetwork network, FleetCopies fleet,
                             const wchar_t* textKey, Pooled pooled, OrderKindGroup group)
 {
