@@ -1,5 +1,5 @@
 // The native subsystem factory and the collection of the alter hooks that reach an empire's subsystems.
-#include "design/CSubSysFact.h"
+#include "design/internal/CSubSysFact.h"
 
 #include "design/subsystem.h"
 #include "empire/empire.h"

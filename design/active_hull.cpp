@@ -1,5 +1,5 @@
 // Finishing working layouts: name cleaning, the checked build and the entry in the empire's table.
-#include "design/active_hull.h"
+#include "design/internal/active_hull.h"
 
 #include "app/session_state.h"
 #include "design/empire_designs.h"

@@ -3,7 +3,7 @@
 // and finished under a name for the active empire.
 #include <angelscript.h>
 
-#include "design/active_hull.h"
+#include "design/internal/active_hull.h"
 #include "design/internal/design_script_registrars.h"
 #include "design/subsystem_def.h"
 #include "empire/empire_registry.h"

@@ -7,7 +7,7 @@
 #include "design/effects/effector_registry.h"
 #include "design/effects/effectors_file.h"
 #include "design/effects/effects_file.h"
-#include "design/hull_limits.h"
+#include "design/internal/hull_limits.h"
 #include "design/internal/design_script_registrars.h"
 #include "design/subsystem_def.h"
 #include "design/subsystems_file.h"

@@ -3,7 +3,7 @@
 
 #include "design/design_universe_link.h"
 #include "design/effects/timed_effect.h"
-#include "design/empire_design_link.h"
+#include "design/internal/empire_design_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
 #include "design/effects/effect_names_section.h"

@@ -1,11 +1,11 @@
 // The design message on the wire: the layout, the default orders, the name, flags, revision link and AI settings.
-#include "design/design_message.h"
+#include "design/internal/design_message.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "design/active_hull.h"
+#include "design/internal/active_hull.h"
 #include "design/empire_designs.h"
 #include "design/hull_errors.h"
 #include "design/hull_list.h"

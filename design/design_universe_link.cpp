@@ -6,7 +6,7 @@
 
 #include "design/effects/effect.h"
 #include "design/effects/effector_def.h"
-#include "design/CSubSysFact.h"
+#include "design/internal/CSubSysFact.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"

@@ -1,6 +1,6 @@
 // The empires' view of their designs and of the subsystem definitions: revisions, foreign copies, the obsolete
 // flag and the unlock computation's inputs.
-#include "design/empire_design_link.h"
+#include "design/internal/empire_design_link.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,11 +5,11 @@
 #include <map>
 
 #include "design/hull_errors.h"
-#include "design/hull_limits.h"
+#include "design/internal/hull_limits.h"
 #include "design/hull_list.h"
 #include "design/internal/build_variables.h"
 #include "design/subsystem_def.h"
-#include "design/subsystem_factory.h"
+#include "design/internal/subsystem_factory.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/traits.h"

@@ -1,5 +1,5 @@
 // The scale limits of designs from the game settings.
-#include "design/hull_limits.h"
+#include "design/internal/hull_limits.h"
 
 #include "app/game_settings.h"
 

@@ -3,7 +3,7 @@
 
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
-#include "design/subsystem_factory.h"
+#include "design/internal/subsystem_factory.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/named_values.h"

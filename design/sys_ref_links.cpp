@@ -1,5 +1,5 @@
 // Links between a ship's subsystems, from its design's link values.
-#include "design/sys_ref_links.h"
+#include "design/internal/sys_ref_links.h"
 
 #include "design/hull_list.h"
 #include "universe/hulled.h"

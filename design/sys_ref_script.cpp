@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "design/internal/subsystem_script.h"
-#include "design/sys_ref_links.h"
+#include "design/internal/sys_ref_links.h"
 #include "script/registration.h"
 #include "universe/sys_ref.h"
 

@@ -1,5 +1,5 @@
 // The "empire_ai" registration hooks, looked up once per engine and cached.
-#include "empire/empire_ai_hooks.h"
+#include "empire/internal/empire_ai_hooks.h"
 
 #include <angelscript.h>
 

@@ -1,5 +1,5 @@
 // The job queue and the meeting job.
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 
 #include <cstdio>
 

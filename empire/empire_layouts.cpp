@@ -6,7 +6,7 @@
 #include "empire/design_message.h"
 #include "empire/empire.h"
 #include "empire/empire_design_link.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 

@@ -6,7 +6,7 @@
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/treaty_save.h"
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 #include "empire/empire.h"
 #include "empire/empire_commands.h"
 #include "empire/empire_registry.h"

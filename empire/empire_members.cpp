@@ -1,14 +1,14 @@
 // What an empire keeps of the galaxy: its owned objects and its message log; and its frame step.
 #include "app/session_state.h"
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 #include "script/scripted_gui_manager.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
-#include "empire/log_message.h"
+#include "empire/internal/log_message.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 

@@ -1,5 +1,5 @@
 // The empire library's network sender, until the network library installs its own.
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 
 namespace {
 EmpireNetwork sendsNothing;

@@ -1,5 +1,5 @@
 // The empire name and colour pools and their data files.
-#include "empire/empire_pools.h"
+#include "empire/internal/empire_pools.h"
 
 #include <iterator>
 #include <set>

@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "empire/empire.h"
-#include "empire/empire_ai_hooks.h"
+#include "empire/internal/empire_ai_hooks.h"
 #include "empire/empire_design_link.h"
-#include "empire/empire_pools.h"
+#include "empire/internal/empire_pools.h"
 #include "foundation/log.h"
 
 namespace {

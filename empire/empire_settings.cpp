@@ -1,9 +1,9 @@
 // An empire's named settings, its research rate and the formula variables of its traits.
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/research/research_web.h"
-#include "empire/setting_message.h"
+#include "empire/internal/setting_message.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"

@@ -1,9 +1,9 @@
 // An empire's racial traits: gaining and losing them with their hooks, their tick, and message 136.
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
-#include "empire/trait_message.h"
+#include "empire/internal/trait_message.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"

@@ -1,5 +1,5 @@
 // The end-of-game summary of every empire.
-#include "empire/game_summary.h"
+#include "empire/internal/game_summary.h"
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"

@@ -1,5 +1,5 @@
 // Message 131: a message log entry from the host.
-#include "empire/log_message.h"
+#include "empire/internal/log_message.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The galaxy-wide research figures, once per frame.
-#include "empire/research_levels.h"
+#include "empire/internal/research_levels.h"
 
 #include <algorithm>
 #include <cmath>

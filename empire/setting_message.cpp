@@ -1,5 +1,5 @@
 // Message 130: an empire setting change from a client.
-#include "empire/setting_message.h"
+#include "empire/internal/setting_message.h"
 
 #include <string>
 

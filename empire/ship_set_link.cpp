@@ -1,5 +1,5 @@
 // The ship-set link's null default.
-#include "empire/ship_set_link.h"
+#include "empire/internal/ship_set_link.h"
 
 namespace {
 ShipSetLink noShipSets;

@@ -4,8 +4,8 @@
 #include "foundation/rwlock.h"
 #include "orders/fleet_ai.h"
 #include "orders/order_list.h"
-#include "orders/synced_fleet_ai.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/synced_fleet_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 

@@ -1,5 +1,5 @@
 // Message 116: writing its header, and the host's checks and application.
-#include "orders/order_message.h"
+#include "orders/internal/order_message.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"

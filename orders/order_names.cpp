@@ -1,5 +1,5 @@
 // The order display texts.
-#include "orders/order_names.h"
+#include "orders/internal/order_names.h"
 
 #include <array>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
 #include "orders/internal/order_kind_table.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
 

@@ -13,7 +13,7 @@
 #include "orders/internal/universe_order_link.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/use_tool_order.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "script/script_registrars.h"
 
 void registerOrdersLibrary()

@@ -4,7 +4,7 @@
 #include "app/ISessionOrders.h"
 #include "app/data_files.h"
 #include "orders/fleet_registry.h"
-#include "orders/order_names.h"
+#include "orders/internal/order_names.h"
 #include "orders/system_search.h"
 
 namespace {

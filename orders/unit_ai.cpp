@@ -1,5 +1,5 @@
 // The unit AI's queue operations.
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 
 #include <algorithm>
 

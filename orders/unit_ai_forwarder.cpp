@@ -1,12 +1,12 @@
 // The client's forwarding handler: message 116 for every change, and the mirror filled from the server's summaries.
-#include "orders/unit_ai_forwarder.h"
+#include "orders/internal/unit_ai_forwarder.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "orders/order_message.h"
+#include "orders/internal/order_message.h"
 #include "universe/network_link.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include "empire/empire.h"
 #include "foundation/log.h"
 #include "foundation/save_file.h"
-#include "orders/ai_records.h"
+#include "orders/internal/ai_records.h"
 #include "orders/fleet_ai.h"
 #include "orders/order_records.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 

@@ -4,7 +4,7 @@
 #include "design/hull_list.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_state.h"

@@ -1,13 +1,13 @@
 // The universe's view of AI handlers, construction items and the exploration search.
 #include "orders/internal/universe_order_link.h"
 
-#include "orders/ai_records.h"
+#include "orders/internal/ai_records.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/construction/build_rules.h"
 #include "orders/construction/constructible.h"
 #include "orders/fleet_ai.h"
 #include "orders/order_descriptor.h"
-#include "orders/unit_ai_forwarder.h"
+#include "orders/internal/unit_ai_forwarder.h"
 #include "universe/generic_object.h"
 #include "universe/habitation.h"
 

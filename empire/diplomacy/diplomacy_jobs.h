@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 
 class ITreaty;
 struct diplomacyMessage;

@@ -6,7 +6,7 @@
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/diplomatic_messages.h"
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "foundation/bit_stream.h"

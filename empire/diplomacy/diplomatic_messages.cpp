@@ -7,7 +7,7 @@
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/internal/empire_ai_calls.h"
 #include "universe/network_link.h"
 

@@ -7,7 +7,7 @@
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_option.h"
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_wire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"

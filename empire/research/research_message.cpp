@@ -2,7 +2,7 @@
 #include "empire/research/research_message.h"
 
 #include "empire/empire.h"
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "empire/research/research_sync.h"

@@ -5,8 +5,8 @@
 #include "orders/cargo/cargo.h"
 #include "orders/construction/ship_constructible.h"
 #include "orders/kinds/bay_space.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/object_flags.h"
 

@@ -10,8 +10,8 @@
 #include "foundation/wire_encodings.h"
 #include "orders/cargo/cargo.h"
 #include "orders/kinds/movement.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_state.h"
 

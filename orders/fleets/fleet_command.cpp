@@ -6,7 +6,7 @@
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
 #include "orders/kinds/movement.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
 #include "universe/mobile_mover.h"

@@ -3,7 +3,7 @@
 
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_registry.h"

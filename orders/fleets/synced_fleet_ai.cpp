@@ -1,12 +1,12 @@
 // The synchronised fleet: the host applies and reports each change, a client forwards and waits for the answer.
-#include "orders/synced_fleet_ai.h"
+#include "orders/internal/synced_fleet_ai.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"

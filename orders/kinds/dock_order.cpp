@@ -7,8 +7,8 @@
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/bay_space.h"
 #include "orders/kinds/movement.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/docking.h"
 #include "universe/mobile_mover.h"
 

@@ -9,8 +9,8 @@
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/movement.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 
 guard_order::guard_order(generic_object* object, generic_object* guardingUnit)

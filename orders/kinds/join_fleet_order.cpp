@@ -6,8 +6,8 @@
 #include "foundation/rwlock.h"
 #include "foundation/save_file.h"
 #include "orders/fleet_ai.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "orders/kinds/movement.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/mobile_mover.h"
 
 move_order::move_order(const irr::core::vector3df& at, float arrivalSlack)

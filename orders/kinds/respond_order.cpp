@@ -6,8 +6,8 @@
 #include "orders/cargo/cargo.h"
 #include "orders/kinds/defend_order.h"
 #include "orders/kinds/movement.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/solar_system.h"
 
 namespace {

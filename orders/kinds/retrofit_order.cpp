@@ -4,7 +4,7 @@
 #include "design/hull_list.h"
 #include "orders/construction/retrofit_item.h"
 #include "orders/kinds/movement.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "orders/kinds/movement.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/object_ai.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 #include "universe/hulled.h"
 
 namespace {

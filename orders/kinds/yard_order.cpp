@@ -5,8 +5,8 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
-#include "orders/order_names.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/order_names.h"
+#include "orders/internal/unit_ai.h"
 
 yard_order::yard_order(generic_object* at) : ownerAtIssue(at ? at->getOwner() : nullptr) { yard.set(at); }
 

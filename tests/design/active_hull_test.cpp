@@ -1,5 +1,5 @@
 // Finishing working layouts into an empire's table as design scripts do: names, revisions, refusals and the log.
-#include "design/active_hull.h"
+#include "design/internal/active_hull.h"
 #include "design/empire_designs.h"
 #include "tests/design/hull_fixture.h"
 #include "script/utility_text.h"

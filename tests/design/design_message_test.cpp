@@ -1,6 +1,6 @@
 // The design message: a design travels whole; the host files only designs of the sender's own empire that pass
 // every rule, while a client takes the host's designs as they are; damaged messages add nothing.
-#include "design/design_message.h"
+#include "design/internal/design_message.h"
 #include "design/empire_designs.h"
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"

@@ -7,7 +7,7 @@
 #include "design/effects/effect.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
-#include "design/sys_ref_links.h"
+#include "design/internal/sys_ref_links.h"
 #include "foundation/named_values.h"
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"

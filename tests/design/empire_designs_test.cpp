@@ -2,7 +2,7 @@
 // obsolete flag, the automatic revision when technology improves, and a client's design settings (message 135).
 #include <cmath>
 
-#include "design/empire_design_link.h"
+#include "design/internal/empire_design_link.h"
 #include "design/empire_designs.h"
 #include "empire/design_message.h"
 #include "empire/empire_design_link.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "design/hull_draft.h"
-#include "design/hull_limits.h"
+#include "design/internal/hull_limits.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"

@@ -4,7 +4,7 @@
 
 #include "design/subsystem.h"
 #include "design/internal/script_subsys_fact.h"
-#include "design/subsystem_factory.h"
+#include "design/internal/subsystem_factory.h"
 #include "empire/empire_registry.h"
 #include "empire/empire.h"
 #include "empire/traits.h"

@@ -1,7 +1,7 @@
 // The game's own empire names, colours and resources load without an error line and give what a game needs.
 #include <set>
 
-#include "empire/empire_pools.h"
+#include "empire/internal/empire_pools.h"
 #include "empire/resources.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 #include "foundation/thread_data.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/test_thread.h"

@@ -1,5 +1,5 @@
 // Empire names and colours from their data files: what each line gives, the error lines, and the draws.
-#include "empire/empire_pools.h"
+#include "empire/internal/empire_pools.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 

@@ -1,6 +1,6 @@
 // The empire list: lookups that never fail, the special and placeholder empires, mask bits, and the limits on
 // how many empires and which IDs are listed.
-#include "empire/empire_pools.h"
+#include "empire/internal/empire_pools.h"
 #include "tests/empire/empire_fixture.h"
 
 namespace qvtest {

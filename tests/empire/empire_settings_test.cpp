@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "empire/empire_network.h"
+#include "empire/internal/empire_network.h"
 #include "empire/research/technology_registry.h"
-#include "empire/research_levels.h"
-#include "empire/setting_message.h"
+#include "empire/internal/research_levels.h"
+#include "empire/internal/setting_message.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
 #include "foundation/formula.h"

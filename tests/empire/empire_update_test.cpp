@@ -7,7 +7,7 @@
 #include "empire/empire.h"
 #include "empire/empire_commands.h"
 #include "empire/empire_design_link.h"
-#include "empire/empire_jobs.h"
+#include "empire/internal/empire_jobs.h"
 #include "empire/research/research_web.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"

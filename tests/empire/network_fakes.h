@@ -6,9 +6,9 @@
 
 #include "empire/diplomacy/diplomacy_network.h"
 #include "empire/diplomacy/treaty_message.h"
-#include "empire/empire_network.h"
-#include "empire/log_message.h"
-#include "empire/trait_message.h"
+#include "empire/internal/empire_network.h"
+#include "empire/internal/log_message.h"
+#include "empire/internal/trait_message.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 

@@ -2,7 +2,7 @@
 // message 136 on a client.
 #include <gtest/gtest.h>
 
-#include "empire/trait_message.h"
+#include "empire/internal/trait_message.h"
 #include "empire/traits.h"
 #include "script/script_engines.h"
 #include "tests/empire/diplomacy_fixture.h"

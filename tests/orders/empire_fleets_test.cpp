@@ -5,7 +5,7 @@
 #include "empire/fleet_link.h"
 #include "orders/fleet_ai.h"
 #include "orders/internal/empire_fleet_link.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/network_link.h"
 #include "universe/object_flags.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "orders/synced_fleet_ai.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/synced_fleet_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "tests/orders/fleet_fixture.h"
 
 namespace qvtest {

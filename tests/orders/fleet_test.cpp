@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "orders/ai_records.h"
+#include "orders/internal/ai_records.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "tests/orders/fleet_fixture.h"
 #include "universe/docking.h"
 #include "universe/galaxy_teardown.h"

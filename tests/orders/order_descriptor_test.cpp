@@ -8,7 +8,7 @@
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/move_order.h"
-#include "orders/order_names.h"
+#include "orders/internal/order_names.h"
 #include "orders/order_descriptor.h"
 #include "tests/orders/orders_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/paths.h"
 #include "orders/internal/order_kind_table.h"
 #include "orders/order_descriptor.h"
-#include "orders/order_names.h"
+#include "orders/internal/order_names.h"
 #include "tests/orders/orders_fixture.h"
 
 using namespace qvtest;

@@ -13,7 +13,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "orders/internal/order_kinds.h"
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 #include "design/design_universe_link.h"
 #include "design/hull_list.h"

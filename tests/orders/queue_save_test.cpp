@@ -2,7 +2,7 @@
 // and damaged records.
 #include <gtest/gtest.h>
 
-#include "orders/ai_records.h"
+#include "orders/internal/ai_records.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/defend_order.h"

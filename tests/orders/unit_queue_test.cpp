@@ -5,7 +5,7 @@
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
-#include "orders/unit_ai_forwarder.h"
+#include "orders/internal/unit_ai_forwarder.h"
 #include "universe/replicas.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/mobile_mover.h"

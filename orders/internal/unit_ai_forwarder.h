@@ -1,6 +1,6 @@
 // The handler of a network client's replica: a mirror of the server's queue that forwards every change asked of it.
 #pragma once
-#include "orders/unit_ai.h"
+#include "orders/internal/unit_ai.h"
 
 // Queue changes go to the server as message 116 and the order is deleted; the server's next object-state message
 // refreshes the mirror. Placeholder orders (kind 28), which fill the mirror, are applied locally. Its tick does

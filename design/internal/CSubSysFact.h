@@ -1,6 +1,6 @@
 // The native subsystem factory: planet structures built in their owner's name spaces with the external hooks.
 #pragma once
-#include "design/subsystem_factory.h"
+#include "design/internal/subsystem_factory.h"
 #include "foundation/named_values.h"
 
 class NameSpaces;
