@@ -29,6 +29,7 @@
 #include "app/session_content.h"
 #include "app/process_state.h"
 #include "bench/bench_frames.h"
+#include "bench/designed_ships.h"
 #include "design/empire_designs.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -135,25 +136,6 @@ void dropGame()
     sessionRender->unloadResources();
 }
 
-int addShips(int count)
-{
-    std::vector<const hull_list*> designs;
-    std::vector<empire*> owners;
-    for (int i = 0; i < getEmpireCount(); ++i)
-        if (empire* e = getEmpire(i); e->isValid())
-            for (int d = 0; const hull_list* design = designAt(e, d); ++d)
-                designs.push_back(design), owners.push_back(e);
-    int made = 0;
-    for (int i = 0; i < count && !designs.empty(); ++i) {
-        Hull_Desc desc;
-        desc.hull = designs[size_t(i) % designs.size()];
-        desc.Owner = owners[size_t(i) % designs.size()];
-        desc.Position = irr::core::vector3df(float(i % 97) * 12.f + 300.f, 0.f, float(i % 89) * 12.f);
-        made += makeShipCore(desc, currentGalaxy->getSystem(unsigned(i) % currentGalaxy->getSystemCount())) != nullptr;
-    }
-    return made;
-}
-
 // A session's loading in line, as the program loads: the graphics resources while the loader works (before the
 // planet types that name their materials), then the map.
 bool makeGame(int systems, int ships)
@@ -165,7 +147,7 @@ bool makeGame(int systems, int ships)
     loadSessionContent(how);
     setGameSetting(L"SYSTEM_COUNT", float(systems));
     setupNewGame("Maps/spiral.as");
-    return currentGalaxy && addShips(ships) == ships;
+    return currentGalaxy && addDesignedShips(ships) == ships;
 }
 
 void BM_RenderFrames(benchmark::State& state)

@@ -18,6 +18,7 @@
 #include "app/save_game.h"
 #include "app/session_content.h"
 #include "bench/bench_process.h"
+#include "bench/designed_ships.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effects_file.h"
 #include "design/empire_designs.h"
@@ -65,26 +66,6 @@ void loadContent()
     loadSessionContent({});
 }
 
-// Ships of each valid empire's designs in turn, a system at a time.
-int addShips(int count)
-{
-    std::vector<const hull_list*> designs;
-    std::vector<empire*> owners;
-    for (int i = 0; i < getEmpireCount(); ++i)
-        if (empire* e = getEmpire(i); e->isValid())
-            for (int d = 0; const hull_list* design = designAt(e, d); ++d)
-                designs.push_back(design), owners.push_back(e);
-    int made = 0;
-    for (int i = 0; i < count && !designs.empty(); ++i) {
-        Hull_Desc desc;
-        desc.hull = designs[size_t(i) % designs.size()];
-        desc.Owner = owners[size_t(i) % designs.size()];
-        desc.Position = irr::core::vector3df(float(i % 97) * 12.f + 300.f, 0.f, float(i % 89) * 12.f);
-        made += makeShipCore(desc, currentGalaxy->getSystem(unsigned(i) % currentGalaxy->getSystemCount())) != nullptr;
-    }
-    return made;
-}
-
 // A default game once per process, saved as "bench".
 bool makeGame()
 {
@@ -97,7 +78,7 @@ bool makeGame()
     userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy || addShips(shipCount) != shipCount)
+    if (!currentGalaxy || addDesignedShips(shipCount) != shipCount)
         return false;
     serverEngine->DiscardModule("map"); // a loaded game has no map script
     writeSaveGame("bench", 0);
