@@ -36,3 +36,6 @@ target_link_libraries(qv_angelscript INTERFACE "${ANGELSCRIPT_LIBRARY}" Threads:
 # OpenAL Soft and libvorbisfile, linked normally (the audio library).
 pkg_check_modules(QV_OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(QV_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+
+# FreeType: the GUI's TrueType fonts.
+pkg_check_modules(QV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -1,8 +1,17 @@
-// TrueType fonts. The FreeType font comes with the GUI toolkit; until then no TrueType font can be made and
-// the engine's built-in font serves.
+// TrueType fonts: every font the program makes is a FreeType font.
 #include "gui/ttf_font.h"
 
-irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment*, const std::string&, int)
+#include "foundation/text_convert.h"
+#include "gui/internal/CGUITTFont.h"
+
+irr::gui::IGUIFont* createTTFont(irr::gui::IGUIEnvironment* environment, const std::string& file, int size)
 {
-    return nullptr;
+    if (size <= 0)
+        return nullptr;
+    auto* font = new irr::gui::CGUITTFont(environment);
+    if (!font->load(toWide(file), irr::u32(size))) {
+        font->drop();
+        return nullptr;
+    }
+    return font;
 }
