@@ -14,6 +14,7 @@
 #include "gui/gui_callbacks.h"
 #include "gui/internal/settings_widget_kinds.h"
 #include "gui/settings_widgets.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -300,6 +301,52 @@ TEST_F(SettingsLayout, TheDefaultMapMustBeAMapFileByItsPlainName)
         build(std::string("<default map=\"") + c.map + "\"/>");
         EXPECT_EQ(processOptions.mapName, c.expected) << c.map;
     }
+}
+
+// The shipped layouts: the new game's settings and the spiral map's, with its tabs and advanced section.
+TEST_F(SettingsLayout, TheShippedLayoutsBuildTheSettingsTheGameReads)
+{
+    const fs::path content = fs::path(qvtest::programPath()).parent_path();
+    struct Case {
+        const char* file;
+        std::vector<std::wstring> settings;
+        bool advanced;
+    };
+    for (const Case& c : {Case{"Game Data/main_menu.xml",
+                               {L"AI_CHEATS", L"AI_COUNT", L"AI_DIFFICULTY", L"FLIGHT_MESSAGE", L"GAME_CONTACT_START",
+                                L"RES_START_LEVEL", L"SYSTEM_COUNT"},
+                               false},
+                          Case{"Maps/spiral.xml",
+                               {L"GAME_BLOCKADES", L"GAME_BLOCKADE_RATIO", L"LIMIT_SHIPS", L"SEED", L"SPIRAL_ARMS",
+                                L"SYSTEM_COUNT"},
+                               true}}) {
+        io::IXMLReader* reader = gui->getFileSystem()->createXMLReader((content / c.file).c_str());
+        ASSERT_TRUE(reader) << c.file;
+        gui::IGUIElement* advanced = gui->addStaticText(L"", {0, 0, 10, 10}, false, false, nullptr, -1);
+        bool hasAdvanced = false;
+        processOptions.mapName = "none";
+        fs::create_directories("Maps");
+        std::ofstream("Maps/spiral.as") << "// stands in for the map script\n";
+        widgets.clear();
+        buildSettingsPanel(*reader, {gui, panel, advanced, &hasAdvanced, false}, widgets);
+        reader->drop();
+        NamedRegistry<float> values;
+        for (auto& w : widgets)
+            w->storeValue(values);
+        std::vector<std::wstring> names;
+        for (const auto& v : values)
+            names.push_back(v.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.settings) << c.file;
+        EXPECT_EQ(hasAdvanced, c.advanced) << c.file;
+        if (c.advanced) {
+            EXPECT_EQ(processOptions.mapName, "spiral.as");
+        }
+    }
+    NamedRegistry<float> defaults;
+    for (auto& w : widgets)
+        w->storeValue(defaults);
+    EXPECT_FLOAT_EQ(stored(defaults, L"SYSTEM_COUNT"), 150.0f);
 }
 
 }
