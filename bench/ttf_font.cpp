@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gui/internal/CGUITTFont.h"
+#include "gui/IGUITTFont.h"
 #include "gui/ttf_font.h"
 
 namespace {
@@ -19,9 +19,10 @@ struct NullDevice {
     irr::IrrlichtDevice* device;
 };
 
-irr::gui::CGUITTFont* makeFont(irr::gui::IGUIEnvironment* gui, int size)
+irr::gui::IGUITTFont* makeFont(irr::gui::IGUIEnvironment* gui, int size)
 {
-    return static_cast<irr::gui::CGUITTFont*>(createTTFont(gui, sans, size));
+    irr::gui::IGUIFont* font = createTTFont(gui, sans, size);
+    return font ? dynamic_cast<irr::gui::IGUITTFont*>(font) : nullptr;
 }
 
 // Lines of a chat: mostly ASCII, some accented letters, a few words in other scripts.
@@ -44,7 +45,7 @@ std::wstring chat()
 void BM_DrawLongText(benchmark::State& state)
 {
     NullDevice null;
-    irr::gui::CGUITTFont* font = makeFont(null.gui(), 12);
+    irr::gui::IGUITTFont* font = makeFont(null.gui(), 12);
     if (!font) {
         state.SkipWithError("DejaVu Sans did not load (fonts-dejavu-core)");
         return;
@@ -70,7 +71,7 @@ void BM_ChatCacheHitRate(benchmark::State& state)
     const std::wstring text = chat();
     double lookups = 0, loads = 0;
     for (auto _ : state) {
-        irr::gui::CGUITTFont* font = makeFont(null.gui(), 12);
+        irr::gui::IGUITTFont* font = makeFont(null.gui(), 12);
         if (!font) {
             state.SkipWithError("DejaVu Sans did not load (fonts-dejavu-core)");
             return;
@@ -91,13 +92,13 @@ BENCHMARK(BM_ChatCacheHitRate)->Name("ttf chat measure, fresh font");
 void BM_ColdLoad127(benchmark::State& state)
 {
     NullDevice null;
-    irr::gui::CGUITTFont* keeper = makeFont(null.gui(), 10);
+    irr::gui::IGUITTFont* keeper = makeFont(null.gui(), 10);
     if (!keeper) {
         state.SkipWithError("DejaVu Sans did not load (fonts-dejavu-core)");
         return;
     }
     for (auto _ : state) {
-        irr::gui::CGUITTFont* font = makeFont(null.gui(), 16);
+        irr::gui::IGUITTFont* font = makeFont(null.gui(), 16);
         benchmark::DoNotOptimize(font);
         font->drop();
     }

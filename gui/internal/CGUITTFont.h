@@ -4,7 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <irrlicht/IGUIFont.h>
 #include <irrlicht/IImage.h>
 #include <irrlicht/ITexture.h>
 #include <irrlicht/irrArray.h>
@@ -13,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "gui/IGUITTFont.h"
 
 namespace irr {
 namespace video {
@@ -71,7 +72,7 @@ public:
 u32 openFaceCount();
 bool freeTypeRunning();
 
-class CGUITTFont : public IGUIFont {
+class CGUITTFont : public IGUITTFont {
 public:
     explicit CGUITTFont(IGUIEnvironment* environment);
     ~CGUITTFont() override;
@@ -92,28 +93,26 @@ public:
     s32 getKerningHeight() const override { return kerningHeight; }
     void setInvisibleCharacters(const wchar_t* s) override { invisibleCharacters = s ? s : L""; }
 
-    void setBatchLoadSize(u32 count) { batchLoadSize = count ? count : 1; }
-    void setMaxPageTextureSize(const core::dimension2du& size) { maxPageTextureSize = size; }
-    u32 getFontSize() const { return pixelSize; }
-    bool getTransparency() const { return useTransparency; }
-    bool useAutoHinting() const { return autoHinting; }
-    bool useHinting() const { return hinting; }
-    bool useMonochrome() const { return monochrome; }
-    void setTransparency(bool flag);
-    void setMonochrome(bool flag);
-    void setFontHinting(bool enable, bool enableAutoHinting = true);
-    core::dimension2du getCharDimension(wchar_t c) const;
-    s32 getKerningWidth(wchar_t c, wchar_t previous) const;
-    // The character's cell as a new image the caller drops; null when it has no glyph.
-    video::IImage* createGlyphImage(wchar_t c) const;
-    // Null out of range and before the page's first draw.
-    video::ITexture* getPageTexture(u32 index) const;
+    void setBatchLoadSize(u32 count) override { batchLoadSize = count ? count : 1; }
+    void setMaxPageTextureSize(const core::dimension2du& size) override { maxPageTextureSize = size; }
+    u32 getFontSize() const override { return pixelSize; }
+    bool getTransparency() const override { return useTransparency; }
+    bool useAutoHinting() const override { return autoHinting; }
+    bool useHinting() const override { return hinting; }
+    bool useMonochrome() const override { return monochrome; }
+    void setTransparency(bool flag) override;
+    void setMonochrome(bool flag) override;
+    void setFontHinting(bool enable, bool enableAutoHinting = true) override;
+    core::dimension2du getCharDimension(wchar_t c) const override;
+    s32 getKerningWidth(wchar_t c, wchar_t previous) const override;
+    video::IImage* createGlyphImage(wchar_t c) const override;
+    video::ITexture* getPageTexture(u32 index) const override;
+    u32 glyphLoads() const override { return loadedGlyphCount; }
 
     // What tests and the benchmark look at: the pages, the glyph of a character.
     u32 pageCount() const { return u32(glyphPages.size()); }
     const CGUITTGlyphPage* page(u32 index) const { return index < glyphPages.size() ? glyphPages[index].get() : nullptr; }
     const SGUITTGlyph* glyphOf(wchar_t c) const;
-    u32 glyphLoads() const { return loadedGlyphCount; }
 
 private:
     u32 glyphIndex(wchar_t c) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/support/child_process.h"
@@ -51,12 +52,19 @@ std::vector<Band> bandsOf(const qvtest::XwdImage& image, const qvtest::Rgb& colo
     return bands;
 }
 
+int distance(const qvtest::Rgb& a, const qvtest::Rgb& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Pixels nearer `colour` than the band's own colour: text is anti-aliased, so its edges blend into the face and
+// only its core pixels are the colour itself.
 int countInside(const qvtest::XwdImage& image, const Band& band, const qvtest::Rgb& colour)
 {
     int count = 0;
     for (int y = band.top; y <= band.bottom; ++y)
         for (int x = band.left; x <= band.right; ++x)
-            count += same(image.at(x, y), colour);
+            count += distance(image.at(x, y), colour) < distance(image.at(x, y), face);
     return count;
 }
 
