@@ -483,24 +483,14 @@ s32 CGUITTFont::getCharacterFromPos(const wchar_t* text, s32 pixel_x) const
     return -1;
 }
 
-void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
-                      bool hcenter, bool vcenter, const core::rect<s32>* clip)
+// Fills the pages' render lists with the text's glyphs, the pen starting at `origin`.
+void CGUITTFont::layOut(const core::stringw& text, core::position2di origin) const
 {
-    if (!driver || !sharedFace)
-        return;
     for (auto& page : glyphPages) {
         page->renderPositions.set_used(0);
         page->renderSourceRects.set_used(0);
     }
-    core::position2di offset(0, 0);
-    if (hcenter || vcenter) {
-        const core::dimension2du size = getDimension(text.c_str());
-        if (hcenter)
-            offset.X = (position.getWidth() - s32(size.Width)) >> 1;
-        if (vcenter)
-            offset.Y = (position.getHeight() - s32(size.Height)) >> 1;
-    }
-    core::position2di pen = position.UpperLeftCorner + offset;
+    core::position2di pen = origin;
     const s32 ascender = s32(fontMetrics.ascender / 64);
     wchar_t previous = 0;
     for (u32 i = 0; i < text.size(); ++i) {
@@ -509,8 +499,7 @@ void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position
         // draw on as many lines as it measures.
         if (isLineBreak(c)) {
             i = u32(skipLineBreak(text.c_str(), i));
-            pen.Y += ascender;
-            pen.X = position.UpperLeftCorner.X + offset.X;
+            pen = core::position2di(origin.X, pen.Y + ascender);
             previous = 0;
             continue;
         }
@@ -524,6 +513,22 @@ void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position
         pen.X += glyph ? glyph->advance.X / 64 : advanceOf(c);
         previous = c;
     }
+}
+
+void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
+                      bool hcenter, bool vcenter, const core::rect<s32>* clip)
+{
+    if (!driver || !sharedFace)
+        return;
+    core::position2di offset(0, 0);
+    if (hcenter || vcenter) {
+        const core::dimension2du size = getDimension(text.c_str());
+        if (hcenter)
+            offset.X = (position.getWidth() - s32(size.Width)) >> 1;
+        if (vcenter)
+            offset.Y = (position.getHeight() - s32(size.Height)) >> 1;
+    }
+    layOut(text, position.UpperLeftCorner + offset);
     if (!useTransparency)
         color.setAlpha(255);
     for (auto& page : glyphPages)

@@ -129,6 +129,7 @@ private:
     s32 heightOf(wchar_t c) const;
     s32 lineHeight() const;
     bool isInvisible(wchar_t c) const;
+    void layOut(const core::stringw& text, core::position2di origin) const;
     void reset();
     void updateLoadFlags();
 
