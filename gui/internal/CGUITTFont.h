@@ -72,6 +72,10 @@ public:
 u32 openFaceCount();
 bool freeTypeRunning();
 
+// Threads: measuring and drawing belong to the GUI's owner of the moment (the GUI worker during its turn, else the
+// main thread), and glyphs load then into the pages' images; the worker never measures while the main thread
+// draws. Page textures are made, refreshed and removed on the main thread only: in `draw`, in the destructor and
+// in the resets of setTransparency, setMonochrome and setFontHinting.
 class CGUITTFont : public IGUITTFont {
 public:
     explicit CGUITTFont(IGUIEnvironment* environment);
