@@ -4,6 +4,7 @@
 #include <irrlicht/IGUIElement.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -105,11 +106,15 @@ void animateTo(IGUIElement* element, const vector2di& position, const dimension2
         return;
     }
     const recti from = element->getRelativePosition();
-    const recti to(position.X, position.Y, position.X + size.Width, position.Y + size.Height);
-    const int d = std::max({std::abs(to.UpperLeftCorner.X - from.UpperLeftCorner.X),
-                            std::abs(to.UpperLeftCorner.Y - from.UpperLeftCorner.Y),
-                            std::abs(to.LowerRightCorner.X - from.LowerRightCorner.X),
-                            std::abs(to.LowerRightCorner.Y - from.LowerRightCorner.Y)});
+    // Edges and distances in 64 bits: a script's far-off target must not overflow the sums.
+    const long long right = (long long)position.X + size.Width, bottom = (long long)position.Y + size.Height;
+    const recti to(position.X, position.Y, int(std::clamp<long long>(right, INT_MIN, INT_MAX)),
+                   int(std::clamp<long long>(bottom, INT_MIN, INT_MAX)));
+    auto gap = [](int a, int b) { return std::llabs((long long)a - b); };
+    const long long d = std::max({gap(to.UpperLeftCorner.X, from.UpperLeftCorner.X),
+                                  gap(to.UpperLeftCorner.Y, from.UpperLeftCorner.Y),
+                                  gap(to.LowerRightCorner.X, from.LowerRightCorner.X),
+                                  gap(to.LowerRightCorner.Y, from.LowerRightCorner.Y)});
     startAnimation(element, from, to, float(d) / speed);
 }
 

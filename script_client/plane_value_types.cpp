@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "script/script_string.h"
 #include "script_client/internal/value_types.h"
@@ -75,6 +76,25 @@ bool near(float a, float b)
 }
 bool near(int a, int b) { return a == b; }
 
+// Integer sums wrap as 32-bit words, as scripts' own integer arithmetic does: a script's huge coordinates must not
+// reach the undefined behaviour of signed overflow in a native.
+template <class T>
+T plus(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>)
+        return T(std::uint32_t(a) + std::uint32_t(b));
+    else
+        return a + b;
+}
+template <class T>
+T minus(T a, T b)
+{
+    if constexpr (std::is_integral_v<T>)
+        return T(std::uint32_t(a) - std::uint32_t(b));
+    else
+        return a - b;
+}
+
 // --- pos2df, pos2di ---
 
 template <class T>
@@ -84,21 +104,20 @@ struct Pos {
     static void makeXY(T x, T y, void* m) { new (m) P(x, y); }
     static bool equals(const P& a, const P& b) { return near(a.X, b.X) && near(a.Y, b.Y); }
     static P& assign(P& a, const P& b) { return a = b; }
-    static P add(const P& a, const P& b) { return P(a.X + b.X, a.Y + b.Y); }
-    static P sub(const P& a, const P& b) { return P(a.X - b.X, a.Y - b.Y); }
+    static P add(const P& a, const P& b) { return P(plus(a.X, b.X), plus(a.Y, b.Y)); }
+    static P sub(const P& a, const P& b) { return P(minus(a.X, b.X), minus(a.Y, b.Y)); }
     static P& addAssign(P& a, const P& b) { return a = add(a, b); }
     static P& subAssign(P& a, const P& b) { return a = sub(a, b); }
-    // Summed in T: integer positions square and add as integers, and only the result becomes a float.
-    static float distanceSQ(const P& a, const P& b)
+    // Integer positions square and add as integers (64 bits wide, so far-apart points do not overflow), and only
+    // the result becomes a float.
+    static auto squared(const P& a, const P& b)
     {
-        const T dx = a.X - b.X, dy = a.Y - b.Y;
-        return float(dx * dx + dy * dy);
+        using Wide = std::conditional_t<std::is_integral_v<T>, long long, T>;
+        const Wide dx = Wide(a.X) - Wide(b.X), dy = Wide(a.Y) - Wide(b.Y);
+        return dx * dx + dy * dy;
     }
-    static float distance(const P& a, const P& b)
-    {
-        const T dx = a.X - b.X, dy = a.Y - b.Y;
-        return std::sqrt(float(dx * dx + dy * dy));
-    }
+    static float distanceSQ(const P& a, const P& b) { return float(squared(a, b)); }
+    static float distance(const P& a, const P& b) { return std::sqrt(float(squared(a, b))); }
 
     static void add(asIScriptEngine* engine, const PlaneNames& n)
     {
@@ -129,8 +148,8 @@ struct Dim {
     static void makeWH(T w, T h, void* m) { new (m) D(w, h); }
     static bool equals(const D& a, const D& b) { return near(a.Width, b.Width) && near(a.Height, b.Height); }
     static D& assign(D& a, const D& b) { return a = b; }
-    static D add(const D& a, const D& b) { return D(a.Width + b.Width, a.Height + b.Height); }
-    static D sub(const D& a, const D& b) { return D(a.Width - b.Width, a.Height - b.Height); }
+    static D add(const D& a, const D& b) { return D(plus(a.Width, b.Width), plus(a.Height, b.Height)); }
+    static D sub(const D& a, const D& b) { return D(minus(a.Width, b.Width), minus(a.Height, b.Height)); }
     static D& addAssign(D& a, const D& b) { return a = add(a, b); }
     static D& subAssign(D& a, const D& b) { return a = sub(a, b); }
 
@@ -163,16 +182,19 @@ struct Rect {
     static void make(void* m) { new (m) R(0, 0, 0, 0); }
     static void makeCoords(T x1, T y1, T x2, T y2, void* m) { new (m) R(x1, y1, x2, y2); }
     static void makeCorners(const P& a, const P& b, void* m) { new (m) R(a.X, a.Y, b.X, b.Y); }
-    static void makeSized(const P& a, const D& s, void* m) { new (m) R(a.X, a.Y, a.X + s.Width, a.Y + s.Height); }
+    static void makeSized(const P& a, const D& s, void* m)
+    {
+        new (m) R(a.X, a.Y, plus(a.X, s.Width), plus(a.Y, s.Height));
+    }
     static R& assign(R& a, const R& b) { return a = b; }
     static R& moveBy(R& r, const P& offset)
     {
-        r.UpperLeftCorner += offset;
-        r.LowerRightCorner += offset;
+        r.UpperLeftCorner = Pos<T>::add(r.UpperLeftCorner, offset);
+        r.LowerRightCorner = Pos<T>::add(r.LowerRightCorner, offset);
         return r;
     }
-    static T width(const R& r) { return r.LowerRightCorner.X - r.UpperLeftCorner.X; }
-    static T height(const R& r) { return r.LowerRightCorner.Y - r.UpperLeftCorner.Y; }
+    static T width(const R& r) { return minus(r.LowerRightCorner.X, r.UpperLeftCorner.X); }
+    static T height(const R& r) { return minus(r.LowerRightCorner.Y, r.UpperLeftCorner.Y); }
     static D size(const R& r) { return D(width(r), height(r)); }
     // All four edges belong to the rectangle.
     static bool inside(const R& r, const P& p)
@@ -186,13 +208,13 @@ struct Rect {
             return false;
         auto shift = [&r](T dx, T dy) { moveBy(r, P(dx, dy)); };
         if (r.LowerRightCorner.X > o.LowerRightCorner.X)
-            shift(o.LowerRightCorner.X - r.LowerRightCorner.X, 0);
+            shift(minus(o.LowerRightCorner.X, r.LowerRightCorner.X), 0);
         if (r.LowerRightCorner.Y > o.LowerRightCorner.Y)
-            shift(0, o.LowerRightCorner.Y - r.LowerRightCorner.Y);
+            shift(0, minus(o.LowerRightCorner.Y, r.LowerRightCorner.Y));
         if (r.UpperLeftCorner.X < o.UpperLeftCorner.X)
-            shift(o.UpperLeftCorner.X - r.UpperLeftCorner.X, 0);
+            shift(minus(o.UpperLeftCorner.X, r.UpperLeftCorner.X), 0);
         if (r.UpperLeftCorner.Y < o.UpperLeftCorner.Y)
-            shift(0, o.UpperLeftCorner.Y - r.UpperLeftCorner.Y);
+            shift(0, minus(o.UpperLeftCorner.Y, r.UpperLeftCorner.Y));
         return true;
     }
 

@@ -101,6 +101,9 @@ TEST_P(ValueTypes, PositionsSizesAndRectangles)
             {"integer equality is exact", "return pos2di(1, 2) == pos2di(1, 2) && !(pos2di(1, 2) == pos2di(1, 3)) ? 1 : 0;", 1},
             {"pos2di by value", "pos2di p = pos2di(5, 7) + pos2di(1, 2) - pos2di(3, 3); return p.x * 100 + p.y;", 306},
             {"pos2df by value", "pos2df p = pos2df(0.5f, 1.5f) + pos2df(1, 1); return int(p.x * 10) * 100 + int(p.y * 10);", 1525},
+            // Script numbers reach natives unchecked: signed overflow there would be undefined behaviour.
+            {"integer sums wrap", "pos2di p = pos2di(2147483647, 0) + pos2di(1, 0); return p.x == -2147483647 - 1 ? 1 : 0;", 1},
+            {"far points do not overflow", "return pos2di(-2000000000, 0).getDistanceFrom(pos2di(2000000000, 0)) > 3.9e9f ? 1 : 0;", 1},
             {"integer distance", "return int(pos2di(0, 0).getDistanceFrom(pos2di(3, 4)) * 100 + pos2di(0, 0).getDistanceFromSQ(pos2di(3, 4)));", 525},
             {"dim2di width first", "dim2di d = dim2di(3, 4) + dim2di(10, 20); return d.width * 100 + d.height;", 1324},
             {"dim2df by value", "dim2df d = dim2df(1.5f, 2.5f) - dim2df(0.5f, 0.5f); return int(d.width) * 10 + int(d.height);", 12},
