@@ -4,6 +4,8 @@
 #include <irrlicht/IGUIElement.h>
 
 #include <atomic>
+#include <cinttypes>
+#include <cstdint>
 #include <map>
 #include <thread>
 #include <vector>
@@ -46,7 +48,7 @@ void removeFromTree(IGUIElement* element)
     if (element->isSubElement())
         return;
     if (debugInfo.load(std::memory_order_relaxed))
-        logInfo("Removing GUIElement@ 0x%p\n", static_cast<void*>(element));
+        logInfo("Removing GUIElement@ 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(element)); // glibc's %p adds its own 0x
     element->remove();
 }
 

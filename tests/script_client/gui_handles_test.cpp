@@ -94,6 +94,7 @@ TEST_F(ClientScripts, RemovalIsLoggedOnlyWithDebugInfo)
     run(false, "forget");
     debugInfo = false;
     EXPECT_NE(log.text().find("Removing GUIElement@ 0x"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("0x0x"), std::string::npos) << "one prefix";
 }
 
 // The collector's worker releases a last handle while the GUI belongs to this thread: the count goes at once, the
@@ -117,8 +118,10 @@ TEST_F(ClientScripts, ReleaseFromAnotherThreadIsAppliedByTheOwner)
     window->drop();
 }
 
-// Many handles taken on the owner and released on another thread at the same time: every grab and drop lands on
-// the owner, so the element's count ends where it began (ThreadSanitizer sees no race on the engine's count).
+// Many handles taken on the owner and released on another thread at the same time, while the owner's GUI grabs
+// and drops the element as it always does, outside the handle lock: every handle's grab and drop lands on the
+// owner, so the element's count ends where it began and ThreadSanitizer sees no race on the engine's count (a
+// drop made on the releasing thread races with the owner's own grab).
 TEST_F(ClientScripts, ConcurrentReleasesNeverTouchTheEngineCountOffTheOwner)
 {
     claimGuiTurn();
@@ -135,6 +138,8 @@ TEST_F(ClientScripts, ConcurrentReleasesNeverTouchTheEngineCountOffTheOwner)
     while (!done.load(std::memory_order_acquire)) {
         guiElementAddRef(window); // the owner keeps working on the same element meanwhile
         guiElementRelease(window);
+        window->grab(); // and the GUI takes its own references without the handle lock (tree, focus, hover)
+        window->drop();
     }
     collector.join();
     claimGuiTurn();
