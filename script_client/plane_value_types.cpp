@@ -108,11 +108,11 @@ struct Pos {
     static P sub(const P& a, const P& b) { return P(minus(a.X, b.X), minus(a.Y, b.Y)); }
     static P& addAssign(P& a, const P& b) { return a = add(a, b); }
     static P& subAssign(P& a, const P& b) { return a = sub(a, b); }
-    // Integer positions square and add as integers (64 bits wide, so far-apart points do not overflow), and only
-    // the result becomes a float.
+    // Integer positions square and add in double precision: exact wherever a float result can tell (below 2^53),
+    // and far-apart points cannot overflow as 32- or 64-bit integers would.
     static auto squared(const P& a, const P& b)
     {
-        using Wide = std::conditional_t<std::is_integral_v<T>, long long, T>;
+        using Wide = std::conditional_t<std::is_integral_v<T>, double, T>;
         const Wide dx = Wide(a.X) - Wide(b.X), dy = Wide(a.Y) - Wide(b.Y);
         return dx * dx + dy * dy;
     }
