@@ -43,7 +43,13 @@ bool underRoot(const IGUIElement* element)
     return false;
 }
 
-void setToolTip(IGUIElement* e, const ScriptString* text) { e->setToolTipText(text ? text->wide().c_str() : L""); }
+// A "string@" argument hands its reference to the native, which releases it.
+void setToolTip(IGUIElement* e, const ScriptString* text)
+{
+    e->setToolTipText(text ? text->wide().c_str() : L"");
+    if (text)
+        text->release();
+}
 
 // 0 (or less) for the maximum means no limit.
 void setSizeBounds(IGUIElement* e, const recti& bounds)

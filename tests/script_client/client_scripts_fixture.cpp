@@ -54,6 +54,7 @@ void ClientScripts::SetUp()
     gui = device->getGUIEnvironment();
     engineDevice = device;
     createScriptEngines(false);
+    freeThreadData(); // set up again: this thread's spare contexts come from the new engines
     initThreadData();
     clearScriptRegistrars();
     registerScriptClientLibrary();
