@@ -3,6 +3,8 @@
 
 #include <angelscript.h>
 
+#include <irrlicht/irrlicht.h>
+
 #include "app/gui_event_type.h"
 #include "script/script_engines.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -63,6 +65,41 @@ TEST_F(ClientScripts, EventViewsReadTheRecordsFlagByFlag)
     closed.EventType = GEVT_Closed;
     EXPECT_EQ(callWith("gui", &closed), 411);
     EXPECT_EQ(run(false, "enums"), 1163211) << "shared alignment values, the engine build's event numbers";
+}
+
+}
+
+namespace {
+
+using qvtest::ClientScripts;
+
+irr::video::ITexture* madeTexture = nullptr;
+const irr::video::ITexture* testTexture() { return madeTexture; }
+
+// A texture handle grabs and drops the engine texture; its rectangle and name come back by value.
+TEST_F(ClientScripts, TextureHandlesCountAndDescribeTheTexture)
+{
+    madeTexture = device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 2), "a texture");
+    ASSERT_NE(madeTexture, nullptr);
+    clientEngine->RegisterGlobalFunction("const Texture@+ testTexture()", asFUNCTION(testTexture), asCALL_CDECL);
+    build(false, R"(
+        const Texture@ kept;
+        int describe() {
+            const Texture@ t = testTexture();
+            recti r = t.rect;
+            bool sameSize = r.UpperLeftCorner == pos2di(0, 0) && r.getSize() == t.size;
+            return (t.name == "a texture" ? 1 : 0) + (sameSize ? 10 : 0);
+        }
+        int keep() { @kept = testTexture(); return 0; }
+        int drop() { @kept = null; return 0; }
+    )");
+    const int before = madeTexture->getReferenceCount();
+    EXPECT_EQ(run(false, "describe"), 11) << "the null driver's textures have no size: name and rectangle only";
+    EXPECT_EQ(madeTexture->getReferenceCount(), before) << "every handle dropped what it grabbed";
+    run(false, "keep");
+    EXPECT_EQ(madeTexture->getReferenceCount(), before + 1);
+    run(false, "drop");
+    EXPECT_EQ(madeTexture->getReferenceCount(), before);
 }
 
 }
