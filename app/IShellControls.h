@@ -26,6 +26,9 @@ public:
     virtual void initKeyActions() = 0;
     // Runs the binding of a key code with the flags: bit 0 pressed, 1 Control, 2 Shift, 3 Alt.
     virtual bool runKeyBinding(int slot, unsigned flags) = 0;
+    // While a game runs, key code 27 (Escape) runs the Escape action (the session's GUI scripts); unbound again at
+    // teardown. Main thread.
+    virtual void bindEscapeKey(bool bound) = 0;
     // Drops the galaxy view's reference to the object under the cursor (the GUI took the mouse).
     virtual void releaseHoveredObject() = 0;
     // The galaxy view's mouse handler, the last mouse callback.

@@ -10,9 +10,11 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
+#include "app/ISessionGuiScripts.h"
 #include "app/ISessionRender.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
+#include "app/IShellControls.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/internal/main_loop_profile.h"
@@ -57,6 +59,7 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
         setSpeed(savedSpeed);
         state.restoreSpeed = false;
         gameStarted.store(true, std::memory_order_release);
+        shellControls->bindEscapeKey(true);
     }
 }
 
@@ -199,6 +202,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
         shellAudio->setListener(state.camera->getAbsolutePosition(), {0, 0, 0}, state.camera->getTarget(),
                                 state.camera->getUpVector());
     workers.waitForGui();
+    sessionGuiScripts->claimGuiTurn(); // the main thread's turn: it draws the GUI and dispatches its events
     drawGui(drawn);
     if (mainProfiler)
         mainProfiler->frameEnd();

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ISessionGuiScripts.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "app/config_settings.h"
@@ -121,8 +122,10 @@ void resetScriptGcState() { gcState = ScriptGcState{}; }
 void updateGuiFrame(float frameTime)
 {
     MainLoopSection section(mainLoopSections.guiUpdate);
+    sessionGuiScripts->claimGuiTurn();
     if (fpsText && fpsText->isVisible() && engineDevice && engineDevice->getVideoDriver())
         fpsText->setText(fpsLine(engineDevice->getVideoDriver()).c_str());
+    sessionGuiScripts->updateAnimations(frameTime);
     sessionScripts->tickGuiModules(frameTime);
 }
 

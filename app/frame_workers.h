@@ -21,8 +21,8 @@ void scriptGcStep(bool forced);
 // Back to the state of a fresh process (tests).
 void resetScriptGcState();
 
-// The GUI step of a frame in the "GUI Update" section: the frames-per-second text when shown, then the GUI
-// modules' tick with the frame's real time.
+// The GUI step of a frame in the "GUI Update" section: the calling thread takes the GUI's turn, then the
+// frames-per-second text when shown, the element animations and the GUI modules' tick with the frame's real time.
 void updateGuiFrame(float frameTime);
 
 // The workers of one session. Each worker parks itself after its step (a thread can only suspend itself); a

@@ -6,9 +6,11 @@
 #include "app/ISessionOrders.h"
 #include "app/ISessionRender.h"
 #include "app/ISessionGui.h"
+#include "app/ISessionGuiScripts.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
+#include "app/IShellControls.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
 #include "app/command_line.h"
@@ -68,6 +70,8 @@ void clearScene(GameSession& session)
 void tearDownGame(GameSession& session)
 {
     stopWorkers(session);
+    shellControls->bindEscapeKey(false);
+    sessionGuiScripts->tearDown(); // the Escape stack and the animations hold elements: before the modules go
     sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
     shellNetwork->shutdownNetworkManager();

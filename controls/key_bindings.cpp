@@ -2,6 +2,7 @@
 // run nothing and controls.cfg is only created with the default bindings, never read.
 #include "controls/key_bindings.h"
 
+#include "app/ISessionGuiScripts.h"
 #include "foundation/log.h"
 #include "foundation/safe_files.h"
 #include "foundation/user_folders.h"
@@ -36,6 +37,13 @@ const DefaultBinding defaultBindings[] = {
     {"console", "~"},
 };
 
+}
+
+void bindEscapeKey(bool bound)
+{
+    static NativeKeyAction escapeAction{L"escape", [](unsigned flags) { return sessionGuiScripts->onEscapeKey(flags); }};
+    constexpr int escapeKeyCode = 27;
+    keyBindingTable[escapeKeyCode].action = bound ? &escapeAction : nullptr;
 }
 
 void activateKeyBindings()

@@ -22,6 +22,10 @@ void activateKeyBindings();
 // Runs the slot's action; false (not consumed) for an unbound key or before a table is active.
 bool runKeyBinding(int slot, unsigned flags);
 
+// Binds key code 27 (replacing what it ran) to the Escape action while a game runs, which hands the key to the
+// session's GUI scripts (the Escape stack, else the escape menu); unbinding leaves the key unbound. Main thread.
+void bindEscapeKey(bool bound);
+
 // Registers the named key actions and reads controls.cfg from the per-user root; a missing, empty or unreadable
 // file is written with the default bindings.
 void initKeyActions();

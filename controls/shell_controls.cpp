@@ -18,6 +18,7 @@ public:
     void activateKeyBindings() override { ::activateKeyBindings(); }
     void initKeyActions() override { ::initKeyActions(); }
     bool runKeyBinding(int slot, unsigned flags) override { return ::runKeyBinding(slot, flags); }
+    void bindEscapeKey(bool bound) override { ::bindEscapeKey(bound); }
     void releaseHoveredObject() override { ::releaseHoveredObject(); }
     bool onGameViewMouseEvent(const irr::SEvent& event) override { return ::onGameViewMouseEvent(event); }
 };

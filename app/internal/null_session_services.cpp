@@ -3,6 +3,7 @@
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
 #include "app/ISessionGui.h"
+#include "app/ISessionGuiScripts.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
@@ -73,6 +74,7 @@ NullSessionUniverse nullSessionUniverse;
 NullSessionEmpires nullSessionEmpires;
 NullSessionOrders nullSessionOrders;
 NullSessionGui nullSessionGui;
+ISessionGuiScripts nullSessionGuiScripts;
 NullSaveDrivers nullSaveDrivers;
 
 }
@@ -84,4 +86,5 @@ UpwardLink<ISessionUniverse> sessionUniverse("sessionUniverse", "universe", null
 UpwardLink<ISessionEmpires> sessionEmpires("sessionEmpires", "empire", nullSessionEmpires);
 UpwardLink<ISessionOrders> sessionOrders("sessionOrders", "orders", nullSessionOrders);
 UpwardLink<ISessionGui> sessionGui("sessionGui", "gui", nullSessionGui);
+UpwardLink<ISessionGuiScripts> sessionGuiScripts("sessionGuiScripts", "script_client", nullSessionGuiScripts);
 UpwardLink<ISaveDrivers> saveDrivers("saveDrivers", "app", nullSaveDrivers);

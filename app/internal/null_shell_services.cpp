@@ -49,6 +49,7 @@ public:
     void activateKeyBindings() override { }
     void initKeyActions() override { }
     bool runKeyBinding(int, unsigned) override { return false; }
+    void bindEscapeKey(bool) override { }
     void releaseHoveredObject() override { }
     bool onGameViewMouseEvent(const irr::SEvent&) override { return false; }
 };

@@ -154,6 +154,14 @@ TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
             << "only server scripts destroy objects";
         EXPECT_NE(qvtest::readFileBytes(folder / "enum.ObjectFlag.html").find("<li>objSetting07</li>"), std::string::npos);
         EXPECT_NE(global.find(" getObjectByID("), std::string::npos);
+        // The math value types on both engines, the GUI interface on the client engine alone.
+        EXPECT_NE(index.find("<a href='class.quaternion.html'>quaternion</a>"), std::string::npos);
+        EXPECT_NE(qvtest::readFileBytes(folder / "class.recti.html").find(" constrainTo("), std::string::npos);
+        EXPECT_NE(global.find("int getScreenWidth()"), std::string::npos);
+        const bool client = std::string(engine) == "client";
+        for (const char* type : {"GuiElement", "GuiWindow", "GUIEvent", "Texture"})
+            EXPECT_EQ(index.find(std::string(">") + type + "</a>") != std::string::npos, client) << type;
+        EXPECT_EQ(global.find(" bindEscapeEvent(") != std::string::npos, client);
 
         // Every page that a page links to is there.
         std::set<std::string> targets;

@@ -58,6 +58,7 @@ struct FakeControls : Installed<IShellControls> {
         bindings.emplace_back(slot, flags);
         return bindingConsumes;
     }
+    void bindEscapeKey(bool) override { }
     void releaseHoveredObject() override { ++hoverReleases; }
     bool onGameViewMouseEvent(const irr::SEvent&) override
     {

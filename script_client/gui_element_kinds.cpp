@@ -1,0 +1,102 @@
+// The script element types, one row each, and the element pattern that registers a row: its counted handle, the
+// casts both ways, the common methods, then its own factories and methods.
+#include <angelscript.h>
+#include <irrlicht/IGUIElement.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "script_client/gui_element_script.h"
+#include "script_client/gui_handles.h"
+#include "script_client/internal/gui_script_parts.h"
+
+using namespace AngelScript;
+using irr::gui::IGUIElement;
+using namespace irr::gui;
+
+namespace {
+
+// Registered among the button's own methods (before its setAppearance); so far it has none.
+void registerButtonOwn(asIScriptEngine* engine) { registerWidgetEnumeration(engine, "ButtonAppearance"); }
+
+// In registration order. The engine's widgets are told apart by the engine's own type ids (its message box is a
+// window, its menu bar a context menu); the toolkit's own element types add rows here with their own ids.
+constexpr GuiElementKind guiElementKinds[] = {
+    {"GuiButton", {EGUIET_BUTTON, EGUIET_COUNT}, {}, registerButtonOwn},
+    {"GuiCheckBox", {EGUIET_CHECK_BOX, EGUIET_COUNT}, {}, nullptr},
+    {"GuiContextMenu", {EGUIET_CONTEXT_MENU, EGUIET_MENU}, {}, nullptr},
+    {"GuiEditBox", {EGUIET_EDIT_BOX, EGUIET_COUNT}, {}, nullptr},
+    {"GuiListBox", {EGUIET_LIST_BOX, EGUIET_COUNT}, {}, nullptr},
+    {"GuiComboBox", {EGUIET_COMBO_BOX, EGUIET_COUNT}, {}, nullptr},
+    {"GuiTable", {EGUIET_TABLE, EGUIET_COUNT}, {}, nullptr},
+    {"GuiSpinBox", {EGUIET_SPIN_BOX, EGUIET_COUNT}, {}, nullptr},
+    {"GuiStaticText", {EGUIET_STATIC_TEXT, EGUIET_COUNT}, {}, nullptr},
+    {"GuiImage", {EGUIET_IMAGE, EGUIET_COUNT}, {}, nullptr},
+    {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, nullptr},
+    // The panel's and the mini view's enumerations stand before their types; until those rows come, before the window.
+    {"GuiWindow", {EGUIET_WINDOW, EGUIET_MESSAGE_BOX}, {"ScrollBarMode", "MiniViewMode", "WindowMode"}, nullptr},
+};
+constexpr std::size_t kindCount = std::size(guiElementKinds);
+
+bool isKind(const IGUIElement* element, const GuiElementKind& kind)
+{
+    const EGUI_ELEMENT_TYPE type = element->getType();
+    return type == kind.accepts[0] || (kind.accepts[1] != EGUIET_COUNT && type == kind.accepts[1]);
+}
+
+// One checked downcast per row: the element, or null when it is of another kind. The handle it returns is counted
+// by the engine (an auto handle), like every other.
+template <std::size_t K>
+IGUIElement* castToKind(IGUIElement* element)
+{
+    return element && isKind(element, guiElementKinds[K]) ? element : nullptr;
+}
+
+// The one upcast every type shares.
+IGUIElement* castToElement(IGUIElement* element) { return element; }
+
+using CastFunction = IGUIElement* (*)(IGUIElement*);
+template <std::size_t... K>
+constexpr std::array<CastFunction, kindCount> makeCasts(std::index_sequence<K...>)
+{
+    return {&castToKind<K>...};
+}
+constexpr auto downcasts = makeCasts(std::make_index_sequence<kindCount>());
+
+void method(asIScriptEngine* engine, const char* type, const std::string& decl, CastFunction cast)
+{
+    engine->RegisterObjectMethod(type, decl.c_str(), asFUNCTION(cast), asCALL_CDECL_OBJFIRST);
+}
+
+void registerKind(asIScriptEngine* engine, const GuiElementKind& kind, CastFunction downcast)
+{
+    const std::string t = kind.name;
+    for (const char* enumeration : kind.enumerationsBefore)
+        if (enumeration)
+            registerWidgetEnumeration(engine, enumeration);
+    engine->RegisterObjectType(kind.name, 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour(kind.name, asBEHAVE_ADDREF, "void f()", asFUNCTION(guiElementAddRef),
+                                    asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectBehaviour(kind.name, asBEHAVE_RELEASE, "void f()", asFUNCTION(guiElementRelease),
+                                    asCALL_CDECL_OBJFIRST);
+    method(engine, "GuiElement", t + "@+ to" + t + "()", downcast);
+    method(engine, "GuiElement", "const " + t + "@+ to" + t + "() const", downcast);
+    method(engine, "GuiElement", t + "@+ opImplCast()", downcast);
+    method(engine, "GuiElement", "const " + t + "@+ opImplCast() const", downcast);
+    method(engine, kind.name, "GuiElement@+ toGuiElement()", castToElement);
+    method(engine, kind.name, "const GuiElement@+ toGuiElement() const", castToElement);
+    method(engine, kind.name, "GuiElement@+ opImplCast()", castToElement);
+    method(engine, kind.name, "const GuiElement@+ opImplCast() const", castToElement);
+    registerGuiElementMethods(engine, kind.name);
+    if (kind.registerOwn)
+        kind.registerOwn(engine);
+}
+
+} // namespace
+
+void registerGuiElementTypes(asIScriptEngine* engine)
+{
+    for (std::size_t k = 0; k < kindCount; ++k)
+        registerKind(engine, guiElementKinds[k], downcasts[k]);
+}

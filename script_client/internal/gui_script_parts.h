@@ -1,0 +1,23 @@
+// The GUI script interface's registration steps, each in its own file, run by registerGuiScriptApi in order.
+#pragma once
+
+namespace AngelScript {
+class asIScriptEngine;
+}
+
+// gui_event_script.cpp: the enumerations (each registered where the interface's order puts it), the three event
+// views and the two script interfaces.
+void registerElementAlignment(AngelScript::asIScriptEngine* engine);
+void registerWidgetEnumeration(AngelScript::asIScriptEngine* engine, const char* name);
+void registerEventTypes(AngelScript::asIScriptEngine* engine);
+void registerScriptedGuiHandler(AngelScript::asIScriptEngine* engine);
+void registerGuiCallbackInterface(AngelScript::asIScriptEngine* engine);
+
+// gui_element_script.cpp: `GuiElement` with its common methods and the focus and look-up functions; then every
+// element type by the element pattern (gui_element_kinds.cpp holds the table of types).
+void registerGuiElementBase(AngelScript::asIScriptEngine* engine);
+void registerGuiElementTypes(AngelScript::asIScriptEngine* engine);
+
+// gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
+void registerReserveGuiId(AngelScript::asIScriptEngine* engine);
+void registerGuiBindingFunctions(AngelScript::asIScriptEngine* engine);
