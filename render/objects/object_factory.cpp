@@ -65,6 +65,7 @@ void makePlanetGraphics(generic_object* planet)
     mesh->radius = planet->radius;
     scaleNode(*mesh, planet->radius);
     mesh->boxTest = false;
+    mesh->addIconBillboard(L"flagIcon");
     mesh->update();
     mesh->setHidden(false, hideUnseen);
     store(planet, mesh);
