@@ -18,11 +18,8 @@ constexpr float sunTailShown = 0.9f;    // shorter tails are not drawn: within a
 constexpr float motionSeconds = 0.67f;  // the motion tail shows this much of the way just travelled
 } // namespace
 
-// The motion tail starts from where the comet is: measured from the origin, its first frame would stretch across
-// the system and take dozens of frames to shrink back.
 CCometTail::CCometTail(scene::ISceneNode* tail, bool sun, u32 timeMs)
-    : sunMode(sun), lastTime(timeMs),
-      lastPosition(tail->getParent() ? tail->getParent()->getPosition() : tail->getPosition())
+    : sunMode(sun), lastTime(timeMs), lastPosition(tail->getPosition())
 {
 }
 
@@ -50,10 +47,18 @@ void CCometTail::pointAwayFromStar(scene::ISceneNode* tail) const
 
 void CCometTail::trailMotion(scene::ISceneNode* tail, u32 timeMs)
 {
+    const core::vector3df q = tail->getParent()->getPosition();
+    // The first step only learns where the comet is: measured from where the node was made (the system's centre),
+    // the tail would stretch across the system and take dozens of frames to shrink back.
+    if (!tracking) {
+        tracking = true;
+        lastPosition = q;
+        lastTime = timeMs;
+        return;
+    }
     if (timeMs <= lastTime)
         return;
     const float dt = float(timeMs - lastTime) / 1000.f;
-    const core::vector3df q = tail->getParent()->getPosition();
     const core::vector3df v = (q - lastPosition) * (-motionSeconds / dt);
     auto* beam = static_cast<scene::CBeamNode*>(tail);
     beam->setEnd((beam->getEnd() * 3.f + v) / 4.f); // smoothed over frames

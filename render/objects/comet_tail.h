@@ -22,6 +22,7 @@ private:
     void trailMotion(irr::scene::ISceneNode* tail, irr::u32 timeMs);
 
     bool sunMode;
+    bool tracking = false; // the motion tail has seen the comet's place once
     irr::u32 lastTime;
     irr::core::vector3df lastPosition;
 };
