@@ -9,6 +9,7 @@
 #include "render/device_globals.h"
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/mesh_node.h"
+#include "render/object_sounds.h"
 #include "render/objects/lod_manager.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
@@ -141,7 +142,14 @@ void starNode::remove(bool silent)
     MutexLock hold(renderLock);
     if (!live)
         return;
-    dropNodes(); // the explosion comes with effects
+    // The particles and the flash of the explosion come with effects; the bang is heard now.
+    if (gameStarted.load(std::memory_order_acquire) && !silent)
+        if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
+                                                            node->getAbsolutePosition(), false, false)) {
+            objectSounds->setReferenceDistance(bang, 10.f * radius);
+            objectSounds->release(bang); // the device plays it to its end
+        }
+    dropNodes();
     graphicsObject::remove(silent);
 }
 

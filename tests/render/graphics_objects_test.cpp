@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/config_settings.h"
+#include "app/session_state.h"
 #include "render/nodes/beam_node.h"
 #include "render/nodes/billboard_node.h"
 #include "render/object_sounds.h"
@@ -456,6 +457,38 @@ TEST_F(GraphicsObjects, SoundsPauseFarAwayAndResumeNear)
     ship->kill(true);
     frame();
     EXPECT_EQ(recording.stopped[hum], 1) << "removal stops what still plays";
+    objectSounds.install(soundsBefore);
+}
+
+// A death is heard in a running game, unless it is silent, hidden or far (relative distance 1.4 or more).
+TEST_F(GraphicsObjects, DeathsAreHeardOnlyWhenNearShownAndNotSilent)
+{
+    RecordingSounds recording;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    objectSounds.install(&recording);
+    const struct {
+        bool running, silent, hidden;
+        float screenScale;
+        bool heard;
+    } cases[] = {
+        {true, false, false, 1e9f, true},  {false, false, false, 1e9f, false}, {true, true, false, 1e9f, false},
+        {true, false, true, 1e9f, false},  {true, false, false, 1.f, false},
+    };
+    for (const auto& c : cases) {
+        orbitCamera.screenScale = c.screenScale;
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        frame();
+        frame(); // the distance is measured to where the previous update left the node
+        if (c.hidden)
+            meshOf(object).setHidden(false, hideUnseen);
+        recording.made = 0;
+        gameStarted.store(c.running);
+        meshOf(object).remove(c.silent);
+        gameStarted.store(false);
+        EXPECT_EQ(recording.made == 1, c.heard) << c.running << c.silent << c.hidden << c.screenScale;
+        object->kill(true);
+        frame();
+    }
     objectSounds.install(soundsBefore);
 }
 
