@@ -15,6 +15,7 @@
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/mesh_node.h"
 #include "render/object_sounds.h"
+#include "render/objects/lod_manager.h"
 #include "render/objects/mesh_geometry.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
@@ -83,7 +84,24 @@ gfxMesh* gfxMesh::fromModel(generic_object* object, const ModelRef* ref)
         ref = &resources.errorModel;
     gfxMesh* made = fromMesh(object, ref->getMesh());
     made->model = ref;
+    made->addModelDetailLevels();
     return made;
+}
+
+// One level per model of the LOD chain, this model first, each with its own mesh and switching distance. The node
+// keeps the manager.
+void gfxMesh::addModelDetailLevels()
+{
+    if (!model->lodModel)
+        return;
+    auto* levels = new lod_manager(this);
+    for (const ModelRef* level = model; level && levels->levelCount() < lod_manager::maxLevels;
+         level = level->lodModel) {
+        scene::IAnimatedMesh* mesh = meshOrError(level->getMesh());
+        levels->addLOD(mesh ? mesh->getMesh(0) : nullptr, nullptr, level->lodDistance);
+    }
+    node->addAnimator(levels);
+    levels->drop();
 }
 
 scene::IMesh* gfxMesh::getMesh() const { return static_cast<scene::IMeshSceneNode*>(node)->getMesh(); }

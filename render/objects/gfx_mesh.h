@@ -46,6 +46,7 @@ protected:
     // The relative distance from the camera to the last position: below 0.5 the mesh is drawn.
     float measureRelativeDistance() const;
     float measureRadius(bool& measurable) const;
+    void addModelDetailLevels();
     // The node goes where the mover extrapolates the object `age` seconds past its own clock.
     void placeByMover(float age);
     void colourIcon();

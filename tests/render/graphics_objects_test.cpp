@@ -492,4 +492,30 @@ TEST_F(GraphicsObjects, DeathsAreHeardOnlyWhenNearShownAndNotSilent)
     objectSounds.install(soundsBefore);
 }
 
+// A model with a lower-detail chain gets one level per model, nearest first; a chain that loops back (a damaged file)
+// stops at four levels instead of never ending.
+TEST_F(GraphicsObjects, ModelChainsGiveDetailLevelsAndALoopStopsAtFour)
+{
+    ModelRef near, far;
+    near.setMesh(findModel(L"sphereHi")->getMesh());
+    far.setMesh(findModel(L"sphereLo")->getMesh());
+    near.lodModel = &far;
+    near.lodDistance = 0.1f;
+    far.lodDistance = 0.5f;
+    for (bool loop : {false, true}) {
+        far.lodModel = loop ? &near : nullptr;
+        auto* object = new qvtest::CountingObject();
+        object->setParent(systems[0]);
+        gfxMesh* mesh = gfxMesh::fromModel(object, &near);
+        object->setGraphics(mesh);
+        const auto& animators = mesh->getNode()->getAnimators();
+        ASSERT_EQ(animators.size(), 1u);
+        const auto* levels = static_cast<const lod_manager*>(*animators.begin());
+        EXPECT_EQ(levels->levelCount(), loop ? 4 : 2);
+        EXPECT_FLOAT_EQ(levels->levelDistance(1), 0.5f);
+        object->kill(true);
+        frame();
+    }
+}
+
 } // namespace
