@@ -194,7 +194,8 @@ bool starNode::update()
     updateTime = currentGameTime();
     bool moved = false;
     const core::vector3df p = placeStar(moved);
-    light->setPosition(p);
+    // p is where the star is in the galaxy; the light hangs under the system's node like the star itself.
+    light->setPosition(p - node->getParent()->getAbsolutePosition());
     light->updateAbsolutePosition();
     node->OnAnimate(deviceTime());
     lastPosition = node->getAbsolutePosition();

@@ -321,6 +321,14 @@ TEST_F(GraphicsObjects, StarsSwapDetailAndBillboardsByRelativeDistance)
         EXPECT_EQ(node->getLight()->isVisible(), c.light) << c.q;
     }
     EXPECT_TRUE(node->getCorona()->isDrawnWithEffects());
+
+    auto* farStar = new qvtest::CountingObject(); // in a system away from the galaxy's centre
+    farStar->setParent(systems[1]);
+    farStar->position = {3, 0, 0}; // in the system
+    graphicsLink->createStarGraphics(farStar, 0xFFFFFFFF, 1.f);
+    frame();
+    EXPECT_TRUE(static_cast<starNode*>(farStar->getGraphics())->getLight()->getAbsolutePosition().equals({1003, 0, 0}))
+        << "the light shines from the star, not from twice the system's offset";
 }
 
 // Detail distances: the first scaled by the near factor, later ones by the far factor and kept increasing; a fifth
