@@ -3,6 +3,7 @@
 
 #include "audio/internal/audio_script_services.h"
 #include "audio/internal/effector_sounds.h"
+#include "audio/internal/object_sounds_service.h"
 #include "audio/internal/shell_audio.h"
 
 void registerAudioLibrary()
@@ -10,4 +11,5 @@ void registerAudioLibrary()
     registerAudioWithShell();
     installAudioScriptServices();
     installEffectorSounds();
+    installObjectSounds();
 }

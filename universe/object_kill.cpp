@@ -28,11 +28,8 @@ void generic_object::releaseGraphics(bool tearingDown)
     GraphicsLink& gfx = *graphicsLink;
     if (tearingDown)
         gfx.teardown(graphics, getFlag(objSilentDestroy));
-    if (gfx.drop(graphics)) {
-        if (debugInfo.load(std::memory_order_relaxed))
-            logPrint("Deleting graphics object for '%ls'\n", name.c_str());
-        gfx.destroy(graphics);
-    }
+    if (gfx.drop(graphics))
+        gfx.destroy(graphics); // the graphics library logs the deletion, as for every other holder's release
     graphics = nullptr;
 }
 

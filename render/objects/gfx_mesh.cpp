@@ -3,18 +3,33 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/render_lock.h"
 #include "app/session_state.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "render/device_globals.h"
+#include "render/galaxy_view_link.h"
+#include "render/nodes/billboard_node.h"
+#include "render/nodes/mesh_node.h"
+#include "render/object_sounds.h"
+#include "render/objects/lod_manager.h"
+#include "render/objects/mesh_geometry.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
+#include "universe/mover.h"
 
 using namespace irr;
 
 namespace {
 
 constexpr float drawReachSquared = 7000000.f;
-constexpr float nearLimit = 0.5f; // relative distance beyond which the mesh is not drawn
+constexpr float nearLimit = 0.5f;     // relative distance beyond which the mesh is not drawn
+constexpr float audibleLimit = 1.f;   // beyond it one-shot sounds do not start
+constexpr float explosionLimit = 1.4f; // beyond it a death makes no sound
 
 scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
 {
@@ -24,19 +39,38 @@ scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
 scene::IMeshSceneNode* newMeshNode(const generic_object* object, scene::IAnimatedMesh* mesh)
 {
     scene::IMesh* frame = mesh ? mesh->getMesh(0) : nullptr;
-    return deviceGlobals.sceneManager->addMeshSceneNode(frame, groupNodeFor(object), -1, core::vector3df(0, 0, 0),
-                                                        core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), true);
+    return scene::addMeshNode(deviceGlobals.sceneManager, frame, groupNodeFor(object));
 }
+
+u32 deviceTime() { return deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0; }
 
 } // namespace
 
 float cameraScreenScale() { return orbitCamera.screenScale; }
 
+unsigned ownerIconColour(const empire* owner, const empire* viewer, bool byRelation)
+{
+    if (!owner || !owner->isValid())
+        return 0xFFFFFFFF;
+    if (!byRelation)
+        return owner->color;
+    if (owner == viewer)
+        return 0xFF00FF00;
+    if (viewer && viewer->isAllied(owner))
+        return 0xFF0000FF;
+    if (viewer && viewer->isEnemy(owner))
+        return 0xFFFF0000;
+    return 0xFFFFFF00;
+}
+
 gfxMesh::gfxMesh(generic_object* owner, scene::IMeshSceneNode* meshNode, scene::IAnimatedMesh*)
     : graphicsObject(owner, meshNode), updateTime(currentGameTime())
 {
-    radius = meshRadius();
+    node->OnAnimate(deviceTime()); // a valid transformation before the first frame
+    radius = measureRadius(boxTest);
 }
+
+gfxMesh::~gfxMesh() { dropIcon(); }
 
 gfxMesh* gfxMesh::fromMesh(generic_object* object, scene::IAnimatedMesh* mesh)
 {
@@ -50,23 +84,129 @@ gfxMesh* gfxMesh::fromModel(generic_object* object, const ModelRef* ref)
         ref = &resources.errorModel;
     gfxMesh* made = fromMesh(object, ref->getMesh());
     made->model = ref;
+    made->addModelDetailLevels();
     return made;
+}
+
+// One level per model of the LOD chain, this model first, each with its own mesh and switching distance. The node
+// keeps the manager.
+void gfxMesh::addModelDetailLevels()
+{
+    if (!model->lodModel)
+        return;
+    auto* levels = new lod_manager(this);
+    for (const ModelRef* level = model; level && levels->levelCount() < lod_manager::maxLevels;
+         level = level->lodModel) {
+        scene::IAnimatedMesh* mesh = meshOrError(level->getMesh());
+        levels->addLOD(mesh ? mesh->getMesh(0) : nullptr, nullptr, level->lodDistance);
+    }
+    node->addAnimator(levels);
+    levels->drop();
 }
 
 scene::IMesh* gfxMesh::getMesh() const { return static_cast<scene::IMeshSceneNode*>(node)->getMesh(); }
 
 float gfxMesh::meshRadius() const
 {
-    const scene::IMesh* mesh = getMesh();
-    const float r = mesh ? mesh->getBoundingBox().getExtent().getLength() * 0.5f : 0.f;
-    return r < 0.01f ? 1.f : r;
+    bool measurable = true;
+    return measureRadius(measurable);
+}
+
+// 1.05 x the largest signed corner co-ordinate of the node's box: a mesh off its origin is measured from the origin,
+// which is where it turns and where it is aimed at.
+float gfxMesh::measureRadius(bool& measurable) const
+{
+    const core::aabbox3df box = node->getBoundingBox();
+    const float largest = std::max({box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z, box.MaxEdge.X, box.MaxEdge.Y,
+                                    box.MaxEdge.Z});
+    const float r = 1.05f * largest;
+    measurable = r >= 0.01f;
+    return measurable ? r : 1.f; // too small to measure: picked and aimed at as a unit sphere
 }
 
 float gfxMesh::measureRelativeDistance() const
 {
     const float scale = cameraScreenScale() * radius;
-    const float distance = cameraPosition().getDistanceFrom(node->getAbsolutePosition());
+    const float distance = cameraPosition().getDistanceFrom(lastPosition);
     return scale > 0 ? distance / scale : 1e30f;
+}
+
+void gfxMesh::addIconBillboard(const wchar_t* materialName)
+{
+    MutexLock hold(renderLock);
+    if (icon)
+        return;
+    const float size = 0.5f * radius;
+    icon = scene::addBillboardNode(deviceGlobals.sceneManager, node, core::dimension2df(size, size),
+                                   core::vector3df(1, 1, 1));
+    icon->grab();
+    icon->setVisible(false);
+    icon->getMaterial(0) = *findMaterial(materialName);
+}
+
+void gfxMesh::dropIcon()
+{
+    if (!icon)
+        return;
+    icon->remove();
+    icon->drop();
+    icon = nullptr;
+}
+
+void gfxMesh::setHidden(bool clear, uint8_t bits)
+{
+    graphicsObject::setHidden(clear, bits);
+    MutexLock hold(renderLock);
+    if (icon)
+        icon->setVisible(hideMask == 0);
+}
+
+void gfxMesh::remove(bool silent)
+{
+    if (!live)
+        return;
+    MutexLock hold(renderLock);
+    if (!live)
+        return;
+    if (gameStarted.load(std::memory_order_acquire) && !silent && hideMask == 0 && relativeDistance < explosionLimit)
+        if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
+                                                            node->getAbsolutePosition(), false, false)) {
+            objectSounds->setReferenceDistance(bang, radius * 10.f);
+            objectSounds->release(bang); // the device plays it to its end
+        }
+    dropIcon();
+    graphicsObject::remove(silent);
+}
+
+void gfxMesh::placeByMover(float age)
+{
+    MoveHandler* mover = object->getMover();
+    if (!mover) {
+        node->setPosition(object->position);
+        node->setRotation(object->rotation);
+        return;
+    }
+    node->setPosition(mover->getFuturePosition(age, *object));
+    // Far meshes are not drawn: their spin is not worth predicting.
+    node->setRotation(relativeDistance < nearLimit ? mover->getRotation(age, *object) : object->rotation);
+}
+
+void gfxMesh::colourIcon()
+{
+    if (outOfSight) {
+        iconColour = (iconColour & 0x00FFFFFFu) | 0x80000000u;
+        if (icon && icon->isVisible())
+            icon->setColor(video::SColor(iconColour));
+        return;
+    }
+    const empire* owner = object->getOwner();
+    iconColour = ownerIconColour(owner, getPlayerEmpire(), galaxyViewLink->coloursByRelation());
+    if (!icon)
+        return;
+    const bool owned = owner && owner->isValid();
+    icon->setVisible(owned);
+    if (owned)
+        icon->setColor(video::SColor(iconColour));
 }
 
 bool gfxMesh::update()
@@ -75,18 +215,53 @@ bool gfxMesh::update()
         remove(object->getFlag(objSilentDestroy));
         return true;
     }
+    relativeDistance = measureRelativeDistance();
+    if (sounds.empty())
+        soundsMuted = relativeDistance > audibleLimit; // with sounds, their upkeep pauses them first
+    const double now = currentGameTime();
+    const float age = float(now - object->time);
+    const bool advanced = now > updateTime;
     const bool moved = followContainer();
-    updateTime = currentGameTime();
     if (hideMask != 0) {
-        node->setVisible(false);
+        updateObjectSounds();
+        updateTime = now;
         return moved; // hidden meshes skip their node work and their children
     }
-    node->setPosition(object->position);
+    // A paused game still places what was just made (a loaded save, a new ship): time need not advance first.
+    if ((advanced || !placed) && !outOfSight) {
+        placeByMover(age);
+        placed = true;
+    }
     node->updateAbsolutePosition();
-    relativeDistance = measureRelativeDistance();
     const bool inReach =
         radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(node->getAbsolutePosition());
     node->setVisible(inReach && relativeDistance < nearLimit);
+    colourIcon();
+    if (node->isVisible())
+        node->OnAnimate(deviceTime());
+    else
+        node->updateAbsolutePosition();
+    lastPosition = node->getAbsolutePosition();
+    updateObjectSounds();
     updateChildren();
+    updateTime = now;
     return moved;
+}
+
+bool gfxMesh::intersectRay(const core::line3df& ray, float& distance) const
+{
+    if (!boxTest)
+        return graphicsObject::intersectRay(ray, distance);
+    if (!segmentIntersectsBox(ray.start, ray.end, node->getTransformedBoundingBox()))
+        return false;
+    // The distance to the centre, whatever face was hit: the same for every ray through the same mesh.
+    distance = float(std::sqrt(double(ray.start.getDistanceFromSQ(node->getAbsolutePosition()))));
+    return true;
+}
+
+core::vector3df gfxMesh::getSurfacePoint(const core::vector3df& target) const
+{
+    if (!boxTest)
+        return graphicsObject::getSurfacePoint(target);
+    return boxSurfacePoint(target, node->getAbsolutePosition(), node->getTransformedBoundingBox());
 }

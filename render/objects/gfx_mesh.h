@@ -5,6 +5,7 @@
 namespace irr::scene {
 class IAnimatedMesh;
 class IMeshSceneNode;
+class CBillboardNode;
 }
 class ModelRef;
 
@@ -18,20 +19,46 @@ public:
     double getUpdateTime() const override { return updateTime; }
     irr::scene::IMesh* getMesh() const override;
     bool update() override;
+    // Under the render lock: a removal in a running game that is not silent, of a mesh that is shown and near
+    // (relative distance below 1.4), plays the explosion sound.
+    void remove(bool silent) override;
+    void setHidden(bool clear, uint8_t bits) override;
+    bool intersectRay(const irr::core::line3df& ray, float& distance) const override;
+    // With the box test: where the way from `target` to the centre enters the transformed bounding box (the centre
+    // for a target inside it); else the bounding sphere's point.
+    irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const override;
     // The radius measured from the mesh's bounding box (1 when it is tiny, and then no box test).
     float meshRadius() const;
+
+    // The owner's icon: a billboard at (1, 1, 1) of the node's model space, half the radius across, made invisible
+    // until the owner is known; a second call changes nothing. Under the render lock.
+    void addIconBillboard(const wchar_t* materialName);
+    irr::scene::CBillboardNode* getIcon() const { return icon; }
 
     const ModelRef* model = nullptr; // null for a bare mesh
     bool boxTest = true;
     int fleetIcons = 0;
+    irr::core::vector3df lastPosition; // the node's absolute position when last shown: distances are measured to it
 
 protected:
     gfxMesh(generic_object* object, irr::scene::IMeshSceneNode* node, irr::scene::IAnimatedMesh* mesh);
-    // The relative distance from the camera: below 0.5 the mesh is drawn.
+    ~gfxMesh() override;
+    // The relative distance from the camera to the last position: below 0.5 the mesh is drawn.
     float measureRelativeDistance() const;
+    float measureRadius(bool& measurable) const;
+    void addModelDetailLevels();
+    // The node goes where the mover extrapolates the object `age` seconds past its own clock.
+    void placeByMover(float age);
+    void colourIcon();
+    void dropIcon();
 
     double updateTime;
+    bool placed = false; // the node has been put where its object is at least once
+    irr::scene::CBillboardNode* icon = nullptr; // one reference
 };
 
 // The camera's screen scale: 3 x pixels per world unit at unit distance (0 before the camera's first update).
 float cameraScreenScale();
+// The icon colour (0xAARRGGBB) of an object owned by `owner` seen by `viewer`: white without a valid owner; by
+// relation (green own, blue allied, red at war, yellow otherwise) or the owner's own colour.
+unsigned ownerIconColour(const class empire* owner, const class empire* viewer, bool byRelation);

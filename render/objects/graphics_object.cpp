@@ -10,7 +10,9 @@
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
+#include "render/object_sounds.h"
 #include "render/objects/render_group.h"
+#include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
 #include "universe/generic_object.h"
 
@@ -55,6 +57,7 @@ graphicsObject::graphicsObject(generic_object* owner, scene::ISceneNode* sceneNo
 {
     object->addRef();
     node->grab();
+    attachRenderState(node, object);
     if (renderGroup* container = findRenderGroup(object->getParent())) {
         container->grab();
         group = container;
@@ -75,6 +78,8 @@ graphicsObject::~graphicsObject()
             node = nullptr;
         }
     }
+    for (audio::ISound* sound : sounds)
+        objectSounds->release(sound);
     for (graphicsObject* child : children)
         releaseGraphicsObject(child);
     if (group)
@@ -83,14 +88,18 @@ graphicsObject::~graphicsObject()
 
 void releaseGraphicsObject(graphicsObject* g)
 {
-    if (!g || !g->drop())
-        return;
+    if (g && g->drop())
+        deleteGraphicsObject(g);
+}
+
+// Whichever holder let go last (a group, the camera, the universe object's field), the deletion logs the same line,
+// at the information level and only with -debuginfo.
+void deleteGraphicsObject(graphicsObject* g)
+{
     if (debugInfo.load(std::memory_order_relaxed))
         logInfo("Deleting graphics object for '%ls'\n", g->object->name.c_str());
     delete g;
 }
-
-void deleteGraphicsObject(graphicsObject* g) { delete g; }
 
 double graphicsObject::getUpdateTime() const { return currentGameTime(); }
 
@@ -115,6 +124,9 @@ void graphicsObject::remove(bool)
         }
     }
     setRenderGroup(this, nullptr);
+    for (audio::ISound* sound : sounds)
+        objectSounds->stopAndRelease(sound);
+    sounds.clear();
     node->removeAll();
     node->setVisible(false);
     releaseGraphicsObject(this);
@@ -128,6 +140,13 @@ void graphicsObject::setHidden(bool clear, uint8_t bits)
     const bool shown = hideMask == 0;
     if (shown != wasShown && node)
         node->setVisible(shown);
+}
+
+void graphicsObject::setOutOfSight(bool flag)
+{
+    outOfSight = flag;
+    if (CObjectRenderStateAccess* state = renderStateOf(node))
+        state->setFlag(CObjectRenderStateAccess::outOfSightBit, flag);
 }
 
 void graphicsObject::hideNode() { node->setVisible(false); }
@@ -170,6 +189,54 @@ bool graphicsObject::update()
     placeNode();
     updateChildren();
     return moved;
+}
+
+audio::ISound* graphicsObject::addSoundToObject(audio::ISoundSource* source, bool looped)
+{
+    if (soundsMuted && !looped)
+        return nullptr;
+    audio::ISound* sound = objectSounds->playSoundAt(source, node->getAbsolutePosition(), looped, true);
+    if (!sound)
+        return nullptr;
+    sounds.push_back(sound);
+    objectSounds->place(sound, node->getAbsolutePosition(), object->velocity);
+    if (!soundsMuted)
+        objectSounds->play(sound);
+    return sound;
+}
+
+void graphicsObject::updateObjectSounds()
+{
+    if (sounds.empty())
+        return;
+    ObjectSoundLink& link = *objectSounds;
+    if (relativeDistance > 0.5f || hideMask != 0) {
+        if (soundsMuted)
+            return;
+        soundsMuted = true;
+        for (size_t i = sounds.size(); i-- > 0;) {
+            if (link.isLooping(sounds[i])) {
+                link.pause(sounds[i]);
+            } else {
+                link.stopAndRelease(sounds[i]);
+                sounds.erase(sounds.begin() + std::ptrdiff_t(i));
+            }
+        }
+        return;
+    }
+    const bool resuming = soundsMuted;
+    soundsMuted = false;
+    const core::vector3df at = node->getAbsolutePosition();
+    for (size_t i = sounds.size(); i-- > 0;) {
+        if (!resuming && link.isFinished(sounds[i])) {
+            link.release(sounds[i]);
+            sounds.erase(sounds.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        link.place(sounds[i], at, object->velocity);
+        if (resuming)
+            link.play(sounds[i]);
+    }
 }
 
 void addChildGraphics(graphicsObject* object, renderGroup* group)

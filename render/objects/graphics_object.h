@@ -13,6 +13,10 @@ namespace irr::scene {
 class ISceneNode;
 class IMesh;
 }
+namespace audio {
+class ISound;
+class ISoundSource;
+}
 class generic_object;
 class graphicsObject;
 class renderGroup;
@@ -52,7 +56,8 @@ public:
     virtual void remove(bool silent);
     // Clears (`clear`) or sets hide bits; the node shows only while none is set.
     virtual void setHidden(bool clear, uint8_t bits);
-    virtual void setOutOfSight(bool flag) { outOfSight = flag; }
+    // Mirrored into the node's render state: shaders show no under-attack glow on what is out of sight.
+    virtual void setOutOfSight(bool flag);
     bool isOutOfSight() const { return outOfSight; }
     // Per frame, main thread. True when the object left its render group's children during the call.
     virtual bool update();
@@ -62,7 +67,15 @@ public:
     virtual void pickRay(RayPickQuery& query);
     // The distance along the ray to where it meets the bounding sphere.
     virtual bool intersectRay(const irr::core::line3df& ray, float& distance) const;
-    irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const;
+    virtual irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const;
+
+    // A 3-D sound of `source` at the node (null source: nothing), held by this object until it stops or the object
+    // is removed. A one-shot sound does not start while the sounds are muted. Null when nothing plays.
+    audio::ISound* addSoundToObject(audio::ISoundSource* source, bool looped);
+    // Once per update: sounds pause (looped) or stop (the rest) beyond relative distance 0.5 or while hidden, resume
+    // when near again, follow the object, and finished ones are dropped.
+    void updateObjectSounds();
+    const std::vector<audio::ISound*>& getSounds() const { return sounds; }
 
     virtual bool isMesh() const { return false; }
     virtual bool isRenderGroup() const { return false; }
@@ -93,7 +106,9 @@ protected:
     irr::scene::ISceneNode* node;  // one engine reference
     bool live = true;
     bool outOfSight = false;
+    bool soundsMuted = true; // while the sounds are paused or stopped for distance or hiding
     uint8_t hideMask = 0;
+    std::vector<audio::ISound*> sounds; // one reference each
 
 private:
     std::atomic<int> references{1};
@@ -101,7 +116,7 @@ private:
 
 // Drops one reference; the last deletes the object (logging it with -debuginfo).
 void releaseGraphicsObject(graphicsObject* object);
-// Deletes an object whose last reference its holder has just dropped (the universe logs that itself).
+// Deletes an object whose last reference its holder has just dropped (logging it with -debuginfo).
 void deleteGraphicsObject(graphicsObject* object);
 
 // Moves the object into `group` (null: under the scene root). Adding comes before removal, so moving an object into

@@ -7,7 +7,10 @@
 #include "app/render_lock.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "app/config_settings.h"
 #include "render/device_globals.h"
+#include "render/object_sounds.h"
+#include "render/objects/comet_tail.h"
 #include "render/objects/gfx_mesh.h"
 #include "render/objects/render_group.h"
 #include "render/objects/star_node.h"
@@ -62,6 +65,7 @@ void makePlanetGraphics(generic_object* planet)
     mesh->radius = planet->radius;
     scaleNode(*mesh, planet->radius);
     mesh->boxTest = false;
+    mesh->addIconBillboard(L"flagIcon");
     mesh->update();
     mesh->setHidden(false, hideUnseen);
     store(planet, mesh);
@@ -82,6 +86,9 @@ void makeShipGraphics(generic_object* ship)
         scaleNode(*mesh, s);
         mesh->radius *= s;
     }
+    if (configSettings.bUseShipRumbles)
+        if (audio::ISound* rumble = mesh->addSoundToObject(objectSounds->findSound(L"ship_rumble"), true))
+            objectSounds->setDistances(rumble, s * 0.5f, s * 100.f);
     store(ship, mesh);
     if (ship->getOwner() != getPlayerEmpire())
         mesh->setHidden(false, hideUnseen);
@@ -98,6 +105,8 @@ void makeOddityGraphics(generic_object* oddity, bool comet)
     store(oddity, mesh);
     mesh->radius = comet ? 4.f * r : r;
     mesh->getNode()->setScale(core::vector3df(r, r, r));
+    if (comet)
+        addCometTails(mesh->getNode(), r);
 }
 
 class GraphicsUniverseLink : public GraphicsLink {

@@ -7,8 +7,13 @@
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "render/device_globals.h"
+#include "render/nodes/billboard_node.h"
+#include "render/nodes/mesh_node.h"
+#include "render/object_sounds.h"
+#include "render/objects/lod_manager.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
+#include "universe/mover.h"
 
 using namespace irr;
 
@@ -18,9 +23,24 @@ scene::IMeshSceneNode* newStarMesh(const generic_object* star, scene::IAnimatedM
 {
     if (!mesh)
         mesh = resources.errorModel.getMesh();
-    return deviceGlobals.sceneManager->addMeshSceneNode(mesh ? mesh->getMesh(0) : nullptr, groupNodeFor(star), -1,
-        core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), true);
+    return scene::addMeshNode(deviceGlobals.sceneManager, mesh ? mesh->getMesh(0) : nullptr, groupNodeFor(star));
 }
+
+scene::IMesh* sphereFrame(const wchar_t* name)
+{
+    scene::IAnimatedMesh* mesh = findModel(name)->getMesh();
+    return mesh ? mesh->getMesh(0) : nullptr;
+}
+
+std::unique_ptr<video::SMaterial> starMaterial(const wchar_t* name, unsigned colour)
+{
+    auto made = std::make_unique<video::SMaterial>(*findMaterial(name));
+    // The fixed-function pipeline ignores the diffuse colour of an unlit surface: the star glows by its emissive one.
+    made->DiffuseColor = made->EmissiveColor = video::SColor(colour);
+    return made;
+}
+
+u32 deviceTime() { return deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0; }
 
 } // namespace
 
@@ -36,11 +56,11 @@ starNode* starNode::create(generic_object* star, scene::IAnimatedMesh* mesh, uns
     return made;
 }
 
-scene::IBillboardSceneNode* starNode::addBillboard(const wchar_t* material) const
+scene::CBillboardNode* starNode::addBillboard(const wchar_t* material, bool withEffects) const
 {
     const float size = 3.f * radius;
-    scene::IBillboardSceneNode* board = deviceGlobals.sceneManager->addBillboardSceneNode(
-        node->getParent(), core::dimension2df(size, size), core::vector3df(0, 0, 0), -1);
+    scene::CBillboardNode* board = scene::addBillboardNode(deviceGlobals.sceneManager, node->getParent(),
+                                                           core::dimension2df(size, size), {}, -1, withEffects);
     board->grab();
     board->setColor(video::SColor(colour));
     board->getMaterial(0) = *findMaterial(material);
@@ -51,9 +71,9 @@ scene::IBillboardSceneNode* starNode::addBillboard(const wchar_t* material) cons
 void starNode::build(float brightness)
 {
     radius = object->radius;
-    // The fixed-function pipeline ignores the diffuse colour of an unlit surface: the star glows by its emissive one.
-    staticMaterial = std::make_unique<video::SMaterial>(*findMaterial(L"star_static"));
-    staticMaterial->DiffuseColor = staticMaterial->EmissiveColor = video::SColor(colour);
+    animatedMaterial = starMaterial(L"star_animated", colour);
+    staticMaterial = starMaterial(L"star_static", colour);
+    addDetailLevels();
     node->getMaterial(0) = *staticMaterial;
     node->setScale(core::vector3df(radius, radius, radius));
     node->setPosition(object->position);
@@ -70,8 +90,8 @@ void starNode::build(float brightness)
     data.DiffuseColor = video::SColorf(c.getRed() * 0.375f, c.getGreen() * 0.375f, c.getBlue() * 0.375f);
     data.SpecularColor = video::SColorf(c.getRed() * 0.425f, c.getGreen() * 0.425f, c.getBlue() * 0.425f);
 
-    distantIcon = addBillboard(L"distantStar");
-    corona = addBillboard(L"corona");
+    distantIcon = addBillboard(L"distantStar", false);
+    corona = addBillboard(L"corona", true); // glows over what lies behind it
     corona->setPosition(node->getPosition());
     distantIcon->setPosition(node->getPosition());
     corona->setVisible(true);
@@ -82,6 +102,18 @@ void starNode::build(float brightness)
         deviceGlobals.sceneManager->createRotationAnimator(core::vector3df(0, spin, 0));
     node->addAnimator(rotation);
     rotation->drop();
+    node->OnAnimate(deviceTime()); // the animators act before the first frame
+}
+
+void starNode::addDetailLevels()
+{
+    auto* levels = new lod_manager(this);
+    levels->addLOD(sphereFrame(L"sphereHi"), animatedMaterial.get(), 0.0075f);
+    levels->addLOD(sphereFrame(L"sphereMd+"), animatedMaterial.get(), 0.025f);
+    levels->addLOD(sphereFrame(L"sphereMd"), staticMaterial.get(), 0.1f);
+    levels->addLOD(sphereFrame(L"sphereLo"), staticMaterial.get(), 1.0f);
+    node->addAnimator(levels);
+    levels->drop(); // the node keeps it
 }
 
 starNode::~starNode() { dropNodes(); }
@@ -110,8 +142,46 @@ void starNode::remove(bool silent)
     MutexLock hold(renderLock);
     if (!live)
         return;
-    dropNodes(); // the explosion comes with effects
+    // The particles and the flash of the explosion come with effects; the bang is heard now.
+    if (gameStarted.load(std::memory_order_acquire) && !silent)
+        if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
+                                                            node->getAbsolutePosition(), false, false)) {
+            objectSounds->setReferenceDistance(bang, 10.f * radius);
+            objectSounds->release(bang); // the device plays it to its end
+        }
+    dropNodes();
     graphicsObject::remove(silent);
+}
+
+core::vector3df starNode::placeStar(bool& moved)
+{
+    if (MoveHandler* mover = object->getMover()) {
+        const float dt = float(currentGameTime() - object->time);
+        node->setPosition(mover->getFuturePosition(dt, *object));
+        node->updateAbsolutePosition();
+        moved = true;
+        return node->getAbsolutePosition();
+    }
+    const core::vector3df p = object->getPosition();
+    const core::vector3df was = node->getAbsolutePosition();
+    moved = !p.equals(was, 1e-6f);
+    return p;
+}
+
+// Near: the corona and the sphere; far: the distant icon, with the sphere still drawn just past the switch. The two
+// billboards follow the star only when it moved, so a fixed star's stay where they were made.
+void starNode::showByDistance(float q, bool moved)
+{
+    light->setVisible(q < 0.1f);
+    scene::CBillboardNode* shown = q >= 0.95f ? distantIcon : corona;
+    scene::CBillboardNode* hidden = q >= 0.95f ? corona : distantIcon;
+    node->setVisible(q < 1.f);
+    hidden->setVisible(false);
+    shown->setVisible(true);
+    if (moved) {
+        shown->setPosition(node->getPosition());
+        shown->updateAbsolutePosition();
+    }
 }
 
 bool starNode::update()
@@ -120,22 +190,19 @@ bool starNode::update()
         remove(object->getFlag(objSilentDestroy));
         return true;
     }
-    const bool moved = followContainer();
+    followContainer();
     updateTime = currentGameTime();
-    light->setPosition(node->getPosition());
+    bool moved = false;
+    const core::vector3df p = placeStar(moved);
+    // p is where the star is in the galaxy; the light hangs under the system's node like the star itself.
+    light->setPosition(p - node->getParent()->getAbsolutePosition());
     light->updateAbsolutePosition();
+    node->OnAnimate(deviceTime());
+    lastPosition = node->getAbsolutePosition();
     const float q = measureRelativeDistance();
     relativeDistance = q;
-    light->setVisible(q < 0.1f);
-    if (q >= 0.95f) {
-        node->setVisible(q < 1.f);
-        corona->setVisible(false);
-        distantIcon->setVisible(true);
-    } else {
-        distantIcon->setVisible(false);
-        corona->setVisible(true);
-        node->setVisible(true);
-    }
+    showByDistance(q, moved);
     updateChildren();
-    return moved;
+    updateObjectSounds();
+    return false;
 }

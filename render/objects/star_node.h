@@ -1,5 +1,6 @@
 // Star graphics: the sphere in the star's colour, its light while the camera is near, a corona billboard while it is
-// not far, and a small distant icon in its place when it is.
+// not far, and a small distant icon in its place when it is. Four detail levels swap the sphere for coarser ones,
+// the nearer two in the animated material, the farther two in the static one.
 #pragma once
 #include <memory>
 
@@ -7,7 +8,7 @@
 
 namespace irr::scene {
 class ILightSceneNode;
-class IBillboardSceneNode;
+class CBillboardNode;
 }
 namespace irr::video {
 class SMaterial;
@@ -22,8 +23,8 @@ public:
     void remove(bool silent) override;
 
     unsigned getColour() const { return colour; }
-    irr::scene::IBillboardSceneNode* getCorona() const { return corona; }
-    irr::scene::IBillboardSceneNode* getDistantIcon() const { return distantIcon; }
+    irr::scene::CBillboardNode* getCorona() const { return corona; }
+    irr::scene::CBillboardNode* getDistantIcon() const { return distantIcon; }
     irr::scene::ILightSceneNode* getLight() const { return light; }
 
 protected:
@@ -32,12 +33,17 @@ protected:
 private:
     starNode(generic_object* star, irr::scene::IMeshSceneNode* node, irr::scene::IAnimatedMesh* mesh, unsigned colour);
     void build(float brightness);
-    irr::scene::IBillboardSceneNode* addBillboard(const wchar_t* material) const;
+    irr::scene::CBillboardNode* addBillboard(const wchar_t* material, bool withEffects) const;
+    void addDetailLevels();
+    // Where the star is now: extrapolated by its mover, or its own place; `moved` when the node had to follow.
+    irr::core::vector3df placeStar(bool& moved);
+    void showByDistance(float q, bool moved);
     void dropNodes();
 
     irr::scene::ILightSceneNode* light = nullptr;
-    irr::scene::IBillboardSceneNode* distantIcon = nullptr;
-    irr::scene::IBillboardSceneNode* corona = nullptr;
+    irr::scene::CBillboardNode* distantIcon = nullptr;
+    irr::scene::CBillboardNode* corona = nullptr;
+    std::unique_ptr<irr::video::SMaterial> animatedMaterial;
     std::unique_ptr<irr::video::SMaterial> staticMaterial;
     unsigned colour;
 };

@@ -6,7 +6,7 @@
 using namespace irr;
 
 SystemCullingNode::SystemCullingNode(scene::ISceneManager* manager, scene::ISceneNode* parent)
-    : scene::ISceneNode(parent ? parent : manager->getRootSceneNode(), manager, -1)
+    : scene::ExtendedNode<scene::ISceneNode>(parent ? parent : manager->getRootSceneNode(), manager, -1)
 {
     setAutomaticCulling(scene::E_CULLING_TYPE(scene::EAC_BOX | scene::EAC_FRUSTUM_SPHERE));
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <irrlicht/ISceneNode.h>
 
-class SystemCullingNode : public irr::scene::ISceneNode {
+#include "render/nodes/node_user_settings.h"
+
+class SystemCullingNode : public irr::scene::ExtendedNode<irr::scene::ISceneNode> {
 public:
     // Made under `parent` (the scene root when null) at the origin; culls by box and frustum sphere.
     SystemCullingNode(irr::scene::ISceneManager* manager, irr::scene::ISceneNode* parent);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/data_discovery.h"
 #include "app/loading_screen.h"
@@ -22,6 +23,13 @@ resourceRegistry resources;
 namespace {
 
 unsigned pixelBudget = 1048576; // "Medium"
+// Each texture loaded through the budget, with its path and the size of its file before halving. Main thread. A
+// texture the driver has freed may leave its entry; the path tells a later texture at the same address apart.
+struct FileSize {
+    std::string path;
+    core::dimension2du size;
+};
+std::map<const video::ITexture*, FileSize> fileSizes;
 
 } // namespace
 
@@ -76,6 +84,7 @@ video::ITexture* loadTextureWithinBudget(const std::string& path)
     video::IImage* image = driver->createImageFromFile(path.c_str());
     if (!image)
         return nullptr;
+    const core::dimension2du fileSize = image->getDimension();
     // Halved as a whole until it fits, so its proportions stay those of the file.
     while (image->getDimension().getArea() > pixelBudget && image->getDimension().Width > 1 &&
            image->getDimension().Height > 1) {
@@ -87,7 +96,18 @@ video::ITexture* loadTextureWithinBudget(const std::string& path)
     }
     video::ITexture* texture = driver->addTexture(path.c_str(), image);
     image->drop();
+    if (texture)
+        fileSizes[texture] = {path, fileSize};
     return texture;
+}
+
+core::dimension2du textureFileSize(const video::ITexture* texture)
+{
+    if (!texture)
+        return {0, 0};
+    auto found = fileSizes.find(texture);
+    const bool same = found != fileSizes.end() && texture->getName().getPath() == found->second.path.c_str();
+    return same ? found->second.size : texture->getOriginalSize();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <irrlicht/dimension2d.h>
+
 namespace irr::video {
 class ITexture;
 class SMaterial;
@@ -105,6 +107,9 @@ void setTexturePixelBudget(unsigned pixels);
 // Loads a texture at once through the driver's cache, halving the image to the pixel budget. Null when the file
 // does not load.
 irr::video::ITexture* loadTextureWithinBudget(const std::string& path);
+// The size of the image file a texture was loaded from, before halving (rectangles in descriptor files measure the
+// file); a texture not loaded through the budget answers its own size.
+irr::core::dimension2du textureFileSize(const irr::video::ITexture* texture);
 
 // True when the path, made absolute and normal, lies inside the program's data folders (the working folder) or the
 // active mod's folder. Paths in descriptor files are outside input: one that climbs out is refused.

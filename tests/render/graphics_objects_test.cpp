@@ -2,10 +2,22 @@
 // draw distance and picking.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
+#include "app/config_settings.h"
+#include "app/session_state.h"
+#include "render/nodes/beam_node.h"
+#include "render/nodes/billboard_node.h"
+#include "render/object_sounds.h"
+#include "render/objects/comet_tail.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/objects/lod_manager.h"
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
+#include "render/objects/star_node.h"
 #include "render/orbit_camera.h"
+#include "tests/empire/empire_fixture.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/universe/universe_fixture.h"
@@ -185,6 +197,333 @@ TEST(Geometry, RaySphereAndSegmentPoints)
     EXPECT_EQ(closestPointOnSegment({-3, 4, 0}, segment), core::vector3df(0, 0, 0));
     EXPECT_EQ(closestPointOnSegment({13, 4, 0}, segment), core::vector3df(10, 0, 0));
     EXPECT_EQ(closestPointOnSegment({4, 4, 0}, segment), core::vector3df(4, 0, 0));
+}
+
+
+// Icons in the owner's colour, or by relation: own green, allied blue, at war red, others yellow; white unowned.
+TEST_F(GraphicsObjects, IconsTakeTheOwnersColourOrTheViewersRelation)
+{
+    qvtest::GameEmpires empires;
+    empire* viewer = empires.add(1, L"Viewer", true);
+    empire* ally = empires.add(2, L"Ally");
+    empire* enemy = empires.add(3, L"Enemy");
+    empire* other = empires.add(4, L"Other");
+    ASSERT_TRUE(viewer && ally && enemy && other);
+    other->color = 0xFF123456;
+    viewer->setAllied(ally, true);
+    viewer->setEnemy(enemy, true);
+    const struct {
+        const empire* owner;
+        bool byRelation;
+        unsigned colour;
+    } cases[] = {
+        {nullptr, true, 0xFFFFFFFF}, {viewer, true, 0xFF00FF00}, {ally, true, 0xFF0000FF},
+        {enemy, true, 0xFFFF0000},   {other, true, 0xFFFFFF00}, {other, false, 0xFF123456},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ownerIconColour(c.owner, viewer, c.byRelation), c.colour) << std::hex << c.colour;
+}
+
+// An owned mesh shows its icon in the owner's colour; out of sight the icon keeps that colour at half opacity and
+// the node keeps its last place; an unowned one hides the icon.
+TEST_F(GraphicsObjects, TheIconFollowsTheOwnerAndDimsOutOfSight)
+{
+    qvtest::GameEmpires empires;
+    empire* owner = empires.add(1, L"Owner", true);
+    owner->color = 0xFF2040C0;
+    generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+    gfxMesh& mesh = meshOf(object);
+    mesh.addIconBillboard(L"flagIcon");
+    mesh.addIconBillboard(L"flagIcon");
+    ASSERT_NE(mesh.getIcon(), nullptr);
+    EXPECT_EQ(mesh.getNode()->getChildren().size(), 1u) << "a second icon is never added";
+    frame();
+    EXPECT_FALSE(mesh.getIcon()->isVisible()) << "no owner, no icon";
+
+    object->setOwner(owner);
+    frame();
+    video::SColor top, bottom;
+    mesh.getIcon()->getColor(top, bottom);
+    EXPECT_TRUE(mesh.getIcon()->isVisible());
+    EXPECT_EQ(top.color, 0xFF2040C0u);
+
+    mesh.setOutOfSight(true);
+    object->position = {50, 0, 0};
+    setGameTime(1);
+    frame();
+    mesh.getIcon()->getColor(top, bottom);
+    EXPECT_EQ(top.color, 0x802040C0u);
+    EXPECT_TRUE(mesh.getNode()->getPosition().equals({5, 0, 0})) << "out of sight keeps the last place";
+    object->setOwner(nullptr);
+}
+
+// Between simulation ticks a moving object is drawn where its mover extrapolates it for the object's age.
+TEST_F(GraphicsObjects, MoversPlaceTheNodeAheadOfTheLastTick)
+{
+    auto* object = new qvtest::CountingObject(std::make_unique<qvtest::DriftMover>());
+    object->position = {10, 0, 0};
+    object->velocity = {4, 0, 0};
+    object->time = 0;
+    object->setParent(systems[0]);
+    gfxMesh* mesh = gfxMesh::fromMesh(object, findModel(L"sphereLo")->getMesh());
+    object->setGraphics(mesh);
+    setGameTime(0.5);
+    frame();
+    EXPECT_TRUE(mesh->getNode()->getPosition().equals({12, 0, 0})) << mesh->getNode()->getPosition().X;
+}
+
+// A box-tested mesh reports the distance to its centre whichever face the ray meets; a ray beside the box misses.
+TEST_F(GraphicsObjects, BoxTestedMeshesAnswerTheDistanceToTheirCentre)
+{
+    generic_object* object = addMesh(systems[0], {20, 0, 0}, 1.f);
+    gfxMesh& mesh = meshOf(object);
+    frame();
+    ASSERT_TRUE(mesh.boxTest);
+    float distance = 0;
+    EXPECT_TRUE(mesh.intersectRay(core::line3df({0, 0.5f, 0}, {40, 0.5f, 0}), distance));
+    EXPECT_NEAR(distance, std::sqrt(20.f * 20.f + 0.25f), 1e-3f) << "to the centre, not to the face";
+    EXPECT_FALSE(mesh.intersectRay(core::line3df({0, 5, 0}, {40, 5, 0}), distance));
+    const core::vector3df entry = mesh.getSurfacePoint({0, 0, 0});
+    EXPECT_LT(entry.X, 20.f);
+    EXPECT_NEAR(entry.Y, 0.f, 1e-5f);
+    EXPECT_TRUE(mesh.getSurfacePoint({20, 0, 0}).equals({20, 0, 0})) << "a target inside gets the centre";
+}
+
+// Four sphere levels, nearest first: the star swaps to coarser spheres (and the static material) as it recedes, and
+// shows its corona near, its distant icon far, both just past the switch, and its light only very near.
+TEST_F(GraphicsObjects, StarsSwapDetailAndBillboardsByRelativeDistance)
+{
+    auto* star = new qvtest::CountingObject();
+    star->radius = 2.f;
+    star->setParent(systems[0]);
+    graphicsLink->createStarGraphics(star, 0xFFFFCC00, 1.f);
+    auto* node = static_cast<starNode*>(star->getGraphics());
+    ASSERT_NE(node, nullptr);
+    orbitCamera.screenScale = 1000.f;
+    const struct {
+        float q;
+        const wchar_t* sphere;
+        bool mesh, corona, distant, light;
+    } cases[] = {
+        {0.005f, L"sphereHi", true, true, false, true},   {0.05f, L"sphereMd", true, true, false, true},
+        {0.5f, L"sphereLo", true, true, false, false},    {0.97f, L"sphereLo", true, false, true, false},
+        {1.5f, L"sphereLo", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        orbitCamera.position = {c.q * 1000.f * 2.f, 0, 0};
+        frame();
+        frame(); // the detail level follows the distance measured at the previous update
+        EXPECT_NEAR(node->relativeDistance, c.q, 1e-4f);
+        EXPECT_EQ(node->getMesh(), findModel(c.sphere)->getMesh()->getMesh(0)) << c.q;
+        EXPECT_EQ(node->getNode()->isVisible(), c.mesh) << c.q;
+        EXPECT_EQ(node->getCorona()->isVisible(), c.corona) << c.q;
+        EXPECT_EQ(node->getDistantIcon()->isVisible(), c.distant) << c.q;
+        EXPECT_EQ(node->getLight()->isVisible(), c.light) << c.q;
+    }
+    EXPECT_TRUE(node->getCorona()->isDrawnWithEffects());
+
+    auto* farStar = new qvtest::CountingObject(); // in a system away from the galaxy's centre
+    farStar->setParent(systems[1]);
+    farStar->position = {3, 0, 0}; // in the system
+    graphicsLink->createStarGraphics(farStar, 0xFFFFFFFF, 1.f);
+    frame();
+    EXPECT_TRUE(static_cast<starNode*>(farStar->getGraphics())->getLight()->getAbsolutePosition().equals({1003, 0, 0}))
+        << "the light shines from the star, not from twice the system's offset";
+}
+
+// Detail distances: the first scaled by the near factor, later ones by the far factor and kept increasing; a fifth
+// level is refused with a warning.
+TEST_F(GraphicsObjects, DetailLevelsKeepFourIncreasingDistances)
+{
+    const float nearBefore = configSettings.fNearLODFactor, farBefore = configSettings.fFarLODFactor;
+    configSettings.fNearLODFactor = 2.f;
+    configSettings.fFarLODFactor = 0.f; // read as 1
+    generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+    lod_manager levels(&meshOf(object));
+    levels.addLOD(nullptr, nullptr, 0.1f);
+    levels.addLOD(nullptr, nullptr, 0.15f);
+    levels.addLOD(nullptr, nullptr, 0.1f);
+    levels.addLOD(nullptr, nullptr, 1.f);
+    qvtest::LogCapture log;
+    levels.addLOD(nullptr, nullptr, 2.f);
+    EXPECT_NE(log.text().find("WARNING: Exceeded maximum of 4 LODs"), std::string::npos) << log.text();
+    ASSERT_EQ(levels.levelCount(), 4);
+    EXPECT_FLOAT_EQ(levels.levelDistance(0), 0.2f);
+    EXPECT_FLOAT_EQ(levels.levelDistance(1), 0.2001f) << "never at or below the one before";
+    EXPECT_FLOAT_EQ(levels.levelDistance(2), 0.2002f);
+    EXPECT_FLOAT_EQ(levels.levelDistance(3), 1.f);
+    EXPECT_EQ(levels.levelFor(0.2f), 0) << "comparisons are strict";
+    EXPECT_EQ(levels.levelFor(0.20005f), 1);
+    EXPECT_EQ(levels.levelFor(5.f), 3);
+    configSettings.fNearLODFactor = nearBefore;
+    configSettings.fFarLODFactor = farBefore;
+}
+
+// The sun tail shows within about 298 units of the star, longer nearer; the motion tail points back along the way
+// travelled, and its first frame is no streak from the system's centre.
+TEST_F(GraphicsObjects, CometTailsPointFromTheStarAndAgainstTheMotion)
+{
+    auto* comet = new qvtest::CountingObject();
+    comet->radius = 0.5f;
+    comet->position = {200, 0, 0};
+    comet->setParent(systems[0]);
+    graphicsLink->createOddityGraphics(comet, true);
+    scene::ISceneNode* node = comet->getGraphics()->getNode();
+    node->setPosition(comet->position);
+    std::vector<scene::CBeamNode*> tails;
+    for (scene::ISceneNode* child : node->getChildren())
+        tails.push_back(static_cast<scene::CBeamNode*>(child));
+    ASSERT_EQ(tails.size(), 2u);
+    scene::CBeamNode* motion = tails[0];
+    scene::CBeamNode* sun = tails[1];
+    EXPECT_FLOAT_EQ(motion->getWidth(), 8.6f * 0.5f);
+    EXPECT_FLOAT_EQ(sun->getWidth(), 2.15f * 0.5f);
+
+    const u32 start = device->getTimer()->getTime();
+    node->OnAnimate(start + 16);
+    EXPECT_TRUE(sun->isVisible());
+    EXPECT_TRUE(sun->getEnd().equals({2, 0, 0})) << "80,000 / 200^2 away from the star: " << sun->getEnd().X;
+    EXPECT_LT(motion->getEnd().getLength(), 2.f) << "the first frame: " << motion->getEnd().X;
+
+    node->setPosition({300, 0, 0});
+    node->OnAnimate(start + 1016);
+    EXPECT_FALSE(sun->isVisible()) << "beyond about 298 units";
+    EXPECT_LT(motion->getEnd().X, 0.f) << "against the motion";
+    EXPECT_TRUE(CCometTail::sunTailLength({298, 0, 0}) >= 0.9f && CCometTail::sunTailLength({299, 0, 0}) < 0.9f);
+}
+
+// Sounds at objects: a one-shot does not start while muted; far away or hidden, looped sounds pause and one-shots
+// stop; near again, they play at the object. A ship rumbles when the setting asks for it, near within its scale.
+class RecordingSounds : public ObjectSoundLink {
+public:
+    audio::ISound* playSoundAt(audio::ISoundSource* source, const core::vector3df&, bool loop, bool) override
+    {
+        auto* sound = reinterpret_cast<audio::ISound*>(++made);
+        looped[sound] = loop;
+        return sound;
+    }
+    audio::ISoundSource* findSound(const std::wstring& name) override
+    {
+        lastName = name;
+        return reinterpret_cast<audio::ISoundSource*>(1);
+    }
+    void release(audio::ISound* sound) override { ++released[sound]; }
+    void stopAndRelease(audio::ISound* sound) override { ++stopped[sound]; }
+    bool isLooping(const audio::ISound* sound) const override { return looped.at(const_cast<audio::ISound*>(sound)); }
+    bool isFinished(const audio::ISound*) const override { return false; }
+    void pause(audio::ISound* sound) override { playing[sound] = false; }
+    void play(audio::ISound* sound) override { playing[sound] = true; }
+    void setDistances(audio::ISound*, float reference, float maximum) override
+    {
+        distances = {reference, maximum};
+    }
+
+    uintptr_t made = 0;
+    std::wstring lastName;
+    std::map<audio::ISound*, bool> looped, playing;
+    std::map<audio::ISound*, int> released, stopped;
+    std::pair<float, float> distances{0, 0};
+};
+
+TEST_F(GraphicsObjects, SoundsPauseFarAwayAndResumeNear)
+{
+    RecordingSounds recording;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    objectSounds.install(&recording);
+    generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+    gfxMesh& mesh = meshOf(object);
+    auto* source = reinterpret_cast<audio::ISoundSource*>(1);
+    EXPECT_EQ(mesh.addSoundToObject(source, false), nullptr) << "a new object is muted: no one-shot";
+    audio::ISound* hum = mesh.addSoundToObject(source, true);
+    ASSERT_NE(hum, nullptr);
+    EXPECT_FALSE(recording.playing[hum]) << "a looped sound starts paused while muted";
+    frame();
+    EXPECT_TRUE(recording.playing[hum]) << "near: it plays";
+    audio::ISound* shot = mesh.addSoundToObject(source, false);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(recording.playing[shot]);
+
+    orbitCamera.screenScale = 1.f; // now everything is far
+    frame();
+    EXPECT_FALSE(recording.playing[hum]);
+    EXPECT_EQ(recording.stopped[shot], 1) << "a far one-shot stops";
+    EXPECT_EQ(mesh.getSounds().size(), 1u);
+    orbitCamera.screenScale = 1e9f;
+    frame();
+    EXPECT_TRUE(recording.playing[hum]) << "near again";
+
+    configSettings.bUseShipRumbles = true;
+    auto* ship = new qvtest::CountingObject();
+    ship->radius = 3.f;
+    ship->setParent(systems[0]);
+    graphicsLink->createShipGraphics(ship);
+    configSettings.bUseShipRumbles = false;
+    EXPECT_EQ(recording.lastName, L"ship_rumble");
+    EXPECT_EQ(recording.distances, std::make_pair(1.5f, 300.f));
+    EXPECT_EQ(ship->getGraphics()->getSounds().size(), 1u);
+    object->kill(true);
+    ship->kill(true);
+    frame();
+    EXPECT_EQ(recording.stopped[hum], 1) << "removal stops what still plays";
+    objectSounds.install(soundsBefore);
+}
+
+// A death is heard in a running game, unless it is silent, hidden or far (relative distance 1.4 or more).
+TEST_F(GraphicsObjects, DeathsAreHeardOnlyWhenNearShownAndNotSilent)
+{
+    RecordingSounds recording;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    objectSounds.install(&recording);
+    const struct {
+        bool running, silent, hidden;
+        float screenScale;
+        bool heard;
+    } cases[] = {
+        {true, false, false, 1e9f, true},  {false, false, false, 1e9f, false}, {true, true, false, 1e9f, false},
+        {true, false, true, 1e9f, false},  {true, false, false, 1.f, false},
+    };
+    for (const auto& c : cases) {
+        orbitCamera.screenScale = c.screenScale;
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        frame();
+        frame(); // the distance is measured to where the previous update left the node
+        if (c.hidden)
+            meshOf(object).setHidden(false, hideUnseen);
+        recording.made = 0;
+        gameStarted.store(c.running);
+        meshOf(object).remove(c.silent);
+        gameStarted.store(false);
+        EXPECT_EQ(recording.made == 1, c.heard) << c.running << c.silent << c.hidden << c.screenScale;
+        object->kill(true);
+        frame();
+    }
+    objectSounds.install(soundsBefore);
+}
+
+// A model with a lower-detail chain gets one level per model, nearest first; a chain that loops back (a damaged file)
+// stops at four levels instead of never ending.
+TEST_F(GraphicsObjects, ModelChainsGiveDetailLevelsAndALoopStopsAtFour)
+{
+    ModelRef near, far;
+    near.setMesh(findModel(L"sphereHi")->getMesh());
+    far.setMesh(findModel(L"sphereLo")->getMesh());
+    near.lodModel = &far;
+    near.lodDistance = 0.1f;
+    far.lodDistance = 0.5f;
+    for (bool loop : {false, true}) {
+        far.lodModel = loop ? &near : nullptr;
+        auto* object = new qvtest::CountingObject();
+        object->setParent(systems[0]);
+        gfxMesh* mesh = gfxMesh::fromModel(object, &near);
+        object->setGraphics(mesh);
+        const auto& animators = mesh->getNode()->getAnimators();
+        ASSERT_EQ(animators.size(), 1u);
+        const auto* levels = static_cast<const lod_manager*>(*animators.begin());
+        EXPECT_EQ(levels->levelCount(), loop ? 4 : 2);
+        EXPECT_FLOAT_EQ(levels->levelDistance(1), 0.5f);
+        object->kill(true);
+        frame();
+    }
 }
 
 } // namespace

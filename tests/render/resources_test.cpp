@@ -6,6 +6,7 @@
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/universe/universe_fixture.h"
 
 using namespace irr;
 
@@ -226,6 +227,25 @@ TEST_F(ShipSets, LookupIgnoresCaseAndFallsBackToTheFirstSetByName)
     EXPECT_EQ(modelFor(L"ZETA"), L"zeta");
     EXPECT_EQ(modelFor(L"alpha"), L"alpha");
     EXPECT_EQ(modelFor(L"unknown"), L"alpha") << "the first set in name order";
+}
+
+// The ship's size chooses among sizes: the scale a set reads is the ship's radius squared, and the first block that
+// applies wins, however many later ones would too.
+TEST_F(ShipSets, ShipsOfEachSizeGetTheirModel)
+{
+    loadShipSetLines(L"Sizes", {L"if scale >= 16 {", L"Model = station", L"}", L"if scale > 4", L"Model = cruiser",
+                                L"if scale > 1", L"Model = frigate", L"if class == Combat", L"Model = fighter",
+                                L"Model = unreachable"});
+    const struct {
+        float radius;
+        const wchar_t* model;
+    } cases[] = {{5.f, L"station"}, {4.f, L"station"}, {3.f, L"cruiser"}, {2.f, L"frigate"}, {1.f, L"fighter"},
+                 {0.5f, L"fighter"}};
+    for (const auto& c : cases) {
+        qvtest::CountingObject ship;
+        ship.radius = c.radius;
+        EXPECT_EQ(getShipSet(L"sizes")->getModel(&ship), c.model) << c.radius;
+    }
 }
 
 } // namespace

@@ -1,0 +1,144 @@
+// Our billboard: the quad built facing the active camera each time it is drawn.
+#include "render/nodes/billboard_node.h"
+
+#include <irrlicht/ICameraSceneNode.h>
+#include <irrlicht/ISceneManager.h>
+#include <irrlicht/IVideoDriver.h>
+
+#include <cmath>
+
+#include "render/resources/resource_registry.h"
+
+namespace irr::scene {
+
+CBillboardNode::CBillboardNode(ISceneNode* parent, ISceneManager* manager, s32 id, const core::vector3df& position,
+                               const core::dimension2df& extent, bool drawnWithEffects)
+    : ExtendedNode<IBillboardSceneNode>(parent ? parent : manager->getRootSceneNode(), manager, id, position),
+      size(extent), topWidth(extent.Width), withEffects(drawnWithEffects)
+{
+    fitBox();
+}
+
+void CBillboardNode::fitBox()
+{
+    const f32 half = std::max({size.Width, topWidth, size.Height}) * 0.5f;
+    box = core::aabbox3df(-half, -half, -half, half, half, half);
+}
+
+void CBillboardNode::setSize(const core::dimension2df& extent)
+{
+    size = extent;
+    topWidth = extent.Width;
+    fitBox();
+}
+
+void CBillboardNode::setSize(f32 height, f32 bottomEdgeWidth, f32 topEdgeWidth)
+{
+    size = core::dimension2df(bottomEdgeWidth, height);
+    topWidth = topEdgeWidth;
+    fitBox();
+}
+
+void CBillboardNode::getSize(f32& height, f32& bottomEdgeWidth, f32& topEdgeWidth) const
+{
+    height = size.Height;
+    bottomEdgeWidth = size.Width;
+    topEdgeWidth = topWidth;
+}
+
+void CBillboardNode::setColor(const video::SColor& overall) { topColour = bottomColour = overall; }
+
+void CBillboardNode::setColor(const video::SColor& top, const video::SColor& bottom)
+{
+    topColour = top;
+    bottomColour = bottom;
+}
+
+void CBillboardNode::getColor(video::SColor& top, video::SColor& bottom) const
+{
+    top = topColour;
+    bottom = bottomColour;
+}
+
+void CBillboardNode::setTextureRect(const core::rect<s32>& pixels)
+{
+    const core::dimension2du file = textureFileSize(material.getTexture(0));
+    if (pixels.getArea() <= 0 || file.Width == 0 || file.Height == 0) {
+        coords = core::rect<f32>(0, 0, 1, 1);
+        return;
+    }
+    coords = core::rect<f32>(f32(pixels.UpperLeftCorner.X) / f32(file.Width),
+                             f32(pixels.UpperLeftCorner.Y) / f32(file.Height),
+                             f32(pixels.LowerRightCorner.X) / f32(file.Width),
+                             f32(pixels.LowerRightCorner.Y) / f32(file.Height));
+}
+
+void CBillboardNode::OnRegisterSceneNode()
+{
+    if (IsVisible)
+        SceneManager->registerNodeForRendering(this, withEffects ? ESNRP_TRANSPARENT_EFFECT : ESNRP_AUTOMATIC);
+    ISceneNode::OnRegisterSceneNode();
+}
+
+// As the engine's billboard: "down" is across x view, the corners go bottom right, top right, top left, bottom
+// left, and the quad is two triangles 0-2-1 and 0-3-2.
+void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
+                             core::vector3df out[4]) const
+{
+    const core::vector3df at = getAbsolutePosition();
+    core::vector3df view = target - eye;
+    view.normalize();
+    core::vector3df across = up.crossProduct(view);
+    if (across.getLengthSQ() == 0)
+        across.set(up.Y, up.X, up.Z);
+    across.normalize();
+    core::vector3df down = across.crossProduct(view);
+    down.normalize();
+    // Turning both axes about the view direction turns the quad in the view plane.
+    const f32 c = std::cos(angle), s = std::sin(angle);
+    const core::vector3df turnedAcross = across * c + down * s;
+    const core::vector3df turnedDown = down * c - across * s;
+    const core::vector3df bottomHalf = turnedAcross * (0.5f * size.Width);
+    const core::vector3df topHalf = turnedAcross * (0.5f * topWidth);
+    const core::vector3df downHalf = turnedDown * (0.5f * size.Height);
+    out[0] = at + bottomHalf + downHalf;
+    out[1] = at + topHalf - downHalf;
+    out[2] = at - topHalf - downHalf;
+    out[3] = at - bottomHalf + downHalf;
+}
+
+void CBillboardNode::render()
+{
+    ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!camera)
+        return;
+    DrawingNode marked(this);
+    core::vector3df at[4];
+    corners(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector(), at);
+    core::vector3df normal = camera->getTarget() - camera->getAbsolutePosition();
+    normal.normalize();
+    normal *= -1.f;
+    const f32 left = coords.UpperLeftCorner.X, right = coords.LowerRightCorner.X;
+    const f32 top = coords.UpperLeftCorner.Y, bottom = coords.LowerRightCorner.Y;
+    video::S3DVertex vertices[4] = {
+        {at[0], normal, bottomColour, {right, bottom}},
+        {at[1], normal, topColour, {right, top}},
+        {at[2], normal, topColour, {left, top}},
+        {at[3], normal, bottomColour, {left, bottom}},
+    };
+    static const u16 indices[] = {0, 2, 1, 0, 3, 2};
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+    driver->setMaterial(material);
+    driver->drawIndexedTriangleList(vertices, 4, indices, 2);
+}
+
+CBillboardNode* addBillboardNode(ISceneManager* manager, ISceneNode* parent, const core::dimension2df& size,
+                                 const core::vector3df& position, s32 id, bool drawnWithEffects)
+{
+    auto* node = new CBillboardNode(parent, manager, id, position, size, drawnWithEffects);
+    node->drop(); // the parent holds it
+    return node;
+}
+
+}

@@ -1,0 +1,66 @@
+// Our billboard: a camera-facing quad with a rotation angle in the view plane, a texture rectangle, and an option
+// that draws it with the effects, after every other transparent node (coronas and system icons glow over what
+// lies behind them, whatever their depth order).
+#pragma once
+#include <irrlicht/IBillboardSceneNode.h>
+#include <irrlicht/S3DVertex.h>
+#include <irrlicht/SMaterial.h>
+#include <irrlicht/rect.h>
+
+#include "render/nodes/node_user_settings.h"
+
+namespace irr::scene {
+
+class CBillboardNode : public ExtendedNode<IBillboardSceneNode> {
+public:
+    // `parent` null: the scene root.
+    CBillboardNode(ISceneNode* parent, ISceneManager* manager, s32 id, const core::vector3df& position,
+                   const core::dimension2df& size, bool drawnWithEffects);
+
+    void setSize(const core::dimension2df& size) override;
+    void setSize(f32 height, f32 bottomEdgeWidth, f32 topEdgeWidth) override;
+    const core::dimension2df& getSize() const override { return size; }
+    void getSize(f32& height, f32& bottomEdgeWidth, f32& topEdgeWidth) const override;
+    void setColor(const video::SColor& overall) override;
+    void setColor(const video::SColor& top, const video::SColor& bottom) override;
+    void getColor(video::SColor& top, video::SColor& bottom) const override;
+
+    // Radians, turning the quad about the view direction.
+    void setRotationAngle(f32 radians) { angle = radians; }
+    f32 getRotationAngle() const { return angle; }
+    bool isDrawnWithEffects() const { return withEffects; }
+    // The part of texture layer 0 shown, in pixels of its image file (a texture halved to the pixel budget keeps
+    // the file's measure); an empty rectangle shows the whole texture.
+    void setTextureRect(const core::rect<s32>& pixels);
+    const core::rect<f32>& getTextureCoords() const { return coords; }
+
+    void OnRegisterSceneNode() override;
+    void render() override;
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+    video::SMaterial& getMaterial(u32) override { return material; }
+    u32 getMaterialCount() const override { return 1; }
+    ESCENE_NODE_TYPE getType() const override { return ESNT_BILLBOARD; }
+
+    // The four corners for a camera at `eye` looking toward `target` with `up`: bottom right, top right, top left,
+    // bottom left.
+    void corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
+                 core::vector3df out[4]) const;
+
+private:
+    void fitBox();
+
+    core::dimension2df size;
+    f32 topWidth;
+    f32 angle = 0;
+    bool withEffects;
+    core::rect<f32> coords{0, 0, 1, 1};
+    video::SColor topColour{0xFFFFFFFF}, bottomColour{0xFFFFFFFF};
+    video::SMaterial material;
+    core::aabbox3df box;
+};
+
+// Adds a billboard under `parent` (the scene root when null); the scene holds it, the caller gets no reference.
+CBillboardNode* addBillboardNode(ISceneManager* manager, ISceneNode* parent, const core::dimension2df& size,
+                                 const core::vector3df& position = {}, s32 id = -1, bool drawnWithEffects = false);
+
+}

@@ -1,0 +1,99 @@
+// Our mesh scene node: solid and transparent buffers drawn in their passes, each marked as the node being drawn.
+#include "render/nodes/mesh_node.h"
+
+#include <irrlicht/IMaterialRenderer.h>
+#include <irrlicht/ISceneManager.h>
+#include <irrlicht/IVideoDriver.h>
+
+namespace irr::scene {
+
+CMeshNode::CMeshNode(IMesh* shown, ISceneNode* parent, ISceneManager* manager, s32 id)
+    : ExtendedNode<IMeshSceneNode>(parent ? parent : manager->getRootSceneNode(), manager, id)
+{
+    setMesh(shown);
+}
+
+CMeshNode::~CMeshNode()
+{
+    if (mesh)
+        mesh->drop();
+}
+
+void CMeshNode::setMesh(IMesh* next)
+{
+    if (next)
+        next->grab();
+    if (mesh)
+        mesh->drop();
+    mesh = next;
+    box = mesh ? mesh->getBoundingBox() : core::aabbox3df(0, 0, 0, 0, 0, 0);
+    if (!mesh || readOnly)
+        return;
+    materials.clear();
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+        materials.push_back(mesh->getMeshBuffer(i)->getMaterial());
+}
+
+bool CMeshNode::isTransparent(const video::SMaterial& material) const
+{
+    video::IMaterialRenderer* renderer = SceneManager->getVideoDriver()->getMaterialRenderer(material.MaterialType);
+    return renderer && renderer->isTransparent();
+}
+
+void CMeshNode::OnRegisterSceneNode()
+{
+    if (!IsVisible || !mesh) {
+        ISceneNode::OnRegisterSceneNode();
+        return;
+    }
+    bool solid = false, transparent = false;
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i)
+        (isTransparent(getMaterial(i)) ? transparent : solid) = true;
+    if (solid)
+        SceneManager->registerNodeForRendering(this, ESNRP_SOLID);
+    if (transparent)
+        SceneManager->registerNodeForRendering(this, ESNRP_TRANSPARENT);
+    ISceneNode::OnRegisterSceneNode();
+}
+
+void CMeshNode::render()
+{
+    if (!mesh)
+        return;
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    const bool transparentPass = SceneManager->getSceneNodeRenderPass() == ESNRP_TRANSPARENT;
+    DrawingNode marked(this);
+    driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+    for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+        const video::SMaterial& material = getMaterial(i);
+        if (isTransparent(material) != transparentPass)
+            continue;
+        driver->setMaterial(material);
+        driver->drawMeshBuffer(mesh->getMeshBuffer(i));
+    }
+}
+
+const core::aabbox3df& CMeshNode::getBoundingBox() const { return box; }
+
+video::SMaterial& CMeshNode::getMaterial(u32 i)
+{
+    if (readOnly && mesh && i < mesh->getMeshBufferCount())
+        return mesh->getMeshBuffer(i)->getMaterial();
+    return i < materials.size() ? materials[i] : ISceneNode::getMaterial(i);
+}
+
+u32 CMeshNode::getMaterialCount() const
+{
+    if (readOnly && mesh)
+        return mesh->getMeshBufferCount();
+    return materials.size();
+}
+
+CMeshNode* addMeshNode(ISceneManager* manager, IMesh* mesh, ISceneNode* parent, s32 id)
+{
+    auto* node = new CMeshNode(mesh, parent, manager, id);
+    node->drop(); // the parent holds it
+    return node;
+}
+
+}

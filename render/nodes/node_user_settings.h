@@ -1,0 +1,85 @@
+// What our own scene nodes add to the engine's: a counted user-settings object whose hook sees each freshly computed
+// absolute transformation, a settable absolute transformation, and the node being drawn.
+#pragma once
+#include <irrlicht/IReferenceCounted.h>
+#include <irrlicht/matrix4.h>
+
+namespace irr::scene {
+
+class ISceneNode;
+
+// A node's user settings: the render state shaders read, or a hook that moves the node as it is placed. Counted: the
+// node holds one reference while it is set.
+class INodeUserSettings : public IReferenceCounted {
+public:
+    // Main thread, in the node's animation step: after the node's absolute transformation is computed from its
+    // parent's, before its children are placed and before it is drawn. May change `absolute`.
+    virtual void onAnimate(ISceneNode* node, core::matrix4& absolute) {}
+};
+
+// The extensions every node of ours offers. Main thread, or under the render lock.
+class IExtendedSceneNode {
+public:
+    // Grabs the new settings and drops the old ones (null clears).
+    virtual void setUserSettings(INodeUserSettings* settings) = 0;
+    virtual INodeUserSettings* getUserSettings() const = 0;
+    // Replaces the absolute transformation until the next time it is computed (a group placed by its own matrix).
+    virtual void setAbsoluteTransformation(const core::matrix4& absolute) = 0;
+
+protected:
+    ~IExtendedSceneNode() = default;
+};
+
+// The extensions of `node`, or null for an engine node (a camera, a light).
+IExtendedSceneNode* extendedNode(ISceneNode* node);
+// The settings of `node`, or null.
+INodeUserSettings* getNodeUserSettings(ISceneNode* node);
+// The node whose render() is running, or null between nodes. Main thread: shader constants read it while drawing.
+ISceneNode* nodeBeingDrawn();
+void setNodeBeingDrawn(ISceneNode* node);
+
+// Marks the node being drawn for the length of a render() call.
+class DrawingNode {
+public:
+    explicit DrawingNode(ISceneNode* node) { setNodeBeingDrawn(node); }
+    ~DrawingNode() { setNodeBeingDrawn(nullptr); }
+    DrawingNode(const DrawingNode&) = delete;
+    DrawingNode& operator=(const DrawingNode&) = delete;
+};
+
+// The extensions over any engine node class: `Base` derives ISceneNode.
+template <class Base>
+class ExtendedNode : public Base, public IExtendedSceneNode {
+public:
+    using Base::Base;
+    ~ExtendedNode() override
+    {
+        if (settings)
+            settings->drop();
+    }
+
+    void setUserSettings(INodeUserSettings* next) override
+    {
+        if (next)
+            next->grab();
+        if (settings)
+            settings->drop();
+        settings = next;
+    }
+    INodeUserSettings* getUserSettings() const override { return settings; }
+    void setAbsoluteTransformation(const core::matrix4& absolute) override { this->AbsoluteTransformation = absolute; }
+
+    // The engine's animation step computes the absolute transformation here, before the children: the hook runs
+    // on every computation, so a moved node never shows one frame without it.
+    void updateAbsolutePosition() override
+    {
+        Base::updateAbsolutePosition();
+        if (settings)
+            settings->onAnimate(this, this->AbsoluteTransformation);
+    }
+
+private:
+    INodeUserSettings* settings = nullptr;
+};
+
+}
