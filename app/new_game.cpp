@@ -105,8 +105,12 @@ unsigned chooseSessionSeed()
         return unsigned(given);
     // No seed was chosen (or none a float holds exactly): draw one, and keep it as the setting, so that saves and
     // peers carry the seed this game was really made from.
-    std::random_device device;
-    const unsigned seed = 1 + unsigned(device() % (unsigned(highestSessionSeed) - 1));
+    // A whole-game test names its seed, so that every run of it plays the same galaxy.
+    unsigned seed = seedForTest();
+    if (seed == 0) {
+        std::random_device device;
+        seed = 1 + unsigned(device() % (unsigned(highestSessionSeed) - 1));
+    }
     setGameSetting(L"SEED", float(seed));
     return seed;
 }

@@ -38,6 +38,15 @@ bool computerPlaysPlayerForTest()
     return on;
 }
 
+unsigned seedForTest()
+{
+    static const unsigned seed = [] {
+        const double wanted = numberFromEnvironment("QUORVANE_TEST_SEED", 0);
+        return wanted >= 1 && wanted < 16777216.0 ? unsigned(wanted) : 0u; // what a float setting holds exactly
+    }();
+    return seed;
+}
+
 double heldGameSpeedForTest()
 {
     static const double speed = [] {

@@ -5,6 +5,7 @@
 //   QUORVANE_TEST_GAME_SECONDS=N   after N seconds of game time the empires' summary goes to the log and the
 //                                  program ends as if its window were closed
 //   QUORVANE_TEST_SAVE_AT_END=NAME with the above: the game is saved as NAME (in Saves/) just before it ends
+//   QUORVANE_TEST_SEED=N           a new game without a SEED setting is made from seed N, not from a drawn one
 #pragma once
 
 namespace irr {
@@ -13,6 +14,9 @@ class IrrlichtDevice;
 
 // True when QUORVANE_TEST_AI_PLAYER is a number above 0.
 bool computerPlaysPlayerForTest();
+
+// The seed QUORVANE_TEST_SEED names (1 to 2^24 - 1), or 0 without the hook or with a value outside that range.
+unsigned seedForTest();
 
 // The held game speed (0..10), or a negative value without the hook.
 double heldGameSpeedForTest();

@@ -63,12 +63,21 @@ int typeUserCount(asITypeInfo* type)
     return users;
 }
 
+unsigned collectedObjectCount(asIScriptEngine* engine)
+{
+    asUINT current = 0;
+    engine->GetGCStatistics(&current);
+    return current;
+}
+
 ScriptRunLimit::ScriptRunLimit(asIScriptContext* limited, std::chrono::milliseconds limit)
     : context(limited), allowed(cappedTimeLimit(limit))
 {
     deadline = std::chrono::steady_clock::now() + allowed;
-    if (context)
-        context->SetLineCallback(asFUNCTION(lineCallback), this, asCALL_CDECL);
+    if (!context)
+        return;
+    collectedAtStart = collectedObjectCount(context->GetEngine());
+    context->SetLineCallback(asFUNCTION(lineCallback), this, asCALL_CDECL);
 }
 
 ScriptRunLimit::~ScriptRunLimit()
@@ -81,9 +90,16 @@ void ScriptRunLimit::check(asIScriptContext* running)
 {
     if (exceeded())
         return; // aborted already: the context stops at its next chance
-    if (++calls % clockEvery == 0 && std::chrono::steady_clock::now() >= deadline) {
-        stop(running, "it ran for more than " + secondsText(allowed) + " seconds");
-        return;
+    if (++calls % clockEvery == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            stop(running, "it ran for more than " + secondsText(allowed) + " seconds");
+            return;
+        }
+        // A statement adds a handful of objects at most (a large array of them meets the type limit below), so a
+        // check every so many callbacks passes the bound by little.
+        checkCollected(running);
+        if (exceeded())
+            return;
     }
     // Every script object runs its constructor when it is made, and a constructor call passes here: the users of
     // its type are checked as each one is made.
@@ -98,6 +114,14 @@ void ScriptRunLimit::checkTypeUsers(asIScriptContext* running, asITypeInfo* type
         return;
     stop(running, "it made more than " + std::to_string(scriptTypeUserLimit) + " objects of type '" +
                       type->GetName() + "'");
+}
+
+void ScriptRunLimit::checkCollected(asIScriptContext* running)
+{
+    const unsigned now = collectedObjectCount(running->GetEngine());
+    if (now <= collectedAtStart || now - collectedAtStart <= scriptGcObjectLimit)
+        return;
+    stop(running, "it gave the garbage collector more than " + std::to_string(scriptGcObjectLimit) + " objects");
 }
 
 void ScriptRunLimit::stop(asIScriptContext* running, std::string text)

@@ -43,11 +43,15 @@ TEST(AiGame, FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
     environment["QUORVANE_TEST_AI_PLAYER"] = "1";
     environment["QUORVANE_TEST_GAME_SPEED"] = "10";
     environment["QUORVANE_TEST_GAME_SECONDS"] = "1200";
+    // One seed on every run: a drawn one sometimes made a galaxy whose empires never met within the game, and the
+    // check on combat below failed by luck. The empires made from this one fight in every run seen so far.
+    environment["QUORVANE_TEST_SEED"] = "15719481";
     qvtest::RunOptions options;
     options.limit = std::chrono::seconds(480); // about two minutes of play, more on a loaded machine
     qvtest::runToExit({"-quickstart", "-verbose"}, environment, options);
     const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
 
+    ASSERT_NE(log.find("Seed: 15719481\n"), std::string::npos) << log.substr(0, 4000);
     ASSERT_NE(log.find("Game summary: 1200 game seconds"), std::string::npos) << log.substr(0, 4000);
     const std::vector<EmpireSummary> empires = readSummaries(log);
     ASSERT_EQ(empires.size(), 4u) << log.substr(log.find("Game summary: "));

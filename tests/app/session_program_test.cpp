@@ -139,6 +139,10 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndNoGameStarts)
     writeMap("deep.as", "int down(int n) { return down(n + 1) + 1; }\nvoid makeMap(Galaxy@ g) { down(0); }\n");
     writeMap("objects.as", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) {\n  array<Thing@> all(1100000);\n"
                            "  for (uint i = 0; i < all.length(); ++i) @all[i] = Thing();\n}\n");
+    // Each link holds the next: the collector frees such a chain in time quadratic in its length, and this one
+    // (garbage once makeMap returns) would hold the session's collection at its end for hours.
+    writeMap("chain.as", "class Link { Link@ next; }\nvoid makeMap(Galaxy@ g) {\n  Link@ head;\n"
+                         "  for (uint i = 0; i < 300000; ++i) { Link l; @l.next = head; @head = l; }\n}\n");
     writeMap("empty.as", "");
     const fs::path outside = home.path() / "elsewhere/outside.as";
     qvtest::writeFileBytes(outside, "void makeMap(Galaxy@ g) { print(\"outside map made\"); }\n");
@@ -153,6 +157,7 @@ TEST_F(Session, HostileMapsEndWithTheReasonAndNoGameStarts)
         {"loop", "Map Error: The map script was stopped: it ran for more than 2 seconds\n", "2"},
         {"deep", "Script Exception: Stack overflow\n"},
         {"objects", "Map Error: The map script was stopped: it made more than 500000 objects of type 'Thing'\n"},
+        {"chain", "Map Error: The map script was stopped: it gave the garbage collector more than 10000 objects\n"},
         {"empty", "\n The file is empty\n"},
         {outsideName, "\" lies outside the data folders\n"},
     };

@@ -124,9 +124,10 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
         {"copies of a large array", "class Thing { int v; }\nvoid makeMap(Galaxy@ g) {\n  array<Thing> a(400000);\n"
                                     "  array<Thing> b = a;\n  array<Thing> c = a;\n}\n",
             "Script Exception: Too many objects of one type", 0},
+        // Arrays are the collector's to track: the bound on what a map leaves the collector stops this first.
         {"a million arrays", "void makeMap(Galaxy@ g) {\n  array<array<int>@> all(1100000);\n"
                              "  for (uint i = 0; i < all.length(); ++i) @all[i] = array<int>();\n}\n",
-            "Too many arrays of one type", 0},
+            "Map Error: The map script was stopped: it gave the garbage collector more than 10000 objects\n", 0},
         {"a global that never gets its value", "int forever() { while (true) {} return 1; }\nint x = forever();\n"
                                                "void makeMap(Galaxy@ g) {}\n",
             "Failed to initialize the global variables of module \"map\": it ran for more than 0.3 seconds\n"},
