@@ -13,7 +13,8 @@ public:
     // Main thread, after "#EV_InitResources": fills the graphics resource registry from the discovered material,
     // model and ship-set files (the discovery lists are emptied). Before any object gets graphics.
     virtual void loadResources() {}
-    // Main thread: the session's camera node (null at the end: the camera lets go of the node and what it follows).
+    // Main thread: the session's camera node (null at the end: the camera lets go of what it follows and takes the
+    // bound node out of the scene; a caller that removes it too must hold its own reference).
     virtual void bindCamera(irr::scene::ICameraSceneNode* camera) {}
     // Frame steps 7 and 10: the camera moves by half of the real time gathered since the last drawn frame.
     virtual void updateCamera(float seconds) {}

@@ -55,12 +55,18 @@ void clearScene(GameSession& session)
     removeNode(session.loop.backdrop);
     irr::scene::ICameraSceneNode* camera = session.loop.camera;
     session.loop.camera = nullptr;
-    sessionRender->bindCamera(nullptr);
-    if (camera) {
-        if (engineDevice->getSceneManager()->getActiveCamera() == camera)
-            engineDevice->getSceneManager()->setActiveCamera(nullptr);
-        camera->remove();
+    if (!camera) {
+        sessionRender->bindCamera(nullptr);
+        return;
     }
+    // The renderer takes the node out of the scene when it lets go of it; held here, so the removal below (for a
+    // session without a renderer) never touches a freed node.
+    camera->grab();
+    sessionRender->bindCamera(nullptr);
+    if (engineDevice->getSceneManager()->getActiveCamera() == camera)
+        engineDevice->getSceneManager()->setActiveCamera(nullptr);
+    camera->remove();
+    camera->drop();
 }
 
 } // namespace
