@@ -22,6 +22,10 @@ public:
     virtual void updateGraphics() {}
     // Frame step 9, while the frame holds the render lock: the render-group moves that other threads queued.
     virtual void applyGroupMoves() {}
+    // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
+    virtual void purgeSelection() {}
+    // The galaxy is going: the selection empties (any thread that may take the selection lock).
+    virtual void clearSelection() {}
     // Main thread, at the session's end after the galaxy is gone: the registry and the ship sets are emptied.
     virtual void unloadResources() {}
 };

@@ -81,6 +81,7 @@ void tearDownGame(GameSession& session)
     sessionScripts->deinitModules();
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
+    sessionRender->clearSelection();
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();
@@ -94,6 +95,7 @@ int tearDownGameData(GameSession& session)
     if (session.galaxyFailed) {
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
         sessionOrders->stopGame(); // searches its scripts started, before their modules go
+        sessionRender->clearSelection();
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

@@ -1,5 +1,5 @@
 // Giving an order to the player's selection.
-#include "orders/internal/order_selection.h"
+#include "orders/order_selection.h"
 
 #include "empire/empire_registry.h"
 #include "orders/object_ai.h"

@@ -8,6 +8,7 @@
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
+#include "render/view/selection.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ public:
             galaxy->update();
     }
     void applyGroupMoves() override { ::applyGroupMoves(); }
+    void purgeSelection() override { ::purgeSelection(); }
+    void clearSelection() override { selectOnly(nullptr); }
     void unloadResources() override
     {
         clearGroupMoves();

@@ -134,6 +134,19 @@ def flag_icon(name, size=32):
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
 
 
+def select_ring(name, size=64):
+    """Corner brackets of a square, white so the owner's colour tints it; clear inside."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            edge = min(x, y, size - 1 - x, size - 1 - y)
+            corner = min(x, size - 1 - x) < size // 4 and min(y, size - 1 - y) < size // 4
+            row.append((255, 255, 255, 255) if edge < 3 and corner else (0, 0, 0, 0))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
 PLANETS = {
     # type name: (palette from deep to high, seed)
     "barren": ([(70, 66, 60), (120, 112, 100), (170, 160, 145)], 11),
@@ -206,6 +219,13 @@ Ambient: FFFFFFFF
 Material: asteroid
 RenderMode: Solid
 Texture: Materials/textures/asteroid.png
+
+// The ring under a selected object, tinted by its owner's colour through the vertex colours.
+Material: selectRing
+RenderMode: Alpha
+Texture: Materials/textures/select_ring.png
+FlagOff: Lighting
+FlagOff: ZWrite
 """
 
 PLANET_MATERIAL = """Material: planet_{name}
@@ -228,6 +248,7 @@ def main():
     panels("hull.png", 41, (170, 175, 185))
     panels("station_hull.png", 42, (150, 150, 130))
     surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
+    select_ring("select_ring.png")
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(PLANET_MATERIAL.format(name=n) for n in sorted(names))
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
