@@ -11,7 +11,8 @@ class ISessionRender {
 public:
     virtual ~ISessionRender() = default;
     // Main thread, after "#EV_InitResources": fills the graphics resource registry from the discovered material,
-    // model and ship-set files (the discovery lists are emptied). Before any object gets graphics.
+    // model and ship-set files (the discovery lists are emptied), and the empire image lists. Before any object
+    // gets graphics and before the empires are made.
     virtual void loadResources() {}
     // Main thread: the session's camera node (null at the end: the camera lets go of what it follows and takes the
     // bound node out of the scene; a caller that removes it too must hold its own reference).

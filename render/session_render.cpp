@@ -8,13 +8,18 @@
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
+#include "render/view/empire_images.h"
 #include "render/view/selection.h"
 
 namespace {
 
 class SessionRender : public ISessionRender {
 public:
-    void loadResources() override { loadGraphicsResources(); }
+    void loadResources() override
+    {
+        loadGraphicsResources();
+        loadEmpireImageLists();
+    }
     void bindCamera(irr::scene::ICameraSceneNode* camera) override { setCameraNode(orbitCamera, camera); }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
     // The whole tree updates under the render lock: loader, simulation and network threads change the scene only
@@ -31,6 +36,7 @@ public:
     void unloadResources() override
     {
         clearGroupMoves();
+        unloadEmpireImageLists();
         unloadGraphicsResources();
     }
 };

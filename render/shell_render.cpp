@@ -5,6 +5,7 @@
 #include "app/config_settings.h"
 #include "render/device_globals.h"
 #include "render/orbit_camera.h"
+#include "render/view/empire_images.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ public:
         orbitCamera.distance = 600.f;
     }
     void releaseCameraTarget() override { cameraFollowObject(orbitCamera, nullptr, false); }
+    unsigned empireFlagCount() const override { return getFlagCount(); }
+    unsigned empirePortraitCount() const override { return getPortraitCount(); }
+    int empireBackgroundOf(unsigned colour) const override { return getBackgroundID(colour); }
 };
 
 ShellRender service;
