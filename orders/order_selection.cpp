@@ -28,7 +28,7 @@ void giveCopy(const Order& order, generic_object* object, const OrderFilter& fil
 }
 } // namespace
 
-UpwardLink<OrderSelection> orderSelection("orderSelection", nullptr, nothingSelected);
+UpwardLink<OrderSelection> orderSelection("orderSelection", "render", nothingSelected);
 
 void giveOrderToSelection(std::unique_ptr<Order> order, const OrderFilter& filter)
 {
