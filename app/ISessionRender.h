@@ -11,9 +11,11 @@ class ISessionRender {
 public:
     virtual ~ISessionRender() = default;
     // Main thread, after "#EV_InitResources": fills the graphics resource registry from the discovered material,
-    // model and ship-set files (the discovery lists are emptied). Before any object gets graphics.
+    // model and ship-set files (the discovery lists are emptied), and the empire image lists. Before any object
+    // gets graphics and before the empires are made.
     virtual void loadResources() {}
-    // Main thread: the session's camera node (null at the end: the camera lets go of the node and what it follows).
+    // Main thread: the session's camera node (null at the end: the camera lets go of what it follows and takes the
+    // bound node out of the scene; a caller that removes it too must hold its own reference).
     virtual void bindCamera(irr::scene::ICameraSceneNode* camera) {}
     // Frame steps 7 and 10: the camera moves by half of the real time gathered since the last drawn frame.
     virtual void updateCamera(float seconds) {}
@@ -21,6 +23,10 @@ public:
     virtual void updateGraphics() {}
     // Frame step 9, while the frame holds the render lock: the render-group moves that other threads queued.
     virtual void applyGroupMoves() {}
+    // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
+    virtual void purgeSelection() {}
+    // The galaxy is going: the selection empties (any thread that may take the selection lock).
+    virtual void clearSelection() {}
     // Main thread, at the session's end after the galaxy is gone: the registry and the ship sets are emptied.
     virtual void unloadResources() {}
 };

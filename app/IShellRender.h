@@ -20,7 +20,7 @@ public:
     // A galaxy of that size stands: the camera looks at most 1.3 times as far out and backs off at most 3 times.
     virtual void setGalaxyCameraBounds(float galaxySize) {}
     // A new game's opening view: the camera follows the homeworld's graphics and looks down on it from 600 units
-    // (with quaternion rotation the orientation of the angles (-90, 40, -90) degrees, else yaw -50 and pitch -90).
+    // tilted by 40 degrees (freeform: the orientation of the angles (-90, 40, -90) degrees; else pitch -50, yaw -90).
     virtual void viewHomeworld(graphicsObject* home) {}
     // The galaxy is going: the camera lets go of what it follows.
     virtual void releaseCameraTarget() {}

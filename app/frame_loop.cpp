@@ -159,8 +159,8 @@ void tickEmpires(const FrameLoopState& state)
     sessionEmpires->activatePlayerEmpire();
 }
 
-// Frame steps 7 to 10: the camera moves in two halves around the graphics tree's update and the queued group moves,
-// so that the view follows an object to where this frame puts it.
+// Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update and the queued group moves,
+// so that the view follows an object to where this frame puts it; then the selection lets go of removed objects.
 void updateGraphics(const FrameLoopState& state)
 {
     ISessionRender& render = *sessionRender;
@@ -174,6 +174,7 @@ void updateGraphics(const FrameLoopState& state)
         render.applyGroupMoves();
     }
     render.updateCamera(state.accumulator * 0.5f);
+    render.purgeSelection();
 }
 
 void drawFrame(FrameLoopState& state, double savedSpeed)

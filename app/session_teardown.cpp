@@ -57,12 +57,18 @@ void clearScene(GameSession& session)
     removeNode(session.loop.backdrop);
     irr::scene::ICameraSceneNode* camera = session.loop.camera;
     session.loop.camera = nullptr;
-    sessionRender->bindCamera(nullptr);
-    if (camera) {
-        if (engineDevice->getSceneManager()->getActiveCamera() == camera)
-            engineDevice->getSceneManager()->setActiveCamera(nullptr);
-        camera->remove();
+    if (!camera) {
+        sessionRender->bindCamera(nullptr);
+        return;
     }
+    // The renderer takes the node out of the scene when it lets go of it; held here, so the removal below (for a
+    // session without a renderer) never touches a freed node.
+    camera->grab();
+    sessionRender->bindCamera(nullptr);
+    if (engineDevice->getSceneManager()->getActiveCamera() == camera)
+        engineDevice->getSceneManager()->setActiveCamera(nullptr);
+    camera->remove();
+    camera->drop();
 }
 
 } // namespace
@@ -79,6 +85,7 @@ void tearDownGame(GameSession& session)
     sessionScripts->deinitModules();
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
+    sessionRender->clearSelection();
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();
@@ -92,6 +99,7 @@ int tearDownGameData(GameSession& session)
     if (session.galaxyFailed) {
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
         sessionOrders->stopGame(); // searches its scripts started, before their modules go
+        sessionRender->clearSelection();
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

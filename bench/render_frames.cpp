@@ -167,8 +167,9 @@ void BM_RenderFrames(benchmark::State& state)
         sessionRender->bindCamera(frames.loop.camera);
         orbitCamera.destination = {};
         orbitCamera.distance = 20000.f;
-        orbitCamera.pitch = orbitCamera.currentPitch = -60.f;
-        orbitCamera.yaw = orbitCamera.currentYaw = 0.f;
+        orbitCamera.freeform = false;
+        orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
+        orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
         frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
         double drawn = 0, mainCpu = 0, processCpu = 0;
         for (auto _ : state) {

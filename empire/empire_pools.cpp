@@ -1,6 +1,8 @@
 // The empire name and colour pools and their data files.
 #include "empire/internal/empire_pools.h"
 
+#include "empire/empire_registry.h"
+
 #include <iterator>
 #include <set>
 
@@ -178,6 +180,13 @@ uint32_t firstSpecialEmpireColor()
 }
 
 const std::vector<uint32_t>& getEmpireColorList() { return pools().colorList; }
+
+std::vector<uint32_t> empirePoolColorsInFileOrder()
+{
+    Pools fresh; // read apart from the game's pools, which the loader thread may be filling meanwhile
+    readColorFile(fresh);
+    return fresh.colorList;
+}
 
 size_t getEmpireColorPoolSize() { return pools().colorPool.size(); }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class empire;
 
@@ -57,3 +58,7 @@ unsigned char takeNextEmpireID();
 uint32_t takeNextMaskBit();
 // The mask bits of the special empires, which every new empire has met.
 uint32_t getSpecialEmpireMask();
+
+// Every colour of "Game Data/EmpireColors.txt" after its first line, in file order, read afresh (the pools are
+// untouched); the empire backgrounds are keyed by them. Any thread.
+std::vector<uint32_t> empirePoolColorsInFileOrder();

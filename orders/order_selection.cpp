@@ -1,5 +1,5 @@
 // Giving an order to the player's selection.
-#include "orders/internal/order_selection.h"
+#include "orders/order_selection.h"
 
 #include "empire/empire_registry.h"
 #include "orders/object_ai.h"
@@ -28,7 +28,7 @@ void giveCopy(const Order& order, generic_object* object, const OrderFilter& fil
 }
 } // namespace
 
-UpwardLink<OrderSelection> orderSelection("orderSelection", nullptr, nothingSelected);
+UpwardLink<OrderSelection> orderSelection("orderSelection", "render", nothingSelected);
 
 void giveOrderToSelection(std::unique_ptr<Order> order, const OrderFilter& filter)
 {

@@ -4,6 +4,7 @@
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
+#include "render/view/selection.h"
 
 void registerRenderLibrary()
 {
@@ -11,4 +12,5 @@ void registerRenderLibrary()
     registerRenderWithShell();
     registerRenderWithSession();
     installCameraSaveSection();
+    installOrderSelection();
 }

@@ -8,12 +8,18 @@
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
+#include "render/view/empire_images.h"
+#include "render/view/selection.h"
 
 namespace {
 
 class SessionRender : public ISessionRender {
 public:
-    void loadResources() override { loadGraphicsResources(); }
+    void loadResources() override
+    {
+        loadGraphicsResources();
+        loadEmpireImageLists();
+    }
     void bindCamera(irr::scene::ICameraSceneNode* camera) override { setCameraNode(orbitCamera, camera); }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
     // The whole tree updates under the render lock: loader, simulation and network threads change the scene only
@@ -25,9 +31,12 @@ public:
             galaxy->update();
     }
     void applyGroupMoves() override { ::applyGroupMoves(); }
+    void purgeSelection() override { ::purgeSelection(); }
+    void clearSelection() override { selectOnly(nullptr); }
     void unloadResources() override
     {
         clearGroupMoves();
+        unloadEmpireImageLists();
         unloadGraphicsResources();
     }
 };

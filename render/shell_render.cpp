@@ -5,6 +5,7 @@
 #include "app/config_settings.h"
 #include "render/device_globals.h"
 #include "render/orbit_camera.h"
+#include "render/view/empire_images.h"
 
 namespace {
 
@@ -18,22 +19,20 @@ public:
     }
     void setGalaxyCameraBounds(float galaxySize) override
     {
-        orbitCamera.lookAtBound = galaxySize * 1.3f;
+        orbitCamera.panLimit = galaxySize * 1.3f;
         orbitCamera.maxDistance = galaxySize * 3.f;
     }
+    // The key action camera_reset's view, after following the homeworld.
     void viewHomeworld(graphicsObject* home) override
     {
         cameraFollowObject(orbitCamera, home, false);
-        if (orbitCamera.quaternionMode) {
-            orbitCamera.orientation.set(-90.f * irr::core::DEGTORAD, 40.f * irr::core::DEGTORAD,
-                                        -90.f * irr::core::DEGTORAD);
-        } else {
-            orbitCamera.yaw = -50.f;
-            orbitCamera.pitch = -90.f;
-        }
+        cameraSetTopDown(orbitCamera, 40.f);
         orbitCamera.distance = 600.f;
     }
     void releaseCameraTarget() override { cameraFollowObject(orbitCamera, nullptr, false); }
+    unsigned empireFlagCount() const override { return getFlagCount(); }
+    unsigned empirePortraitCount() const override { return getPortraitCount(); }
+    int empireBackgroundOf(unsigned colour) const override { return getBackgroundID(colour); }
 };
 
 ShellRender service;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the default textures and "Materials/materials.txt" (texture paths start at the data root, the parent of
+"""Writes the default textures, "Materials/materials.txt" (texture paths start at the data root, the parent of
 the file's folder): planets of each planet type, stars, corona, the
-distant-star and flag icons, comets, hulls and asteroids. Standard library only (our own PNG writer); the output is
+distant-star and flag icons, comets, hulls, asteroids and the selection ring, and the empire flags, portraits and
+backgrounds with their three lists in "Game Data/". Standard library only (our own PNG writer); the output is
 committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
 import math
 import os
@@ -134,6 +135,19 @@ def flag_icon(name, size=32):
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
 
 
+def select_ring(name, size=64):
+    """Corner brackets of a square, white so the owner's colour tints it; clear inside."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            edge = min(x, y, size - 1 - x, size - 1 - y)
+            corner = min(x, size - 1 - x) < size // 4 and min(y, size - 1 - y) < size // 4
+            row.append((255, 255, 255, 255) if edge < 3 and corner else (0, 0, 0, 0))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
 PLANETS = {
     # type name: (palette from deep to high, seed)
     "barren": ([(70, 66, 60), (120, 112, 100), (170, 160, 145)], 11),
@@ -206,6 +220,13 @@ Ambient: FFFFFFFF
 Material: asteroid
 RenderMode: Solid
 Texture: Materials/textures/asteroid.png
+
+// The ring under a selected object, tinted by its owner's colour through the vertex colours.
+Material: selectRing
+RenderMode: Alpha
+Texture: Materials/textures/select_ring.png
+FlagOff: Lighting
+FlagOff: ZWrite
 """
 
 PLANET_MATERIAL = """Material: planet_{name}
@@ -213,6 +234,100 @@ RenderMode: Solid
 Texture: Materials/textures/planet_{name}.png
 Ambient: FFFFFFFF
 """
+
+
+EMPIRES = os.path.join(OUT, "empires")
+GAME_DATA = os.path.join(ROOT, "Game Data")
+
+
+def flag(index, size=32):
+    """Eight heraldic patterns in white and grey, so the empire's colour tints them."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = x / (size - 1), y / (size - 1)
+            light = [
+                (y * 3) // size != 1,                           # a band across
+                (x * 3) // size != 1,                           # a band down
+                abs(u - 0.5) < 0.12 or abs(v - 0.5) < 0.12,     # a cross
+                u > v,                                          # split on the diagonal
+                (u - 0.5) ** 2 + (v - 0.5) ** 2 < 0.09,         # a disc
+                ((x // 8) + (y // 8)) % 2 == 0,                 # a chequer
+                abs(u - 0.5) + abs(v - 0.5) < 0.4,              # a lozenge
+                (y // 4) % 2 == 0,                              # stripes
+            ][index]
+            g = 255 if light else 110
+            row.append((g, g, g, 255))
+        rows.append(row)
+    write_png(os.path.join(EMPIRES, "flag_%d.png" % (index + 1)), size, size, rows)
+
+
+def portrait(index, size=32):
+    """A head and shoulders in silhouette against a plain field, four head shapes."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = x / (size - 1) - 0.5, y / (size - 1)
+            wide = [0.16, 0.2, 0.13, 0.18][index]
+            tall = [0.2, 0.17, 0.24, 0.2][index]
+            head = (u / wide) ** 2 + ((v - 0.38) / tall) ** 2 < 1
+            shoulders = v > 0.7 and abs(u) < 0.42 - (1 - v) * 0.6
+            crest = index == 3 and abs(u) < 0.03 and 0.1 < v < 0.2
+            inside = head or shoulders or crest
+            row.append((40, 40, 48, 255) if inside else (150 + 20 * index, 160, 175, 255))
+        rows.append(row)
+    write_png(os.path.join(EMPIRES, "portrait_%d.png" % (index + 1)), size, size, rows)
+
+
+def pool_colours():
+    """The colours after the first line of Game Data/EmpireColors.txt, in file order, as (r, g, b)."""
+    colours = []
+    with open(os.path.join(GAME_DATA, "EmpireColors.txt"), encoding="utf-8") as f:
+        for line in f:
+            parts = line.split("//")[0].split()
+            if len(parts) == 4:
+                colours.append(tuple(int(p, 16) for p in parts[1:]))
+    return colours[1:]
+
+
+def background(index, colour, size=32):
+    """The empire's colour, dark at the top and full at the foot."""
+    rows = []
+    for y in range(size):
+        s = 0.25 + 0.75 * y / (size - 1)
+        rows.append([tuple(clamp(c * s) for c in colour) + (255,)] * size)
+    write_png(os.path.join(EMPIRES, "background_%02d.png" % (index + 1)), size, size, rows)
+
+
+def write_list(file_name, what, lines):
+    with open(os.path.join(GAME_DATA, file_name), "w", newline="\n") as f:
+        f.write("// The empire %s: one \"name: image path\" per line, made by tools/make_graphics_content.py.\n"
+                % what)
+        f.write("".join(line + "\n" for line in lines))
+
+
+FLAG_NAMES = ["Banded", "Paled", "Crossed", "Parted", "Roundel", "Chequy", "Lozenge", "Barry"]
+PORTRAIT_NAMES = ["Envoy", "Marshal", "Sage", "Warden"]
+
+
+def empire_images():
+    os.makedirs(EMPIRES, exist_ok=True)
+    for i in range(len(FLAG_NAMES)):
+        flag(i)
+    for i in range(len(PORTRAIT_NAMES)):
+        portrait(i)
+    colours = pool_colours()
+    for i, colour in enumerate(colours):
+        background(i, colour)
+    write_list("EmpireFlags.txt", "flags",
+               ["%s: Materials/empires/flag_%d.png" % (n, i + 1) for i, n in enumerate(FLAG_NAMES)])
+    write_list("EmpirePortraits.txt", "portraits",
+               ["%s: Materials/empires/portrait_%d.png" % (n, i + 1) for i, n in enumerate(PORTRAIT_NAMES)])
+    # The i-th line takes the i-th pool colour as its key: one background per colour, in the colours' order.
+    write_list("EmpireBackgrounds.txt", "backgrounds, one per colour of EmpireColors.txt after its first line",
+               ["Field %02d: Materials/empires/background_%02d.png" % (i + 1, i + 1) for i in range(len(colours))])
 
 
 def main():
@@ -228,6 +343,8 @@ def main():
     panels("hull.png", 41, (170, 175, 185))
     panels("station_hull.png", 42, (150, 150, 130))
     surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
+    select_ring("select_ring.png")
+    empire_images()
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(PLANET_MATERIAL.format(name=n) for n in sorted(names))
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:

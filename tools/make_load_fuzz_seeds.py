@@ -152,9 +152,14 @@ def tree(v):
 
 
 def camera(v):
+    """The orbit camera's record: anchor, offset, destination, both orientations (identity), the four angles from
+    version 52 on (the standard view: yaw -90, pitch -50), both modes normal, distance 600, no shake, nothing
+    followed. Before version 17 only the followed object's UID."""
     if v < 17:
         return i32(0)
-    return f32(0.0) * 9 + f32(0.5) + f32(0.25) + f32(900.0) + f32(0.0) * 3 + f32(1.0) + u8(0) + u32(0)
+    identity = f32(0.0) * 3 + f32(1.0)
+    angles = (f32(-90.0) + f32(-50.0)) * 2 if v >= 52 else b""
+    return f32(0.0) * 9 + identity * 2 + angles + i32(1) * 2 + f32(600.0) + f32(0.0) + u32(0)
 
 
 def seed(v):

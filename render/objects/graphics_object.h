@@ -88,6 +88,7 @@ public:
     float radius = 0.05f;
     float relativeDistance = 0;          // camera distance / (screen scale x radius), written by meshes
     unsigned iconColour = 0xFFFFFFFF;
+    std::atomic<bool> selected{false};   // in the selection set; written under the selection lock
     renderGroup* group = nullptr;        // one reference, or null: the node hangs under the scene root
     std::vector<graphicsObject*> children; // render groups: one reference each
 

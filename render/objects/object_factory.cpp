@@ -16,6 +16,7 @@
 #include "render/objects/star_node.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/ship_sets.h"
+#include "render/view/selection.h"
 #include "universe/generic_object.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
@@ -133,6 +134,7 @@ public:
             attachGraphicsToGroup(static_cast<renderGroup*>(group), g);
     }
     bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
+    void deselect(graphicsObject* g) override { deselectObject(g); }
     // A render group remembers nothing of its own yet: its saved state is empty.
     void saveRenderGroupState(SaveFileWriter&, graphicsObject*) const override {}
     void loadRenderGroupState(SaveFileReader&, graphicsObject*) override {}

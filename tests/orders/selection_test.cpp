@@ -4,7 +4,7 @@
 
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
-#include "orders/internal/order_selection.h"
+#include "orders/order_selection.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/object_registry.h"
 

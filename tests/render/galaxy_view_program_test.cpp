@@ -1,9 +1,12 @@
 // End to end: Quick start on a test map draws the star with its corona, the player's homeworld and a ship, and a
-// loaded save of that game draws them again; seen in xwd screenshots of a private X server.
+// loaded save of that game draws them again; seen in xwd screenshots of a private X server. The camera's save
+// record names the homeworld in both saves, and the loaded game follows it at 5 x its radius.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <filesystem>
 
 #include "tests/support/file_bytes.h"
@@ -50,6 +53,31 @@ Findings survey(const qvtest::XwdImage& image)
     return f;
 }
 
+// The camera record's last fields, found by the standard view's wanted angles and the normal modes before them.
+struct CameraRecord {
+    float distance = -1;
+    uint32_t followed = 0;
+};
+
+CameraRecord cameraRecordOf(const std::string& save)
+{
+    const float yaw = -90, pitch = -50;
+    const int32_t normal = 1;
+    std::string pattern;
+    for (const void* field : {static_cast<const void*>(&yaw), static_cast<const void*>(&pitch),
+                              static_cast<const void*>(&normal), static_cast<const void*>(&normal)})
+        pattern.append(static_cast<const char*>(field), 4);
+    CameraRecord record;
+    const size_t at = save.find(pattern);
+    EXPECT_NE(at, std::string::npos) << "no camera record with the standard view";
+    EXPECT_EQ(save.find(pattern, at + 1), std::string::npos) << "two places look like the camera record";
+    if (at == std::string::npos || at + 28 > save.size())
+        return record;
+    std::memcpy(&record.distance, save.data() + at + 16, 4);
+    std::memcpy(&record.followed, save.data() + at + 24, 4);
+    return record;
+}
+
 class GalaxyViewProgram : public testing::Test {
 protected:
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
@@ -87,7 +115,7 @@ protected:
         return image;
     }
 
-    // The view looks straight down on the homeworld, the frigate between it and the camera.
+    // The view looks down on the homeworld at its centre, the frigate between it and the camera.
     void expectGalaxyDrawn(const qvtest::XwdImage& image, const std::string& log)
     {
         ASSERT_FALSE(image.empty());
@@ -121,13 +149,26 @@ TEST_F(GalaxyViewProgram, QuickStartDrawsTheSystemAndItsSaveDrawsItAgain)
 {
     std::string log;
     const qvtest::XwdImage started = screenOf({"-quickstart", "+map", "galaxy_view"}, log);
-    ASSERT_NE(log.find("galaxy view map made"), std::string::npos) << log;
+    std::smatch made;
+    ASSERT_TRUE(std::regex_search(log, made, std::regex("galaxy view map made, homeworld (\\d+) of radius ([0-9.]+)")))
+        << log;
+    const uint32_t homeworld = uint32_t(std::stoul(made[1]));
+    const float radius = std::stof(made[2]);
     expectGalaxyDrawn(started, log);
-    ASSERT_TRUE(fs::exists(root() / "Mods/testmaps/Saves/autosave.qvs")) << log;
+    const fs::path autosave = root() / "Mods/testmaps/Saves/autosave.qvs";
+    ASSERT_TRUE(fs::exists(autosave)) << log;
+    const CameraRecord first = cameraRecordOf(qvtest::readFileBytes(autosave));
+    EXPECT_EQ(first.followed, homeworld) << "the new game's camera follows the homeworld";
+    EXPECT_FLOAT_EQ(first.distance, 600);
+    fs::rename(autosave, autosave.parent_path() / "autosave_first.qvs");
 
-    const qvtest::XwdImage loaded = screenOf({"+load_game", "autosave"}, log);
+    const qvtest::XwdImage loaded = screenOf({"+load_game", "autosave_first"}, log);
     ASSERT_NE(log.find("Save game loaded\n"), std::string::npos) << log;
     expectGalaxyDrawn(loaded, log);
+    ASSERT_TRUE(fs::exists(autosave)) << "the loaded game saved again";
+    const CameraRecord second = cameraRecordOf(qvtest::readFileBytes(autosave));
+    EXPECT_EQ(second.followed, homeworld) << "the loaded camera follows the homeworld";
+    EXPECT_FLOAT_EQ(second.distance, 5 * radius) << "followed far, at 5 x its radius";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The galaxy-view test map: one system at the origin with an orange star, and for the player alone a large
-// homeworld that stands still at (250, 0, 0) with a frigate 500 units above it, on the line the opening view
-// looks down (from 600 above the homeworld). Computer empires get no homeworld here.
+// homeworld that stands still at (250, 0, 0) with a frigate 200 units from it on the line the opening view looks
+// along: tilted 40 degrees from straight down, the camera stands up and towards +z of the homeworld, at 600 in a
+// new game and at 5 x its radius (300) once a save has loaded. Computer empires get no homeworld here.
 void makeMap(Galaxy@ galaxy) {
 	System_Desc desc;
 	desc.Position = vector(0.f, 0.f, 0.f);
@@ -31,9 +32,9 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 		Hull_Desc ship;
 		ship.set_hull(design);
 		@ship.Owner = owner;
-		ship.Position = vector(250.f, 500.f, 0.f);
+		ship.Position = vector(250.f, 153.2f, 128.6f); // 200 x (0, sin 50, cos 50) from the homeworld
 		system.makeShip(ship);
 	}
-	print("galaxy view map made");
+	print("galaxy view map made, homeworld " + home.toObject().uid + " of radius " + home.toObject().radius);
 	return home;
 }

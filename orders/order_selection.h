@@ -23,7 +23,7 @@ public:
     virtual bool queueModifierHeld() const { return false; }
 };
 
-// No library provides it yet: the selection set comes with the rendering's selection and the controls.
+// Installed by the renderer, whose selection set it reads; the queue key stays unheld until the controls say.
 extern UpwardLink<OrderSelection> orderSelection;
 
 using OrderFilter = std::function<bool(generic_object*)>;

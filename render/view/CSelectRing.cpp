@@ -1,0 +1,47 @@
+// The selection ring node: its corners, its box and its one draw call.
+#include "render/view/CSelectRing.h"
+
+#include <irrlicht/ISceneManager.h>
+#include <irrlicht/IVideoDriver.h>
+
+namespace irr::scene {
+
+namespace {
+// One constant list for every ring: corners 0-1-2 and 1-2-3.
+const u16 ringIndices[6] = {0, 1, 2, 1, 2, 3};
+} // namespace
+
+CSelectRing::CSelectRing(ISceneNode* parent, f32 halfSize, u32 colour)
+    : ISceneNode(parent, parent->getSceneManager(), -1)
+{
+    setSize(halfSize, colour);
+}
+
+void CSelectRing::setSize(f32 h, u32 colour)
+{
+    const video::SColor c(colour);
+    const core::vector3df up(0, 1, 0);
+    vertices[0] = video::S3DVertex(core::vector3df(-h, 0, -h), up, c, core::vector2df(0, 0));
+    vertices[1] = video::S3DVertex(core::vector3df(-h, 0, h), up, c, core::vector2df(1, 0));
+    vertices[2] = video::S3DVertex(core::vector3df(h, 0, -h), up, c, core::vector2df(0, 1));
+    vertices[3] = video::S3DVertex(core::vector3df(h, 0, h), up, c, core::vector2df(1, 1));
+    box = core::aabbox3df(-h, -0.01f, -h, h, 0.01f, h);
+}
+
+void CSelectRing::OnRegisterSceneNode()
+{
+    if (!IsVisible)
+        return;
+    SceneManager->registerNodeForRendering(this, ESNRP_AUTOMATIC);
+    ISceneNode::OnRegisterSceneNode();
+}
+
+void CSelectRing::render()
+{
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
+    driver->setMaterial(material);
+    driver->drawIndexedTriangleList(vertices, 4, ringIndices, 2);
+}
+
+} // namespace irr::scene

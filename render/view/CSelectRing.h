@@ -1,0 +1,32 @@
+// The flat square ring under a selected object's node, also a render group's plane disc: four vertices in the
+// parent's x-z plane, drawn as two triangles with one material.
+#pragma once
+#include <irrlicht/ISceneNode.h>
+#include <irrlicht/S3DVertex.h>
+#include <irrlicht/SMaterial.h>
+
+namespace irr::scene {
+
+class CSelectRing : public ISceneNode {
+public:
+    // A child of `parent` (id -1), of half-size `halfSize` in the parent's units and colour `colour` (ARGB). The
+    // creator owns the first reference; the parent holds its own.
+    CSelectRing(ISceneNode* parent, f32 halfSize, u32 colour);
+    // New corners and box; the material and the place stay. Callers then update the absolute position.
+    void setSize(f32 halfSize, u32 colour);
+
+    void OnRegisterSceneNode() override;
+    void render() override;
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+    video::SMaterial& getMaterial(u32) override { return material; }
+    u32 getMaterialCount() const override { return 1; }
+
+    const video::S3DVertex& vertex(u32 i) const { return vertices[i]; }
+
+private:
+    video::S3DVertex vertices[4];
+    video::SMaterial material;
+    core::aabbox3df box;
+};
+
+} // namespace irr::scene
