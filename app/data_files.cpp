@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/data_discovery.h"
+#include "app/data_discovery.h" // resolveDataPath
 #include "foundation/data_folders.h"
 #include "foundation/paths.h"
 
@@ -24,10 +24,16 @@ bool endsWith(const std::string& name, const std::string& suffix)
     return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Keys of the file map are lower case already.
+bool matches(const std::string& name, const std::string& ending)
+{
+    return ending.starts_with('.') ? endsWith(name, ending) : name == ending;
+}
+
 void takeFiles(Row& row, const FolderFiles& files)
 {
     for (const auto& [name, path] : files)
-        if (endsWith(name, row.ending))
+        if (matches(name, row.ending))
             row.found.push_back(path);
 }
 
