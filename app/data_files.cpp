@@ -16,7 +16,8 @@ struct Row {
 };
 
 // Main thread at start-up and at session start; the loader thread reads and empties `found` of its phases while the
-// session waits for it (the thread's start orders the hand-over).
+// session waits for it (the thread's start orders the hand-over). Meanwhile the session's thread loads the graphics
+// phase: each thread touches only its own phases' rows, and nobody adds or removes a row until the loader is done.
 std::vector<Row> rows;
 
 bool endsWith(const std::string& name, const std::string& suffix)
