@@ -27,7 +27,6 @@ public:
     // The session's sounds (main thread, while resources load): the table is emptied, then the error sound and
     // each sound descriptor file load in order. Until the rendering resources load them, the session's resource
     // step calls this. The sounds stay until the next load or the device's release, so the menus keep theirs.
-    virtual void loadSounds(const std::vector<std::string>& descriptorFiles) { }
     // The base game's sounds for the menus before any session ran: every "sfx.txt" under "Sounds/" (start-up).
     virtual void loadMenuSounds() { }
     // Drops every sound of the table and the error sound.

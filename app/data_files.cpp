@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/data_discovery.h"
+#include "app/data_discovery.h" // resolveDataPath
 #include "foundation/data_folders.h"
 #include "foundation/paths.h"
 
@@ -16,7 +16,8 @@ struct Row {
 };
 
 // Main thread at start-up and at session start; the loader thread reads and empties `found` of its phases while the
-// session waits for it (the thread's start orders the hand-over).
+// session waits for it (the thread's start orders the hand-over). Meanwhile the session's thread loads the graphics
+// phase: each thread touches only its own phases' rows, and nobody adds or removes a row until the loader is done.
 std::vector<Row> rows;
 
 bool endsWith(const std::string& name, const std::string& suffix)
@@ -24,10 +25,16 @@ bool endsWith(const std::string& name, const std::string& suffix)
     return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Keys of the file map are lower case already.
+bool matches(const std::string& name, const std::string& ending)
+{
+    return ending.starts_with('.') ? endsWith(name, ending) : name == ending;
+}
+
 void takeFiles(Row& row, const FolderFiles& files)
 {
     for (const auto& [name, path] : files)
-        if (endsWith(name, row.ending))
+        if (matches(name, row.ending))
             row.found.push_back(path);
 }
 

@@ -6,9 +6,17 @@
 // When a row loads, which says what its loader may rely on. The phases run in this order; within a phase rows load
 // in registration order (the libraries register in their folder order, each its rows in its own order).
 enum class DataPhase : unsigned char {
-    // Loader thread, once the script modules are built and the rule settings merged, before the graphics resources
-    // are: the effects, which every later kind names.
+    // Loader thread, once the engines are set up: each script file joins its engine's module list, which the loader
+    // builds next.
+    scripts,
+    // Loader thread, once the modules are built: the formula constants, which the session's settings merge with.
+    ruleConstants,
+    // Loader thread, once the rule settings are merged, before the graphics resources are: the effects, which every
+    // later kind names.
     effects,
+    // The session's own thread, while the loader works (after it, when the loader runs on that thread), once the
+    // session has made its error resources: the graphics descriptors and the sounds.
+    graphics,
     // Loader thread from here, once the session's graphics resources are loaded: the technologies.
     technologies,
     // Effectors, then subsystems: they name technologies, effects and graphics.
@@ -24,7 +32,8 @@ struct DataFileRow {
     const char* name;   // names the row: registering a name again replaces its row
     DataPhase phase;
     // With a folder ("Game Data/Technologies/"): every file of that folder across the mod chain whose lower-case
-    // name ends in `file` (".txt"), in name order. Without: `file` is one path ("Game Data/treaties.xml"), loaded
+    // name ends in `file` when that starts with a dot (".txt"), else whose name is `file` in any case
+    // ("models.txt"), in name order. Without: `file` is one path ("Game Data/treaties.xml"), loaded
     // at its mod-resolved path (resolveDataPath) whether or not it exists, so that its loader reports it missing.
     // Without either, the loader runs once with an empty path: a step over what earlier rows loaded.
     const char* folder;

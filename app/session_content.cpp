@@ -12,6 +12,7 @@ void loadSessionContent(const ContentLoading& how)
     sessionScripts->startLoading(how.threaded);
     if (how.whileLoading)
         how.whileLoading();
+    loadDataPhases(DataPhase::graphics, DataPhase::graphics);
     sessionScripts->setResourcesReady();
     const auto waitStep = [&how] {
         if (how.waitStep)

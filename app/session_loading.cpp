@@ -10,7 +10,6 @@
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
-#include "app/IShellAudio.h"
 #include "app/IShellGui.h"
 #include "app/IShellNetwork.h"
 #include "app/config_settings.h"
@@ -104,8 +103,7 @@ void resetFrameState(GameSession& session)
 void discoverData(GameSession& session)
 {
     session.kind = sessionKindFor(session.name, session.loop.role.client, session.mapName);
-    dataDiscovery.mapName = session.mapName;
-    registerDiscoveryCallbacks(session.kind == SessionKind::newGame);
+    registerDiscoveryCallbacks(session.kind == SessionKind::newGame ? &session.mapName : nullptr);
     switchMod(activeModName);
     createUserFolders();
     logInfo("Mod Directory '%s'\n", activeModPath.c_str());
@@ -144,15 +142,11 @@ void loadResources()
 {
     StageBanner banner("Loading resources");
     showLoadingStage(L"#EV_InitResources");
-    // Materials, models and ship sets: every object made from here on finds its look in the registry.
+    // The error resources here; the descriptor files and the sounds load in the data files' graphics phase right
+    // after, so that every object made from then on finds its look in the registry.
     sessionRender->loadResources();
-    dataDiscovery.particleFiles.clear();
     showLoadingStage(L"#EV_InitParticles");
-    dataDiscovery.specialFxPath.clear();
-    shellAudio->loadSounds(dataDiscovery.soundFiles);
-    dataDiscovery.soundFiles.clear();
     showLoadingStage(L"#EV_SoundInit");
-    sessionScripts->setResourcesReady();
 }
 
 void addCamera(GameSession& session)
@@ -202,7 +196,7 @@ bool makeGalaxy(GameSession& session)
     if (session.kind == SessionKind::loadSave)
         made = saveDrivers->loadSavedGame(session.savePath);
     else
-        made = setupNewGame(dataDiscovery.mapName);
+        made = setupNewGame(session.mapName);
     clearMods();
     return made;
 }

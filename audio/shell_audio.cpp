@@ -2,6 +2,7 @@
 #include "audio/internal/shell_audio.h"
 
 #include "app/IShellAudio.h"
+#include "app/data_files.h"
 #include "audio/CMusicBox.h"
 #include "audio/ISoundDevice.h"
 #include "audio/sound_registry.h"
@@ -43,10 +44,6 @@ public:
             soundDevice->drop();
         soundDevice = nullptr;
     }
-    void loadSounds(const std::vector<std::string>& descriptorFiles) override
-    {
-        audio::loadSoundResources(descriptorFiles);
-    }
     void loadMenuSounds() override { audio::loadSoundResources(audio::findSoundDescriptorFiles("Sounds")); }
     void unloadSounds() override { audio::unloadSoundResources(); }
     void setListener(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
@@ -59,9 +56,18 @@ public:
 
 ShellAudio service;
 
+// The session's sounds: the table anew, then every descriptor file found.
+void registerSoundDataFiles()
+{
+    registerDataFile({"sound table", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { audio::resetSoundResources(); }, nullptr});
+    registerDataFile({"sounds", DataPhase::graphics, "Sounds/", "sfx.txt", audio::loadSoundFile, nullptr});
+}
+
 }
 
 void registerAudioWithShell()
 {
     shellAudio.install(&service);
+    registerSoundDataFiles();
 }

@@ -76,15 +76,26 @@ ISoundSource* findSound(const std::wstring& name)
     return found ? source : fallbackSound();
 }
 
-void loadSoundResources(const std::vector<std::string>& descriptorFiles)
+void resetSoundResources()
 {
     if (!soundDevice)
         return;
     soundTable.clear();
     if (ISoundSource* old = errorSound.exchange(soundDevice->loadSound(L"sounds/error.wav")))
         old->drop();
+}
+
+void loadSoundFile(const std::string& descriptorFile)
+{
+    if (soundDevice)
+        loadSoundDescriptors(soundTable, descriptorFile, *soundDevice);
+}
+
+void loadSoundResources(const std::vector<std::string>& descriptorFiles)
+{
+    resetSoundResources();
     for (const std::string& file : descriptorFiles)
-        loadSoundDescriptors(soundTable, file, *soundDevice);
+        loadSoundFile(file);
 }
 
 std::vector<std::string> findSoundDescriptorFiles(const std::string& folder)

@@ -52,9 +52,12 @@ void loadMusicDescriptors(const std::string& path, IMusicBox& box);
 ISoundSource* findSound(const std::wstring& name);
 ISoundSource* fallbackSound();
 
-// The session's sound loading (main thread): the table is emptied, then "sounds/error.wav" loads as the fallback
+// Sound loading (main thread): the table is emptied, then "sounds/error.wav" loads as the fallback
 // and every descriptor file in order. Sounds load through `soundDevice`; nothing happens without one.
 void loadSoundResources(const std::vector<std::string>& descriptorFiles);
+// The same in steps, as a session's data files load it: the table anew with its fallback, then one file at a time.
+void resetSoundResources();
+void loadSoundFile(const std::string& descriptorFile);
 // Every file named "sfx.txt" (any case) below `folder` (itself found without regard to case), sorted by path.
 std::vector<std::string> findSoundDescriptorFiles(const std::string& folder);
 // Drops every registered sound and the fallback (session teardown, before the device's last drop).

@@ -140,7 +140,7 @@ void dropGame()
 // planet types that name their materials), then the map.
 bool makeGame(int systems, int ships)
 {
-    registerDiscoveryCallbacks(true);
+    registerDiscoveryCallbacks(nullptr);
     switchMod(activeModName);
     ContentLoading how;
     how.whileLoading = [] { sessionRender->loadResources(); };

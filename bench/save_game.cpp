@@ -61,7 +61,7 @@ void dropGame()
 // The session's content, in line: every script module and every data file.
 void loadContent()
 {
-    registerDiscoveryCallbacks(true);
+    registerDiscoveryCallbacks(nullptr);
     switchMod(activeModName);
     loadSessionContent({});
 }

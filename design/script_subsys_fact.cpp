@@ -9,6 +9,7 @@
 #include "foundation/named_values.h"
 #include "foundation/rwlock.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ bool ScriptSubSysFact::generateSubSystems(const SubSystemDef* activeDef, const S
         prepare(nullptr);
     std::vector<EvaluatedAlterHook> hooks;
     if (planet) {
-        planet->lock();
+        ObjectLockGuard hold(*planet); // the hooks' evaluation allocates
         hooks = collectAlterHooks(*owner, planet);
-        planet->unlock();
     } else {
         hooks = collectAlterHooks(*owner, nullptr);
     }

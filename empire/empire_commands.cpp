@@ -8,6 +8,7 @@
 #include "empire/resources.h"
 #include "foundation/system_lock.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_flags.h"
 #include "universe/object_state.h"
 #include "universe/solar_system.h"
@@ -125,9 +126,8 @@ bool GiveSuppliesCommand::execute(empire& owner)
     generic_object* supplier = findSupplier(owner);
     if (!supplier)
         return true;
-    supplier->lock();
+    ObjectLockGuard hold(*supplier); // giving orders allocates
     if (supplier->getAI())
         empireOrders->giveSupplyOrders(supplier, target, resource, moveFirst);
-    supplier->unlock();
     return true;
 }

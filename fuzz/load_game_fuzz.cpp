@@ -86,7 +86,7 @@ std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
 // The session's content, in line: every script module and every data file.
 void loadContent()
 {
-    registerDiscoveryCallbacks(true);
+    registerDiscoveryCallbacks(nullptr);
     switchMod(activeModName);
     loadSessionContent({});
 }

@@ -8,6 +8,7 @@
 #include "orders/order_records.h"
 #include "orders/unit_ships.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
@@ -117,8 +118,7 @@ bool applyOrderMessage(BitStream& stream, empire* senderEmpire)
     generic_object* object = unit.get();
     if (!object || object->getOwner() != senderEmpire || !object->getAI())
         return false;
-    object->lock();
-    const bool applied = object->getAI() && applyOperation(stream, object, operation, senderEmpire);
-    object->unlock();
-    return applied;
+    // The operation reads the peer's record and makes orders from it: a guard gives the lock back if that throws.
+    ObjectLockGuard hold(*object);
+    return object->getAI() && applyOperation(stream, object, operation, senderEmpire);
 }

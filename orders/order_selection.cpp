@@ -4,6 +4,7 @@
 #include "empire/empire_registry.h"
 #include "orders/object_ai.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
 
 namespace {
@@ -15,7 +16,7 @@ void giveCopy(const Order& order, generic_object* object, const OrderFilter& fil
     const empire* player = getPlayerEmpire();
     if (!object || !player || object->getOwner() != player)
         return;
-    object->lock();
+    ObjectLockGuard hold(*object); // the filter and the copy may throw
     ObjectAI* ai = object->getAI();
     if (ai && (!filter || filter(object))) {
         std::unique_ptr<Order> copy = order.cloneFor(object);
@@ -24,7 +25,6 @@ void giveCopy(const Order& order, generic_object* object, const OrderFilter& fil
         else if (copy)
             ai->setOrder(std::move(copy), true);
     }
-    object->unlock();
 }
 } // namespace
 

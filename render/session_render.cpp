@@ -3,7 +3,10 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <string>
+
 #include "app/ISessionRender.h"
+#include "app/data_files.h"
 #include "app/render_lock.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
@@ -43,6 +46,22 @@ public:
 
 SessionRender service;
 
+// The graphics descriptor files, each kind after those it names; the spheres after the models, which may replace
+// them.
+void registerGraphicsDataFiles()
+{
+    registerDataFile({"materials", DataPhase::graphics, "Materials/", "materials.txt", loadMaterialFile, nullptr});
+    registerDataFile({"models", DataPhase::graphics, "Models/", "models.txt", loadModelFile, nullptr});
+    registerDataFile({"generated models", DataPhase::graphics, "Models/Auto/", "models.txt", loadModelFile, nullptr});
+    registerDataFile({"built-in spheres", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { loadBuiltInSpheres(); }, nullptr});
+    registerDataFile({"ship sets", DataPhase::graphics, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});
+}
+
 } // namespace
 
-void registerRenderWithSession() { sessionRender.install(&service); }
+void registerRenderWithSession()
+{
+    sessionRender.install(&service);
+    registerGraphicsDataFiles();
+}

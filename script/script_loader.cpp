@@ -69,10 +69,7 @@ void loadEach(std::vector<std::string>& paths, asIScriptEngine* engine, void (*o
 void mergeRuleSettings()
 {
     ScriptLoadLists& lists = scriptLoadLists;
-    if (!lists.formulaConstantsFile.empty()) {
-        loadFormulaConstants(lists.formulaConstantsFile);
-        lists.formulaConstantsFile.clear();
-    }
+    loadDataPhases(DataPhase::ruleConstants, DataPhase::ruleConstants);
     if (!lists.gameSettings)
         return;
     mergeSettingsAndConstants(*lists.gameSettings, formulaConstants());
@@ -105,6 +102,7 @@ void runStages(LoaderFlags& flags)
     }
     {
         StageBanner banner("Loading/Building scripts");
+        loadDataPhases(DataPhase::scripts, DataPhase::scripts);
         buildScriptModules();
     }
     scriptUniverseLink->bindObjectHooks();

@@ -12,12 +12,11 @@ struct LoaderFlags {
     std::atomic<bool> resourcesReady{false}; // set by the session once its graphics resources are loaded
 };
 
-// The scripts and the rule settings the session's data discovery found, lists of paths in load order (the data files
-// load through the data-file table's phases, app/data_files.h). The loader empties each list it walks. The session
-// fills them before starting the loader; only the loader touches them until it is done.
+// The scripts of each engine in load order, filled by the script rows of the data-file table (app/data_files.h)
+// when the loader runs their phase, and the session's settings. Only the loader touches them until it is done; it
+// empties each list it builds.
 struct ScriptLoadLists {
     std::vector<std::string> serverScripts, clientScripts, guiScripts;
-    std::string formulaConstantsFile; // empty when none was found
     NamedRegistry<float>* gameSettings = nullptr; // the session's game settings, merged with the formula constants
 };
 extern ScriptLoadLists scriptLoadLists;

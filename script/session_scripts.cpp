@@ -4,10 +4,14 @@
 
 #include <angelscript.h>
 
+#include <filesystem>
+#include <string>
+
 #include "app/ISessionScripts.h"
-#include "app/data_discovery.h"
+#include "app/data_files.h"
 #include "app/game_settings.h"
 #include "app/loading_screen.h"
+#include "foundation/formula.h"
 #include "foundation/threads.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
@@ -18,20 +22,33 @@ using namespace AngelScript;
 
 namespace {
 
-// Moves what discovery found into the loader's lists; the loader empties them as it goes.
-void handOverLists()
+void addServerScript(const std::string& path) { scriptLoadLists.serverScripts.push_back(path); }
+void addClientScript(const std::string& path) { scriptLoadLists.clientScripts.push_back(path); }
+void addGuiScript(const std::string& path) { scriptLoadLists.guiScripts.push_back(path); }
+
+// Optional: without the file the constants keep their defaults.
+void loadFoundFormulaConstants(const std::string& path)
 {
-    DataDiscovery& found = dataDiscovery;
-    ScriptLoadLists& lists = scriptLoadLists;
-    lists.serverScripts = std::move(found.serverScripts);
-    lists.clientScripts = std::move(found.clientScripts);
-    lists.guiScripts = std::move(found.guiScripts);
-    lists.formulaConstantsFile = std::move(found.formulaConstantsPath);
-    lists.gameSettings = &gameSettings();
-    found.serverScripts.clear();
-    found.clientScripts.clear();
-    found.guiScripts.clear();
-    found.formulaConstantsPath.clear();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        loadFormulaConstants(path);
+}
+
+// The script files of each engine (the shared folder feeds both, after each engine's own) and the formula
+// constants. Registered in this order, so that the lists keep it.
+void registerScriptDataFiles()
+{
+    registerDataFile(
+        {"server scripts", DataPhase::scripts, "Game Data/scripts/server/", ".as", addServerScript, nullptr});
+    registerDataFile(
+        {"client scripts", DataPhase::scripts, "Game Data/scripts/client/", ".as", addClientScript, nullptr});
+    registerDataFile(
+        {"shared server scripts", DataPhase::scripts, "Game Data/scripts/shared/", ".as", addServerScript, nullptr});
+    registerDataFile(
+        {"shared client scripts", DataPhase::scripts, "Game Data/scripts/shared/", ".as", addClientScript, nullptr});
+    registerDataFile({"gui scripts", DataPhase::scripts, "Game Data/gui/", ".as", addGuiScript, nullptr});
+    registerDataFile({"formula constants", DataPhase::ruleConstants, nullptr, "Game Data/Settings.txt",
+                      loadFoundFormulaConstants, nullptr});
 }
 
 asEGCFlags gcFlags(ScriptGcKind kind)
@@ -47,7 +64,7 @@ class SessionScripts : public ISessionScripts {
 public:
     void startLoading(bool threaded) override
     {
-        handOverLists();
+        scriptLoadLists.gameSettings = &gameSettings();
         // A script's stage text goes to the main thread, which draws it; the loader never draws.
         loadingTextSink = postLoadingStage;
         flags = std::make_unique<LoaderFlags>();
@@ -116,4 +133,8 @@ SessionScripts sessionScriptsService;
 
 } // namespace
 
-void registerScriptsWithSession() { sessionScripts.install(&sessionScriptsService); }
+void registerScriptsWithSession()
+{
+    sessionScripts.install(&sessionScriptsService);
+    registerScriptDataFiles();
+}

@@ -5,6 +5,7 @@
 
 #include "design/hull_list.h"
 #include "empire/empire.h"
+#include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/object_api.h"
 #include "universe/current_galaxy.h"
@@ -69,7 +70,9 @@ generic_object* bestKnown(const generic_object* from, const empire* e, float ran
         solarSystem* system = currentGalaxy->getSystem(i);
         if (!system || !knows(e, system))
             continue;
-        system->lock();
+        // The system's own lock guards its children (the system object's lock would be the galaxy's); a guard, since
+        // a rank may throw.
+        SystemLockGuard hold(system);
         for (generic_object* child : system->getChildren()) {
             const float distance = float(child->getPosition().getDistanceFromSQ(at));
             if (distance >= limit)
@@ -84,7 +87,6 @@ generic_object* bestKnown(const generic_object* from, const empire* e, float ran
             bestRank = *ranked;
             bestDistance = distance;
         }
-        system->unlock();
     }
     return best;
 }

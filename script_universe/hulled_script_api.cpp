@@ -5,6 +5,7 @@
 #include "design/hull_list.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
+#include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
@@ -258,16 +259,16 @@ objHulled* spawnShip(empire* owner, const hull_list* layout, generic_object* sys
     return guardNative<objHulled*>(nullptr, [&]() -> objHulled* {
         if (!system || !layout)
             return nullptr;
+        // While the game runs the system's thread walks its children: the ship joins them under the system's own
+        // lock (the system object's lock would be its galaxy's), held by a guard, since making a ship allocates and
+        // runs its creation hook, which may throw.
         const bool running = galaxyLive.load(std::memory_order_acquire);
-        if (running)
-            system->lock();
+        SystemLockGuard hold(running ? systemLockOf(getEnclosingSystem(system)) : nullptr);
         Hull_Desc desc;
         desc.Position = position, desc.Owner = owner, desc.hull = layout;
         objHulled* ship = makeShipCore(desc, system);
         if (ship)
             ship->addRef();
-        if (running)
-            system->unlock();
         return ship;
     });
 }

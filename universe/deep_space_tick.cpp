@@ -3,6 +3,7 @@
 #include "universe/deep_space.h"
 #include "universe/galaxy.h"
 #include "universe/internal/child_snapshot.h"
+#include "universe/internal/home_system_hold.h"
 
 namespace {
 constexpr int cellHandOverBudget = 50; // as the galaxy's own tick hands its lock over
@@ -82,7 +83,7 @@ void DeepSpaceCell::tick(objGalaxy& galaxy, float step, unsigned round)
     ThreadData& thread = threadData();
     SystemLockable* const formerHome = thread.homeSystem;
     lock.lock();
-    thread.homeSystem = this;
+    const HomeSystemHold hold(*this, formerHome);
     thread.tickTimeStep = step;
     mergeArrivals();
     refreshNearby(galaxy);
@@ -105,8 +106,6 @@ void DeepSpaceCell::tick(objGalaxy& galaxy, float step, unsigned round)
             handOver.afterObject(i + 1 < order.size());
         }
     }
-    thread.homeSystem = formerHome;
-    lock.unlock();
 }
 
 void DeepSpaceRound::run(objGalaxy& galaxy, std::vector<DeepSpaceCell*>& list, float step, unsigned round,

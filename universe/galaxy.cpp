@@ -128,9 +128,8 @@ void objGalaxy::removeDeepSpaceChild(generic_object* child)
 void objGalaxy::removeChild(generic_object* child)
 {
     if (child->getKind() == kindSystem) {
-        lockSystem(this, false);
+        const SystemLockGuard hold(this);
         removeSystemChild(static_cast<solarSystem*>(child));
-        unlockSystem(this);
     } else {
         removeDeepSpaceChild(child);
     }
@@ -149,9 +148,10 @@ bool objGalaxy::releaseChild(generic_object* child)
 {
     lastSystemFound result;
     const irr::core::vector3df at = child->position;
-    lockSystem(this, false); // the tree changes when systems come or go
-    systemQuadTree.query({at, at.X, at.Z, child->radius, &result});
-    unlockSystem(this);
+    {
+        const SystemLockGuard hold(this); // the tree changes when systems come or go
+        systemQuadTree.query({at, at.X, at.Z, child->radius, &result});
+    }
     if (!result.found)
         return false;
     child->setParent(result.found);

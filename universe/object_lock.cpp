@@ -87,8 +87,11 @@ bool generic_object::tryLock()
 ObjectLockGuard::ObjectLockGuard(generic_object& locked) : object(locked)
 {
     object.lock();
-    // What lock() took when the object lies in no carrier: its parent's system (none when that is no system).
-    system = object.getContainer() ? nullptr : systemLockOf(object.getParent());
+    // What lock() took when the object lies in no carrier: its parent's system, in deep space its cell (none when
+    // the parent is no system). Never the galaxy's own lock for an object in deep space: that one was not taken,
+    // and giving it back would leave the cell locked for ever and free the galaxy under whoever holds it. Holding
+    // the lock keeps parent, carrier and cell as lock() found them, so this names the very lock it took.
+    system = object.getContainer() ? nullptr : lockUnder(object, object.getParent());
 }
 
 ObjectLockGuard::~ObjectLockGuard()

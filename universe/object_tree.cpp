@@ -123,10 +123,10 @@ void generic_object::setParent(generic_object* newParent)
             handBackNeighbourLinks();
         if (countedBefore) {
             // Deep space is ticked cell by cell, not under the galaxy's lock: its statistics need that lock here.
-            SystemLockable* statsGuard = old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr;
-            lockSystem(statsGuard, false);
-            moveStatsBetween(old->stats.get(), owner, -1);
-            unlockSystem(statsGuard);
+            {
+                SystemLockGuard statsGuard(old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr);
+                moveStatsBetween(old->stats.get(), owner, -1);
+            }
             countedInParent = false;
             if (getKind() == kindPlanet && old->getKind() == kindGalaxy)
                 setFlag(objGlobalVisibility, true);

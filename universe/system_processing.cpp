@@ -11,6 +11,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
+#include "universe/internal/home_system_hold.h"
 #include "universe/internal/processing_schedule.h"
 #include "universe/object_registry.h"
 
@@ -66,9 +67,8 @@ void forget(solarSystem* system)
 // Ticks one system whose lock this thread has just taken, as its home system.
 void tickLockedSystem(solarSystem* system, float dt)
 {
-    ThreadData& thread = threadData();
-    thread.homeSystem = system;
-    thread.tickTimeStep = dt;
+    const HomeSystemHold hold(*system, nullptr);
+    threadData().tickTimeStep = dt;
     ProcessingProfile& p = processingProfile();
     if (taken.profiling)
         p.profiler->begin(p.section);
@@ -77,8 +77,6 @@ void tickLockedSystem(solarSystem* system, float dt)
     system->setLastTickCost(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
     if (taken.profiling)
         p.profiler->end(p.section);
-    system->SystemLockable::lock.unlock();
-    thread.homeSystem = nullptr;
 }
 
 void finish(ThreadInfo& worker, solarSystem* system)

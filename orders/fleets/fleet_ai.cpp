@@ -12,6 +12,7 @@
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
+#include "universe/object_lock_guard.h"
 #include "universe/solar_system.h"
 
 FleetAI* FleetAI::create(UnitAI* commanderQueue)
@@ -131,10 +132,11 @@ void FleetAI::spreadCopies(const Order& pattern, QueueOp op)
             break;
         member->addRef();
         hold.release(); // never the fleet's lock while a member's is taken
-        member->lock();
-        if (auto* unit = dynamic_cast<UnitAI*>(member->getAI()))
-            giveByOp(*unit, std::move(copy), int(op));
-        member->unlock();
+        {
+            ObjectLockGuard memberLock(*member); // giving an order allocates
+            if (auto* unit = dynamic_cast<UnitAI*>(member->getAI()))
+                giveByOp(*unit, std::move(copy), int(op));
+        }
         releaseObject(member);
         hold.hold(lock, false);
     }
@@ -154,10 +156,11 @@ void FleetAI::clearFleetOrders(bool all)
         const size_t sizeBefore = members.size();
         member->addRef();
         hold.release();
-        member->lock();
-        if (ObjectAI* ai = member->getAI(); ai && ai != this)
-            ai->clearOrders(all);
-        member->unlock();
+        {
+            ObjectLockGuard memberLock(*member);
+            if (ObjectAI* ai = member->getAI(); ai && ai != this)
+                ai->clearOrders(all);
+        }
         releaseObject(member);
         hold.hold(lock, false);
         // Members that left meanwhile shift the rest: move the index by the change so that none is skipped.

@@ -9,6 +9,7 @@
 #include "orders/internal/unit_ai.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"
 #include "universe/object_registry.h"
@@ -97,9 +98,10 @@ bool FleetAI::giveUpCommandHere()
             continue;
         member->addRef();
         hold.release();
-        member->lock();
-        promoted = promote(member);
-        member->unlock();
+        {
+            ObjectLockGuard memberLock(*member); // a promotion makes the member's new handler
+            promoted = promote(member);
+        }
         releaseObject(member);
         hold.hold(lock, true);
     }
@@ -120,7 +122,7 @@ generic_object* FleetAI::stepDown()
     }
     if (!old)
         return nullptr;
-    old->lock();
+    ObjectLockGuard hold(*old); // handing back the handler and a new destination may allocate
     if (commanderAI) {
         commanderAI->fleet = nullptr;
         if (old->getAI() == this)
@@ -131,7 +133,6 @@ generic_object* FleetAI::stepDown()
         mover->setDestination(old->getPosition());
         mover->setAccelerationLimit(1e35f);
     }
-    old->unlock();
     return old;
 }
 
@@ -174,11 +175,10 @@ void FleetAI::dissolveMembers(const generic_object* oldCommander)
             members.erase(members.begin());
         }
         if (member->isValid()) {
-            member->lock();
+            ObjectLockGuard memberLock(*member); // stopping a follower may allocate
             if (ObjectAI* ai = member->getAI(); ai && ai->fleet == this)
                 ai->fleet = nullptr;
             stopIfFollowing(member, oldCommander);
-            member->unlock();
         }
         releaseObject(member);
     }

@@ -11,6 +11,7 @@
 #include "orders/internal/synced_fleet_ai.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/network_link.h"
 #include "universe/object_flags.h"
 #include "universe/object_registry.h"
@@ -160,12 +161,13 @@ bool SyncedFleetAI::readNewCommander(BitStream& stream)
     if (!ok || !member)
         return false;
     generic_object* old = stepDown();
-    member->lock();
-    // A member that led a fleet of its own here hands that one back first.
-    if (auto* own = dynamic_cast<SyncedFleetAI*>(member->getAI()); own && own != this)
-        own->dissolve();
-    promote(member);
-    member->unlock();
+    {
+        ObjectLockGuard memberLock(*member); // a promotion makes the member's new handler
+        // A member that led a fleet of its own here hands that one back first.
+        if (auto* own = dynamic_cast<SyncedFleetAI*>(member->getAI()); own && own != this)
+            own->dissolve();
+        promote(member);
+    }
     if (old)
         releaseObject(old);
     return true;
@@ -199,10 +201,11 @@ bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender)
         }
         registerFleet(fleet);
     }
-    object->lock();
-    object->setAI(fleet);
-    object->setFlag(objImportant, true);
-    object->unlock();
+    {
+        ObjectLockGuard hold(*object); // the handler it replaces may be freed
+        object->setAI(fleet);
+        object->setFlag(objImportant, true);
+    }
     const bool read = fleet->readMessage(fleetFullState, stream);
     if (empire* owner = object->getOwner())
         owner->renameFleet(fleet, fleet->getName());

@@ -8,6 +8,7 @@
 #include "orders/fleet_registry.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
@@ -195,13 +196,12 @@ void SyncedFleetAI::dissolve()
 {
     generic_object* lead = getCommander();
     if (lead) {
-        lead->lock();
+        ObjectLockGuard hold(*lead); // the handler it replaces may be freed
         if (commanderAI) {
             commanderAI->fleet = nullptr;
             if (lead->getAI() == this)
                 lead->setAI(commanderAI);
         }
-        lead->unlock();
     }
     dissolveMembers(lead);
     RWLockGuard hold(lock, true);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 
-#include "app/data_discovery.h"
 #include "app/loading_screen.h"
 #include "foundation/data_folders.h"
 #include "foundation/log.h"
@@ -176,29 +175,6 @@ void makeErrorMaterial()
     resources.errorMaterial = std::move(material);
 }
 
-void loadMaterials()
-{
-    showLoadingStage(L"#EV_ShadersInit");
-    dataDiscovery.shaderFiles.clear();
-    showLoadingStage(L"#EV_MaterialsInit");
-    // The budget is the "Medium" texture quality's until the setting is read; a file may not leave it changed.
-    const unsigned kept = texturePixelBudget();
-    for (const std::string& path : dataDiscovery.materialFiles)
-        loadMaterialDescriptors(path);
-    dataDiscovery.materialFiles.clear();
-    setTexturePixelBudget(kept);
-    showLoadingStage(L"#EV_MaterialsDone");
-}
-
-void loadModels()
-{
-    showLoadingStage(L"#EV_ModelsInit");
-    for (const std::string& path : dataDiscovery.modelFiles)
-        loadModelDescriptors(path);
-    dataDiscovery.modelFiles.clear();
-    showLoadingStage(L"#EV_ModelsDone");
-}
-
 void registerSphere(const wchar_t* name, scene::IAnimatedMesh* mesh)
 {
     if (!mesh)
@@ -213,27 +189,6 @@ void registerSphere(const wchar_t* name, scene::IAnimatedMesh* mesh)
     mesh->setHardwareMappingHint(scene::EHM_STATIC);
 }
 
-// Descriptor files win over these: a model of one of the names already loaded stays.
-void loadBuiltInSpheres()
-{
-    scene::ISceneManager* scene = deviceGlobals.sceneManager;
-    registerSphere(L"sphereLo", scene->addSphereMesh("plMeshL", 1.f, 8, 4));
-    registerSphere(L"planet", scene->addSphereMesh("plMesh", 1.f, 16, 8));
-    registerSphere(L"sphereMd", findModel(L"planet")->getMesh());
-    registerSphere(L"sphereMd+", scene->addSphereMesh("plMeshMp", 1.f, 32, 16));
-    registerSphere(L"sphereHi", scene->addSphereMesh("plMeshH", 1.f, 64, 32));
-}
-
-void loadShipSetFiles()
-{
-    showLoadingStage(L"#EV_LoadShipSets");
-    for (const std::string& file : dataDiscovery.shipSetFiles) {
-        showLoadingScreen(L"  ..." + toWide(std::filesystem::path(file).stem().string()));
-        loadShipSets(file);
-    }
-    dataDiscovery.shipSetFiles.clear();
-}
-
 } // namespace
 
 void loadGraphicsResources()
@@ -243,11 +198,44 @@ void loadGraphicsResources()
     makeErrorMesh();
     makeErrorTexture();
     makeErrorMaterial();
-    loadMaterials();
-    loadModels();
-    loadBuiltInSpheres();
-    loadShipSetFiles();
     logInfo("Texture memory size: %u KB\n", 0u);
+}
+
+void loadMaterialFile(const std::string& path)
+{
+    if (!deviceGlobals.driver)
+        return;
+    // The budget is the "Medium" texture quality's until the setting is read; a file may not leave it changed.
+    const unsigned kept = texturePixelBudget();
+    loadMaterialDescriptors(path);
+    setTexturePixelBudget(kept);
+}
+
+void loadModelFile(const std::string& path)
+{
+    if (deviceGlobals.sceneManager)
+        loadModelDescriptors(path);
+}
+
+// Descriptor files win over these: a model of one of the names already loaded stays.
+void loadBuiltInSpheres()
+{
+    if (!deviceGlobals.sceneManager)
+        return;
+    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    registerSphere(L"sphereLo", scene->addSphereMesh("plMeshL", 1.f, 8, 4));
+    registerSphere(L"planet", scene->addSphereMesh("plMesh", 1.f, 16, 8));
+    registerSphere(L"sphereMd", findModel(L"planet")->getMesh());
+    registerSphere(L"sphereMd+", scene->addSphereMesh("plMeshMp", 1.f, 32, 16));
+    registerSphere(L"sphereHi", scene->addSphereMesh("plMeshH", 1.f, 64, 32));
+}
+
+void loadShipSetFile(const std::string& path)
+{
+    if (!deviceGlobals.driver)
+        return;
+    showLoadingScreen(L"  ..." + toWide(std::filesystem::path(path).stem().string()));
+    loadShipSets(path);
 }
 
 void unloadGraphicsResources()

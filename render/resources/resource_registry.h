@@ -94,9 +94,16 @@ const ModelRef* findModel(const std::wstring& name);
 const irr::video::SMaterial* findMaterial(const std::wstring& name);
 const irr::video::SMaterial* errorMaterial();
 
-// Main thread, after "#EV_InitResources": error resources, materials, models, the built-in spheres, ship sets.
-// The discovered descriptor lists are consumed.
+// Main thread, after "#EV_InitResources": the error resources, which the descriptor files fall back on. The files
+// load after it, in the graphics phase of the data files (render/session_render.cpp registers them).
 void loadGraphicsResources();
+// One descriptor file each (nothing without a device): materials, with the texture budget given back after it;
+// models; ship sets, each named on the loading screen.
+void loadMaterialFile(const std::string& path);
+void loadModelFile(const std::string& path);
+void loadShipSetFile(const std::string& path);
+// The spheres every planet may use, after the model files: a file's model of the same name wins.
+void loadBuiltInSpheres();
 // Main thread, at the end of a session: empties the tables and deletes the materials (each session used to leak
 // them), drops the models' meshes and clears the engine's mesh cache. The error resources survive.
 void unloadGraphicsResources();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/data_discovery.h"
+#include "app/data_files.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
@@ -25,7 +26,8 @@ protected:
         for (const char* file : {"Game Data/Settings.txt", "Game Data/SpecialFX.txt", "Game Data/readme.txt",
                  "Game Data/scripts/server/b.as", "Game Data/scripts/server/a.as", "Game Data/scripts/server/notes.txt",
                  "Game Data/scripts/shared/common.as", "Game Data/scripts/client/ui.AS", "Materials/SHADERS.TXT",
-                 "Materials/shaders.txt.bak", "Materials/materials.txt", "Models/Auto/models.txt",
+                 "Materials/shaders.txt.bak", "Materials/materials.txt",
+                 "Materials/old_materials.txt", "Models/Auto/models.txt",
                  "Particles/smoke.spr", "Maps/Spiral.as", "Mods/extra/modinfo.txt",
                  "Mods/extra/Game Data/scripts/server/aa.as", "Mods/extra/Game Data/Settings.txt"})
             touch(install / file);
@@ -36,8 +38,8 @@ protected:
     }
     void TearDown() override
     {
+        forgetDataFiles();
         clearMods();
-        dataDiscovery = {};
         activeModName = "/";
         fs::current_path(previousFolder);
     }
@@ -52,40 +54,39 @@ protected:
     fs::path previousFolder;
 };
 
-TEST_F(DataDiscoveryTest, EachFolderFillsItsListInNameOrderWithTheModsFilesFirst)
+std::vector<std::string> loaded;
+void record(const std::string& path) { loaded.push_back(path); }
+
+// Rows as the libraries register theirs: script folders by ending (the shared one in two lists), descriptor files
+// by their whole name in any case, a single file at its mod-resolved path.
+TEST_F(DataDiscoveryTest, EachFolderRowTakesItsFilesInNameOrderWithTheModsFilesFirst)
 {
-    registerDiscoveryCallbacks(true);
-    dataDiscovery.mapName = "spiral.as";
+    loaded.clear();
+    registerDataFile({"server", DataPhase::scripts, "Game Data/scripts/server/", ".as", record, nullptr});
+    registerDataFile({"shared", DataPhase::scripts, "Game Data/scripts/shared/", ".as", record, nullptr});
+    registerDataFile({"constants", DataPhase::ruleConstants, nullptr, "Game Data/Settings.txt", record, nullptr});
+    registerDataFile({"materials", DataPhase::graphics, "Materials/", "materials.txt", record, nullptr});
+    registerDataFile({"shaders", DataPhase::graphics, "Materials/", "shaders.txt", record, nullptr});
+    registerDataFile({"models", DataPhase::graphics, "Models/Auto/", "models.txt", record, nullptr});
+    std::string map = "spiral.as";
+    registerDiscoveryCallbacks(&map);
+    activeModName = "extra";
     switchMod("extra");
-    EXPECT_EQ(dataDiscovery.serverScripts,
-        (Paths{"Game Data/scripts/server/a.as", "Mods/extra/Game Data/scripts/server/aa.as",
-            "Game Data/scripts/server/b.as", "Game Data/scripts/shared/common.as"}));
-    EXPECT_EQ(
-        dataDiscovery.clientScripts, (Paths{"Game Data/scripts/client/ui.AS", "Game Data/scripts/shared/common.as"}));
-    EXPECT_EQ(dataDiscovery.shaderFiles, (Paths{"Materials/SHADERS.TXT"}));
-    EXPECT_EQ(dataDiscovery.materialFiles, (Paths{"Materials/materials.txt"}));
-    EXPECT_EQ(dataDiscovery.modelFiles, (Paths{"Models/Auto/models.txt"}));
-    EXPECT_EQ(dataDiscovery.particleFiles, (Paths{"Particles/smoke.spr"}));
-    EXPECT_EQ(dataDiscovery.formulaConstantsPath, "Mods/extra/Game Data/Settings.txt");
-    EXPECT_EQ(dataDiscovery.specialFxPath, "Game Data/SpecialFX.txt");
-    EXPECT_EQ(dataDiscovery.mapName, "Maps/Spiral.as");
+    loadDataPhases(DataPhase::scripts, DataPhase::session);
+    EXPECT_EQ(loaded, (Paths{"Game Data/scripts/server/a.as", "Mods/extra/Game Data/scripts/server/aa.as",
+                          "Game Data/scripts/server/b.as", "Game Data/scripts/shared/common.as",
+                          "Mods/extra/Game Data/Settings.txt", "Materials/materials.txt", "Materials/SHADERS.TXT",
+                          "Models/Auto/models.txt"}))
+        << "a whole name takes neither \"old_materials.txt\" nor \"shaders.txt.bak\"";
+    EXPECT_EQ(map, "Maps/Spiral.as");
 }
 
 TEST_F(DataDiscoveryTest, AMapThatIsNotThereKeepsItsName)
 {
-    registerDiscoveryCallbacks(true);
-    dataDiscovery.mapName = "ring.as";
+    std::string map = "ring.as";
+    registerDiscoveryCallbacks(&map);
     switchMod("/");
-    EXPECT_EQ(dataDiscovery.mapName, "ring.as");
-    EXPECT_EQ(dataDiscovery.serverScripts.size(), 3u) << "the base game alone";
-}
-
-TEST_F(DataDiscoveryTest, ALoadedGameLooksForNoMap)
-{
-    registerDiscoveryCallbacks(false);
-    dataDiscovery.mapName = "spiral.as";
-    switchMod("/");
-    EXPECT_EQ(dataDiscovery.mapName, "spiral.as");
+    EXPECT_EQ(map, "ring.as");
 }
 
 TEST_F(DataDiscoveryTest, DataPathsResolveThroughTheActiveModAndAnyLetterCase)

@@ -52,7 +52,6 @@ protected:
     {
         forgetDataFiles();
         clearMods();
-        dataDiscovery = {};
         activeModName = "/";
         fs::current_path(previousFolder);
     }
@@ -64,7 +63,7 @@ protected:
     // What a session does before its loading: the callbacks, then the mod switch that fills them.
     static void discover()
     {
-        registerDiscoveryCallbacks(false);
+        registerDiscoveryCallbacks(nullptr);
         activeModName = "extra";
         switchMod("extra");
     }

@@ -202,7 +202,7 @@ protected:
         freeThreadData(); // the fixture's bare engines go: the loader makes the session's own
         releaseScriptEngines();
         initThreadData();
-        registerDiscoveryCallbacks(true);
+        registerDiscoveryCallbacks(nullptr);
         switchMod(activeModName);
         loadSessionContent({});
         userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own

@@ -37,6 +37,7 @@ protected:
         setGameTime(0);
         ASSERT_EQ(registeredObjectCount(), 0u);
         loadGraphicsResources();
+        loadBuiltInSpheres();
         previousLink = graphicsLink.get();
         installUniverseGraphicsLink();
         galaxy = new objGalaxy();

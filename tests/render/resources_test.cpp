@@ -1,7 +1,6 @@
 // The graphics resource registry, the material and model descriptor files, and ship sets on the null driver.
 #include <gtest/gtest.h>
 
-#include "app/data_discovery.h"
 #include "render/resources/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
@@ -17,6 +16,7 @@ class Registry : public qvtest::RenderTest {};
 TEST_F(Registry, MissingNamesAnswerTheErrorResourcesAndTheSpheresAreBuiltIn)
 {
     loadGraphicsResources();
+    loadBuiltInSpheres();
     const video::SMaterial* error = findMaterial(L"");
     ASSERT_EQ(error, errorMaterial());
     ASSERT_NE(error->getTexture(0), nullptr);
@@ -49,6 +49,7 @@ TEST_F(Registry, TheErrorTextureIsAMagentaAndBlackChecker)
 TEST_F(Registry, TwoSessionsRebuildTheArrowAndTheSpheres)
 {
     loadGraphicsResources();
+    loadBuiltInSpheres();
     scene::IAnimatedMesh* sphere = findModel(L"sphereHi")->getMesh();
     sphere->grab();
     const int held = sphere->getReferenceCount();
@@ -56,6 +57,7 @@ TEST_F(Registry, TwoSessionsRebuildTheArrowAndTheSpheres)
     EXPECT_EQ(sphere->getReferenceCount(), held - 2) << "the registry's and the cache's references went";
     sphere->drop();
     loadGraphicsResources();
+    loadBuiltInSpheres();
     EXPECT_NE(findModel(L"sphereHi"), &resources.errorModel);
     EXPECT_GT(findModel(L"sphereHi")->getMesh()->getMeshBufferCount(), 0u);
     EXPECT_NE(resources.errorModel.getMesh(), nullptr);
@@ -64,13 +66,14 @@ TEST_F(Registry, TwoSessionsRebuildTheArrowAndTheSpheres)
 TEST_F(Registry, AModelFileThatDefinesPlanetWinsOverTheBuiltInSphere)
 {
     write("Models/ball.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    dataDiscovery.modelFiles = {write("Models/models.txt", "Model: planet\nFile: ball.obj\n")};
+    const std::string models = write("Models/models.txt", "Model: planet\nFile: ball.obj\n");
     qvtest::LogCapture log;
     loadGraphicsResources();
+    loadModelFile(models); // as the data files' graphics phase orders them: the model files, then the spheres
+    loadBuiltInSpheres();
     EXPECT_NE(log.text().find("Attempted to overwrite mesh \"planet\""), std::string::npos) << log.text();
     EXPECT_EQ(findModel(L"sphereMd")->getMesh(), findModel(L"planet")->getMesh());
     EXPECT_EQ(findModel(L"planet")->getMesh()->getMeshBuffer(0)->getVertexCount(), 3u);
-    EXPECT_TRUE(dataDiscovery.modelFiles.empty()) << "the discovered list is consumed";
 }
 
 class Descriptors : public qvtest::RenderTest {

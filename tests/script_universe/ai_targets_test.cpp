@@ -2,9 +2,15 @@
 // only of empires it is at war with, the range it asks for, and the enemy's most built-up world.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
+#include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
@@ -73,6 +79,28 @@ TEST_F(AiTargets, OnlyKnownSystemsUnclaimedFreePlanetsAndEnemiesOfAWarAreFound)
     EXPECT_EQ(found("nearestEnemyPlanet(ship, ship.getOwner(), 1000)"), 0u);
     EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, false)"), foreignShip->getUID());
     EXPECT_EQ(found("nearestEnemyShip(ship, ship.getOwner(), 0, true)"), 0u) << "an unarmed ship is no warship";
+}
+
+// A system's thread changes its children under the system's own lock: a search reads them only under that lock.
+// Another thread holds it until the search waits for it, so the search can only find the planet after that.
+TEST_F(AiTargets, ASearchWaitsForTheLockOfEachSystemItReads)
+{
+    one->seeAll.store(true);
+    std::promise<void> locked;
+    bool searchWaited = false;
+    TestThread holder([&] {
+        initThreadData();
+        lockSystem(home, false);
+        locked.set_value();
+        searchWaited = waitUntil([&] { return home->lockWaiters.load() > 0; }, std::chrono::seconds(10));
+        unlockSystem(home);
+        freeThreadData();
+    });
+    ASSERT_EQ(locked.get_future().wait_for(waitLimit), std::future_status::ready);
+    EXPECT_EQ(found("nearestFreePlanet(ship, ship.getOwner(), 0)"), nearFree->getUID());
+    holder.join();
+    EXPECT_TRUE(searchWaited) << "the search read the children without the system's own lock";
+    EXPECT_FALSE(home->SystemLockable::lock.heldByCurrentThread()) << "the guard gave the lock back";
 }
 
 TEST_F(AiTargets, TheStrongestEnemyPlanetIsTheMostBuiltUpAndOfEqualOnesTheNearest)

@@ -8,6 +8,7 @@
 #include <future>
 #include <vector>
 
+#include "app/session_state.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
@@ -15,12 +16,16 @@
 #include "foundation/formula.h"
 #include "foundation/localisation.h"
 #include "foundation/rwlock.h"
+#include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script_universe/object_commands.h"
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/hulled.h"
 #include "tests/support/test_thread.h"
+#include "universe/object_registry.h"
+#include "universe/solar_system.h"
 
 using namespace AngelScript;
 
@@ -70,6 +75,7 @@ protected:
     }
     void TearDown() override
     {
+        galaxyLive.store(false);
         UniverseScripts::TearDown();
         clearSubSystemDefs();
     }
@@ -364,6 +370,35 @@ TEST_F(DesignScripts, SpawnedShipsAreDamagedRepairedAndSwitched)
     };
     for (const auto& c : misuse)
         EXPECT_EQ(exceptionOf(c.body, true), c.exception) << c.body;
+}
+
+// In a running game the system's thread ticks its objects under the system's own lock: a ship is made (placed,
+// parked, announced, its hook run) only under that lock, never under the galaxy's that the system object lies under.
+// Another thread holds the system's lock until the spawn waits for it, and sees no ship made before it lets go.
+TEST_F(DesignScripts, ASpawnedShipWaitsForItsSystemsLock)
+{
+    galaxyLive.store(true);
+    std::promise<void> locked;
+    bool spawnWaited = false, madeMeanwhile = false;
+    TestThread holder([&] {
+        initThreadData();
+        lockSystem(home, false);
+        const unsigned before = registeredObjectCount();
+        locked.set_value();
+        spawnWaited = waitUntil([&] { return home->lockWaiters.load() > 0; }, std::chrono::seconds(10));
+        madeMeanwhile = registeredObjectCount() != before;
+        unlockSystem(home);
+        freeThreadData();
+    });
+    ASSERT_EQ(locked.get_future().wait_for(waitLimit), std::future_status::ready);
+    const int spawned = run(true, "return spawnShip(planet.getOwner(), design(planet), sys.toSystem(), "
+                                  "vector(40, 0, 0)) is null ? 0 : 1;", nullptr, withDesign);
+    galaxyLive.store(false);
+    holder.join();
+    EXPECT_EQ(spawned, 1);
+    EXPECT_TRUE(spawnWaited) << "the spawn never waited for its system's own lock";
+    EXPECT_FALSE(madeMeanwhile) << "the ship was being made while another thread held its system's lock";
+    EXPECT_FALSE(home->SystemLockable::lock.heldByCurrentThread()) << "the guard gave the lock back";
 }
 
 TEST_F(DesignScripts, AShipWithoutAShipSetIconLeavesTheArguments)

@@ -5,11 +5,13 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/test_thread.h"
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/object_lock_guard.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;
@@ -60,6 +62,32 @@ TEST_F(DeepSpace, AnObjectIsGuardedByTheCellOfItsPosition)
     });
     EXPECT_TRUE(galaxyFree) << "and leaves the galaxy's own lock to others";
     drifter->unlock();
+}
+
+// A guard on an object in deep space takes its cell's lock and gives that one back: giving back the galaxy's instead
+// left the cell locked for ever (every thread that ticked or locked it hung) and freed the galaxy under its holder.
+TEST_F(DeepSpace, AnObjectGuardInDeepSpaceGivesItsCellBack)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    g.finishSetup(false);
+    CountingObject* drifter = addObject(&g, {4000, 0, -7000});
+    DeepSpaceCell* cell = drifter->getDeepSpaceCell();
+    ASSERT_NE(cell, nullptr);
+    lockSystem(&g, false);
+    {
+        ObjectLockGuard hold(*drifter);
+        EXPECT_TRUE(cell->SystemLockable::lock.heldByCurrentThread());
+    }
+    EXPECT_FALSE(cell->SystemLockable::lock.heldByCurrentThread()) << "the guard kept the cell";
+    EXPECT_EQ(g.SystemLockable::lock.depthOfCurrentThread(), 1) << "the guard gave back the galaxy's lock";
+    unlockSystem(&g);
+    bool taken = false;
+    onAnotherThread([&] {
+        taken = tryLockSystem(cell);
+        if (taken)
+            unlockSystem(cell);
+    });
+    EXPECT_TRUE(taken) << "the cell stayed locked after the guard";
 }
 
 // A ship that crosses into another cell moves there with its links handed back, and the cells still count every
@@ -155,6 +183,31 @@ TEST_F(DeepSpace, PositionsBeyondRangeOrNotNumbersFallIntoTheOutermostCells)
     for (CountingObject* stray : strays)
         EXPECT_EQ(stray->ticks.load(), 3);
     expectConsistentTree(g);
+}
+
+// A tick that throws gives the cell's lock back and leaves the thread's home as it was, so that threads waiting for
+// the cell go on instead of hanging behind a lock nobody will give back.
+TEST_F(DeepSpace, ACellWhoseTickThrowsIsUnlocked)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    g.finishSetup(false);
+    CountingObject* drifter = addObject(&g, {4000, 0, -7000});
+    DeepSpaceCell* cell = drifter->getDeepSpaceCell();
+    ASSERT_NE(cell, nullptr);
+    drifter->onTick = [](CountingObject&, float) { throw std::runtime_error("tick failed"); };
+    EXPECT_THROW(cell->tick(g, 1.f, 7), std::runtime_error);
+    drifter->onTick = nullptr;
+    EXPECT_EQ(threadData().homeSystem, nullptr);
+    bool taken = false;
+    qvtest::TestThread other([cell, &taken] {
+        initThreadData();
+        taken = tryLockSystem(cell);
+        if (taken)
+            unlockSystem(cell);
+        freeThreadData();
+    });
+    other.join();
+    EXPECT_TRUE(taken) << "the cell stayed locked after the failed tick";
 }
 
 // Every free worker takes cells of the galaxy's tick; the tick returns only when all of deep space is done.
