@@ -5,7 +5,10 @@
 //   QUORVANE_TEST_GAME_SECONDS=N   after N seconds of game time the empires' summary goes to the log and the
 //                                  program ends as if its window were closed
 //   QUORVANE_TEST_SAVE_AT_END=NAME with the above: the game is saved as NAME (in Saves/) just before it ends
+//   QUORVANE_TEST_GAME_SETTINGS=SYSTEM_COUNT=1000,AI_COUNT=3
+//                                  game settings over the defaults of every session, as a lobby would set them
 #pragma once
+#include <string_view>
 
 namespace irr {
 class IrrlichtDevice;
@@ -13,6 +16,13 @@ class IrrlichtDevice;
 
 // True when QUORVANE_TEST_AI_PLAYER is a number above 0.
 bool computerPlaysPlayerForTest();
+
+// Sets each "NAME=number" of a comma-separated list as a game setting. A pair whose name is empty, longer than 64
+// characters or holds anything but letters, digits and '_', or whose value is not a finite number, is logged
+// and skipped. Returns how many were set.
+int applyGameSettingsForTest(std::string_view list);
+// The list in QUORVANE_TEST_GAME_SETTINGS, when set; the screen loop runs it after the defaults of every pass.
+void applyEnvironmentGameSettingsForTest();
 
 // The held game speed (0..10), or a negative value without the hook.
 double heldGameSpeedForTest();
