@@ -16,6 +16,7 @@
 #include "app/game_settings.h"
 #include "app/internal/updater_launch.h"
 #include "app/process_state.h"
+#include "app/test_game_hooks.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
@@ -98,6 +99,7 @@ int runScreenLoop(int initialScreen, SessionRunner runSession)
     int exitCode = 0;
     for (;;) {
         setDefaultGameSettings();
+        applyEnvironmentGameSettingsForTest();
         const int screen = chooseScreen(request, firstMenu);
         currentScreen = screen;
         if (!runScreen(screen, runSession, exitCode))

@@ -4,9 +4,12 @@
 #include <irrlicht/IrrlichtDevice.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/ISessionEmpires.h"
+#include "app/game_settings.h"
 #include "app/save_game.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
@@ -30,7 +33,54 @@ double gameSecondsLimit()
 
 bool summaryWritten = false;
 
+bool isSettingName(std::string_view name)
+{
+    constexpr size_t longestName = 64;
+    if (name.empty() || name.size() > longestName)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// One "NAME=number" pair; false (and nothing set) when it is not one.
+bool applySetting(std::string_view pair)
+{
+    const size_t equals = pair.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    const std::string_view name = pair.substr(0, equals), text = pair.substr(equals + 1);
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!isSettingName(name) || text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value))
+        return false;
+    setGameSetting(std::wstring(name.begin(), name.end()), value);
+    return true;
+}
+
 } // namespace
+
+int applyGameSettingsForTest(std::string_view list)
+{
+    int set = 0;
+    while (!list.empty()) {
+        const size_t comma = std::min(list.find(','), list.size());
+        const std::string_view pair = list.substr(0, comma);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        if (applySetting(pair))
+            ++set;
+        else
+            logError("QUORVANE_TEST_GAME_SETTINGS: '%.*s' is not NAME=number; skipped\n", int(pair.size()), pair.data());
+    }
+    return set;
+}
+
+void applyEnvironmentGameSettingsForTest()
+{
+    if (const char* list = std::getenv("QUORVANE_TEST_GAME_SETTINGS"))
+        applyGameSettingsForTest(list);
+}
 
 bool computerPlaysPlayerForTest()
 {

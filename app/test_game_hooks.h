@@ -6,7 +6,10 @@
 //                                  program ends as if its window were closed
 //   QUORVANE_TEST_SAVE_AT_END=NAME with the above: the game is saved as NAME (in Saves/) just before it ends
 //   QUORVANE_TEST_SEED=N           a new game without a SEED setting is made from seed N, not from a drawn one
+//   QUORVANE_TEST_GAME_SETTINGS=SYSTEM_COUNT=1000,AI_COUNT=3
+//                                  game settings over the defaults of every session, as a lobby would set them
 #pragma once
+#include <string_view>
 
 namespace irr {
 class IrrlichtDevice;
@@ -17,6 +20,12 @@ bool computerPlaysPlayerForTest();
 
 // The seed QUORVANE_TEST_SEED names (1 to 2^24 - 1), or 0 without the hook or with a value outside that range.
 unsigned seedForTest();
+// Sets each "NAME=number" of a comma-separated list as a game setting. A pair whose name is empty, longer than 64
+// characters or holds anything but letters, digits and '_', or whose value is not a finite number, is logged
+// and skipped. Returns how many were set.
+int applyGameSettingsForTest(std::string_view list);
+// The list in QUORVANE_TEST_GAME_SETTINGS, when set; the screen loop runs it after the defaults of every pass.
+void applyEnvironmentGameSettingsForTest();
 
 // The held game speed (0..10), or a negative value without the hook.
 double heldGameSpeedForTest();

@@ -1,5 +1,6 @@
 // Designs: 100 designs built from working layouts with every rule checked, and a battle of two fleets of 500
-// armed ships of two empires at war built from a checked design, all in one system, ticked by 1 and 4 threads.
+// armed ships of two empires at war built from a checked design, all in one system, ticked by 1 and 4 of the
+// program's processing threads (one system: the second thread shows what a lone busy system leaves to the others).
 // Reports designs per second, ship ticks per second per core and shots per second (hits that land; the bench's
 // slugs count and do no harm, so the fleets stay whole).
 #include <benchmark/benchmark.h>
@@ -152,10 +153,11 @@ void BM_Battle(benchmark::State& state)
     hull_list* design = new hull_list(frigate(), nullptr, false);
     objGalaxy* galaxy = battlefield(design, sides);
     design->drop(); // the ships hold it
-    tickSystemsShared(*galaxy, threads, passes); // the links find their neighbours and the guns their targets
+    startBenchProcessing(*galaxy, threads);
+    tickSystemsShared(*galaxy, passes); // the links find their neighbours and the guns their targets
     hits.store(0);
     for (auto _ : state)
-        tickSystemsShared(*galaxy, threads, passes);
+        tickSystemsShared(*galaxy, passes);
     const double ticks = double(state.iterations()) * passes * 2 * shipsPerSide;
     state.SetItemsProcessed(int64_t(ticks));
     state.counters["ship_ticks_per_s_per_core"] = benchmark::Counter(ticks / threads, benchmark::Counter::kIsRate);

@@ -1,7 +1,8 @@
 // Fleets moving in formation: 50 fleets of 20 ships (a commander and 19 members) in 10 systems, each fleet flying
-// between two points of its system, in all four formations. On 1 and 4 threads, each ticking its share of the
-// systems under their locks: once the whole system tick (the fleet ticks, members keeping station, movers), once
-// the members' place checks alone (each member sent to its slot, as the unit AI does every 250 ms).
+// between two points of its system, in all four formations. On 1 and 4 threads: once the whole system tick on the
+// program's processing threads (the fleet ticks, members keeping station, movers), once the members' place checks
+// alone (each member sent to its slot, as the unit AI does every 250 ms), each thread taking the fleets of its
+// share of the systems under their locks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -136,11 +137,11 @@ void BM_FleetsMovingInFormation(benchmark::State& state)
 {
     registerOrdersOnce();
     Armada armada;
-    const int threads = int(state.range(0));
+    startBenchProcessing(*armada.galaxy, int(state.range(0)));
     double seconds = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
-        tickSystemsShared(*armada.galaxy, threads, passes);
+        tickSystemsShared(*armada.galaxy, passes);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         armada.turnAround();
     }
@@ -153,7 +154,9 @@ void BM_MemberPlaceChecks(benchmark::State& state)
 {
     registerOrdersOnce();
     Armada armada;
-    tickSystemsShared(*armada.galaxy, 1, 2); // the formations learn their member counts
+    startBenchProcessing(*armada.galaxy, 1);
+    tickSystemsShared(*armada.galaxy, 2); // the formations learn their member counts
+    pauseSystemProcessing(*armada.galaxy); // the place checks below take the systems' locks themselves
     const int threads = int(state.range(0));
     unsigned long placed = 0;
     double seconds = 0;
@@ -175,6 +178,7 @@ void BM_MemberPlaceChecks(benchmark::State& state)
         for (unsigned long n : counts)
             placed += n;
     }
+    resumeSystemProcessing(*armada.galaxy); // the galaxy's kill stops running workers, not parked ones
     state.counters["place_checks_per_s"] = double(placed) / seconds;
 }
 BENCHMARK(BM_MemberPlaceChecks)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);

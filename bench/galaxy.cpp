@@ -102,18 +102,18 @@ void BM_ProcessingThreads(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessingThreads)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The ticking alone, shared out as the workers share it but with no rest between passes: each thread ticks its
-// own systems under their locks, pass after pass. Shows how the tick itself scales over cores.
+// The ticking alone: the processing threads with no rest between passes (the clock moves on as soon as a pass is
+// over). Shows how the tick itself scales over cores.
 void BM_SharedTicksWithoutRest(benchmark::State& state)
 {
     initThreadData();
     registerThreadRandom();
     setGameTime(0);
     objGalaxy* galaxy = buildGalaxy();
-    const int threads = int(state.range(0));
+    startBenchProcessing(*galaxy, int(state.range(0)));
     constexpr int passes = 40;
     for (auto _ : state)
-        tickSystemsShared(*galaxy, threads, passes);
+        tickSystemsShared(*galaxy, passes);
     state.SetItemsProcessed(state.iterations() * passes * objectCount);
     tearDown(galaxy);
 }

@@ -1,45 +1,416 @@
-// The late game: 1,000 systems and 50,000 ships that fly (half inside systems, five of which hold 2,000 each, half
-// in deep space crossing the galaxy and passing through systems on the way), ticked by the real processing threads
-// while a stand-in for the frame loop advances the game clock and releases the galaxy's tick once per drawn frame.
+// The late game with real ships: a default game of 1,000 systems (the spiral map, four computer empires) with 50,000
+// ships made from the empires' designs by the ship maker, with their subsystems, the "ship" module's hooks and order
+// queues (move, patrol between two systems, guard, dock), five travellers of each owner's ships in a system in a
+// fleet, ticked by the program's four processing threads while the real frame loop runs the computer players'
+// empires at 60 drawn frames a second (the ships the maker puts outside their system's sphere, and the patrols on
+// their way, fly in deep space).
 //
-// BM_LateGame/<threads>/<speed>: three seconds of play at 60 drawn frames per second. Counters:
-//   galaxy_step_ms / galaxy_step_max_ms: real time of the galaxy's tick (deep space) per drawn frame, which runs
-//     beside the frame; main_sim_us: the main thread's own simulation work per frame (clock and hand-over);
-//   main_blocked_us / main_blocked_max_ms: time per frame (mean, and the longest) the main thread waited for the
-//     galaxy's tick: a hosting frame joins the last frame's tick before releasing the next;
-//   deep_ticks_per_frame: galaxy ticks per drawn frame (1 keeps deep space at its rate);
-//   pass_interval / pass_gap_max: game seconds between passes over the systems (0.05 is the rate; the clock moves
-//     in steps of one millisecond times the speed), and the longest gap seen;
-//   cpu_cores: process CPU time over real time.
-// BM_WorkerThroughput/<threads>: game time races ahead (every pass is due at once); object ticks per second of the
-//   real workers over the systems, for the scaling from 1 to 4 threads.
-// BM_DeepSpaceStep/<threads>: the galaxy's tick over 25,000 deep-space ships alone (the systems are empty), with that
-//   many processing threads free to help; the time is one galaxy tick (a drawn frame's deep-space work).
+// BM_LateGame/<hosting>/<speed>: three seconds of play, single-player (0) or as a hosting server (1), at speed 1 or
+// 10. Counters, per drawn frame where it says so:
+//   main_sim_us: the main thread's simulation work (the empires' ticks with their computer players) per frame;
+//   hosting_wait_us / hosting_wait_max_ms: a hosting frame's wait for the galaxy step the last frame released
+//     (mean per frame, and the longest); 0 single-player, which never waits for it;
+//   frame_us: the main loop profiler's frame; galaxy_step_ms: the galaxy step (deep space), as the galaxy worker
+//     times it; game_seconds: game time the clock advanced (the loop caps a pass at 0.5 s);
+//   realtime_kept: the share of that game time the systems were ticked at their rate: spans between passes of at
+//     most two pass intervals (0.1 s) count, longer ones (a pass missed) do not; 1 keeps real time at that speed;
+//   pass_interval / pass_gap_max: game seconds between passes, the longest;
+//   ship_ticks_per_s_per_core: ship ticks (each system's ships every pass, deep space every galaxy step) per second
+//     of the process's CPU time; cpu_cores: process CPU time over real time; peak_MiB: the process's peak memory;
+//   "<section> us": each section of the main loop's profiler per frame (the galaxy update is the galaxy worker's).
+// BM_WorkerThroughput/<threads>: bare objects with a mover each (25,000 in the systems, five of which hold 2,000
+//   each, and 25,000 crossing deep space); game time races ahead (every pass is due at once); object ticks per
+//   second of the real workers over the systems, for the scaling from 1 to 8 threads.
+// BM_DeepSpaceStep/<threads>: the galaxy's tick over 25,000 bare deep-space ships alone (the systems are empty), with
+//   that many processing threads free to help; the time is one galaxy tick (a drawn frame's deep-space work).
 // BM_Reparenting/<siblings>/<rotate>: a ship leaves its system for deep space and comes back, among that many
 //   siblings: always the same ship (rotate 0), or each time another one (rotate 1: with 50,000 siblings every ship
 //   and sibling it touches is then a cache miss, whatever the algorithm).
+// Build Release (a build-release folder) for figures.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
-#include <semaphore>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "app/config_settings.h"
+#include "app/data_discovery.h"
+#include "app/game_settings.h"
+#include "app/new_game.h"
+#include "app/process_state.h"
+#include "app/session_content.h"
 #include "app/session_state.h"
+#include "bench/bench_frames.h"
+#include "bench/bench_process.h"
+#include "bench/designed_ships.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/data_folders.h"
+#include "foundation/localisation.h"
+#include "foundation/mods.h"
+#include "foundation/profiler.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "orders/fleet_ai.h"
+#include "orders/fleet_registry.h"
+#include "orders/kinds/dock_order.h"
+#include "orders/kinds/guard_order.h"
+#include "orders/kinds/move_order.h"
+#include "orders/object_ai.h"
+#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_hooks.h"
 #include "universe/object_registry.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// ---- The real game ----
+
+constexpr int realSystems = 1000;
+constexpr int realShips = 50000;
+constexpr int realThreads = 4;
+constexpr size_t fleetSize = 5;
+
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The main loop's profiler, which also clocks a hosting frame's wait: a frame that starts before the galaxy step
+// the last frame released is done joins it (FrameWorkers::joinGalaxy), so it waits from its start until the first
+// end of a galaxy step after it. The step's end is timed when its section ends, just before its done flag is set.
+class WaitClockingProfiler : public hires_profiler {
+public:
+    void frameStart() override
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            waitingSince = workers && !workers->galaxyDone() ? Clock::now() : Clock::time_point{};
+        }
+        hires_profiler::frameStart();
+    }
+    void end(int section) override
+    {
+        hires_profiler::end(section);
+        if (section != mainLoopSections.galaxyUpdate)
+            return;
+        const std::lock_guard<std::mutex> hold(lock);
+        ++steps;
+        if (waitingSince == Clock::time_point{})
+            return;
+        const double waited = std::chrono::duration<double>(Clock::now() - waitingSince).count();
+        waitTotal += waited;
+        waitMax = std::max(waitMax, waited);
+        waitingSince = {};
+    }
+    void resetWaits()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        waitTotal = waitMax = 0;
+        steps = 0;
+    }
+
+    const FrameWorkers* workers = nullptr; // the running loop's, set by the benchmark
+    std::mutex lock;
+    Clock::time_point waitingSince{};
+    double waitTotal = 0, waitMax = 0;
+    unsigned long steps = 0;
+};
+
+WaitClockingProfiler* clockingProfiler = nullptr; // mainProfiler's object while the real game exists
+
+// The session's content, in line: every script module (the computer players' minds, the "ship" hooks) and every
+// data file.
+void loadContentOnce()
+{
+    static const bool loaded = [] {
+        setUpBenchProcess({1024, 768});
+        loadLocaleTables("english");
+        initThreadData();
+        registerDiscoveryCallbacks(true);
+        switchMod(activeModName);
+        loadSessionContent({});
+        auto profiler = std::make_unique<WaitClockingProfiler>();
+        clockingProfiler = profiler.get();
+        mainProfiler = std::move(profiler);
+        registerMainLoopSections(*mainProfiler);
+        configSettings.fMaxFPS = 60;
+        configSettings.fAutosaveInterval = 0;
+        return true;
+    }();
+    (void)loaded;
+}
+
+// The ships of one owner in one system, in the order the maker placed them.
+using Group = std::vector<generic_object*>;
+
+std::vector<Group> shipGroups(objGalaxy& galaxy)
+{
+    std::vector<Group> groups;
+    for (unsigned s = 0; s < galaxy.getSystemCount(); ++s) {
+        std::map<const empire*, Group> byOwner;
+        for (generic_object* child : galaxy.getSystem(s)->getChildren())
+            if (child->getKind() == 3 && child->getAI())
+                byOwner[child->getOwner()].push_back(child);
+        for (auto& [owner, group] : byOwner)
+            groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// Four kinds of queue in turn: move within the system, patrol between this system and another (legs there and
+// back), guard the group's first ship, dock at it (which has bay room for the group, as a carrier would).
+void giveOrders(const Group& group, const solarSystem& home, const solarSystem& away)
+{
+    generic_object* hub = group.front();
+    hub->bayCapacity = std::max(hub->bayCapacity, 1e7f);
+    for (size_t i = 1; i < group.size(); ++i) {
+        generic_object* ship = group[i];
+        ObjectAI* ai = ship->getAI();
+        switch (i % 4) {
+        case 0:
+            ai->appendOrder(std::make_unique<move_order>(
+                home.getPosition() + irr::core::vector3df(randomf(-300.f, 300.f), 0, randomf(-300.f, 300.f)), 5));
+            break;
+        case 1:
+            for (int leg = 0; leg < 4; ++leg)
+                ai->appendOrder(std::make_unique<move_order>((leg % 2 ? home : away).getPosition(), 50));
+            break;
+        case 2: ai->appendOrder(std::make_unique<guard_order>(hub, ship)); break;
+        default: ai->appendOrder(std::make_unique<dock_order>(hub, ship)); break;
+        }
+    }
+}
+
+// Five of a group's movers and patrols (the ships whose queues travel) in one fleet, led by the first of them: an
+// owner holds a dozen ships in a system, so most groups give one fleet.
+int formFleet(const Group& group)
+{
+    std::vector<generic_object*> travellers;
+    for (size_t i = 1; i < group.size() && travellers.size() < fleetSize; ++i)
+        if (i % 4 < 2)
+            travellers.push_back(group[i]);
+    empire* owner = travellers.empty() ? nullptr : travellers.front()->getOwner();
+    if (travellers.size() < fleetSize || !owner)
+        return 0;
+    FleetAI* fleet = owner->createFleet(travellers.front());
+    if (!fleet)
+        return 0;
+    for (size_t m = 1; m < travellers.size(); ++m)
+        fleet->addMember(travellers[m]);
+    return 1;
+}
+
+struct RealGame {
+    bool made = false;
+    int fleets = 0;
+};
+RealGame realGame;
+
+// Once per process: the default game of 1,000 systems, the ships with their orders and fleets, and the processing
+// threads started. False when the map or the maker failed.
+bool makeRealGame()
+{
+    if (realGame.made)
+        return true;
+    loadContentOnce();
+    setGameSetting(L"SYSTEM_COUNT", float(realSystems));
+    setGameSetting(L"AI_COUNT", 3);
+    setGameTime(0);
+    if (!setupNewGame("Maps/spiral.as") || !currentGalaxy || addDesignedShips(realShips) != realShips)
+        return false;
+    objGalaxy& galaxy = *currentGalaxy;
+    const unsigned systems = galaxy.getSystemCount();
+    for (const Group& group : shipGroups(galaxy)) {
+        const auto* home = static_cast<const solarSystem*>(group.front()->getParent());
+        giveOrders(group, *home, *galaxy.getSystem(randomInt(0, int(systems) - 1)));
+        realGame.fleets += formFleet(group);
+    }
+    startSystemProcessing(galaxy, realThreads);
+    realGame.made = true;
+    return true;
+}
+
+// Before any benchmark of bare objects: those clear the object registry.
+void dropRealGame()
+{
+    if (!realGame.made)
+        return;
+    if (objGalaxy* galaxy = currentGalaxy) {
+        currentGalaxy = nullptr;
+        galaxy->kill(true);
+        releaseObject(galaxy);
+    }
+    clearFleetRegistry();
+    clearGalaxyGasSprites();
+    galaxyTearingDown = false;
+    clearEmpires();
+    clearObjectRegistry();
+    resetHighestUIDSeen();
+    realGame = {};
+}
+
+struct ShipCounts {
+    double inSystems = 0, inDeepSpace = 0;
+};
+
+ShipCounts countShips(objGalaxy& galaxy)
+{
+    ShipCounts c;
+    for (unsigned s = 0; s < galaxy.getSystemCount(); ++s)
+        for (generic_object* child : galaxy.getSystem(s)->getChildren())
+            c.inSystems += child->getKind() == 3;
+    for (generic_object* child : galaxy.getChildren())
+        c.inDeepSpace += child->getKind() == 3;
+    return c;
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What one span of play gives.
+struct PlayFigures {
+    unsigned frames = 0;
+    double frameSeconds = 0, empireSeconds = 0;
+    double waitTotal = 0, waitMax = 0;
+    double passes = 0, gameSeconds = 0, longestGap = 0, coveredSeconds = 0, onTimeSeconds = 0;
+    double cpu = 0, wall = 0, stepSeconds = 0;
+    unsigned long steps = 0;
+    std::map<std::string, double> sections; // mean seconds per frame
+};
+
+// The frame loop for `span`; the first worker's passes are watched from a thread of the benchmark, which reads only
+// atomics of the workers.
+PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
+{
+    PlayFigures f;
+    ThreadInfo& first = *currentGalaxy->getWorkers().front();
+    const unsigned long passesBefore = first.passCount.load();
+    const double gameStart = currentGameTime();
+    std::atomic<bool> watching{true};
+    std::thread watcher([&] {
+        // Each new pass start seen: the game time since the last is the step of the pass that just began. A step
+        // of more than two pass intervals missed a pass: that span was not ticked at the rate.
+        double lastPass = first.lastPassTime.load();
+        while (watching.load()) {
+            const double pass = first.lastPassTime.load();
+            if (pass != lastPass) {
+                const double gap = pass - lastPass;
+                f.coveredSeconds += gap;
+                f.onTimeSeconds += gap <= 2 * 0.05 ? gap : 0;
+                f.longestGap = std::max(f.longestGap, gap);
+                lastPass = pass;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    clockingProfiler->resetWaits();
+    mainProfiler->report(nullptr);
+    const double cpuStart = processCpuSeconds();
+    const auto wallStart = Clock::now();
+    // Each run is a session's loop: the first frame holds the start speed, the second restores the game's.
+    loop.loop.holdSpeed = true;
+    loop.loop.restoreSpeed = false;
+    f.frames = loop.runFor(span);
+    f.wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    f.cpu = processCpuSeconds() - cpuStart;
+    watching = false;
+    watcher.join();
+    f.sections.clear();
+    mainProfiler->report([&](const std::string& name, int, double mean, double, double) { f.sections[name] = mean; });
+    double average = 0, minimum = 0, maximum = 0;
+    mainProfiler->frameStats(average, minimum, maximum);
+    f.frameSeconds = average;
+    mainProfiler->sectionStats(mainLoopSections.empireTicks, average, minimum, maximum);
+    f.empireSeconds = average;
+    mainProfiler->sectionStats(mainLoopSections.galaxyUpdate, average, minimum, maximum);
+    f.stepSeconds = average;
+    f.waitTotal = clockingProfiler->waitTotal;
+    f.waitMax = clockingProfiler->waitMax;
+    f.steps = clockingProfiler->steps;
+    f.passes = double(first.passCount.load() - passesBefore);
+    f.gameSeconds = currentGameTime() - gameStart;
+    return f;
+}
+
+void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCounts& ships, bool hosting)
+{
+    const double frames = f.frames ? double(f.frames) : 1;
+    state.counters["frames"] = f.frames;
+    state.counters["main_sim_us"] = f.empireSeconds * 1e6;
+    state.counters["frame_us"] = f.frameSeconds * 1e6;
+    state.counters["hosting_wait_us"] = hosting ? f.waitTotal / frames * 1e6 : 0;
+    state.counters["hosting_wait_max_ms"] = hosting ? f.waitMax * 1e3 : 0;
+    state.counters["galaxy_step_ms"] = f.stepSeconds * 1e3;
+    state.counters["realtime_kept"] = f.coveredSeconds > 0 ? f.onTimeSeconds / f.coveredSeconds : 0;
+    state.counters["game_seconds"] = f.gameSeconds;
+    state.counters["pass_interval"] = f.passes ? f.gameSeconds / f.passes : 0;
+    state.counters["pass_gap_max"] = f.longestGap;
+    const double ticks = f.passes * ships.inSystems + double(f.steps) * ships.inDeepSpace;
+    state.counters["ship_ticks_per_s_per_core"] = f.cpu > 0 ? ticks / f.cpu : 0;
+    state.counters["cpu_cores"] = f.wall > 0 ? f.cpu / f.wall : 0;
+    state.counters["ships_in_systems"] = ships.inSystems;
+    state.counters["ships_in_deep_space"] = ships.inDeepSpace;
+    state.counters["fleets"] = realGame.fleets;
+    state.counters["ship_tick_hook"] = hasShipTickHook() ? 1 : 0;
+    state.counters["peak_MiB"] = peakMiB();
+    for (const auto& [name, mean] : f.sections)
+        state.counters[name + " us"] = mean * 1e6;
+}
+
+void BM_LateGame(benchmark::State& state)
+{
+    if (!makeRealGame()) {
+        state.SkipWithError("the default game of 1,000 systems or its ships could not be made");
+        return;
+    }
+    const bool hosting = state.range(0) != 0;
+    gameSpeedFactor.store(double(state.range(1)));
+    auto loop = std::make_unique<BenchFrameLoop>();
+    loop->loop.role = {hosting, false, hosting};
+    clockingProfiler->workers = &loop->workers;
+    PlayFigures f;
+    ShipCounts ships;
+    for (auto _ : state) {
+        play(*loop, std::chrono::milliseconds(1000)); // settle: the speed is held for the first frame, pools fill
+        ships = countShips(*currentGalaxy);
+        f = play(*loop, std::chrono::milliseconds(3000));
+        state.SetIterationTime(f.wall);
+    }
+    clockingProfiler->workers = nullptr;
+    loop.reset();
+    gameSpeedFactor.store(1.0);
+    reportFigures(state, f, ships, hosting);
+}
+BENCHMARK(BM_LateGame)
+    ->ArgsProduct({{0, 1}, {1, 10}})
+    ->ArgNames({"hosting", "speed"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Bare objects ----
+
 
 constexpr int gridSide = 32;            // 32 x 32 places, the first 1,000 hold a system
 constexpr int systemCount = 1000;
@@ -115,171 +486,11 @@ void tearDown(objGalaxy* galaxy)
     clearObjectRegistry();
 }
 
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// The galaxy worker of the frame loop: one galaxy tick per release, never two at once.
-class GalaxyWorker {
-public:
-    explicit GalaxyWorker(objGalaxy& g) : galaxy(g), thread([this] { run(); }) {}
-    ~GalaxyWorker()
-    {
-        stop = true;
-        release.release();
-        thread.join();
-    }
-
-    // A hosting frame's hand-over: joins the step the last frame released, then releases the next. Returns the
-    // real seconds the caller was blocked.
-    double joinAndRelease()
-    {
-        const auto start = Clock::now();
-        while (!done.load(std::memory_order_acquire))
-            std::this_thread::yield();
-        const double blocked = std::chrono::duration<double>(Clock::now() - start).count();
-        done.store(false, std::memory_order_relaxed);
-        release.release();
-        return blocked;
-    }
-
-    double stepTotal = 0, stepMax = 0;
-    std::atomic<int> steps{0};
-
-private:
-    void run()
-    {
-        initThreadData();
-        for (;;) {
-            release.acquire();
-            if (stop)
-                break;
-            const auto start = Clock::now();
-            galaxy.tick(1.f);
-            const double took = std::chrono::duration<double>(Clock::now() - start).count();
-            stepTotal += took;
-            stepMax = std::max(stepMax, took);
-            steps.fetch_add(1);
-            done.store(true, std::memory_order_release);
-        }
-        freeThreadData();
-    }
-
-    objGalaxy& galaxy;
-    std::binary_semaphore release{0};
-    std::atomic<bool> done{true};
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
-struct PlayFigures {
-    int frames = 0;
-    double mainSim = 0, blocked = 0, blockedMax = 0;
-    double passes = 0, gameSeconds = 0, longestGap = 0;
-};
-
-// The frame loop's part in the simulation: the clock advances every millisecond by the speed times the real time
-// (at most 0.5 s, as the loop caps it), and each drawn frame (60 a second) joins the galaxy's last tick and releases
-// the next, as a hosting server's frame does.
-PlayFigures play(objGalaxy& galaxy, GalaxyWorker& worker, double speed, std::chrono::milliseconds span)
-{
-    PlayFigures f;
-    ThreadInfo& first = *galaxy.getWorkers().front();
-    const unsigned long passesBefore = first.passCount.load();
-    const double gameStart = currentGameTime();
-    double lastPassSeen = first.lastPassTime.load();
-    const auto start = Clock::now();
-    auto last = start, nextFrame = start;
-    for (auto now = start; now - start < span; now = Clock::now()) {
-        const auto t0 = Clock::now();
-        setGameTime(currentGameTime() + std::min(speed * std::chrono::duration<double>(now - last).count(), 0.5));
-        last = now;
-        double blocked = 0;
-        if (now >= nextFrame) {
-            ++f.frames;
-            blocked = worker.joinAndRelease();
-            f.blocked += blocked;
-            f.blockedMax = std::max(f.blockedMax, blocked);
-            nextFrame += std::chrono::microseconds(16667);
-        }
-        f.mainSim += std::chrono::duration<double>(Clock::now() - t0).count() - blocked;
-        const double pass = first.lastPassTime.load();
-        if (pass != lastPassSeen) {
-            f.longestGap = std::max(f.longestGap, pass - lastPassSeen);
-            lastPassSeen = pass;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    f.passes = double(first.passCount.load() - passesBefore);
-    f.gameSeconds = currentGameTime() - gameStart;
-    return f;
-}
-
-void BM_LateGame(benchmark::State& state)
-{
-    initThreadData();
-    registerThreadRandom();
-    const auto threads = (unsigned char)state.range(0);
-    const double speed = double(state.range(1));
-    gameSpeedFactor.store(speed);
-    objGalaxy* galaxy = buildGalaxy();
-    startSystemProcessing(*galaxy, threads);
-    PlayFigures f;
-    double cpu = 0, wall = 0, stepTotal = 0, stepMax = 0;
-    int steps = 0;
-    for (auto _ : state) {
-        GalaxyWorker worker(*galaxy);
-        play(*galaxy, worker, speed, std::chrono::milliseconds(500)); // settle: caches, pools, first passes
-        const double cpuStart = processCpuSeconds();
-        const auto wallStart = Clock::now();
-        const int stepsBefore = worker.steps.load();
-        const double totalBefore = worker.stepTotal;
-        worker.stepMax = 0;
-        f = play(*galaxy, worker, speed, std::chrono::milliseconds(3000));
-        wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-        cpu = processCpuSeconds() - cpuStart;
-        steps = worker.steps.load() - stepsBefore;
-        stepTotal = worker.stepTotal - totalBefore;
-        stepMax = worker.stepMax;
-        state.SetIterationTime(wall);
-    }
-    unsigned long helped = 0;
-    for (auto& w : galaxy->getWorkers())
-        helped += w->cellTicks.load();
-    state.counters["cells_by_workers"] = double(helped);
-    tearDown(galaxy);
-    gameSpeedFactor.store(1.0);
-    state.counters["galaxy_step_ms"] = steps ? stepTotal / steps * 1e3 : 0;
-    state.counters["galaxy_step_max_ms"] = stepMax * 1e3;
-    state.counters["main_sim_us"] = f.frames ? f.mainSim / f.frames * 1e6 : 0;
-    state.counters["main_blocked_us"] = f.frames ? f.blocked / f.frames * 1e6 : 0;
-    state.counters["main_blocked_max_ms"] = f.blockedMax * 1e3;
-    state.counters["deep_ticks_per_frame"] = f.frames ? double(steps) / f.frames : 0;
-    state.counters["pass_interval"] = f.passes ? f.gameSeconds / f.passes : 0;
-    state.counters["pass_gap_max"] = f.longestGap;
-    state.counters["cpu_cores"] = wall > 0 ? cpu / wall : 0;
-}
-BENCHMARK(BM_LateGame)
-    ->ArgsProduct({{1, 2, 4, 8}, {1, 10}})
-    ->ArgNames({"threads", "speed"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
-// The default of four workers per logical processor against one per core, at speed 10.
-BENCHMARK(BM_LateGame)
-    ->Args({32, 10})
-    ->ArgNames({"threads", "speed"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
 
 // Game time races ahead: every pass is due as soon as the last one ends.
 void BM_WorkerThroughput(benchmark::State& state)
 {
+    dropRealGame();
     initThreadData();
     registerThreadRandom();
     objGalaxy* galaxy = buildGalaxy();
@@ -310,6 +521,7 @@ BENCHMARK(BM_WorkerThroughput)
 
 void BM_DeepSpaceStep(benchmark::State& state)
 {
+    dropRealGame();
     initThreadData();
     registerThreadRandom();
     setGameTime(0);
@@ -335,6 +547,7 @@ BENCHMARK(BM_DeepSpaceStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime
 // One ship leaves its system for deep space and returns, among `siblings` ships of that system.
 void BM_Reparenting(benchmark::State& state)
 {
+    dropRealGame();
     initThreadData();
     registerThreadRandom();
     setGameTime(0);

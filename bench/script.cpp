@@ -1,5 +1,10 @@
-// Script execution: a native call into a script function through a hook, and three script workloads (an integer
-// loop, sorting an array, concatenating strings). The baseline that the compiler of generated code must beat.
+// Script execution: a native call into a script function through a hook, against the same call on one context the
+// caller keeps (AngelScript's own Prepare/Execute, the least a call can cost), and three script workloads (an
+// integer loop, sorting an array, concatenating strings). The baseline that the compiler of generated code must
+// beat. The hook's cost over the kept context is the per-thread context lookup; count it in instructions
+// (valgrind --tool=callgrind), which a loaded machine does not disturb:
+//   valgrind --tool=callgrind build-release/bench_script --benchmark_filter='HookCall|KeptContext'
+// and divide each benchmark function's inclusive count by its iterations.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
@@ -75,6 +80,26 @@ void BM_HookCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HookCall);
+
+// The same call on a context made once and kept by the caller: no lookup, no state checks but AngelScript's own.
+void BM_KeptContext(benchmark::State& state)
+{
+    Engines engines;
+    asIScriptFunction* add = engines.function("int add(int, int)");
+    asIScriptContext* context = serverEngine->CreateContext();
+    int total = 0;
+    for (auto _ : state) {
+        context->Prepare(add);
+        context->SetArgDWord(0, 1);
+        context->SetArgDWord(1, asDWORD(total & 0xFF));
+        if (context->Execute() == asEXECUTION_FINISHED)
+            total += int(context->GetReturnDWord());
+    }
+    context->Release();
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeptContext);
 
 void BM_SumMillionIntegers(benchmark::State& state)
 {

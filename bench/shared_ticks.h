@@ -1,38 +1,31 @@
-// The systems' ticks shared out as the processing threads share them, with no rest between passes.
+// The systems' ticks on the program's own processing threads, with no rest between passes: the benchmarks that tick
+// ships start the workers over their galaxy as a session does, then move the game clock one pass at a time.
 #pragma once
 #include <thread>
-#include <vector>
 
 #include "app/session_state.h"
-#include "foundation/thread_data.h"
 #include "universe/galaxy.h"
+#include "universe/system_processing.h"
 
-// Each of `threads` threads ticks its own share of the systems under their locks, pass after pass; each pass sees
-// the game clock 0.05 s on (the first thread to arrive moves it).
-inline void tickSystemsShared(objGalaxy& galaxy, int threads, int passes)
+// `threads` processing threads over the galaxy's systems (each its share, the last the rest); they end with the
+// galaxy's kill.
+inline void startBenchProcessing(objGalaxy& galaxy, int threads)
 {
-    const double start = currentGameTime();
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([&galaxy, t, threads, passes, start] {
-            initThreadData();
-            for (int p = 1; p <= passes; ++p) {
-                const double due = start + p * 0.05;
-                double seen = currentGameTime();
-                while (seen < due && !gameTime.compare_exchange_weak(seen, due)) {
-                }
-                for (unsigned s = unsigned(t); s < galaxy.getSystemCount(); s += unsigned(threads)) {
-                    solarSystem* system = galaxy.getSystem(s);
-                    system->SystemLockable::lock.lock();
-                    threadData().homeSystem = system;
-                    system->tick(0.05f);
-                    threadData().homeSystem = nullptr;
-                    system->SystemLockable::lock.unlock();
-                }
-            }
-            freeThreadData();
-        });
+    startSystemProcessing(galaxy, static_cast<unsigned char>(threads));
+}
+
+// `passes` passes of the galaxy's processing threads. The clock moves just over the workers' 0.05 s interval once
+// the last pass is over, and the galaxy's tick (as a drawn frame's galaxy step does) wakes them at once: every pass
+// ticks every system once, with that step, whichever worker takes it.
+inline void tickSystemsShared(objGalaxy& galaxy, int passes)
+{
+    constexpr double passStep = 0.0500001;
+    const ThreadInfo& first = *galaxy.getWorkers().front();
+    for (int p = 0; p < passes; ++p) {
+        const unsigned long before = first.passCount.load();
+        setGameTime(currentGameTime() + passStep);
+        galaxy.tick(1.f);
+        while (first.passCount.load() == before)
+            std::this_thread::yield();
     }
-    for (auto& w : workers)
-        w.join();
 }

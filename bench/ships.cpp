@@ -1,5 +1,5 @@
-// 10,000 ships with designs over 150 systems, ticked by 1 and 4 threads as the processing threads share the
-// systems: their subsystems at their tick rates, the damage recount and the targeting every 0.35 s. Reports ship
+// 10,000 ships with designs over 150 systems, ticked by 1 and 4 of the program's processing threads: their
+// subsystems at their tick rates, the damage recount and the targeting every 0.35 s. Reports ship
 // ticks per second per core, without scripts and with the "ship" module's tick hook, so that the cost of one
 // script call per ship tick shows.
 #include <angelscript.h>
@@ -129,8 +129,9 @@ void BM_ShipTicks(benchmark::State& state)
     hull_list* design = makeDesign();
     objGalaxy* galaxy = buildGalaxy(design);
     design->drop(); // the ships hold it
+    startBenchProcessing(*galaxy, threads);
     for (auto _ : state)
-        tickSystemsShared(*galaxy, threads, passes);
+        tickSystemsShared(*galaxy, passes);
     const double ticks = double(state.iterations()) * passes * shipCount;
     state.SetItemsProcessed(int64_t(ticks));
     state.counters["ship_ticks_per_s_per_core"] =

@@ -1,14 +1,16 @@
 // Unit AI ticks per second per core: 10,000 ships in 100 systems with move orders and automatic docking behind
 // them, stations that launch their craft when enemies come, and a war that starts and ends every five seconds of
-// game time, so that docking and launching go on all the time. On 1 and 4 threads, each ticking its share of the
-// systems under their locks: once the whole object tick (the AI with the mover and the rest), once the AI alone.
+// game time, so that docking and launching go on all the time. The whole object tick (the AI with the mover and the
+// rest) on 1 and 4 of the program's processing threads; the AI alone on this thread, system by system under their
+// locks, for its share of that cost.
 #include <benchmark/benchmark.h>
 
-#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "app/session_state.h"
 #include "bench/bench_orders.h"
+#include "bench/shared_ticks.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -110,72 +112,78 @@ private:
     empire* them = nullptr;
 };
 
-// Ticks the thread's share of the systems: whole object ticks, or only each undocked unit's AI. Returns how many
-// unit AI ticks it made.
-unsigned long tickShare(objGalaxy& galaxy, int thread, int threads, bool aiOnly)
+// Each undocked unit's AI alone, system by system under their locks, on this thread. Returns the AI ticks made.
+unsigned long tickAIs(objGalaxy& galaxy)
 {
     unsigned long ticks = 0;
-    for (unsigned s = unsigned(thread); s < galaxy.getSystemCount(); s += unsigned(threads)) {
+    for (unsigned s = 0; s < galaxy.getSystemCount(); ++s) {
         solarSystem* system = galaxy.getSystem(s);
         system->SystemLockable::lock.lock();
         threadData().homeSystem = system;
         ticks += system->getChildren().size();
-        if (aiOnly) {
-            for (generic_object* child : std::vector<generic_object*>(system->getChildren()))
-                if (ObjectAI* ai = child->getAI())
-                    ai->tick(step);
-        } else {
-            system->tick(step);
-        }
+        for (generic_object* child : std::vector<generic_object*>(system->getChildren()))
+            if (ObjectAI* ai = child->getAI())
+                ai->tick(step);
         threadData().homeSystem = nullptr;
         system->SystemLockable::lock.unlock();
     }
     return ticks;
 }
 
-void runPasses(benchmark::State& state, bool aiOnly)
+// The units in the systems now (docked craft are children of their carriers, not of a system).
+unsigned long unitsInSystems(objGalaxy& galaxy)
+{
+    unsigned long units = 0;
+    for (unsigned s = 0; s < galaxy.getSystemCount(); ++s)
+        units += galaxy.getSystem(s)->getChildren().size();
+    return units;
+}
+
+constexpr int passes = 40;
+
+// Whole object ticks on the processing threads (argument: how many).
+void BM_ShipTicksWithAutomation(benchmark::State& state)
 {
     registerOrdersOnce();
     Fleet fleet;
     const int threads = int(state.range(0));
-    constexpr int passes = 40;
+    startBenchProcessing(*fleet.galaxy, threads);
     unsigned long totalTicks = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const double start = currentGameTime();
-        std::vector<unsigned long> ticks(size_t(threads), 0);
         const auto began = std::chrono::steady_clock::now();
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                initThreadData();
-                for (int p = 1; p <= passes; ++p) {
-                    // Each pass sees game time 0.05 s on: the first thread to arrive moves the clock.
-                    const double due = start + p * step;
-                    double seen = currentGameTime();
-                    while (seen < due && !gameTime.compare_exchange_weak(seen, due)) {
-                    }
-                    ticks[size_t(t)] += tickShare(*fleet.galaxy, t, threads, aiOnly);
-                }
-                freeThreadData();
-            });
+        for (int p = 0; p < passes; ++p) {
+            totalTicks += unitsInSystems(*fleet.galaxy); // the pass about to run ticks each of them once
+            tickSystemsShared(*fleet.galaxy, 1);
         }
-        for (auto& w : workers)
-            w.join();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        for (unsigned long n : ticks)
-            totalTicks += n;
         fleet.setWar(currentGameTime());
     }
     state.counters["unit_ai_ticks_per_s_per_core"] = double(totalTicks) / seconds / threads;
     state.counters["units_ticked_per_pass"] = double(totalTicks) / double(state.iterations()) / passes;
 }
-
-void BM_ShipTicksWithAutomation(benchmark::State& state) { runPasses(state, false); }
 BENCHMARK(BM_ShipTicksWithAutomation)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_UnitAITicksAlone(benchmark::State& state) { runPasses(state, true); }
-BENCHMARK(BM_UnitAITicksAlone)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The AI alone, on this thread: the clock moves a step per pass, no processing thread runs.
+void BM_UnitAITicksAlone(benchmark::State& state)
+{
+    registerOrdersOnce();
+    Fleet fleet;
+    unsigned long totalTicks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
+        for (int p = 0; p < passes; ++p) {
+            setGameTime(currentGameTime() + step);
+            totalTicks += tickAIs(*fleet.galaxy);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        fleet.setWar(currentGameTime());
+    }
+    state.counters["unit_ai_ticks_per_s_per_core"] = double(totalTicks) / seconds;
+    state.counters["units_ticked_per_pass"] = double(totalTicks) / double(state.iterations()) / passes;
+}
+BENCHMARK(BM_UnitAITicksAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

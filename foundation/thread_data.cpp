@@ -91,6 +91,8 @@ void freeThreadData()
     releasePool(d.serverContextPool);
     releasePool(d.clientContextPool);
     releaseCache(d.contextCache);
+    d.lastCachedFunction = nullptr;
+    d.lastCachedContext = nullptr;
     delete d.formulaNameSpaces;
     d.formulaNameSpaces = nullptr;
     d.formulaStack.clear();

@@ -21,6 +21,10 @@ struct ThreadLockRecord;
 struct ThreadData {
     // Script contexts (filled and used by the script host through the hooks below).
     std::map<int, AngelScript::asIScriptContext*> contextCache; // by script function id, at most 127 entries
+    // The function last served from contextCache and its context there: a hook called for every object of a tick
+    // finds its context without searching the map. Cleared with the cache.
+    const void* lastCachedFunction = nullptr;
+    AngelScript::asIScriptContext* lastCachedContext = nullptr;
     std::deque<AngelScript::asIScriptContext*> serverContextPool;
     std::deque<AngelScript::asIScriptContext*> clientContextPool;
 

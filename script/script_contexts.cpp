@@ -50,6 +50,22 @@ bool reusable(asIScriptContext* context)
     return state != asEXECUTION_SUSPENDED && state != asEXECUTION_ACTIVE && state < asEXECUTION_ERROR;
 }
 
+// Only a context of the cache is remembered: the thread owns it until freeThreadData, which forgets it.
+void remember(ThreadData& data, const asIScriptFunction* function, asIScriptContext* context)
+{
+    data.lastCachedFunction = function;
+    data.lastCachedContext = context;
+}
+
+// The same function as last time on this thread: its cached context, prepared. Null for another function, or when
+// that context is still running further up the stack (Prepare then refuses and changes nothing; the cache search
+// finds it busy and hands out a pooled one). Only server functions are ever remembered.
+asIScriptContext* rememberedContext(const ThreadData& data, asIScriptFunction* function)
+{
+    asIScriptContext* context = data.lastCachedContext;
+    return function == data.lastCachedFunction && context->Prepare(function) >= 0 ? context : nullptr;
+}
+
 const char* stateName(int state)
 {
     switch (state) {
@@ -88,15 +104,19 @@ asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled
     if (!function)
         return nullptr;
     ThreadData& data = threadData();
+    if (asIScriptContext* remembered = rememberedContext(data, function))
+        return remembered;
     auto found = data.contextCache.find(function->GetId());
     asIScriptContext* context = nullptr;
     if (found != data.contextCache.end() && reusable(found->second)) {
         context = found->second;
+        remember(data, function, context);
     } else if (found == data.contextCache.end() && data.contextCache.size() < contextCacheLimit) {
         context = createScriptContext(serverEngine);
         if (!context)
             return nullptr;
         data.contextCache.emplace(function->GetId(), context);
+        remember(data, function, context);
     } else {
         context = takeServerContext();
         if (!context)
@@ -142,6 +162,12 @@ HookCall::HookCall(asIScriptFunction* f) : function(f)
 {
     if (!function)
         return;
+    // The hook of every object of a tick: no engine test, cache search or state query beyond AngelScript's own.
+    context = rememberedContext(threadData(), function);
+    if (context) {
+        prepared = true;
+        return;
+    }
     client = function->GetEngine() != serverEngine;
     if (client) {
         context = takeClientContext();

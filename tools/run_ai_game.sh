@@ -2,15 +2,41 @@
 # Plays a quick-start game of four computer empires (the player's empire too) for a given game time on a private
 # X server, then prints what each empire achieved, the real seconds per game hour, the peak memory and the mean
 # frame time.
-#   tools/run_ai_game.sh [game minutes, default 20] [build folder, default build]
+#   tools/run_ai_game.sh [--map NAME] [--systems N] [game minutes, default 20] [build folder, default build]
+# --map: a map script in Maps/ (default: the program's own, spiral.as); --systems: the game setting SYSTEM_COUNT
+# (default: the map's, 150 for spiral.as).
 # The run's folder (the log, the program's output, the timing) is kept and named at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+map=""
+systems=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --map) map=${2:?--map needs a map name}; shift 2 ;;
+    --systems) systems=${2:?--systems needs a count}; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+# Checked before they reach the program: a map is one plain file name in Maps/, a count is a whole number.
+if [ -n "$map" ]; then
+  case "$map" in */*|.*|*..*) echo "--map takes a file name in Maps/, not a path" >&2; exit 2 ;; esac
+  [ -f "Maps/$map" ] || { echo "no map Maps/$map" >&2; exit 2; }
+fi
+if [ -n "$systems" ]; then
+  case "$systems" in ''|*[!0-9]*) echo "--systems takes a whole number" >&2; exit 2 ;; esac
+fi
 
 minutes=${1:-20}
 build=${2:-build}
 program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
+map_args=()
+[ -n "$map" ] && map_args=(+map "$map")
+settings=""
+[ -n "$systems" ] && settings="SYSTEM_COUNT=$systems"
 
 run=$(mktemp -d /tmp/qv_ai_game.XXXXXX)
 xvfb_pid=""
@@ -38,18 +64,19 @@ mkdir -p "$root"
 start=$(date +%s.%N)
 set +e
 # A game runs at speed 10, so it needs a tenth of its game time in real time; three times that plus the loading
-# is the most it may take before it counts as hung.
-timeout --signal=TERM --kill-after=20 $((minutes * 18 + 120)) \
+# (longer for a larger galaxy) is the most it may take before it counts as hung.
+timeout --signal=TERM --kill-after=20 $((minutes * 18 + 120 + ${systems:-150} / 4)) \
   env HOME="$run/home" XDG_DOCUMENTS_DIR="$run/home/Documents" XDG_DATA_HOME="$run/home/.local/share" \
   DISPLAY="$display" ALSOFT_DRIVERS=null QUORVANE_TEST_AI_PLAYER=1 QUORVANE_TEST_GAME_SPEED=10 \
-  QUORVANE_TEST_GAME_SECONDS=$((minutes * 60)) \
-  /usr/bin/time -v -o "$run/time.txt" "$program" -quickstart -verbose >"$run/stdout.txt" 2>&1
+  QUORVANE_TEST_GAME_SECONDS=$((minutes * 60)) QUORVANE_TEST_GAME_SETTINGS="$settings" \
+  /usr/bin/time -v -o "$run/time.txt" "$program" -quickstart "${map_args[@]}" -verbose >"$run/stdout.txt" 2>&1
 status=$?
 set -e
 end=$(date +%s.%N)
 
 log="$root/log.txt"
 echo "Run folder: $run (exit status $status)"
+echo "Map: ${map:-spiral.as, the default}, systems: ${systems:-as the map makes by default}"
 grep -h "^Game summary: " "$log" || echo "no summary in the log: the game did not reach $minutes minutes"
 awk -v s="$start" -v e="$end" -v m="$minutes" 'BEGIN { printf "Real time: %.1f s, %.1f real seconds per game hour\n", e - s, (e - s) * 60 / m }'
 grep -h "Maximum resident set size" "$run/time.txt" | awk '{ printf "Peak memory: %.1f MB\n", $NF / 1024 }'
