@@ -143,7 +143,7 @@ void loadContentOnce()
         setUpBenchProcess({1024, 768});
         loadLocaleTables("english");
         initThreadData();
-        registerDiscoveryCallbacks(true);
+        registerDiscoveryCallbacks(nullptr); // the map is made from its path below
         switchMod(activeModName);
         loadSessionContent({});
         auto profiler = std::make_unique<WaitClockingProfiler>();

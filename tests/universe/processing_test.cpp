@@ -166,20 +166,19 @@ TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
 {
     objGalaxy& g = populate(1, 200);
     std::atomic<int> tickedThisPass{0};
-    std::atomic<bool> asking{false};
+    auto* system = g.getSystem(0);
     for (CountingObject* object : objects)
         object->onTick = [&](CountingObject&, float) {
-            // The pass goes on only once the lock is about to be asked for, and then slowly, so that a loaded
-            // machine cannot finish it before the request.
+            // The pass goes on only once the urgent request is registered, so that however the machine is
+            // loaded the request is there before the second object.
             if (tickedThisPass.fetch_add(1) == 0)
-                (void)waitUntil([&] { return asking.load(); }, 2s);
-            std::this_thread::sleep_for(2ms);
+                EXPECT_TRUE(waitUntil([&] { return system->urgentWaiters.load() > 0; }))
+                    << "the urgent request never came";
         };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
     ASSERT_TRUE(waitUntil([&] { return tickedThisPass.load() > 0; })) << "the worker never began its pass";
-    asking = true;
-    lockSystem(g.getSystem(0), true);
+    lockSystem(system, true);
     const int whenHandedOver = tickedThisPass.load();
     unlockSystem(g.getSystem(0));
     EXPECT_LT(whenHandedOver, 200) << "the lock came only after the whole tick";

@@ -143,6 +143,16 @@ public:
     bool isClient() const override { return true; }
 };
 
+// Installs a network link for a scope: a failed assertion that leaves the test early must not leave it installed
+// for the tests after.
+class LinkInstalled {
+public:
+    explicit LinkInstalled(NetworkLink& link) { networkLink.install(&link); }
+    ~LinkInstalled() { networkLink.install(nullptr); }
+    LinkInstalled(const LinkInstalled&) = delete;
+    LinkInstalled& operator=(const LinkInstalled&) = delete;
+};
+
 // Weapons share a target until their potential damage passes 1.5 times its remaining hit points; then the next
 // weapon passes it over for another one.
 TEST_F(Targeting, WeaponsStopPilingOnATargetTheyAlreadyOutgun)
@@ -173,10 +183,11 @@ TEST_F(Targeting, WeaponsStopPilingOnATargetTheyAlreadyOutgun)
             for (objHulled* ship : {hunter, first, second})
                 ship->renewNeighbourLinks();
         ASSERT_TRUE(linksEachOnce());
-        FrozenLinks frozen;
-        networkLink.install(&frozen);
-        run(0.35f); // to the next search
-        networkLink.install(nullptr);
+        {
+            FrozenLinks frozen;
+            const LinkInstalled frozenWhileHere(frozen);
+            run(0.35f); // to the next search
+        }
         const generic_object* a = weapon(hunter, 0).target;
         const generic_object* b = weapon(hunter, 1).target;
         ASSERT_NE(a, nullptr) << c.potential;
@@ -243,17 +254,18 @@ TEST_F(Targeting, ALinkToAnObjectThatDiedIsPassedBy)
     const auto linked = [&] {
         return hunter->getNeighbour(0) == prey || hunter->getNeighbour(1) == prey || hunter->getNeighbour(2) == prey;
     };
+    run(0.05f); // the system learns who is present (its ticks renew links, so the link is made after it)
     for (int i = 0; i < 1000 && !linked(); ++i)
         for (objHulled* ship : {hunter, prey, faraway})
             ship->renewNeighbourLinks();
     ASSERT_TRUE(linked());
-    run(0.05f); // the system learns who is present
-    FrozenLinks frozen;
-    networkLink.install(&frozen);
-    prey->kill(true);
-    ASSERT_TRUE(linked()) << "the hunter still links to the dead ship";
-    run(0.8f); // two searches, one of each depth
-    networkLink.install(nullptr);
+    {
+        FrozenLinks frozen;
+        const LinkInstalled frozenWhileHere(frozen);
+        prey->kill(true);
+        ASSERT_TRUE(linked()) << "the hunter still links to the dead ship";
+        run(0.8f); // two searches, one of each depth
+    }
     EXPECT_EQ(weapon(hunter).target, nullptr);
     hunter->kill(true);
     faraway->kill(true);
