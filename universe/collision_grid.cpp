@@ -65,8 +65,10 @@ bool CollisionGrid::near(const Entry& entry, const irr::core::vector3df& at, flo
 {
     const float age = std::max(stepsAge, clockAge);
     const irr::core::vector3df predicted = entry.position + entry.velocity * age;
-    const float reach = std::sqrt(entry.radius * entry.radius + radius * radius) + predictionError(fastest, age) +
-                        entry.speed * dt;
+    // The lag of an object not yet moved this tick counts up to what the cells cover: beyond, the cells would not
+    // have filed it near anyway, and a fast object would otherwise be confirmed (touched) by every search.
+    const float lag = std::min(entry.speed * dt, margin);
+    const float reach = std::sqrt(entry.radius * entry.radius + radius * radius) + predictionError(fastest, age) + lag;
     return predicted.getDistanceFromSQ(at) < reach * reach;
 }
 
