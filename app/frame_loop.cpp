@@ -185,11 +185,12 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     ++state.frameCount;
     holdOrRestoreSpeed(state, savedSpeed);
     FrameWorkers& workers = *state.workers;
-    // A hosting server has one galaxy step in flight at most: the last frame's step is joined here, long done
-    // unless it outlasted a whole frame.
-    if (state.role.hosting && !singleThreaded)
-        workers.joinGalaxy();
-    workers.releaseBackground(singleThreaded);
+    // A hosting server has one galaxy step in flight at most, and never waits for it: a step that outlasted the
+    // last frame goes on beside this one, and the next frame releases the step after it.
+    if (state.role.hosting)
+        workers.releaseBackgroundHosting(singleThreaded);
+    else
+        workers.releaseBackground(singleThreaded);
     if (!state.role.client)
         workers.releaseModules(singleThreaded, state.accumulator);
     tickEmpires(state);
@@ -227,7 +228,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     if (!engineDevice->run() || !sessionActive.load(std::memory_order_acquire))
         return false;
     // A hosting server does not wait here for the galaxy step of the last frame (milliseconds with many ships in
-    // deep space), which would block every pass after a frame: the next drawn frame joins it (joinGalaxy).
+    // deep space), which would block every pass after a frame, nor in the drawn frame (releaseBackgroundHosting).
     engineDevice->yield();
     state.timer->tick();
     const float limit = frameRateLimit(configSettings.fMaxFPS, processOptions.videoMode);

@@ -154,10 +154,14 @@ void FrameWorkers::releaseBackground(bool inlineStep)
     galaxyThread.resume();
 }
 
-void FrameWorkers::joinGalaxy() const
+bool FrameWorkers::releaseBackgroundHosting(bool inlineStep)
 {
-    while (!galaxyDone())
-        std::this_thread::yield();
+    if (inlineStep || galaxyDone()) {
+        releaseBackground(inlineStep);
+        return true;
+    }
+    gcThread.resume();
+    return false;
 }
 
 void FrameWorkers::releaseModules(bool inlineStep, float frameTime)

@@ -43,6 +43,11 @@ public:
     // A drawn frame. Each takes `inlineStep` (single-threaded mode): the step then runs here and no worker is resumed.
     // Collection and galaxy: released, never awaited inside the frame.
     void releaseBackground(bool inlineStep);
+    // A hosting server's frame: the collection step as above; the galaxy step only when the last one has finished,
+    // so that one step at most is in flight. Never waits: a step that outlasts a frame leaves this frame without
+    // one, and the next step covers the game time of both (the galaxy steps by the clock). True when the galaxy
+    // step was released.
+    bool releaseBackgroundHosting(bool inlineStep);
     void releaseModules(bool inlineStep, float frameTime);
     void releaseGui(bool inlineStep, float frameTime);
     // Waits (yielding) for the released step, then clears its done flag for the next frame.
@@ -50,10 +55,6 @@ public:
     void waitForModules();
     // True once the galaxy worker's last step has finished (and before its first).
     bool galaxyDone() const { return galaxyBlock.done.load(std::memory_order_acquire); }
-    // A hosting server's join: waits (yielding) until the galaxy step that the last drawn frame released has
-    // finished. The step runs beside that whole frame and the passes after it; the next drawn frame joins it just
-    // before releasing the next one, so the main thread waits only for a step that outlasts a frame.
-    void joinGalaxy() const;
 
     // Asks every worker to stop and resumes each once (collection, modules, GUI, galaxy), then waits until each
     // thread has ended, the galaxy worker first. Safe to call twice.

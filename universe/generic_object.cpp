@@ -19,6 +19,7 @@ generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::un
     : time(currentGameTime()), mover(std::move(moveHandler)), stats(std::move(statsTable)), owner(ownerEmpire),
       uid(objectUID ? objectUID : takeNextUID())
 {
+    linkRenewalCountdown = (unsigned char)(uid % linkRenewalPeriod);
     // Each empty link holds a reference on the object itself: links are only ever exchanged, so every object
     // always has exactly three link references held on it somewhere.
     for (int i = 0; i < 3; ++i) {

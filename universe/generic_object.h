@@ -238,6 +238,11 @@ protected:
 
     NamedRegistry<State*> states; // each owned
     unsigned char stateChangeCounter = 0;
+    // Ticks until the next renewal of the neighbour links. They are renewed every `linkRenewalPeriod` ticks,
+    // staggered by UID: a renewal visits random siblings (among thousands, a cache miss each), and the links only
+    // serve the target searches now, which run a few times a second (collision searches use the system's table).
+    unsigned char linkRenewalCountdown = 0;
+    static constexpr unsigned char linkRenewalPeriod = 8;
     std::vector<timed_effect*> timedEffects;
     std::vector<generic_object*> children;   // a reference each; each child knows its index
     unsigned childIndex = 0;                 // this object's index in its parent's children (others only write it)

@@ -1,43 +1,25 @@
 // The base tick: rally, clock, timed effects, queued destruction, neighbour links, AI, build queue, mover with
 // collision avoidance, and the children.
+#include "app/session_state.h"
 #include "foundation/localisation.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
+#include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/solar_system.h"
 
 namespace {
-// Finds the first neighbour (or neighbour's neighbour) that overlaps the object and is not of its own fleet.
-class FindCollision final : public NeighbourCallback {
-public:
-    explicit FindCollision(const generic_object& self) : object(self) {}
-
-    bool accept(generic_object* candidate) override
-    {
-        if (candidate == &object || !candidate->isValid() || sameFleet(*candidate))
-            return false;
-        const float reach = candidate->radius * candidate->radius + object.radius * object.radius;
-        if ((candidate->position - object.position).getLengthSQ() >= reach)
-            return false;
-        found = candidate;
-        return true;
-    }
-
-    generic_object* found = nullptr;
-
-private:
-    bool sameFleet(const generic_object& other) const
-    {
-        if (!object.getAI() || !other.getAI())
-            return false;
-        const OrderLink& orders = *orderLink;
-        const FleetAI* fleet = orders.fleetOf(object.getAI());
-        return fleet && fleet == orders.fleetOf(other.getAI());
-    }
-
-    const generic_object& object;
-};
+// Whether two objects fly in the same fleet (their AI handlers' fleets are compared): those never push each other.
+bool sameFleet(const generic_object& object, const generic_object& other)
+{
+    if (!object.getAI() || !other.getAI())
+        return false;
+    const OrderLink& orders = *orderLink;
+    const FleetAI* fleet = orders.fleetOf(object.getAI());
+    return fleet && fleet == orders.fleetOf(other.getAI());
+}
 
 // Pushes two overlapping objects apart, the lighter one more; a change that would make a speed of 10 or more is
 // not applied.
@@ -62,6 +44,12 @@ int buildImportance(int itemKind) { return itemKind <= 0 ? -10 : (itemKind == 1 
 
 void generic_object::avoidCollisions(float dt)
 {
+    // The parent is a system (the tick checks): its table of where the siblings stood finds one that overlaps
+    // without visiting any sibling that is not near.
+    auto& system = static_cast<solarSystem&>(*parent);
+    CollisionGrid& grid = system.collisionGrid();
+    const double now = currentGameTime();
+    grid.noteTick(*this, dt, now);
     if (generic_object* partner = collisionPartner) {
         const float reach = radius + partner->radius;
         if (partner->isValid() && partner->getParent() == parent &&
@@ -73,10 +61,12 @@ void generic_object::avoidCollisions(float dt)
         }
         return;
     }
-    FindCollision search(*this);
-    if (visitNeighbours(search, 1)) {
-        search.found->addRef();
-        collisionPartner = search.found;
+    generic_object* found = grid.findOverlap(
+        system.getChildren(), *this, dt, now,
+        [this](const generic_object& candidate) { return !sameFleet(*this, candidate); });
+    if (found) {
+        found->addRef();
+        collisionPartner = found;
     }
 }
 
@@ -162,8 +152,11 @@ void generic_object::tick(float dt)
         kill(getFlag(objSilentDestroy));
         return;
     }
-    if (!networkLink->isClient())
-        renewNeighbourLinks();
+    if (linkRenewalCountdown-- == 0) {
+        linkRenewalCountdown = linkRenewalPeriod - 1;
+        if (!networkLink->isClient())
+            renewNeighbourLinks();
+    }
 
     if (ai && !getFlag(objForceReparent)) {
         orderLink->tick(ai, dt);

@@ -7,14 +7,18 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/internal/child_snapshot.h"
+#include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
 solarSystem::solarSystem(unsigned objectUid)
-    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), objectUid)
+    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), objectUid),
+      collisions(std::make_unique<CollisionGrid>())
 {
     radius = 80.f;
 }
+
+solarSystem::~solarSystem() = default;
 
 int solarSystem::getKind() const { return kindSystem; }
 bool solarSystem::isVisibleTo(const empire*, bool) const { return true; }

@@ -1,6 +1,7 @@
 // Solar systems: the containers of planets, stars and ships, the unit of simulation and the unit of locking.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 
 // Its pool: 12500 blocks a pool, more pools as needed.
 inline constinit PooledClass solarSystemPool{"solarSystem", 12500, true};
+
+class CollisionGrid;
 
 // Script type `System`, kind 5. Ticked by one processing thread under its own system lock (the SystemLockable
 // base), which other threads take to change anything inside. Scripts read the empire masks without the lock: each
@@ -25,6 +28,7 @@ public:
 
     // Radius 80, no masks, tags or effects, an empty stats table, the no-owner empire as owner.
     explicit solarSystem(unsigned uid = 0);
+    ~solarSystem() override;
 
     unsigned lockOrderUID() const override { return getUID(); }
 
@@ -75,6 +79,9 @@ public:
 
     float radiusSquared = 6400.f;
 
+    // Where the children stood lately, for their collision searches. Under the system's lock.
+    CollisionGrid& collisionGrid() { return *collisions; }
+
 protected:
     // Ticks every child once, from a random start to the end and then back down to the start.
     void tickChildrenFromRandomStart(float step);
@@ -93,6 +100,7 @@ private:
         blockadedMask{0};
     unsigned char empireCursor = 0; // the empire whose contest the next tick evaluates
     std::atomic<float> tickCost{0};
+    std::unique_ptr<CollisionGrid> collisions;
     std::vector<EffectValue> effects;
     std::set<std::wstring> tags;
 };

@@ -150,8 +150,10 @@ public:
     std::atomic<int> ticks{0};
 };
 
-// A hosting server joins the galaxy step it released: the galaxy is not done while that step has yet to run.
-TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
+// A hosting server has one galaxy step in flight at most and never waits for it: the galaxy is not done while the
+// released step has yet to run, a frame meanwhile releases no second step, and the first frame after the step has
+// ended releases the next one.
+TEST(FrameWorkers, AHostingFrameNeverWaitsForTheGalaxyNorReleasesASecondStep)
 {
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
@@ -162,28 +164,21 @@ TEST(FrameWorkers, TheGalaxyIsDoneOnlyOnceTheReleasedStepHasRun)
     workers.create(true);
     EXPECT_EQ(universe.ticks.load(), 1) << "the galaxy update made on this thread";
     universe.hold = true;
-    workers.releaseBackground(false);
+    EXPECT_TRUE(workers.releaseBackgroundHosting(false));
     EXPECT_FALSE(workers.galaxyDone()) << "the step just released has not run";
+
+    // Frames while the step is held inside: each goes on at once (a wait would hang here) and releases nothing.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(workers.releaseBackgroundHosting(false)) << "a second step was released while one runs";
     universe.hold = false;
     EXPECT_TRUE(qvtest::waitUntil([&] { return workers.galaxyDone(); }));
-    EXPECT_EQ(universe.ticks.load(), 2);
+    EXPECT_EQ(universe.ticks.load(), 2) << "the frames meanwhile queued no step";
 
-    // The next hosting frame joins the step the last one released before releasing its own: it waits while that
-    // step still runs, and goes on once it has ended.
-    universe.hold = true;
-    workers.releaseBackground(false);
-    std::atomic<bool> joined{false};
-    qvtest::TestThread nextFrame([&] {
-        workers.joinGalaxy();
-        joined = true;
-        workers.releaseBackground(false);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(joined.load()) << "the next frame went on while the last step was still running";
-    universe.hold = false;
-    EXPECT_TRUE(qvtest::waitUntil([&] { return joined.load() && universe.ticks.load() == 4; }))
-        << "the join never returned, or the next step never ran";
-    nextFrame.join();
+    EXPECT_TRUE(workers.releaseBackgroundHosting(false)) << "the step after it is released by the next frame";
+    EXPECT_TRUE(qvtest::waitUntil([&] { return workers.galaxyDone() && universe.ticks.load() == 3; }))
+        << "the next step never ran";
+    EXPECT_TRUE(workers.releaseBackgroundHosting(true)) << "single-threaded: the step runs inline";
+    EXPECT_EQ(universe.ticks.load(), 4);
     workers.stop();
     sessionUniverse.install(saved);
 }

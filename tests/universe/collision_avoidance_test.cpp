@@ -1,0 +1,114 @@
+// Collision avoidance inside systems: ships on a collision course push each other apart, found through the
+// system's table of where its children stood, however old that table is and whatever became of the objects in it.
+#include "tests/universe/universe_fixture.h"
+#include "universe/internal/collision_grid.h"
+#include "universe/solar_system.h"
+
+namespace qvtest {
+namespace {
+
+class CollisionAvoidance : public UniverseTest {
+protected:
+    CountingObject* addShip(solarSystem* system, const irr::core::vector3df& at, const irr::core::vector3df& velocity)
+    {
+        CountingObject* ship = addObject(system, at, std::make_unique<DriftMover>());
+        ship->radius = 5.f;
+        ship->velocity = velocity;
+        return ship;
+    }
+
+    // Game time moves on by `step` per galaxy tick; without workers the galaxy ticks its systems itself.
+    void play(objGalaxy& g, int ticks, float step = 0.05f)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            setGameTime(currentGameTime() + step);
+            g.tick(1.f);
+        }
+    }
+};
+
+// Two ships fly at each other. Without avoidance they would pass through each other and end on the other side;
+// with it they are pushed back before their centres meet and end up flying apart.
+TEST_F(CollisionAvoidance, ShipsOnACollisionCourseTurnBackAndSeparate)
+{
+    struct Case {
+        const char* name;
+        irr::core::vector3df from;   // the first ship; the second starts mirrored through the centre
+        irr::core::vector3df velocity; // the first ship's; the second flies the opposite way
+        int lookersOn;               // unrelated ships elsewhere in the system, sampled with the pair
+    };
+    const Case cases[] = {
+        {"head on along x", {-20, 0, 0}, {1, 0, 0}, 0},
+        {"head on along z, far from the centre", {300, 0, -20}, {0, 0, 1}, 0},
+        {"at an angle, crossing cells", {-14, 0, -14}, {0.7f, 0, 0.7f}, 0},
+        {"among many ships the sample holds", {-20, 0, 40}, {1, 0, 0}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objGalaxy& g = makeGalaxy({{0, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        system->radius = 5000.f;
+        const irr::core::vector3df centre(c.from.X < 0 ? 0 : c.from.X, 0, c.from.Z < 0 ? 0 : c.from.Z);
+        const irr::core::vector3df mirrored = centre * 2.f - c.from;
+        CountingObject* a = addShip(system, c.from, c.velocity);
+        CountingObject* b = addShip(system, mirrored, -c.velocity);
+        for (int i = 0; i < c.lookersOn; ++i)
+            addShip(system, {float(i % 20) * 30.f - 300.f, 0, float(i / 20) * 30.f + 200.f}, {});
+        const float startSide = (a->position - b->position).dotProduct(c.velocity);
+        float closest = 1e30f;
+        for (int i = 0; i < 1200; ++i) {
+            play(g, 1);
+            closest = std::min(closest, a->position.getDistanceFrom(b->position));
+        }
+        EXPECT_LT(closest, 10.f) << "they must have met";
+        EXPECT_GT(closest, 1.f) << "their centres must not meet";
+        EXPECT_EQ((a->position - b->position).dotProduct(c.velocity) < 0, startSide < 0) << "they passed through";
+        EXPECT_LT((a->velocity - b->velocity).dotProduct(c.velocity), 0.f) << "they must end flying apart";
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
+}
+
+// Where nothing moves the game clock (objects ticked on their own), the table still ages by the ticks' steps: a
+// ship that came close after the sample is found within the sample period.
+TEST_F(CollisionAvoidance, TheTableAgesByTheTicksStepsWhenTheClockStandsStill)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    solarSystem* system = g.getSystem(0);
+    system->radius = 5000.f;
+    CountingObject* resting = addShip(system, {0, 0, 0}, {});
+    CountingObject* arriving = addShip(system, {40, 0, 0}, {-20, 0, 0});
+    int ticks = 0;
+    while (!resting->getCollisionPartner() && ticks < 200) {
+        resting->tick(0.05f);
+        arriving->tick(0.05f);
+        ++ticks;
+    }
+    EXPECT_EQ(resting->getCollisionPartner(), arriving);
+    // Overlap (squared distance below 50) starts after about 33 units, 1.65 s: one sample period later at most.
+    EXPECT_LE(ticks, 33 + int(CollisionGrid::samplePeriod / 0.05f) + 2);
+}
+
+// The table keeps raw pointers: one to an object that has left the system since the sample must never be followed
+// (under the address sanitizer a read of a freed object fails the test).
+TEST_F(CollisionAvoidance, ObjectsThatLeftOrDiedSinceTheSampleAreNeverTouched)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {4000, 0, 0}});
+    solarSystem* system = g.getSystem(0);
+    system->radius = 5000.f;
+    CountingObject* ship = addShip(system, {0, 0, 0}, {});
+    CountingObject* dying = addShip(system, {20, 0, 0}, {});
+    CountingObject* leaving = addShip(system, {-20, 0, 0}, {});
+    ship->tick(0.01f); // the sample: all three are in it
+    EXPECT_EQ(system->collisionGrid().sampledCount(), 3u);
+    dying->kill(true); // the last reference goes: the object is freed
+    leaving->setParent(g.getSystem(1));
+    leaving->position = {0, 0, 0}; // overlaps the ship, but in another system now
+    ship->position = {20, 0, 0};   // where the dead one stood
+    ship->tick(0.01f);
+    EXPECT_EQ(ship->getCollisionPartner(), nullptr);
+}
+
+} // namespace
+} // namespace qvtest

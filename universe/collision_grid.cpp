@@ -1,0 +1,146 @@
+// A system's collision table: sampling the children into cells, and the prediction that lets a sample serve a while.
+#include "universe/internal/collision_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float smallestMargin = 8.f;
+// A push changes a speed by at most 4 units per second of step; any steering is covered by the acceleration
+// sampled, but an object may start to accelerate after the sample: that much is assumed of every object.
+constexpr float assumedAcceleration = 50.f;
+constexpr float assumedSpeedChange = 4.f;
+constexpr long long outermostCell = 1ll << 40;
+
+unsigned bucketCountFor(std::size_t entries)
+{
+    unsigned n = 16;
+    while (n < entries)
+        n *= 2;
+    return n;
+}
+} // namespace
+
+long long CollisionGrid::cellFloor(float cells)
+{
+    if (!(cells > -float(outermostCell)))
+        return -outermostCell;
+    if (!(cells < float(outermostCell)))
+        return outermostCell;
+    return static_cast<long long>(std::floor(cells));
+}
+
+unsigned CollisionGrid::bucketOf(long long cellX, long long cellZ) const
+{
+    const unsigned long long h = static_cast<unsigned long long>(cellX) * 0x9E3779B97F4A7C15ull ^
+                                 static_cast<unsigned long long>(cellZ) * 0xC2B2AE3D27D4EB4Full;
+    return unsigned(h >> 32) & bucketMask;
+}
+
+// The clock says how old the sample is while the game runs; the steps of the ticks say it where nothing sets the
+// clock (an object ticked on its own).
+void CollisionGrid::noteTick(const generic_object& object, float dt, double now)
+{
+    if (&object == pacer)
+        stepsAge += dt;
+    ++reports;
+    clockAge = float(now - sampledAt);
+}
+
+// How far an entry may now be from where its sample predicts it.
+static float predictionError(float fastest, float age)
+{
+    const float a = std::max(fastest, assumedAcceleration);
+    return 0.5f * a * age * age + assumedSpeedChange * age + 0.5f;
+}
+
+bool CollisionGrid::stale() const
+{
+    const float age = std::max(stepsAge, std::abs(clockAge));
+    const std::size_t sampled = entries.size() + wide.size();
+    return !(age < samplePeriod) || predictionError(fastest, age) > margin || reports > 8 * sampled + 8;
+}
+
+bool CollisionGrid::near(const Entry& entry, const irr::core::vector3df& at, float radius, float dt) const
+{
+    const float age = std::max(stepsAge, clockAge);
+    const irr::core::vector3df predicted = entry.position + entry.velocity * age;
+    // The lag of an object not yet moved this tick counts up to what the cells cover: beyond, the cells would not
+    // have filed it near anyway, and a fast object would otherwise be confirmed (touched) by every search.
+    const float lag = std::min(entry.speed * dt, margin);
+    const float reach = std::sqrt(entry.radius * entry.radius + radius * radius) + predictionError(fastest, age) + lag;
+    return predicted.getDistanceFromSQ(at) < reach * reach;
+}
+
+generic_object* CollisionGrid::confirm(const Entry& entry, const std::vector<generic_object*>& children,
+                                       const generic_object& object) const
+{
+    // Still the child at that index: the system holds a reference on it, so it may be read (an object that left
+    // is never touched, whatever became of it).
+    if (entry.childIndex >= children.size() || children[entry.childIndex] != entry.object)
+        return nullptr;
+    generic_object* candidate = entry.object;
+    if (!candidate->isValid())
+        return nullptr;
+    const float reach = candidate->radius * candidate->radius + object.radius * object.radius;
+    if ((candidate->position - object.position).getLengthSQ() >= reach)
+        return nullptr;
+    return candidate;
+}
+
+void CollisionGrid::sample(const std::vector<generic_object*>& children, const generic_object& by, double now)
+{
+    entries.clear();
+    wide.clear();
+    float widest = 0;
+    fastest = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        generic_object* child = children[i];
+        if (i + 4 < children.size())
+            __builtin_prefetch(&children[i + 4]->position);
+        const Entry entry{child->position, child->velocity, child->radius, child->velocity.getLength(), unsigned(i),
+                          child};
+        if (!(entry.radius <= wideRadius)) {
+            wide.push_back(entry);
+            continue;
+        }
+        entries.push_back(entry);
+        widest = std::max(widest, entry.radius);
+        fastest = std::max(fastest, child->acceleration.getLength());
+    }
+    // Half a cell holds the widest reach (two of the widest objects) and the margin for the prediction's error.
+    const float widestReach = std::sqrt(2.f) * widest;
+    margin = std::max(smallestMargin, widestReach);
+    cellSize = 2.f * (widestReach + margin);
+    inverseCell = 1.f / cellSize;
+    pacer = &by;
+    reports = 0;
+    sampledAt = now;
+    stepsAge = 0;
+    clockAge = 0;
+    fileByCell();
+}
+
+// A counting sort of the entries by bucket: each bucket's entries end up together, in one flat array.
+void CollisionGrid::fileByCell()
+{
+    const unsigned buckets = bucketCountFor(entries.size());
+    bucketMask = buckets - 1;
+    bucketStart.assign(buckets + 1, 0);
+    entryBucket.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        entryBucket[i] = bucketOf(cellFloor(e.position.X * inverseCell), cellFloor(e.position.Z * inverseCell));
+        ++bucketStart[entryBucket[i] + 1];
+    }
+    for (unsigned b = 0; b < buckets; ++b)
+        bucketStart[b + 1] += bucketStart[b];
+    scratch.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        scratch[bucketStart[entryBucket[i]]++] = entries[i];
+    // The scatter moved each start to its bucket's end: shift back by one bucket.
+    for (unsigned b = buckets; b > 0; --b)
+        bucketStart[b] = bucketStart[b - 1];
+    bucketStart[0] = 0;
+    entries.swap(scratch);
+}
