@@ -80,5 +80,5 @@ public:
     // Run last by freeThreadData: frees what the script library keeps per thread (a thread that ran scripts).
     virtual void threadCleanup() {}
 };
-// Installed by the script library's registration.
+// Installed by the script library: at its registration, and again whenever it makes the script engines.
 extern UpwardLink<ThreadContextHooks> threadContextHooks;

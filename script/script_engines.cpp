@@ -92,6 +92,9 @@ void createScriptEngines(bool withJit)
         jit = scriptJitLink->createCompiler();
     serverEngine = createEngine(jit, serverMessageCallback);
     clientEngine = createEngine(jit, clientMessageCallback);
+    // The pools and the nested calls make their contexts here whatever hooks are installed, but freeThreadData
+    // gives them back only through the hooks: with the null default still in place it would drop them unreleased.
+    installThreadContextHooks();
 }
 
 void releaseScriptEngines()
