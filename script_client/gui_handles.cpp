@@ -97,6 +97,10 @@ void registerGuiElementHandle(IGUIElement* element)
 IGUIElement* adoptScriptElement(IGUIElement* element, bool ownsConstructionReference)
 {
     element->setID(takeGuiElementId());
+    // The engine's constructors attach a new element to its parent past the parent's addChild, so a parent that
+    // lays out its children there (a panel sizing its scroll bars) never hears of it: hand it over again, in place.
+    if (IGUIElement* parent = element->getParent())
+        parent->addChild(element);
     registerGuiElementHandle(element);
     guiElementAddRef(element);
     if (ownsConstructionReference)
