@@ -4,6 +4,8 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <vector>
+
 #include "app/process_state.h"
 #include "gui/IGUIBar.h"
 #include "gui/IGUIPageScrollBar.h"
@@ -96,7 +98,6 @@ TEST_F(ClientScripts, APanelsModesAndFittingComeFromTheScript)
             panel.fitChildren();
             return panel.getID();
         }
-        void colours() { Color c(255, 1, 2, 3); panel.setOverrideColor(c); panel.clearOverrideColor(); }
     )");
     auto* panel = madeByScript<irr::gui::IGUIPanel>(gui, run(false, "make"), OwnGuiElementType::panel);
     ASSERT_NE(panel, nullptr);
@@ -106,7 +107,64 @@ TEST_F(ClientScripts, APanelsModesAndFittingComeFromTheScript)
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->getRelativePosition().LowerRightCorner.Y, panel->getView().getHeight())
         << "pulled in where the bar never shows";
-    run(false, "colours");
+}
+
+// A skin that only notes the colour of the sunken panes it is asked to draw.
+struct PaneColourSkin : irr::gui::IGUISkin {
+    using SColor = irr::video::SColor;
+    using Rect = irr::core::recti;
+    std::vector<SColor> panes;
+
+    void draw3DSunkenPane(IGUIElement*, SColor colour, bool, bool, const Rect&, const Rect*) override
+    {
+        panes.push_back(colour);
+    }
+    SColor getColor(irr::gui::EGUI_DEFAULT_COLOR) const override { return SColor(0xFF102030); }
+    void setColor(irr::gui::EGUI_DEFAULT_COLOR, SColor) override {}
+    irr::s32 getSize(irr::gui::EGUI_DEFAULT_SIZE) const override { return 16; }
+    const wchar_t* getDefaultText(irr::gui::EGUI_DEFAULT_TEXT) const override { return L""; }
+    void setDefaultText(irr::gui::EGUI_DEFAULT_TEXT, const wchar_t*) override {}
+    void setSize(irr::gui::EGUI_DEFAULT_SIZE, irr::s32) override {}
+    irr::gui::IGUIFont* getFont(irr::gui::EGUI_DEFAULT_FONT) const override { return nullptr; }
+    void setFont(irr::gui::IGUIFont*, irr::gui::EGUI_DEFAULT_FONT) override {}
+    irr::gui::IGUISpriteBank* getSpriteBank() const override { return nullptr; }
+    void setSpriteBank(irr::gui::IGUISpriteBank*) override {}
+    irr::u32 getIcon(irr::gui::EGUI_DEFAULT_ICON) const override { return 0; }
+    void setIcon(irr::gui::EGUI_DEFAULT_ICON, irr::u32) override {}
+    void draw3DButtonPaneStandard(IGUIElement*, const Rect&, const Rect*) override {}
+    void draw3DButtonPanePressed(IGUIElement*, const Rect&, const Rect*) override {}
+    Rect draw3DWindowBackground(IGUIElement*, bool, SColor, const Rect& r, const Rect*, Rect*) override { return r; }
+    void draw3DMenuPane(IGUIElement*, const Rect&, const Rect*) override {}
+    void draw3DToolBar(IGUIElement*, const Rect&, const Rect*) override {}
+    void draw3DTabButton(IGUIElement*, bool, const Rect&, const Rect*, irr::gui::EGUI_ALIGNMENT) override {}
+    void draw3DTabBody(IGUIElement*, bool, bool, const Rect&, const Rect*, irr::s32, irr::gui::EGUI_ALIGNMENT) override
+    {
+    }
+    void drawIcon(IGUIElement*, irr::gui::EGUI_DEFAULT_ICON, const irr::core::position2di, irr::u32, irr::u32, bool,
+                  const Rect*) override
+    {
+    }
+    void draw2DRectangle(IGUIElement*, const SColor&, const Rect&, const Rect*) override {}
+};
+
+TEST_F(ClientScripts, APanelsBackgroundTakesTheScriptsColourUntilCleared)
+{
+    build(false, R"(
+        GuiPanel@ panel;
+        int make() { @panel = GuiPanel(recti(0, 0, 50, 50), true, SBM_Invisible, SBM_Invisible, null); return 0; }
+        void colour() { Color c(255, 1, 2, 3); panel.setOverrideColor(c); }
+        void clear() { panel.clearOverrideColor(); }
+    )");
+    run(false, "make");
+    auto* skin = new PaneColourSkin;
+    gui->setSkin(skin);
+    skin->drop();
+    for (const char* call : {"colour", "clear"}) {
+        run(false, call);
+        gui->drawAll();
+    }
+    EXPECT_EQ(skin->panes, (std::vector<irr::video::SColor>{irr::video::SColor(255, 1, 2, 3), 0xFF102030}))
+        << "the script's colour, then the skin's window colour";
 }
 
 TEST_F(ClientScripts, ABarsScriptMethodsReachItsFills)
