@@ -4,10 +4,12 @@
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include "gui/gui_element_types.h"
+
 namespace irr::gui {
 
 CGUIBar::CGUIBar(const core::recti& rectangle, IGUIEnvironment* environment, IGUIElement* parent, s32 id)
-    : IGUIBar(EGUIET_ELEMENT, environment, parent, id, rectangle)
+    : IGUIBar(toEngineType(OwnGuiElementType::bar), environment, parent, id, rectangle)
 {
 }
 
@@ -48,7 +50,7 @@ u32 CGUIBar::fills(BarFill (&out)[2]) const
         out[0] = {r, {fillColor, horizontal ? emptyColor : fillColor, horizontal ? fillColor : emptyColor, emptyColor}};
         return 1;
     }
-    if (percent <= 0.0f) {
+    if (!(percent > 0.0f)) { // not a number counts as empty: a split at NaN would be no coordinate at all
         out[0] = plain(r, emptyColor);
         return 1;
     }

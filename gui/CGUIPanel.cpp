@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gui/IGUIPageScrollBar.h"
+#include "gui/gui_element_types.h"
 
 namespace irr::gui {
 
@@ -17,8 +18,8 @@ constexpr s32 barThickness = 16;
 
 CGUIPanel::CGUIPanel(const core::recti& rectangle, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                      bool background, ScrollBarMode vertical, ScrollBarMode horizontal)
-    : IGUIPanel(EGUIET_ELEMENT, environment, parent, id, rectangle), verticalMode(vertical),
-      horizontalMode(horizontal), layoutRect(rectangle), drawBackground(background)
+    : IGUIPanel(toEngineType(OwnGuiElementType::panel), environment, parent, id, rectangle),
+      verticalMode(vertical), horizontalMode(horizontal), layoutRect(rectangle), drawBackground(background)
 {
     const s32 w = rectangle.getWidth(), h = rectangle.getHeight();
     verticalBar = addPageScrollBar(environment, false, {w - barThickness, 0, w, h}, this, id);

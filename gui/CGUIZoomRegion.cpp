@@ -4,7 +4,11 @@
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/Keycodes.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include "gui/gui_element_types.h"
 
 namespace irr::gui {
 
@@ -12,11 +16,27 @@ namespace {
 // The keys the region zooms with: plus and minus of the main keyboard.
 constexpr u32 plusKey = 0xBB;
 constexpr u32 minusKey = 0xBD;
+
+// How far from the region an edge may go: far past any screen, with room left for the engine's own sums on it
+// (the parent's offset, the minimum size).
+constexpr f64 edgeLimit = f64(1 << 30);
+
+// about + trunc((v - about) x f), the product in float as ever, but the difference taken wide and the result held
+// within the limit: a script's far-away point, or the way back up from the smallest zoom (a factor near 1e38),
+// must not overflow the integer edges.
+s32 scaleAbout(s32 v, s32 about, f32 f)
+{
+    const f32 product = f32(f64(v) - f64(about)) * f;
+    if (std::isnan(product))
+        return v; // an infinite factor over a zero distance: the edge stays
+    return s32(std::clamp(f64(about) + std::trunc(f64(product)), -edgeLimit, edgeLimit));
+}
 }
 
 CGUIZoomRegion::CGUIZoomRegion(const core::recti& rectangle, f32 minimum, f32 maximum, IGUIEnvironment* environment,
                                IGUIElement* parent, s32 id)
-    : IGUIZoomRegion(EGUIET_ELEMENT, environment, parent, id, rectangle), minZoom(minimum), maxZoom(maximum)
+    : IGUIZoomRegion(toEngineType(OwnGuiElementType::zoomRegion), environment, parent, id, rectangle),
+      minZoom(minimum), maxZoom(maximum)
 {
 }
 
@@ -34,12 +54,11 @@ void CGUIZoomRegion::setZoom(f32 newZoom, const core::position2di& point)
         return;
     const f32 f = newZoom / zoom;
     zoom = newZoom;
-    const auto scale = [f](s32 v, s32 about) { return about + s32(f32(v - about) * f); };
     for (IGUIElement* child : Children) {
         const core::recti r = child->getRelativePosition();
-        child->setRelativePosition(core::recti(scale(r.UpperLeftCorner.X, point.X), scale(r.UpperLeftCorner.Y, point.Y),
-                                               scale(r.LowerRightCorner.X, point.X),
-                                               scale(r.LowerRightCorner.Y, point.Y)));
+        child->setRelativePosition(
+            core::recti(scaleAbout(r.UpperLeftCorner.X, point.X, f), scaleAbout(r.UpperLeftCorner.Y, point.Y, f),
+                        scaleAbout(r.LowerRightCorner.X, point.X, f), scaleAbout(r.LowerRightCorner.Y, point.Y, f)));
     }
 }
 

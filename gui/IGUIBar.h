@@ -1,8 +1,15 @@
 // Bars for health, supply and progress, and a region that zooms its children about a point.
 #pragma once
 #include <irrlicht/IGUIElement.h>
+#include <irrlicht/SColor.h>
 
 namespace irr::gui {
+
+// One rectangle fill of a bar: four corner colours (upper left, upper right, lower left, lower right).
+struct BarFill {
+    core::recti area;
+    video::SColor corners[4];
+};
 
 //! A progress bar split at a fraction (fill colour, then empty colour), or a two-colour gradient.
 class IGUIBar : public IGUIElement {
@@ -14,10 +21,13 @@ public:
     virtual void setColors(video::SColor fill, video::SColor empty) = 0;
     //! One plain colour: gradient mode with both ends alike.
     virtual void setColor(video::SColor colour) = 0;
-    //! A fraction of 1; at or below 0 only the empty colour shows, at or above 1 only the fill colour.
+    //! A fraction of 1; at or below 0 (or not a number) only the empty colour shows, at or above 1 only the fill
+    //! colour.
     virtual void setPct(f32 percent) = 0;
     //! A vertical bar fills from the top down.
     virtual void setHoriz(bool horizontal) = 0;
+    //! What `draw` fills, in order, over the absolute rectangle; returns how many (1 or 2).
+    virtual u32 fills(BarFill (&out)[2]) const = 0;
 };
 
 //! Scales its children's rectangles about a point when the zoom changes: the wheel, the plus and minus keys, a call.

@@ -17,7 +17,7 @@ enum class OwnGuiElementType : int {
     scripted,
 };
 
-inline irr::gui::EGUI_ELEMENT_TYPE toEngineType(OwnGuiElementType type)
+constexpr irr::gui::EGUI_ELEMENT_TYPE toEngineType(OwnGuiElementType type)
 {
     return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(type);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/gui_element_types.h"
 #include "script_client/gui_element_script.h"
 #include "script_client/gui_handles.h"
 #include "script_client/internal/gui_script_parts.h"
@@ -34,8 +35,11 @@ constexpr GuiElementKind guiElementKinds[] = {
     {"GuiStaticText", {EGUIET_STATIC_TEXT, EGUIET_COUNT}, {}, nullptr},
     {"GuiImage", {EGUIET_IMAGE, EGUIET_COUNT}, {}, nullptr},
     {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, nullptr},
-    // The panel's and the mini view's enumerations stand before their types; until those rows come, before the window.
-    {"GuiWindow", {EGUIET_WINDOW, EGUIET_MESSAGE_BOX}, {"ScrollBarMode", "MiniViewMode", "WindowMode"}, nullptr},
+    {"GuiPanel", {toEngineType(OwnGuiElementType::panel), EGUIET_COUNT}, {"ScrollBarMode"}, registerPanelScriptType},
+    {"GuiBar", {toEngineType(OwnGuiElementType::bar), EGUIET_COUNT}, {}, registerBarScriptType},
+    {"GuiZoomRegion", {toEngineType(OwnGuiElementType::zoomRegion), EGUIET_COUNT}, {}, registerZoomRegionScriptType},
+    // The mini view's enumeration stands before its type; until that row comes, before the window.
+    {"GuiWindow", {EGUIET_WINDOW, EGUIET_MESSAGE_BOX}, {"MiniViewMode", "WindowMode"}, nullptr},
 };
 constexpr std::size_t kindCount = std::size(guiElementKinds);
 

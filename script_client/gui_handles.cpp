@@ -13,6 +13,8 @@
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "foundation/mutex.h"
+#include "gui/IGUIPanel.h"
+#include "gui/gui_element_types.h"
 #include "script_client/gui_script_services.h"
 
 using irr::gui::IGUIElement;
@@ -97,6 +99,12 @@ void registerGuiElementHandle(IGUIElement* element)
 IGUIElement* adoptScriptElement(IGUIElement* element, bool ownsConstructionReference)
 {
     element->setID(takeGuiElementId());
+    // The engine's constructors attach a new element to its parent past the parent's addChild, so a panel never
+    // hears of it there: it sizes its bars for the new child here instead. (Handing the element to addChild again
+    // would go through removeChild first, and a modal screen left empty by that removes itself.)
+    IGUIElement* parent = element->getParent();
+    if (parent && parent->getType() == toEngineType(OwnGuiElementType::panel))
+        static_cast<irr::gui::IGUIPanel*>(parent)->updateScrollBars();
     registerGuiElementHandle(element);
     guiElementAddRef(element);
     if (ownsConstructionReference)

@@ -4,12 +4,6 @@
 
 namespace irr::gui {
 
-// One rectangle fill of a bar: four corner colours (upper left, upper right, lower left, lower right).
-struct BarFill {
-    core::recti area;
-    video::SColor corners[4];
-};
-
 class CGUIBar : public IGUIBar {
 public:
     CGUIBar(const core::recti& rectangle, IGUIEnvironment* environment, IGUIElement* parent, s32 id);
@@ -19,8 +13,7 @@ public:
     void setColor(video::SColor colour) override;
     void setPct(f32 fraction) override { percent = fraction; }
     void setHoriz(bool isHorizontal) override { horizontal = isHorizontal; }
-    //! What `draw` fills, in order, over the absolute rectangle; returns how many (1 or 2).
-    u32 fills(BarFill (&out)[2]) const;
+    u32 fills(BarFill (&out)[2]) const override;
 
 private:
 

@@ -18,6 +18,12 @@ void registerGuiCallbackInterface(AngelScript::asIScriptEngine* engine);
 void registerGuiElementBase(AngelScript::asIScriptEngine* engine);
 void registerGuiElementTypes(AngelScript::asIScriptEngine* engine);
 
+// gui_layout_widgets_script.cpp: the factories and own methods of `GuiPanel`, `GuiBar` and `GuiZoomRegion` (their
+// rows in the table of element types call these).
+void registerPanelScriptType(AngelScript::asIScriptEngine* engine);
+void registerBarScriptType(AngelScript::asIScriptEngine* engine);
+void registerZoomRegionScriptType(AngelScript::asIScriptEngine* engine);
+
 // gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
 void registerReserveGuiId(AngelScript::asIScriptEngine* engine);
 void registerGuiBindingFunctions(AngelScript::asIScriptEngine* engine);

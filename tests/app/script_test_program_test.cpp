@@ -159,8 +159,15 @@ TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
         EXPECT_NE(qvtest::readFileBytes(folder / "class.recti.html").find(" constrainTo("), std::string::npos);
         EXPECT_NE(global.find("int getScreenWidth()"), std::string::npos);
         const bool client = std::string(engine) == "client";
-        for (const char* type : {"GuiElement", "GuiWindow", "GUIEvent", "Texture"})
+        for (const char* type :
+             {"GuiElement", "GuiPanel", "GuiBar", "GuiZoomRegion", "GuiWindow", "GUIEvent", "Texture"})
             EXPECT_EQ(index.find(std::string(">") + type + "</a>") != std::string::npos, client) << type;
+        EXPECT_EQ(qvtest::readFileBytes(folder / "class.GuiPanel.html").find(" getScrollBounds() const</li>") !=
+                      std::string::npos,
+                  client);
+        EXPECT_EQ(qvtest::readFileBytes(folder / "enum.ScrollBarMode.html").find("<li>SBM_Visible</li>") !=
+                      std::string::npos,
+                  client);
         EXPECT_EQ(global.find(" bindEscapeEvent(") != std::string::npos, client);
 
         // Every page that a page links to is there.

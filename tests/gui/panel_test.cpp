@@ -3,6 +3,9 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <cmath>
+#include <limits>
+
 #include "gui/IGUIBar.h"
 #include "gui/IGUIPageScrollBar.h"
 #include "gui/IGUIPanel.h"
@@ -160,6 +163,7 @@ TEST_F(Widgets, ABarFillsByItsModeAndFraction)
         {"negative", [](CGUIBar& b) { b.setPct(-0.5f); }, {{{0, 0, 200, 100}, red}}},
         {"full", [](CGUIBar& b) { b.setPct(1); }, {{{0, 0, 200, 100}, green}}},
         {"over", [](CGUIBar& b) { b.setPct(3); }, {{{0, 0, 200, 100}, green}}},
+        {"not a number", [](CGUIBar& b) { b.setPct(std::nanf("")); }, {{{0, 0, 200, 100}, red}}},
         {"vertical quarter",
          [](CGUIBar& b) {
              b.setHoriz(false);
@@ -233,6 +237,34 @@ TEST_F(Widgets, AZoomRangeReachingZeroStopsAtTheSmallestPositiveZoom)
     region->setZoom(1.0f, {0, 0});
     EXPECT_FLOAT_EQ(region->getZoom(), 1.0f) << "the zoom comes back: no division by zero";
     EXPECT_GE(item->getRelativePosition().LowerRightCorner.X, 0);
+}
+
+// The edges stay within a billion pixels (room for the engine's own sums) however far the point or however large
+// the step: from the smallest zoom back to 1 the factor is near 1e38, and a script may name any point.
+TEST_F(Widgets, AZoomHoldsItsChildrensEdgesInRange)
+{
+    const s32 top = 1 << 30, bottom = std::numeric_limits<s32>::min();
+    struct Case {
+        const char* what;
+        f32 firstZoom;
+        core::position2di firstPoint;
+        f32 zoom;
+        core::position2di point;
+        core::recti expected;
+    };
+    const Case cases[] = {
+        // The engine keeps its minimum size of 1 by 1 on top.
+        {"back up from the smallest zoom", 0.0f, {0, 0}, 1.0f, {-50, -50}, {top, top, top + 1, top + 1}},
+        {"a point at the far corner", 1.0f, {0, 0}, 2.0f, {bottom, bottom}, {top, top, top + 1, top + 1}},
+    };
+    for (const Case& c : cases) {
+        IGUIZoomRegion* region = addZoomRegion(gui, {0, 0, 400, 400}, -1.0f, 2.0f, nullptr, -1);
+        IGUIElement* item = child(region, {110, 120, 130, 140});
+        region->setZoom(c.firstZoom, c.firstPoint);
+        region->setZoom(c.zoom, c.point);
+        EXPECT_EQ(item->getRelativePosition(), c.expected) << c.what;
+        region->remove();
+    }
 }
 
 }
