@@ -92,9 +92,11 @@ double peakMiB()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The main loop's profiler, which also clocks a hosting frame's wait: a frame that starts before the galaxy step
-// the last frame released is done joins it (FrameWorkers::joinGalaxy), so it waits from its start until the first
-// end of a galaxy step after it. The step's end is timed when its section ends, just before its done flag is set.
+// The main loop's profiler, which also clocks how long a galaxy step runs on into a later hosting frame: from the
+// start of a frame that finds the step an earlier frame released still running until that step's end. A hosting
+// frame no longer waits for it (it goes on, and the next step covers the game time of both), so this is the wait
+// such a frame would have had, and the step's lag behind the frames. The step's end is timed when its section
+// ends, just before its done flag is set; bench_frame_wait measures the frame's own wait.
 class WaitClockingProfiler : public hires_profiler {
 public:
     void frameStart() override
