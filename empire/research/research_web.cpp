@@ -15,9 +15,12 @@
 
 namespace research {
 
+// By id, never by where the descriptors lie: a new web draws its links in this order from its thread's generator,
+// so an order that followed the heap (which the loader thread's arena and address randomisation move between runs)
+// would make one seed give other empires and another galaxy in every process.
 bool sortWebItems(const std::unique_ptr<IWebItem>& a, const std::unique_ptr<IWebItem>& b)
 {
-    return a->getDescriptor() < b->getDescriptor();
+    return a->getDescriptor()->getId() < b->getDescriptor()->getId();
 }
 
 CWeb::CWeb() { makeItems(); }

@@ -116,7 +116,7 @@ private:
     const IWeb& web;
 };
 
-// Items ordered by descriptor identity.
+// Items ordered by their technology's id (ids are unique): the same order in every process.
 bool sortWebItems(const std::unique_ptr<IWebItem>& a, const std::unique_ptr<IWebItem>& b);
 
 // The web a new empire gets in this process.

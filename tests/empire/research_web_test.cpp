@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
 
 #include <unistd.h>
 
@@ -148,6 +149,60 @@ TEST_F(ResearchWebTest, ShuffledLinksDifferBetweenEmpiresWhileTheirPossibleEndsK
             possible.push_back(endId(item(e, L"Alpha").getPossibleLinkEnd(n)));
         EXPECT_EQ(possible, (Ends{L"Beta", L"-", L"Gamma", L"Delta"}));
     }
+}
+
+// Six technologies T0..T5, each linking to the next three (round the end), registered in id order, their
+// descriptors lying in memory in that order or against it.
+class ResearchWebOrderTest : public ResearchWebTest {
+protected:
+    static constexpr int count = 6;
+    static std::wstring id(int i) { return L"T" + std::to_wstring(i % count); }
+
+    // Per id, the order in which a seeded empire's web drew its shuffled links. Empires and technologies are
+    // cleared afterwards.
+    std::map<std::wstring, Ends> drawnLinks(bool againstIdOrder)
+    {
+        std::vector<std::unique_ptr<CWebItemDesc>> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(std::make_unique<CWebItemDesc>(L""));
+        std::sort(made.begin(), made.end(),
+                  [](const auto& a, const auto& b) { return std::less<>()(a.get(), b.get()); });
+        if (againstIdOrder)
+            std::reverse(made.begin(), made.end());
+        for (int i = 0; i < count; ++i) {
+            CWebItemDesc& desc = *made[size_t(i)];
+            desc.idText() = id(i);
+            for (int step = 1; step <= 3; ++step)
+                desc.addLink().ends.emplace_back(SWebLinkDesc::SWebLinkEndDesc{id(i + step), makeFormula(L"5")},
+                                                 1.f);
+            desc.setFormulas(makeFormula(L"1"), makeFormula(L"999999999"), makeFormula(L"0"));
+            desc.addLock(L"Link");
+        }
+        for (auto& desc : made)
+            EXPECT_NE(addTechnology(std::move(desc)), nullptr);
+        std::map<std::wstring, Ends> drawn;
+        empire* e = start("", {0, 1, 0}, 23);
+        for (int i = 0; i < count; ++i)
+            drawn[id(i)] = linkEnds(item(e, id(i).c_str()));
+        clearEmpires();
+        clearTechnologies();
+        createSpecialEmpires();
+        return drawn;
+    }
+};
+
+// A new web draws its links from its thread's generator item by item: the items' order must not follow the heap,
+// or one seed gives other empires and another galaxy in every process (the loader thread's arena and address
+// randomisation move the descriptors between runs).
+TEST_F(ResearchWebOrderTest, OneSeedDrawsOneWebWhereverTheDescriptorsLie)
+{
+    const std::map<std::wstring, Ends> inOrder = drawnLinks(false);
+    const std::map<std::wstring, Ends> against = drawnLinks(true);
+    EXPECT_EQ(inOrder, against);
+    int shuffled = 0;
+    for (int i = 0; i < count; ++i)
+        shuffled += inOrder.at(id(i)) != Ends{id(i + 1), id(i + 2), id(i + 3)};
+    EXPECT_GT(shuffled, 1) << "the links are drawn, so their order shows the draws";
 }
 
 // Alpha starts at level 1, so its next level costs 10 * 2; Beta's cost formula reads its own level (0), not
