@@ -171,9 +171,10 @@ TEST_F(Processing, AnUrgentWaiterIsHandedTheLockInsideALongTick)
         object->onTick = [&](CountingObject&, float) {
             // The pass goes on only once the urgent request is registered, so that however the machine is
             // loaded the request is there before the second object.
-            if (tickedThisPass.fetch_add(1) == 0)
+            if (tickedThisPass.fetch_add(1) == 0) {
                 EXPECT_TRUE(waitUntil([&] { return system->urgentWaiters.load() > 0; }))
                     << "the urgent request never came";
+            }
         };
     startSystemProcessing(g, 1);
     setGameTime(0.1);
