@@ -23,7 +23,8 @@ public:
     virtual bool queueModifierHeld() const { return false; }
 };
 
-// Installed by the renderer, whose selection set it reads; the queue key stays unheld until the controls say.
+// Installed by the renderer, whose selection set it reads; the queue key is the controls' answer, through the
+// renderer.
 extern UpwardLink<OrderSelection> orderSelection;
 
 using OrderFilter = std::function<bool(generic_object*)>;

@@ -1,5 +1,5 @@
 // What the renderer reads of the galaxy view, which the controls library (above it) owns: how icons are coloured,
-// the distance scale of the system update throttle, and the object under the mouse. The null default answers as a
+// the distance scale of the system update throttle, the object under the mouse, and the queue modifier key. The null default answers as a
 // view that nobody has touched.
 #pragma once
 #include "foundation/upward_link.h"
@@ -16,5 +16,8 @@ public:
     virtual float updateFalloff() const { return 35000.f; }
     // The graphics object under the mouse, or null; no reference for the caller. Main thread.
     virtual graphicsObject* hoveredObject() const { return nullptr; }
+    // The queue modifier key: while it is held, orders given to the selection are appended rather than replacing
+    // the ordinary orders. Any thread (the GUI worker gives orders); may be one key event old.
+    virtual bool queueModifierHeld() const { return false; }
 };
 extern UpwardLink<GalaxyViewLink> galaxyViewLink;

@@ -12,6 +12,7 @@
 #include "empire/empire.h"
 #include "foundation/mutex.h"
 #include "orders/order_selection.h"
+#include "render/galaxy_view_link.h"
 #include "render/objects/graphics_object.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"
@@ -262,6 +263,7 @@ public:
         } action(act);
         ::forEachSelected(action);
     }
+    bool queueModifierHeld() const override { return galaxyViewLink->queueModifierHeld(); }
 };
 
 RenderOrderSelection renderOrderSelection;

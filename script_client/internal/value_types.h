@@ -13,3 +13,7 @@ void registerPlaneValueTypes(AngelScript::asIScriptEngine* engine);
 void registerScreenSize(AngelScript::asIScriptEngine* engine);
 // `Texture`, counted under the GUI handle lock, and "getMaterialTexture" (client engine only).
 void registerTextureType(AngelScript::asIScriptEngine* engine);
+// The empire flag, portrait and background lookups on the client engine; their counts and positions (no
+// textures) on the server engine too, when there is one. The lists are read without a lock, like the materials: a
+// session loads and unloads them together with the graphics resources.
+void registerEmpireImageLookups(AngelScript::asIScriptEngine* client, AngelScript::asIScriptEngine* server);

@@ -169,6 +169,12 @@ TEST_F(ScriptTestProgram, DumpApiWritesLinkedPagesOfBothEnginesBesideTheProgram)
                       std::string::npos,
                   client);
         EXPECT_EQ(global.find(" bindEscapeEvent(") != std::string::npos, client);
+        // The empire image lists: counts and positions on both engines, their textures on the client alone.
+        for (const char* lookup : {"uint getFlagCount()", " getFlagID(", "uint getPortraitCount()", " getPortraitID(",
+                                   "uint getBackgroundCount()", " getBackgroundID("})
+            EXPECT_NE(global.find(lookup), std::string::npos) << lookup;
+        for (const char* lookup : {" getFlag(", " getPortrait(", " getBackground("})
+            EXPECT_EQ(global.find(lookup) != std::string::npos, client) << lookup;
 
         // Every page that a page links to is there.
         std::set<std::string> targets;

@@ -6,6 +6,8 @@
 
 #include "app/event_handler.h"
 #include "render/objects/graphics_object.h"
+#include "orders/order_selection.h"
+#include "render/galaxy_view_link.h"
 #include "render/objects/object_factory.h"
 #include "render/view/CSelectRing.h"
 #include "render/view/selection.h"
@@ -200,6 +202,31 @@ TEST_F(SelectionTest, AnActionThatDeselectsDuringForEachSelectedStillVisitsEvery
     forEachSelected(action);
     EXPECT_EQ(action.visited.size(), 3u);
     EXPECT_EQ(getSelectedObjectCount(), 0u);
+}
+
+// The orders' queue key is the galaxy view's answer, held or not; the link's default holds nothing.
+TEST_F(SelectionTest, OrdersAskTheGalaxyViewForTheQueueKey)
+{
+    struct FakeView : GalaxyViewLink {
+        bool queueModifierHeld() const override { return held; }
+        bool held = false;
+    } view;
+    GalaxyViewLink* viewBefore = galaxyViewLink.get();
+    OrderSelection* selectionBefore = orderSelection.get();
+    installOrderSelection();
+
+    EXPECT_FALSE(orderSelection->queueModifierHeld()) << "the default view";
+    galaxyViewLink.install(&view);
+    for (bool held : {true, false, true}) {
+        view.held = held;
+        EXPECT_EQ(orderSelection->queueModifierHeld(), held);
+    }
+    shiftDown = true;
+    view.held = false;
+    EXPECT_FALSE(orderSelection->queueModifierHeld()) << "the view's answer, not the render's own reading";
+
+    orderSelection.install(selectionBefore);
+    galaxyViewLink.install(viewBefore);
 }
 
 } // namespace
