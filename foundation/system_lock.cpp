@@ -1,6 +1,7 @@
 // The system lock protocol over each system's re-entrant Mutex and the thread's home-system bookkeeping.
 #include "foundation/system_lock.h"
 
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -124,8 +125,14 @@ bool SystemLockHandOver::afterObject(bool moreRemain)
     if (budget > 0 && system.urgentWaiters.load() == 0)
         return false;
     budget = budgetSize;
+    // The lock is not fair: a bare unlock and lock again hands it to nobody, since the ticking thread takes it back
+    // before a sleeping waiter wakes. So wait (briefly) until a waiter has taken it; one that has counts itself out.
+    const int waiting = system.lockWaiters.load();
     system.lock.unlock();
-    std::this_thread::yield();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    do
+        std::this_thread::yield();
+    while (system.lockWaiters.load() >= waiting && std::chrono::steady_clock::now() < giveUp);
     system.lock.lock();
     return true;
 }
