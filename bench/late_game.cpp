@@ -560,6 +560,10 @@ void BM_Reparenting(benchmark::State& state)
     for (int64_t i = 0; i < state.range(0); ++i)
         ships.push_back(makeShip(system, {randomf(-80.f, 80.f), 0, randomf(-80.f, 80.f)}, 5.f));
     galaxy->finishSetup(false);
+    // The links settle as a game's would before the moves are timed.
+    for (int round = 0; round < 3; ++round)
+        for (generic_object* ship : ships)
+            ship->renewNeighbourLinks();
     const bool rotate = state.range(1) != 0;
     size_t next = ships.size() / 2;
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 // Mover ticks per second on one core: free flight to points, chases with interception, formations, orbits, drift;
 // the mover alone and inside the object tick of objects that carry nothing else (the object tick over the mover
-// tick of the same flight is the cost of the rest of the tick: clock, neighbour links, collision search). And an
-// object's move out of its system and back among many siblings or few (BM_Reparenting: 50,000 against 100).
+// tick of the same flight is the cost of the rest of the tick: clock, neighbour links, collision search). The move of
+// an object out of its system and back is timed by bench_late_game (BM_Reparenting).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -132,50 +132,6 @@ void BM_MoverObjectTick(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
 BENCHMARK(BM_MoverObjectTick)->ArgName("flight")->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
-
-// One ship leaves its system for deep space and comes back, among `siblings` ships of that system: always the same
-// ship (rotate 0), or each time another one (rotate 1: with 50,000 siblings every ship and sibling it touches is then
-// a cache miss, whatever the algorithm).
-void BM_Reparenting(benchmark::State& state)
-{
-    initThreadData();
-    registerThreadRandom();
-    setGameTime(0);
-    auto* galaxy = new objGalaxy();
-    auto* system = new solarSystem();
-    system->setParent(galaxy);
-    std::vector<generic_object*> ships;
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        auto mover = std::make_unique<MobileMover>();
-        mover->setThrust(5.f);
-        auto* ship = new generic_object(std::move(mover), nullptr, nullptr, 0);
-        ship->radius = 5.f;
-        ship->setParent(system);
-        ship->position.set(randomf(-80.f, 80.f), 0, randomf(-80.f, 80.f));
-        ships.push_back(ship);
-    }
-    galaxy->finishSetup(false);
-    // The links settle as a game's would before the moves are timed.
-    for (int round = 0; round < 3; ++round)
-        for (generic_object* ship : ships)
-            ship->renewNeighbourLinks();
-    const bool rotate = state.range(1) != 0;
-    size_t next = ships.size() / 2;
-    for (auto _ : state) {
-        generic_object* ship = ships[next];
-        if (rotate)
-            next = (next * 7 + 13) % ships.size(); // about the system, not always the newest
-        ship->setParent(galaxy);
-        ship->setParent(system);
-    }
-    state.SetItemsProcessed(state.iterations());
-    galaxy->kill(true);
-    galaxyTearingDown.store(false);
-}
-BENCHMARK(BM_Reparenting)
-    ->ArgsProduct({{100, 50000}, {0, 1}})
-    ->ArgNames({"siblings", "rotate"})
-    ->Unit(benchmark::kNanosecond);
 
 } // namespace
 
