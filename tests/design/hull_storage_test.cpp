@@ -1,5 +1,6 @@
 // What becomes of designs: their save record read back bit for bit and from older versions, copies for other
-// empires, revisions with their gain, and the newest design of a revision chain.
+// empires, revisions with their gain, the newest design of a revision chain, and the designs of an empire load that
+// fails.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,9 +9,11 @@
 #include "design/hull_errors.h"
 #include "design/internal/design_save_parts.h"
 #include "empire/empire_save_parts.h"
+#include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/design/hull_fixture.h"
 #include "tests/support/temp_home.h"
+#include "universe/design_link.h"
 
 using namespace qvtest;
 
@@ -240,6 +243,87 @@ TEST_F(Storage, AnEmpiresDesignTableComesBackInOrderWithItsLinks)
         EXPECT_EQ(error.code, 4);
     }
     EXPECT_TRUE(victim.designs.empty());
+    empireSaveParts.install(nullptr);
+}
+
+// Holds and drops layouts as the design library's link does while it is in scope, counting the drops that deleted
+// a layout (the last reference).
+struct CountingDesignLink : DesignLink {
+    CountingDesignLink() { designLink.install(this); }
+    ~CountingDesignLink() override { designLink.install(nullptr); }
+    void grab(hull_list* layout) override { layout->grab(); }
+    void drop(hull_list* layout) override
+    {
+        if (layout->drop())
+            ++freed;
+    }
+    int freed = 0;
+};
+
+// An empire section's fields before its design table: a valid computer empire with no research, stats or settings.
+void writeFieldsBeforeDesigns(SaveFileWriter& out)
+{
+    writeSaveString(L"Broken Reach", out);
+    for (int i = 0; i < 3; ++i)
+        writeSaveString(L"", out); // race name, description, history
+    writeSaveByte(4, out);
+    out.write(uint8_t(2)); // valid, computer-controlled
+    out.write(uint32_t(0)), out.write(uint32_t(0xFF8040));
+    writeSaveString(L"", out); // ship set
+    for (uint32_t value : {0u, 0u, 0u, 0x10u, 0x10u, 0u, 0xFFFFFFFFu}) // looks, then the four masks
+        out.write(value);
+    out.write(0.0), out.write(uint16_t(0)), out.write(uint8_t(0xFF)); // research: rate, no items, no target
+    writeSaveString(L"", out);                                        // emperor
+    out.write(uint16_t(0)), out.write(uint16_t(0));                   // stats, settings
+}
+
+// An empire section whose bytes go bad after its design table was read: the empire never finishes constructing,
+// so no destructor drops the designs the load made; the load itself must give them back.
+TEST_F(Storage, AnEmpireSectionThatFailsAfterItsDesignsFreesThem)
+{
+    installDesignSaveParts();
+    CountingDesignLink link; // outlives `source`, whose designs it drops at the end
+    empire source{empire::PlaceholderTag{}};
+    for (const wchar_t* name : {L"Lancer", L"Wasp"}) {
+        auto* design = new hull_list(basic(), &source, false);
+        design->name = name;
+        enterDesign(source, design);
+    }
+    const struct {
+        const char* where;
+        void (*afterDesigns)(SaveFileWriter&);
+        int code;
+    } cases[] = {
+        {"the file ends after the design table", [](SaveFileWriter&) {}, 4},
+        {"a bad treaty marker after an empty tail",
+         [](SaveFileWriter& out) {
+             out.write(uint16_t(0));                                          // foreign hulls
+             out.write(uint16_t(0));                                          // build lists
+             out.write(uint16_t(0)), out.write(uint32_t(0)), out.write(0.0); // messages, counter, last message
+             out.write(uint16_t(0)), out.write(uint16_t(0));                  // relations, traits
+             out.write(uint32_t(0)), out.write(uint32_t(0));                  // colonizing, claimed targets
+             out.write(uint8_t(7));                                           // neither "more" nor "end"
+         },
+         5},
+    };
+    for (const auto& c : cases) {
+        {
+            SaveFileWriter out(at("empire"));
+            writeFieldsBeforeDesigns(out);
+            empireSaveParts->saveDesigns(source, out);
+            c.afterDesigns(out);
+            ASSERT_TRUE(out.commit());
+        }
+        link.freed = 0;
+        SaveFileReader in(at("empire"));
+        try {
+            empire loaded(in);
+            ADD_FAILURE() << c.where << ": the section loaded";
+        } catch (const SaveFileError& error) {
+            EXPECT_EQ(error.code, c.code) << c.where;
+        }
+        EXPECT_EQ(link.freed, 2) << c.where << ": the designs the failed load made are still held";
+    }
     empireSaveParts.install(nullptr);
 }
 
