@@ -55,7 +55,9 @@ void registerGraphicsDataFiles()
     registerDataFile({"generated models", DataPhase::graphics, "Models/Auto/", "models.txt", loadModelFile, nullptr});
     registerDataFile({"built-in spheres", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { loadBuiltInSpheres(); }, nullptr});
-    registerDataFile({"ship sets", DataPhase::graphics, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});
+    // Ship sets parse formulas, whose names look up the rule constants the loader thread is still merging while
+    // the graphics phase runs: they wait for the loader, and nothing asks for a ship set before a galaxy exists.
+    registerDataFile({"ship sets", DataPhase::session, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});
 }
 
 } // namespace
