@@ -1,5 +1,6 @@
 // A ship built from a real layout takes a hit: its subsystems' effects react in the two passes in the order the
 // design gives (pre-damage order, then damage order), and their answers shape what each subsystem loses.
+#include "empire/empire_design_link.h"
 #include "design/design_universe_link.h"
 #include "design/effects/effect.h"
 #include "design/hull_list.h"
@@ -25,6 +26,7 @@ protected:
     {
         EffectsTest::SetUp();
         previousDesign = designLink.get();
+        previousEmpireDesigns = empireDesigns.get();
         installUniverseDesignLink();
         setUpScripts(reactions);
         loadEffects("Name: Absorb\nValue: amount\nValue: id\nOnGlobalDamage: effects::absorb\n"
@@ -35,6 +37,7 @@ protected:
         EffectsTest::TearDown();
         clearSubSystemDefs();
         designLink.install(previousDesign);
+        empireDesigns.install(previousEmpireDesigns);
     }
 
     // A definition of 10 hit points, providing one effect with the given values.
@@ -69,6 +72,7 @@ protected:
     }
 
     DesignLink* previousDesign = nullptr;
+    EmpireDesignLink* previousEmpireDesigns = nullptr;
 };
 
 TEST_F(DamageReactions, ShieldsReactFirstThenArmourInDamageOrder)

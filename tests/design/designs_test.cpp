@@ -3,6 +3,7 @@
 // real layout taking a hit on the side it faces.
 #include <fstream>
 
+#include "empire/empire_design_link.h"
 #include "design/design_universe_link.h"
 #include "design/effects/effect.h"
 #include "design/hull_list.h"
@@ -36,6 +37,9 @@ protected:
         UniverseTest::TearDown();
         clearSubSystemDefs();
         designLink.install(nullptr);
+        // The empire library's half goes with it: an empire freed later gives its designs back through
+        // the link above, so a layout made through the other half alone would never be freed.
+        empireDesigns.install(nullptr);
     }
 
     // A registered, completed definition whose hit points are 10 times its scale.

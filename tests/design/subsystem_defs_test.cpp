@@ -1,5 +1,6 @@
 // Subsystem definitions: ids from the names' UTF-16 units, the registry's order, completion, and the build test
 // on planets and on everything else.
+#include "empire/empire_design_link.h"
 #include "design/design_universe_link.h"
 #include "design/subsystem.h"
 #include "tests/design/subsystems_fixture.h"
@@ -21,6 +22,9 @@ protected:
     {
         SubSystemsTest::TearDown();
         designLink.install(nullptr);
+        // The empire library's half goes with it: an empire freed later gives its designs back through
+        // the link above, so a layout made through the other half alone would never be freed.
+        empireDesigns.install(nullptr);
     }
     objHabitation* makePlanet()
     {

@@ -27,8 +27,8 @@ protected:
     }
     void TearDown() override
     {
+        OrdersTest::TearDown(); // frees the empires, whose fleets go back through the link
         fleetLink.install(nullptr);
-        OrdersTest::TearDown();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "empire/empire_design_link.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
 #include "empire/universe_empire_link.h"
@@ -91,6 +92,9 @@ protected:
         empires.reset();
         clearSubSystemDefs();
         designLink.install(nullptr);
+        // The empire library's half goes with it: an empire freed later gives its designs back through
+        // the link above, so a layout made through the other half alone would never be freed.
+        empireDesigns.install(nullptr);
         empireLink.install(nullptr);
         orderLink.install(nullptr);
         galaxyLive.store(false);

@@ -51,7 +51,6 @@ protected:
         hull_list* at = ship->getHull();
         for (int i = 0; i < times; ++i) {
             auto* next = new hull_list(at->owner, 1, {}, DesignSettings{}); // revisions keep their owner
-            next->grab();
             revisions.push_back(next);
             at->obsolete = true;
             at->supercededBy = next;
