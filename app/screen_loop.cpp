@@ -78,7 +78,10 @@ std::string workingFolder()
 bool runScreen(int screen, SessionRunner runSession, int& exitCode)
 {
     switch (screen) {
-    case screenQuickStart: shellMenus->loadQuickStart(); return runSessions(runSession);
+    case screenQuickStart:
+        shellMenus->loadQuickStart();
+        applyEnvironmentGameSettingsForTest(); // a test's settings win over the profile's
+        return runSessions(runSession);
     case screenNewGame:
     case screenLoadGame: return runSessions(runSession);
     case screenParticleEditor: shellEditors->runParticleEditor(); return sessionActive;

@@ -85,13 +85,15 @@ std::wstring floatToWideString(float value)
 {
     wchar_t text[64];
     std::swprintf(text, 64, L"%0.6f", double(value));
+    // Zeros go from both ends, so a fraction loses its leading zero (0.5 shows ".5"); a sign keeps it ("-0.5").
     std::wstring out = text;
-    if (out.find(L'.') != std::wstring::npos) {
-        out.erase(out.find_last_not_of(L'0') + 1);
-        if (!out.empty() && out.back() == L'.')
-            out.pop_back();
-    }
-    return out;
+    const size_t first = out.find_first_not_of(L'0');
+    if (first == std::wstring::npos)
+        return L"0";
+    out = out.substr(first, out.find_last_not_of(L'0') + 1 - first);
+    if (out.back() == L'.')
+        out.pop_back();
+    return out.empty() ? L"0" : out;
 }
 
 void ISettingsWidget::storeValue(NamedRegistry<float>& values)

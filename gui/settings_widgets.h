@@ -68,7 +68,7 @@ struct SettingsPanelTarget {
 // A "default map" that is not one plain file name of a map in "Maps/" is ignored. GUI owning thread.
 void buildSettingsPanel(irr::io::IXMLReader& reader, const SettingsPanelTarget& target, SettingsWidgets& widgets);
 
-// "%0.6f" without trailing zeros or a trailing point.
+// "%0.6f" without zeros at either end or a trailing point: 0.5 gives ".5", 100 "100", 0.0000001 "0".
 std::wstring floatToWideString(float value);
 
 // The lobby's colour picker: an element holding colours. Its drawing, events and colours are the lobby's.

@@ -131,6 +131,3 @@ int runMainMenu(bool)
         eraseGuiCallback(b.id);
     return menuResult;
 }
-
-// Quick-start profiles come with the menus; until then a quick start uses the current settings.
-void loadQuickStart() { }

@@ -3,6 +3,7 @@
 
 #include "app/IShellMenus.h"
 #include "menus/internal/main_menu.h"
+#include "menus/internal/quick_start.h"
 
 namespace {
 

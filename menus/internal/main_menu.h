@@ -6,9 +6,6 @@
 // sessionActive on entry and empties processOptions.saveToLoad. Main thread.
 int runMainMenu(bool firstTime);
 
-// Applies the quick-start profile named by processOptions.quickStartName (settings, seed, map).
-void loadQuickStart();
-
 // The element ids of the Quit and Quick start buttons.
 inline constexpr int quitGameButtonId = -5495;
 inline constexpr int quickStartButtonId = -5500;

@@ -171,6 +171,17 @@ TEST_F(SettingsLayout, InputsTakeWhatFitsAndRefuseTheRest)
     }
 }
 
+TEST(FloatText, SixDecimalsWithoutZerosAtEitherEnd)
+{
+    const struct {
+        float value;
+        const wchar_t* text;
+    } cases[] = {{0.5f, L".5"}, {0.05f, L".05"}, {-0.5f, L"-0.5"}, {2.5f, L"2.5"}, {1.25f, L"1.25"}, {10, L"10"},
+                 {100, L"100"}, {0, L"0"}, {0.0000001f, L"0"}, {-3, L"-3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(floatToWideString(c.value), c.text) << c.value;
+}
+
 TEST_F(SettingsLayout, EachKindShowsAndStoresItsValue)
 {
     NamedRegistry<float> values;
