@@ -26,22 +26,41 @@ void init() {
 	panel.fitChildren();
 }
 
+// What the player's objects hold of each resource, summed over every system's objects.
+void sumStores(const Empire@ player, double[]& stored) {
+	SysObjList objects;
+	for (uint s = 0; s < getSystemCount(); ++s) {
+		objects.prepare(getSystem(s));
+		for (uint i = 0; i < objects.childCount; ++i) {
+			Object@ object = objects.getChild(i);
+			if (object is null || object.getOwner() !is player)
+				continue;
+			for (uint r = 0; r < resourceNames.length(); ++r) {
+				float value = 0, room = 0, required = 0, cargo = 0;
+				if (object.getStateVals(resourceNames[r], value, room, required, cargo))
+					stored[r] += value;
+			}
+		}
+	}
+	objects.prepare(null); // lets go of the last system
+}
+
 void tick(float seconds) {
 	sinceUpdate += seconds;
 	if (sinceUpdate < 0.5f || frame is null)
 		return;
 	sinceUpdate = 0;
-	Empire@ player = getActiveEmpire();
+	const Empire@ player = getActiveEmpire();
 	if (player is null)
 		return;
+	double[] stored(resourceNames.length(), 0);
+	sumStores(player, stored);
 	double largest = 1;
-	for (uint i = 0; i < resourceNames.length(); ++i) {
-		double stored = player.getStat(resourceNames[i]);
-		if (stored > largest)
-			largest = stored;
-	}
-	for (uint i = 0; i < bars.length(); ++i)
-		bars[i].setPct(float(player.getStat(resourceNames[i]) / largest));
+	for (uint r = 0; r < stored.length(); ++r)
+		if (stored[r] > largest)
+			largest = stored[r];
+	for (uint r = 0; r < bars.length(); ++r)
+		bars[r].setPct(float(stored[r] / largest));
 }
 
 void deinit() {
