@@ -19,7 +19,6 @@ public:
 
     bool OnEvent(const SEvent& event) override;
     void draw() override;
-    void updateAbsolutePosition() override;
 
     IGUIButton* getCloseButton() const override { return closeButton; }
     IGUIButton* getMinimizeButton() const override { return minimizeButton; }

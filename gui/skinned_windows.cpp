@@ -61,9 +61,10 @@ void CGUIPlainWindow::setDraggable(bool on)
         dragging = false;
 }
 
-recti CGUIPlainWindow::getClientRect() const { return recti(0, titleBarHeight(), RelativeRect.getWidth(), RelativeRect.getHeight()); }
-
-void CGUIPlainWindow::updateAbsolutePosition() { IGUIElement::updateAbsolutePosition(); }
+recti CGUIPlainWindow::getClientRect() const
+{
+    return recti(0, titleBarHeight(), RelativeRect.getWidth(), RelativeRect.getHeight());
+}
 
 void CGUIPlainWindow::closedByButton()
 {
@@ -209,8 +210,9 @@ void setTitleButtonSkins(IGUIWindow* window, const Skinnable* close, const Skinn
 {
     if (!window)
         return;
-    const std::pair<IGUIButton*, const Skinnable*> buttons[] = {
-        {window->getCloseButton(), close}, {window->getMinimizeButton(), minimize}, {window->getMaximizeButton(), restore}};
+    const std::pair<IGUIButton*, const Skinnable*> buttons[] = {{window->getCloseButton(), close},
+                                                                {window->getMinimizeButton(), minimize},
+                                                                {window->getMaximizeButton(), restore}};
     for (const auto& [button, look] : buttons)
         if (SkinnedButton* skinned = SkinnedButton::fromElement(button))
             skinned->setSkin(look);
