@@ -159,13 +159,13 @@ TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag
                             x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mouseup", "1"}, x.display()));
 
+    // The program may draw a frame or two before it has read the last moves: wait for the whole distance.
     Box after;
     const bool moved = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
-        return findTitle(image, after) && after.top != before.top;
+        return findTitle(image, after) && after.left - before.left == dx && after.top - before.top == dy;
     }, 60s);
-    ASSERT_TRUE(moved) << "the title bar never moved\n" << program.output();
-    EXPECT_EQ(after.left - before.left, dx);
-    EXPECT_EQ(after.top - before.top, dy);
+    EXPECT_TRUE(moved) << "the title bar moved by (" << after.left - before.left << ", " << after.top - before.top
+                       << "), not by the drag's (" << dx << ", " << dy << ")\n" << program.output();
 
     const qvtest::ProgramEnd end = program.wait(180s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
