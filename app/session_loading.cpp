@@ -183,6 +183,7 @@ void loadScriptsAndResources(GameSession& session)
 void finishResources(GameSession& session)
 {
     shellGui->loadGuiSkin(engineDevice->getGUIEnvironment());
+    sessionGui->loadSkin(); // after the materials, while the mod is still active
     session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());
 }
 

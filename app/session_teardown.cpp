@@ -111,6 +111,7 @@ int tearDownGameData(GameSession& session)
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too
     sessionGui->clearCallbacks(); // its script objects and functions too
     sessionScripts->releaseScripts();
+    sessionGui->clearSkin(); // the script elements that drew with it went with the scripts
     showLoadingStage(L"#EV_GameDataCleared");
     if (session.galaxyFailed)
         engineDevice->getSceneManager()->getRootSceneNode()->removeAll();

@@ -1,8 +1,9 @@
-// The GUI toolkit's side of a game session: its callback table.
+// The GUI toolkit's side of a game session: its callback table and its skin atlas.
 #include "gui/internal/session_gui.h"
 
 #include "app/ISessionGui.h"
 #include "gui/gui_callbacks.h"
+#include "gui/skin_elements.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ public:
     {
         bindGuiCallbackFunction(elementId, callback);
     }
+    void loadSkin() override { loadSessionSkin(); }
+    void clearSkin() override { clearSkins(); }
 };
 
 SessionGui sessionGuiService;

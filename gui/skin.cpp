@@ -14,6 +14,8 @@
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
 #include "gui/internal/CGuiSkin.h"
+#include "gui/skin_elements.h"
+#include "gui/skin_painter.h"
 
 namespace {
 
@@ -167,4 +169,6 @@ void installGuiSkin(irr::gui::IGUIEnvironment* environment)
     irr::gui::IGUISkin* skin = createGuiSkin(environment, std::move(painter));
     environment->setSkin(skin);
     skin->drop(); // the environment holds it
+    // The skin atlas's elements draw on the same driver.
+    Skin::setSkinPainter(std::unique_ptr<ISkinPainter>(createDriverSkinPainter(environment->getVideoDriver())));
 }

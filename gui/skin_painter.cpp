@@ -29,6 +29,17 @@ public:
     {
         bank->draw2DSprite(index, centre, clip, colour, startTime, now, loop, true);
     }
+    void drawImagePart(irr::video::ITexture* texture, const irr::core::recti& destination,
+        const irr::core::recti& source, const irr::core::recti* clip, irr::video::SColor tint) override
+    {
+        const irr::video::SColor tints[4] = {tint, tint, tint, tint};
+        driver->draw2DImage(texture, destination, source, clip, tints, true);
+    }
+    void fillGradient(const irr::video::SColor (&colours)[4], const irr::core::recti& rect,
+        const irr::core::recti* clip) override
+    {
+        driver->draw2DRectangle(rect, colours[0], colours[1], colours[2], colours[3], clip);
+    }
 
 private:
     irr::video::IVideoDriver* driver;

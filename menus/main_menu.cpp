@@ -19,6 +19,8 @@
 #include "audio/CMusicBox.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
+#include "gui/skin_elements.h"
+#include "gui/skinned_elements.h"
 #include "render/device_globals.h"
 
 namespace {
@@ -65,7 +67,8 @@ std::vector<irr::gui::IGUIButton*> addButtons()
     std::vector<irr::gui::IGUIButton*> added;
     for (const MenuButton& b : menuButtons) {
         bindGuiCallbackFunction(b.id, b.onClick);
-        added.push_back(deviceGlobals.gui->addButton({left, top, left + width, top + height}, nullptr, b.id, b.text));
+        added.push_back(
+            Skin::addSkinnedButton(deviceGlobals.gui, {left, top, left + width, top + height}, nullptr, b.id, b.text));
         top -= height + height / 2;
     }
     return added;
@@ -122,6 +125,7 @@ int runMainMenu(bool)
     if (!deviceGlobals.device)
         return menuResult;
     loadGuiSkin(deviceGlobals.gui);
+    loadMenuSkin();
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
     playMenuMusic();
     runFrames();
@@ -129,5 +133,6 @@ int runMainMenu(bool)
         button->remove();
     for (const MenuButton& b : menuButtons)
         eraseGuiCallback(b.id);
+    unloadMenuSkin(); // its buttons are gone
     return menuResult;
 }

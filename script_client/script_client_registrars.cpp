@@ -29,6 +29,7 @@ void registerValueTypesOnBoth()
 void registerClientGui(asIScriptEngine* engine)
 {
     registerTextureType(engine);
+    registerSkinnableType(engine);
     registerEmpireImageLookups(engine, serverEngine);
     registerReserveGuiId(engine);
     registerElementAlignment(engine);

@@ -227,6 +227,12 @@ RenderMode: Alpha
 Texture: Materials/textures/select_ring.png
 FlagOff: Lighting
 FlagOff: ZWrite
+
+// The interface's skin atlas: only its texture is read (the skin file cuts it into 2-D pieces).
+Material: gui_skin
+RenderMode: Alpha
+Texture: Images/GUI/gui_skin.png
+FlagOff: Lighting
 """
 
 PLANET_MATERIAL = """Material: planet_{name}

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the GUI images of the default content: the nine pieces from which window backgrounds are drawn
-(Images/GUI/winbg_*.png). Run from the repository root; only the standard library."""
+(Images/GUI/winbg_*.png), and the skin atlas (Images/GUI/gui_skin.png) that "Game Data/skin.txt" cuts into
+buttons, frames and separators. Run from the repository root; only the standard library."""
 import os
 import struct
 import zlib
@@ -67,6 +68,47 @@ PIECES = {
     "winbg_right": edge(False, True),
     "winbg_center": png(4, 4, lambda x, y: PANEL),
 }
+
+# The skin atlas. Each piece is a solid face inside a rim as thick as the border skin.txt gives it, so that a piece
+# drawn on screen shows its rim colour at its corners and its face colour inside (the end-to-end tests look there).
+# Keep the rectangles in step with "Game Data/skin.txt".
+ATLAS = 256
+CLEAR = (0, 0, 0, 0)
+ATLAS_PIECES = [
+    # (x1, y1, x2, y2, rim width, rim colour, face colour); a strip's rim is thinner than its caps
+    (0, 0, 64, 32, 6, (120, 160, 210, 255), (40, 70, 110, 255)),         # Button, normal
+    (64, 0, 128, 32, 6, (150, 190, 235, 255), (52, 88, 134, 255)),       # Button, lit
+    (128, 0, 192, 32, 6, (210, 170, 80, 255), (24, 44, 72, 255)),        # Button, pressed
+    (192, 0, 224, 16, 2, (230, 120, 110, 255), (160, 40, 40, 255)),      # close
+    (224, 0, 256, 16, 2, (150, 190, 235, 255), (60, 96, 140, 255)),      # minimize
+    (192, 16, 224, 32, 2, (150, 190, 235, 255), (60, 96, 140, 255)),     # restore
+    (224, 16, 256, 32, 2, (230, 170, 160, 255), (110, 30, 30, 255)),     # title button, pressed
+    (0, 32, 64, 64, 6, (120, 160, 210, 255), (30, 52, 80, 255)),         # toggle, off
+    (64, 32, 128, 64, 6, (210, 170, 80, 255), (70, 100, 60, 255)),       # toggle, on
+    (128, 32, 192, 56, 3, (100, 130, 170, 255), (44, 58, 80, 255)),      # section button strip
+    (0, 64, 64, 128, 8, (92, 122, 160, 255), CLEAR),                     # dialog frame (centre shows through)
+    (64, 64, 192, 88, 3, (120, 220, 210, 255), (40, 150, 140, 255)),    # title piece strip
+    (192, 64, 256, 128, 6, (70, 90, 120, 255), CLEAR),                   # window frame
+    (0, 128, 64, 144, 3, (92, 122, 160, 255), (36, 48, 66, 255)),        # horizontal frame strip
+    (64, 128, 128, 132, 2, (92, 122, 160, 255), (60, 80, 108, 255)),     # horizontal separator
+    (128, 128, 132, 192, 2, (92, 122, 160, 255), (60, 80, 108, 255)),    # vertical separator
+    (136, 128, 138, 192, 0, (0, 0, 0, 0), (60, 80, 108, 255)),           # plain vertical separator
+    (0, 160, 32, 192, 4, (20, 26, 38, 255), (12, 16, 24, 235)),          # dark background
+    (32, 160, 64, 192, 4, (64, 80, 106, 255), (52, 66, 90, 240)),        # light background
+]
+
+
+def atlas():
+    pixels = [[CLEAR] * ATLAS for _ in range(ATLAS)]
+    for x1, y1, x2, y2, rim, rim_colour, face in ATLAS_PIECES:
+        for y in range(y1, y2):
+            for x in range(x1, x2):
+                depth = min(x - x1, y - y1, x2 - 1 - x, y2 - 1 - y)
+                pixels[y][x] = rim_colour if depth < rim else face
+    return png(ATLAS, ATLAS, lambda x, y: pixels[y][x])
+
+
+PIECES["gui_skin"] = atlas()
 
 os.makedirs("Images/GUI", exist_ok=True)
 for name, data in PIECES.items():

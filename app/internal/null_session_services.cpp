@@ -57,6 +57,8 @@ class NullSessionGui : public ISessionGui {
 public:
     void clearCallbacks() override { }
     void bindCallback(int, bool (*)(const GUIEvent&)) override { }
+    void loadSkin() override { }
+    void clearSkin() override { }
 };
 
 class NullSaveDrivers : public ISaveDrivers {

@@ -24,6 +24,12 @@ void registerPanelScriptType(AngelScript::asIScriptEngine* engine);
 void registerBarScriptType(AngelScript::asIScriptEngine* engine);
 void registerZoomRegionScriptType(AngelScript::asIScriptEngine* engine);
 
+// gui_skin_script.cpp: `Skinnable` with "getSkinnable" (right after the textures), and the factories and own
+// methods of `GuiDraggable` and `GuiSkinnable` (their rows in the table of element types call these).
+void registerSkinnableType(AngelScript::asIScriptEngine* engine);
+void registerDraggableScriptType(AngelScript::asIScriptEngine* engine);
+void registerSkinnedElementScriptType(AngelScript::asIScriptEngine* engine);
+
 // gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
 void registerReserveGuiId(AngelScript::asIScriptEngine* engine);
 void registerGuiBindingFunctions(AngelScript::asIScriptEngine* engine);

@@ -40,6 +40,15 @@ public:
     {
         drawn.push_back({"sprite", {}, {}, nullptr});
     }
+    void drawImagePart(irr::video::ITexture* texture, const recti& destination, const recti&, const recti*,
+        SColor tint) override
+    {
+        drawn.push_back({"image part", destination, tint, texture});
+    }
+    void fillGradient(const SColor (&colours)[4], const recti& rect, const recti*) override
+    {
+        drawn.push_back({"gradient", rect, colours[0]});
+    }
 
 private:
     std::vector<Drawn>& drawn;

@@ -108,6 +108,8 @@ TEST(TTFontProgram, TheMenusButtonLabelIsTrueTypeText)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    // Without a "Button" in the skin atlas the menu's buttons are plain ones, drawn in the colour file's colours.
+    folder.replaceFile("Game Data/skin.txt", "// no elements\n");
     folder.replaceFile("Game Data/gui.txt", "3D-Face: 20,160,60\nButton-Text: 250,230,40\n3D-Highlight: 20,160,60\n"
                                             "3D-Shadow-Dark: 20,160,60\n3D-Shadow-Light: 20,160,60\n");
     qvtest::TempHome home;

@@ -1,0 +1,272 @@
+// The skin table and its file "Game Data/skin.txt": one element per line, cut from the texture of the last
+// "Material" line.
+#include "gui/skin_elements.h"
+
+#include <irrlicht/SMaterial.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/data_discovery.h"
+#include "foundation/colour_text.h"
+#include "foundation/log.h"
+#include "foundation/string_helpers.h"
+#include "foundation/text_file.h"
+#include "foundation/tokenizer.h"
+#include "gui/skin_painter.h"
+#include "render/resources/resource_registry.h"
+
+std::map<irr::core::stringw, Skin::Skinnable*> skinTable;
+Skin::Skinnable* defaultSkinnable = nullptr;
+
+namespace Skin {
+
+namespace {
+
+std::unique_ptr<ISkinPainter> painter;
+unsigned generation = 1;
+// Elements a later line of their name pushed out of the table: other elements may still point to them.
+std::vector<std::unique_ptr<Skinnable>> replaced;
+
+} // namespace
+
+ISkinPainter* currentSkinPainter() { return painter.get(); }
+void setSkinPainter(std::unique_ptr<ISkinPainter> newPainter) { painter = std::move(newPainter); }
+unsigned skinGeneration() { return generation; }
+
+} // namespace Skin
+
+namespace {
+
+using Skin::Skinnable;
+using Parts = std::vector<std::wstring>;
+
+struct SkinLoad {
+    bool useMaterials = false;
+    irr::video::ITexture* texture = nullptr;
+};
+
+bool flag(const std::wstring& text)
+{
+    return text.size() == 4 && (text[0] | 0x20) == L't' && (text[1] | 0x20) == L'r' && (text[2] | 0x20) == L'u'
+           && (text[3] | 0x20) == L'e';
+}
+
+irr::core::recti rectOf(const Parts& v)
+{
+    return {parseInt(v[0]), parseInt(v[1]), parseInt(v[2]), parseInt(v[3])};
+}
+
+// Also used in place of a missing material: a texture the error material lacks is none.
+irr::video::ITexture* textureNamed(const std::wstring& name, bool useMaterials)
+{
+    if (!useMaterials)
+        return findTexture(name);
+    const irr::video::SMaterial* material = findMaterial(name);
+    return material ? material->getTexture(0) : nullptr;
+}
+
+void store(const std::wstring& name, Skinnable* element)
+{
+    auto [at, added] = skinTable.try_emplace(irr::core::stringw(name.c_str()), element);
+    if (added)
+        return;
+    Skin::replaced.emplace_back(at->second);
+    at->second = element;
+}
+
+const Skinnable* tableEntry(const std::wstring& name) { return findSkinnable(irr::core::stringw(name.c_str())); }
+
+Skinnable* makeArea(const Parts& v)
+{
+    if (v.size() < 6) {
+        logError("Skin Error: Invalid argument list for area.\n");
+        return nullptr;
+    }
+    auto* area = new Skin::SkinnedArea;
+    area->source = rectOf(v);
+    area->border = unsigned(parseInt(v[4]));
+    area->fillCentre = flag(v[5]);
+    area->stretchX = v.size() > 6 && flag(v[6]);
+    area->stretchY = v.size() > 7 && flag(v[7]);
+    return area;
+}
+
+template <class Strip, bool horizontal>
+Skinnable* makeStrip(const Parts& v)
+{
+    if (v.size() < 5) {
+        logError("Skin Error: Invalid argument list for area.\n");
+        return nullptr;
+    }
+    auto* strip = new Strip;
+    const int x1 = parseInt(v[0]), y1 = parseInt(v[1]), x2 = parseInt(v[2]), y2 = parseInt(v[3]);
+    const int c = parseInt(v[4]);
+    strip->stretch = v.size() < 6 || flag(v[5]);
+    if (horizontal) {
+        strip->startCap = {x1, y1, x1 + c, y2};
+        strip->middle = {x1 + c, y1, x2 - c, y2};
+        strip->endCap = {x2 - c, y1, x2, y2};
+    } else {
+        strip->startCap = {x1, y1, x2, y1 + c};
+        strip->middle = {x1, y1 + c, x2, y2 - c};
+        strip->endCap = {x1, y2 - c, x2, y2};
+    }
+    return strip;
+}
+
+Skinnable* makeImage(const Parts& v)
+{
+    if (v.size() < 4) {
+        logError("Skin Error: Invalid argument list for image.\n");
+        return nullptr;
+    }
+    auto* image = new Skin::SkinnedImage;
+    image->source = rectOf(v);
+    return image;
+}
+
+Skinnable* makeWindow(const Parts& v)
+{
+    if (v.size() != 6) {
+        logError("Skin Error: Invalid argument list for window.\n");
+        return nullptr;
+    }
+    auto* window = new Skin::SkinnedWindow;
+    window->title = tableEntry(v[0]);
+    window->titleHeight = parseInt(v[1]);
+    window->body = tableEntry(v[2]);
+    window->bodyTop = parseInt(v[3]);
+    window->background = tableEntry(v[4]);
+    window->backgroundInset = parseInt(v[5]);
+    return window;
+}
+
+Skinnable* makeVector(const Parts& v)
+{
+    auto* vector = new Skin::SkinnedVector;
+    for (const std::wstring& name : v)
+        if (const Skinnable* item = tableEntry(name))
+            vector->items.push_back(item); // an undefined name moves the later items up
+    return vector;
+}
+
+Skinnable* makeGradient(const Parts& v)
+{
+    if (v.size() != 9 && v.size() != 10) {
+        logError("Skin Error: Invalid argument list for gradient.\n");
+        return nullptr;
+    }
+    auto* gradient = new Skin::SkinnedGradient;
+    std::size_t at = 0;
+    if (v.size() == 10)
+        gradient->base = tableEntry(v[at++]);
+    gradient->x1 = parseFloat(v[at]);
+    gradient->y1 = parseFloat(v[at + 1]);
+    gradient->x2 = parseFloat(v[at + 2]);
+    gradient->y2 = parseFloat(v[at + 3]);
+    gradient->placement = parseInt(v[at + 4]);
+    for (int c = 0; c < 4; ++c)
+        gradient->colours[c].color = hexToColor(v[at + 5 + std::size_t(c)]);
+    return gradient;
+}
+
+struct LineKind {
+    std::wstring_view word;
+    Skinnable* (*make)(const Parts& values);
+    bool takesTexture;
+};
+
+const LineKind lineKinds[] = {
+    {L"Area", makeArea, true},
+    {L"Horiz", makeStrip<Skin::SkinnedHoriz, true>, true},
+    {L"Vert", makeStrip<Skin::SkinnedVert, false>, true},
+    {L"Image", makeImage, true},
+    {L"Window", makeWindow, false},
+    {L"Vector", makeVector, false},
+    {L"Gradient", makeGradient, false},
+};
+
+void readLine(const std::wstring& line, SkinLoad& load)
+{
+    std::wstring key, value;
+    if (!splitKeyValue(line, key, value) || key.empty() || value.empty())
+        return;
+    const std::size_t blank = key.find(L' ');
+    const std::wstring_view kind = std::wstring_view(key).substr(0, blank);
+    if (kind == L"Material") {
+        load.texture = textureNamed(value, load.useMaterials);
+        return;
+    }
+    // A kind without a name would be stored under the empty name, which no one can look up: skipped.
+    if (blank == std::wstring::npos)
+        return;
+    const std::wstring name = key.substr(blank + 1);
+    for (const LineKind& k : lineKinds) {
+        if (k.word != kind)
+            continue;
+        Parts values;
+        splitString(value, L',', values);
+        Skinnable* element = k.make(values);
+        if (!element)
+            return;
+        if (k.takesTexture)
+            element->texture = load.texture;
+        store(name, element);
+        return;
+    }
+}
+
+} // namespace
+
+const Skinnable* findSkinnable(const irr::core::stringw& name)
+{
+    const auto at = skinTable.find(name);
+    return at == skinTable.end() ? nullptr : at->second;
+}
+
+const Skinnable* findSkinnableOrDefault(const irr::core::stringw& name)
+{
+    const Skinnable* found = findSkinnable(name);
+    return found ? found : defaultSkinnable;
+}
+
+void loadSkinFile(const char* path, const bool useMaterials)
+{
+    std::vector<std::wstring> lines;
+    if (!path || !readTextLinesWide(path, lines))
+        return;
+    // The old default may still be drawn by an element that took it: it goes with the next clear.
+    if (defaultSkinnable)
+        Skin::replaced.emplace_back(defaultSkinnable);
+    defaultSkinnable = new Skinnable;
+    SkinLoad load;
+    load.useMaterials = useMaterials;
+    for (const std::wstring& line : lines)
+        readLine(line, load);
+}
+
+void clearSkins()
+{
+    for (auto& [name, element] : skinTable)
+        delete element;
+    skinTable.clear();
+    Skin::replaced.clear();
+    delete defaultSkinnable;
+    defaultSkinnable = nullptr;
+    ++Skin::generation;
+}
+
+void loadSessionSkin() { loadSkinFile(resolveDataPath("Game Data/skin.txt").c_str(), true); }
+
+void loadMenuSkin()
+{
+    // Registered once per menu; a session's unload removes the registry's textures, the menu puts it back.
+    irr::video::ITexture* atlas = loadTextureWithinBudget("Images/GUI/gui_skin.png");
+    if (atlas)
+        resources.textures.insertOrFind(L"gui_skin") = atlas;
+    loadSkinFile("Game Data/skin.txt", false);
+}
+
+void unloadMenuSkin() { clearSkins(); }

@@ -1,0 +1,177 @@
+// End to end: the menu's Quick start button is cut from the skin atlas (and shows its pressed variant while held),
+// and in a game the default interface module's frame wears the atlas's title piece and follows a mouse drag.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The atlas's colours (tools/make_gui_images.py): a button's rim and face, normal and pressed, and the title piece.
+constexpr qvtest::Rgb buttonRim{120, 160, 210};
+constexpr qvtest::Rgb buttonFace{40, 70, 110};
+constexpr qvtest::Rgb pressedRim{210, 170, 80};
+constexpr qvtest::Rgb pressedFace{24, 44, 72};
+constexpr qvtest::Rgb titleFace{40, 150, 140};
+
+bool near(const qvtest::Rgb& a, const qvtest::Rgb& b)
+{
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
+
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, pixels = 0;
+};
+
+// The bands of rows that hold the colour, from the top: buttons stacked one above the other.
+std::vector<Box> bandsOf(const qvtest::XwdImage& image, const qvtest::Rgb& colour)
+{
+    std::vector<Box> bands;
+    int lastRow = -2;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!near(image.at(x, y), colour))
+                continue;
+            if (y > lastRow + 1)
+                bands.emplace_back();
+            Box& band = bands.back();
+            band.left = std::min(band.left, x);
+            band.top = std::min(band.top, y);
+            band.right = std::max(band.right, x);
+            band.bottom = y;
+            ++band.pixels;
+            lastRow = y;
+        }
+    return bands;
+}
+
+bool runTool(const std::vector<std::string>& arguments, const std::string& display)
+{
+    std::string why;
+    const pid_t pid = qvtest::spawnChild(arguments, qvtest::mergedEnvironment({{"DISPLAY", display}}), nullptr, why);
+    return pid > 0 && qvtest::waitForChild(pid, 30s).exitCode == 0;
+}
+
+// Screenshots until `seen` accepts one; a screenshot is a whole program run, so not in a tight loop.
+template <class Check>
+bool screenUntil(const qvtest::XServer& x, const qvtest::TempHome& home, qvtest::XwdImage& screen, Check seen,
+                 std::chrono::seconds limit)
+{
+    return qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        std::string why;
+        screen = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return screen.width() > 0 && seen(screen);
+    }, limit);
+}
+
+std::string at(int value) { return std::to_string(value); }
+
+TEST(SkinAtlasProgram, TheMenusButtonIsCutFromTheAtlasAndShowsItsPressedVariantWhileHeld)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome home;
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "1";
+    qvtest::RunningProgram program({"-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    ASSERT_NE(x.waitForWindow("Quorvane", 60s).id, 0u) << program.output();
+
+    qvtest::XwdImage screen;
+    std::vector<Box> rims;
+    const bool shown = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
+        rims = bandsOf(image, buttonRim);
+        return rims.size() >= 2 && rims.back().pixels > 500;
+    }, 60s);
+    ASSERT_TRUE(shown) << "no buttons in the atlas's rim colour\n" << program.output();
+    const Box quickStart = rims[rims.size() - 2]; // the buttons stack upwards from Quit
+    const int midY = (quickStart.top + quickStart.bottom) / 2;
+    EXPECT_TRUE(near(screen.at(quickStart.left + 2, quickStart.top + 2), buttonRim)) << "top-left corner";
+    EXPECT_TRUE(near(screen.at(quickStart.right - 2, quickStart.bottom - 2), buttonRim)) << "bottom-right corner";
+    EXPECT_TRUE(near(screen.at(quickStart.left + 10, midY), buttonFace)) << "the stretched centre, left of the text";
+
+    const std::string cx = at((quickStart.left + quickStart.right) / 2);
+    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", cx, at(midY)}, x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
+    const bool pressed = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
+        return near(image.at(quickStart.left + 2, quickStart.top + 2), pressedRim)
+               && near(image.at(quickStart.left + 10, midY), pressedFace);
+    }, 30s);
+    EXPECT_TRUE(pressed) << "held down: the pressed variant's rim and face, in place";
+    ASSERT_TRUE(runTool({"xdotool", "mouseup", "1"}, x.display()));
+
+    const qvtest::ProgramEnd end = program.wait(180s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
+    EXPECT_NE(log.find("Game loop start "), std::string::npos) << "the click started a game\n" << log;
+}
+
+// The title piece's face fills rows 3 to 20 of the frame's 24-pixel title bar, 260 pixels wide.
+bool findTitle(const qvtest::XwdImage& image, Box& title)
+{
+    const std::vector<Box> bands = bandsOf(image, titleFace);
+    for (const Box& band : bands)
+        if (band.right - band.left > 200 && band.bottom - band.top >= 12) {
+            title = band;
+            return true;
+        }
+    return false;
+}
+
+TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome home;
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "40"; // long enough for the drag on a loaded machine
+    qvtest::RunningProgram program({"-quickstart", "-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+
+    qvtest::XwdImage screen;
+    Box before;
+    ASSERT_TRUE(screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) { return findTitle(image, before); },
+                            120s))
+        << "no title bar in the title piece's colour\n" << program.output();
+    ASSERT_TRUE(near(screen.at(before.left + 40, before.top + 5), titleFace));
+
+    const int fromX = before.left + 60, fromY = before.top + 6;
+    const int dx = -300, dy = 200;
+    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", at(fromX), at(fromY)}, x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", at(fromX + dx * step / 4), at(fromY + dy * step / 4)},
+                            x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "mouseup", "1"}, x.display()));
+
+    // The program may draw a frame or two before it has read the last moves: wait for the whole distance.
+    Box after;
+    const bool moved = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
+        return findTitle(image, after) && after.left - before.left == dx && after.top - before.top == dy;
+    }, 60s);
+    EXPECT_TRUE(moved) << "the title bar moved by (" << after.left - before.left << ", " << after.top - before.top
+                       << "), not by the drag's (" << dx << ", " << dy << ")\n" << program.output();
+
+    const qvtest::ProgramEnd end = program.wait(180s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
+    EXPECT_EQ(log.find("AS Client Error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+}
+
+}
