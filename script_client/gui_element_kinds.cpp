@@ -35,6 +35,7 @@ constexpr GuiElementKind guiElementKinds[] = {
     {"GuiStaticText", {EGUIET_STATIC_TEXT, EGUIET_COUNT}, {}, nullptr},
     {"GuiImage", {EGUIET_IMAGE, EGUIET_COUNT}, {}, nullptr},
     {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, nullptr},
+    {"GuiExtText", {toEngineType(OwnGuiElementType::extendedText), EGUIET_COUNT}, {}, registerExtTextScriptType},
     {"GuiPanel", {toEngineType(OwnGuiElementType::panel), EGUIET_COUNT}, {"ScrollBarMode"}, registerPanelScriptType},
     {"GuiBar", {toEngineType(OwnGuiElementType::bar), EGUIET_COUNT}, {}, registerBarScriptType},
     {"GuiZoomRegion", {toEngineType(OwnGuiElementType::zoomRegion), EGUIET_COUNT}, {}, registerZoomRegionScriptType},

@@ -24,6 +24,9 @@ void registerPanelScriptType(AngelScript::asIScriptEngine* engine);
 void registerBarScriptType(AngelScript::asIScriptEngine* engine);
 void registerZoomRegionScriptType(AngelScript::asIScriptEngine* engine);
 
+// gui_ext_text_script.cpp: the factory and own methods of `GuiExtText` (its row calls it).
+void registerExtTextScriptType(AngelScript::asIScriptEngine* engine);
+
 // gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
 void registerReserveGuiId(AngelScript::asIScriptEngine* engine);
 void registerGuiBindingFunctions(AngelScript::asIScriptEngine* engine);
