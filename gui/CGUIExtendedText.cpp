@@ -115,11 +115,11 @@ void CGUIExtendedText::readText(const wchar_t* at)
         while (*at == L' ')
             ++at;
         if (at != start) {
-            const s32 width = s32(at - start) * spaceWidth;
+            const s64 width = s64(at - start) * spaceWidth; // a run of any length must not wrap around
             if (remainingWidth < width)
                 newLine();
             else
-                addWord({width, 1}, core::stringw(start, u32(at - start)).c_str());
+                addWord({s32(width), 1}, core::stringw(start, u32(at - start)).c_str());
         }
         s32 feeds = 0, returns = 0;
         for (; *at == L'\n' || *at == L'\r'; ++at)

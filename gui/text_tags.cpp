@@ -2,7 +2,9 @@
 #include <irrlicht/IGUIFont.h>
 #include <irrlicht/SMaterial.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <limits>
 
 #include "app/process_state.h"
 #include "foundation/colour_text.h"
@@ -19,8 +21,11 @@ wchar_t delimiter = L'#';
 // The standard wide integer conversion: leading blanks and a sign, then digits; 0 when no number starts the text.
 s32 wideToInt(const core::stringw& text)
 {
-    return s32(std::wcstol(text.c_str(), nullptr, 10));
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return s32(std::clamp<long>(value, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max()));
 }
+
+constexpr s32 maxLineThickness = 4096;
 
 std::wstring key(const core::stringw& text) { return std::wstring(text.c_str(), text.size()); }
 
@@ -160,9 +165,9 @@ void CImageTextTag::addImage(const std::wstring& name, video::ITexture* texture,
 
 void CHLineTextTag::apply(IExtendedText& text, const core::stringw&, const core::array<core::stringw>& args)
 {
-    s32 thickness = args.empty() ? 1 : wideToInt(args[0]);
-    if (thickness < 1)
-        thickness = 1;
+    // At most a screen's height: the line heights are summed, and a thickness near the integer limit would wrap
+    // the text's height around.
+    const s32 thickness = core::clamp(args.empty() ? 1 : wideToInt(args[0]), 1, maxLineThickness);
     const s32 height = core::max_(text.getLineHeight(), thickness);
     text.addElement(new CHLineTextElement({text.getLineWidth(), height}, text.getColor(), thickness));
 }

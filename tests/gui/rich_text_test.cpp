@@ -301,7 +301,8 @@ TEST_F(RichText, HorizontalLinesFillABandByThickness)
         const wchar_t* markup;
         s32 top, bottom;
     };
-    const Case cases[] = {{L"#hline:3#", 2, 5}, {L"#hline:4#", 2, 6}, {L"#hline:-2#", 3, 4}, {L"#hline#", 3, 4}};
+    const Case cases[] = {{L"#hline:3#", 2, 5}, {L"#hline:4#", 2, 6}, {L"#hline:-2#", 3, 4}, {L"#hline#", 3, 4},
+                          {L"#hline:x#", 3, 4}};
     for (const Case& c : cases) {
         IGUIExtendedText* text = make(c.markup);
         auto* line = dynamic_cast<const CHLineTextElement*>(text->getLineElement(0, 0));
@@ -312,6 +313,13 @@ TEST_F(RichText, HorizontalLinesFillABandByThickness)
         EXPECT_EQ(band.LowerRightCorner.Y, c.bottom);
         text->remove();
     }
+}
+
+TEST_F(RichText, AHugeLineThicknessKeepsTheHeightInRange)
+{
+    IGUIExtendedText* text = make(L"#hline:2147483647##hline:2147483647#\n#hline:99999999999#");
+    EXPECT_GT(text->getTotalHeight(), 0) << "the summed heights never wrap around";
+    EXPECT_EQ(text->getLineHeightAt(0), 4096);
 }
 
 TEST_F(RichText, ClippingAnImageMovesTheSourceEdgesByTheSameFraction)
