@@ -58,6 +58,8 @@ protected:
         }
         void hookAll() { hookLink("qv-ss", "onHook"); hookLink("bad", "wrongSignature"); hookLink("", "onHook"); }
         void hookX() { hookLink("x", "gui::onHook"); }
+        void onRelayout(string@ argument) { text.setText("laid out again by " + argument); ++calls; }
+        void hookRelayout() { hookLink("again", "onRelayout"); text.setText("#link:h:again:its hook#click#link#"); }
         void show() {
             text.setText("#c:green##link:h:qv-ss:101#Hull#link##c# #link:h:qv-ss#bare#link# #link:h:bad:1#x#link#");
         }
@@ -95,6 +97,20 @@ TEST_F(ExtTextScripts, AScriptMakesRichTextAndItsHookLinksRunTheHook)
     EXPECT_EQ(run(false, "heardNull"), 2) << "no argument: a null handle";
     clickLink(text, 2);
     EXPECT_EQ(run(false, "callCount"), 2) << "a name with no hook does nothing";
+}
+
+// The hook lays the text out again, which removes the very link whose click is being handled.
+TEST_F(ExtTextScripts, AHookMayLayItsOwnTextOutAgain)
+{
+    build(false, module);
+    IGUIExtendedText* text = textById(run(false, "make"));
+    ASSERT_NE(text, nullptr);
+    run(false, "hookRelayout");
+    ASSERT_EQ(text->getLinkCount(), 1u);
+    clickLink(text, 0);
+    EXPECT_EQ(run(false, "callCount"), 1);
+    EXPECT_STREQ(text->getText(), L"laid out again by its hook");
+    EXPECT_EQ(text->getLinkCount(), 0u);
 }
 
 TEST_F(ExtTextScripts, AnEscapedRemoteLinkIsShownAndRunsNoHook)
