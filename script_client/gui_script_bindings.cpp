@@ -2,7 +2,6 @@
 #include <angelscript.h>
 #include <irrlicht/IGUIElement.h>
 
-
 #include "gui/gui_callbacks.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"

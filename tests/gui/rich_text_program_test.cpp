@@ -55,13 +55,14 @@ struct Box {
     }
 };
 
-Box magentaPixels(const qvtest::XwdImage& image)
+// The message's colour inside `area` (the glyphs' edges are blended with the panel, so a band around it counts).
+Box magentaPixels(const qvtest::XwdImage& image, const Box& area)
 {
     Box box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = area.top; y <= area.bottom && y < image.height(); ++y)
+        for (int x = area.left; x <= area.right && x < image.width(); ++x) {
             const qvtest::Rgb p = image.at(x, y);
-            if (p.r > 180 && p.g < 80 && p.b > 180) // the glyphs' edges are blended with the panel
+            if (p.r > 180 && p.g < 80 && p.b > 180)
                 box.add(x, y);
         }
     return box;
@@ -107,24 +108,26 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
     Box words;
     const bool shown = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
-        words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why));
+        words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
         return words.pixels > 150;
     }, 60s);
-    ASSERT_TRUE(shown) << "no text in the message's colour " << why << "\n" << log;
+    ASSERT_TRUE(shown) << "no text in the message's colour in the log's panel " << why << "\n" << log;
     EXPECT_LT(words.bottom - words.top, 20) << "one line of text";
-    EXPECT_GE(words.left, panel.left);
-    EXPECT_LE(words.right, panel.right);
-    EXPECT_GE(words.top, panel.top) << "the coloured line lies in the log's panel";
-    EXPECT_LE(words.bottom, panel.bottom);
 
-    const int cx = (words.left + words.right) / 2, cy = (words.top + words.bottom) / 2;
+    // A message that comes meanwhile scrolls the line up: each try clicks where the line is now.
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
-    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy)}, x.display()));
-    ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
     const bool hooked = qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(200ms);
-        log = qvtest::readFileBytes(root / "log.txt");
-        return log.find("Message log: ") != std::string::npos;
+        words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
+        if (words.pixels < 150)
+            return false;
+        const int cx = (words.left + words.right) / 2, cy = (words.top + words.bottom) / 2;
+        runTool({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy)}, x.display());
+        runTool({"xdotool", "click", "1"}, x.display());
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            log = qvtest::readFileBytes(root / "log.txt");
+            return log.find("Message log: ") != std::string::npos;
+        }, 5s);
     }, 60s);
     EXPECT_TRUE(hooked) << "the click on the link ran the hook\n" << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("Message log: (no )?empire 1"))) << "with the link's argument\n"
