@@ -1,5 +1,4 @@
-// The GUI toolkit's side of the script utility functions. Rich-text links have no table yet, so "hookLink"
-// registers nothing.
+// The GUI toolkit's side of the script utility functions: measuring text and the rich-text link hooks.
 #include "gui/internal/gui_script_services.h"
 
 #include <irrlicht/IGUIEnvironment.h>
@@ -8,6 +7,7 @@
 #include <irrlicht/IrrlichtDevice.h>
 
 #include "app/process_state.h"
+#include "gui/rich_text_links.h"
 #include "script/script_links.h"
 
 namespace {
@@ -28,6 +28,9 @@ public:
         const wchar_t text[2] = {unit, 0};
         return font->getDimension(text).Width;
     }
+
+    void hookLink(const std::wstring& link, const std::wstring& function) override { hookLinkFunction(link, function); }
+    void clientEngineReleased() override { clearLinkHooks(); }
 };
 
 } // namespace

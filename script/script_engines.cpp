@@ -11,6 +11,7 @@
 #include "script/script_contexts.h"
 #include "script/script_files.h"
 #include "script/script_limits.h"
+#include "script/script_links.h"
 #include "script/script_registrars.h"
 
 using namespace AngelScript;
@@ -99,6 +100,7 @@ void createScriptEngines(bool withJit)
 
 void releaseScriptEngines()
 {
+    scriptGuiLink->clientEngineReleased();
     discardScriptModules();
     asIJITCompiler* jit = serverEngine ? serverEngine->GetJITCompiler() : nullptr;
     // Null first: a thread that sets up its data from now on gets no contexts of a dying engine.

@@ -88,6 +88,8 @@ public:
     virtual unsigned measureCodeUnit(wchar_t unit) const { return 0; }
     // Registers a script function for a rich-text link name.
     virtual void hookLink(const std::wstring& link, const std::wstring& function) {}
+    // The client engine is about to go: forget every function id taken from it.
+    virtual void clientEngineReleased() {}
 };
 extern UpwardLink<ScriptGuiLink> scriptGuiLink;
 

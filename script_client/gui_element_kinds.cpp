@@ -37,6 +37,7 @@ constexpr GuiElementKind guiElementKinds[] = {
     {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, nullptr},
     {"GuiDraggable", {toEngineType(OwnGuiElementType::draggable), EGUIET_COUNT}, {}, registerDraggableScriptType},
     {"GuiSkinnable", {toEngineType(OwnGuiElementType::skinned), EGUIET_COUNT}, {}, registerSkinnedElementScriptType},
+    {"GuiExtText", {toEngineType(OwnGuiElementType::extendedText), EGUIET_COUNT}, {}, registerExtTextScriptType},
     {"GuiPanel", {toEngineType(OwnGuiElementType::panel), EGUIET_COUNT}, {"ScrollBarMode"}, registerPanelScriptType},
     {"GuiBar", {toEngineType(OwnGuiElementType::bar), EGUIET_COUNT}, {}, registerBarScriptType},
     {"GuiZoomRegion", {toEngineType(OwnGuiElementType::zoomRegion), EGUIET_COUNT}, {}, registerZoomRegionScriptType},

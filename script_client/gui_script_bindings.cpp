@@ -2,8 +2,6 @@
 #include <angelscript.h>
 #include <irrlicht/IGUIElement.h>
 
-#include <atomic>
-
 #include "gui/gui_callbacks.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
@@ -18,8 +16,6 @@ using namespace AngelScript;
 using irr::gui::IGUIElement;
 
 namespace {
-
-std::atomic<int> nextGuiElementId{1000};
 
 int reserveGuiID() { return takeGuiElementId(); }
 
@@ -95,8 +91,6 @@ void triggerEscapeMenu()
 }
 
 } // namespace
-
-int takeGuiElementId() { return nextGuiElementId.fetch_add(1, std::memory_order_relaxed); }
 
 bool onEscapeKey(unsigned flags)
 {

@@ -3,13 +3,11 @@
 #pragma once
 #include <cstddef>
 
+#include "gui/gui_element_ids.h" // takeGuiElementId, for the factories and "reserveGuiID"
+
 namespace irr::gui {
 class IGUIElement;
 }
-
-// The next element id for a script factory, a rich-text creator or "reserveGuiID": counts up from 1000 for the
-// life of the process, never reset, so these ids never meet the negative ids of native windows. Any thread.
-int takeGuiElementId();
 
 // --- Escape stack. No lock: the GUI's owning thread only (scripts, and the Escape action on the main thread). ---
 

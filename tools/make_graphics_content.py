@@ -233,6 +233,12 @@ Material: gui_skin
 RenderMode: Alpha
 Texture: Images/GUI/gui_skin.png
 FlagOff: Lighting
+
+// Pictures that rich text shows by material name ("#img:msg_info#").
+Material: msg_info
+RenderMode: Alpha
+Texture: Materials/textures/msg_info.png
+FlagOff: Lighting
 """
 
 PLANET_MATERIAL = """Material: planet_{name}
@@ -336,6 +342,20 @@ def empire_images():
                ["Field %02d: Materials/empires/background_%02d.png" % (i + 1, i + 1) for i in range(len(colours))])
 
 
+def info_icon(name, size=12):
+    """A blue disc with a white 'i', for notes in rich text."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = (x - c) ** 2 + (y - c) ** 2 <= (size / 2) ** 2
+            stem = abs(x - c) < 1 and (y == 2 or 4 <= y <= size - 3)
+            row.append((255, 255, 255, 255) if inside and stem else (40, 110, 220, 255) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
 def main():
     os.makedirs(os.path.join(OUT, "textures"), exist_ok=True)
     for name, (palette, seed) in PLANETS.items():
@@ -350,6 +370,7 @@ def main():
     panels("station_hull.png", 42, (150, 150, 130))
     surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
     select_ring("select_ring.png")
+    info_icon("msg_info.png")
     empire_images()
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(PLANET_MATERIAL.format(name=n) for n in sorted(names))

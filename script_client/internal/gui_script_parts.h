@@ -29,6 +29,8 @@ void registerZoomRegionScriptType(AngelScript::asIScriptEngine* engine);
 void registerSkinnableType(AngelScript::asIScriptEngine* engine);
 void registerDraggableScriptType(AngelScript::asIScriptEngine* engine);
 void registerSkinnedElementScriptType(AngelScript::asIScriptEngine* engine);
+// gui_ext_text_script.cpp: the factory and own methods of `GuiExtText` (its row calls it).
+void registerExtTextScriptType(AngelScript::asIScriptEngine* engine);
 
 // gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
 void registerReserveGuiId(AngelScript::asIScriptEngine* engine);

@@ -1,0 +1,142 @@
+// End to end: in a quick-start game the message log shows a message in its colour, and a click on its hook link
+// runs the hook that the log's module registered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mod's server module posts one message to the played empire, a magenta hook link to an empire; its GUI module
+// says where the screen ends.
+const char* const poster = R"(
+bool posted = false;
+void tick(float seconds) {
+    if (posted) return;
+    Empire@ emp = getPlayerEmpire();
+    if (emp is null) return;
+    posted = true;
+    emp.postMessage("#c:ff00ff##link:h:emp:1#Hail from the magenta fleet#link##c#");
+}
+)";
+const char* const screenTeller = R"(
+bool told = false;
+void tick(float seconds) {
+    if (told) return;
+    told = true;
+    print("Rich text test: screen " + getScreenWidth() + "x" + getScreenHeight());
+}
+)";
+
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, pixels = 0;
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+        ++pixels;
+    }
+};
+
+// The message's colour inside `area` (the glyphs' edges are blended with the panel, so a band around it counts).
+Box magentaPixels(const qvtest::XwdImage& image, const Box& area)
+{
+    Box box;
+    for (int y = area.top; y <= area.bottom && y < image.height(); ++y)
+        for (int x = area.left; x <= area.right && x < image.width(); ++x) {
+            const qvtest::Rgb p = image.at(x, y);
+            if (p.r > 180 && p.g < 80 && p.b > 180)
+                box.add(x, y);
+        }
+    return box;
+}
+
+bool runTool(const std::vector<std::string>& arguments, const std::string& display)
+{
+    std::string why;
+    const pid_t pid = qvtest::spawnChild(arguments, qvtest::mergedEnvironment({{"DISPLAY", display}}), nullptr, why);
+    return pid > 0 && qvtest::waitForChild(pid, 30s).exitCode == 0;
+}
+
+TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModulesHook)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::ProgramFolder folder;
+    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    qvtest::writeFileBytes(root / "Mods/richtest/modinfo.txt", "Name: Rich text test\n");
+    qvtest::writeFileBytes(root / "Mods/richtest/Game Data/scripts/server/poster.as", poster);
+    qvtest::writeFileBytes(root / "Mods/richtest/Game Data/gui/screen.as", screenTeller);
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
+    qvtest::RunningProgram program({"-quickstart", "+mod", "richtest", "-verbose"}, environment, folder.program());
+    ASSERT_TRUE(program.started()) << program.problem();
+
+    std::string log;
+    std::smatch size;
+    const std::regex screenLine("Rich text test: screen (\\d+)x(\\d+)");
+    const bool posted = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        log = qvtest::readFileBytes(root / "log.txt");
+        return std::regex_search(log, size, screenLine);
+    }, 120s);
+    ASSERT_TRUE(posted) << log << program.output();
+    const int screenHeight = std::stoi(size[2]);
+
+    // The log's panel: 440 by 150, 8 pixels from the left and the bottom.
+    const Box panel{8, screenHeight - 158, 448, screenHeight - 8, 0};
+    std::string why;
+    Box words;
+    const bool shown = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
+        words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
+        return words.pixels > 150;
+    }, 60s);
+    ASSERT_TRUE(shown) << "no text in the message's colour in the log's panel " << why << "\n" << log;
+    EXPECT_LT(words.bottom - words.top, 20) << "one line of text";
+
+    // A message that comes meanwhile scrolls the line up: each try clicks where the line is now.
+    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    const bool hooked = qvtest::waitUntil([&] {
+        words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
+        if (words.pixels < 150)
+            return false;
+        const int cx = (words.left + words.right) / 2, cy = (words.top + words.bottom) / 2;
+        runTool({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy)}, x.display());
+        runTool({"xdotool", "click", "1"}, x.display());
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            log = qvtest::readFileBytes(root / "log.txt");
+            return log.find("Message log: ") != std::string::npos;
+        }, 5s);
+    }, 60s);
+    EXPECT_TRUE(hooked) << "the click on the link ran the hook\n" << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("Message log: (no )?empire 1"))) << "with the link's argument\n"
+                                                                                 << log;
+
+    const qvtest::ProgramEnd end = program.wait(180s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    log = qvtest::readFileBytes(root / "log.txt");
+    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+}
+
+}
