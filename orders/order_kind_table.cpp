@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 
 #include "orders/cargo/replenish_order.h"
 #include "orders/cargo/stock_orders.h"
@@ -50,24 +51,28 @@ constexpr bool hasOwnAllocator = requires(std::size_t size) { T::operator new(si
 // A row for the kind whose class is T; its readers are T's `records` (none when T has none). A row whose fields
 // contradict each other or its class does not compile (the table is a constant, and the throw is not a constant
 // expression).
-template <class T>
-constexpr OrderKindRow kind(unsigned type, const char* scriptName, const wchar_t* name, OrderArgs args,
-                            MakeOrderFromDescriptor make, OverNetwork network, FleetCopies fleet,
-                            const wchar_t* textKey, Pooled pooled, OrderKindGroup group)
+// The checks ask the types (the class's records, the maker's kind), never a pointer: comparing an address with null
+// is no constant expression under the undefined-behaviour sanitizer.
+template <class T, class Make>
+constexpr OrderKindRow kind(unsigned type, const char* scriptName, const wchar_t* name, OrderArgs args, Make make,
+                            OverNetwork network, FleetCopies fleet, const wchar_t* textKey, Pooled pooled,
+                            OrderKindGroup group)
 {
+    constexpr bool hasMaker = !std::is_same_v<Make, std::nullptr_t>;
     const OrderKindRecords* records = nullptr;
     if constexpr (hasRecords<T>)
         records = &T::records;
     if ((pooled == Pooled::pooled) != hasOwnAllocator<T>)
         throw "the row's pooled flag disagrees with the kind's class";
     const bool textForm = args != OrderArgs::noText;
-    if (textForm != (make != nullptr) || textForm != (name[0] != 0))
+    if (textForm != hasMaker || textForm != (name[0] != 0))
         throw "a kind has a descriptor name, an argument form and a maker, or none of them";
-    if (network == OverNetwork::carried && !records)
+    if (network == OverNetwork::carried && !hasRecords<T>)
         throw "the network carries only kinds with records";
-    if ((group == OrderKindGroup::noRecords) != (records == nullptr))
+    if ((group == OrderKindGroup::noRecords) != !hasRecords<T>)
         throw "a kind with records is entered by a group, one without by none";
-    return {type, scriptName, name, args, make, network, fleet, textKey, records, pooled, group};
+    const MakeOrderFromDescriptor maker = make;
+    return {type, scriptName, name, args, maker, network, fleet, textKey, records, pooled, group};
 }
 
 // The standing cargo orders name their resource by a common string; the amount defaults to a quarter.
