@@ -110,8 +110,8 @@ void programLine(ShaderFile& file, const std::wstring& value)
     baseMaterial(file, parts, engineBase, fallback);
     const int type = configSettings.shadersEnabled ? compileShader(file, parts, engineBase) : fallback;
     if (type < 0) {
-        logDataError(file.path.c_str(), file.line, "Sd004", "Error loading shader \"%s\", see previous lines for specifics",
-                     file.current->name.c_str());
+        logDataError(file.path.c_str(), file.line, "Sd004",
+                     "Error loading shader \"%s\", see previous lines for specifics", file.current->name.c_str());
         *file.entry = fallback;
         return;
     }
@@ -142,13 +142,14 @@ void readLine(ShaderFile& file, const std::wstring& text)
     if (key == L"Shader") {
         startShader(file, value);
     } else if (!file.current) {
-        logDataError(file.path.c_str(), file.line, "Sd001", "No shader successfully declared before this line");
+        logError("%s(%i) Error Sd001: No shader successfully declared before this line\n", file.path.c_str(),
+                 file.line);
     } else if (key == L"Program") {
         programLine(file, value);
     } else if (key == L"Variable") {
         variableLine(file, value);
     } else {
-        logDataError(file.path.c_str(), file.line, "Sd002", "Unrecognized key \"%ls\"", key.c_str());
+        logError("%s(%i) Error Sd002: Unrecognized key \"%ls\"\n", file.path.c_str(), file.line, key.c_str());
     }
 }
 

@@ -19,7 +19,10 @@ public:
     core::array<core::rect<s32>>& getPositions() override { return rectangles; }
     core::array<gui::SGUISprite>& getSprites() override { return sprites; }
     u32 getTextureCount() const override { return textures.size(); }
-    video::ITexture* getTexture(u32 index) const override { return index < textures.size() ? textures[index] : nullptr; }
+    video::ITexture* getTexture(u32 index) const override
+    {
+        return index < textures.size() ? textures[index] : nullptr;
+    }
 
     // Each texture is held by one reference while the bank has it.
     void addTexture(video::ITexture* texture) override

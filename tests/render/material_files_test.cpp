@@ -103,7 +103,8 @@ TEST_F(MaterialFiles, TextureKeysPickTheirLayerAndRenderModesNameShaders)
     qvtest::writePng(device->getVideoDriver(), "Materials/t.png", 8, 8);
     resources.materialTypes.insertOrFind(L"glow") = 31;
     const std::string path = write("Materials/materials.txt",
-                                   "Material: m\nRenderMode: glow\nTexture0: Materials/t.png\nTexture9: Materials/t.png\n"
+                                   "Material: m\nRenderMode: glow\nTexture0: Materials/t.png\n"
+                                   "Texture9: Materials/t.png\n"
                                    "Material: n\nRenderMode: Missing\n");
     qvtest::LogCapture log;
     loadMaterialDescriptors(path);
@@ -202,7 +203,8 @@ TEST_F(MaterialFiles, SpriteBanksAutoTileAndASecondSessionMakesThemAgain)
         loadGraphicsResources();
         EXPECT_EQ(findSpriteBank("icons"), nullptr);
     }
-    const std::string twice = write("Materials/twice.txt", "SpriteBank: a\nSpriteBank: a\nTexture: Materials/icons.png\n");
+    const std::string twice =
+        write("Materials/twice.txt", "SpriteBank: a\nSpriteBank: a\nTexture: Materials/icons.png\n");
     qvtest::LogCapture log;
     loadMaterialDescriptors(twice);
     EXPECT_NE(log.text().find(twice + "(2) error M040: Sprite bank named 'a' already exists"), std::string::npos);
