@@ -150,6 +150,12 @@ bool TextureQueue::idle()
     return loaded.empty() && urgentLoaded.empty() && pending.empty();
 }
 
+int TextureQueue::loadedCount()
+{
+    std::lock_guard<std::mutex> hold(resultLock);
+    return int(loaded.size() + urgentLoaded.size());
+}
+
 void TextureQueue::requestTexture(int priority, const std::string& path, video::SMaterial* material, unsigned layer,
                                   unsigned budget)
 {

@@ -64,7 +64,8 @@ public:
     // Main thread; what tests and the session's log look at.
     int queuedTextureCount() const { return int(files.size()); }
     int pendingMaterialCount() const { return int(pending.size()); }
-    bool idle(); // no request waiting and no image loaded but not yet made a texture
+    bool idle(); // no request waiting, no image loaded but not yet made a texture, no material waiting
+    int loadedCount(); // images loaded but not yet made textures (any thread)
 
 private:
     struct Request {
