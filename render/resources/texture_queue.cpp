@@ -252,6 +252,34 @@ void TextureQueue::updateTextureQueue(bool drain)
         finishLoadedTexture(entry);
 }
 
+namespace {
+
+// Scene nodes draw with copies of the registry's materials, made when the node was. A copy still equal to the
+// material as it was before this texture arrived gets the texture too; others (a star's tinted copy) keep theirs.
+void deliverToCopies(scene::ISceneNode* node, const video::SMaterial& before, unsigned layer, video::ITexture* texture)
+{
+    for (u32 i = 0; i < node->getMaterialCount(); ++i) {
+        video::SMaterial& copy = node->getMaterial(i);
+        if (copy == before)
+            copy.setTexture(layer, texture);
+    }
+    for (scene::ISceneNode* child : node->getChildren())
+        deliverToCopies(child, before, layer, texture);
+}
+
+// One layer of one material gets its texture, and so do the scene's copies of that material.
+void deliver(video::SMaterial* material, unsigned layer, video::ITexture* texture)
+{
+    if (!texture || layer >= video::MATERIAL_MAX_TEXTURES)
+        return;
+    const video::SMaterial before = *material;
+    material->setTexture(layer, texture);
+    if (deviceGlobals.sceneManager && before.getTexture(layer) != texture)
+        deliverToCopies(deviceGlobals.sceneManager->getRootSceneNode(), before, layer, texture);
+}
+
+} // namespace
+
 void TextureQueue::finishLoadedTexture(Loaded& entry)
 {
     video::ITexture* texture = nullptr;
@@ -266,14 +294,12 @@ void TextureQueue::finishLoadedTexture(Loaded& entry)
     FileTexture& file = files[entry.key];
     file.texture = texture;
     file.finished = true;
-    if (texture && entry.layer < video::MATERIAL_MAX_TEXTURES)
-        entry.material->setTexture(entry.layer, texture);
+    deliver(entry.material, entry.layer, texture);
     auto [first, last] = waiting.equal_range(entry.key);
     std::multimap<std::string, Waiting> waiters(first, last);
     waiting.erase(first, last);
     for (const auto& [key, waiter] : waiters) {
-        if (texture && waiter.layer < video::MATERIAL_MAX_TEXTURES)
-            waiter.material->setTexture(waiter.layer, texture);
+        deliver(waiter.material, waiter.layer, texture);
         releaseLayer(waiter.material);
     }
     releaseLayer(entry.material);

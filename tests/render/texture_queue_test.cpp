@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "render/nodes/mesh_node.h"
 #include "render/resources/texture_queue.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/wait_until.h"
@@ -121,6 +122,13 @@ TEST_F(TextureQueueTest, OneReadPerFileAndAMadeTextureComesAtOnce)
     scroll.setTextureTranslate(0.5f, 0);
     buffer->getMaterial().setTextureMatrix(0, scroll);
     queue.addMesh(a, mesh, false);
+    // Nodes made before the texture arrives draw with copies of the material; a tinted copy is another material.
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::CMeshNode* plain = scene::addMeshNode(scene, mesh, nullptr);
+    scene::CMeshNode* tinted = scene::addMeshNode(scene, mesh, plain);
+    plain->getMaterial(0) = *a;
+    tinted->getMaterial(0) = *a;
+    tinted->getMaterial(0).DiffuseColor = video::SColor(0xFFFF8000);
 
     queue.requestTexture(2, "Materials/Planet.png", a, 0, 1 << 20);
     queue.requestTexture(2, "Materials/planet.PNG", b, 1, 1 << 20);
@@ -132,6 +140,9 @@ TEST_F(TextureQueueTest, OneReadPerFileAndAMadeTextureComesAtOnce)
     EXPECT_EQ(textureGeneration, 3) << "each material completed once";
     EXPECT_EQ(buffer->getMaterial().getTexture(0), a->getTexture(0)) << "the model's buffer copies the material";
     EXPECT_EQ(buffer->getMaterial().getTextureMatrix(0), scroll) << "and keeps its own texture matrix";
+    EXPECT_EQ(plain->getMaterial(0).getTexture(0), a->getTexture(0)) << "a node's copy gets it too";
+    EXPECT_EQ(tinted->getMaterial(0).getTexture(0), resources.errorTexture);
+    plain->remove();
 
     video::SMaterial* d = material();
     queue.requestTexture(0, "Materials/other.png", d, 2, 1 << 20);
