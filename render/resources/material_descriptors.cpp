@@ -162,7 +162,8 @@ void loadTexture(MaterialFile& file, const std::wstring& key, const std::wstring
 {
     const TexturePaths paths = texturePaths(file, value);
     const u32 layer = textureLayer(key);
-    if (file.defer == loadAtOnce) {
+    // Without a session's loader thread (the editors load materials too) a deferred texture would never come.
+    if (file.defer == loadAtOnce || !textureQueue.running()) {
         if (video::ITexture* texture = loadAtOnceOrFallback(paths))
             file.current->setTexture(layer, texture);
         return;

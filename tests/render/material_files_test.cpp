@@ -9,6 +9,8 @@
 #include "foundation/text_convert.h"
 #include "render/resources/descriptor_loaders.h"
 #include "render/resources/sprite_banks.h"
+#include "render/resources/texture_queue.h"
+#include "tests/support/wait_until.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -116,6 +118,38 @@ TEST_F(MaterialFiles, TextureKeysPickTheirLayerAndRenderModesNameShaders)
     EXPECT_EQ(m->getTexture(2), resources.errorTexture);
     EXPECT_EQ(m->getTexture(3), m->getTexture(0)) << "Texture9 is layer 3";
     EXPECT_NE(log.text().find(path + "(6) error M004: Invalid Render Mode 'Missing'"), std::string::npos);
+}
+
+// "Defer" hands the texture to the session's queue (the layer shows the checker until it comes), only while deferred
+// textures are on and a session's loader runs; otherwise the texture loads at once.
+TEST_F(MaterialFiles, DeferredTexturesWaitForTheQueueOnlyWhereOneRuns)
+{
+    qvtest::writePng(device->getVideoDriver(), "Materials/big.png", 64, 64);
+    const std::string path = write("Materials/materials.txt",
+                                   "Material: deferred\nDefer: Low\nTexture: Materials/big.png\n"
+                                   "Material: bad\nDefer: Soon\n");
+    configSettings.bDeferredTextures = true;
+    textureQueue.start();
+    qvtest::LogCapture log;
+    loadMaterialDescriptors(path);
+    const video::SMaterial* deferred = findMaterial(L"deferred");
+    EXPECT_EQ(deferred->getTexture(0), resources.errorTexture) << "not before the queue delivers";
+    EXPECT_EQ(textureQueue.queuedTextureCount(), 1);
+    EXPECT_NE(log.text().find(path + "(5) error M404: Unrecognized Defer Priority 'Soon'"), std::string::npos);
+    ASSERT_TRUE(qvtest::waitUntil([] {
+        textureQueue.updateTextureQueue(false);
+        return textureQueue.idle();
+    }));
+    EXPECT_NE(deferred->getTexture(0), resources.errorTexture);
+    EXPECT_EQ(textureQueue.stop(), 1);
+
+    for (bool deferredOn : {false, true}) { // switched off, or no loader running (an editor)
+        unloadGraphicsResources();
+        loadGraphicsResources();
+        configSettings.bDeferredTextures = deferredOn;
+        loadMaterialDescriptors(path);
+        EXPECT_NE(findMaterial(L"deferred")->getTexture(0), resources.errorTexture) << deferredOn;
+    }
 }
 
 // The current locale's picture when it exists, else the English one; the loading budget goes back at the end of
