@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/render_lock.h"
 #include "render/device_globals.h"
 
 using namespace irr;
@@ -274,8 +275,11 @@ void deliver(video::SMaterial* material, unsigned layer, video::ITexture* textur
         return;
     const video::SMaterial before = *material;
     material->setTexture(layer, texture);
-    if (deviceGlobals.sceneManager && before.getTexture(layer) != texture)
-        deliverToCopies(deviceGlobals.sceneManager->getRootSceneNode(), before, layer, texture);
+    if (!deviceGlobals.sceneManager || before.getTexture(layer) == texture)
+        return;
+    // Loader and network threads add nodes under the render lock: the walk must not meet a half-made child list.
+    MutexLock hold(renderLock);
+    deliverToCopies(deviceGlobals.sceneManager->getRootSceneNode(), before, layer, texture);
 }
 
 } // namespace
