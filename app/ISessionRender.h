@@ -14,6 +14,9 @@ public:
     // model and ship-set files (the discovery lists are emptied), and the empire image lists. Before any object
     // gets graphics and before the empires are made.
     virtual void loadResources() {}
+    // Main thread, at the start of every frame pass and every pass of the loading screen's wait: at most one
+    // deferred texture is made. `realTimeMs` is the pass's real time, which shaders' real-time cycles read.
+    virtual void updateTextures(unsigned realTimeMs) {}
     // Main thread: the session's camera node (null at the end: the camera lets go of what it follows and takes the
     // bound node out of the scene; a caller that removes it too must hold its own reference).
     virtual void bindCamera(irr::scene::ICameraSceneNode* camera) {}

@@ -235,6 +235,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     advanceFrameClocks(state, state.timer->getDeltaDouble(), gameSpeedFactor.load(std::memory_order_acquire), limit,
                        processOptions.videoMode);
     const unsigned now = realTimeNow();
+    sessionRender->updateTextures(now);
     refreshProfilers(state, now);
     runRequestedSave();
     autosave(state, now);

@@ -174,6 +174,7 @@ void loadScriptsAndResources(GameSession& session)
         addCamera(session);
     };
     how.waitStep = [] {
+        sessionRender->updateTextures(engineDevice->getTimer()->getRealTime());
         showPostedLoadingStages();
         engineDevice->yield();
     };

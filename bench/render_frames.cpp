@@ -4,6 +4,10 @@
 // time; the counters are CPU milliseconds per drawn frame of the main thread (`main_cpu_ms`: the graphics tree's
 // update, the camera and the drawing are its work) and of the whole process (`process_cpu_ms`: the simulation
 // threads beside it), and the frames drawn.
+//
+// `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
+// texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
+// still loading, against the median pass of the same run, and the longest texture step alone.
 #include <benchmark/benchmark.h>
 
 #include <irrlicht/irrlicht.h>
@@ -13,8 +17,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +46,8 @@
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "render/orbit_camera.h"
+#include "render/resources/resource_registry.h"
+#include "render/resources/texture_queue.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -187,6 +196,124 @@ void BM_RenderFrames(benchmark::State& state)
     dropGame();
 }
 BENCHMARK(BM_RenderFrames)->Args({150, 10000})->Args({1000, 50000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The session's render service with the length of every frame pass noted (a pass begins where it asks for its
+// deferred texture), and whether the queue still had work then.
+class PassTimer : public ISessionRender {
+public:
+    explicit PassTimer(ISessionRender* wrapped) : real(wrapped) {}
+    void loadResources() override { real->loadResources(); }
+    void updateTextures(unsigned realTimeMs) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (started)
+            passes.push_back({std::chrono::duration<double, std::milli>(now - last).count(), loading});
+        started = true;
+        last = now;
+        loading = !textureQueue.idle();
+        real->updateTextures(realTimeMs);
+        const double step = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
+        longestStep = std::max(longestStep, step);
+    }
+    void bindCamera(irr::scene::ICameraSceneNode* camera) override { real->bindCamera(camera); }
+    void updateCamera(float seconds) override { real->updateCamera(seconds); }
+    void updateGraphics() override { real->updateGraphics(); }
+    void applyGroupMoves() override { real->applyGroupMoves(); }
+    void purgeSelection() override { real->purgeSelection(); }
+    void clearSelection() override { real->clearSelection(); }
+    void unloadResources() override { real->unloadResources(); }
+
+    struct Pass {
+        double ms;
+        bool loading;
+    };
+    std::vector<Pass> passes;
+    double longestStep = 0; // the longest texture step alone: a texture made and handed to its layers
+
+private:
+    ISessionRender* real;
+    std::chrono::steady_clock::time_point last;
+    bool started = false;
+    bool loading = false;
+};
+
+// Sixteen large pictures of smooth noise (PNG, so that the loader has real decoding to do), written once.
+std::vector<std::string> writeLargePictures()
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_bench_textures";
+    std::filesystem::create_directories(folder);
+    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 16; ++i) {
+        const std::string path = (folder / ("large_" + std::to_string(i) + ".png")).string();
+        paths.push_back(path);
+        if (std::filesystem::exists(path))
+            continue;
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {1024, 1024});
+        for (unsigned y = 0; y < 1024; ++y)
+            for (unsigned x = 0; x < 1024; ++x) {
+                const unsigned v = ((x * (i + 3)) ^ (y * 7)) & 0xFF;
+                image->setPixel(x, y, irr::video::SColor(255, v, (v + y) & 0xFF, (x + i * 16) & 0xFF));
+            }
+        driver->writeImageToFile(image, path.c_str());
+        image->drop();
+    }
+    return paths;
+}
+
+void BM_FramesWhileTexturesLoad(benchmark::State& state)
+{
+    if (!setUpProcess()) {
+        state.SkipWithError("no private X server or OpenGL device");
+        return;
+    }
+    const std::vector<std::string> pictures = writeLargePictures();
+    if (!makeGame(150, 2000)) {
+        state.SkipWithError("the game could not be made");
+        dropGame();
+        return;
+    }
+    startSystemProcessing(*currentGalaxy, 4);
+    std::vector<std::unique_ptr<irr::video::SMaterial>> materials;
+    PassTimer timer(sessionRender.get());
+    {
+        BenchFrameLoop frames;
+        sessionRender->bindCamera(frames.loop.camera);
+        orbitCamera.destination = {};
+        orbitCamera.distance = 20000.f;
+        orbitCamera.freeform = false;
+        orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
+        frames.runFor(std::chrono::milliseconds(500));
+        ISessionRender* real = sessionRender.get();
+        sessionRender.install(&timer);
+        for (auto _ : state) {
+            // As the material loader asks: every priority, half the pictures over the budget of "Medium" quality.
+            for (size_t i = 0; i < pictures.size(); ++i) {
+                materials.push_back(std::make_unique<irr::video::SMaterial>());
+                textureQueue.requestTexture(int(i % 4), pictures[i], materials.back().get(), 0,
+                                            i % 2 ? 1048576u : 262144u);
+            }
+            frames.runFor(std::chrono::seconds(3));
+        }
+        sessionRender.install(real);
+        sessionRender->bindCamera(nullptr);
+    }
+    std::vector<double> all, loading;
+    for (const PassTimer::Pass& pass : timer.passes) {
+        all.push_back(pass.ms);
+        if (pass.loading)
+            loading.push_back(pass.ms);
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["passes"] = double(all.size());
+    state.counters["loading_passes"] = double(loading.size());
+    state.counters["median_pass_ms"] = all.empty() ? 0 : all[all.size() / 2];
+    state.counters["longest_loading_pass_ms"] = loading.empty() ? 0 : *std::max_element(loading.begin(), loading.end());
+    state.counters["longest_texture_step_ms"] = timer.longestStep;
+    state.counters["textures_left"] = double(textureQueue.pendingMaterialCount());
+    dropGame(); // the queue ends with the session, before its materials go
+}
+BENCHMARK(BM_FramesWhileTexturesLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,9 +8,12 @@
 #include "app/ISessionRender.h"
 #include "app/data_files.h"
 #include "app/render_lock.h"
+#include "foundation/log.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
+#include "render/resources/shader_desc.h"
+#include "render/resources/texture_queue.h"
 #include "render/view/empire_images.h"
 #include "render/view/selection.h"
 
@@ -20,8 +23,14 @@ class SessionRender : public ISessionRender {
 public:
     void loadResources() override
     {
+        textureQueue.start(); // before the materials ask for their deferred textures
         loadGraphicsResources();
         loadEmpireImageLists();
+    }
+    void updateTextures(unsigned realTimeMs) override
+    {
+        frameRealTime = realTimeMs;
+        textureQueue.updateTextureQueue(false);
     }
     void bindCamera(irr::scene::ICameraSceneNode* camera) override { setCameraNode(orbitCamera, camera); }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
@@ -39,6 +48,9 @@ public:
     void unloadResources() override
     {
         clearGroupMoves();
+        // Before the materials go: the loader is joined and what it left is never applied to them.
+        const int files = textureQueue.stop();
+        logInfo("%i queued textures\n", files);
         unloadEmpireImageLists();
         unloadGraphicsResources();
     }
@@ -46,10 +58,11 @@ public:
 
 SessionRender service;
 
-// The graphics descriptor files, each kind after those it names; the spheres after the models, which may replace
+// The graphics descriptor files, each kind after those it names (materials name shaders); the spheres after the models, which may replace
 // them.
 void registerGraphicsDataFiles()
 {
+    registerDataFile({"shaders", DataPhase::graphics, "Materials/", "shaders.txt", loadShaderFile, nullptr});
     registerDataFile({"materials", DataPhase::graphics, "Materials/", "materials.txt", loadMaterialFile, nullptr});
     registerDataFile({"models", DataPhase::graphics, "Models/", "models.txt", loadModelFile, nullptr});
     registerDataFile({"generated models", DataPhase::graphics, "Models/Auto/", "models.txt", loadModelFile, nullptr});

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the default textures, "Materials/materials.txt" (texture paths start at the data root, the parent of
-the file's folder): planets of each planet type, stars, corona, the
-distant-star and flag icons, comets, hulls, asteroids and the selection ring, and the empire flags, portraits and
+the file's folder): planets of each planet type (shaded when shaders are on; the large pictures deferred), stars,
+corona, the distant-star and flag icons, comets, hulls, asteroids, shields, a locale banner and the selection ring, and the empire flags, portraits and
 backgrounds with their three lists in "Game Data/". Standard library only (our own PNG writer); the output is
 committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
 import math
@@ -166,8 +166,13 @@ Material: star_static
 RenderMode: Solid
 Texture: Materials/textures/star.png
 
+// Near stars boil when shaders are on.
 Material: star_animated
+#if shaders
+RenderMode: StarSurface
+#else
 RenderMode: Solid
+#end
 Texture: Materials/textures/star.png
 
 Material: corona
@@ -221,6 +226,23 @@ Material: asteroid
 RenderMode: Solid
 Texture: Materials/textures/asteroid.png
 
+// A shield bubble, as strong as its object's "Shields" state; a plain additive glow without shaders.
+Material: shields
+#if shaders
+RenderMode: Shields
+#else
+RenderMode: Add
+#end
+Texture: Materials/textures/shield_pattern.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+// A picture with words on it comes in the player's language, English when there is none.
+Material: locale_banner
+RenderMode: Alpha
+Texture: Materials/textures/<Locale>/banner.png
+FlagOff: Lighting
+
 // The ring under a selected object, tinted by its owner's colour through the vertex colours.
 Material: selectRing
 RenderMode: Alpha
@@ -242,10 +264,32 @@ FlagOff: Lighting
 """
 
 PLANET_MATERIAL = """Material: planet_{name}
+#if shaders
+RenderMode: PlanetSurface
+#else
 RenderMode: Solid
-Texture: Materials/textures/planet_{name}.png
-Ambient: FFFFFFFF
+#end
+{texture}Ambient: FFFFFFFF
 """
+
+# The larger planet pictures stream in on the texture loader's thread when deferred textures are on.
+LARGE_PLANETS = {"temperate"}
+
+
+def planet_material(name):
+    if name in LARGE_PLANETS:
+        texture = "Defer: High\nTexture: Materials/textures/planet_%s_large.png\n" % name
+    else:
+        texture = "Texture: Materials/textures/planet_%s.png\n" % name
+    return PLANET_MATERIAL.format(name=name, texture=texture)
+
+
+def banner(name, size=(64, 16)):
+    """A plain banner with a row of dark marks standing for its words."""
+    w, h = size
+    rows = [[(30, 30, 30, 255) if 4 <= y < h - 4 and (x // 6) % 2 == 0 and 4 <= x < w - 4 else (200, 190, 150, 255)
+             for x in range(w)] for y in range(h)]
+    write_png(os.path.join(OUT, "textures", name), w, h, rows)
 
 
 EMPIRES = os.path.join(OUT, "empires")
@@ -371,9 +415,15 @@ def main():
     surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
     select_ring("select_ring.png")
     info_icon("msg_info.png")
+    surface("shield_pattern.png", 61, [(0, 0, 0), (255, 255, 255)], size=32)
+    for name in LARGE_PLANETS:
+        palette, seed = PLANETS[name]
+        surface("planet_%s_large.png" % name, seed, palette, size=256)
+    os.makedirs(os.path.join(OUT, "textures", "english"), exist_ok=True)
+    banner(os.path.join("english", "banner.png"))
     empire_images()
     names = list(PLANETS) + ["gas_giant"]
-    planets = "\n".join(PLANET_MATERIAL.format(name=n) for n in sorted(names))
+    planets = "\n".join(planet_material(n) for n in sorted(names))
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
         f.write(MATERIALS.format(planets=planets))
 

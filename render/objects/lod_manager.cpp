@@ -8,6 +8,7 @@
 #include "app/config_settings.h"
 #include "foundation/log.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/resources/texture_queue.h"
 
 using namespace irr;
 
@@ -15,6 +16,8 @@ namespace {
 // A factor the settings left at 0 or below would put every level at distance 0: it counts as 1.
 float factorOr1(float factor) { return factor > 0 ? factor : 1.f; }
 } // namespace
+
+lod_manager::lod_manager(gfxMesh* mesh) : seenGeneration(textureGeneration), graphics(mesh) {}
 
 void lod_manager::addLOD(scene::IMesh* mesh, const video::SMaterial* material, float distance)
 {
@@ -47,9 +50,11 @@ void lod_manager::animateNode(scene::ISceneNode* node, u32)
         return;
     }
     const int level = levelFor(graphics->relativeDistance);
-    if (level == current)
+    // A material that received its last deferred texture is applied again, at the same level.
+    if (level == current && seenGeneration == textureGeneration)
         return;
     current = level;
+    seenGeneration = textureGeneration;
     auto* meshNode = static_cast<scene::IMeshSceneNode*>(node);
     meshNode->setMesh(levels[level].mesh);
     if (levels[level].material)

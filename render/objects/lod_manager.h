@@ -16,7 +16,7 @@ public:
     static constexpr int maxLevels = 4;
 
     // `mesh` is not counted: its graphics object holds the node this animator is attached to.
-    explicit lod_manager(gfxMesh* mesh) : graphics(mesh) {}
+    explicit lod_manager(gfxMesh* mesh);
 
     // Nearest first. The first distance is scaled by "fNearLODFactor", each later step by "fFarLODFactor", and
     // distances stay strictly increasing. A fifth level is refused with a warning. `material` may be null (the
@@ -44,5 +44,6 @@ private:
     Level levels[maxLevels];
     int count = 0;
     int current = 255;
+    int seenGeneration; // the deferred-texture generation the current level was applied at
     gfxMesh* graphics;
 };

@@ -12,6 +12,7 @@
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
+#include "render/resources/texture_queue.h"
 
 using namespace irr;
 
@@ -61,9 +62,12 @@ void applyModel(ModelFile& file)
     if (!b || !b->model || !b->mesh)
         return; // no mesh: the model keeps the error arrow
     b->mesh->setHardwareMappingHint(scene::EHM_STATIC);
-    if (b->material)
+    if (b->material) {
         for (u32 i = 0; i < b->mesh->getMeshBufferCount(); ++i)
             b->mesh->getMeshBuffer(i)->getMaterial() = *b->material;
+        // Its deferred textures reach the buffers when the material's last one arrives.
+        textureQueue.addMesh(b->material, b->mesh->getMesh(0), false);
+    }
     if (b->transformed) {
         core::matrix4 rotate, scale, translate;
         rotate.setRotationDegrees(b->rotation);

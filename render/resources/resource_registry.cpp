@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/config_settings.h"
 #include "app/loading_screen.h"
 #include "foundation/data_folders.h"
 #include "foundation/log.h"
@@ -14,6 +15,7 @@
 #include "render/device_globals.h"
 #include "render/resources/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
+#include "render/resources/sprite_banks.h"
 
 using namespace irr;
 
@@ -211,6 +213,49 @@ void loadMaterialFile(const std::string& path)
     setTexturePixelBudget(kept);
 }
 
+void loadShaderFile(const std::string& path)
+{
+    if (deviceGlobals.driver)
+        loadShaderDescriptors(path, false);
+}
+
+int findMaterialType(const std::wstring& name)
+{
+    const int* type = resources.materialTypes.find(name);
+    return type ? *type : -1;
+}
+
+namespace {
+
+const char solidx2Vertex[] = "void main()\n"
+                             "{\n"
+                             "    gl_Position = ftransform();\n"
+                             "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                             "    gl_FrontColor = gl_Color;\n"
+                             "}\n";
+const char solidx2Pixel[] = "uniform sampler2D tex0;\n"
+                            "void main()\n"
+                            "{\n"
+                            "    vec4 c = texture2D(tex0, gl_TexCoord[0].xy) * gl_Color;\n"
+                            "    gl_FragColor = vec4(min(c.rgb * 2.0, vec3(1.0)), c.a);\n"
+                            "}\n";
+
+} // namespace
+
+int solidx2MaterialType()
+{
+    if (resources.solidx2Type >= 0)
+        return resources.solidx2Type;
+    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IGPUProgrammingServices* gpu = driver ? driver->getGPUProgrammingServices() : nullptr;
+    int type = -1;
+    if (gpu && configSettings.shadersEnabled)
+        type = gpu->addHighLevelShaderMaterial(solidx2Vertex, "main", video::EVST_VS_1_1, solidx2Pixel, "main",
+                                               video::EPST_PS_1_1, nullptr, video::EMT_SOLID, 0);
+    resources.solidx2Type = type >= 0 ? type : int(video::EMT_SOLID);
+    return resources.solidx2Type;
+}
+
 void loadModelFile(const std::string& path)
 {
     if (deviceGlobals.sceneManager)
@@ -242,6 +287,10 @@ void unloadGraphicsResources()
 {
     unloadShipSets();
     resources.materials.clear(); // deletes them
+    resources.materialTypes.clear(); // the compiled types stay with the driver; the next load compiles again
+    resources.planeDiscType = resources.planeGridType = video::EMT_SOLID;
+    resources.solidx2Type = -1;
+    clearSpriteBanks();
     video::IVideoDriver* driver = deviceGlobals.driver;
     if (driver) {
         driver->setMaterial(video::SMaterial()); // the driver must hold no texture that goes now

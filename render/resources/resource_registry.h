@@ -81,6 +81,12 @@ struct resourceRegistry {
     NamedTable<irr::video::ITexture*> textures;              // registered by other screens; removed at unload
     NamedTable<std::unique_ptr<ModelRef>> models;
     NamedTable<std::unique_ptr<irr::video::SMaterial>> materials;
+    // Each shader's material type by the shader's name: compiled, or its base material when it did not compile or
+    // shaders are off.
+    NamedTable<int> materialTypes;
+    int planeDiscType = 0; // the shaders "PlaneDisc" and "PlaneGrid" (solid until they load)
+    int planeGridType = 0;
+    int solidx2Type = -1; // made on first use each session
 };
 extern resourceRegistry resources;
 
@@ -100,6 +106,13 @@ void loadGraphicsResources();
 // One descriptor file each (nothing without a device): materials, with the texture budget given back after it;
 // models; ship sets, each named on the loading screen.
 void loadMaterialFile(const std::string& path);
+// A shader descriptor file; `quiet` leaves a missing file unreported (ship sets). Before the material files.
+void loadShaderFile(const std::string& path);
+// The material type a shader's name stands for, or -1 when no shader of that name was declared.
+int findMaterialType(const std::wstring& name);
+// "Solidx2": a solid material whose colour is doubled. A program of our own when shaders are on (compiled once per
+// session), the plain solid type when they are off or it does not compile. Main thread.
+int solidx2MaterialType();
 void loadModelFile(const std::string& path);
 void loadShipSetFile(const std::string& path);
 // The spheres every planet may use, after the model files: a file's model of the same name wins.

@@ -217,6 +217,7 @@ void loadShipSets(const std::string& path)
     const std::filesystem::path file(path);
     const std::string folder = (file.parent_path() / file.stem()).string() + "/";
     std::error_code ec;
+    loadShaderDescriptors(folder + "shaders.txt", true);
     if (std::filesystem::exists(folder + "materials.txt", ec))
         loadMaterialDescriptors(folder + "materials.txt");
     if (std::filesystem::exists(folder + "models.txt", ec))

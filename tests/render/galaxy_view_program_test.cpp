@@ -171,4 +171,30 @@ TEST_F(GalaxyViewProgram, QuickStartDrawsTheSystemAndItsSaveDrawsItAgain)
     EXPECT_FLOAT_EQ(second.distance, 5 * radius) << "followed far, at 5 x its radius";
 }
 
+// Without shaders the materials take their plain branches; with them every shader compiles on Mesa and the planet
+// and star are drawn by them. With deferred textures the homeworld's large picture streams in on the loader thread
+// and reaches the planet's node; the session's end counts the files it queued.
+TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
+{
+    const struct {
+        const char* quality;
+        bool deferred;
+    } runs[] = {{"Disabled", false}, {"High", false}, {"High", true}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(testing::Message() << run.quality << (run.deferred ? " with deferred textures" : ""));
+        qvtest::writeFileBytes(root() / "config.cfg", std::string("[Graphics]\nsShaderQuality=") + run.quality +
+                                                          "\n[Experimental]\nbDeferredTextures=" +
+                                                          (run.deferred ? "true" : "false") + "\n");
+        std::string log;
+        const qvtest::XwdImage image = screenOf({"-quickstart", "+map", "galaxy_view"}, log);
+        expectGalaxyDrawn(image, log);
+        EXPECT_NE(log.find("Loading shader descriptor file: "), std::string::npos) << log;
+        EXPECT_EQ(log.find(" Sd0"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Unable to locate shader constant"), std::string::npos) << log;
+        std::smatch queued;
+        ASSERT_TRUE(std::regex_search(log, queued, std::regex("(\\d+) queued textures"))) << log;
+        EXPECT_EQ(std::stoi(queued[1]) > 0, run.deferred) << "only deferred textures are queued";
+    }
+}
+
 } // namespace

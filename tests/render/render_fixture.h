@@ -43,3 +43,18 @@ protected:
 };
 
 }
+
+namespace qvtest {
+
+// Writes a `width` x `height` PNG of one colour under the data folder (relative path). Needs the fixture's device.
+inline void writePng(irr::video::IVideoDriver* driver, const std::string& relative, unsigned width, unsigned height,
+                     irr::video::SColor colour = irr::video::SColor(0xFF3366CC))
+{
+    std::filesystem::create_directories(std::filesystem::path(relative).parent_path());
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(width, height));
+    image->fill(colour);
+    driver->writeImageToFile(image, relative.c_str());
+    image->drop();
+}
+
+}
