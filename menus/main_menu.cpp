@@ -17,6 +17,7 @@
 #include "app/process_state.h"
 #include "app/test_frames.h"
 #include "audio/CMusicBox.h"
+#include "controls/console_window.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
 #include "render/device_globals.h"
@@ -122,6 +123,7 @@ int runMainMenu(bool)
     if (!deviceGlobals.device)
         return menuResult;
     loadGuiSkin(deviceGlobals.gui);
+    bindConsoleWindowCallbacks();
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
     playMenuMusic();
     runFrames();
@@ -129,6 +131,7 @@ int runMainMenu(bool)
         button->remove();
     for (const MenuButton& b : menuButtons)
         eraseGuiCallback(b.id);
+    hideConsole();
     return menuResult;
 }
 
