@@ -210,6 +210,9 @@ TEST_F(ConsoleCommands, SwitchesAndCurrentValues)
     moveOrderHeightOffset = 0;
     EXPECT_EQ(run(L"cl_antialias 2"), L"cl_antialias only takes the values 0 and 1");
     EXPECT_EQ(run(L"video_mode"), L" Current Value: 0");
+    EXPECT_EQ(run(L"profile_server"),
+              L"profile_server ThreadID - Shows the profiling readout for a specific server processing thread");
+    run(L"profile_server 2"); // no window in this test: nothing to show, nothing breaks
 }
 
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "tests/support/child_process.h"
@@ -105,6 +106,25 @@ TEST(ConsoleProgram, TildeOpensTheConsoleACommandRunsAndF11WritesAScreenshot)
     ASSERT_TRUE(runTool({"xdotool", "key", "Return"}, x.display()));
     const qvtest::ProgramEnd end = program.wait(120s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << "end_game at the menu ends the program\n" << program.output();
+}
+
+TEST(ConsoleProgram, ForceCrashIsCaughtByTheCrashReport)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome home;
+    const std::filesystem::path user = home.path() / "Documents/My Games/Quorvane";
+    std::filesystem::create_directories(user);
+    qvtest::writeFileBytes(user / "autoexec.ini", "force_crash\n");
+    qvtest::RunningProgram program({}, qvtest::homeEnvironment(home.path(), x.display()));
+    ASSERT_TRUE(program.started()) << program.problem();
+    const qvtest::ProgramEnd end = program.wait(120s);
+    ASSERT_TRUE(end.ended) << program.output();
+    EXPECT_EQ(end.signal, SIGSEGV) << program.output();
+    int reports = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(user))
+        reports += entry.path().extension() == ".mdmp";
+    EXPECT_EQ(reports, 1);
 }
 
 }
