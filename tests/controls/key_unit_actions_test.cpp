@@ -7,6 +7,9 @@
 #include "empire/empire_registry.h"
 #include "orders/order_selection.h"
 #include "tests/orders/orders_fixture.h"
+#include "universe/current_galaxy.h"
+#include "universe/solar_system.h"
+#include "universe/system_stats.h"
 
 using namespace qvtest;
 
@@ -86,6 +89,38 @@ TEST_F(KeyUnitActions, ColoniseAndDefendAreAppendedToOwnUnits)
     ASSERT_EQ(mine.size(), 4u);
     EXPECT_EQ((Types{mine[0], mine[1]}), (Types{3, 19})) << "the earlier orders stay in front";
     EXPECT_EQ(types(foreign), (Types{3, 19}));
+}
+
+TEST_F(KeyUnitActions, ExploringSendsOneShipToEachUnexploredSystemNearestFirst)
+{
+    // The ships' own system counts as explored; two more wait, the nearer at 3000.
+    getSystemStats(*system->getStats(), us).value(L"prs") = 1;
+    for (float x : {9000.f, 3000.f}) {
+        auto* more = new solarSystem();
+        more->radius = 80;
+        more->position = {x, 0, 0};
+        more->setParent(galaxy);
+    }
+    currentGalaxy = galaxy;
+    std::vector<objHulled*> ships{own};
+    for (int i = 0; i < 3; ++i) {
+        ships.push_back(ship({float(i), 0, 0}, us));
+        aiOf(ships.back()).appendOrder(std::make_unique<ScriptedOrder>(std::vector<int>{0}, false, false, 3));
+    }
+    selection.selected = {foreign, ships[0], ships[1], ships[2], ships[3]};
+
+    EXPECT_TRUE(unitExplore(KF_Pressed));
+    currentGalaxy = nullptr;
+    ASSERT_EQ(types(ships[0]).front(), unsigned(OrdT_Goto));
+    ASSERT_EQ(types(ships[1]).front(), unsigned(OrdT_Goto));
+    EXPECT_EQ(types(ships[0]), (Types{OrdT_Goto, 19})) << "the ordinary orders are replaced";
+    EXPECT_EQ(types(ships[2]), (Types{3})) << "two systems: the other ships keep their orders";
+    EXPECT_EQ(types(ships[3]), (Types{3}));
+    EXPECT_EQ(types(foreign), (Types{3, 19}));
+    const irr::core::vector3df first = ships[0]->getAI()->getFinalDestination();
+    const irr::core::vector3df second = ships[1]->getAI()->getFinalDestination();
+    EXPECT_LT(first.getDistanceFrom({3000, 0, 0}), 100.f) << "the nearest unexplored system first";
+    EXPECT_LT(second.getDistanceFrom({9000, 0, 0}), 100.f);
 }
 
 }
