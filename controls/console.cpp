@@ -26,7 +26,7 @@ std::wstring lowerAtoZ(std::wstring_view text)
     return lowered;
 }
 
-// Code unit order (UTF-16, as the table is specified), a prefix first.
+// Character order, a name that is a prefix of another first (command names are plain ASCII).
 bool nameBefore(const std::wstring& a, const std::wstring& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
