@@ -146,15 +146,18 @@ TEST_F(Console, FindListAndClear)
     consolePrintString(L"next");
     EXPECT_EQ(lastLine(), L"next") << "its line end closed the line";
 
+    registerConsoleCommand(L"zzq_alpha", recordArguments, L"zzq_alpha - first");
+    registerConsoleCommand(L"zzq_beta", recordArguments, L"");
     clearConsoleLines();
-    runConsoleCommand(L"find_all fi nd", false);
-    EXPECT_EQ(consoleLines(), (std::vector<std::wstring>{
-                                  L"find", L"  find ... - Searches for all functions containing any of the arguments",
-                                  L"find_all",
-                                  L"  find_all ... - Searches for all functions containing all of the arguments"}));
+    runConsoleCommand(L"find_all zzq al", false);
+    EXPECT_EQ(consoleLines(), (std::vector<std::wstring>{L"zzq_alpha", L"  zzq_alpha - first"}));
     clearConsoleLines();
-    runConsoleCommand(L"find cle lis", false);
-    EXPECT_EQ(consoleLines().size(), 4u) << "clear and list";
+    runConsoleCommand(L"find zzq_be zzq_al", false);
+    EXPECT_EQ(consoleLines(), (std::vector<std::wstring>{L"zzq_alpha", L"  zzq_alpha - first", L"zzq_beta"}))
+        << "in the table's order; no help line for an empty help";
+    clearConsoleLines();
+    runConsoleCommand(L"find_all", false);
+    EXPECT_EQ(lastLine(), L"find_all ... - Searches for all functions containing all of the arguments");
     clearConsoleLines();
     runConsoleCommand(L"LIST", false);
     EXPECT_GE(consoleLines().size(), 8u);
