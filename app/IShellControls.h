@@ -33,6 +33,10 @@ public:
     virtual void releaseHoveredObject() = 0;
     // The galaxy view's mouse handler, the last mouse callback.
     virtual bool onGameViewMouseEvent(const irr::SEvent& event) = 0;
+    // Binds the console window's ids again after a screen emptied the GUI callback table. Main thread.
+    virtual void bindConsoleWindowCallbacks() {}
+    // Hides the console (leaving a running game). Main thread.
+    virtual void hideConsole() {}
 };
 
 // Installed by the controls library's registration; until then the null default (a service that does nothing).

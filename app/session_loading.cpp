@@ -10,6 +10,7 @@
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellControls.h"
 #include "app/IShellGui.h"
 #include "app/IShellNetwork.h"
 #include "app/config_settings.h"
@@ -193,6 +194,7 @@ bool makeGalaxy(GameSession& session)
 {
     showLoadingStage(L"#EV_InitGalaxy");
     sessionGui->clearCallbacks();
+    shellControls->bindConsoleWindowCallbacks();
     StageBanner banner("Preparing Galaxy");
     bool made = true;
     if (session.kind == SessionKind::loadSave)
@@ -224,6 +226,7 @@ void initGui()
     {
         StageBanner banner("Initialize GUI");
         sessionGui->clearCallbacks();
+        shellControls->bindConsoleWindowCallbacks();
         showLoadingStage(L"#EV_InitGui");
         sessionScripts->initModules();
     }

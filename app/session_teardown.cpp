@@ -77,6 +77,7 @@ void tearDownGame(GameSession& session)
 {
     stopWorkers(session);
     shellControls->bindEscapeKey(false);
+    shellControls->hideConsole();
     sessionGuiScripts->tearDown(); // the Escape stack and the animations hold elements: before the modules go
     sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
@@ -110,6 +111,7 @@ int tearDownGameData(GameSession& session)
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too
     sessionGui->clearCallbacks(); // its script objects and functions too
+    shellControls->bindConsoleWindowCallbacks(); // the console outlives the session
     sessionScripts->releaseScripts();
     sessionGui->clearSkin(); // the script elements that drew with it went with the scripts
     showLoadingStage(L"#EV_GameDataCleared");

@@ -85,6 +85,15 @@ void CMusicBox::playTrack(const std::wstring& name)
     }
 }
 
+bool CMusicBox::hasTrack(const std::wstring& name) const
+{
+    MutexLock hold(musicLock);
+    for (const Track& track : trackList)
+        if (track.name == name)
+            return true;
+    return false;
+}
+
 void CMusicBox::playTrackIndex(int index)
 {
     MutexLock hold(musicLock);

@@ -48,6 +48,7 @@ public:
     bool isEnabled() const override { return enabled.load(std::memory_order_relaxed); }
     float getVolume() const override { return volume.load(std::memory_order_relaxed); }
     int getTrackCount() const override { return trackCount.load(std::memory_order_relaxed); }
+    bool hasTrack(const std::wstring& name) const override;
     std::wstring getCurrentTrackName() const override;
     int getCurrentTrackIndex() const override { return current.load(std::memory_order_relaxed); }
     int getCurrentTrackTimeLeft() const override;

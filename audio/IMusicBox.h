@@ -29,6 +29,8 @@ public:
     virtual bool isEnabled() const = 0;
     virtual float getVolume() const = 0;
     virtual int getTrackCount() const = 0;
+    // Whether a track has exactly that name (case-sensitive), as playTrack matches it.
+    virtual bool hasTrack(const std::wstring& name) const = 0;
     // "Idle" while nothing plays.
     virtual std::wstring getCurrentTrackName() const = 0;
     // -1 for none or a file outside the list.

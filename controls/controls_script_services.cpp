@@ -1,6 +1,5 @@
-// The in-game controls' side of the script utility functions. The key-binding table holds native actions only:
-// binding a script function to a key, or a key by the text of a controls.cfg line, waits for the table to hold
-// those, and until then "bindFuncToKey" binds nothing.
+// The in-game controls' side of the script utility functions: the key bindings that "bindFuncToKey" makes, and
+// the drop of script-function bindings when the client engine that owns their functions goes.
 #include "controls/internal/controls_script_services.h"
 
 #include <cstdint>
@@ -12,8 +11,18 @@ namespace {
 
 class ControlsScriptLink : public ScriptControlsLink {
 public:
-    bool keyHasNativeAction(std::uint8_t key) const override { return keyBindingTable[key].action != nullptr; }
-    void unbindKey(std::uint8_t key) override { keyBindingTable[key].action = nullptr; }
+    bool keyIsBound(std::uint8_t key) const override { return KeyBindingTable[key].kind != KB_None; }
+    void unbindKey(std::uint8_t key) override { ::unbindKey(key); }
+    bool bindScriptFunctionToKey(std::uint8_t key, const std::string& function) override
+    {
+        return ::bindScriptFunctionToKey(key, function, false);
+    }
+    void bindKeyFromText(const std::wstring& key, const std::wstring& binding) override
+    {
+        bindKeyFromConfigLine(key, binding, false);
+    }
+    // A later session's engine would read a freed function through the old pointer.
+    void clientEngineReleased() override { unbindScriptFunctions(); }
 };
 
 } // namespace

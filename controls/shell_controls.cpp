@@ -3,8 +3,12 @@
 
 #include "app/IShellControls.h"
 #include "controls/console.h"
+#include "controls/console_commands.h"
+#include "controls/console_window.h"
 #include "controls/galaxy_view_input.h"
+#include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/text_convert.h"
 
 namespace {
 
@@ -14,13 +18,16 @@ public:
     LogSink consoleLogSink() const override { return ::consoleLogSink; }
     void consolePrint(const std::wstring& line) override { ::consolePrint(line); }
     void registerConsoleCommands() override { ::registerConsoleCommands(); }
-    void runConsoleCommand(const std::string& line) override { ::runConsoleCommand(line, 0); }
+    // autoexec.ini's lines run without echo.
+    void runConsoleCommand(const std::string& line) override { ::runConsoleCommand(toWide(line), false); }
     void activateKeyBindings() override { ::activateKeyBindings(); }
     void initKeyActions() override { ::initKeyActions(); }
     bool runKeyBinding(int slot, unsigned flags) override { return ::runKeyBinding(slot, flags); }
     void bindEscapeKey(bool bound) override { ::bindEscapeKey(bound); }
     void releaseHoveredObject() override { ::releaseHoveredObject(); }
     bool onGameViewMouseEvent(const irr::SEvent& event) override { return ::onGameViewMouseEvent(event); }
+    void bindConsoleWindowCallbacks() override { ::bindConsoleWindowCallbacks(); }
+    void hideConsole() override { ::hideConsole(); }
 };
 
 ShellControls service;

@@ -17,6 +17,7 @@
 #include "app/process_state.h"
 #include "app/test_frames.h"
 #include "audio/CMusicBox.h"
+#include "controls/console_window.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
 #include "gui/skin_elements.h"
@@ -126,6 +127,7 @@ int runMainMenu(bool)
         return menuResult;
     loadGuiSkin(deviceGlobals.gui);
     loadMenuSkin();
+    bindConsoleWindowCallbacks();
     const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
     playMenuMusic();
     runFrames();
@@ -134,5 +136,6 @@ int runMainMenu(bool)
     for (const MenuButton& b : menuButtons)
         eraseGuiCallback(b.id);
     unloadMenuSkin(); // its buttons are gone
+    hideConsole();
     return menuResult;
 }

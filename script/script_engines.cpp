@@ -1,5 +1,6 @@
 // The two script engines: creation with the program's settings, the message callbacks, and release at a session's end.
 #include "script/script_engines.h"
+#include "script/script_links.h"
 
 #include <angelscript.h>
 
@@ -108,6 +109,8 @@ void releaseScriptEngines()
     asIScriptEngine* client = clientEngine;
     serverEngine = nullptr;
     clientEngine = nullptr;
+    if (client)
+        scriptControlsLink->clientEngineReleased();
     if (server)
         server->ShutDownAndRelease();
     if (client)

@@ -97,12 +97,15 @@ extern UpwardLink<ScriptGuiLink> scriptGuiLink;
 class ScriptControlsLink {
 public:
     virtual ~ScriptControlsLink() = default;
-    virtual bool keyHasNativeAction(std::uint8_t key) const { return false; }
+    // Whether the key holds any binding (an action, a script function or a console command).
+    virtual bool keyIsBound(std::uint8_t key) const { return false; }
     virtual void unbindKey(std::uint8_t key) {}
     // Binds the client function of that name (taking a uint8, returning bool) to a key.
     virtual bool bindScriptFunctionToKey(std::uint8_t key, const std::string& function) { return false; }
     // Binds a key given by name as a line of the key-binding file would.
     virtual void bindKeyFromText(const std::wstring& key, const std::wstring& binding) {}
+    // The client engine is about to go: function bindings into it must not outlive it.
+    virtual void clientEngineReleased() {}
 };
 extern UpwardLink<ScriptControlsLink> scriptControlsLink;
 

@@ -46,11 +46,11 @@ ScriptString* chatLog(unsigned count) { return newText(scriptNetworkLink->chatLo
 
 void sendChat(const ScriptString& text) { scriptNetworkLink->sendChat(text.wide()); }
 
-// A key that holds a native action keeps it; otherwise the key is cleared and bound to the script function.
+// A key that holds any binding keeps it; otherwise the key is bound to the script function.
 bool bindFunctionToKey(std::uint8_t key, const ScriptString& function)
 {
     ScriptControlsLink& controls = *scriptControlsLink;
-    if (controls.keyHasNativeAction(key))
+    if (controls.keyIsBound(key))
         return false;
     controls.unbindKey(key);
     return controls.bindScriptFunctionToKey(key, function.narrow());

@@ -243,7 +243,7 @@ TEST_F(UtilityScriptTest, KeyBindingKeepsNativeActions)
 {
     static int bound = 0;
     struct Keys : ScriptControlsLink {
-        bool keyHasNativeAction(std::uint8_t key) const override { return key == 27; }
+        bool keyIsBound(std::uint8_t key) const override { return key == 27; }
         bool bindScriptFunctionToKey(std::uint8_t key, const std::string& function) override
         {
             bound = key;

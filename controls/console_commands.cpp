@@ -1,0 +1,505 @@
+// The game's console commands: the table of all 66 in their order, and the general commands. Every handler runs
+// on the main thread from runConsoleCommand and reports its problems as console lines.
+#include "controls/console_commands.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/config_settings.h"
+#include "app/process_state.h"
+#include "app/profiler_windows.h"
+#include "audio/CMusicBox.h"
+#include "controls/console.h"
+#include "controls/key_actions.h"
+#include "controls/key_bindings.h"
+#include "design/effects/effect_functions.h"
+#include "design/effects/effector_functions.h"
+#include "design/empire_designs.h"
+#include "design/hull_list.h"
+#include "design/subsystem.h"
+#include "design/subsystem_def.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/formula.h"
+#include "foundation/log.h"
+#include "foundation/rwlock.h"
+#include "foundation/safe_files.h"
+#include "foundation/string_helpers.h"
+#include "foundation/text_convert.h"
+#include "foundation/user_folders.h"
+#include "gui/gui_callbacks.h"
+#include "universe/system_processing.h"
+
+float moveOrderHeightOffset = 0;
+bool cheatsEnabled = false;
+
+namespace {
+
+using Arguments = std::vector<std::wstring>;
+
+audio::IMusicBox* commandMusic = &audio::musicBox;
+
+void printHelp(const Arguments& arguments) { printConsoleHelp(arguments.front()); }
+
+// --- Dumps ------------------------------------------------------------------------------------------------------
+
+// A dump's name is one plain file name, kept in the per-user folder whatever the working folder is.
+bool namesFolder(const std::wstring& name) { return name.find_first_of(L"/\\") != std::wstring::npos; }
+bool nameTooShort(const std::wstring& name) { return name.empty() || name.rfind(L'.') == 0; }
+std::string dumpFileName(const std::wstring& name)
+{
+    std::string file = toNarrow(name);
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".txt") != 0)
+        file += ".txt";
+    return file;
+}
+std::FILE* openDump(const std::string& file)
+{
+    FileProblem problem = FileProblem::none;
+    return openRegularStream(perUserRoot() + file, "w", problem);
+}
+
+void formulaDump(const Arguments& arguments)
+{
+    if (arguments.size() < 2) {
+        printFormulaTables();
+        return;
+    }
+    const std::wstring& name = arguments[1];
+    if (namesFolder(name)) {
+        consolePrintString(L"May not specify a directory with dumps\n");
+        return;
+    }
+    const std::string file = dumpFileName(name);
+    if (std::FILE* out = nameTooShort(name) ? nullptr : openDump(file)) {
+        printFormulaTablesToFile(out);
+        std::fclose(out);
+        logPrint("Printed formula dump to \"%s\"\n", file.c_str());
+        return;
+    }
+    if (nameTooShort(name))
+        consolePrint(L"File name must at least 1 character");
+    else
+        consolePrint(L"Unable open file " + toWide(file));
+}
+
+template <class Registry>
+void printNames(const Registry& registry, std::FILE* file)
+{
+    for (const auto& entry : registry) {
+        if (file)
+            std::fprintf(file, " %ls\n", entry.name.c_str());
+        else
+            logPrint(" %ls\n", entry.name.c_str());
+    }
+}
+
+void printCallbacks(std::FILE* file)
+{
+    const auto heading = [file](const char* text) {
+        if (file)
+            std::fputs(text, file);
+        else
+            logPrint("%s", text);
+    };
+    heading("Effect event calls, Non templated:\n");
+    printNames(effectFunctions(), file);
+    heading("Effect event calls, Templated:\n");
+    printNames(effectTemplateFunctions(), file);
+    heading("Effector TargetWeight calls, Non templated:\n");
+    printNames(targetWeightFunctions().plain, file);
+    heading("Effector TargetWeight calls, Templated:\n");
+    printNames(targetWeightFunctions().templated, file);
+    heading("Effector OnFire calls, Non templated:\n");
+    printNames(onFireFunctions().plain, file);
+    heading("Effector OnFire calls, Templated:\n");
+    printNames(onFireFunctions().templated, file);
+    heading("Effector Tick calls, Non templated:\n");
+    printNames(tickFunctions().plain, file);
+    heading("Effector Tick calls, Templated:\n");
+    printNames(tickFunctions().templated, file);
+}
+
+void callbackDump(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printCallbacks(nullptr);
+        return;
+    }
+    const std::wstring& name = arguments[1];
+    if (namesFolder(name)) {
+        consolePrint(L"May not specify a directory with dumps");
+        return;
+    }
+    if (nameTooShort(name)) {
+        consolePrint(L"File name must at least 1 character");
+        return;
+    }
+    if (std::FILE* out = openDump(dumpFileName(name))) {
+        printCallbacks(out);
+        std::fclose(out);
+    }
+}
+
+void layoutDump(const Arguments& arguments)
+{
+    if (arguments.size() < 2) {
+        printHelp(arguments);
+        return;
+    }
+    empire* active = getActiveEmpire();
+    if (!active) {
+        consolePrint(L"Layout doesn't exist");
+        return;
+    }
+    RWLockGuard hold(active->memberLock(lockDesigns), false);
+    const hull_list* design = designNamed(active, arguments[1]);
+    if (!design) {
+        consolePrint(L"Layout doesn't exist");
+        return;
+    }
+    char level[32];
+    for (const hull_list::slot& placed : design->slots) {
+        if (!placed.instance)
+            continue;
+        std::snprintf(level, sizeof level, " %.0f", double(placed.instance->get_level()));
+        const std::wstring name = placed.instance->type ? placed.instance->type->name : std::wstring();
+        consolePrint(name + toWide(level));
+    }
+}
+
+// --- The game and the program ---------------------------------------------------------------------------------
+
+void echo(const Arguments& arguments)
+{
+    if (arguments.size() < 2) {
+        printHelp(arguments);
+        return;
+    }
+    for (size_t i = 1; i < arguments.size(); ++i)
+        logPrint("%ls\n", arguments[i].c_str());
+}
+
+// The crash report's handler takes the fault, writes its report and lets the process die.
+void forceCrash(const Arguments&) { std::raise(SIGSEGV); }
+
+void endGame(const Arguments& arguments)
+{
+    if (arguments.size() != 1) {
+        printHelp(arguments);
+        return;
+    }
+    sessionActive.store(false, std::memory_order_release);
+}
+
+void setSpeedFactor(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        return;
+    }
+    setGameSpeed(double(parseFloat(std::wstring_view(arguments[1]))));
+}
+
+void showProfilerWindow(int id)
+{
+    if (!engineDevice)
+        return;
+    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    irr::gui::IGUIElement* window = root->getElementFromId(id, true);
+    if (!window)
+        return;
+    window->setVisible(true);
+    if (irr::gui::IGUIElement* parent = window->getParent())
+        parent->bringToFront(window);
+}
+
+template <int windowId>
+void profileWindow(const Arguments& arguments)
+{
+    if (arguments.size() != 1) {
+        printHelp(arguments);
+        return;
+    }
+    showProfilerWindow(windowId);
+}
+
+void profileServer(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        return;
+    }
+    showProfilerWindow(serverProfilingWindowId);
+    setProfiledProcessingThread(parseInt(arguments[1]));
+}
+
+// --- Keys and the GUI -----------------------------------------------------------------------------------------
+
+void bind(const Arguments& arguments)
+{
+    if (arguments.size() < 2) {
+        printHelp(arguments);
+        return;
+    }
+    std::wstring line;
+    for (size_t i = 2; i < arguments.size(); ++i) {
+        if (i > 2)
+            line += L' ';
+        const bool quote = arguments[i].find(L' ') != std::wstring::npos;
+        line += quote ? L"\"" + arguments[i] + L"\"" : arguments[i];
+    }
+    bindKeyFromConfigLine(arguments[1], findKeyAction(line) ? line : L"console:" + line, true);
+}
+
+void dumpActions(const Arguments&)
+{
+    for (const std::wstring& name : keyActionNames())
+        consolePrint(name);
+}
+
+void countCallbacks(const Arguments&) { consolePrint(std::to_wstring(guiCallbackCount())); }
+
+void setYOffset(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        char value[48];
+        std::snprintf(value, sizeof value, " Current Value: %0.2f", double(moveOrderHeightOffset));
+        consolePrint(toWide(value));
+        return;
+    }
+    moveOrderHeightOffset = parseFloat(std::wstring_view(arguments[1]));
+}
+
+void videoMode(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        consolePrint(processOptions.videoMode ? L" Current Value: 1" : L" Current Value: 0");
+        return;
+    }
+    processOptions.videoMode = parseInt(arguments[1]) != 0;
+}
+
+void toggleGui(const Arguments& arguments)
+{
+    if (arguments.size() != 1) {
+        printHelp(arguments);
+        return;
+    }
+    if (!engineDevice)
+        return;
+    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    root->setVisible(!root->isVisible());
+}
+
+// A 0/1 switch: prints `shown` and the help without an argument, the refusal for another value.
+bool readSwitch(const Arguments& arguments, const std::wstring& shown, int& value)
+{
+    if (arguments.size() < 2) {
+        consolePrintString(shown);
+        printHelp(arguments);
+        return false;
+    }
+    value = parseInt(arguments[1]);
+    if (value == 0 || value == 1)
+        return true;
+    consolePrint(arguments.front() + L" only takes the values 0 and 1");
+    return false;
+}
+
+void antiAlias(const Arguments& arguments)
+{
+    int value = 0;
+    if (readSwitch(arguments, std::wstring(L"cl_antialias ") + (configSettings.bAntiAlias ? L"1\n" : L"0\n"), value))
+        configSettings.bAntiAlias = value == 1;
+}
+
+void showFps(const Arguments& arguments)
+{
+    const bool shown = fpsText && fpsText->isVisible();
+    int value = 0;
+    if (readSwitch(arguments, shown ? L"cl_showfps 1\n" : L"cl_showfps 0\n", value) && fpsText)
+        fpsText->setVisible(value == 1);
+}
+
+// --- Music ----------------------------------------------------------------------------------------------------
+
+bool onlyNumberCharacters(const std::wstring& text, bool percent)
+{
+    return text.find_first_not_of(percent ? L"-+.0123456789eE%" : L"-+.0123456789eE") == std::wstring::npos;
+}
+
+std::wstring validTracks()
+{
+    const int count = commandMusic->getTrackCount();
+    if (count <= 0)
+        return L"No tracks loaded";
+    return L"Valid track numbers: 0 - " + std::to_wstring(unsigned(count - 1));
+}
+
+void musicPlayTrack(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        consolePrint(L" " + validTracks());
+        return;
+    }
+    const std::wstring& track = arguments[1];
+    if (!onlyNumberCharacters(track, false)) {
+        if (commandMusic->hasTrack(track))
+            commandMusic->playTrack(track);
+        else
+            consolePrint(L"No track found with that name. Note: Tracks are case sensitive, with no partial matching.");
+        return;
+    }
+    const int index = parseInt(track);
+    if (index < 0 || index >= commandMusic->getTrackCount()) {
+        consolePrint(validTracks());
+        return;
+    }
+    commandMusic->playTrackIndex(index);
+}
+
+void musicVolume(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        return;
+    }
+    std::wstring text = arguments[1];
+    if (!onlyNumberCharacters(text, true)) {
+        consolePrint(L"Volumes must be numbers or percents");
+        return;
+    }
+    const bool percent = !text.empty() && text.back() == L'%';
+    if (percent)
+        text.pop_back();
+    float volume = parseFloat(std::wstring_view(text));
+    if (percent)
+        volume *= 0.01f;
+    commandMusic->setVolume(std::clamp(volume, 0.f, 4.f));
+}
+
+struct CommandEntry {
+    const wchar_t* name;
+    ConsoleHandler handler;
+    const wchar_t* help;
+};
+
+// In registration order. The commands whose own handlers are not here yet print their help.
+const CommandEntry commandTable[] = {
+    {L"formula_dump", formulaDump, L"formula_dump [file] - Will print out all functions/constants hooked to formulas"},
+    {L"callback_dump", callbackDump,
+     L"callback_dump [file] - Will print out all functions available for the various callbacks"},
+    {L"echo", echo, L"echo ... - Prints out each argument on a separate line"},
+    {L"layout_dump", layoutDump, L"layout_dump LayoutName - Prints out all the Sub Systems in the requested layout"},
+    {L"force_crash", forceCrash, L"force_crash - Crashes the game"},
+    {L"save_game", printHelp, L"save_game SaveName - Saves the game using the specified name"},
+    {L"load_game", printHelp, L"load_game SaveName - Loads the specified save"},
+    {L"end_game", endGame, L"end_game - Ends the current game, or closes the game at the menu screen"},
+    {L"set_speed_factor", setSpeedFactor, L"set_speed_factor # - Sets the game's speed"},
+    {L"profile", profileWindow<profilingWindowId>, L"profile - Shows the profiling readout"},
+    {L"profile_server", profileServer,
+     L"profile_server ThreadID - Shows the profiling readout for a specific server processing thread"},
+    {L"profile_scripts", profileWindow<scriptProfilingWindowId>,
+     L"profile_scripts - Shows the profiling readout for GUI script modules"},
+    {L"profile_network", profileWindow<networkProfilingWindowId>,
+     L"profile_network - Shows the profiling readout for the network"},
+    {L"give_order", printHelp,
+     L"give_order Order [arg1] [arg2] - Creates a named order; Some orders required extra arguments, or can utilize "
+     L"those arguments"},
+    {L"emp_setting", printHelp, L"emp_setting Setting [value] - Sets the specified empire setting, or prints its value"},
+    {L"list_designs", printHelp, L"list_designs page - Lists all designs on the specified page"},
+    {L"download_design", printHelp, L"download_design id - Downloads the specified design from the site"},
+    {L"upload_design", printHelp,
+     L"upload_design \"name\" \"Username\" password - Uploads the specified design to the site"},
+    {L"explorer", printHelp, L"explorer - Opens the online explorer"},
+    {L"cl_antialias", antiAlias, L"cl_antialias 0/1 - Enables/Disables antialiasing"},
+    {L"cl_showfps", showFps, L"cl_showfps 0/1 - Enables/Disables the display of framerate"},
+    {L"shake", printHelp, L"shake <value> - Shakes the camera by the specified amount"},
+    {L"fov", printHelp, L"fov <value> - Sets the field of view for the camera"},
+    {L"update_falloff", printHelp, L"update_falloff <value> - Sets the falloff distance for system update speeds"},
+    {L"aspect", printHelp, L"aspect <value> - Sets the aspect ratio for the camera"},
+    {L"zplane", printHelp,
+     L"zplane <ratio> - Sets the ratio of the far plane/near plane distances, making the near plane closer or "
+     L"farther away"},
+    {L"freeform", printHelp, L"freeform 0/1 - Enabled/disables freeform camera"},
+    {L"cam_mode", printHelp, L"cam_mode <position mode> <target mode> - Sets the position/target behavior of the camera"},
+    {L"cam_offset", printHelp, L"cam_offset x y z - Sets the offset of the camera in Object/ObjectForward positional mode"},
+    {L"set_ambient", printHelp, L"set_ambient <hex color> - Sets the ambient lighting color for the whole scene"},
+    {L"bind", bind,
+     L"bind key command - Binds the specified action or console command to the specified key. The command should be "
+     L"provided as if typed in the console normally."},
+    {L"dump_actions", dumpActions, L"dump_actions - Lists out all built-in actions that may be bound to keys via bind"},
+    {L"count_callbacks", countCallbacks, L"count_callbacks - Prints out the amount of GUI callbacks currently bound"},
+    {L"set_y_offset", setYOffset,
+     L"set_y_offset # - Sets the offset from the system plane to give move-to-point orders"},
+    {L"video_mode", videoMode, L"video_mode 0/1 - Enables/Disables exporting exact frames to /Video/"},
+    {L"cl_empire_colors", printHelp,
+     L"cl_empire_colors 0/1 - When on, systems, planet/ship icons, etc, are colored by the empire's unique color. Off "
+     L"colors by relation."},
+    {L"toggle_gui", toggleGui, L"toggle_gui - Shows/Hides the GUI. Make sure to bind this, or you might not get back."},
+    {L"sv_cheats", printHelp, L"sv_cheats 0/1 - Enables/Disables the use of cheats on the server"},
+    {L"game_setting", printHelp, L"game_setting Setting [value] - Sets the specified game setting, or prints its value"},
+    {L"music_play_track", musicPlayTrack,
+     L"music_play_track #/TrackName - Changes background music to the specified track"},
+    {L"music_volume", musicVolume,
+     L"music_volume Multiplier/% - Sets the volume as a factor or a percentage of the master volume"},
+    {L"connect", printHelp,
+     L"connect IP[:Port] - Connects to the specified ip as a client, with an optional port (defaults to 12100)"},
+    {L"disconnect", printHelp, L"disconnet - Closes the active connection, or shutdown the server"},
+    {L"host", printHelp, L"host [Port] - Hosts the game, with an optionally specified port (defaults to 12100)"},
+    {L"net_sim", printHelp,
+     L"net_filter MinPingAdd ExtraPingVariance - Slows down the network to simulate net lag (pings are in ms)"},
+    {L"say", printHelp, L"say \"Text\" - sends the message along the active connection"},
+    {L"nick", printHelp, L"nick \"Name\" - changes your name"},
+    {L"play_as", printHelp, L"play_as \"Empire Name\" - asks the server to let you play as the specified empire"},
+    {L"players", printHelp, L"players - Lists all players in the server, their empires, and their id (for kick/ban)"},
+    {L"kick", printHelp, L"kick id - Kicks the player with the specified id (see players)"},
+    {L"ban", printHelp, L"ban id - Kicks and bans the player with the specified id (see players)"},
+    {L"remote", printHelp, L"remote password command - Sends a console command to run on the remote dedicated server."},
+    {L"emp_see_all", printHelp,
+     L"emp_see_all 0/1 - Sets whether the active empire can see everything or not\n  Requires sv_cheats"},
+    {L"create_ship", printHelp,
+     L"create_ship layout_name - Creates the a ship using the specified hull, at the currently selected object"},
+    {L"add_resource", printHelp,
+     L"add_resource Type Amount - Adds the specified amount of a resource to the selected object"},
+    {L"add_emp_stat", printHelp, L"add_emp_stat Stat Amount - Adds the value to the specified stat of the current empire"},
+    {L"destroy", printHelp, L"destroy - Destroys the targeted object"},
+    {L"set_owner", printHelp, L"set_owner EmpireID - Sets the selected object's owner to the corresponding empire"},
+    {L"set_emp_col", printHelp,
+     L"set_emp_col <empire name> <color> - Sets the color of the specified empire (by name)"},
+    {L"list_stats", printHelp, L"list_stats - Prints all stat entries for the selected object"},
+    {L"list_states", printHelp, L"list_states - Prints all state entries for the selected object"},
+    {L"list_orders", printHelp, L"list_orders - Prints all orders currently given to the selected object"},
+    {L"list_systems", printHelp, L"list_systems - Prints all sub systems on the selected hulled object"},
+    {L"zoom_to", printHelp, L"zoom_to ObjID - Zooms to the object with the specified ID"},
+    {L"dbg_flag", printHelp, L"dbg_flag - Flag the selected object for debugging output through scripts."},
+    {L"ai", printHelp, L"ai EmpireID \"Message\" - Send an ai script a debug message."},
+};
+static_assert(std::size(commandTable) == 66);
+
+} // namespace
+
+void registerConsoleCommands()
+{
+    for (const CommandEntry& entry : commandTable)
+        registerConsoleCommand(entry.name, entry.handler, entry.help);
+}
+
+const std::vector<std::wstring>& consoleCommandOrder()
+{
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> order;
+        for (const CommandEntry& entry : commandTable)
+            order.emplace_back(entry.name);
+        return order;
+    }();
+    return names;
+}
+
+void setConsoleMusicBox(audio::IMusicBox* box) { commandMusic = box ? box : &audio::musicBox; }

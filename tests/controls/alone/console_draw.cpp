@@ -1,0 +1,142 @@
+// The console window on the null driver: its elements and ids, showing and hiding, and drawing a full buffer
+// without allocating once the lines are wrapped.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/gui_event_type.h"
+#include "controls/console.h"
+#include "controls/console_window.h"
+#include "gui/gui_callbacks.h"
+#include "gui/ttf_font.h"
+
+// Every allocation of this test program goes through here; only the counting window looks at the count. The
+// replacements pair malloc with free, which the compiler cannot see through the inlined operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace irr;
+
+class ConsoleWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = createDevice(video::EDT_NULL, core::dimension2du(800, 600));
+        ASSERT_NE(device, nullptr);
+        gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+        gui::IGUIFont* font = createTTFont(gui, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12);
+        ASSERT_NE(font, nullptr);
+        gui->getSkin()->setFont(font);
+        font->drop();
+        initConsole(); // no program device: the buffer only
+        createConsoleWindowIn(gui);
+        ASSERT_NE(consoleWindowElement(), nullptr);
+    }
+    void TearDown() override
+    {
+        clearGuiCallbackTable();
+        device->drop(); // the GUI goes, and with it the window
+    }
+
+    IrrlichtDevice* device = nullptr;
+};
+
+TEST_F(ConsoleWindowTest, BuiltHiddenWithItsIdsBoundAndToggled)
+{
+    gui::IGUIElement* window = consoleWindowElement();
+    EXPECT_EQ(window->getID(), consoleWindowId);
+    EXPECT_EQ(window->getAbsolutePosition(), core::recti(50, 50, 650, 550));
+    EXPECT_FALSE(consoleVisible()) << "the console starts hidden";
+    ASSERT_NE(findGuiCallback(consoleWindowId), nullptr);
+    ASSERT_NE(findGuiCallback(consoleInputLineId), nullptr);
+    EXPECT_EQ(consoleLineView()->getRelativePosition().getWidth(), 574);
+
+    toggleConsole();
+    EXPECT_TRUE(consoleVisible());
+    gui::IGUIElement* focus = device->getGUIEnvironment()->getFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->getID(), consoleInputLineId) << "the input line takes the focus";
+
+    clearGuiCallbackTable();
+    bindConsoleWindowCallbacks();
+    const GuiCallbackEntry* closed = findGuiCallback(consoleWindowId);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(runGuiCallback(*closed, GUIEvent{window, nullptr, GEVT_Closed}));
+    EXPECT_FALSE(consoleVisible()) << "closing hides";
+    EXPECT_EQ(device->getGUIEnvironment()->getFocus(), nullptr);
+    toggleConsole();
+    hideConsole();
+    EXPECT_FALSE(consoleVisible());
+}
+
+TEST_F(ConsoleWindowTest, TheInputLineRunsItsTextOnEnter)
+{
+    registerConsoleCommand(L"ping", [](const std::vector<std::wstring>&) { consolePrint(L"pong"); }, L"");
+    auto* input = static_cast<gui::IGUIEditBox*>(consoleWindowElement()->getElementFromId(consoleInputLineId, true));
+    ASSERT_NE(input, nullptr);
+    input->setText(L"ping");
+    clearConsoleLines();
+    const GuiCallbackEntry* entry = findGuiCallback(consoleInputLineId);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(runGuiCallback(*entry, GUIEvent{input, nullptr, GEVT_EditBox_Enter_Pressed}));
+    EXPECT_EQ(consoleLines(), (std::vector<std::wstring>{L"> ping", L"pong"}));
+    EXPECT_STREQ(input->getText(), L"");
+    EXPECT_TRUE(runGuiCallback(*entry, GUIEvent{input, nullptr, GEVT_EditBox_Enter_Pressed})) << "empty: consumed";
+    EXPECT_EQ(consoleLines().size(), 2u);
+}
+
+// The console's own drawing: the line view with its text and the scroll bar. (The engine's window frame and
+// edit box copy their texts every frame; they are the skin's elements, not the console's.)
+TEST_F(ConsoleWindowTest, DrawingAFullConsoleAllocatesNothing)
+{
+    for (int i = 0; i < 600; ++i)
+        consolePrint(L"line " + std::to_wstring(i) + L": " + std::wstring(size_t(40 + i % 120), L'w'));
+    toggleConsole();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    video::IVideoDriver* driver = device->getVideoDriver();
+    gui::IGUIElement* scrollBar = nullptr;
+    for (gui::IGUIElement* child : consoleWindowElement()->getChildren())
+        if (child->getType() == gui::EGUIET_SCROLL_BAR)
+            scrollBar = child;
+    ASSERT_NE(scrollBar, nullptr);
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    gui->drawAll(); // wraps every line once and lays the glyphs out
+    driver->endScene();
+    setConsoleScrollPosition(consoleScroll().maximum - 30); // a view scrolled back draws other lines
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 100; ++i) {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        consoleLineView()->draw();
+        scrollBar->draw();
+        driver->endScene();
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(static_cast<gui::IGUIScrollBar*>(scrollBar)->getPos(), consoleScroll().position);
+}
+
+}
