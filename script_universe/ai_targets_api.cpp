@@ -8,6 +8,7 @@
 #include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/object_api.h"
+#include "script_universe/internal/object_natives.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
@@ -57,11 +58,16 @@ bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
 // of equal ranks. One system lock at a time, so that no processing thread changes a system's children while they
 // are read.
 template <class Rank>
-generic_object* bestKnown(const generic_object* from, const empire* e, float range, Rank rank)
+generic_object* bestKnown(generic_object* from, const empire* e, float range, Rank rank)
 {
     if (!from || !e || !currentGalaxy)
         return nullptr;
-    const irr::core::vector3df at = from->getPosition();
+    irr::core::vector3df at;
+    {
+        // The empire AI asks on the main thread, while `from`'s processing thread may be moving it.
+        HeldObjectLock hold(from);
+        at = from->getPosition();
+    }
     const float limit = range > 0 ? range * range : std::numeric_limits<float>::max();
     generic_object* best = nullptr;
     double bestRank = 0;
@@ -93,7 +99,7 @@ generic_object* bestKnown(const generic_object* from, const empire* e, float ran
 
 // The nearest object that passes `wanted`.
 template <class Wanted>
-generic_object* nearestKnown(const generic_object* from, const empire* e, float range, Wanted wanted)
+generic_object* nearestKnown(generic_object* from, const empire* e, float range, Wanted wanted)
 {
     return bestKnown(from, e, range, [&wanted](const generic_object* o) {
         return wanted(o) ? std::optional<double>(0) : std::nullopt;

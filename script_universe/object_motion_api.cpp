@@ -23,7 +23,13 @@ FakeMobileMover* replicaMover(const generic_object* object)
     return dynamic_cast<FakeMobileMover*>(object->getMover());
 }
 
-vector3df getPosition(const generic_object* object) { return object->getPosition(); }
+// Under the object's lock: the empire AI and the GUI ask from their own threads while the object's processing
+// thread moves it (on that thread the lock is already held, and taking it again costs a compare).
+vector3df getPosition(generic_object* object)
+{
+    HeldObjectLock hold(object);
+    return object->getPosition();
+}
 
 void setDestination(generic_object* object, const vector3df& point)
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays a quick-start game of four computer empires with a program built with ASan and UBSan, to its end, saving
-# it there; then loads that save and plays on to the loaded game's end. Any sanitizer report, a crash, a hang or a
-# save that is not written or not loaded fails (exit status 1), with the report's lines on stderr.
+# Plays a quick-start game of four computer empires with a program built with ASan and UBSan (or with TSan), to its
+# end, saving it there; then loads that save and plays on to the loaded game's end. Any sanitizer report, a crash, a
+# hang or a save that is not written or not loaded fails (exit status 1), with the report's lines on stderr.
 #   tools/sanitized_game.sh <build folder with a sanitized quorvane> [game seconds, default 150]
 # The run's folder (logs and the program's output) is named at the end and kept when something failed.
 set -euo pipefail
@@ -41,6 +41,8 @@ save_name=sanitized_game
 # other report ends the program with a failure (the build makes UBSan reports fatal too).
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=23"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=23"
+# A build with ThreadSanitizer instead: every race reported fails the run; the graphics driver's own are suppressed.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-exitcode=66}:suppressions=$PWD/tools/tsan_suppressions.txt"
 
 # One game: the program's arguments, then the game time at which it ends. A sanitized game runs several times slower
 # than a plain one; the limit is generous, and a run that reaches it counts as hung.
@@ -54,8 +56,8 @@ play() {
     QUORVANE_TEST_SAVE_AT_END="$save_name" \
     "$program" "$@" >"$run/$name.out" 2>&1 || status=$?
   cp "$root/log.txt" "$run/$name.log" 2>/dev/null || true
-  if grep -q "ERROR: AddressSanitizer\|runtime error: \|ERROR: LeakSanitizer" "$run/$name.out"; then
-    grep -A 30 -m 1 "ERROR: AddressSanitizer\|runtime error: " "$run/$name.out" >&2 || true
+  if grep -q "ERROR: AddressSanitizer\|runtime error: \|ERROR: LeakSanitizer\|WARNING: ThreadSanitizer" "$run/$name.out"; then
+    grep -A 30 -m 1 "ERROR: AddressSanitizer\|runtime error: \|WARNING: ThreadSanitizer" "$run/$name.out" >&2 || true
     echo "sanitized game: the $name game has a sanitizer report (see $run)" >&2
     exit 1
   fi

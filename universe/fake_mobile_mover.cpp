@@ -95,6 +95,14 @@ vector3df FakeMobileMover::getRotation(float t, const generic_object& owner)
     return degreesOf(rotationAt(currentGameTime()));
 }
 
+ShownMotion::Turn FakeMobileMover::shownTurn(float& spinRate) const
+{
+    if (orbit->active)
+        return orbit->shownTurn(spinRate);
+    spinRate = 0;
+    return ShownMotion::Turn::asStored;
+}
+
 void FakeMobileMover::setDestination(const vector3df& point, const vector3df& velocity) { setDestination(point); }
 
 void FakeMobileMover::setDestination(const vector3df& point)

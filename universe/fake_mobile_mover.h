@@ -24,6 +24,8 @@ public:
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
     irr::core::vector3df getFuturePosition(float t, const generic_object& object) const override;
     irr::core::vector3df getRotation(float t, const generic_object& object) override;
+    // The orbit's spin while orbiting; between samples the rotation each tick sets.
+    ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
     // Replicas are never saved.
     void save(SaveFileWriter& out) const override {}

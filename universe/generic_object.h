@@ -16,6 +16,7 @@
 #include "universe/mover.h"
 #include "universe/object_flags.h"
 #include "universe/object_state.h"
+#include "universe/shown_motion.h"
 #include "universe/system_stats.h"
 
 class empire;
@@ -121,10 +122,17 @@ public:
     unsigned getUID() const { return uid; }
     // The absolute position: the parent converts the stored relative one, recursively.
     irr::core::vector3df getPosition() const;
-    // Without adding a reference.
-    generic_object* getParent() const { return parent; }
+    // Without adding a reference. Any thread: the parent and the owner change under the system lock, but other
+    // systems' ticks and the drawing read them without it (a stale answer is one they are ready for).
+    generic_object* getParent() const
+    {
+        return std::atomic_ref<generic_object*>(const_cast<generic_object*&>(parent)).load(std::memory_order_acquire);
+    }
     generic_object* getContainer() const { return container; }
-    empire* getOwner() const { return owner; }
+    empire* getOwner() const
+    {
+        return std::atomic_ref<empire*>(const_cast<empire*&>(owner)).load(std::memory_order_relaxed);
+    }
     MoveHandler* getMover() const { return mover.get(); }
     ObjectAI* getAI() const { return ai; }
     graphicsObject* getGraphics() const { return graphics; }
@@ -189,7 +197,14 @@ public:
     void renewNeighbourLinks();
     void handBackNeighbourLinks();
 
-    // Motion and shape: written by the mover, the makers and the network under the system lock.
+    // What the drawing reads of the motion below; published by `publishMotion`.
+    const ShownMotion& getShownMotion() const { return shownMotion; }
+    // Copies the motion for the drawing. The thread that owns the object: its tick, and where the object is placed
+    // outside a tick while it may already be drawn (its graphics made, a new parent).
+    void publishMotion();
+
+    // Motion and shape: written by the mover, the makers and the network under the system lock. The drawing reads
+    // `getShownMotion` instead: these change while the main thread draws.
     irr::core::vector3df position;     // relative to the parent (absolute without one)
     irr::core::vector3df rotation;     // Euler angles, degrees
     irr::core::vector3df velocity;
@@ -258,6 +273,8 @@ protected:
     graphicsObject* graphics = nullptr;      // counted
     unsigned uid;
 
+    // Any thread may read the owner (see getOwner).
+    void storeOwner(empire* e) { std::atomic_ref<empire*>(owner).store(e, std::memory_order_relaxed); }
     // Parent and container change only under the system lock, but the lock protocol re-reads them without it.
     void storeParent(generic_object* p) { std::atomic_ref<generic_object*>(parent).store(p, std::memory_order_release); }
     void storeContainer(generic_object* c)
@@ -301,6 +318,7 @@ private:
     void dropLinkEntry(int slot);
 
     std::atomic<int> refCount{1};
+    ShownMotion shownMotion;
 
     // What another object's reparenting or link renewal reads of this one, in one cache line (64 bytes, in this
     // order, on a line boundary: objects come from the heap or the class pools aligned to lines), so that a

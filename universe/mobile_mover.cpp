@@ -250,12 +250,25 @@ vector3df MobileMover::getRotation(float t, const generic_object& object)
 {
     if (isOrbiting())
         return orbit->getRotation(t, object);
-    const irr::core::quaternion goal(object.rotation * irr::core::DEGTORAD);
+    return shown.turnToward(object.rotation, object.time, object.radius, t);
+}
+
+ShownMotion::Turn MobileMover::shownTurn(float& spinRate) const
+{
+    if (isOrbiting())
+        return orbit->shownTurn(spinRate);
+    spinRate = 0;
+    return ShownMotion::Turn::smooth;
+}
+
+vector3df ShownFacing::turnToward(const vector3df& rotation, double now, float radius, float t)
+{
+    const irr::core::quaternion goal(rotation * irr::core::DEGTORAD);
     const float d = facing.dotProduct(goal);
     if (d < 0.999f && d >= -1) {
         // Big objects turn slowly: a quarter turn per second of game time for radius 1, no slower than radius 60.
-        const float turn = float(object.time - facingTime + t) * (std::numbers::pi_v<float> / 2) /
-                           std::min(object.radius, 60.f);
+        const float turn =
+            float(now - time + t) * (std::numbers::pi_v<float> / 2) / std::min(radius, 60.f);
         // The step is a fraction of the way; past 1 it would overshoot the goal.
         const float step = std::clamp(std::min(std::acos(d), turn), 0.f, 1.f);
         irr::core::quaternion turned;
@@ -265,7 +278,7 @@ vector3df MobileMover::getRotation(float t, const generic_object& object)
         if (std::fabs(lengthSQ - 1) > 1e-6f)
             facing.normalize();
     }
-    facingTime = object.time;
+    time = now;
     vector3df euler;
     facing.toEuler(euler);
     return euler * irr::core::RADTODEG;

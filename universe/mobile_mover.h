@@ -24,8 +24,11 @@ public:
     int getKind() const override { return freeFlightKind; }
     void tick(float dt, generic_object& object) override;
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
-    // Drawing only: turns the shown facing toward the object's rotation at a rate the object's size allows.
+    // Turns the facing this mover shows toward the object's rotation at a rate the object's size allows (the frame
+    // turns its own copy the same way, from the object's published motion).
     irr::core::vector3df getRotation(float t, const generic_object& object) override;
+    // Smooth turns in flight, the orbit's spin while orbiting.
+    ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
     void save(SaveFileWriter& out) const override;
 
@@ -90,8 +93,7 @@ private:
 
     irr::core::vector3df destination;   // absolute; in offset mode the offset from the target
     irr::core::vector3df baseVelocity;  // velocity of the frame the mover steers in (no target only)
-    irr::core::quaternion facing;       // what `getRotation` shows; identity at first
-    double facingTime = 0;              // object time of the last `getRotation`
+    ShownFacing shown;                  // what `getRotation` shows
     heldPointer target;
     float thrust = 0;                   // acceleration = thrust / the object's total mass
     float accelerationLimit = 1e35f;

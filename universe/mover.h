@@ -3,12 +3,14 @@
 #pragma once
 #include <irrlicht/vector3d.h>
 
+#include "universe/shown_motion.h"
+
 class generic_object;
 class SaveFileWriter;
 
 // Owned by its object (or, while the object is docked, by the carrier's record of it) and ticked by the object's
-// tick on the processing thread of the object's system, under that system's lock. The drawing code calls the
-// prediction slots once per frame.
+// tick on the processing thread of the object's system, under that system's lock. The drawing never calls it:
+// the object's tick publishes what the frame needs (see ShownMotion and `shownTurn`).
 class MoveHandler {
 public:
     enum Kind { orbitKind = 1, freeFlightKind = 2 };
@@ -21,8 +23,15 @@ public:
     virtual irr::core::vector3df getDisplacement(float t, const generic_object& object) const;
     // The stored position after t seconds.
     virtual irr::core::vector3df getFuturePosition(float t, const generic_object& object) const;
-    // The rotation to show t seconds ahead, in degrees; may advance what the mover shows (drawing only).
+    // The rotation to show t seconds ahead, in degrees; may advance what the mover shows.
     virtual irr::core::vector3df getRotation(float t, const generic_object& object);
+    // How the drawing turns the object between ticks (for `spin`, `spinRate` gets the yaw rate in degrees per
+    // second of game time): what `getRotation` does, told to the copy the frame reads (see ShownMotion).
+    virtual ShownMotion::Turn shownTurn(float& spinRate) const
+    {
+        spinRate = 0;
+        return ShownMotion::Turn::asStored;
+    }
     // Whether orders can move the object.
     virtual bool canMove() const = 0;
     // Movers come from their class's pool: deleting gives the block back.

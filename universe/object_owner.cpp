@@ -66,7 +66,7 @@ void generic_object::setOwner(empire* newOwner)
     if (isGalaxyTearingDown()) {
         moveRegistration(*this, old, newOwner);
         leaveFleet(*this);
-        owner = newOwner;
+        storeOwner(newOwner);
         return;
     }
     // Only an object its parent counts is taken from the old owner's entry: one placed while the galaxy was being
@@ -87,7 +87,7 @@ void generic_object::setOwner(empire* newOwner)
         if (ai)
             orderLink->clearOrders(ai, true);
     }
-    owner = newOwner;
+    storeOwner(newOwner);
     if (networkLink->isServer())
         networkLink->sendOwnerChange(this, newOwner);
 }

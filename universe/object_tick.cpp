@@ -137,6 +137,18 @@ void generic_object::tickChildren(float dt)
     }
 }
 
+void generic_object::publishMotion()
+{
+    if (!mover) {
+        // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
+        shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0);
+        return;
+    }
+    float spinRate = 0;
+    const ShownMotion::Turn turn = mover->shownTurn(spinRate);
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate);
+}
+
 void generic_object::tick(float dt)
 {
     if (rally && !rally->isValid()) {
@@ -174,5 +186,6 @@ void generic_object::tick(float dt)
             avoidCollisions(dt);
         mover->tick(dt, *this);
     }
+    publishMotion();
     tickChildren(dt);
 }

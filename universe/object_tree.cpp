@@ -143,6 +143,7 @@ void generic_object::setParent(generic_object* newParent)
 
     if (newParent) {
         position = absolute - newParent->getPosition();
+        publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
         SystemLockable* system = systemLockOf(newParent);
         SystemLockGuard hold(system);
         if (system)

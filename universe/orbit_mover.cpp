@@ -119,6 +119,12 @@ void OrbitMoverBase::finishTick(float dt, generic_object& object, const vector3d
     object.rotation.Y = yearPosition * 360 * daysPerYear;
 }
 
+ShownMotion::Turn OrbitMoverBase::shownTurn(float& spinRate) const
+{
+    spinRate = active ? yearFraction(1) * daysPerYear * 360 : 0;
+    return active ? ShownMotion::Turn::spin : ShownMotion::Turn::asStored;
+}
+
 vector3df OrbitMoverBase::rotationAhead(float t, const generic_object& object) const
 {
     return {object.rotation.X, object.rotation.Y + yearFraction(t) * daysPerYear * 360, object.rotation.Z};

@@ -29,6 +29,9 @@ public:
     // A flat orbit that passes through `v` (relative to the centre) at year position 0.
     void setOrbitFromPoint(const irr::core::vector3df& v);
 
+    // Spinning by its day while active.
+    ShownMotion::Turn shownTurn(float& spinRate) const override;
+
     OrbitBlock getBlock() const;
     void setBlock(const OrbitBlock& block);
 

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "app/render_lock.h"
@@ -20,7 +21,6 @@
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
-#include "universe/mover.h"
 
 using namespace irr;
 
@@ -46,7 +46,11 @@ u32 deviceTime() { return deviceGlobals.timer ? deviceGlobals.timer->getTime() :
 
 } // namespace
 
-float cameraScreenScale() { return orbitCamera.screenScale; }
+// The main thread writes it each frame; the factory's first update of a new mesh may run on a processing thread.
+float cameraScreenScale()
+{
+    return std::atomic_ref<float>(orbitCamera.screenScale).load(std::memory_order_relaxed);
+}
 
 unsigned ownerIconColour(const empire* owner, const empire* viewer, bool byRelation)
 {
@@ -178,17 +182,19 @@ void gfxMesh::remove(bool silent)
     graphicsObject::remove(silent);
 }
 
-void gfxMesh::placeByMover(float age)
+// From the copy the object's thread published, never from the object's motion fields or its mover: those change
+// while the frame is drawn.
+void gfxMesh::placeByMotion(float age)
 {
-    MoveHandler* mover = object->getMover();
-    if (!mover) {
-        node->setPosition(object->position);
-        node->setRotation(object->rotation);
-        return;
-    }
-    node->setPosition(mover->getFuturePosition(age, *object));
+    const ShownMotion& motion = object->getShownMotion();
+    node->setPosition(motion.positionAhead(age));
     // Far meshes are not drawn: their spin is not worth predicting.
-    node->setRotation(relativeDistance < nearLimit ? mover->getRotation(age, *object) : object->rotation);
+    if (relativeDistance >= nearLimit)
+        node->setRotation(motion.getRotation());
+    else if (motion.getTurn() == ShownMotion::Turn::smooth)
+        node->setRotation(facing.turnToward(motion.getRotation(), motion.getTime(), motion.getRadius(), age));
+    else
+        node->setRotation(motion.rotationAhead(age));
 }
 
 void gfxMesh::colourIcon()
@@ -219,7 +225,7 @@ bool gfxMesh::update()
     if (sounds.empty())
         soundsMuted = relativeDistance > audibleLimit; // with sounds, their upkeep pauses them first
     const double now = currentGameTime();
-    const float age = float(now - object->time);
+    const float age = float(now - object->getShownMotion().getTime());
     const bool advanced = now > updateTime;
     const bool moved = followContainer();
     if (hideMask != 0) {
@@ -229,7 +235,7 @@ bool gfxMesh::update()
     }
     // A paused game still places what was just made (a loaded save, a new ship): time need not advance first.
     if ((advanced || !placed) && !outOfSight) {
-        placeByMover(age);
+        placeByMotion(age);
         placed = true;
     }
     node->updateAbsolutePosition();

@@ -1,6 +1,7 @@
 // Mesh graphics objects: planets, ships, comets and asteroids drawn as one mesh scene node.
 #pragma once
 #include "render/objects/graphics_object.h"
+#include "universe/shown_motion.h"
 
 namespace irr::scene {
 class IAnimatedMesh;
@@ -47,13 +48,14 @@ protected:
     float measureRelativeDistance() const;
     float measureRadius(bool& measurable) const;
     void addModelDetailLevels();
-    // The node goes where the mover extrapolates the object `age` seconds past its own clock.
-    void placeByMover(float age);
+    // The node goes where the object's published motion extrapolates it `age` seconds past that motion's clock.
+    void placeByMotion(float age);
     void colourIcon();
     void dropIcon();
 
     double updateTime;
     bool placed = false; // the node has been put where its object is at least once
+    ShownFacing facing;  // the smooth turn of a free-flying object; main thread
     irr::scene::CBillboardNode* icon = nullptr; // one reference
 };
 

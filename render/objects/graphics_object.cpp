@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -51,7 +52,14 @@ scene::ISceneNode* groupNodeFor(const generic_object* object)
     return container ? container->getNode() : nullptr;
 }
 
-core::vector3df cameraPosition() { return orbitCamera.position; }
+// The main thread writes it each frame; the factory's first update of a new mesh may run on a processing thread.
+core::vector3df cameraPosition()
+{
+    core::vector3df& p = orbitCamera.position;
+    return {std::atomic_ref<float>(p.X).load(std::memory_order_relaxed),
+            std::atomic_ref<float>(p.Y).load(std::memory_order_relaxed),
+            std::atomic_ref<float>(p.Z).load(std::memory_order_relaxed)};
+}
 
 graphicsObject::graphicsObject(generic_object* owner, scene::ISceneNode* sceneNode) : object(owner), node(sceneNode)
 {
@@ -163,7 +171,7 @@ bool graphicsObject::followContainer()
 
 void graphicsObject::placeNode()
 {
-    node->setPosition(object->position);
+    node->setPosition(object->getShownMotion().getPosition()); // in the new parent's frame: published on the move
     node->updateAbsolutePosition();
     const core::vector3df p = node->getAbsolutePosition();
     const bool near = radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(p);
@@ -199,7 +207,7 @@ audio::ISound* graphicsObject::addSoundToObject(audio::ISoundSource* source, boo
     if (!sound)
         return nullptr;
     sounds.push_back(sound);
-    objectSounds->place(sound, node->getAbsolutePosition(), object->velocity);
+    objectSounds->place(sound, node->getAbsolutePosition(), object->getShownMotion().getVelocity());
     if (!soundsMuted)
         objectSounds->play(sound);
     return sound;
@@ -233,7 +241,7 @@ void graphicsObject::updateObjectSounds()
             sounds.erase(sounds.begin() + std::ptrdiff_t(i));
             continue;
         }
-        link.place(sounds[i], at, object->velocity);
+        link.place(sounds[i], at, object->getShownMotion().getVelocity());
         if (resuming)
             link.play(sounds[i]);
     }

@@ -157,6 +157,7 @@ public:
     }
     void createStarGraphics(generic_object* star, unsigned colour, float brightness) override
     {
+        star->publishMotion();
         MutexLock hold(renderLock);
         if (hasScene())
             makeStarGraphics(star, colour, brightness);
@@ -165,14 +166,18 @@ public:
     void createShipGraphics(generic_object* ship) override { underRenderLock(makeShipGraphics, ship); }
     void createOddityGraphics(generic_object* oddity, bool comet) override
     {
+        oddity->publishMotion();
         MutexLock hold(renderLock);
         if (hasScene())
             makeOddityGraphics(oddity, comet);
     }
 
 private:
+    // The maker's thread owns the new object: it publishes the motion the drawing will read (see ShownMotion)
+    // before the graphics can be drawn.
     static void underRenderLock(void (*step)(generic_object*), generic_object* object)
     {
+        object->publishMotion();
         MutexLock hold(renderLock);
         if (hasScene())
             step(object);

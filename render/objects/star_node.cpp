@@ -13,7 +13,6 @@
 #include "render/objects/lod_manager.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
-#include "universe/mover.h"
 
 using namespace irr;
 
@@ -155,9 +154,10 @@ void starNode::remove(bool silent)
 
 core::vector3df starNode::placeStar(bool& moved)
 {
-    if (MoveHandler* mover = object->getMover()) {
-        const float dt = float(currentGameTime() - object->time);
-        node->setPosition(mover->getFuturePosition(dt, *object));
+    // A star on the move is placed from the motion its thread published (its fields change while the frame draws).
+    if (object->getMover()) {
+        const ShownMotion& motion = object->getShownMotion();
+        node->setPosition(motion.positionAhead(float(currentGameTime() - motion.getTime())));
         node->updateAbsolutePosition();
         moved = true;
         return node->getAbsolutePosition();

@@ -5,6 +5,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "app/event_handler.h"
@@ -205,10 +206,11 @@ void cameraStopFollowing(OrbitCamera& camera)
 
 void checkCameraFollowRange(OrbitCamera& camera)
 {
-    if (!camera.followed || !camera.followed->getObject())
+    if (!camera.followed || !camera.followed->getObject() || !camera.followed->getNode())
         return;
     const float limit = std::max(std::min(24.f * camera.followed->radius, 1000.f), 10.f);
-    if (camera.position.getDistanceFrom(camera.followed->getObject()->getPosition()) > limit)
+    // Where it is drawn: the object's own position changes on its processing thread while the frame runs.
+    if (camera.position.getDistanceFrom(camera.followed->getNode()->getAbsolutePosition()) > limit)
         cameraStopFollowing(camera);
 }
 
@@ -272,8 +274,12 @@ void updateCamera(OrbitCamera& camera, float dt)
     const core::vector3df anchor = placeTarget(camera, k);
     placePosition(camera, e);
     node->updateAbsolutePosition();
-    camera.position = node->getAbsolutePosition();
-    camera.screenScale = measureScreenScale(*node);
+    // Read off this thread too (a new mesh's first update, see cameraPosition): each float stored as a whole.
+    const core::vector3df at = node->getAbsolutePosition();
+    std::atomic_ref<float>(camera.position.X).store(at.X, std::memory_order_relaxed);
+    std::atomic_ref<float>(camera.position.Y).store(at.Y, std::memory_order_relaxed);
+    std::atomic_ref<float>(camera.position.Z).store(at.Z, std::memory_order_relaxed);
+    std::atomic_ref<float>(camera.screenScale).store(measureScreenScale(*node), std::memory_order_relaxed);
     if (camera.shake > 0.0001f)
         shakeTarget(camera);
     camera.shake = float(camera.shake * std::pow(0.333, double(dt)));

@@ -258,7 +258,7 @@ TEST_F(GraphicsObjects, TheIconFollowsTheOwnerAndDimsOutOfSight)
     object->setOwner(nullptr);
 }
 
-// Between simulation ticks a moving object is drawn where its mover extrapolates it for the object's age.
+// Between simulation ticks a moving object is drawn where its published motion extrapolates it for the object's age.
 TEST_F(GraphicsObjects, MoversPlaceTheNodeAheadOfTheLastTick)
 {
     auto* object = new qvtest::CountingObject(std::make_unique<qvtest::DriftMover>());
@@ -271,6 +271,19 @@ TEST_F(GraphicsObjects, MoversPlaceTheNodeAheadOfTheLastTick)
     setGameTime(0.5);
     frame();
     EXPECT_TRUE(mesh->getNode()->getPosition().equals({12, 0, 0})) << mesh->getNode()->getPosition().X;
+
+    // A tick half done on its processing thread: the fields have changed, the copy for the frame has not. The frame
+    // reads only the copy; the tick's end publishes the rest.
+    object->position = {500, 0, 0};
+    object->velocity = {0, 0, 0};
+    setGameTime(0.75);
+    frame();
+    EXPECT_TRUE(mesh->getNode()->getPosition().equals({13, 0, 0})) << mesh->getNode()->getPosition().X;
+    object->time = 0.75;
+    object->publishMotion();
+    setGameTime(1);
+    frame();
+    EXPECT_TRUE(mesh->getNode()->getPosition().equals({500, 0, 0})) << mesh->getNode()->getPosition().X;
 }
 
 // A box-tested mesh reports the distance to its centre whichever face the ray meets; a ray beside the box misses.

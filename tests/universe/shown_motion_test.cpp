@@ -1,0 +1,131 @@
+// The copy of an object's motion that the drawing reads: what each kind of mover puts in it, where it is published,
+// and that the main thread may read it (and the parent and owner) while a processing thread ticks the object.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "foundation/random.h"
+#include "foundation/thread_data.h"
+#include "tests/support/wait_until.h"
+#include "tests/universe/mover_fixture.h"
+#include "universe/orbit_mover.h"
+
+using irr::core::vector3df;
+
+namespace qvtest {
+namespace {
+
+class ShownMotionTest : public MoverTest {
+protected:
+    // The system's tick, as a processing thread runs it: the clock first, then every child's tick.
+    void tickSystem(double& now, float dt)
+    {
+        now += dt;
+        setGameTime(now);
+        system->tick(dt);
+    }
+};
+
+// Between ticks the frame extrapolates from the copy; it must show what the mover itself predicts: exactly for
+// free flight, within a hair for an orbit (the copy carries the orbit's speed, not its curve).
+TEST_F(ShownMotionTest, TheCopyPredictsWhatTheMoverPredicts)
+{
+    Body* ship = addShip({0, 0, 0}, 5);
+    moverOf(ship).setDestination({400, 30, 0});
+    auto orbiting = std::make_unique<OrbitMover>();
+    orbiting->setOrbit(100, 2, 4, 0.1f, 0.7f, 0.3f, 0.5f, 3);
+    orbiting->active = true;
+    Body* comet = addBody(kindOddity, {}, std::move(orbiting));
+    Body* still = addBody(kindOddity, {7, 8, 9});
+    still->velocity = {100, 0, 0}; // no mover moves it: the drawing must not either
+    still->rotation = {10, 20, 30};
+
+    double now = 0;
+    for (int pass = 0; pass < 20; ++pass)
+        tickSystem(now, 0.05f);
+
+    struct Case {
+        const char* name;
+        generic_object* object;
+        ShownMotion::Turn turn;
+        float positionTolerance;
+    };
+    const Case cases[] = {
+        {"free flight", ship, ShownMotion::Turn::smooth, 1e-3f},
+        {"orbit", comet, ShownMotion::Turn::spin, 5e-3f},
+        {"no mover", still, ShownMotion::Turn::asStored, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownMotion& shown = c.object->getShownMotion();
+        EXPECT_EQ(shown.getTurn(), c.turn);
+        EXPECT_DOUBLE_EQ(shown.getTime(), c.object->time);
+        EXPECT_EQ(shown.getPosition(), c.object->position) << "the copy is the tick's result";
+        for (float t : {0.f, 0.02f, 0.05f}) {
+            const vector3df expected =
+                c.object->getMover() ? c.object->getMover()->getFuturePosition(t, *c.object) : c.object->position;
+            EXPECT_LE(shown.positionAhead(t).getDistanceFrom(expected), c.positionTolerance) << "t = " << t;
+        }
+    }
+    // The orbit's day turns the shown yaw as the mover's own prediction does.
+    for (float t : {0.f, 0.5f, 2.f})
+        EXPECT_NEAR(comet->getShownMotion().rotationAhead(t).Y, comet->getMover()->getRotation(t, *comet).Y, 1e-2f);
+    EXPECT_EQ(still->getShownMotion().rotationAhead(5), still->rotation);
+}
+
+// A move to another parent converts the stored position to the new frame; the copy follows at once, so the graphics
+// that follow the move never place the object by the old frame's numbers.
+TEST_F(ShownMotionTest, ANewParentRepublishesInTheNewFrame)
+{
+    Body* ship = addShip({5, 0, 0}, 1);
+    ship->publishMotion();
+    ship->setParent(galaxy);
+    EXPECT_EQ(ship->getShownMotion().getPosition(), ship->position);
+    EXPECT_EQ(ship->getShownMotion().getPosition(), vector3df(1005, 0, 0)) << "absolute in deep space";
+}
+
+// The frame reads the copy, the parent and the owner while the galaxy ticks on its own threads. Under the thread
+// sanitizer any plain access among them is a reported race; in any build the reader must only ever see whole,
+// finite numbers and a parent that is one of the two the ship moves between.
+TEST_F(ShownMotionTest, TheDrawingReadsWhileAProcessingThreadTicks)
+{
+    Body* ship = addShip({0, 0, 0}, 20);
+    moverOf(ship).setDestination({300, 0, 0});
+    std::atomic<bool> finished{false};
+    std::atomic<int> passes{0};
+    std::thread processing([&] {
+        initThreadData();
+        registerThreadRandom();
+        double now = 0;
+        for (int pass = 0; pass < 400; ++pass) {
+            tickSystem(now, 0.05f);
+            if (pass % 100 == 50)
+                ship->setParent(galaxy);
+            else if (pass % 100 == 99)
+                ship->setParent(system);
+            passes.store(pass + 1, std::memory_order_release);
+        }
+        freeThreadData();
+        finished.store(true, std::memory_order_release);
+    });
+    const bool done = waitUntil([&] {
+        const ShownMotion& shown = ship->getShownMotion();
+        const vector3df p = shown.positionAhead(0.01f), r = shown.rotationAhead(0.01f);
+        EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
+        EXPECT_TRUE(std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Z));
+        const generic_object* parent = ship->getParent();
+        EXPECT_TRUE(parent == system || parent == galaxy);
+        EXPECT_EQ(ship->getOwner(), nullptr);
+        return finished.load(std::memory_order_acquire);
+    });
+    processing.join(); // the loop above has a deadline; the thread's 400 passes end on their own
+    ASSERT_TRUE(done) << "the processing thread ended after " << passes.load() << " passes";
+    EXPECT_NE(ship->position, vector3df()) << "the ship flew";
+    EXPECT_EQ(ship->getShownMotion().getPosition(), ship->position) << "and its copy followed";
+    EXPECT_DOUBLE_EQ(ship->getShownMotion().getTime(), ship->time);
+}
+
+} // namespace
+} // namespace qvtest

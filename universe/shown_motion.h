@@ -1,0 +1,97 @@
+// What the drawing reads of an object's motion: a copy its owning thread publishes, so the frame never reads the
+// fields and the mover a processing thread is writing.
+#pragma once
+#include <irrlicht/quaternion.h>
+#include <irrlicht/vector3d.h>
+
+#include <atomic>
+#include <cstdint>
+
+// The galaxy ticks while the main thread draws (nothing stops the processing threads for a frame), so the drawing
+// must not read an object's position, rotation, velocity, clock or mover: the tick writes them as it goes. The
+// thread that owns the object copies here what the drawing needs, at the end of each tick and wherever it places
+// the object outside one (its graphics made, a new parent); the main thread extrapolates from the copy.
+//
+// Each value is a relaxed atomic of its own, stored and loaded without a lock or a fence (a plain move on the
+// machines we build for): a frame may pair one tick's position with the next tick's velocity, which puts the mesh
+// off by one tick's change of speed for one frame, far less than a pixel at any distance the mesh is drawn at.
+class ShownMotion {
+public:
+    // How the shown facing follows the stored rotation between ticks.
+    enum class Turn : uint8_t {
+        asStored, // the rotation as the tick left it
+        spin,     // turning about the vertical at `spinRate` (an orbit's day)
+        smooth,   // free flight: the drawing turns toward the stored rotation at a pace the object's size allows
+    };
+
+    // The owning thread: the object's processing thread, or the thread that makes or loads it.
+    void publish(const irr::core::vector3df& p, const irr::core::vector3df& v, const irr::core::vector3df& a,
+                 const irr::core::vector3df& r, double t, float size, Turn how, float rate)
+    {
+        store(position, p);
+        store(velocity, v);
+        store(acceleration, a);
+        store(rotation, r);
+        time.store(t, std::memory_order_relaxed);
+        radius.store(size, std::memory_order_relaxed);
+        spinRate.store(rate, std::memory_order_relaxed);
+        turn.store(how, std::memory_order_relaxed);
+    }
+
+    // Any thread. The object's clock at the last publication.
+    double getTime() const { return time.load(std::memory_order_relaxed); }
+    float getRadius() const { return radius.load(std::memory_order_relaxed); }
+    Turn getTurn() const { return turn.load(std::memory_order_relaxed); }
+    // Relative to the parent, as the last tick left it.
+    irr::core::vector3df getPosition() const { return load(position); }
+    irr::core::vector3df getRotation() const { return load(rotation); }
+    irr::core::vector3df getVelocity() const { return load(velocity); }
+    // Where the object stands t seconds after the publication: at its speed and acceleration of then.
+    irr::core::vector3df positionAhead(float t) const
+    {
+        return load(position) + load(velocity) * t + load(acceleration) * (t * t / 2);
+    }
+    // The rotation t seconds after the publication, spinning objects turned on by their day (degrees).
+    irr::core::vector3df rotationAhead(float t) const
+    {
+        irr::core::vector3df r = load(rotation);
+        if (getTurn() == Turn::spin)
+            r.Y += spinRate.load(std::memory_order_relaxed) * t;
+        return r;
+    }
+
+private:
+    struct Vector {
+        std::atomic<float> x{0}, y{0}, z{0};
+    };
+    static void store(Vector& to, const irr::core::vector3df& v)
+    {
+        to.x.store(v.X, std::memory_order_relaxed);
+        to.y.store(v.Y, std::memory_order_relaxed);
+        to.z.store(v.Z, std::memory_order_relaxed);
+    }
+    static irr::core::vector3df load(const Vector& from)
+    {
+        return {from.x.load(std::memory_order_relaxed), from.y.load(std::memory_order_relaxed),
+                from.z.load(std::memory_order_relaxed)};
+    }
+
+    Vector position, velocity, acceleration, rotation;
+    std::atomic<double> time{0};
+    std::atomic<float> radius{1};
+    std::atomic<float> spinRate{0}; // degrees of yaw per second of game time
+    std::atomic<Turn> turn{Turn::asStored};
+};
+// The facing shown for a free-flying object between ticks: it turns toward the stored rotation, a quarter turn per
+// second of game time for radius 1, slower the bigger the object, no slower than at radius 60. Drawing state, kept
+// by whoever draws: the frame keeps one per mesh, the free-flight mover one for its own prediction slot.
+struct ShownFacing {
+    irr::core::quaternion facing; // identity at first
+    double time = 0;              // the object's clock at the last turn
+
+    // The facing t seconds after `now` (the object's clock), in Euler degrees, turned toward `rotation`.
+    irr::core::vector3df turnToward(const irr::core::vector3df& rotation, double now, float radius, float t);
+};
+
+static_assert(std::atomic<float>::is_always_lock_free && std::atomic<double>::is_always_lock_free,
+              "the drawing's copy must never take a lock");
