@@ -10,6 +10,7 @@
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/IShellControls.h"
 #include "app/IShellGui.h"
 #include "app/IShellNetwork.h"
 #include "app/config_settings.h"
@@ -222,6 +223,7 @@ void initGui()
     {
         StageBanner banner("Initialize GUI");
         sessionGui->clearCallbacks();
+        shellControls->bindGameViewCallbacks();
         showLoadingStage(L"#EV_InitGui");
         sessionScripts->initModules();
     }

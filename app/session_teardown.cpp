@@ -86,6 +86,7 @@ void tearDownGame(GameSession& session)
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
     sessionRender->clearSelection();
+    shellControls->resetGalaxyView(); // the hovered objects and the dialog's, and the cached hooks
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();
@@ -100,6 +101,7 @@ int tearDownGameData(GameSession& session)
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
         sessionOrders->stopGame(); // searches its scripts started, before their modules go
         sessionRender->clearSelection();
+        shellControls->resetGalaxyView();
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

@@ -5,6 +5,7 @@
 #include "controls/console.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/key_bindings.h"
+#include "controls/move_to_point.h"
 
 namespace {
 
@@ -21,6 +22,20 @@ public:
     void bindEscapeKey(bool bound) override { ::bindEscapeKey(bound); }
     void releaseHoveredObject() override { ::releaseHoveredObject(); }
     bool onGameViewMouseEvent(const irr::SEvent& event) override { return ::onGameViewMouseEvent(event); }
+    void onWindowFocusChange() override { ::onWindowFocusChange(); }
+    void updateMouseOver() override { ::updateMouseOver(); }
+    void updateGameView() override { ::updateGameView(); }
+    void drawGalaxyViewOverlay() override
+    {
+        drawMoveTargetLines();
+        drawSelectionBox();
+    }
+    void bindGameViewCallbacks() override { bindCargoTransferCallbacks(); }
+    void resetGalaxyView() override
+    {
+        ::resetGalaxyView();
+        releaseCargoDialog();
+    }
 };
 
 ShellControls service;

@@ -1,0 +1,10 @@
+// Work that must run on the main thread, asked for from any thread (a client script on the GUI worker closing the
+// device or opening a menu). Run by the frame loop between frames, in the order asked.
+#pragma once
+#include <functional>
+
+void queueForMainThread(std::function<void()> work);
+// The main thread: runs what is queued (work queued meanwhile waits for the next call).
+void runMainThreadQueue();
+// Drops what is queued (the session's end).
+void clearMainThreadQueue();
