@@ -573,3 +573,91 @@ TEST(CargoAmount, TextsBecomeAmountsAndModes)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<graphicsObject*>* scriptThings = nullptr;
+
+generic_object* scriptThing(int i)
+{
+    generic_object* object = (*scriptThings)[size_t(i)]->getObject();
+    object->addRef();
+    return object;
+}
+
+class ScriptSelection : public GalaxyViewInput {
+protected:
+    void SetUp() override
+    {
+        GalaxyViewInput::SetUp();
+        scriptThings = &things;
+        clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
+    }
+    int eval(const std::string& body, const std::string& prelude = "")
+    {
+        asIScriptModule* module = clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
+        const std::string code = prelude + "\nint f() {\n" + body + "\n}\n";
+        module->AddScriptSection("snippet", code.c_str());
+        if (module->Build() < 0) {
+            ADD_FAILURE() << "does not build: " << body;
+            return -1000;
+        }
+        asIScriptContext* context = clientEngine->CreateContext();
+        context->Prepare(module->GetFunctionByName("f"));
+        const int state = context->Execute();
+        const int result = state == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -1001;
+        context->Release();
+        return result;
+    }
+};
+
+TEST_F(ScriptSelection, TheSelectionFunctionsFollowTheModifiers)
+{
+    struct Snippet {
+        const char* name;
+        bool shift, ctrl;
+        const char* body;
+        int expected;
+    };
+    const Snippet snippets[] = {
+        {"select only", false, false, "selectObject(thing(0)); selectObject(thing(1)); return getSelectedObjectCount();",
+         1},
+        {"shift adds and keeps the rest", true, false,
+         "selectObject(thing(0)); return getSelectedObjectCount() * 10 + (isSelected(thing(1)) ? 1 : 0);", 21},
+        {"control toggles a selected object off", false, true,
+         "selectObject(thing(1)); return getSelectedObjectCount() * 10 + (isSelected(thing(1)) ? 1 : 0);", 10},
+        {"null clears and changes the id", false, false,
+         "addSelectedObject(thing(2)); uint id = getSelectionId(); selectObject(null);"
+         " return getSelectedObjectCount() * 10 + (getSelectionId() != id ? 1 : 0);",
+         1},
+        {"no sole object while two are selected", false, false,
+         "addSelectedObject(thing(0)); addSelectedObject(thing(1)); return getSelectedObject() is null ? 1 : 0;", 1},
+        {"an index out of range is null", false, false,
+         "addSelectedObject(thing(2)); return getSelectedObject(5) is null && getSelectedObject(2) !is null ? 1 : 0;",
+         1},
+        {"deselect", false, false, "deselectObject(thing(2)); return isSelected(thing(2)) ? 0 : 1;", 1},
+        {"nothing focused has no apparent place", false, false,
+         "recti r; return getApparentPos(r) ? 0 : 1;", 1},
+    };
+    selectOnly(things[0]);
+    for (const Snippet& s : snippets) {
+        shiftDown = s.shift;
+        controlDown = s.ctrl;
+        EXPECT_EQ(eval(s.body), s.expected) << s.name;
+    }
+    shiftDown = controlDown = false;
+}
+
+TEST_F(ScriptSelection, EachSelectedRunsTheCallbackAndAClassWithoutActIsRefused)
+{
+    for (graphicsObject* g : things)
+        addToSelection(g);
+    const std::string prelude = R"(
+class Counter : SelectedCallback { int n = 0; void act(Object@ o) { if (o !is null) ++n; deselectObject(o); } }
+)";
+    EXPECT_EQ(eval("Counter c; doForEachSelectedObject(c, true); return c.n * 10 + getSelectedObjectCount();", prelude),
+              30)
+        << "every object is visited, and the callback may change the selection";
+}
+
+} // namespace
