@@ -118,6 +118,10 @@ void releaseHoveredObject();
 // The session's end: the held objects go and the hooks are looked up again by the next session.
 void resetGalaxyView();
 
+// Box selection over the rectangle between the two ends of its top-left to bottom-right diagonal: the best list
+// of what it catches near the camera (own military ships first), or the systems when the camera is far from all.
+void boxSelect(const irr::core::position2di& p1, const irr::core::position2di& p2);
+
 // While the selection box shows: its corners, the drag origin and the cursor.
 bool selectionBox(irr::core::position2di& from, irr::core::position2di& to);
 // Draws the box's four green lines on the video driver, when it shows. Inside the frame's scene.

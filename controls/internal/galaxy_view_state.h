@@ -65,9 +65,6 @@ int resolveViewHook(GalaxyViewHook hook);
 bool callViewHook(GalaxyViewHook hook, generic_object* object, const irr::core::position2di* at = nullptr);
 void resetViewHooks();
 
-// Box selection over the rectangle between the two ends of its top-left to bottom-right diagonal.
-void boxSelect(const irr::core::position2di& p1, const irr::core::position2di& p2);
-
 // Move-to-point: the right click's start, the frame's step, and the indicator.
 void startMoveToPoint();
 void moveToPointStep();
