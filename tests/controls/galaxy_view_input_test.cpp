@@ -18,6 +18,11 @@
 #include "controls/galaxy_view_input.h"
 #include "tests/controls/galaxy_view_recorders.h"
 #include "controls/move_to_point.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/galaxy_teardown.h"
 #include "foundation/thread_data.h"
 #include "orders/object_ai.h"
 #include "render/device_globals.h"
@@ -658,6 +663,141 @@ class Counter : SelectedCallback { int n = 0; void act(Object@ o) { if (o !is nu
     EXPECT_EQ(eval("Counter c; doForEachSelectedObject(c, true); return c.n * 10 + getSelectedObjectCount();", prelude),
               30)
         << "every object is visited, and the callback may change the selection";
+}
+
+} // namespace
+
+namespace {
+
+// A thing of a given kind and owner.
+class Owned : public generic_object {
+public:
+    Owned(empire* who, int kind) : generic_object(nullptr, nullptr, who, 0), kindCode(kind) {}
+    int getKind() const override { return kindCode; }
+    int kindCode;
+};
+
+// A view from straight above with parallel rays: the screen point (x, y) lies over the world point (x, 0, -y).
+class TopDownPlatform : public RecordingPlatform {
+public:
+    core::line3df rayThrough(const core::position2di& p) const override
+    {
+        return {core::vector3df(float(p.X), 1000, -float(p.Y)), core::vector3df(float(p.X), -1000, -float(p.Y))};
+    }
+    core::vector3df cameraPosition() const override { return {400, height, -300}; }
+    core::vector3df cameraTarget() const override { return {400, 0, -300}; }
+    void cameraClip(float& nearValue, float& farValue) const override
+    {
+        nearValue = 1;
+        farValue = height + 1000;
+    }
+    float height = 1000;
+};
+
+class BoxSelection : public GalaxyViewInput {
+protected:
+    void SetUp() override
+    {
+        GalaxyViewInput::SetUp();
+        installGalaxyViewPlatform(&topDown);
+        previousActive = getActiveEmpire();
+        setActiveEmpire(&ours);
+        galaxy = new objGalaxy();
+        for (float x : {200.f, 600.f}) {
+            auto* system = new solarSystem();
+            system->radius = 150.f;
+            system->position = {x, 0, -300};
+            system->setParent(galaxy);
+            system->setGraphics(make(150.f));
+            systems.push_back(system);
+        }
+        galaxy->finishSetup(false);
+        currentGalaxy = galaxy;
+    }
+    void TearDown() override
+    {
+        selectOnly(nullptr);
+        currentGalaxy = nullptr;
+        galaxyTearingDown.store(true);
+        galaxy->kill(true);
+        galaxyTearingDown.store(false);
+        setActiveEmpire(previousActive);
+        GalaxyViewInput::TearDown();
+    }
+    // A thing at the screen point inside the system, with graphics.
+    generic_object* put(solarSystem* system, empire* owner, int kind, int x, int y, float radius = 2.f)
+    {
+        auto* thing = new Owned(owner, kind);
+        thing->radius = radius;
+        thing->position = {float(x), 0, -float(y)};
+        thing->setParent(system);
+        auto* g = new graphicsObject(thing, device->getSceneManager()->addEmptySceneNode(nullptr, -1));
+        g->radius = radius;
+        thing->setGraphics(g);
+        return thing;
+    }
+    bool selected(generic_object* o) { return o->getGraphics()->selected.load(); }
+
+    TopDownPlatform topDown;
+    empire ours, theirs;
+    empire* previousActive = nullptr;
+    objGalaxy* galaxy = nullptr;
+    std::vector<solarSystem*> systems;
+};
+
+TEST_F(BoxSelection, OwnShipsComeFirstAndAnEmptyBoxStillClears)
+{
+    generic_object* ship = put(systems[0], &ours, kindHulled, 180, 300);
+    generic_object* planet = put(systems[0], &ours, kindPlanet, 220, 300);
+    generic_object* foreign = put(systems[0], &theirs, kindPlanet, 200, 320);
+    boxSelect({100, 200}, {300, 400});
+    EXPECT_TRUE(selected(ship));
+    EXPECT_FALSE(selected(planet)) << "own ships before own other things";
+    EXPECT_FALSE(selected(foreign));
+
+    boxSelect({100, 200}, {300, 400});
+    EXPECT_EQ(getSelectedObjectCount(), 1u);
+    shiftDown = true;
+    put(systems[0], &ours, kindHulled, 190, 250);
+    boxSelect({100, 200}, {300, 400});
+    EXPECT_EQ(getSelectedObjectCount(), 2u) << "Shift adds to what was selected";
+    shiftDown = false;
+    boxSelect({500, 500}, {520, 520});
+    EXPECT_EQ(getSelectedObjectCount(), 0u) << "a box that catches nothing still clears";
+}
+
+TEST_F(BoxSelection, ControlCatchesOnlyCentresInsideTheBox)
+{
+    generic_object* edge = put(systems[0], &ours, kindHulled, 98, 300, 5.f); // 2 outside the left side
+    boxSelect({100, 200}, {300, 400});
+    EXPECT_TRUE(selected(edge)) << "a partial overlap counts";
+    controlDown = true;
+    boxSelect({100, 200}, {300, 400});
+    EXPECT_FALSE(selected(edge)) << "with Ctrl the centre must lie inside";
+    controlDown = false;
+}
+
+TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
+{
+    put(systems[0], &ours, kindHulled, 200, 300);
+    topDown.height = 200000; // every system beyond the range
+    boxSelect({0, 0}, {800, 600});
+    EXPECT_EQ(getSelectedObjectCount(), 2u);
+    EXPECT_TRUE(systems[0]->getGraphics()->selected.load());
+    controlDown = true;
+    boxSelect({0, 0}, {500, 600}); // the second system's centre lies outside
+    EXPECT_EQ(getSelectedObjectCount(), 1u);
+    controlDown = false;
+}
+
+TEST_F(BoxSelection, WithTheHookTheViewOnlyClears)
+{
+    loadHooks();
+    generic_object* ship = put(systems[1], &ours, kindHulled, 600, 300);
+    selectOnly(things[0]);
+    boxSelect({500, 200}, {700, 400});
+    EXPECT_EQ(getSelectedObjectCount(), 0u);
+    EXPECT_EQ(hooks(), "box " + std::to_string(ship->getUID()) + ";");
 }
 
 } // namespace
