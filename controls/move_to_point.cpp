@@ -82,6 +82,9 @@ bool moveTargetLines(core::vector3df& from, core::vector3df& to, core::vector3df
     return true;
 }
 
+void setMoveYOffset(float offset) { moveToPoint.yOffset = offset; }
+float moveYOffset() { return moveToPoint.yOffset; }
+
 void drawMoveTargetLines()
 {
     video::IVideoDriver* driver = deviceGlobals.driver;

@@ -32,6 +32,10 @@ public:
 // system plane. False while they are hidden.
 bool moveTargetLines(irr::core::vector3df& from, irr::core::vector3df& to, irr::core::vector3df& foot);
 
+// The console's fixed height added to every picked point (0 at start).
+void setMoveYOffset(float offset);
+float moveYOffset();
+
 // Draws them in the scene's world frame. Inside the frame's scene.
 void drawMoveTargetLines();
 
