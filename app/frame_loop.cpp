@@ -255,6 +255,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
 
 void runFrameLoop(FrameLoopState& state)
 {
+    noteMainThread();
     galaxyLive.store(true, std::memory_order_release);
     const double held = heldGameSpeedForTest();
     const double savedSpeed = held >= 0 ? held : gameSpeedFactor.load(std::memory_order_acquire);

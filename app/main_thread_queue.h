@@ -6,5 +6,11 @@
 void queueForMainThread(std::function<void()> work);
 // The main thread: runs what is queued (work queued meanwhile waits for the next call).
 void runMainThreadQueue();
+// Runs the work at once on the main thread (or before any frame loop named one), else queues it: for changes of
+// main-thread state (the orbit camera) asked for by the GUI worker's scripts.
+void runOnMainThread(std::function<void()> work);
+// The frame loop's thread names itself the main thread.
+void noteMainThread();
+
 // Drops what is queued (the session's end).
 void clearMainThreadQueue();

@@ -11,6 +11,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/main_thread_queue.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
 #include "app/command_line.h"
@@ -87,6 +88,7 @@ void tearDownGame(GameSession& session)
     showLoadingStage(L"#EV_GuiCleared");
     sessionRender->clearSelection();
     shellControls->resetGalaxyView(); // the hovered objects and the dialog's, and the cached hooks
+    clearMainThreadQueue(); // camera work the scripts asked for holds graphics of this galaxy
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();

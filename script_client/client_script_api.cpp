@@ -8,6 +8,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <ctime>
+#include <memory>
 
 #include "app/IShellMenus.h"
 #include "app/IShellNetwork.h"
@@ -86,10 +87,24 @@ generic_object* handOut(generic_object* object)
     return object;
 }
 
+// The orbit camera belongs to the main thread: the GUI worker's changes wait for the frame's main-thread step. A
+// graphics object to follow is held until then.
+void followLater(graphicsObject* g, bool zoom)
+{
+    if (g)
+        g->grab();
+    // Released however the work ends: run, or dropped with the queue at the session's end.
+    std::shared_ptr<graphicsObject> held(g, [](graphicsObject* object) {
+        if (object)
+            releaseGraphicsObject(object);
+    });
+    runOnMainThread([held, zoom] { cameraFollowObject(orbitCamera, held.get(), zoom); });
+}
+
 void setCameraFocus(generic_object* object)
 {
     HeldArgument held(object);
-    cameraFollowObject(orbitCamera, graphicsOf(object), true);
+    followLater(graphicsOf(object), true);
 }
 
 generic_object* getCameraFocus()
@@ -164,12 +179,21 @@ bool getApparentPos(core::recti& out)
 void cameraZoomTo(generic_object* object, bool, bool zoom)
 {
     if (graphicsObject* g = graphicsOf(object))
-        cameraFollowObject(orbitCamera, g, zoom);
+        followLater(g, zoom);
 }
 
-void cameraResetView() { cameraAimAtTarget(orbitCamera, false); }
-void scriptCameraSetTopDown(float yaw) { cameraSetTopDown(orbitCamera, yaw); }
-void cameraSetDistance(float distance) { orbitCamera.distance = distance; }
+void cameraResetView()
+{
+    runOnMainThread([] { cameraAimAtTarget(orbitCamera, false); });
+}
+void scriptCameraSetTopDown(float yaw)
+{
+    runOnMainThread([yaw] { cameraSetTopDown(orbitCamera, yaw); });
+}
+void cameraSetDistance(float distance)
+{
+    runOnMainThread([distance] { orbitCamera.distance = distance; });
+}
 core::quaternion getCameraRotation() { return orbitCamera.targetOrientation; }
 float getCameraDistance() { return orbitCamera.distance; }
 float getCameraPitch() { return orbitCamera.targetPitch; }
@@ -179,11 +203,13 @@ bool getCameraFreeform() { return orbitCamera.freeform; }
 
 void setCameraFreeform(bool freeform)
 {
-    if (freeform != orbitCamera.freeform) {
-        orbitCamera.freeform = freeform;
-        if (orbitCamera.node)
-            cameraAimAtTarget(orbitCamera, true);
-    }
+    runOnMainThread([freeform] {
+        if (freeform != orbitCamera.freeform) {
+            orbitCamera.freeform = freeform;
+            if (orbitCamera.node)
+                cameraAimAtTarget(orbitCamera, true);
+        }
+    });
     updateConfigValue("General", "bFreeformCamera", freeform ? "true" : "false");
 }
 

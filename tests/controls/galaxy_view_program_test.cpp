@@ -41,6 +41,8 @@ void tick(float seconds) {
     if (boxed > 0 && !reportedBox) {
         reportedBox = true;
         print("GUI test: box selected " + getSelectedObjectCount());
+        for (uint i = 0; i < getSelectedObjectCount(); ++i)
+            print("GUI test: selected " + getSelectedObject(i).getName());
     }
     uint n = getSelectedObjectCount();
     if (!reportedBox || reportedMoves || n == 0) return;
@@ -111,6 +113,9 @@ TEST(GalaxyViewProgram, ClickBoxAndMoveWithTheMouse)
     ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
     EXPECT_TRUE(logged("GUI test: onClick ", 30s)) << log;
 
+    // The wheel backs away from the homeworld, so the ships around it come into view.
+    ASSERT_TRUE(runTool({"xdotool", "click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
+    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "60", "60"}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
     ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "600", "500"}, x.display()));
