@@ -37,6 +37,17 @@ public:
     virtual void bindConsoleWindowCallbacks() {}
     // Hides the console (leaving a running game). Main thread.
     virtual void hideConsole() {}
+    // The galaxy view's frame steps, main thread: first in a drawn frame; after the empires' update; after the GUI
+    // worker was released and before the camera update.
+    virtual void onWindowFocusChange() {}
+    virtual void updateMouseOver() {}
+    virtual void updateGameView() {}
+    // Inside the frame's scene, after it was drawn: the move-target lines and the green selection box.
+    virtual void drawGalaxyViewOverlay() {}
+    // "Initialize GUI", after the callback table was emptied: the view's dialogs bind their ids.
+    virtual void bindGameViewCallbacks() {}
+    // The session's end: the view lets go of its objects and looks the script hooks up again next session.
+    virtual void resetGalaxyView() {}
 };
 
 // Installed by the controls library's registration; until then the null default (a service that does nothing).

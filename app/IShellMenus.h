@@ -12,6 +12,10 @@ public:
     // A new game from the new-game lobby: the lobby's empires made (with their teams and hostilities), the lobby
     // deleted and a network game marked as under way. False, with nothing done, when there is no lobby.
     virtual bool createLobbyEmpires() { return false; }
+    // In a running game, main thread: the save-game window, and the options window on config.cfg of the per-user
+    // folder. Nothing until the menus have them.
+    virtual void openSaveGameMenu() {}
+    virtual void openOptions() {}
 };
 
 // Installed by the menus library's registration; until then the null default (a menu that quits at once).

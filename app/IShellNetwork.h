@@ -14,6 +14,9 @@ public:
     virtual void adoptPlayerEmpire() {}
     // True in a network client's game, which may not save (the host keeps the game). Main thread.
     virtual bool isClientGame() const { return false; }
+    // The IRC chat window: opened (replacing an open one), asked for and closed. Nothing until the chat exists.
+    virtual void openIrcWindow() {}
+    virtual bool hasIrcWindow() const { return false; }
 };
 
 // Installed by the net library's registration; until then the null default (a service that does nothing).

@@ -1,5 +1,5 @@
 // The cursor clip follows the bCaptureCursor setting.
-#include "app/internal/cursor_clip.h"
+#include "app/cursor_clip.h"
 
 #include "app/config_settings.h"
 #include "app/internal/x11_window.h"

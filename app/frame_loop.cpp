@@ -17,6 +17,7 @@
 #include "app/IShellControls.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
+#include "app/main_thread_queue.h"
 #include "app/internal/main_loop_profile.h"
 #include "app/profiler_windows.h"
 #include "app/process_state.h"
@@ -132,6 +133,7 @@ void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
     state.camera->setFarValue(farValue);
     state.camera->setNearValue(std::max(distance - reach, farValue / 120000.f));
     scene->drawAll();
+    shellControls->drawGalaxyViewOverlay();
 }
 
 void drawGui(bool drawn)
@@ -184,6 +186,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     state.frameStartTime = realTimeNow();
     ++state.frameCount;
     holdOrRestoreSpeed(state, savedSpeed);
+    shellControls->onWindowFocusChange();
     FrameWorkers& workers = *state.workers;
     // A hosting server has one galaxy step in flight at most, and never waits for it: a step that outlasted the
     // last frame goes on beside this one, and the next frame releases the step after it.
@@ -194,7 +197,9 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     if (!state.role.client)
         workers.releaseModules(singleThreaded, state.accumulator);
     tickEmpires(state);
+    shellControls->updateMouseOver();
     workers.releaseGui(singleThreaded, state.accumulator);
+    shellControls->updateGameView();
     updateGraphics(state);
     irr::video::IVideoDriver* driver = videoDriver();
     const bool drawn = driver && !engineDevice->isWindowMinimized();
@@ -238,6 +243,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     sessionRender->updateTextures(now);
     refreshProfilers(state, now);
     runRequestedSave();
+    runMainThreadQueue();
     autosave(state, now);
     if (frameDue(state.accumulator, limit))
         drawFrame(state, savedSpeed);
@@ -250,6 +256,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
 
 void runFrameLoop(FrameLoopState& state)
 {
+    noteMainThread();
     galaxyLive.store(true, std::memory_order_release);
     const double held = heldGameSpeedForTest();
     const double savedSpeed = held >= 0 ? held : gameSpeedFactor.load(std::memory_order_acquire);

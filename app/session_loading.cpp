@@ -227,6 +227,7 @@ void initGui()
         StageBanner banner("Initialize GUI");
         sessionGui->clearCallbacks();
         shellControls->bindConsoleWindowCallbacks();
+        shellControls->bindGameViewCallbacks();
         showLoadingStage(L"#EV_InitGui");
         sessionScripts->initModules();
     }

@@ -11,6 +11,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/main_thread_queue.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
 #include "app/command_line.h"
@@ -87,6 +88,8 @@ void tearDownGame(GameSession& session)
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
     sessionRender->clearSelection();
+    shellControls->resetGalaxyView(); // the hovered objects and the dialog's, and the cached hooks
+    clearMainThreadQueue(); // camera work the scripts asked for holds graphics of this galaxy
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();
@@ -101,6 +104,7 @@ int tearDownGameData(GameSession& session)
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
         sessionOrders->stopGame(); // searches its scripts started, before their modules go
         sessionRender->clearSelection();
+        shellControls->resetGalaxyView();
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();
         sessionScripts->clearModules();

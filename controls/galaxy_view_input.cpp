@@ -1,10 +1,813 @@
-// The galaxy view's mouse input. The star map comes with the game session; until then nothing is hovered and
-// the mouse is left to the GUI.
+// The galaxy view's mouse input. Everything here runs on the main thread: events come from the device's run step,
+// the three frame steps from the frame loop. The picks take the render lock because loader and network threads
+// change the scene graph under it.
 #include "controls/galaxy_view_input.h"
 
-bool onGameViewMouseEvent(const irr::SEvent&)
+#include <angelscript.h>
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/cursor_clip.h"
+#include "app/event_handler.h"
+#include "app/config_settings.h"
+#include "app/process_state.h"
+#include "app/render_lock.h"
+#include "app/session_state.h"
+#include "controls/internal/galaxy_view_state.h"
+#include "render/device_globals.h"
+#include "render/objects/graphics_object.h"
+#include "render/objects/render_group.h"
+#include "render/orbit_camera.h"
+#include "render/view/selection.h"
+#include "script/function_hook.h"
+#include "script/script_contexts.h"
+#include "script/script_engines.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/generic_object.h"
+#include "universe/network_link.h"
+
+using namespace irr;
+using AngelScript::asIScriptContext;
+using AngelScript::asIScriptFunction;
+
+GalaxyViewState galaxyView;
+
+namespace {
+
+constexpr int unresolvedHook = -50;
+constexpr int missingModule = -15;
+constexpr uint32_t doubleClickWindow = 700;
+constexpr uint32_t hoverSyncPeriod = 333;
+
+const char* const hookDeclarations[galaxyViewHookCount] = {
+    "void onClick(Object@)",          "void onDoubleClick(Object@)",       "void onRightClick(Object@)",
+    "void onBoxSelect(Object@)",      "void onPaintSelect(Object@)",       "void onCycleSelection()",
+    "void OnMouseOverContext(Object@, pos2di)",
+};
+int hookSlots[galaxyViewHookCount] = {unresolvedHook, unresolvedHook, unresolvedHook, unresolvedHook,
+                                      unresolvedHook, unresolvedHook, unresolvedHook};
+
+GalaxyViewPlatform defaultPlatform;
+GalaxyViewCamera defaultCamera;
+GalaxyViewPlatform* platform = &defaultPlatform;
+GalaxyViewCamera* camera = &defaultCamera;
+
+bool shift() { return shiftDown.load(std::memory_order_relaxed); }
+bool ctrl() { return controlDown.load(std::memory_order_relaxed); }
+bool alt() { return altDown.load(std::memory_order_relaxed); }
+
+generic_object* objectOf(graphicsObject* g) { return g ? g->getObject() : nullptr; }
+
+void showCursor(bool shown)
 {
+    if (platform->cursorVisible() != shown)
+        platform->showCursor(shown);
+}
+
+// Takes and releases the selection lock: whoever changes the selection now has finished.
+void waitForSelection() { SelectionLockGuard hold; }
+
+void clearSelectionByPlayer()
+{
+    selectOnly(nullptr); // clears under the lock, raises the id and resets the sub-selection
+}
+
+} // namespace
+
+// --- platform and camera defaults ---
+
+bool GalaxyViewPlatform::viewActive() const
+{
+    return currentGalaxy != nullptr && galaxyLive.load(std::memory_order_acquire) &&
+           sessionActive.load(std::memory_order_acquire);
+}
+bool GalaxyViewPlatform::galaxyExists() const { return currentGalaxy != nullptr; }
+core::position2di GalaxyViewPlatform::cursor() const
+{
+    return deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di(-1, -1);
+}
+void GalaxyViewPlatform::setCursor(const core::position2di& at)
+{
+    if (deviceGlobals.cursor)
+        deviceGlobals.cursor->setPosition(at);
+}
+bool GalaxyViewPlatform::cursorVisible() const { return deviceGlobals.cursor && deviceGlobals.cursor->isVisible(); }
+void GalaxyViewPlatform::showCursor(bool shown)
+{
+    if (deviceGlobals.cursor)
+        deviceGlobals.cursor->setVisible(shown);
+}
+core::dimension2du GalaxyViewPlatform::screenSize() const
+{
+    return deviceGlobals.driver ? deviceGlobals.driver->getScreenSize() : core::dimension2du(0, 0);
+}
+bool GalaxyViewPlatform::overGuiElement(const core::position2di& at) const
+{
+    if (!deviceGlobals.gui)
+        return false;
+    gui::IGUIElement* root = deviceGlobals.gui->getRootGUIElement();
+    gui::IGUIElement* under = root->getElementFromPoint(at);
+    return under && under != root;
+}
+core::line3df GalaxyViewPlatform::rayThrough(const core::position2di& at) const
+{
+    scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
+                                                                 : nullptr;
+    if (!deviceGlobals.collision || !active)
+        return {};
+    return deviceGlobals.collision->getRayFromScreenCoordinates(at, active);
+}
+uint32_t GalaxyViewPlatform::now() const { return deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0; }
+bool GalaxyViewPlatform::windowFocused() const { return deviceGlobals.device && deviceGlobals.device->isWindowFocused(); }
+void GalaxyViewPlatform::applyCursorClip() { updateCursorClip(); }
+core::vector3df GalaxyViewPlatform::cameraPosition() const
+{
+    return orbitCamera.node ? orbitCamera.node->getAbsolutePosition() : core::vector3df();
+}
+core::vector3df GalaxyViewPlatform::cameraTarget() const
+{
+    return orbitCamera.node ? orbitCamera.node->getTarget() : core::vector3df(0, 0, 1);
+}
+float GalaxyViewPlatform::galaxyRadius() const { return currentGalaxy ? currentGalaxy->radius : 0.f; }
+void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
+{
+    scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
+                                                                 : nullptr;
+    if (!active)
+        return;
+    nearValue = active->getNearValue();
+    farValue = active->getFarValue();
+}
+
+graphicsObject* GalaxyViewPlatform::pick(const core::line3df& ray)
+{
+    MutexLock hold(renderLock);
+    renderGroup* galaxy = viewedRenderGroup();
+    if (!galaxy)
+        return nullptr;
+    RayPickQuery query;
+    query.start = ray.start;
+    query.end = ray.end;
+    query.tolerance = 1.f / 70.f;
+    galaxy->pickRay(query);
+    return query.best;
+}
+
+namespace {
+
+// The systems whose bounding spheres the segment passes through, nearest crossing of its plane first.
+struct SystemSearch {
+    core::line3df ray;
+    core::vector3df middle, direction;
+    float halfLength = 0;
+    generic_object* best = nullptr;
+    float bestDistance = 1e35f;
+
+    bool touchesBox(const OctTree<generic_object>& node) const
+    {
+        // Separating axes of a segment and an axis-aligned box: the three box axes, then the three cross axes.
+        const core::vector3df c = middle - node.centre;
+        const float h = node.halfSize;
+        const core::vector3df e = direction * halfLength;
+        const core::vector3df a(std::fabs(e.X), std::fabs(e.Y), std::fabs(e.Z));
+        if (std::fabs(c.X) > h + a.X || std::fabs(c.Y) > h + a.Y || std::fabs(c.Z) > h + a.Z)
+            return false;
+        if (std::fabs(c.Y * e.Z - c.Z * e.Y) > h * (a.Y + a.Z))
+            return false;
+        if (std::fabs(c.Z * e.X - c.X * e.Z) > h * (a.X + a.Z))
+            return false;
+        return std::fabs(c.X * e.Y - c.Y * e.X) <= h * (a.X + a.Y);
+    }
+
+    void visit(const OctTree<generic_object>::child& item)
+    {
+        const core::vector3df q = closestPointOnSegment(item.pos, ray);
+        if ((q - item.pos).getLengthSQ() > item.radius * item.radius)
+            return;
+        core::vector3df crossing;
+        if (!intersectSystemPlane(item.pos, ray, crossing))
+            return;
+        const float d = (item.pos + crossing - ray.start).getLengthSQ();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = item.object;
+        }
+    }
+
+    void walk(const OctTree<generic_object>& node, bool root)
+    {
+        if (!root && !touchesBox(node))
+            return;
+        for (const auto& item : node.items)
+            visit(item);
+        for (const auto& child : node.children)
+            if (child)
+                walk(*child, false);
+    }
+};
+
+} // namespace
+
+graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
+{
+    MutexLock hold(renderLock);
+    if (!currentGalaxy)
+        return nullptr;
+    SystemSearch search;
+    search.ray = ray;
+    search.middle = ray.getMiddle();
+    search.direction = ray.getVector();
+    search.halfLength = search.direction.getLength() * 0.5f;
+    if (search.halfLength > 0)
+        search.direction /= search.halfLength * 2;
+    search.walk(currentGalaxy->getOctTree(), true);
+    return search.best ? search.best->getGraphics() : nullptr;
+}
+
+void GalaxyViewPlatform::boxSelect(const core::position2di& p1, const core::position2di& p2) { ::boxSelect(p1, p2); }
+
+void GalaxyViewCamera::pan(float side, float vertical) { cameraPan(orbitCamera, side, vertical); }
+void GalaxyViewCamera::panPlanar(float side, float up, float forward)
+{
+    cameraPanPlanar(orbitCamera, side, up, forward);
+}
+void GalaxyViewCamera::moveForward(float amount) { cameraMoveForward(orbitCamera, amount); }
+void GalaxyViewCamera::zoom(float steps) { cameraZoom(orbitCamera, steps); }
+void GalaxyViewCamera::zoomToPoint(const core::vector3df& point, float steps, float minimum)
+{
+    cameraZoomToPoint(orbitCamera, point, steps, minimum);
+}
+void GalaxyViewCamera::zoomToRay(const core::line3df& ray, float steps) { cameraZoomToRay(orbitCamera, ray, steps); }
+void GalaxyViewCamera::yaw(float rate) { cameraYaw(orbitCamera, rate); }
+void GalaxyViewCamera::pitch(float rate) { cameraPitch(orbitCamera, rate); }
+void GalaxyViewCamera::roll(float rate) { cameraRoll(orbitCamera, rate); }
+float GalaxyViewCamera::distance() const { return orbitCamera.distance; }
+float GalaxyViewCamera::panScale() const { return getCameraPanScale(orbitCamera); }
+bool GalaxyViewCamera::freeform() const { return orbitCamera.freeform; }
+core::vector3df GalaxyViewCamera::up() const { return orbitCamera.up; }
+graphicsObject* GalaxyViewCamera::followed() const { return orbitCamera.followed; }
+void GalaxyViewCamera::follow(graphicsObject* object, float radii)
+{
+    const float kept = orbitCamera.distance;
+    cameraFollowObject(orbitCamera, object, radii >= 5.f);
+    if (object && radii < 5.f)
+        orbitCamera.distance = std::max(kept, radii * object->radius);
+}
+void GalaxyViewCamera::stopFollowing() { cameraStopFollowing(orbitCamera); }
+void GalaxyViewCamera::reaimAtTarget() { cameraAimAtTarget(orbitCamera, false); }
+float GalaxyViewCamera::sidewaysRate() const { return orbitCamera.worldMoveRates.X; }
+float GalaxyViewCamera::forwardRate() const { return orbitCamera.worldMoveRates.Z; }
+void GalaxyViewCamera::setSidewaysRate(float rate) { orbitCamera.worldMoveRates.X = rate; }
+void GalaxyViewCamera::setForwardRate(float rate) { orbitCamera.worldMoveRates.Z = rate; }
+
+void installGalaxyViewPlatform(GalaxyViewPlatform* p) { platform = p ? p : &defaultPlatform; }
+void installGalaxyViewCamera(GalaxyViewCamera* c) { camera = c ? c : &defaultCamera; }
+GalaxyViewPlatform& viewPlatform() { return *platform; }
+GalaxyViewCamera& viewCamera() { return *camera; }
+
+// --- hooks ---
+
+int resolveViewHook(GalaxyViewHook hook)
+{
+    int& slot = hookSlots[hook];
+    if (slot != unresolvedHook)
+        return slot;
+    if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
+        slot = missingModule;
+        return slot;
+    }
+    int code = 0;
+    asIScriptFunction* function = getFunctionIdByDecl(clientEngine, "gui", hookDeclarations[hook], &code);
+    slot = function ? function->GetId() : (code < 0 ? code : -1);
+    return slot;
+}
+
+bool callViewHook(GalaxyViewHook hook, generic_object* object, const core::position2di* at)
+{
+    const int id = resolveViewHook(hook);
+    if (id < 0 || !clientEngine)
+        return false;
+    asIScriptFunction* function = clientEngine->GetFunctionById(id);
+    SpareContext spare(false);
+    asIScriptContext* context = spare.get();
+    if (!function || !context)
+        return false;
+    if (hook != hookMouseOverContext)
+        context->Unprepare();
+    if (context->Prepare(function) < 0)
+        return false;
+    if (hook != hookCycleSelection) {
+        if (object)
+            passBorrowedObject(context, 0, object);
+        else
+            context->SetArgAddress(0, nullptr);
+    }
+    if (at) {
+        core::position2di position = *at;
+        context->SetArgObject(1, &position);
+    }
+    context->Execute();
+    return true;
+}
+
+void resetViewHooks() { std::fill(std::begin(hookSlots), std::end(hookSlots), unresolvedHook); }
+
+// --- helpers ---
+
+void holdGraphics(graphicsObject*& slot, graphicsObject* object)
+{
+    if (slot == object)
+        return;
+    if (object)
+        object->grab();
+    graphicsObject* old = slot;
+    slot = object;
+    if (old)
+        releaseGraphicsObject(old);
+}
+
+graphicsObject* parentGroupOf(graphicsObject* object) { return object ? object->group : nullptr; }
+
+// --- hover ---
+
+bool setHoveredObject(graphicsObject* object, bool force)
+{
+    const uint32_t now = platform->now();
+    if (object != galaxyView.hovered && (object || force)) {
+        holdGraphics(galaxyView.hovered, object);
+        if (object && networkLink->isClient()) {
+            networkLink->requestObjectSync(object->getObject());
+            galaxyView.nextHoverSync = now + hoverSyncPeriod;
+        }
+        return true;
+    }
+    if (galaxyView.hovered && networkLink->isClient() && now > galaxyView.nextHoverSync) {
+        networkLink->requestObjectSync(galaxyView.hovered->getObject());
+        galaxyView.nextHoverSync = now + hoverSyncPeriod;
+    }
     return false;
 }
 
-void releaseHoveredObject() { }
+bool isHoveredObject(const graphicsObject* object)
+{
+    if (!object)
+        return false;
+    for (const graphicsObject* g = galaxyView.hovered; g; g = g->group)
+        if (g == object)
+            return true;
+    return false;
+}
+
+graphicsObject* hoveredObject() { return galaxyView.hovered; }
+graphicsObject* hoveredSystem() { return galaxyView.hoveredSystem; }
+
+void showMouseOverContext(generic_object* object, const core::position2di& at)
+{
+    callViewHook(hookMouseOverContext, object, &at);
+}
+
+void releaseHoveredObject() { holdGraphics(galaxyView.hovered, nullptr); }
+
+void resetGalaxyView()
+{
+    holdGraphics(galaxyView.hovered, nullptr);
+    holdGraphics(galaxyView.hoveredSystem, nullptr);
+    holdGraphics(galaxyView.zoomOutFrom, nullptr);
+    resetViewHooks();
+}
+
+void resetGalaxyViewInput()
+{
+    resetGalaxyView();
+    galaxyView = GalaxyViewState{};
+    moveToPoint = MoveToPointState{};
+}
+
+graphicsObject* pickObjectAlongRay(const core::line3df& ray) { return platform->pick(ray); }
+graphicsObject* findSystemAlongRay(const core::line3df& ray) { return platform->findSystem(ray); }
+
+bool intersectSystemPlane(const core::vector3df& system, const core::line3df& ray, core::vector3df& out)
+{
+    const core::vector3df& s = ray.start;
+    const core::vector3df& e = ray.end;
+    if (std::fabs(s.Y - e.Y) <= 0.001f)
+        return false;
+    const float t = (s.Y - system.Y) / (s.Y - e.Y);
+    const core::vector3df crossing = s + (e - s) * t;
+    const float reach = 3.f * platform->galaxyRadius();
+    if ((crossing - s).getLengthSQ() > reach * reach)
+        return false;
+    const core::vector3df eye = platform->cameraPosition();
+    if ((platform->cameraTarget() - eye).dotProduct(crossing - eye) < 0)
+        return false;
+    out = crossing - system;
+    return true;
+}
+
+// --- zoom ---
+
+void zoomGameView(float a)
+{
+    if (a >= 0)
+        holdGraphics(galaxyView.zoomOutFrom, nullptr);
+    if ((a <= 0 && configSettings.bCentralZoomOut) || !platform->cursorVisible()) {
+        camera->zoom(a);
+        return;
+    }
+    if (a <= 0 && galaxyView.zoomOutFrom) {
+        camera->zoom(a);
+        return;
+    }
+    if (graphicsObject* h = galaxyView.hovered) {
+        if (camera->followed() == h) {
+            camera->zoom(a);
+            if (a <= 0)
+                holdGraphics(galaxyView.zoomOutFrom, h);
+            return;
+        }
+        const core::vector3df q = h->getNode()->getAbsolutePosition();
+        const float r = h->radius;
+        if (a >= 0 && (platform->cameraPosition() - q).getLengthSQ() < (8 * r) * (8 * r))
+            camera->follow(h, 5.f);
+        else
+            camera->zoomToPoint(q, a, 2 * r);
+        return;
+    }
+    const core::line3df ray = platform->rayThrough(platform->cursor());
+    graphicsObject* system = galaxyView.hoveredSystem;
+    if (system && system->getObject() && system->getObject()->getKind() == kindSystem) {
+        core::vector3df crossing;
+        const core::vector3df p = system->getNode()->getAbsolutePosition();
+        if (intersectSystemPlane(p, ray, crossing)) {
+            camera->zoomToPoint(p + crossing, a, a > 0 ? 10.f : 0.f);
+            return;
+        }
+    }
+    camera->zoomToRay(ray, a);
+}
+
+void setGalaxyViewZoomRate(int rate) { galaxyView.zoomRate = rate; }
+int galaxyViewZoomRate() { return galaxyView.zoomRate; }
+
+void cycleSelection() { callViewHook(hookCycleSelection, nullptr); }
+
+// --- events ---
+
+namespace {
+
+void beginPress(const core::position2di& at)
+{
+    if (!galaxyView.dragging)
+        galaxyView.dragOrigin = galaxyView.lastMouse = at;
+}
+
+void leftPress(const core::position2di& at)
+{
+    galaxyView.leftHeld = true;
+    beginPress(at);
+    if (galaxyView.rightHeld) {
+        galaxyView.chord = true;
+        galaxyView.dragging = false;
+    }
+}
+
+void rightPress(const core::position2di& at)
+{
+    galaxyView.rightHeld = true;
+    beginPress(at);
+    if (galaxyView.leftHeld) {
+        galaxyView.dragging = false;
+        galaxyView.chord = true;
+    }
+    if (moveToPoint.deadline != 0 || ctrl()) {
+        startMoveToPoint();
+        galaxyView.moveDragging = true;
+        moveToPoint.deadline = 0;
+    }
+}
+
+void rotateByDrag(const core::position2di& p, int dx, int dy)
+{
+    const core::dimension2du size = platform->screenSize();
+    const float hw = std::max(1.f, float(size.Width) / 2), hh = std::max(1.f, float(size.Height) / 2);
+    float nx = (float(p.X) - hw) / hw, ny = (float(p.Y) - hh) / hh;
+    const float t = std::min(std::sqrt(nx * nx + ny * ny), 1.f);
+    float k = t > 0.9f ? t + (1 - t) / 1.1f : t - t / 1.1f;
+    if (!camera->freeform())
+        k = 0;
+    if (dy != 0)
+        camera->pitch(float(dy) * (1 - k));
+    if (dx != 0)
+        camera->yaw(float(dx) * (1 - k));
+    const float lengthSq = nx * nx + ny * ny;
+    if (std::fabs(lengthSq) > 1e-6f) {
+        const float length = std::sqrt(lengthSq);
+        nx /= length;
+        ny /= length;
+    }
+    if (k != 0)
+        camera->roll((float(dy) * nx - float(dx) * ny) * k);
+}
+
+void mouseMove(const core::position2di& p)
+{
+    if (p == galaxyView.dragOrigin)
+        return;
+    const int dx = p.X - galaxyView.lastMouse.X, dy = p.Y - galaxyView.lastMouse.Y;
+    if (dx == 0 && dy == 0)
+        return;
+    galaxyView.mouseMoved = true;
+    if (galaxyView.leftHeld || galaxyView.rightHeld || galaxyView.chord)
+        showMouseOverContext(nullptr, {0, 0});
+    galaxyView.boxVisible = false;
+    if (galaxyView.chord && ctrl()) {
+        const float speed = shift() ? 20.f : alt() ? 1.6665f : 5.f;
+        const float s = speed * std::max(0.1f, camera->distance() / 180.f);
+        galaxyView.dragging = true;
+        showCursor(false);
+        camera->pan(float(dx) * s, float(dy) * s);
+    } else if (galaxyView.chord) {
+        const float z = shift() ? 0.4f : alt() ? 0.03333f : 0.1f;
+        if (dy != 0) {
+            galaxyView.dragging = true;
+            showCursor(false);
+            camera->zoom(float(dy) * z);
+        }
+    } else if (galaxyView.moveDragging) {
+        showCursor(false);
+        galaxyView.dragging = true;
+        moveToPoint.height += camera->up().Y > 0 ? -float(dy) : float(dy);
+        showMoveTargetLines();
+    } else if (galaxyView.rightHeld) {
+        galaxyView.dragging = true;
+        if (alt() && camera->freeform())
+            camera->roll(float(dx));
+        else if (shift())
+            camera->zoom(float(dy) * 0.1f);
+        else
+            rotateByDrag(p, dx, dy);
+        showCursor(false);
+    } else if (galaxyView.middleHeld) {
+        galaxyView.dragging = true;
+        const float s = camera->panScale() * getCameraSpeedFactor(0.1f);
+        if (ctrl())
+            camera->moveForward(float(dy) * s);
+        else if (configSettings.bMiddlePanLocal)
+            camera->pan(float(dx) * s, float(dy) * s);
+        else
+            camera->panPlanar(float(dx) * s, 0, float(dy) * s);
+        showCursor(false);
+    } else if (galaxyView.leftHeld && platform->galaxyExists()) {
+        galaxyView.dragging = true;
+        if (alt()) {
+            galaxyView.paintSelecting = true;
+            graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(p));
+            if (hit && hit->getObject() && hit->getObject()->isValid())
+                callViewHook(hookPaintSelect, hit->getObject());
+        }
+        galaxyView.boxVisible = !galaxyView.paintSelecting;
+    }
+    galaxyView.lastMouse = p;
+}
+
+void leftClick()
+{
+    graphicsObject* h = galaxyView.hovered;
+    const uint32_t now = platform->now();
+    if (!h) {
+        if (getSelectedObjectCount() != 0)
+            clearSelectionByPlayer();
+        else
+            camera->stopFollowing();
+        return;
+    }
+    const bool sole = getSelectedObjectCount() == 1 && getSoleSelected() == h;
+    if (!sole) {
+        galaxyView.doubleClickDeadline = now + doubleClickWindow;
+        if (!callViewHook(hookClick, h->getObject()))
+            selectWithModifiers(h);
+    } else if (ctrl()) {
+        galaxyView.doubleClickDeadline = 0;
+        callViewHook(hookClick, h->getObject());
+    } else if (now <= galaxyView.doubleClickDeadline) {
+        if (!callViewHook(hookDoubleClick, h->getObject()))
+            camera->follow(h, 5.f);
+    } else {
+        galaxyView.doubleClickDeadline = now + doubleClickWindow;
+    }
+}
+
+void leftRelease(const core::position2di& at)
+{
+    galaxyView.leftHeld = false;
+    galaxyView.chord = false;
+    if (!galaxyView.dragging) {
+        leftClick();
+        return;
+    }
+    showCursor(true);
+    if (galaxyView.rightHeld)
+        return;
+    galaxyView.dragging = false;
+    if (!galaxyView.paintSelecting) {
+        galaxyView.boxVisible = false;
+        const core::position2di o = galaxyView.dragOrigin;
+        if (std::abs(at.X - o.X) > 2 && std::abs(at.Y - o.Y) > 2) {
+            core::position2di p1 = o, p2 = at;
+            // Up-right and down-left drags hand over the same top-left to bottom-right diagonal.
+            if ((p2.X > p1.X) != (p2.Y > p1.Y))
+                std::swap(p1.Y, p2.Y);
+            platform->boxSelect(p1, p2);
+        }
+    }
+    galaxyView.paintSelecting = false;
+}
+
+void rightRelease()
+{
+    holdGraphics(galaxyView.hovered, nullptr);
+    showMouseOverContext(nullptr, {0, 0});
+    if (galaxyView.moveDragging && galaxyView.dragging) {
+        galaxyView.moveDragging = false;
+        galaxyView.rightHeld = false;
+        moveToPoint.deadline = 1;
+        showCursor(true);
+        if (!galaxyView.leftHeld)
+            galaxyView.dragging = false;
+        galaxyView.chord = false;
+        return;
+    }
+    if (!galaxyView.rightHeld)
+        return;
+    waitForSelection();
+    galaxyView.rightHeld = false;
+    galaxyView.moveDragging = false;
+    if (galaxyView.dragging) {
+        showCursor(true);
+        if (!galaxyView.leftHeld)
+            galaxyView.dragging = false;
+        galaxyView.chord = false;
+        return;
+    }
+    graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(platform->cursor()));
+    if (hit)
+        callViewHook(hookRightClick, hit->getObject());
+    else
+        startMoveToPoint();
+}
+
+void middleRelease(const core::position2di& at)
+{
+    if (platform->overGuiElement(at))
+        return;
+    galaxyView.middleHeld = false;
+    if (graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(at)))
+        camera->follow(hit, 2.5f);
+    if (configSettings.bResetOnMiddle)
+        camera->reaimAtTarget();
+}
+
+} // namespace
+
+bool onGameViewMouseEvent(const SEvent& event)
+{
+    if (event.EventType != EET_MOUSE_INPUT_EVENT || !platform->viewActive())
+        return false;
+    const core::position2di at(event.MouseInput.X, event.MouseInput.Y);
+    switch (event.MouseInput.Event) {
+    case EMIE_LMOUSE_PRESSED_DOWN:
+    case EMIE_RMOUSE_PRESSED_DOWN:
+    case EMIE_MMOUSE_PRESSED_DOWN:
+        if (platform->overGuiElement(platform->cursor()))
+            return true;
+        if (event.MouseInput.Event == EMIE_LMOUSE_PRESSED_DOWN)
+            leftPress(at);
+        else if (event.MouseInput.Event == EMIE_RMOUSE_PRESSED_DOWN)
+            rightPress(at);
+        else {
+            galaxyView.middleHeld = true;
+            beginPress(at);
+        }
+        return true;
+    case EMIE_LMOUSE_LEFT_UP:
+        if (galaxyView.leftHeld)
+            leftRelease(at);
+        return true;
+    case EMIE_RMOUSE_LEFT_UP: rightRelease(); return true;
+    case EMIE_MMOUSE_LEFT_UP:
+        if (galaxyView.dragging) {
+            galaxyView.middleHeld = false;
+            galaxyView.dragging = false;
+            showCursor(true);
+        } else {
+            middleRelease(at);
+        }
+        return true;
+    case EMIE_MOUSE_MOVED: mouseMove(at); return true;
+    case EMIE_MOUSE_WHEEL: zoomGameView(event.MouseInput.Wheel); return true;
+    default: return false;
+    }
+}
+
+// --- frame steps ---
+
+void onWindowFocusChange()
+{
+    const bool focused = platform->windowFocused();
+    if (focused == galaxyView.lastFocus)
+        return;
+    if (focused) {
+        platform->applyCursorClip();
+    } else {
+        galaxyView.rightHeld = galaxyView.leftHeld = galaxyView.middleHeld = false;
+        galaxyView.dragging = galaxyView.chord = galaxyView.paintSelecting = galaxyView.moveDragging = false;
+        shiftDown = controlDown = altDown = false;
+    }
+    galaxyView.lastFocus = focused;
+}
+
+void updateMouseOver()
+{
+    const core::position2di c = platform->cursor();
+    const core::dimension2du size = platform->screenSize();
+    graphicsObject* candidate = nullptr;
+    if (c.X < 0 || c.Y < 0 || c.X >= int(size.Width) || c.Y >= int(size.Height) || platform->overGuiElement(c)) {
+        holdGraphics(galaxyView.hoveredSystem, nullptr);
+    } else {
+        const core::line3df ray = platform->rayThrough(c);
+        candidate = pickObjectAlongRay(ray);
+        holdGraphics(galaxyView.hoveredSystem, candidate ? parentGroupOf(candidate) : findSystemAlongRay(ray));
+    }
+    setHoveredObject(candidate, galaxyView.mouseMoved);
+    showMouseOverContext(objectOf(galaxyView.hovered), c);
+    galaxyView.mouseMoved = false;
+}
+
+namespace {
+
+// One axis of the edge scroll: the low band is two pixels (0 and 1), the high band one (the last pixel). The rate
+// is reset only on the frame the cursor leaves a band, so keyboard scrolling started elsewhere goes on.
+float edgeRate(int c, int previous, int extent, float rate)
+{
+    if (c == 0 || c == 1)
+        return -1.f;
+    if (previous == 0 || previous == 1)
+        return 0.f;
+    if (c == extent - 1)
+        return 1.f;
+    if (previous == extent - 1)
+        return 0.f;
+    return rate;
+}
+
+} // namespace
+
+void updateGameView()
+{
+    const uint32_t now = platform->now();
+    const float frameSeconds = galaxyView.frameTimed ? float(now - galaxyView.lastFrameTime) / 1000.f : 0.f;
+    galaxyView.lastFrameTime = now;
+    galaxyView.frameTimed = true;
+    if (platform->galaxyExists() && configSettings.bEdgeScroll && !galaxyView.dragging) {
+        const core::position2di c = platform->cursor();
+        const core::dimension2du size = platform->screenSize();
+        if (c.X >= 0)
+            camera->setSidewaysRate(edgeRate(c.X, galaxyView.edgePrev.X, int(size.Width), camera->sidewaysRate()));
+        if (c.Y >= 0)
+            camera->setForwardRate(edgeRate(c.Y, galaxyView.edgePrev.Y, int(size.Height), camera->forwardRate()));
+        galaxyView.edgePrev = c;
+    }
+    if (galaxyView.zoomRate != 0)
+        zoomGameView(float(galaxyView.zoomRate) * frameSeconds);
+    if (galaxyView.dragging && !(galaxyView.leftHeld && !galaxyView.rightHeld)) {
+        if (platform->cursor() != galaxyView.dragOrigin)
+            platform->setCursor(galaxyView.dragOrigin);
+        galaxyView.lastMouse = galaxyView.dragOrigin;
+    }
+    moveToPointStep();
+}
+
+bool selectionBox(core::position2di& from, core::position2di& to)
+{
+    if (!galaxyView.boxVisible)
+        return false;
+    from = galaxyView.dragOrigin;
+    to = platform->cursor();
+    return true;
+}
+
+void drawSelectionBox()
+{
+    core::position2di a, b;
+    if (!deviceGlobals.driver || !selectionBox(a, b))
+        return;
+    const video::SColor green(0xff00ff00);
+    video::IVideoDriver* driver = deviceGlobals.driver;
+    driver->draw2DLine(a, {b.X, a.Y}, green);
+    driver->draw2DLine({b.X, a.Y}, b, green);
+    driver->draw2DLine(b, {a.X, b.Y}, green);
+    driver->draw2DLine({a.X, b.Y}, a, green);
+}

@@ -1,8 +1,10 @@
-// The galaxy view's display settings, as the console leaves them, and the queue modifier key; nothing is hovered
-// until the star map has a mouse.
+// The galaxy view as the renderer and the mini view see it: the display settings, as the console leaves them, the
+// queue modifier key, the hover and the picks, and the formation move.
 #include "controls/internal/galaxy_view_settings.h"
 
 #include "app/event_handler.h"
+#include "controls/galaxy_view_input.h"
+#include "controls/move_to_point.h"
 #include "render/galaxy_view_link.h"
 
 namespace {
@@ -13,6 +15,17 @@ public:
     float updateFalloff() const override { return falloff; }
     // Shift, as the key bindings last saw it.
     bool queueModifierHeld() const override { return shiftDown.load(std::memory_order_relaxed); }
+    graphicsObject* hoveredObject() const override { return ::hoveredObject(); }
+    graphicsObject* hoveredGroup() const override { return ::hoveredSystem(); }
+    bool isHoveredObject(const graphicsObject* object) const override { return ::isHoveredObject(object); }
+    bool setHoveredObject(graphicsObject* object, bool force) override { return ::setHoveredObject(object, force); }
+    graphicsObject* pickObjectAlongRay(const irr::core::line3df& ray) override { return ::pickObjectAlongRay(ray); }
+    void moveToPointAim(const irr::core::vector3df& target, const irr::core::vector3df& direction,
+                        float spacing) override
+    {
+        GiveMoveToPointOrder order(target, direction, spacing);
+        forEachSelected(order);
+    }
 
     // The console's "cl_empire_colors" and "update_falloff" write these when they come.
     bool byRelation = false;

@@ -9,6 +9,7 @@
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
+#include "controls/move_to_point.h"
 
 namespace {
 
@@ -28,6 +29,20 @@ public:
     bool onGameViewMouseEvent(const irr::SEvent& event) override { return ::onGameViewMouseEvent(event); }
     void bindConsoleWindowCallbacks() override { ::bindConsoleWindowCallbacks(); }
     void hideConsole() override { ::hideConsole(); }
+    void onWindowFocusChange() override { ::onWindowFocusChange(); }
+    void updateMouseOver() override { ::updateMouseOver(); }
+    void updateGameView() override { ::updateGameView(); }
+    void drawGalaxyViewOverlay() override
+    {
+        drawMoveTargetLines();
+        drawSelectionBox();
+    }
+    void bindGameViewCallbacks() override { bindCargoTransferCallbacks(); }
+    void resetGalaxyView() override
+    {
+        ::resetGalaxyView();
+        releaseCargoDialog();
+    }
 };
 
 ShellControls service;

@@ -2,6 +2,9 @@
 // the distance scale of the system update throttle, the object under the mouse, and the queue modifier key. The null default answers as a
 // view that nobody has touched.
 #pragma once
+#include <irrlicht/line3d.h>
+#include <irrlicht/vector3d.h>
+
 #include "foundation/upward_link.h"
 
 class graphicsObject;
@@ -16,6 +19,19 @@ public:
     virtual float updateFalloff() const { return 35000.f; }
     // The graphics object under the mouse, or null; no reference for the caller. Main thread.
     virtual graphicsObject* hoveredObject() const { return nullptr; }
+    // The render group of the system (or galaxy) under the mouse, or null; no reference. Main thread.
+    virtual graphicsObject* hoveredGroup() const { return nullptr; }
+    // The hovered object, or a render group that holds it: drawn highlighted. Main thread.
+    virtual bool isHoveredObject(const graphicsObject* object) const { return false; }
+    // Another view (the mini view) hands over what its cursor hovers; true when the hover changed. Main thread.
+    virtual bool setHoveredObject(graphicsObject* object, bool force) { return false; }
+    // The best object along the segment, or null; no reference. Main thread, takes the render lock.
+    virtual graphicsObject* pickObjectAlongRay(const irr::core::line3df& ray) { return nullptr; }
+    // Sends the selection to `target` in the galaxy view's formation, facing along `direction`. Main thread.
+    virtual void moveToPointAim(const irr::core::vector3df& target, const irr::core::vector3df& direction,
+                                float spacing)
+    {
+    }
     // The queue modifier key: while it is held, orders given to the selection are appended rather than replacing
     // the ordinary orders. Any thread (the GUI worker gives orders); may be one key event old.
     virtual bool queueModifierHeld() const { return false; }

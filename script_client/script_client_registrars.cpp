@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "script/script_engines.h"
+#include "script_client/internal/client_script_api.h"
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/value_types.h"
 
@@ -50,4 +51,4 @@ void registerGuiScriptApi()
         registerClientGui(clientEngine);
 }
 
-void registerClientScriptApi() {}
+void registerClientScriptApi() { registerClientFunctions(); }

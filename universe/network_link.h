@@ -43,6 +43,9 @@ public:
     virtual void sendToEmpire(BitStream& message, const empire* owner) {}
     // Message 123: the creation record of an object made while the game runs, to every peer.
     virtual void sendObjectCreation(generic_object* object) {}
+    // A client queues the object for a consistency check with the server (one reference kept, its digest sent
+    // with the next update); elsewhere nothing. Main thread.
+    virtual void requestObjectSync(generic_object* object) {}
 };
 
 // Installed by the net library's registration; until then the defaults above.

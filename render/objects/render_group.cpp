@@ -97,6 +97,16 @@ void renderGroup::pickRay(RayPickQuery& query)
 {
     if (hideMask != 0)
         return;
+    // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes the
+    // system farther than that, plus a child's radius and the near-miss tolerance there, picks none of them. The
+    // galaxy's own group is always searched. Without this cut every hover walks every object of the galaxy.
+    if (object && object->getKind() != kindGalaxy) {
+        const core::vector3df c = node->getAbsolutePosition();
+        const core::vector3df q = closestPointOnSegment(c, core::line3df(query.start, query.end));
+        const float reach = 3.f * radius + ((q - query.start).getLength() + 2.f * radius) * query.tolerance;
+        if ((c - q).getLengthSQ() > reach * reach)
+            return;
+    }
     for (graphicsObject* child : children)
         child->pickRay(query);
 }

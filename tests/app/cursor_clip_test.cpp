@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/config_settings.h"
-#include "app/internal/cursor_clip.h"
+#include "app/cursor_clip.h"
 #include "app/internal/x11_window.h"
 #include "app/process_state.h"
 #include "tests/support/x_server.h"

@@ -2,6 +2,8 @@
 // draw distance and picking.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <map>
 
@@ -184,6 +186,34 @@ TEST_F(GraphicsObjects, PickingPrefersDirectHitsThenTheNearest)
     viewedRenderGroup()->pickRay(missOnly);
     EXPECT_FALSE(missOnly.directHit);
     EXPECT_EQ(missOnly.best, nearMiss->getGraphics()) << "the nearest near miss within the tolerance";
+}
+
+// A system's group is passed over when the ray misses it by far: the pick still finds what a walk over every
+// object finds, for seeded random rays through and past the systems.
+TEST_F(GraphicsObjects, PickingSkipsFarSystemsButFindsWhatAFullWalkFinds)
+{
+    std::mt19937 random(46);
+    std::uniform_real_distribution<float> within(-90.f, 90.f);
+    for (solarSystem* system : systems)
+        for (int i = 0; i < 30; ++i)
+            addMesh(system, system->position + core::vector3df(within(random), within(random) * 0.1f, within(random)),
+                    1.f + float(i % 3));
+    frame();
+    std::uniform_real_distribution<float> anywhere(-3000.f, 3000.f);
+    int hits = 0;
+    for (int n = 0; n < 400; ++n) {
+        RayPickQuery pruned;
+        pruned.start = {anywhere(random), 2000.f, anywhere(random)};
+        pruned.end = {anywhere(random), -2000.f, anywhere(random)};
+        RayPickQuery full = pruned;
+        viewedRenderGroup()->pickRay(pruned);
+        for (graphicsObject* group : viewedRenderGroup()->children)
+            for (graphicsObject* child : group->isRenderGroup() ? group->children : std::vector<graphicsObject*>{group})
+                child->pickRay(full);
+        EXPECT_EQ(pruned.best, full.best) << n;
+        hits += full.best != nullptr;
+    }
+    EXPECT_GT(hits, 0) << "some rays met objects";
 }
 
 TEST(Geometry, RaySphereAndSegmentPoints)

@@ -1,0 +1,97 @@
+// The galaxy view's per-frame steps allocate nothing once the first frame ran: 100 frames of hover changes and
+// edge scrolling, counted by this program's own operator new.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "controls/galaxy_view_input.h"
+#include "render/device_globals.h"
+#include "render/objects/graphics_object.h"
+#include "tests/controls/galaxy_view_recorders.h"
+#include "tests/universe/universe_fixture.h"
+#include "render/objects/object_factory.h"
+#include "universe/graphics_link.h"
+#include "universe/object_registry.h"
+
+namespace {
+std::atomic<size_t> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace irr;
+
+SEvent mouseMove(int x, int y)
+{
+    SEvent event{};
+    event.EventType = EET_MOUSE_INPUT_EVENT;
+    event.MouseInput.Event = EMIE_MOUSE_MOVED;
+    event.MouseInput.X = x;
+    event.MouseInput.Y = y;
+    return event;
+}
+
+TEST(GalaxyViewFrames, HoverAndEdgeScrollAllocateNothingAfterTheFirstFrame)
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    ASSERT_NE(device, nullptr);
+    initDeviceGlobals(device);
+    GraphicsLink* previousLink = graphicsLink.get();
+    installUniverseGraphicsLink();
+    qvtest::RecordingPlatform platform;
+    qvtest::RecordingCamera camera;
+    installGalaxyViewPlatform(&platform);
+    installGalaxyViewCamera(&camera);
+    resetGalaxyViewInput();
+    std::vector<generic_object*> objects;
+    std::vector<graphicsObject*> things;
+    for (int i = 0; i < 3; ++i) {
+        auto* object = new qvtest::CountingObject();
+        auto* g = new graphicsObject(object, device->getSceneManager()->addEmptySceneNode(nullptr, -1));
+        object->setGraphics(g);
+        objects.push_back(object);
+        things.push_back(g);
+    }
+    auto frame = [&](int n) {
+        platform.at = core::position2di(n % 2 ? 0 : 799, 300 + n % 5);
+        platform.under = things[size_t(n) % 3];
+        onGameViewMouseEvent(mouseMove(platform.at.X, platform.at.Y));
+        onWindowFocusChange();
+        updateMouseOver();
+        updateGameView();
+    };
+    frame(0);
+    const size_t before = allocations.load();
+    for (int n = 1; n <= 100; ++n)
+        frame(n);
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_NE(hoveredObject(), nullptr) << "the frames hovered objects";
+
+    resetGalaxyViewInput();
+    installGalaxyViewPlatform(nullptr);
+    installGalaxyViewCamera(nullptr);
+    for (generic_object* object : objects) {
+        object->getGraphics()->remove(true);
+        object->kill(true);
+    }
+    clearObjectRegistry();
+    graphicsLink.install(previousLink);
+    initDeviceGlobals(nullptr);
+    device->drop();
+}
+
+} // namespace
