@@ -14,6 +14,7 @@
 #include "controls/console.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "controls/move_to_point.h"
 #include "design/effects/effect_functions.h"
 #include "design/effects/effector_functions.h"
 #include "design/empire_designs.h"
@@ -32,7 +33,6 @@
 #include "gui/gui_callbacks.h"
 #include "universe/system_processing.h"
 
-float moveOrderHeightOffset = 0;
 bool cheatsEnabled = false;
 
 namespace {
@@ -267,11 +267,11 @@ void setYOffset(const Arguments& arguments)
     if (arguments.size() != 2) {
         printHelp(arguments);
         char value[48];
-        std::snprintf(value, sizeof value, " Current Value: %0.2f", double(moveOrderHeightOffset));
+        std::snprintf(value, sizeof value, " Current Value: %0.2f", double(moveYOffset()));
         consolePrint(toWide(value));
         return;
     }
-    moveOrderHeightOffset = parseFloat(std::wstring_view(arguments[1]));
+    setMoveYOffset(parseFloat(std::wstring_view(arguments[1])));
 }
 
 void videoMode(const Arguments& arguments)

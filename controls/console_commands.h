@@ -12,8 +12,6 @@ void registerConsoleCommands();
 // The 66 names in registration order.
 const std::vector<std::wstring>& consoleCommandOrder();
 
-// Added to the height of every point that a move-to-point order picks ("set_y_offset"). Main thread.
-extern float moveOrderHeightOffset;
 // Set by "sv_cheats"; the cheat commands refuse to work while it is false. Main thread.
 extern bool cheatsEnabled;
 

@@ -672,6 +672,8 @@ void middleRelease(const core::position2di& at)
 
 } // namespace
 
+void focusGameViewAtCursor() { middleRelease(platform->cursor()); }
+
 bool onGameViewMouseEvent(const SEvent& event)
 {
     if (event.EventType != EET_MOUSE_INPUT_EVENT || !platform->viewActive())

@@ -96,6 +96,8 @@ void setGalaxyViewZoomRate(int rate);
 int galaxyViewZoomRate();
 // Hands the sub-selection on to the client script ("void onCycleSelection()").
 void cycleSelection();
+// What a middle click at the cursor does: follow what is under it (the camera-focus key). Main thread.
+void focusGameViewAtCursor();
 
 graphicsObject* pickObjectAlongRay(const irr::core::line3df& ray);
 graphicsObject* findSystemAlongRay(const irr::core::line3df& ray);

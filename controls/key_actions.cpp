@@ -15,6 +15,7 @@
 #include "app/session_state.h"
 #include "controls/console.h"
 #include "controls/console_window.h"
+#include "controls/galaxy_view_input.h"
 #include "controls/internal/key_unit_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
@@ -72,7 +73,7 @@ bool console(uint8_t flags)
 bool pause(uint8_t flags)
 {
     if (pressed(flags))
-        togglePause();
+        toggleGamePause();
     return false;
 }
 
@@ -114,13 +115,13 @@ bool zoomToObject(uint8_t flags)
 
 bool zoomIn(uint8_t flags)
 {
-    setKeyZoomRate(!pressed(flags) ? 0.f : (flags & KF_Shift) ? 16.f : (flags & KF_Alt) ? 2.f : 6.f);
+    setGalaxyViewZoomRate(!pressed(flags) ? 0 : (flags & KF_Shift) ? 16 : (flags & KF_Alt) ? 2 : 6);
     return true;
 }
 
 bool zoomOut(uint8_t flags)
 {
-    setKeyZoomRate(!pressed(flags) ? 0.f : (flags & KF_Shift) ? -16.f : (flags & KF_Alt) ? -2.f : -6.f);
+    setGalaxyViewZoomRate(!pressed(flags) ? 0 : (flags & KF_Shift) ? -16 : (flags & KF_Alt) ? -2 : -6);
     return true;
 }
 
@@ -139,7 +140,7 @@ bool cameraFocus(uint8_t flags)
 {
     if (!pressed(flags))
         return false;
-    focusCameraAtCursor();
+    focusGameViewAtCursor();
     return true;
 }
 
@@ -148,7 +149,7 @@ bool nextSubselection(uint8_t flags)
 {
     if (!pressed(flags))
         return false;
-    cycleSelectionByKey();
+    cycleSelection();
     return true;
 }
 
@@ -285,13 +286,6 @@ double fasterSpeed(double s, bool shift)
     return 2 * std::floor((s + 2) / 2);
 }
 
-void setGameSpeed(double speed)
-{
-    speed = std::clamp(speed, 0.0, 10.0);
-    gameSpeedFactor.store(speed, std::memory_order_release);
-    if (engineDevice)
-        engineDevice->getTimer()->setSpeed(float(speed));
-}
 
 void applyRateKey(float& field, float value, uint8_t flags)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_speed.h"
+
 struct NativeKeyAction;
 
 // Registers the 39 actions in their fixed order (once; later calls only reload nothing), then binds the keys
@@ -19,8 +21,6 @@ const std::vector<std::wstring>& keyActionNames();
 // One speed step from `speed`; Shift jumps to the end. The result is not yet clamped.
 double slowerSpeed(double speed, bool shift);
 double fasterSpeed(double speed, bool shift);
-// The game speed setter: clamped to 0..10, also the engine timer's speed.
-void setGameSpeed(double speed);
 
 // A rate action: the press sets the field to `value`; the release clears it only while it still holds `value`.
 void applyRateKey(float& field, float value, uint8_t flags);

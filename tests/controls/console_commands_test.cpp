@@ -9,6 +9,7 @@
 #include "controls/console_commands.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "controls/move_to_point.h"
 #include "foundation/user_folders.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -206,8 +207,8 @@ TEST_F(ConsoleCommands, SwitchesAndCurrentValues)
 {
     EXPECT_EQ(run(L"set_y_offset 2.5 extra"), L" Current Value: 0.00");
     run(L"set_y_offset 2.5");
-    EXPECT_FLOAT_EQ(moveOrderHeightOffset, 2.5f);
-    moveOrderHeightOffset = 0;
+    EXPECT_FLOAT_EQ(moveYOffset(), 2.5f);
+    setMoveYOffset(0);
     EXPECT_EQ(run(L"cl_antialias 2"), L"cl_antialias only takes the values 0 and 1");
     EXPECT_EQ(run(L"video_mode"), L" Current Value: 0");
     EXPECT_EQ(run(L"profile_server"),

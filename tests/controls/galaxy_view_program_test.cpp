@@ -113,25 +113,26 @@ TEST(GalaxyViewProgram, ClickBoxAndMoveWithTheMouse)
     ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
     EXPECT_TRUE(logged("GUI test: onClick ", 30s)) << log;
 
-    // The wheel backs away from the homeworld, so the ships around it come into view.
+    // The wheel backs away from the homeworld, so the ships around it come into view. The box and the right click
+    // keep clear of the default interface's windows (the stores at the top right, the message log at the bottom left).
     ASSERT_TRUE(runTool({"xdotool", "click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
     std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "60", "60"}, x.display()));
+    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "60", "240"}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
     ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "600", "500"}, x.display()));
-    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "1220", "964"}, x.display()));
+    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "1220", "840"}, x.display()));
     std::string why;
     qvtest::XwdImage screen;
     const bool boxShown = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         screen = qvtest::captureScreen(x.display(), home.path().string(), why);
-        return greenOnRow(screen, 60, 100, 1200) > 1000 && greenOnRow(screen, 964, 100, 1200) > 1000;
+        return greenOnRow(screen, 240, 100, 1200) > 1000 && greenOnRow(screen, 840, 100, 1200) > 1000;
     }, 60s);
     EXPECT_TRUE(boxShown) << "the box's top and bottom edges in green " << why;
     ASSERT_TRUE(runTool({"xdotool", "mouseup", "1"}, x.display()));
     EXPECT_TRUE(logged("GUI test: box selected ", 30s)) << log;
 
-    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "20", "1000"}, x.display()));
+    ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "1260", "1000"}, x.display()));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(runTool({"xdotool", "click", "3"}, x.display()));
     EXPECT_TRUE(logged("GUI test: every selected ship moves ", 30s)) << log;
