@@ -53,6 +53,21 @@ protected:
     IGUIEnvironment* gui = nullptr;
 };
 
+// The engine's own scroll bars keep their own methods beside ours: a class of ours named like one the engine library
+// exports would take over its methods in every engine scroll bar.
+TEST_F(Widgets, EngineScrollBarsKeepTheirOwnMethodsBesideOurs)
+{
+    IGUIPageScrollBar* ours = addPageScrollBar(gui, false, {0, 0, 16, 100}, nullptr, -1);
+    ours->setMax(300);
+    ours->setPos(120);
+    IGUIScrollBar* engines = gui->addScrollBar(false, {20, 0, 36, 100}, nullptr, -1);
+    engines->setMax(100);
+    engines->setPos(42);
+    EXPECT_EQ(engines->getMax(), 100);
+    EXPECT_EQ(engines->getPos(), 42);
+    EXPECT_EQ(ours->getPos(), 120);
+}
+
 TEST_F(Widgets, APanelShowsEachBarByItsModeAndTheChildrensExtent)
 {
     struct Case {

@@ -1,5 +1,5 @@
 // The scroll bar with a page size: two step buttons, a track and a thumb whose length is the view's share.
-#include "gui/internal/CGUIScrollBar.h"
+#include "gui/internal/CGUIPageScrollBar.h"
 
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IGUISkin.h>
@@ -8,32 +8,32 @@
 
 namespace irr::gui {
 
-CGUIScrollBar::CGUIScrollBar(bool isHorizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
-                             const core::rect<s32>& rectangle)
+CGUIPageScrollBar::CGUIPageScrollBar(bool isHorizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
+                                     const core::rect<s32>& rectangle)
     : IGUIPageScrollBar(environment, parent, id, rectangle), horizontal(isHorizontal)
 {
     setTabStop(true);
 }
 
-void CGUIScrollBar::setMax(s32 max)
+void CGUIPageScrollBar::setMax(s32 max)
 {
     maximum = max;
     setPos(position);
 }
 
-void CGUIScrollBar::setMin(s32 min)
+void CGUIPageScrollBar::setMin(s32 min)
 {
     minimum = min;
     setPos(position);
 }
 
 // A maximum below the minimum (content that fits) leaves nothing to scroll: the position is the minimum.
-void CGUIScrollBar::setPos(s32 pos)
+void CGUIPageScrollBar::setPos(s32 pos)
 {
     position = std::clamp(pos, minimum, std::max(minimum, maximum));
 }
 
-CGUIScrollBar::Layout CGUIScrollBar::layout() const
+CGUIPageScrollBar::Layout CGUIPageScrollBar::layout() const
 {
     const core::recti& r = AbsoluteRect;
     const s32 thick = horizontal ? r.getHeight() : r.getWidth();
@@ -60,7 +60,7 @@ CGUIScrollBar::Layout CGUIScrollBar::layout() const
     return parts;
 }
 
-s32 CGUIScrollBar::positionAt(s32 pixel, const Layout& parts) const
+s32 CGUIPageScrollBar::positionAt(s32 pixel, const Layout& parts) const
 {
     const s32 trackStart = along(parts.track.UpperLeftCorner);
     const s32 free = (horizontal ? parts.track.getWidth() - parts.thumb.getWidth()
@@ -70,7 +70,7 @@ s32 CGUIScrollBar::positionAt(s32 pixel, const Layout& parts) const
     return minimum + s32(s64(pixel - trackStart) * (maximum - minimum) / free);
 }
 
-void CGUIScrollBar::moveTo(s32 pos)
+void CGUIPageScrollBar::moveTo(s32 pos)
 {
     const s32 before = position;
     setPos(pos);
@@ -84,12 +84,12 @@ void CGUIScrollBar::moveTo(s32 pos)
     Parent->OnEvent(changed);
 }
 
-void CGUIScrollBar::moveBy(s32 delta)
+void CGUIPageScrollBar::moveBy(s32 delta)
 {
     moveTo(position + delta);
 }
 
-bool CGUIScrollBar::onMouse(const SEvent::SMouseInput& mouse)
+bool CGUIPageScrollBar::onMouse(const SEvent::SMouseInput& mouse)
 {
     const core::position2di at(mouse.X, mouse.Y);
     const Layout parts = layout();
@@ -126,7 +126,7 @@ bool CGUIScrollBar::onMouse(const SEvent::SMouseInput& mouse)
     }
 }
 
-bool CGUIScrollBar::OnEvent(const SEvent& event)
+bool CGUIPageScrollBar::OnEvent(const SEvent& event)
 {
     if (isEnabled() && event.EventType == EET_MOUSE_INPUT_EVENT && onMouse(event.MouseInput))
         return true;
@@ -136,7 +136,7 @@ bool CGUIScrollBar::OnEvent(const SEvent& event)
     return IGUIElement::OnEvent(event);
 }
 
-void CGUIScrollBar::draw()
+void CGUIPageScrollBar::draw()
 {
     if (!IsVisible)
         return;
@@ -160,8 +160,8 @@ void CGUIScrollBar::draw()
 IGUIPageScrollBar* addPageScrollBar(IGUIEnvironment* environment, bool horizontal, const core::rect<s32>& rectangle,
                                     IGUIElement* parent, s32 id)
 {
-    auto* bar = new CGUIScrollBar(horizontal, environment, parent ? parent : environment->getRootGUIElement(), id,
-                                  rectangle);
+    auto* bar = new CGUIPageScrollBar(horizontal, environment, parent ? parent : environment->getRootGUIElement(), id,
+                                      rectangle);
     bar->drop(); // the parent holds it
     return bar;
 }

@@ -1,13 +1,15 @@
-// The toolkit's own scroll bar, with a page size.
+// The toolkit's own scroll bar, with a page size. Its name must differ from every class of the engine library: that
+// library exports its own classes' methods, and a method of ours with the same mangled name would take the place of
+// the engine's in every scroll bar the engine makes (its getPos then read our layout).
 #pragma once
 #include "gui/IGUIPageScrollBar.h"
 
 namespace irr::gui {
 
-class CGUIScrollBar : public IGUIPageScrollBar {
+class CGUIPageScrollBar : public IGUIPageScrollBar {
 public:
-    CGUIScrollBar(bool horizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
-                  const core::rect<s32>& rectangle);
+    CGUIPageScrollBar(bool horizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
+                      const core::rect<s32>& rectangle);
 
     bool OnEvent(const SEvent& event) override;
     void draw() override;
