@@ -139,7 +139,7 @@ struct FloatSource {
     const wchar_t* word;
     int kind;
 };
-const FloatSource floatSources[] = {{L"time", ShaderDesc::time}, {L"time_second", ShaderDesc::timeSecond},
+const FloatSource floatSources[] = {{L"time", ShaderDesc::timeMs}, {L"time_second", ShaderDesc::timeSecond},
     {L"obj_rand", ShaderDesc::objRand}, {L"obj_radius", ShaderDesc::objRadius},
     {L"obj_under_attack", ShaderDesc::objUnderAttack}, {L"system_dist", ShaderDesc::systemDist},
     {L"system_visible", ShaderDesc::systemVisible}, {L"empire1_strength", ShaderDesc::empireStrength + 0},
@@ -296,7 +296,7 @@ void sendValue(IShaderConstants& out, const ShaderDesc::ShaderVal& v, const Shad
         out.setInts(v.index, layers, v.count);
         return;
     }
-    case ShaderDesc::time: value = float(in.time); break;
+    case ShaderDesc::timeMs: value = float(in.time); break;
     case ShaderDesc::timeSecond: value = float(in.time % 1000) / 1000.f; break;
     case ShaderDesc::timeCycle: value = cycleFraction(in.time, v.values.words[0]); break;
     case ShaderDesc::realTimeCycle: value = cycleFraction(in.realTime, v.values.words[0]); break;

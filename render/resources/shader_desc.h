@@ -34,7 +34,7 @@ struct ShaderInputs {
 class ShaderDesc : public irr::video::IShaderConstantSetCallBack {
 public:
     enum Kind : int {
-        literal = 0, textures, time, timeSecond, timeCycle, realTimeCycle, up, state, empireColor, objRand,
+        literal = 0, textures, timeMs, timeSecond, timeCycle, realTimeCycle, up, state, empireColor, objRand,
         objRadius, objUnderAttack, planeColor, glowColor, empireStrength /* 14..17 */, empireStartRad = 18,
         empireEndRad = 22, empireRingColor = 26, systemVisible = 30, systemDist = 31,
     };
