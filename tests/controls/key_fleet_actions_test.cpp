@@ -6,22 +6,13 @@
 #include "empire/empire_registry.h"
 #include "orders/fleet_ai.h"
 #include "orders/order_selection.h"
+#include "tests/controls/listed_selection.h"
 #include "render/orbit_camera.h"
 #include "tests/orders/fleet_fixture.h"
 
 using namespace qvtest;
 
 namespace {
-
-class ListedSelection : public OrderSelection {
-public:
-    void forEachSelected(const std::function<void(generic_object*)>& act) override
-    {
-        for (generic_object* object : std::vector<generic_object*>(selected))
-            act(object);
-    }
-    std::vector<generic_object*> selected;
-};
 
 class KeyFleetActions : public FleetTest {
 protected:

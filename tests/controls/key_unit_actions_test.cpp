@@ -6,6 +6,7 @@
 #include "controls/key_bindings.h"
 #include "empire/empire_registry.h"
 #include "orders/order_selection.h"
+#include "tests/controls/listed_selection.h"
 #include "tests/orders/orders_fixture.h"
 #include "universe/current_galaxy.h"
 #include "universe/solar_system.h"
@@ -14,16 +15,6 @@
 using namespace qvtest;
 
 namespace {
-
-class ListedSelection : public OrderSelection {
-public:
-    void forEachSelected(const std::function<void(generic_object*)>& act) override
-    {
-        for (generic_object* object : std::vector<generic_object*>(selected))
-            act(object);
-    }
-    std::vector<generic_object*> selected;
-};
 
 class KeyUnitActions : public OrdersTest {
 protected:

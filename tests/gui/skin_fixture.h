@@ -13,6 +13,7 @@
 #include "gui/skin_painter.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
+#include "tests/gui/sized_texture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
@@ -69,23 +70,6 @@ private:
     std::vector<DrawnPiece>& drawn;
 };
 
-// A texture of a fixed size: the null driver's own textures have none.
-class AtlasTexture : public irr::video::ITexture {
-public:
-    AtlasTexture() : ITexture("atlas"), size(256, 256) { }
-    void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return nullptr; }
-    void unlock() override { }
-    const irr::core::dimension2du& getOriginalSize() const override { return size; }
-    const irr::core::dimension2du& getSize() const override { return size; }
-    irr::video::E_DRIVER_TYPE getDriverType() const override { return irr::video::EDT_NULL; }
-    irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_A8R8G8B8; }
-    irr::u32 getPitch() const override { return size.Width * 4; }
-    void regenerateMipMapLevels(void*) override { }
-
-private:
-    irr::core::dimension2du size;
-};
-
 class SkinFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -95,7 +79,7 @@ protected:
         gui = device->getGUIEnvironment();
         initDeviceGlobals(device);
         Skin::setSkinPainter(std::make_unique<PieceRecorder>(drawn));
-        atlas = new AtlasTexture;
+        atlas = new qvtest::SizedTexture(256, 256);
         resources.textures.insertOrFind(L"atlas") = atlas;
     }
     void TearDown() override
@@ -127,7 +111,7 @@ protected:
 
     irr::IrrlichtDevice* device = nullptr;
     irr::gui::IGUIEnvironment* gui = nullptr;
-    AtlasTexture* atlas = nullptr;
+    qvtest::SizedTexture* atlas = nullptr;
     std::vector<DrawnPiece> drawn;
     TempHome folder;
 };

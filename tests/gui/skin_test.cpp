@@ -9,6 +9,7 @@
 
 #include "gui/skin.h"
 #include "gui/skin_painter.h"
+#include "tests/gui/sized_texture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 
@@ -16,6 +17,8 @@ using irr::core::recti;
 using irr::video::SColor;
 
 namespace {
+
+using qvtest::SizedTexture;
 
 struct Drawn {
     std::string what; // "rect" or "image"
@@ -52,26 +55,6 @@ public:
 
 private:
     std::vector<Drawn>& drawn;
-};
-
-// A texture of a fixed size: the null driver's own textures have none.
-class SizedTexture : public irr::video::ITexture {
-public:
-    SizedTexture(unsigned width, unsigned height)
-        : ITexture("sized"), size(width, height)
-    {
-    }
-    void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32) override { return nullptr; }
-    void unlock() override { }
-    const irr::core::dimension2du& getOriginalSize() const override { return size; }
-    const irr::core::dimension2du& getSize() const override { return size; }
-    irr::video::E_DRIVER_TYPE getDriverType() const override { return irr::video::EDT_NULL; }
-    irr::video::ECOLOR_FORMAT getColorFormat() const override { return irr::video::ECF_A8R8G8B8; }
-    irr::u32 getPitch() const override { return size.Width * 4; }
-    void regenerateMipMapLevels(void*) override { }
-
-private:
-    irr::core::dimension2du size;
 };
 
 class GuiSkin : public testing::Test {
