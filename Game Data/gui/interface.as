@@ -1,13 +1,16 @@
 // The default interface: a draggable stores window in the skin's titled dialog frame. A scrolling panel holds
-// one bar per stored resource of the player's empire, each filled in proportion to the largest store.
+// one bar per stored resource of the player's empire, each filled in proportion to the largest store, with the
+// resource's name and amount written over it.
 
 const string[] resourceNames = {"Metals", "Electronics", "AdvParts", "Food", "Fuel", "Ammo"};
+const string[] shownNames = {"Metals", "Electronics", "Advanced parts", "Food", "Fuel", "Ammunition"};
 const int rowHeight = 22;
 
 GuiDraggable@ frame;
 GuiSkinnable@ backdrop;
 GuiPanel@ panel;
 GuiBar@[] bars;
+GuiExtText@[] labels;
 float sinceUpdate = 1;
 
 void init() {
@@ -18,10 +21,17 @@ void init() {
 	@backdrop = GuiSkinnable(getSkinnable("LightBackground"), recti(pos2di(10, 32), dim2di(width - 20, height - 42)), frame);
 	@panel = GuiPanel(recti(pos2di(4, 4), dim2di(width - 28, height - 50)), false, SBM_Auto, SBM_Invisible, backdrop);
 	bars.resize(resourceNames.length());
+	labels.resize(resourceNames.length());
 	for (uint i = 0; i < resourceNames.length(); ++i) {
-		GuiBar@ bar = GuiBar(recti(pos2di(4, 4 + int(i) * rowHeight), dim2di(width - 60, rowHeight - 6)), panel);
+		recti row(pos2di(4, 4 + int(i) * rowHeight), dim2di(width - 60, rowHeight - 6));
+		GuiBar@ bar = GuiBar(row, panel);
 		bar.set(Color(255, 90, 170, 230), Color(255, 24, 32, 44), true, 0);
 		@bars[i] = bar;
+		// The name and amount over the bar, added after it so that it draws on top.
+		GuiExtText@ label = GuiExtText(recti(pos2di(8, 4 + int(i) * rowHeight), dim2di(width - 68, rowHeight - 6)), panel);
+		label.setShadow(Color(0xa0000000));
+		label.setText(shownNames[i]);
+		@labels[i] = label;
 	}
 	panel.fitChildren();
 }
@@ -59,12 +69,15 @@ void tick(float seconds) {
 	for (uint r = 0; r < stored.length(); ++r)
 		if (stored[r] > largest)
 			largest = stored[r];
-	for (uint r = 0; r < bars.length(); ++r)
+	for (uint r = 0; r < bars.length(); ++r) {
 		bars[r].setPct(float(stored[r] / largest));
+		labels[r].setText(shownNames[r] + ": " + standardize(float(stored[r])));
+	}
 }
 
 void deinit() {
 	bars.resize(0);
+	labels.resize(0);
 	@panel = null;
 	@backdrop = null;
 	if (frame !is null)
