@@ -5,21 +5,28 @@
 
 MainLoopSections mainLoopSections;
 
-hires_profiler::hires_profiler() : frameTimer(createHiresTimer()) {}
+hires_profiler::hires_profiler() : records(new Record[maxSections]), frameTimer(createHiresTimer()) {}
 
 int hires_profiler::section(const std::string& name)
 {
-    const int number = int(records.size());
+    std::lock_guard hold(registration);
+    const int number = count.load(std::memory_order_relaxed);
     auto& entry = index.getOrAdd(name, number);
-    if (entry.value == number)
-        records.emplace_back(name);
-    return entry.value;
+    if (entry.value != number)
+        return entry.value;
+    if (number == maxSections) {
+        entry.value = -1;
+        return -1;
+    }
+    records[number].name = name;
+    count.store(number + 1, std::memory_order_release);
+    return number;
 }
 
 // Section numbers come from scripts as well; an unknown one is ignored rather than trusted as an index.
 const hires_profiler::Record* hires_profiler::record(int section) const
 {
-    return section >= 0 && size_t(section) < records.size() ? &records[size_t(section)] : nullptr;
+    return section >= 0 && section < published() ? &records[section] : nullptr;
 }
 
 hires_profiler::Record* hires_profiler::record(int section)
@@ -39,11 +46,18 @@ void hires_profiler::end(int section)
         r->accumulated.fetch_add(counterSeconds() - r->start, std::memory_order_relaxed);
 }
 
+void hires_profiler::add(int section, double seconds)
+{
+    if (Record* r = record(section))
+        r->accumulated.fetch_add(seconds, std::memory_order_relaxed);
+}
+
 void hires_profiler::frameStart() { frameTimer->tick(); }
 
 void hires_profiler::Tally::add(double value, bool first)
 {
-    if (first) {
+    // A section registered after the frames began starts at its first frame, not from the "never counted" marks.
+    if (first || count == 0) {
         count = 1;
         total = minimum = maximum = value;
         return;
@@ -61,18 +75,22 @@ void hires_profiler::frameEnd()
     frameTimer->tick();
     frame.add(frameTimer->getDeltaDouble(), firstFrame);
     // Taken and reset in one step: a worker's span that lands now belongs to the next frame, never lost.
-    for (Record& r : records)
+    const int sections = published();
+    for (int i = 0; i < sections; ++i) {
+        Record& r = records[i];
         r.tally.add(r.accumulated.exchange(0, std::memory_order_relaxed), firstFrame);
+    }
     firstFrame = false;
 }
 
 unsigned hires_profiler::report(const ProfileRowCallback& row)
 {
-    for (size_t i = 0; i < records.size(); ++i) {
+    const int sections = published();
+    for (int i = 0; i < sections; ++i) {
         Tally& t = records[i].tally;
         t.settle();
         if (row)
-            row(records[i].name, int(i), t.average, t.minimum, t.maximum);
+            row(records[i].name, i, t.average, t.minimum, t.maximum);
     }
     frame.settle();
     firstFrame = true;

@@ -1,8 +1,9 @@
 // The section profiler: time spent per named section per frame, with averages, minima and maxima per report.
 #pragma once
 #include <atomic>
-#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "foundation/named_registry.h"
@@ -19,6 +20,8 @@ public:
     virtual int section(const std::string& name) = 0;
     virtual void begin(int section) = 0;
     virtual void end(int section) = 0;
+    // Adds a span timed elsewhere (by a caller that keeps its own start) to the section's current frame.
+    virtual void add(int section, double seconds) = 0;
     virtual void frameStart() = 0;
     virtual void frameEnd() = 0;
     // Hands every section to the callback (when given) and starts the statistics afresh; returns the frames
@@ -29,15 +32,17 @@ public:
     virtual void frameStats(double& average, double& minimum, double& maximum) const = 0;
 };
 
-// Threads: sections are registered before several threads use the profiler, and two threads never time the
-// same section at once. A section may end on a worker while the owner ends the frame or reports: that span is
-// added atomically and counts in this frame or the next, never torn. Everything else is the owner's.
+// Threads: sections may be registered from any thread, also while others are timed (scripts name their own), and
+// two threads never time the same section at once with begin and end (spans timed elsewhere go through `add`). A
+// span that lands while the owner ends the frame or reports is added atomically and counts in this frame or the
+// next, never torn. Everything else is the owner's.
 class hires_profiler : public profiler {
 public:
     hires_profiler();
     int section(const std::string& name) override;
     void begin(int section) override;
     void end(int section) override;
+    void add(int section, double seconds) override;
     void frameStart() override;
     void frameEnd() override;
     unsigned report(const ProfileRowCallback& row) override;
@@ -57,7 +62,6 @@ private:
         void settle() { average = count ? total / count : 0; }
     };
     struct Record {
-        explicit Record(const std::string& n) : name(n) {}
         std::atomic<double> accumulated{0}; // seconds in the current frame
         Tally tally{0, 0, 1e9, 1e9, 0};     // "never counted" shows as 1e9 extremes
         double start = 0;                   // written by the thread that times the section
@@ -67,8 +71,15 @@ private:
     Record* record(int section);
     const Record* record(int section) const;
 
+    // Records live in fixed slots, so registering one never moves another that a thread is timing; a slot's name
+    // is written before `count` publishes it. Past the last slot a name gets no section (-1, ignored).
+    static constexpr int maxSections = 512;
+    int published() const { return count.load(std::memory_order_acquire); }
+
+    std::mutex registration; // guards `index` and the filling of the next slot
     NamedRegistry<int, std::string> index;
-    std::deque<Record> records; // a deque: adding a record never moves the atomics of the others
+    std::unique_ptr<Record[]> records;
+    std::atomic<int> count{0};
     std::unique_ptr<HiresTimer> frameTimer;
     Tally frame;
     bool firstFrame = true;

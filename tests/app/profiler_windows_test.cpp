@@ -26,6 +26,7 @@ public:
     int section(const std::string&) override { return 0; }
     void begin(int) override { }
     void end(int) override { }
+    void add(int, double) override { }
     void frameStart() override { }
     void frameEnd() override { }
     unsigned report(const ProfileRowCallback& row) override

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -229,4 +230,64 @@ TEST(Profiler, WorkerSpansLandInOneFrameOrTheNextNeverLostOrDoubled)
     worker.join();
     EXPECT_GE(counted, spans * spanLength);
     EXPECT_LE(counted, workerElapsed);
+}
+
+// Scripts name their own sections at any time, also while the frame loop and its workers time others.
+TEST(Profiler, SectionsRegisteredWhileOthersAreTimedLeaveThemInPlace)
+{
+    hires_profiler p;
+    const int timed = p.section("timed");
+    std::atomic<bool> done{false};
+    qvtest::TestThread registrar([&] {
+        initThreadData();
+        for (int i = 0; i < 300; ++i)
+            p.section("script " + std::to_string(i));
+        freeThreadData();
+        done.store(true, std::memory_order_release);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::waitLimit;
+    while (!done.load(std::memory_order_acquire)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        p.add(timed, 0.25);
+        p.frameEnd();
+        p.report(nullptr);
+        double avg, mn, mx;
+        p.sectionStats(timed, avg, mn, mx);
+        ASSERT_EQ(avg, 0.25);
+    }
+    registrar.join();
+    EXPECT_EQ(p.section("script 299"), 300);
+    EXPECT_EQ(reportRows(p).size(), 301u);
+}
+
+TEST(Profiler, ASectionAddedAfterTheFramesBeganReportsOnlyItsOwnFrames)
+{
+    hires_profiler p;
+    p.frameStart();
+    p.frameEnd();
+    const int late = p.section("late");
+    p.add(late, 0.5);
+    p.frameEnd();
+    const auto rows = reportRows(p);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].average, 0.5);
+    EXPECT_EQ(rows[0].minimum, 0.5);
+    EXPECT_EQ(rows[0].maximum, 0.5) << "not the never-counted mark";
+}
+
+TEST(Profiler, NamesPastTheLastSlotGetNoSectionAndAreIgnored)
+{
+    hires_profiler p;
+    int last = 0;
+    for (int i = 0; last >= 0 && i < 10000; ++i)
+        last = p.section("s" + std::to_string(i));
+    ASSERT_EQ(last, -1);
+    EXPECT_EQ(p.section("s0"), 0) << "known names keep their numbers";
+    const size_t sections = reportRows(p).size();
+    EXPECT_EQ(p.section("another"), -1);
+    p.begin(-1);
+    p.end(-1);
+    p.add(-1, 1);
+    p.frameEnd();
+    EXPECT_EQ(reportRows(p).size(), sections);
 }

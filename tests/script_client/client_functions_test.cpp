@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/game_speed.h"
 #include "app/main_thread_queue.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "foundation/profiler.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "universe/network_link.h"
 
@@ -98,6 +100,38 @@ TEST_F(ClientFunctions, MainThreadWorkWaitsForTheFramesStep)
     EXPECT_TRUE(sessionActive.load()) << "queued, not done on the script's thread";
     runMainThreadQueue();
     EXPECT_FALSE(sessionActive.load());
+}
+
+TEST_F(ClientFunctions, ScriptsTimeTheirOwnSectionsOfTheMainLoopProfiler)
+{
+    std::unique_ptr<profiler> before = std::move(mainProfiler);
+    mainProfiler = std::make_unique<hires_profiler>();
+    const int ai = eval(true, "return makeProfileGroup(\"ai\");");
+    EXPECT_GE(ai, 0);
+    EXPECT_EQ(eval(false, "return makeProfileGroup(\"ai\");"), ai) << "one profiler for both engines";
+    const int panel = eval(false, "return makeProfileGroup(\"panel\");");
+    EXPECT_NE(panel, ai);
+    auto endFrame = [] {
+        mainProfiler->frameEnd();
+        mainProfiler->report(nullptr);
+    };
+    auto seconds = [](int section) {
+        double average, minimum, maximum;
+        mainProfiler->sectionStats(section, average, minimum, maximum);
+        return average;
+    };
+    const std::string ids = "int ai = " + std::to_string(ai) + ", panel = " + std::to_string(panel) + ";";
+    eval(false, ids + "profileEnter(ai); profileLeave(ai); return 0;");
+    endFrame();
+    EXPECT_GT(seconds(ai), 0);
+    eval(false, ids + "profileLeave(ai); profileEnter(-1); profileLeave(-1); profileEnter(99); return 0;");
+    endFrame();
+    EXPECT_EQ(seconds(ai), 0) << "a leave without its enter adds nothing";
+    eval(false, ids + "profileEnter(ai); profileEnter(panel); profileLeave(ai); profileLeave(panel); return 0;");
+    endFrame();
+    EXPECT_GT(seconds(ai), 0);
+    EXPECT_EQ(seconds(panel), 0) << "leaving the outer span closed the inner one";
+    mainProfiler = std::move(before);
 }
 
 } // namespace
