@@ -3,6 +3,8 @@
 // run on the thread that runs the GUI scripts (the GUI worker within a frame, or the main thread); whatever must
 // happen on the main thread (closing the device, opening a window) is queued for its step between frames.
 #include "script_client/internal/client_script_api.h"
+#include "script/script_runs.h"
+#include "script_client/internal/script_profiling.h"
 
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
@@ -21,7 +23,9 @@
 #include "app/save_game.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
+#include "foundation/random.h"
 #include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
@@ -30,7 +34,11 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
 #include "universe/generic_object.h"
+#include "universe/object_flags.h"
+#include "universe/solar_system.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 
@@ -270,10 +278,16 @@ void ScriptedEachSelected::act(graphicsObject* g)
         lockedSystem = system;
     }
     if (context->Prepare(method) >= 0) {
+        // For the call the object's system is the thread's home system: a foreign lock the script takes first
+        // gives that system's lock up, so the script never waits on another system while holding its own.
+        ThreadData& thread = threadData();
+        SystemLockable* const formerHome = thread.homeSystem;
+        thread.homeSystem = system;
         context->SetObject(callback);
         object->addRef(); // the script's handle
         context->SetArgAddress(0, object);
-        context->Execute();
+        runScript(context);
+        thread.homeSystem = formerHome;
     }
     releaseObject(object);
 }
@@ -289,6 +303,26 @@ void doForEachSelectedObject(asIScriptObject* callback, bool lockSystems)
     }
     ScriptedEachSelected action(method, callback, lockSystems);
     forEachSelected(action);
+}
+
+// A child of the galaxy drawn with the thread's generator, under the galaxy's lock (children come and go as
+// objects leave and enter deep space); null when it is not a system or there is none. The engine adds the
+// caller's reference to the auto handle; the galaxy's children list keeps the system alive.
+solarSystem* getRandomSystem()
+{
+    objGalaxy* galaxy = currentGalaxy;
+    if (!galaxy)
+        return nullptr;
+    solarSystem* system = nullptr;
+    lockSystem(galaxy, false);
+    const auto& children = galaxy->getChildren();
+    if (!children.empty()) {
+        generic_object* child = children[mtRandomMax(std::uint32_t(children.size() - 1))];
+        if (child->getKind() == kindSystem)
+            system = static_cast<solarSystem*>(child);
+    }
+    unlockSystem(galaxy);
+    return system;
 }
 
 namespace {
@@ -463,6 +497,9 @@ void registerClientFunctions()
         registerCameraAndSelection(clientEngine);
     if (clientEngine)
         registerTimeAndSpeed(clientEngine);
+    for (asIScriptEngine* e : {serverEngine, clientEngine})
+        if (e)
+            registerScriptProfiling(e);
     if (clientEngine)
         registerMenusAndSaving(clientEngine);
     for (asIScriptEngine* e : {serverEngine, clientEngine})
@@ -470,4 +507,7 @@ void registerClientFunctions()
             registerNetworkRole(e);
     if (objects)
         globalFunction(clientEngine, "void requestObjectSync(const Object@)", asFUNCTION(requestObjectSync));
+    // (The server engine's "createGalaxyGasSprite" comes with the map-script makers, before this registrar.)
+    if (serverEngine && serverEngine->GetTypeInfoByName("System"))
+        globalFunction(serverEngine, "System@+ getRandomSystem()", asFUNCTION(getRandomSystem));
 }

@@ -8,6 +8,7 @@ class asIScriptFunction;
 class asIScriptObject;
 }
 class SystemLockable;
+class solarSystem;
 
 // Registers them on the engines that exist, in their fixed order.
 void registerClientFunctions();
@@ -33,3 +34,7 @@ private:
 
 // "void doForEachSelectedObject(SelectedCallback&, bool)".
 void doForEachSelectedObject(AngelScript::asIScriptObject* callback, bool lockSystems);
+
+// "System@+ getRandomSystem()": a child of the current galaxy drawn with the thread's generator, when it is a
+// system; else (or without children) null.
+solarSystem* getRandomSystem();

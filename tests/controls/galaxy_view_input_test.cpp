@@ -168,6 +168,24 @@ protected:
         return g;
     }
 
+    // Builds `int f()` with the body after the prelude in the client engine and runs it.
+    int eval(const std::string& body, const std::string& prelude = "")
+    {
+        asIScriptModule* module = clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
+        const std::string code = prelude + "\nint f() {\n" + body + "\n}\n";
+        module->AddScriptSection("snippet", code.c_str());
+        if (module->Build() < 0) {
+            ADD_FAILURE() << "does not build: " << body;
+            return -1000;
+        }
+        asIScriptContext* context = clientEngine->CreateContext();
+        context->Prepare(module->GetFunctionByName("f"));
+        const int state = context->Execute();
+        const int result = state == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -1001;
+        context->Release();
+        return result;
+    }
+
     void loadHooks()
     {
         asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
@@ -598,22 +616,6 @@ protected:
         scriptThings = &things;
         clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
     }
-    int eval(const std::string& body, const std::string& prelude = "")
-    {
-        asIScriptModule* module = clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
-        const std::string code = prelude + "\nint f() {\n" + body + "\n}\n";
-        module->AddScriptSection("snippet", code.c_str());
-        if (module->Build() < 0) {
-            ADD_FAILURE() << "does not build: " << body;
-            return -1000;
-        }
-        asIScriptContext* context = clientEngine->CreateContext();
-        context->Prepare(module->GetFunctionByName("f"));
-        const int state = context->Execute();
-        const int result = state == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -1001;
-        context->Release();
-        return result;
-    }
 };
 
 TEST_F(ScriptSelection, TheSelectionFunctionsFollowTheModifiers)
@@ -788,6 +790,25 @@ TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
     boxSelect({0, 0}, {500, 600}); // the second system's centre lies outside
     EXPECT_EQ(getSelectedObjectCount(), 1u);
     controlDown = false;
+}
+
+bool homeIsOwnSystem(generic_object* object)
+{
+    return object && object->enclosingSystem() && threadData().homeSystem == object->enclosingSystem();
+}
+
+TEST_F(BoxSelection, EachSelectedRunsWithTheObjectsSystemAsTheThreadsHome)
+{
+    clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
+    addToSelection(put(systems[0], &ours, kindHulled, 200, 300)->getGraphics());
+    addToSelection(put(systems[1], &ours, kindHulled, 600, 300)->getGraphics());
+    const std::string prelude = R"(
+class AtHome : SelectedCallback { int n = 0; void act(Object@ o) { if (homeIsOwnSystem(o)) ++n; } }
+)";
+    for (const char* locking : {"true", "false"})
+        EXPECT_EQ(eval(std::string("AtHome c; doForEachSelectedObject(c, ") + locking + "); return c.n;", prelude), 2)
+            << "locking systems: " << locking;
+    EXPECT_EQ(threadData().homeSystem, nullptr) << "the thread has no home system after the calls";
 }
 
 TEST_F(BoxSelection, WithTheHookTheViewOnlyClears)
