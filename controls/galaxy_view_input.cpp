@@ -24,6 +24,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
@@ -309,7 +310,7 @@ bool callViewHook(GalaxyViewHook hook, generic_object* object, const core::posit
         core::position2di position = *at;
         context->SetArgObject(1, &position);
     }
-    context->Execute();
+    runScript(context);
     return true;
 }
 

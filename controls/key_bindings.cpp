@@ -20,6 +20,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -133,7 +134,7 @@ bool runScriptBinding(asIScriptFunction* function, uint8_t flags)
     if (!context || context->Prepare(function) < 0)
         return false;
     context->SetArgByte(0, flags);
-    if (context->Execute() != asEXECUTION_FINISHED)
+    if (runScript(context) != asEXECUTION_FINISHED)
         return false;
     return context->GetReturnByte() != 0;
 }

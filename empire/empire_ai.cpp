@@ -10,6 +10,7 @@
 #include "foundation/save_encodings.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -35,7 +36,7 @@ asIScriptObject* construct(asIScriptFunction* factory, empire& e, void* xmlReade
         context->SetArgObject(0, &e);
         if (xmlReader)
             passBorrowedObject(context, 1, xmlReader);
-        if (context->Execute() == asEXECUTION_FINISHED)
+        if (runScript(context) == asEXECUTION_FINISHED)
             made = static_cast<asIScriptObject*>(context->GetReturnObject());
         if (made)
             made->AddRef();

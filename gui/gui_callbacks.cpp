@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -40,7 +41,7 @@ bool executeWithEvent(asIScriptContext* context, const GUIEvent& event)
 {
     if (context->SetArgAddress(0, const_cast<GUIEvent*>(&event)) < 0)
         return false;
-    if (context->Execute() != asEXECUTION_FINISHED)
+    if (runScript(context) != asEXECUTION_FINISHED)
         return false;
     return context->GetReturnByte() != 0;
 }

@@ -12,6 +12,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -46,7 +47,7 @@ void runLinkHook(const std::wstring& name, const wchar_t* argument)
     context->SetArgObject(0, text); // a handle argument takes its own reference
     if (text)
         text->release();
-    context->Execute();
+    runScript(context);
 }
 
 void clearLinkHooks() { linkHookTable.clear(); }

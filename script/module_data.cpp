@@ -12,6 +12,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -39,7 +40,7 @@ bool runWithHandle(asIScriptFunction* function, void* handle)
     bool finished = false;
     if (context && context->Prepare(function) >= 0) {
         context->SetArgAddress(0, handle);
-        finished = context->Execute() == asEXECUTION_FINISHED;
+        finished = runScript(context) == asEXECUTION_FINISHED;
     } else {
         releaseHandle(function, handle); // never handed over
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "script/script_contexts.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -156,7 +157,7 @@ private:
             ctx->SetArgAddress(0, y);
         else
             ctx->SetArgObject(0, y); // a handle argument gains its own reference; an object one is copied
-        if (ctx->Execute() != asEXECUTION_FINISHED)
+        if (runScript(ctx) != asEXECUTION_FINISHED)
             return 0;
         const int d = int(ctx->GetReturnDWord());
         return d < 0 ? -1 : (d > 0 ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "foundation/thread_data.h"
 #include "script/internal/script_exception_report.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -197,7 +198,7 @@ bool HookCall::execute()
                      function->GetDeclaration(true, false, false));
         return false;
     }
-    const int result = context->Execute();
+    const int result = runScript(context);
     if (result == asEXECUTION_FINISHED)
         return true;
     failed = true;

@@ -62,6 +62,9 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
     engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
     // Endless recursion ends as a script exception instead of growing the context's stack until memory runs out.
     engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, scriptCallStackLimit);
+    // Garbage is collected by the frame's collection step between script runs (script_runs.h), never inside a run
+    // on whatever thread happened to make the object that tipped the engine's count.
+    engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     if (jit)
         engine->SetJITCompiler(jit);
     engine->SetMessageCallback(asFUNCTION(callback), nullptr, asCALL_CDECL);

@@ -13,6 +13,7 @@
 #include "script/module_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -86,7 +87,7 @@ bool callEntryPoint(const ArgumentSetter* setter, gui_module& module, int index)
         CContextWrapper arguments(context);
         (*setter)(arguments);
     }
-    if (context->Execute() == asEXECUTION_FINISHED)
+    if (runScript(context) == asEXECUTION_FINISHED)
         return true;
     reportScriptException(context);
     context->Unprepare(); // the failed frames hold objects: clean them while the engine surely exists

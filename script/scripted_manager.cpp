@@ -14,6 +14,7 @@
 #include "script/module_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_runs.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -64,7 +65,7 @@ RunResult runEntry(asIScriptFunction* function, const script_module& module, con
         context->SetArgFloat(0, *tickTime);
         serverModuleProfiler.begin(module.profilerSection);
     }
-    const int result = context->Execute();
+    const int result = runScript(context);
     if (tickTime)
         serverModuleProfiler.end(module.profilerSection);
     if (result == asEXECUTION_FINISHED)

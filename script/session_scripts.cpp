@@ -15,6 +15,7 @@
 #include "foundation/threads.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_runs.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 
@@ -94,7 +95,7 @@ public:
     void collectGarbage(bool server, ScriptGcKind kind) override
     {
         if (asIScriptEngine* engine = server ? serverEngine : clientEngine)
-            engine->GarbageCollect(gcFlags(kind));
+            collectGarbageBetweenRuns(engine, gcFlags(kind));
     }
 
     void tickServerModules(float frameTime) override { scripted_manager::tickModules(frameTime); }

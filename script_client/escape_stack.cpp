@@ -11,6 +11,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_runs.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
@@ -115,7 +116,7 @@ void runEscapeFunction(asIScriptFunction* function)
     SpareContext spare(false);
     asIScriptContext* context = spare.get();
     if (context && context->Prepare(function) >= 0)
-        context->Execute();
+        runScript(context);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_runs.h"
 #include "script/script_string.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/internal/gui_escape_stack.h"
@@ -87,7 +88,7 @@ void triggerEscapeMenu()
     SpareContext spare(false);
     asIScriptContext* context = spare.get();
     if (context && context->Prepare(escapeMenuHook.function) >= 0)
-        context->Execute();
+        runScript(context);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "script/script_engines.h"
 #include "script/script_files.h"
 #include "script/script_limits.h"
+#include "script/script_runs.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
@@ -53,7 +54,7 @@ asIScriptFunction* findMakeMap(const std::string& path)
 bool executeMakeMap(asIScriptContext* context)
 {
     ScriptRunLimit limit(context, mapScriptTimeLimit);
-    const int result = context->Execute();
+    const int result = runScript(context);
     context->Unprepare();
     if (result == asEXECUTION_FINISHED)
         return true;
@@ -81,7 +82,7 @@ void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core
     context->SetArgObject(0, &corners[0]); // value arguments: the context copies them
     context->SetArgObject(1, &corners[1]);
     ScriptRunLimit limit(context, mapScriptTimeLimit);
-    if (context->Execute() != asEXECUTION_FINISHED && limit.exceeded())
+    if (runScript(context) != asEXECUTION_FINISHED && limit.exceeded())
         logError("Map Error: createEnvironment was stopped: %s\n", limit.why().c_str());
     context->Unprepare();
 }

@@ -115,6 +115,8 @@ TEST_F(EmpireImageScripts, HeldHandlesLeaveTheListsReferences)
                           "const Texture@ c = getBackground(Color(0)); "
                           "array<const Texture@> kept = {a, b, c, getFlag(0)}; return kept.length();"),
               4);
+    // The array is the collector's until its next step (the frame's collection step in a game).
+    clientEngine->GarbageCollect(AngelScript::asGC_FULL_CYCLE);
     EXPECT_EQ(flag->getReferenceCount(), count);
 }
 
