@@ -1,14 +1,18 @@
 // The render library's registration.
 #include "render/render_library.h"
 
+#include "render/effects/effect_calls.h"
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
+#include "render/resources/effector_materials.h"
 #include "render/view/selection.h"
 
 void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
+    installEffectGraphicsLink();
+    installEffectorMaterials();
     registerRenderWithShell();
     registerRenderWithSession();
     installCameraSaveSection();
