@@ -16,7 +16,8 @@ EffectEnd graphicsOnly(const EffectEnd& end)
 {
     EffectEnd copy = end;
     copy.object = nullptr;
-    copy.graphics->grab();
+    if (copy.graphics)
+        copy.graphics->grab();
     return copy;
 }
 
@@ -49,7 +50,7 @@ void BeamAnimation::animateNode(scene::ISceneNode* node, u32 timeMs)
     auto* beam = static_cast<scene::CBeamNode*>(node);
     beam->setColor(video::SColor(u32(colour.getAlpha() * keep), u32(colour.getRed() * keep),
                                  u32(colour.getGreen() * keep), u32(colour.getBlue() * keep)));
-    if (from.graphics->isLive() && to.graphics->isLive()) {
+    if (from.graphics && to.graphics && from.graphics->isLive() && to.graphics->isLive()) {
         const core::vector3df a = from.graphics->getNode()->getAbsolutePosition();
         const core::vector3df b = to.graphics->getNode()->getAbsolutePosition();
         beam->setStart(from.world(b));

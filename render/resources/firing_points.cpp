@@ -26,13 +26,14 @@ struct Cone {
     {
     }
     // A target exactly at the centre is tested with the zero vector: it passes only a cone of 90 degrees or more.
+    // Written as "at least the limit" so that a zero direction (not a number once normalised) never passes.
     bool admits(const vector3df& centre, const vector3df& target) const
     {
         vector3df v = target - centre;
         const float lengthSq = v.getLengthSQ();
         if (lengthSq < -0.00000001f || lengthSq > 0.00000001f)
             v /= std::sqrt(lengthSq);
-        return !(float(direction.dotProduct(v)) < cosLimit);
+        return float(direction.dotProduct(v)) >= cosLimit;
     }
     vector3df tip(const vector3df& from) const { return from + direction * 0.25f; }
 };
