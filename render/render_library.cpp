@@ -12,6 +12,10 @@ void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
     installEffectGraphicsLink();
+    registerPooledClass<EffGfxInstant>("render");
+    registerPooledClass<EffGfxBeam>("render");
+    registerPooledClass<EffGfxBullet>("render");
+    registerPooledClass<EffGfxAOE>("render");
     installEffectorMaterials();
     registerRenderWithShell();
     registerRenderWithSession();
