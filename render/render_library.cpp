@@ -5,7 +5,6 @@
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
-#include "render/resources/effector_materials.h"
 #include "render/view/selection.h"
 
 void registerRenderLibrary()
@@ -16,7 +15,6 @@ void registerRenderLibrary()
     registerPooledClass<EffGfxBeam>("render");
     registerPooledClass<EffGfxBullet>("render");
     registerPooledClass<EffGfxAOE>("render");
-    installEffectorMaterials();
     registerRenderWithShell();
     registerRenderWithSession();
     installCameraSaveSection();

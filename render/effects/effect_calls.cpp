@@ -14,6 +14,7 @@
 #include "render/effects/effect_particles.h"
 #include "render/nodes/beam_node.h"
 #include "render/objects/graphics_object.h"
+#include "render/resources/effector_materials.h"
 #include "universe/generic_object.h"
 
 using namespace irr;
@@ -23,11 +24,11 @@ namespace {
 Mutex queueLock;
 std::vector<EffGfxCall*> queued;
 
-// The definition's colour and its material (the registry's, or none when it named no loaded one).
+// The definition's colour and its material (the registry's; none when the definition names none).
 void applyLook(scene::CBeamNode* beam, const effector_gfx& gfx)
 {
-    if (gfx.material)
-        beam->getMaterial(0) = *reinterpret_cast<const video::SMaterial*>(gfx.material);
+    if (const video::SMaterial* material = effectorMaterial(gfx))
+        beam->getMaterial(0) = *material;
     beam->setSecondLayer(false);
     beam->setColor(video::SColor(gfx.color));
 }
