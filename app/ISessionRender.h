@@ -26,6 +26,13 @@ public:
     virtual void updateGraphics() {}
     // Frame step 9, while the frame holds the render lock: the render-group moves that other threads queued.
     virtual void applyGroupMoves() {}
+    // Frame step 9, while the frame holds the render lock: the shots of the last frames are sent to the clients (when
+    // hosting) and made into beams and projectiles, the effect animations run and the effect list advances by the
+    // frame's game time (0 while paused).
+    virtual void showEffects(float gameStep) {}
+    // Main thread, before the galaxy goes: queued shots are dropped (they hold objects) and every effect leaves the
+    // scene with its parent nodes.
+    virtual void clearEffects() {}
     // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
     virtual void purgeSelection() {}
     // The galaxy is going: the selection empties (any thread that may take the selection lock).

@@ -161,8 +161,8 @@ void tickEmpires(const FrameLoopState& state)
     sessionEmpires->activatePlayerEmpire();
 }
 
-// Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update and the queued group moves,
-// so that the view follows an object to where this frame puts it; then the selection lets go of removed objects.
+// Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update, the queued group moves and
+// the effects, so that the view follows an object to where this frame puts it; then the selection lets go of removed objects.
 void updateGraphics(const FrameLoopState& state)
 {
     ISessionRender& render = *sessionRender;
@@ -174,6 +174,7 @@ void updateGraphics(const FrameLoopState& state)
     {
         MutexLock hold(renderLock);
         render.applyGroupMoves();
+        render.showEffects(state.frameGameTime);
     }
     render.updateCamera(state.accumulator * 0.5f);
     render.purgeSelection();

@@ -88,6 +88,7 @@ void tearDownGame(GameSession& session)
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
     sessionRender->clearSelection();
+    sessionRender->clearEffects();
     shellControls->resetGalaxyView(); // the hovered objects and the dialog's, and the cached hooks
     clearMainThreadQueue(); // camera work the scripts asked for holds graphics of this galaxy
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
@@ -104,6 +105,7 @@ int tearDownGameData(GameSession& session)
         // What a failed load made of a galaxy goes too, and this thread's contexts before the engines.
         sessionOrders->stopGame(); // searches its scripts started, before their modules go
         sessionRender->clearSelection();
+        sessionRender->clearEffects();
         shellControls->resetGalaxyView();
         shellRender->releaseCameraTarget();
         sessionUniverse->destroyGalaxy();

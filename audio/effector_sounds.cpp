@@ -3,17 +3,22 @@
 
 #include "audio/sound_registry.h"
 #include "design/effects/effector_resources.h"
+#include "render/resources/effector_materials.h"
 
 namespace {
 
-// Materials and particle systems go to the lookups installed before this one; sounds come from the sound table.
+// Materials go to the graphics registry's lookups, particle systems to those installed before this one; sounds come
+// from the sound table.
 class EffectorSounds : public EffectorResources {
 public:
     const GraphicsMaterial* findMaterial(const std::wstring& name) const override
     {
-        return below->findMaterial(name);
+        return effectorMaterialLookups().findMaterial(name);
     }
-    bool isErrorMaterial(const GraphicsMaterial* material) const override { return below->isErrorMaterial(material); }
+    bool isErrorMaterial(const GraphicsMaterial* material) const override
+    {
+        return effectorMaterialLookups().isErrorMaterial(material);
+    }
     audio::ISoundSource* findSound(const std::wstring& name) const override { return audio::findSound(name); }
     // A name the table lacks gives the error sound; so does an entry whose file did not load (null).
     bool isErrorSound(const audio::ISoundSource* sound) const override

@@ -3,6 +3,7 @@
 #include <angelscript.h>
 
 #include "design/effector.h"
+#include "design/effects/effect_graphics_link.h"
 #include "design/effects/effector_def.h"
 #include "script/script_contexts.h"
 #include "universe/effect_event.h"
@@ -65,13 +66,14 @@ float distanceBetween(const generic_object* a, const generic_object* b)
     return a->getPosition().getDistanceFrom(b->getPosition());
 }
 
-// Every other object directly in the source's system, within reach of its edge, that passes the conditions.
-void fireAreaOfEffect(const effector& instance, const EffectEvent& event)
+// Every other object directly in the source's system, within reach of its edge, that passes the conditions. False
+// when the source is outside a system (nothing happens then).
+bool fireAreaOfEffect(const effector& instance, const EffectEvent& event)
 {
     generic_object* source = event.obj;
     generic_object* system = source->getParent();
     if (!system || system->getKind() != kindSystem)
-        return;
+        return false;
     const float reach = source->radius + instance.range;
     for (generic_object* object : system->getChildren()) {
         if (!object || object == source || !object->isValid())
@@ -81,6 +83,7 @@ void fireAreaOfEffect(const effector& instance, const EffectEvent& event)
         if (checkTargetConditions(*instance.def, source, object, instance))
             causeEffects(instance, event, object, 0, false);
     }
+    return true;
 }
 
 } // namespace
@@ -117,20 +120,31 @@ void effector::fire(EffectEvent& event) const
     if (!def || !source || !source->isValid() || (target && !target->isValid()))
         return;
     if (def->physicalType == EPT_AreaOfEffect) {
-        fireAreaOfEffect(*this, event);
+        if (fireAreaOfEffect(*this, event))
+            effectGraphicsLink->queueAreaOfEffect(*def->gfx, source, range);
         return;
     }
     if (!target)
         return;
+    const bool shown = source != target;
     switch (def->physicalType) {
-    case EPT_Bullet:
-        causeEffects(*this, event, target, projSpeed > 0 ? distanceBetween(source, target) / projSpeed : 0.f, false);
+    case EPT_Bullet: {
+        const float travelTime = projSpeed > 0 ? distanceBetween(source, target) / projSpeed : 0.f;
+        causeEffects(*this, event, target, travelTime, false);
+        if (shown)
+            effectGraphicsLink->queueBullet(*def->gfx, source, target, projSpeed, travelTime);
         break;
+    }
     case EPT_Missile:
         causeEffects(*this, event, target, 0, false);
         break;
-    default: // instant hits and beams: a refusal ends the row
-        causeEffects(*this, event, target, 0, true);
+    case EPT_Beam:
+        if (causeEffects(*this, event, target, 0, true) && shown)
+            effectGraphicsLink->queueBeam(*def->gfx, source, target, effects.empty() ? 1.f : effects[0].duration);
+        break;
+    default: // instant hits: a refusal ends the row without graphics
+        if (causeEffects(*this, event, target, 0, true) && shown)
+            effectGraphicsLink->queueInstant(*def->gfx, source, target);
         break;
     }
 }

@@ -1,6 +1,7 @@
 // The render library's registration.
 #include "render/render_library.h"
 
+#include "render/effects/effect_calls.h"
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
@@ -9,6 +10,11 @@
 void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
+    installEffectGraphicsLink();
+    registerPooledClass<EffGfxInstant>("render");
+    registerPooledClass<EffGfxBeam>("render");
+    registerPooledClass<EffGfxBullet>("render");
+    registerPooledClass<EffGfxAOE>("render");
     registerRenderWithShell();
     registerRenderWithSession();
     installCameraSaveSection();

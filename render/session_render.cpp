@@ -9,6 +9,11 @@
 #include "app/data_files.h"
 #include "app/render_lock.h"
 #include "foundation/log.h"
+#include "render/device_globals.h"
+#include "render/effects/effect_calls.h"
+#include "render/effects/effect_message.h"
+#include "render/effects/effect_parent_nodes.h"
+#include "render/effects/gfx_effect_list.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
@@ -26,6 +31,10 @@ public:
         textureQueue.start(); // before the materials ask for their deferred textures
         loadGraphicsResources();
         loadEmpireImageLists();
+        if (deviceGlobals.sceneManager) {
+            createEffectNodes(deviceGlobals.sceneManager);
+            createParticleNodes(deviceGlobals.sceneManager);
+        }
     }
     void updateTextures(unsigned realTimeMs) override
     {
@@ -43,6 +52,22 @@ public:
             galaxy->update();
     }
     void applyGroupMoves() override { ::applyGroupMoves(); }
+    void showEffects(float gameStep) override
+    {
+        sendEffectGraphics();
+        flushEffectGraphics();
+        if (deviceGlobals.timer)
+            animateEffectParents(deviceGlobals.timer->getTime());
+        updateGfxEffects(gameStep);
+    }
+    void clearEffects() override
+    {
+        MutexLock hold(renderLock);
+        discardEffectGraphics();
+        clearGfxEffects();
+        destroyParticleNodes();
+        destroyEffectNodes();
+    }
     void purgeSelection() override { ::purgeSelection(); }
     void clearSelection() override { selectOnly(nullptr); }
     void unloadResources() override

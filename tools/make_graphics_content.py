@@ -107,6 +107,50 @@ def glow(name, size, falloff, core=0.0):
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
 
 
+def band(name, size=32):
+    """A white band across the texture's height, bright in the middle and clear at both edges: beams run along u."""
+    rows = []
+    for y in range(size):
+        d = abs(2 * y / (size - 1) - 1)
+        v = clamp(255 * (1 - d) ** 1.5)
+        rows.append([(v, v, v, v)] * size)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+# Shots, sparks and engine glows: additive, tinted by the effector's or the source's colour.
+EFFECT_MATERIALS = """
+// Weapon fire and engines: additive glows tinted by their vertex colours.
+Material: beam
+RenderMode: Add
+Texture: Materials/textures/beam.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: bullet
+RenderMode: Add
+Texture: Materials/textures/beam.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: engine_glow
+RenderMode: Add
+Texture: Materials/textures/beam.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: spark
+RenderMode: Add
+Texture: Materials/textures/spark.png
+FlagOff: Lighting
+FlagOff: ZWrite
+"""
+
+
+def effect_textures():
+    band("beam.png")
+    glow("spark.png", 16, 1.2, core=0.1)
+
+
 def panels(name, seed, base, size=64):
     """Hull plating: grey panels with darker seams."""
     rng = random.Random(seed)
@@ -422,10 +466,11 @@ def main():
     os.makedirs(os.path.join(OUT, "textures", "english"), exist_ok=True)
     banner(os.path.join("english", "banner.png"))
     empire_images()
+    effect_textures()
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(planet_material(n) for n in sorted(names))
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
-        f.write(MATERIALS.format(planets=planets))
+        f.write(MATERIALS.format(planets=planets) + EFFECT_MATERIALS)
 
 
 if __name__ == "__main__":

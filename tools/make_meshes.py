@@ -111,11 +111,50 @@ MODELS = """// The default models: made by tools/make_meshes.py, which writes th
 Model: station
 File: station.obj
 Material: station_hull
+Firing Point: bank, 0, 0.35, 0, 0, 1, 0, 180, 0.9, 0, 0, -0.9, 0, 0, 0, 0, 0.9, 0, 0, -0.9
+Impact Point: point, 0, 0, 0, 0, 1, 0, 180
+// A plume of sparks rising from the hub.
+ParticleSystem:
+ParticleStreamer:
+Position: 0, 0.6, 0
+Velocity: 0, 0.6, 0
+Rate: 4
+Life: 2
+Size: 0.15, 0.02
+Color: #ffa0d0ff, #00204060
+Material: spark
+EndParticleSystem
 
 Model: asteroid1_lodx
 File: asteroid1_lodx.obj
 Material: asteroid
 """
+
+
+def hull_lines(name, stations):
+    """A hull's model block: guns along the spine that fire any way, impact lines down both flanks, and an engine
+    glow behind the tail that shows while the ship moves."""
+    nose, tail = stations[0][0], stations[-1][0]
+    width = max(w for _, w, _ in stations)
+    return "\n".join([
+        "Model: %s" % name,
+        "File: %s.obj" % name,
+        "Material: hull",
+        "Firing Point: bank, 0, 0, %.2f, 0, 0, 1, 180, 0, 0, 0, 0, 0, %.2f" % (nose * 0.6, tail * 0.5),
+        "Impact Point: line, %.2f, 0, %.2f, %.2f, 0, %.2f, 1, 0, 0, 90" % (width * 0.6, nose * 0.7, width * 0.6,
+                                                                            tail * 0.7),
+        "Impact Point: line, %.2f, 0, %.2f, %.2f, 0, %.2f, -1, 0, 0, 90" % (-width * 0.6, nose * 0.7, -width * 0.6,
+                                                                             tail * 0.7),
+        "ParticleSystem:",
+        "Engine:",
+        "Start: 0, 0, %.2f" % tail,
+        "End: 0, 0, %.2f" % (tail - 0.7),
+        "Width: %.2f" % width,
+        "Color: #ff80c0ff",
+        "Material: engine_glow",
+        "EndParticleSystem",
+        "",
+    ])
 
 
 def main():
@@ -124,7 +163,7 @@ def main():
         write_obj(name, hull(stations))
     write_obj("station", station())
     write_obj("asteroid1_lodx", asteroid())
-    hulls = "\n".join("Model: %s\nFile: %s.obj\nMaterial: hull\n" % (n, n) for n in HULLS)
+    hulls = "\n".join(hull_lines(n, stations) for n, stations in HULLS.items())
     with open(os.path.join(OUT, "models.txt"), "w", newline="\n") as f:
         f.write(MODELS.format(hulls=hulls))
 

@@ -13,6 +13,7 @@
 #include "empire/empire_registry.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
+#include "render/effects/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/mesh_node.h"
 #include "render/object_sounds.h"
@@ -89,6 +90,7 @@ gfxMesh* gfxMesh::fromModel(generic_object* object, const ModelRef* ref)
     gfxMesh* made = fromMesh(object, ref->getMesh());
     made->model = ref;
     made->addModelDetailLevels();
+    attachModelAnimators(ref, made->node); // streamers, static beams and engine glows
     return made;
 }
 

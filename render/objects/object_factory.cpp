@@ -9,6 +9,7 @@
 #include "empire/empire_registry.h"
 #include "app/config_settings.h"
 #include "render/device_globals.h"
+#include "render/effects/fading_billboard.h"
 #include "render/object_sounds.h"
 #include "render/objects/comet_tail.h"
 #include "render/objects/gfx_mesh.h"
@@ -145,8 +146,9 @@ public:
     bool meshFacesAim(const graphicsObject* mesh) const override
     {
         const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;
-        return m && m->model && m->model->fakeRotation;
+        return m && m->model && m->model->hasFakeRotation();
     }
+    void showGasSprite(const GalaxyGasSprite& sprite) override { showGasSpriteBillboard(sprite); }
 
     void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
     void resizeSystemGraphics(generic_object* system) override

@@ -1,16 +1,19 @@
-// "models.txt": named models (a mesh file, its material, a transform baked into the vertices).
+// "models.txt": named models (a mesh file, its materials, a transform baked into the vertices, a lower detail
+// model, a particle system, firing points and impact regions).
 #include "render/resources/descriptor_loaders.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <filesystem>
 
+#include "app/loading_screen.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
+#include "render/effects/model_particle_sys.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
 
@@ -24,8 +27,12 @@ struct ModelBuilder {
     std::wstring name;
     scene::SAnimatedMesh* mesh = nullptr; // our own copy, one reference held
     const video::SMaterial* material = nullptr;
+    const video::SMaterial* secondMaterial = nullptr; // for mesh buffer 1
+    const ModelRef* lodModel = nullptr;
+    float lodDistance = 0;
     core::vector3df scale{1, 1, 1}, rotation, translation;
     bool transformed = false;
+    std::vector<std::wstring> firingLines, impactLines; // parsed when the block ends, in order
 
     ~ModelBuilder()
     {
@@ -34,11 +41,17 @@ struct ModelBuilder {
     }
 };
 
+// Included files nest at most this deep: a file that includes itself must not recurse until the stack runs out.
+constexpr int maxIncludeDepth = 8;
+
 struct ModelFile {
     std::string path;
     std::string folder;
     int line = 0;
+    int depth = 0; // 0 for a file the data-file discovery named
     std::unique_ptr<ModelBuilder> builder;
+    std::vector<NumberedLine> lines;
+    size_t next = 0; // the index of the next line to read
 
     void error(const char* code, const char* text) const { logDataError(path.c_str(), line, code, "%s", text); }
 };
@@ -56,33 +69,75 @@ scene::SAnimatedMesh* copyOfMesh(scene::IAnimatedMesh* cached)
     return animated;
 }
 
+// Each buffer takes the material (buffer 1 the second one, when there is one); the texture queue re-applies them
+// when their deferred textures arrive.
+void applyMaterials(const ModelBuilder& b)
+{
+    scene::IMesh* frame = b.mesh->getMesh(0);
+    const u32 buffers = b.mesh->getMeshBufferCount();
+    if (b.secondMaterial && buffers < 2) {
+        logWarning("Attempted to apply a second material, with only one sub-mesh\n Mesh: \"%ls\"\n", b.name.c_str());
+        return;
+    }
+    for (u32 i = 0; i < buffers; ++i)
+        copyKeepingTextureMatrices(b.mesh->getMeshBuffer(i), i == 1 && b.secondMaterial ? *b.secondMaterial
+                                                                                         : *b.material);
+    textureQueue.addMesh(b.material, frame, false);
+    if (b.secondMaterial)
+        textureQueue.addMesh(b.secondMaterial, frame, true);
+}
+
+void applyTransform(const ModelBuilder& b)
+{
+    core::matrix4 rotate, scale, translate;
+    rotate.setRotationDegrees(b.rotation);
+    scale.setScale(b.scale);
+    translate.setTranslation(b.translation);
+    deviceGlobals.sceneManager->getMeshManipulator()->transform(b.mesh, translate * scale * rotate);
+    b.mesh->setDirty();
+}
+
+// A bad line costs that region only.
+void readRegions(const ModelBuilder& b)
+{
+    for (const std::wstring& line : b.firingLines) {
+        try {
+            readFiringPoint(line, b.model->firingPoints);
+        } catch (const RegionLineError& e) {
+            logError("Bad firing point: %s\n \"%ls\"\n", e.what(), line.c_str());
+        }
+    }
+    for (const std::wstring& line : b.impactLines) {
+        try {
+            readImpactRegion(line, b.model->impactRegions);
+        } catch (const RegionLineError& e) {
+            logError("Bad impact point: %s\n \"%ls\"\n", e.what(), line.c_str());
+        }
+    }
+}
+
 void applyModel(ModelFile& file)
 {
     std::unique_ptr<ModelBuilder> b = std::move(file.builder);
     if (!b || !b->model || !b->mesh)
-        return; // no mesh: the model keeps the error arrow
+        return; // no mesh: the model keeps the error arrow, no detail level and no regions
     b->mesh->setHardwareMappingHint(scene::EHM_STATIC);
-    if (b->material) {
-        for (u32 i = 0; i < b->mesh->getMeshBufferCount(); ++i)
-            b->mesh->getMeshBuffer(i)->getMaterial() = *b->material;
-        // Its deferred textures reach the buffers when the material's last one arrives.
-        textureQueue.addMesh(b->material, b->mesh->getMesh(0), false);
-    }
-    if (b->transformed) {
-        core::matrix4 rotate, scale, translate;
-        rotate.setRotationDegrees(b->rotation);
-        scale.setScale(b->scale);
-        translate.setTranslation(b->translation);
-        deviceGlobals.sceneManager->getMeshManipulator()->transform(b->mesh, translate * scale * rotate);
-        b->mesh->setDirty();
-    }
+    if (b->material)
+        applyMaterials(*b);
+    if (b->transformed)
+        applyTransform(*b);
     // Boxes from the vertices up: the copy's buffers keep no box of their own, and the animated mesh's box is made
     // from its frame's.
     for (u32 i = 0; i < b->mesh->getMeshBufferCount(); ++i)
         b->mesh->getMeshBuffer(i)->recalculateBoundingBox();
     static_cast<scene::SMesh*>(b->mesh->getMesh(0))->recalculateBoundingBox();
     b->mesh->recalculateBoundingBox();
+    if (b->lodModel) {
+        b->model->lodModel = b->lodModel;
+        b->model->lodDistance = b->lodDistance;
+    }
     b->model->setMesh(b->mesh);
+    readRegions(*b);
 }
 
 void startModel(ModelFile& file, const std::wstring& name)
@@ -169,6 +224,58 @@ void setVector(ModelFile& file, core::vector3df& target, const std::wstring& val
     file.builder->transformed = true;
 }
 
+void setLod(ModelFile& file, const std::wstring& value)
+{
+    ModelBuilder& b = *file.builder;
+    if (b.lodModel) {
+        logWarning("%s(%i) warning Md014: Specify additional LODs within the LOD model's descriptor\n",
+                   file.path.c_str(), file.line);
+        return;
+    }
+    std::vector<std::wstring> parts;
+    splitQuoted(value, L',', parts, true);
+    if (parts.size() != 2) {
+        file.error("Md050", "Model LODs must be specified as model reference, distance");
+        return;
+    }
+    const float distance = parseFloat(parts[1]);
+    if (!(distance > 0 && distance < 1)) {
+        logWarning("%s(%i) error Md051: LOD Distance '%f' exceeds bounds (0,1)\n", file.path.c_str(), file.line,
+                   double(distance));
+        return;
+    }
+    const std::unique_ptr<ModelRef>* lod = resources.models.find(unquote(parts[0]));
+    if (!lod || !*lod) {
+        file.error("Md015", "LOD Model doesn't have a descriptor loaded");
+        return;
+    }
+    b.lodModel = lod->get();
+    b.lodDistance = distance;
+}
+
+// The lines up to "EndParticleSystem" belong to the model's one system; a second block's lines are read as model
+// lines (and mostly refused).
+void readParticleSystem(ModelFile& file)
+{
+    ModelRef& model = *file.builder->model;
+    if (model.particleSystem) {
+        logWarning("%s(%i) warning Md016: Only one particle system supported for the moment\n", file.path.c_str(),
+                   file.line);
+        return;
+    }
+    model.setParticleSystem(new model_particle_sys());
+    file.next = model.particleSystem->read(file.lines, file.next, file.lines.size(), file.path.c_str()) + 1;
+}
+
+const video::SMaterial* materialOrNull(const ModelFile& file, const std::wstring& value)
+{
+    const video::SMaterial* material = findMaterial(value);
+    if (material != errorMaterial())
+        return material;
+    logWarning("%s(%i) warning Md010: Material '%ls' not loaded\n", file.path.c_str(), file.line, value.c_str());
+    return nullptr;
+}
+
 void modelKey(ModelFile& file, const std::wstring& key, const std::wstring& value)
 {
     ModelBuilder& b = *file.builder;
@@ -180,21 +287,45 @@ void modelKey(ModelFile& file, const std::wstring& key, const std::wstring& valu
         setVector(file, b.rotation, value, "Md009: Model rotations must have 3 angles");
     } else if (key == L"Translate") {
         setVector(file, b.translation, value, "Md012: Model translations must have 3 angles");
-    } else if (key == L"Material") {
-        const video::SMaterial* material = findMaterial(value);
-        if (material == errorMaterial())
-            logWarning("%s(%i) warning Md010: Material '%ls' not loaded\n", file.path.c_str(), file.line,
-                       value.c_str());
-        else
-            b.material = material;
+    } else if (key == L"Material" || key == L"Material2") {
+        if (const video::SMaterial* material = materialOrNull(file, value))
+            (key == L"Material" ? b.material : b.secondMaterial) = material;
+    } else if (key == L"LOD") {
+        setLod(file, value);
+    } else if (key == L"ParticleSystem") {
+        readParticleSystem(file);
+    } else if (key == L"Firing Point") {
+        b.firingLines.push_back(value);
+    } else if (key == L"Impact Point") {
+        b.impactLines.push_back(value);
     } else if (key == L"Flag") {
         if (value == L"FakeRotation")
             b.model->fakeRotation = true;
         else
             logPrint("%s(%i) Error Md017: Unknown model flag '%ls'\n", file.path.c_str(), file.line, value.c_str());
-    } else if (key != L"Firing Point" && key != L"Impact Point") { // aiming points come with effects
+    } else {
         logDataError(file.path.c_str(), file.line, "Md013", "Invalid key \"%ls\"", key.c_str());
     }
+}
+
+void loadFileAt(const std::string& path, int depth);
+
+// The included file is read in place: its models are complete before this file's open block goes on.
+void includeFile(ModelFile& file, const std::wstring& value)
+{
+    const std::string path = file.folder + toNarrow(value);
+    if (!isInsideDataFolders(path)) {
+        logError("%s(%i) error: Model list '%s' leaves the data folders; skipped\n", file.path.c_str(), file.line,
+                 toNarrow(value).c_str());
+        return;
+    }
+    if (file.depth + 1 > maxIncludeDepth) {
+        logError("%s(%i) error: Model lists nest deeper than %i; '%s' skipped\n", file.path.c_str(), file.line,
+                 maxIncludeDepth, toNarrow(value).c_str());
+        return;
+    }
+    postLoadingStage(L"  ..." + value);
+    loadFileAt(path, file.depth + 1);
 }
 
 void readLine(ModelFile& file, const std::wstring& text)
@@ -210,28 +341,36 @@ void readLine(ModelFile& file, const std::wstring& text)
     }
     if (key == L"Model")
         startModel(file, value);
+    else if (key == L"LoadModels")
+        includeFile(file, value);
     else if (!file.builder)
         file.error("Md005", "No model prepared");
     else
         modelKey(file, key, value);
 }
 
-} // namespace
-
-void loadModelDescriptors(const std::string& path)
+void loadFileAt(const std::string& path, int depth)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS, lines)) {
+    ModelFile file;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS, file.lines)) {
         logError("Failed to load mesh list '%s'\n", path.c_str());
         return;
     }
     logInfo("Loading model descriptors: %s\n", path.c_str());
-    ModelFile file;
     file.path = path;
     file.folder = std::filesystem::path(path).parent_path().string() + "/";
-    for (const NumberedLine& line : lines) {
+    file.depth = depth;
+    while (file.next < file.lines.size()) {
+        const NumberedLine& line = file.lines[file.next++];
         file.line = line.line;
         readLine(file, line.text);
     }
     applyModel(file);
+}
+
+} // namespace
+
+void loadModelDescriptors(const std::string& path)
+{
+    loadFileAt(path, 0);
 }

@@ -13,6 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "render/device_globals.h"
+#include "render/effects/model_particle_sys.h"
 #include "render/resources/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "render/resources/sprite_banks.h"
@@ -34,7 +35,18 @@ std::map<const video::ITexture*, FileSize> fileSizes;
 
 } // namespace
 
-ModelRef::~ModelRef() { setMesh(nullptr); }
+ModelRef::~ModelRef()
+{
+    setMesh(nullptr);
+    setParticleSystem(nullptr);
+}
+
+void ModelRef::setParticleSystem(model_particle_sys* system)
+{
+    if (particleSystem)
+        particleSystem->drop();
+    particleSystem = system;
+}
 
 void ModelRef::setMesh(scene::IAnimatedMesh* newMesh)
 {

@@ -10,6 +10,8 @@
 
 #include <irrlicht/dimension2d.h>
 
+#include "render/resources/firing_points.h"
+
 namespace irr::video {
 class ITexture;
 class SMaterial;
@@ -17,6 +19,7 @@ class SMaterial;
 namespace irr::scene {
 class IAnimatedMesh;
 }
+class model_particle_sys;
 
 // One loaded model. Holds one reference on its mesh, so that clearing the engine's mesh cache never leaves it
 // dangling.
@@ -34,6 +37,15 @@ public:
     const ModelRef* lodModel = nullptr; // the next lower detail model, none yet
     float lodDistance = 1.f;
     bool fakeRotation = false; // "Flag: FakeRotation"
+    bool hasFakeRotation() const { return fakeRotation; }
+
+    // Where the model's weapons fire from and where shots land on it, in model space, in line order.
+    RegionList firingPoints;
+    RegionList impactRegions;
+    // Its streamers, static beams and engine glows: one reference, or none. Animates every mesh node of the model.
+    model_particle_sys* particleSystem = nullptr;
+    // Takes over the creation reference of `system` (dropping any former one).
+    void setParticleSystem(model_particle_sys* system);
 
 private:
     irr::scene::IAnimatedMesh* mesh = nullptr;

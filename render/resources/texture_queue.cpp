@@ -325,9 +325,6 @@ void TextureQueue::addMesh(const video::SMaterial* material, scene::IMesh* mesh,
         (second ? secondMaterialMeshes : meshesByMaterial).insert({material, mesh});
 }
 
-namespace {
-
-// The buffer's material becomes the material, each layer keeping the buffer's own texture matrix.
 void copyKeepingTextureMatrices(scene::IMeshBuffer* buffer, const video::SMaterial& material)
 {
     video::SMaterial& target = buffer->getMaterial();
@@ -338,8 +335,6 @@ void copyKeepingTextureMatrices(scene::IMeshBuffer* buffer, const video::SMateri
     for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
         target.setTextureMatrix(layer, matrices[layer]);
 }
-
-} // namespace
 
 void TextureQueue::reapplyMaterialToMeshes(video::SMaterial* material)
 {

@@ -19,6 +19,7 @@ class SMaterial;
 }
 namespace irr::scene {
 class IMesh;
+class IMeshBuffer;
 }
 
 // Raised by one each time a material has received all its deferred textures; detail levels re-apply their mesh
@@ -27,6 +28,9 @@ extern int textureGeneration;
 
 // The power of two an image of `pixels` is divided by on each side to fit `budget` pixels (1 when it fits).
 unsigned textureShrinkDivisor(uint64_t pixels, unsigned budget);
+
+// The buffer's material becomes a copy of `material`, each texture layer keeping the buffer's own texture matrix.
+void copyKeepingTextureMatrices(irr::scene::IMeshBuffer* buffer, const irr::video::SMaterial& material);
 
 class TextureQueue {
 public:

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/text_convert.h"
+#include "render/effects/model_particle_sys.h"
 #include "render/resources/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -77,10 +78,17 @@ std::string modelLine(const std::wstring& name, const ModelRef& model)
         return toNarrow(name) + " error mesh";
     const core::aabbox3df box = mesh->getBoundingBox();
     const scene::IMeshBuffer* buffer = mesh->getMesh(0)->getMeshBuffer(0);
-    return format("%s box=(%.3f,%.3f,%.3f)-(%.3f,%.3f,%.3f) material=%s light=%d fake=%d", toNarrow(name).c_str(),
-        double(box.MinEdge.X), double(box.MinEdge.Y), double(box.MinEdge.Z), double(box.MaxEdge.X),
-        double(box.MaxEdge.Y), double(box.MaxEdge.Z),
-        typeName(buffer->getMaterial().MaterialType), buffer->getMaterial().Lighting, model.fakeRotation);
+    std::string lod = "none";
+    for (const auto& [other, ref] : resources.models.all())
+        if (ref.get() == model.lodModel)
+            lod = format("%s@%g", toNarrow(other).c_str(), double(model.lodDistance));
+    return format("%s box=(%.3f,%.3f,%.3f)-(%.3f,%.3f,%.3f) material=%s light=%d fake=%d lod=%s fire=%zu impact=%zu "
+                  "sources=%zu",
+        toNarrow(name).c_str(), double(box.MinEdge.X), double(box.MinEdge.Y), double(box.MinEdge.Z),
+        double(box.MaxEdge.X), double(box.MaxEdge.Y), double(box.MaxEdge.Z),
+        typeName(buffer->getMaterial().MaterialType), buffer->getMaterial().Lighting, model.fakeRotation, lod.c_str(),
+        model.firingPoints.size(), model.impactRegions.size(),
+        model.particleSystem ? model.particleSystem->sources.size() : size_t(0));
 }
 
 class DescriptorGolden : public qvtest::RenderTest {
@@ -131,7 +139,18 @@ TEST_F(DescriptorGolden, MaterialsAndModelsGiveTheirTables)
                              "materials.txt(33) error M006: Unrecognized Key 'Colour'",
                              "materials.txt(34) error M003: Duplicate Material 'plain'",
                              "models.txt(18) error Md004: Model file doesn't exist",
-                             "models.txt(19) warning Md010: Material 'nothing' not loaded"})
+                             "models.txt(19) warning Md010: Material 'nothing' not loaded",
+                             "Bad firing point: Firing lines need a start vector, end vector, direction vector, and "
+                             "max-degrees-from angle\n \"line, 0, 0, 0\"",
+                             "models.txt(34) error MPS001: Unrecognized key \"Velocity\"",
+                             "models.txt(36) warning Md016: Only one particle system supported for the moment",
+                             "models.txt(37) error Md013: Invalid key \"ParticleStreamer\"",
+                             "models.txt(38) error Md012: Invalid Line",
+                             "models.txt(42) error Md051: LOD Distance '1.000000' exceeds bounds (0,1)",
+                             "models.txt(43) error Md051: LOD Distance '0.000000' exceeds bounds (0,1)",
+                             "models.txt(45) error Md003: Duplicate Model 'tri'",
+                             "models.txt(46) error Md005: No model prepared",
+                             "Attempted to apply a second material, with only one sub-mesh\n Mesh: \"two_materials\""})
         EXPECT_NE(log.text().find(line), std::string::npos) << line << "\n" << log.text();
 }
 

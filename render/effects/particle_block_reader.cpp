@@ -1,0 +1,165 @@
+// The lines of a model's "ParticleSystem" block: source headers and each source's keys, with their messages.
+#include <irrlicht/irrlicht.h>
+
+#include "foundation/colour_text.h"
+#include "foundation/log.h"
+#include "foundation/string_helpers.h"
+#include "foundation/tokenizer.h"
+#include "render/effects/model_particle_sys.h"
+#include "render/resources/resource_registry.h"
+
+using namespace irr;
+
+namespace {
+
+std::vector<std::wstring> parts(const std::wstring& value)
+{
+    std::vector<std::wstring> out;
+    splitString(value, L',', out);
+    return out;
+}
+
+bool readVector(const std::wstring& value, core::vector3df& out)
+{
+    const std::vector<std::wstring> p = parts(value);
+    if (p.size() != 3)
+        return false;
+    out.set(parseFloat(p[0]), parseFloat(p[1]), parseFloat(p[2]));
+    return true;
+}
+
+// The registry's material, or its error material (stored all the same) with a warning naming the code.
+const video::SMaterial* material(const std::wstring& name, const char* file, int line, const char* code)
+{
+    const video::SMaterial* found = findMaterial(name);
+    if (found == errorMaterial())
+        logWarning("%s(%i) warning %s: Material \"%ls\" not loaded\n", file, line, code, name.c_str());
+    return found;
+}
+
+// A colour; false with the code's line when it cannot be read.
+bool readColour(const std::wstring& text, video::SColor& out, const char* file, int line, const char* what)
+{
+    try {
+        uint32_t value = 0;
+        parseColorText(text, value);
+        out.color = value;
+        return true;
+    } catch (const ColorTextError& e) {
+        logError("%s(%i) error %s %s\n", file, line, what, e.what());
+        return false;
+    }
+}
+
+void streamerSize(gfxParticleStreamer& s, const std::wstring& value, const char* file, int line)
+{
+    const std::vector<std::wstring> p = parts(value);
+    if (p.size() == 1) {
+        s.look.sizeAtBirth = s.look.sizeAtDeath = parseFloat(p[0]);
+    } else if (p.size() == 2) {
+        s.look.sizeAtBirth = parseFloat(p[0]);
+        s.look.sizeAtDeath = parseFloat(p[1]);
+    } else {
+        logError("%s(%i) error PS002: Particle Streamer size requires Size or Start,End\n", file, line);
+    }
+}
+
+void streamerColour(gfxParticleStreamer& s, const std::wstring& value, const char* file, int line)
+{
+    const std::vector<std::wstring> p = parts(value);
+    if (p.size() != 1 && p.size() != 2) {
+        logError("%s(%i) error PS003: Particle Streamer color requires Color or Start,End\n", file, line);
+        return;
+    }
+    video::SColor birth, death;
+    const char* what = "PS004: Particle Streamer color";
+    if (!readColour(p[0], birth, file, line, what) || !readColour(p.back(), death, file, line, what))
+        return;
+    s.look.colourAtBirth = birth;
+    s.look.colourAtDeath = death;
+}
+
+void beamMaterials(gfxStaticBeam& b, const std::wstring& value, const char* file, int line)
+{
+    const std::vector<std::wstring> p = parts(value);
+    if (p.size() == 2) {
+        b.secondMaterial = material(p[1], file, line, "SB003"); // the second is looked up first
+        b.firstMaterial = material(p[0], file, line, "SB003");
+    } else if (p.size() == 1) {
+        b.firstMaterial = material(p[0], file, line, "SB003");
+    } else {
+        logError("%s(%i) error SB005: Material key requires 1 or 2 materials separated by a comma\n", file, line);
+    }
+}
+
+std::unique_ptr<gfxSource> sourceOfHeader(const std::wstring& key)
+{
+    if (key == L"ParticleStreamer")
+        return std::make_unique<gfxParticleStreamer>();
+    if (key == L"StaticBeam")
+        return std::make_unique<gfxStaticBeam>();
+    if (key == L"Engine")
+        return std::make_unique<gfxEngine>();
+    return nullptr;
+}
+
+} // namespace
+
+bool gfxParticleStreamer::readKey(const std::wstring& key, const std::wstring& value, const char* file, int line)
+{
+    if (key == L"Position" || key == L"Velocity") {
+        if (!readVector(value, key == L"Position" ? position : velocity))
+            logError("%s(%i) error PS001: Vectors require X,Y,Z format (for key \"%ls\")\n", file, line, key.c_str());
+    } else if (key == L"Material") {
+        look.material = material(value, file, line, "PS005");
+    } else if (key == L"Rate") {
+        const float rate = parseFloat(value);
+        if (rate > 0)
+            period = 1.f / rate;
+        else
+            logWarning("%s(%i) warning PS006: Rate must be greater than 0\n", file, line);
+    } else if (key == L"Life") {
+        look.life = parseFloat(value);
+    } else if (key == L"Size") {
+        streamerSize(*this, value, file, line);
+    } else if (key == L"Color") {
+        streamerColour(*this, value, file, line);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool gfxStaticBeam::readKey(const std::wstring& key, const std::wstring& value, const char* file, int line)
+{
+    if (key == L"Color") {
+        readColour(value, colour, file, line, "SB001: Static Beam color");
+    } else if (key == L"Start" || key == L"End") {
+        if (!readVector(value, key == L"Start" ? start : end))
+            logError("%s(%i) error SB002: Vectors require X,Y,Z format (for key \"%ls\")\n", file, line, key.c_str());
+    } else if (key == L"Material") {
+        beamMaterials(*this, value, file, line);
+    } else if (key == L"Width") {
+        width = parseFloat(value);
+        if (width == 0)
+            logWarning("%s(%i) warning SB004: A width of 0 will not render\n", file, line);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool model_particle_sys::readLine(const std::wstring& text, int line, const char* file)
+{
+    std::wstring key, value;
+    if (!splitKeyValue(text, key, value))
+        return text == L"EndParticleSystem";
+    if (!sources.empty() && sources.back()->readKey(key, value, file, line))
+        return false;
+    if (std::unique_ptr<gfxSource> source = sourceOfHeader(key)) {
+        sources.push_back(std::move(source));
+        return false;
+    }
+    logError("%s(%i) error MPS001: Unrecognized key \"%ls\"\n", file, line, key.c_str());
+    return false;
+}
