@@ -26,6 +26,8 @@ struct ModelBuilder {
     const video::SMaterial* material = nullptr;
     core::vector3df scale{1, 1, 1}, rotation, translation;
     bool transformed = false;
+    const ModelRef* lodModel = nullptr; // the next model of the detail chain
+    float lodDistance = 0;
 
     ~ModelBuilder()
     {
@@ -82,6 +84,10 @@ void applyModel(ModelFile& file)
         b->mesh->getMeshBuffer(i)->recalculateBoundingBox();
     static_cast<scene::SMesh*>(b->mesh->getMesh(0))->recalculateBoundingBox();
     b->mesh->recalculateBoundingBox();
+    if (b->lodModel) {
+        b->model->lodModel = b->lodModel;
+        b->model->lodDistance = b->lodDistance;
+    }
     b->model->setMesh(b->mesh);
 }
 
@@ -169,11 +175,43 @@ void setVector(ModelFile& file, core::vector3df& target, const std::wstring& val
     file.builder->transformed = true;
 }
 
+// "LOD: model, distance": the next model of the detail chain (defined earlier in the files) and the relative distance,
+// strictly between 0 and 1, beyond which it is shown. Longer chains are given in the named model's own block.
+void setLod(ModelFile& file, const std::wstring& value)
+{
+    ModelBuilder& b = *file.builder;
+    if (b.lodModel) {
+        logWarning("%s(%i) warning Md014: Specify additional LODs within the LOD model's descriptor\n",
+                   file.path.c_str(), file.line);
+        return;
+    }
+    std::vector<std::wstring> parts;
+    if (splitQuoted(value, L',', parts, true) != 2) {
+        file.error("Md050", "Model LODs must be specified as model reference, distance");
+        return;
+    }
+    const float distance = parseFloat(parts[1]);
+    if (!(distance > 0 && distance < 1)) {
+        logWarning("%s(%i) error Md051: LOD Distance '%f' exceeds bounds (0,1)\n", file.path.c_str(), file.line,
+                   double(distance));
+        return;
+    }
+    const std::unique_ptr<ModelRef>* named = resources.models.find(unquote(parts[0]));
+    if (!named || !*named) {
+        file.error("Md015", "LOD Model doesn't have a descriptor loaded");
+        return;
+    }
+    b.lodModel = named->get();
+    b.lodDistance = distance;
+}
+
 void modelKey(ModelFile& file, const std::wstring& key, const std::wstring& value)
 {
     ModelBuilder& b = *file.builder;
     if (key == L"File") {
         loadFile(file, value);
+    } else if (key == L"LOD") {
+        setLod(file, value);
     } else if (key == L"Scale") {
         setScale(file, value);
     } else if (key == L"Rotate") {
