@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "app/config_settings.h"
 #include "app/session_state.h"
@@ -16,7 +17,10 @@
 #include "render/objects/render_state.h"
 #include "render/objects/star_node.h"
 #include "render/orbit_camera.h"
+#include "render/resources/descriptor_loaders.h"
 #include "render/resources/texture_queue.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_home.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
@@ -364,6 +368,65 @@ TEST_F(DetailLevels, HalfTheStarsSpinEachWay)
     device->getTimer()->start();
     EXPECT_GT(forward, 70);
     EXPECT_GT(backward, 70);
+}
+
+// A model names the next of its detail chain, defined before it, and the distance beyond which that one shows; a
+// bad line costs only the chain.
+TEST_F(DetailLevels, ModelsNameTheNextOfTheirDetailChain)
+{
+    write("Models/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string path = write("Models/models.txt",
+                                   "Model: far\nFile: tri.obj\n"                  // 1, 2
+                                   "Model: middle\nFile: tri.obj\nLOD: far, 0.04\n" // 3 to 5
+                                   "Model: near\nFile: tri.obj\nLOD: middle, 0.004\n"
+                                   "LOD: far, 0.5\n"                               // 9 Md014
+                                   "Model: odd\nFile: tri.obj\n"
+                                   "LOD: far\n"                                    // 12 Md050
+                                   "LOD: far, 1\n"                                 // 13 Md051
+                                   "LOD: later, 0.5\n"                             // 14 Md015
+                                   "Model: later\nFile: tri.obj\n");
+    qvtest::LogCapture log;
+    loadModelDescriptors(path);
+    for (const char* line : {"(9) warning Md014: Specify additional LODs within the LOD model's descriptor",
+                             "(12) error Md050: Model LODs must be specified as model reference, distance",
+                             "(13) error Md051: LOD Distance '1.000000' exceeds bounds (0,1)",
+                             "(14) error Md015: LOD Model doesn't have a descriptor loaded"})
+        EXPECT_NE(log.text().find(path + line), std::string::npos) << line << "\n" << log.text();
+    const ModelRef* nearModel = findModel(L"near");
+    ASSERT_EQ(nearModel->lodModel, findModel(L"middle"));
+    EXPECT_FLOAT_EQ(nearModel->lodDistance, 0.004f);
+    ASSERT_EQ(nearModel->lodModel->lodModel, findModel(L"far"));
+    EXPECT_FLOAT_EQ(nearModel->lodModel->lodDistance, 0.04f);
+    EXPECT_EQ(findModel(L"far")->lodModel, nullptr);
+    EXPECT_EQ(findModel(L"odd")->lodModel, nullptr);
+}
+
+// The game's own content gives the built-ins: three moon variants, a natural ring with two coarser meshes at its
+// model chain's distances and two variants, and a built ring of its own model.
+TEST_F(DetailLevels, TheDefaultContentMakesMoonsAndRings)
+{
+    for (const char* folder : {"Materials", "Models"})
+        std::filesystem::copy(qvtest::sourceDir() / folder, data.path() / folder,
+                              std::filesystem::copy_options::recursive);
+    loadMaterialDescriptors("Materials/materials.txt");
+    loadModelDescriptors("Models/models.txt");
+    createBuiltInPlanetExtensions();
+    createBuiltInPlanetExtensions(); // a second run keeps the first definitions
+    ASSERT_EQ(planetExtensionCount(), 3);
+    const habitat_extension* moon = planetExtensionAt(findPlanetExtension(L"moon"));
+    const habitat_extension* natural = planetExtensionAt(findPlanetExtension(L"natural_ring"));
+    const habitat_extension* built = planetExtensionAt(findPlanetExtension(L"space_ring"));
+    ASSERT_TRUE(moon && natural && built);
+    EXPECT_EQ(moon->materials.size(), 3u);
+    EXPECT_EQ(natural->materials.size(), 2u);
+    EXPECT_EQ(natural->mesh, findModel(L"planet_ring")->getMesh()->getMesh(0));
+    EXPECT_EQ(natural->middleMesh, findModel(L"planet_ring_md")->getMesh()->getMesh(0));
+    EXPECT_EQ(natural->farMesh, findModel(L"planet_ring_lo")->getMesh()->getMesh(0));
+    EXPECT_FLOAT_EQ(natural->nearThreshold, 0.004f);
+    EXPECT_FLOAT_EQ(natural->farThreshold, 0.04f);
+    EXPECT_NE(built->mesh, resources.errorModel.getMesh()->getMesh(0));
+    EXPECT_EQ(built->middleMesh, nullptr) << "a built ring has one mesh";
+    EXPECT_TRUE(built->materials.empty());
 }
 
 } // namespace
