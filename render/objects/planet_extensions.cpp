@@ -46,8 +46,11 @@ void dropMesh(scene::IMesh*& mesh)
     mesh = nullptr;
 }
 
-// `given` when above 0, else a draw from [min, max).
-float drawOr(float given, float min, float max) { return given > 0 ? given : min + randomf(max - min); }
+// A value from a save file or a script: only a finite one above 0 is taken as given.
+bool isGiven(float value) { return std::isfinite(value) && value > 0; }
+
+// `given` when given, else a draw from [min, max).
+float drawOr(float given, float min, float max) { return isGiven(given) ? given : min + randomf(max - min); }
 
 } // namespace
 
@@ -115,7 +118,7 @@ MoonOrbit moonOrbit(const core::vector3df& s, float a, float speed, bool compens
     float radius = s.X * a;
     if (compensates && s.X != 0 && s.Z != 0)
         radius *= (1.f / s.X + 1.f / s.Z) / 2.f;
-    if (speed <= 0)
+    if (!isGiven(speed))
         speed = radius > 0 ? 0.001f / std::pow(radius, 1.5f) : 0.001f;
     return {radius, speed};
 }

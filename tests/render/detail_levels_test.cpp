@@ -80,18 +80,11 @@ protected:
         mesh.relativeDistance = r;
         mesh.getNode()->OnAnimate(0);
     }
-    // A moon definition of our own materials, the built-in's ranges.
+    // The built-in moon, drawn in our own three materials (the test's data folder has none of its own).
     habitat_extension* addMoonDefinition()
     {
-        habitat_extension* moon = createPlanetExtensionRegistry(L"moon");
-        moon->setMeshes(sphere(L"sphereHi"), sphere(L"sphereMd"), sphere(L"sphereLo"));
-        moon->nearThreshold = 0.00125f;
-        moon->farThreshold = 0.02f;
-        moon->orbits = moon->scales = moon->compensates = true;
-        moon->orbitMin = 1.5f;
-        moon->orbitMax = 2.5f;
-        moon->sizeMin = 0.5f;
-        moon->sizeMax = 0.75f;
+        createBuiltInPlanetExtensions();
+        habitat_extension* moon = planetExtensionAt(findPlanetExtension(L"moon"));
         for (const video::SMaterial& m : materials)
             moon->materials.push_back(m);
         return moon;
@@ -255,6 +248,15 @@ TEST_F(DetailLevels, AnExtensionRecordRedrawsTheSameMoon)
     EXPECT_TRUE(a->getScale().equals(b->getScale()));
     EXPECT_EQ(a->getMaterial(0), b->getMaterial(0));
     EXPECT_EQ(a->getID(), moon->index);
+
+    // A damaged save's record: values that are not finite are drawn afresh, a variant past the end wraps.
+    PlanetExtension damaged;
+    addPlanetExtension(second.getNode(), moon, damaged, std::nanf(""), INFINITY, -INFINITY, 7);
+    EXPECT_TRUE(damaged.orbitFactor >= 1.5f && damaged.orbitFactor < 2.5f) << damaged.orbitFactor;
+    EXPECT_TRUE(damaged.size >= 0.5f && damaged.size < 0.75f) << damaged.size;
+    EXPECT_TRUE(std::isfinite(damaged.orbitSpeed) && damaged.orbitSpeed > 0.f);
+    scene::ISceneNode* wrapped = *second.getNode()->getChildren().getLast();
+    EXPECT_EQ(wrapped->getMaterial(0).DiffuseColor, materials[7 % 3].DiffuseColor);
 
     PlanetExtension none;
     addPlanetExtension(first.getNode(), nullptr, none, 0, 0, 0, -1);
