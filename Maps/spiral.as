@@ -56,9 +56,20 @@ float addPlanets(System@ system, float firstOrbit) {
 		path.Yaw = randomf(0.f, tau);
 		path.DaysPerYear = randomf(5.f, 20.f);
 		planet.setOrbit(path);
-		system.makePlanet(planet);
+		addMoonsAndRings(system.makePlanet(planet), giant);
 	}
 	return orbit;
+}
+
+// Most gas giants wear a ring; some worlds of either kind keep a moon or two.
+void addMoonsAndRings(Planet@ planet, bool giant) {
+	if (planet is null)
+		return;
+	if (giant && randomf(0.f, 1.f) < 0.6f)
+		planet.addExtension("natural_ring");
+	int moons = randomf(0.f, 1.f) < (giant ? 0.5f : 0.3f) ? rand(1, giant ? 2 : 1) : 0;
+	for (int i = 0; i < moons; ++i)
+		planet.addExtension("moon");
 }
 
 void addComets(System@ system) {

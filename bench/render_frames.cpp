@@ -3,7 +3,8 @@
 // above the galaxy's centre, looking down at 60 degrees). Each run plays the uncapped loop for three seconds of real
 // time; the counters are CPU milliseconds per drawn frame of the main thread (`main_cpu_ms`: the graphics tree's
 // update, the camera and the drawing are its work) and of the whole process (`process_cpu_ms`: the simulation
-// threads beside it), and the frames drawn.
+// threads beside it), the frames drawn, and the triangles drawn per frame (each body at the detail level its distance
+// picks).
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -180,17 +181,21 @@ void BM_RenderFrames(benchmark::State& state)
         orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
         orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
         frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
-        double drawn = 0, mainCpu = 0, processCpu = 0;
+        double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0;
+        irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
         for (auto _ : state) {
             const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const irr::u32 triangles0 = driver->getPrimitiveCountDrawn(2); // a running total that may wrap
             drawn += frames.runFor(std::chrono::seconds(3));
             mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
             processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
+            triangles += double(driver->getPrimitiveCountDrawn(2) - triangles0);
         }
         state.counters["frames"] = drawn;
         state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
         state.counters["process_cpu_ms"] = drawn > 0 ? processCpu * 1000 / drawn : 0;
         state.counters["objects"] = double(registeredObjectCount());
+        state.counters["triangles_per_frame"] = drawn > 0 ? triangles / drawn : 0;
         sessionRender->bindCamera(nullptr);
     }
     dropGame();

@@ -14,6 +14,7 @@
 #include "render/effects/effect_message.h"
 #include "render/effects/effect_parent_nodes.h"
 #include "render/effects/gfx_effect_list.h"
+#include "render/objects/planet_extensions.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
@@ -93,6 +94,9 @@ void registerGraphicsDataFiles()
     registerDataFile({"generated models", DataPhase::graphics, "Models/Auto/", "models.txt", loadModelFile, nullptr});
     registerDataFile({"built-in spheres", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { loadBuiltInSpheres(); }, nullptr});
+    // Moons and rings are made of the models and materials above.
+    registerDataFile({"planet extensions", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { createBuiltInPlanetExtensions(); }, clearPlanetExtensions});
     // Ship sets parse formulas, whose names look up the rule constants the loader thread is still merging while
     // the graphics phase runs: they wait for the loader, and nothing asks for a ship set before a galaxy exists.
     registerDataFile({"ship sets", DataPhase::session, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});

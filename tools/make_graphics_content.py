@@ -60,7 +60,7 @@ def layered(seed, size):
 
 
 def surface(name, seed, palette, size=64):
-    """A planet or star surface: the noise picks a colour along the palette."""
+    """A planet or star surface: the noise picks a colour along the palette. Answers the rows written."""
     noise = layered(seed, size)
     rows = []
     for y in range(size):
@@ -74,6 +74,7 @@ def surface(name, seed, palette, size=64):
             row.append(tuple(clamp(a[k] * (1 - t) + b[k] * t) for k in range(3)) + (255,))
         rows.append(row)
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
+    return rows
 
 
 def bands(name, seed, palette, size=64):
@@ -88,6 +89,39 @@ def bands(name, seed, palette, size=64):
             row.append(tuple(clamp(a[k] * (1 - v) + b[k] * v) for k in range(3)) + (255,))
         rows.append(row)
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
+    return rows
+
+
+def colonised(name, rows, seed):
+    """A settled surface: the planet's own picture under a lattice of bright, warm city blocks and the roads
+    between them, so a colony shows from orbit."""
+    rng = random.Random(seed)
+    size = len(rows)
+    out = [list(row) for row in rows]
+    for by in range(0, size, 8):
+        for bx in range(0, size, 8):
+            if rng.random() < 0.45:
+                continue
+            for y in range(by + 2, by + 6):
+                for x in range(bx + 2, bx + 6):
+                    out[y][x] = (255, 214, 120, 255)
+            for x in range(bx, bx + 8):
+                r, g, b, a = out[by][x]
+                out[by][x] = (clamp(r * 0.5 + 110), clamp(g * 0.5 + 100), clamp(b * 0.5 + 70), a)
+    write_png(os.path.join(OUT, "textures", name), size, size, out)
+
+
+def ring_bands(name, seed, colour, size=64):
+    """A planet ring's strip, inner edge on the left: bands of dust and gaps, their opacity in the alpha channel."""
+    rng = random.Random(seed)
+    density = [rng.uniform(0.25, 1.0) if rng.random() > 0.15 else 0.0 for _ in range(size // 4)]
+    row = []
+    for x in range(size):
+        edge = min(x, size - 1 - x) / 6.0
+        a = clamp(255 * density[x // 4] * min(1.0, edge))
+        shade = 0.75 + 0.25 * density[x // 4]
+        row.append(tuple(clamp(c * shade) for c in colour) + (a,))
+    write_png(os.path.join(OUT, "textures", name), size, 4, [row] * 4)
 
 
 def glow(name, size, falloff, core=0.0):
@@ -202,7 +236,7 @@ PLANETS = {
 
 MATERIALS = """// The default materials: made by tools/make_graphics_content.py, which writes this file and its textures.
 
-// Planets: one material per planet type, the same for far, empty and colonised until detail levels come.
+// Planets: one material per planet type for its far and empty looks, and a settled one with city lights.
 {planets}
 // Stars: the surface glows in the star's colour; the corona and the distant icon are tinted billboards.
 // Lit, so that the emissive colour the star gives them shows; the light at the star's centre never reaches them.
@@ -235,6 +269,15 @@ Material: flagIcon
 RenderMode: Alpha
 Texture: Materials/textures/flag_icon.png
 FlagOff: Lighting
+
+// Moons and planet rings, each a numbered run of variants; a built ring of hull plating.
+{moons}
+{rings}
+Material: space_ring
+RenderMode: Solid
+Texture: Materials/textures/space_ring.png
+Ambient: FFFFFFFF
+FlagOff: BackfaceCulling
 
 // Comets and their tails.
 Material: comet
@@ -307,7 +350,7 @@ Texture: Materials/textures/msg_info.png
 FlagOff: Lighting
 """
 
-PLANET_MATERIAL = """Material: planet_{name}
+PLANET_MATERIAL = """Material: planet_{name}{suffix}
 #if shaders
 RenderMode: PlanetSurface
 #else
@@ -319,13 +362,36 @@ RenderMode: Solid
 # The larger planet pictures stream in on the texture loader's thread when deferred textures are on.
 LARGE_PLANETS = {"temperate"}
 
+# Moons: grey and brown rock; rings: ice and dust.
+MOONS = [[(60, 60, 62), (120, 118, 115), (170, 168, 165)], [(70, 55, 45), (130, 105, 85), (175, 150, 120)],
+         [(90, 95, 105), (150, 155, 165), (215, 220, 230)]]
+RING_COLOURS = [(220, 210, 190), (170, 150, 125)]
 
-def planet_material(name):
-    if name in LARGE_PLANETS:
+
+# Planet types whose settled surface shows the city lattice.
+COLONY_PLANETS = ["barren", "gas_giant", "temperate", "volcanic"]
+
+
+def planet_material(name, suffix=""):
+    if suffix:
+        texture = "Texture: Materials/textures/planet_%s%s.png\n" % (name, suffix)
+    elif name in LARGE_PLANETS:
         texture = "Defer: High\nTexture: Materials/textures/planet_%s_large.png\n" % name
     else:
         texture = "Texture: Materials/textures/planet_%s.png\n" % name
-    return PLANET_MATERIAL.format(name=name, texture=texture)
+    return PLANET_MATERIAL.format(name=name, suffix=suffix, texture=texture)
+
+
+def moon_materials():
+    return "\n".join("Material: moon_%d\nRenderMode: Solid\nTexture: Materials/textures/moon_%d.png\n"
+                     "Ambient: FFFFFFFF\n" % (i + 1, i + 1) for i in range(len(MOONS)))
+
+
+def ring_materials():
+    """Seen from above and below, drawn over what lies behind them where their bands are thin."""
+    return "\n".join("Material: planet_ring_tex%d\nRenderMode: Alpha\nTexture: Materials/textures/planet_ring_%d.png\n"
+                     "Ambient: FFFFFFFF\nFlagOff: BackfaceCulling\nFlagOff: ZWrite\n" % (i, i)
+                     for i in range(len(RING_COLOURS)))
 
 
 def banner(name, size=(64, 16)):
@@ -446,9 +512,17 @@ def info_icon(name, size=12):
 
 def main():
     os.makedirs(os.path.join(OUT, "textures"), exist_ok=True)
+    surfaces = {}
     for name, (palette, seed) in PLANETS.items():
-        surface("planet_%s.png" % name, seed, palette)
-    bands("planet_gas_giant.png", 14, [(200, 140, 80), (240, 210, 160)])
+        surfaces[name] = surface("planet_%s.png" % name, seed, palette)
+    surfaces["gas_giant"] = bands("planet_gas_giant.png", 14, [(200, 140, 80), (240, 210, 160)])
+    for i, name in enumerate(COLONY_PLANETS):
+        colonised("planet_%s_colony.png" % name, surfaces[name], 70 + i)
+    for i, palette in enumerate(MOONS):
+        surface("moon_%d.png" % (i + 1), 81 + i, palette, size=32)
+    for i, colour in enumerate(RING_COLOURS):
+        ring_bands("planet_ring_%d.png" % i, 91 + i, colour)
+    panels("space_ring.png", 95, (185, 185, 175), size=32)
     surface("star.png", 21, [(255, 210, 150), (255, 245, 220), (255, 255, 255)])
     glow("corona.png", 64, 0.6)
     glow("distant_star.png", 16, 1.5, core=0.2)
@@ -469,8 +543,9 @@ def main():
     effect_textures()
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(planet_material(n) for n in sorted(names))
+    planets += "\n" + "\n".join(planet_material(n, "_colony") for n in COLONY_PLANETS)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
-        f.write(MATERIALS.format(planets=planets) + EFFECT_MATERIALS)
+        f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials()) + EFFECT_MATERIALS)
 
 
 if __name__ == "__main__":

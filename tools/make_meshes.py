@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the default low-poly meshes as .obj files and "Models/models.txt": ship hulls of four sizes, a station
-and the asteroid "asteroid1_lodx". Standard library only; the output is committed. Every mesh fits a sphere of
+"""Writes the default low-poly meshes as .obj files and "Models/models.txt": ship hulls of four sizes, a station,
+the asteroid "asteroid1_lodx", and the planet rings "planet_ring" (natural) and "spaceRing" (built), each with two
+coarser models in its detail chain. Standard library only; the output is committed. Every mesh fits a sphere of
 radius about 1 around its origin, so a ship's scale sets its size in the world; ships face +z."""
 import math
 import os
@@ -10,9 +11,13 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "Models")
 
 
-def write_obj(name, triangles):
+def planar_uv(p):
+    return ((p[0] + 1) / 2, (p[2] + 1) / 2)
+
+
+def write_obj(name, triangles, uv=planar_uv):
     """triangles: lists of three (x, y, z) points, counter-clockwise seen from outside. Flat normals; texture
-    co-ordinates from a planar projection, enough for a panel texture."""
+    co-ordinates from `uv` of each point, by default a planar projection, enough for a panel texture."""
     lines = ["# %s: made by tools/make_meshes.py" % name]
     for i, (a, b, c) in enumerate(triangles):
         ux, uy, uz = (b[k] - a[k] for k in range(3))
@@ -21,7 +26,7 @@ def write_obj(name, triangles):
         length = math.sqrt(sum(x * x for x in n)) or 1.0
         for p in (a, b, c):
             lines.append("v %.4f %.4f %.4f" % p)
-            lines.append("vt %.4f %.4f" % ((p[0] + 1) / 2, (p[2] + 1) / 2))
+            lines.append("vt %.4f %.4f" % uv(p))
         lines.append("vn %.4f %.4f %.4f" % tuple(x / length for x in n))
         base = 3 * i
         lines.append("f %d/%d/%d %d/%d/%d %d/%d/%d" % (base + 1, base + 1, i + 1, base + 2, base + 2, i + 1,
@@ -98,6 +103,49 @@ def asteroid():
     return tris
 
 
+def annulus(inner, outer, sides, y0=0.0, y1=None):
+    """A flat ring in the planet's equator plane, faces up and down so it shows from both sides; with y1 a band of
+    that height, its outer wall added (a built ring)."""
+    tris = []
+    for s in range(sides):
+        a0, a1 = 2 * math.pi * s / sides, 2 * math.pi * (s + 1) / sides
+        p = lambda r, a, y: (r * math.cos(a), y, r * math.sin(a))
+        i0, i1, o0, o1 = p(inner, a0, y0), p(inner, a1, y0), p(outer, a0, y0), p(outer, a1, y0)
+        tris += [(i0, o1, o0), (i0, i1, o1), (i0, o0, o1), (i0, o1, i1)]
+        if y1 is not None:
+            top0, top1 = p(outer, a0, y1), p(outer, a1, y1)
+            tris += [(o0, o1, top1), (o0, top1, top0)]
+    return tris
+
+
+def ring_uv(inner, outer):
+    """u runs from the inner edge (0) to the outer (1): the ring texture is a strip of bands."""
+    return lambda p: ((math.hypot(p[0], p[2]) - inner) / (outer - inner), 0.5)
+
+
+# name: (inner, outer, band height or None, material, [(suffix, sides, LOD distance to the next)])
+RINGS = {
+    "planet_ring": (1.3, 2.3, None, "planet_ring_tex0", [("", 96, 0.004), ("_md", 32, 0.04), ("_lo", 12, None)]),
+    "spaceRing": (1.35, 1.5, 0.06, "space_ring", [("", 64, 0.004), ("_md", 24, 0.04), ("_lo", 10, None)]),
+}
+
+
+def ring_models():
+    """Writes each ring's meshes and answers its model blocks, coarsest first: a model named in a LOD line must be
+    defined before the model that names it."""
+    blocks = []
+    for name, (inner, outer, height, material, levels) in RINGS.items():
+        uv = ring_uv(inner, outer)
+        for i in reversed(range(len(levels))):
+            suffix, sides, distance = levels[i]
+            write_obj(name + suffix, annulus(inner, outer, sides, 0.0, height), uv)
+            block = "Model: %s%s\nFile: %s%s.obj\nMaterial: %s\n" % (name, suffix, name, suffix, material)
+            if distance is not None:
+                block += "LOD: %s%s, %s\n" % (name, levels[i + 1][0], distance)
+            blocks.append(block)
+    return "\n".join(blocks)
+
+
 HULLS = {
     # name: stations (z, half width, half height) from the nose to the tail
     "hull_small": [(0.9, 0.1, 0.08), (0.2, 0.35, 0.15), (-0.8, 0.3, 0.15)],
@@ -128,7 +176,9 @@ EndParticleSystem
 Model: asteroid1_lodx
 File: asteroid1_lodx.obj
 Material: asteroid
-"""
+
+// Planet rings: each model names the next coarser one and the relative distance beyond which it is shown.
+{rings}"""
 
 
 def hull_lines(name, stations):
@@ -165,7 +215,7 @@ def main():
     write_obj("asteroid1_lodx", asteroid())
     hulls = "\n".join(hull_lines(n, stations) for n, stations in HULLS.items())
     with open(os.path.join(OUT, "models.txt"), "w", newline="\n") as f:
-        f.write(MODELS.format(hulls=hulls))
+        f.write(MODELS.format(hulls=hulls, rings=ring_models()))
 
 
 if __name__ == "__main__":

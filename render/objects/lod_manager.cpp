@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "app/config_settings.h"
+#include "empire/empire.h"
 #include "foundation/log.h"
 #include "render/objects/gfx_mesh.h"
 #include "render/resources/texture_queue.h"
+#include "universe/generic_object.h"
 
 using namespace irr;
 
@@ -43,20 +45,61 @@ int lod_manager::levelFor(float r) const
     return level;
 }
 
+void lod_manager::rearmOnNewTextures()
+{
+    // A material that received its last deferred texture is applied again, at the same level.
+    if (seenGeneration == textureGeneration)
+        return;
+    seenGeneration = textureGeneration;
+    current = 255;
+}
+
 void lod_manager::animateNode(scene::ISceneNode* node, u32)
 {
+    rearmOnNewTextures();
     if (count <= 1) {
         node->removeAnimator(this); // nothing to choose: the node keeps its mesh (and this goes with the call)
         return;
     }
     const int level = levelFor(graphics->relativeDistance);
-    // A material that received its last deferred texture is applied again, at the same level.
-    if (level == current && seenGeneration == textureGeneration)
+    if (level == current)
         return;
     current = level;
-    seenGeneration = textureGeneration;
     auto* meshNode = static_cast<scene::IMeshSceneNode*>(node);
     meshNode->setMesh(levels[level].mesh);
     if (levels[level].material)
         meshNode->getMaterial(0) = *levels[level].material;
+}
+
+planet_lod::planet_lod(gfxMesh* mesh, const video::SMaterial* unowned, const video::SMaterial* owned)
+    : lod_manager(mesh), unownedMaterial(unowned), ownedMaterial(owned)
+{
+}
+
+void planet_lod::swapMaterial(scene::ISceneNode* node, const video::SMaterial* from, const video::SMaterial* to)
+{
+    for (int i = 0; i < count; ++i) {
+        if (levels[i].material != from)
+            continue;
+        levels[i].material = to;
+        if (i == current && to)
+            node->getMaterial(0) = *to;
+    }
+}
+
+void planet_lod::animateNode(scene::ISceneNode* node, u32 timeMs)
+{
+    if (graphics->relativeDistance >= 1.f)
+        return; // too far for anyone to see the surface change
+    rearmOnNewTextures();
+    const empire* owner = graphics->getObject()->getOwner();
+    const bool owned = owner && owner->isValid();
+    if (owned && unownedLook) {
+        unownedLook = false;
+        swapMaterial(node, unownedMaterial, ownedMaterial);
+    } else if (!owned && !unownedLook) {
+        unownedLook = true;
+        swapMaterial(node, ownedMaterial, unownedMaterial);
+    }
+    lod_manager::animateNode(node, timeMs);
 }

@@ -35,7 +35,10 @@ public:
         return nullptr; // graphics objects are never cloned
     }
 
-private:
+protected:
+    // A new deferred-texture generation: the next step applies its level again, even an unchanged one.
+    void rearmOnNewTextures();
+
     struct Level {
         irr::scene::IMesh* mesh = nullptr;
         const irr::video::SMaterial* material = nullptr;
@@ -46,4 +49,25 @@ private:
     int current = 255;
     int seenGeneration; // the deferred-texture generation the current level was applied at
     gfxMesh* graphics;
+};
+
+// A planet's detail levels, which also swap the surface between its empty and its colonised material as the planet
+// gains or loses a valid owner. The swap waits until the camera is near (relative distance below 1): a far planet
+// keeps its look.
+class planet_lod : public lod_manager {
+public:
+    // The two materials must outlive the animator (they belong to the planet type).
+    planet_lod(gfxMesh* mesh, const irr::video::SMaterial* unowned, const irr::video::SMaterial* owned);
+
+    void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
+    bool showsUnownedLook() const { return unownedLook; }
+
+private:
+    // Every level drawn in `from` is drawn in `to` from now on, the shown one at once.
+    void swapMaterial(irr::scene::ISceneNode* node, const irr::video::SMaterial* from,
+                      const irr::video::SMaterial* to);
+
+    const irr::video::SMaterial* unownedMaterial;
+    const irr::video::SMaterial* ownedMaterial;
+    bool unownedLook = true;
 };

@@ -13,6 +13,8 @@
 #include "render/object_sounds.h"
 #include "render/objects/comet_tail.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/objects/lod_manager.h"
+#include "render/objects/planet_extensions.h"
 #include "render/objects/render_group.h"
 #include "render/objects/star_node.h"
 #include "render/resources/resource_registry.h"
@@ -55,19 +57,66 @@ void makeStarGraphics(generic_object* star, unsigned colour, float brightness)
     store(star, made);
 }
 
-// Planets keep their far material until detail levels come; they start hidden until their group shows them.
+const video::SMaterial* materialOr(const video::SMaterial* material)
+{
+    return material ? material : errorMaterial();
+}
+
+scene::IMesh* sphereFrame(const wchar_t* name)
+{
+    scene::IAnimatedMesh* mesh = sphereMesh(name);
+    return mesh ? mesh->getMesh(0) : nullptr;
+}
+
+// The planet's surface: four sphere levels (or its model's mesh twice), the empty material near and the low one far;
+// the colonised material replaces the empty one while the planet has a valid owner.
+void addPlanetDetailLevels(gfxMesh& mesh, const PlanetPhysicalType* type)
+{
+    const video::SMaterial* low = materialOr(type ? type->lowMaterial : nullptr);
+    const video::SMaterial* empty = materialOr(type ? type->emptyMaterial : nullptr);
+    const video::SMaterial* colony = materialOr(type ? type->colonyMaterial : nullptr);
+    auto* levels = new planet_lod(&mesh, empty, colony);
+    if (type && type->model) {
+        scene::IMesh* own = mesh.getMesh();
+        levels->addLOD(own, empty, 0.0075f);
+        levels->addLOD(own, low, 0.1f);
+    } else {
+        levels->addLOD(sphereFrame(L"sphereHi"), empty, 0.0075f);
+        levels->addLOD(sphereFrame(L"sphereMd+"), empty, 0.025f);
+        levels->addLOD(sphereFrame(L"sphereMd"), empty, 0.1f);
+        levels->addLOD(sphereFrame(L"sphereLo"), low, 1.0f);
+    }
+    mesh.getNode()->addAnimator(levels);
+    levels->drop(); // the node keeps it
+}
+
+// The moons and rings the planet's record names; a record whose extension is no longer registered adds nothing.
+void addRecordedExtensions(gfxMesh& mesh, objHabitation& planet)
+{
+    for (const PlanetExtension& record : planet.getExtensions()) {
+        if (record.extension < 0)
+            continue;
+        PlanetExtension drawn;
+        addPlanetExtension(mesh.getNode(), planetExtensionAt(record.extension), drawn, record.orbitFactor,
+                           record.size, record.orbitSpeed, record.variant);
+    }
+}
+
+// Planets start hidden until their group shows them.
 void makePlanetGraphics(generic_object* planet)
 {
-    const PlanetPhysicalType* type = static_cast<objHabitation*>(planet)->getPhysicalType();
+    auto* habitation = static_cast<objHabitation*>(planet);
+    const PlanetPhysicalType* type = habitation->getPhysicalType();
     gfxMesh* mesh = type && type->model ? gfxMesh::fromModel(planet, type->model)
                                         : gfxMesh::fromMesh(planet, sphereMesh(L"sphereHi"));
-    const video::SMaterial* low = type && type->lowMaterial ? type->lowMaterial : errorMaterial();
-    if (low)
+    addPlanetDetailLevels(*mesh, type);
+    if (const video::SMaterial* low = materialOr(type ? type->lowMaterial : nullptr))
         mesh->getNode()->getMaterial(0) = *low;
     mesh->radius = planet->radius;
     scaleNode(*mesh, planet->radius);
     mesh->boxTest = false;
     mesh->addIconBillboard(L"flagIcon");
+    addRecordedExtensions(*mesh, *habitation);
     mesh->update();
     mesh->setHidden(false, hideUnseen);
     store(planet, mesh);
@@ -149,6 +198,17 @@ public:
         return m && m->model && m->model->hasFakeRotation();
     }
     void showGasSprite(const GalaxyGasSprite& sprite) override { showGasSpriteBillboard(sprite); }
+
+    int findPlanetExtension(const std::wstring& name) const override { return ::findPlanetExtension(name); }
+    bool addPlanetExtension(graphicsObject* mesh, int extension, PlanetExtension& resolved, float a, float b,
+                            float speed) override
+    {
+        MutexLock hold(renderLock);
+        if (!mesh || !mesh->isLive() || !mesh->getNode())
+            return false;
+        ::addPlanetExtension(mesh->getNode(), planetExtensionAt(extension), resolved, a, b, speed, -1);
+        return resolved.extension >= 0;
+    }
 
     void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
     void resizeSystemGraphics(generic_object* system) override
