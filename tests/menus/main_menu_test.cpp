@@ -7,7 +7,11 @@
 #include "app/process_state.h"
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
+#include "foundation/mods.h"
 #include "menus/internal/main_menu.h"
+#include "menus/internal/menu_buttons.h"
+#include "menus/internal/menu_scene.h"
+#include "menus/internal/render_bg.h"
 #include "render/device_globals.h"
 
 namespace {
@@ -45,7 +49,8 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
     const struct {
         int button;
         int screen;
-    } cases[] = {{quickStartButtonId, screenQuickStart}, {quitGameButtonId, screenQuit}};
+    } cases[] = {{quickStartButtonId, screenQuickStart}, {quitGameButtonId, screenQuit},
+                 {tutorialButtonId, screenQuickStart}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
@@ -55,8 +60,13 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         processOptions.quickStartName = L"tutorial";
         EXPECT_EQ(runMainMenu(true), c.screen);
         EXPECT_TRUE(clicker->clicked) << "the menu ended before its button was clicked";
-        if (c.screen == screenQuickStart) {
+        if (c.button == quickStartButtonId) {
             EXPECT_EQ(processOptions.quickStartName, L"default");
+        }
+        if (c.button == tutorialButtonId) {
+            EXPECT_EQ(processOptions.quickStartName, L"tutorial");
+            EXPECT_EQ(activeModName, "Tutorials");
+            activeModName.assign(1, '/');
         }
         EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(c.button, true), nullptr)
             << "the menu takes its buttons with it";
@@ -65,6 +75,38 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         initDeviceGlobals(nullptr);
         device->drop();
     }
+}
+
+TEST(MainMenu, ImageButtonsStackFromTheirTextureHeights)
+{
+    const std::vector<irr::core::dimension2du> sizes = {{200, 32}, {180, 40}, {0, 0}, {64, 10}};
+    const std::vector<irr::core::recti> expected = {
+        {-1, 524, 199, 556}, {-1, 470, 179, 510}, {-1, 456, -1, 456}, {-1, 432, 63, 442}};
+    EXPECT_EQ(layoutImageButtons(600, sizes), expected);
+}
+
+TEST(MainMenu, SleepsHalfOfWhatIsLeftOfTheFrame)
+{
+    EXPECT_EQ(menuSleepMs(0.1, 0.06), 20u);
+    EXPECT_EQ(menuSleepMs(0.1, 0.1), 0u);
+    EXPECT_EQ(menuSleepMs(0.1, 0.2), 0u);
+}
+
+TEST(MenuBackdrop, ShowsTheImagePartThatFitsAndTurnsTheSunEvery450Seconds)
+{
+    const struct {
+        irr::core::dimension2du image, screen;
+        float u, v;
+    } cases[] = {{{1024, 768}, {800, 600}, 1, 1}, {{800, 600}, {800, 600}, 1, 1}, {{400, 600}, {800, 600}, 0.5f, 1},
+                 {{256, 150}, {1024, 600}, 0.25f, 0.25f}};
+    for (const auto& c : cases) {
+        const irr::core::vector2df range = backdropTextureRange(c.image, c.screen);
+        EXPECT_FLOAT_EQ(range.X, c.u);
+        EXPECT_FLOAT_EQ(range.Y, c.v);
+    }
+    EXPECT_FLOAT_EQ(menuSunAngle(0), 0);
+    EXPECT_FLOAT_EQ(menuSunAngle(225000), 180) << "half a turn after 225 s";
+    EXPECT_FLOAT_EQ(menuSunAngle(450000), 360);
 }
 
 }
