@@ -81,7 +81,8 @@ def buttons():
                          lettered(200, 32, text, 2, face, ink, border=(120, 150, 210)))
 
 
-def starfield(size=256):
+def starfield(size=1024):
+    """As large as common screens, so the stars keep their size (a smaller image is stretched over the screen)."""
     rng = random.Random(7)
     rows = [[(2, 3, 10, 255)] * size for _ in range(size)]
     for _ in range(size * 2):
@@ -157,7 +158,7 @@ def station_texture(size=64):
 def station_model():
     folder = out("Models", "Riravive", "Riravive_Station", "x")
     make_meshes.OUT = os.path.dirname(folder)
-    big = [tuple(tuple(3 * c for c in p) for p in tri) for tri in make_meshes.station()]
+    big = [tuple(tuple(1.5 * c for c in p) for p in tri) for tri in make_meshes.station()]
     make_meshes.write_obj("riravive_station", big)
 
 
