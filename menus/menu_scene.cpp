@@ -38,7 +38,7 @@ public:
         services->setPixelShaderConstant("texture", units, 2);
     }
 };
-MenuPlanetShader _MenuPlanetShader;
+MenuPlanetShader menuPlanetShader;
 
 // The scene's nodes; null while no menu runs.
 struct MenuScene {
@@ -150,7 +150,7 @@ void buildPlanet()
     pm.setTexture(1, findTexture(L"planet_tex_lightmap"));
     pm.Shininess = 15;
     pm.MaterialType = video::E_MATERIAL_TYPE(
-        menuShader("menu_smooth_planet", video::EMT_SOLID, &_MenuPlanetShader, pm.MaterialType));
+        menuShader("menu_smooth_planet", video::EMT_SOLID, &menuPlanetShader, pm.MaterialType));
 
     scene::IMeshSceneNode* air = sm->addMeshSceneNode(mesh, planet, -1, {0, 0, 0}, {0, 0, 0}, {1.025f, 1.025f, 1.025f});
     video::SMaterial& am = air->getMaterial(0);

@@ -92,19 +92,6 @@ def starfield(size=1024):
     gc.write_png(out("Images", "menu", "menu_bg2.png"), size, size, rows)
 
 
-def sun_glow(size=64):
-    rows = []
-    c = (size - 1) / 2
-    for y in range(size):
-        row = []
-        for x in range(size):
-            d = math.hypot(x - c, y - c) / c
-            v = 0 if d >= 1 else gc.clamp(255 * (1 - d) ** 2)
-            row.append((v, gc.clamp(v * 0.9), gc.clamp(v * 0.7), 255))
-        rows.append(row)
-    gc.write_png(out("Images", "menu", "Menu_star.png"), size, size, rows)
-
-
 def noise_picture(path, seed, palette, width=128, height=64, alpha=None):
     """A seamless map around the sphere: the noise picks a colour along the palette; alpha(v) gives transparency."""
     noise = gc.layered(seed, width)
@@ -167,7 +154,8 @@ def main():
     gc.write_png(out("Images", "Menu", "title.png"), 360, 64,
                  lettered(360, 64, "QUORVANE", 6, (10, 14, 30), (250, 196, 60)))
     starfield()
-    sun_glow()
+    # The sun's billboard adds its colour: a white glow fading outwards (the path is absolute, so it lands here).
+    gc.glow(out("Images", "menu", "Menu_star.png"), 64, 2)
     planets()
     station_texture()
     station_model()

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/screen_tools.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
@@ -22,28 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qvtest::countColour;
+using qvtest::runXTool;
+
 // The title's letters and the plain face of the english image buttons.
 constexpr qvtest::Rgb titleInk{250, 196, 60};
 constexpr qvtest::Rgb buttonFace{24, 48, 96};
-
-int countColour(const qvtest::XwdImage& image, int left, int top, int right, int bottom, const qvtest::Rgb& colour)
-{
-    auto near = [](int a, int b) { return a - b < 8 && b - a < 8; };
-    int count = 0;
-    for (int y = std::max(top, 0); y < bottom && y < image.height(); ++y)
-        for (int x = std::max(left, 0); x < right && x < image.width(); ++x) {
-            const qvtest::Rgb pixel = image.at(x, y);
-            count += near(pixel.r, colour.r) && near(pixel.g, colour.g) && near(pixel.b, colour.b);
-        }
-    return count;
-}
-
-bool runTool(const std::vector<std::string>& arguments, const std::string& display)
-{
-    std::string why;
-    const pid_t pid = qvtest::spawnChild(arguments, qvtest::mergedEnvironment({{"DISPLAY", display}}), nullptr, why);
-    return pid > 0 && qvtest::waitForChild(pid, 30s).exitCode == 0;
-}
 
 // The image buttons' rows from the bottom: each 32 pixels high, 14 apart, the lowest ending 44 above the bottom.
 int buttonCentreY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
@@ -72,10 +56,10 @@ protected:
 
     void click(int row)
     {
-        ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+        ASSERT_TRUE(runXTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
         const std::string y = std::to_string(buttonCentreY(window.height, row));
-        ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", "100", y}, x.display()));
-        ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
+        ASSERT_TRUE(runXTool({"xdotool", "mousemove", "--sync", "100", y}, x.display()));
+        ASSERT_TRUE(runXTool({"xdotool", "click", "1"}, x.display()));
     }
 
     bool waitForLog(const std::string& text)
@@ -151,10 +135,10 @@ TEST_F(MainMenuProgram, EscapeInAGameReachesTheScriptsEscapeMenu)
     qvtest::RunningProgram program({"-quickstart", "+mod", "escapetest", "-verbose"}, environment);
     ASSERT_TRUE(program.started()) << program.problem();
     ASSERT_TRUE(waitForLog("Escape test: ready")) << log() << program.output();
-    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(runXTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
     // The game binds Escape once it has started: the key is pressed again until the script hears it.
     const bool heard = qvtest::waitUntil([&] {
-        runTool({"xdotool", "key", "Escape"}, x.display());
+        runXTool({"xdotool", "key", "Escape"}, x.display());
         std::this_thread::sleep_for(500ms);
         return log().find("Escape test: escape menu") != std::string::npos;
     }, 120s);
