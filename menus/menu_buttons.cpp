@@ -27,8 +27,11 @@
 
 namespace {
 
+// The actions that choose the next game's mod close an open load window first: its closing returns to the game
+// without a mod, which would otherwise undo their choice when the menu closes it on the way out.
 void onContinue()
 {
+    closeLoadGameMenu();
     setUserFolders();
     rescanMods();
     SaveCandidate newest;
@@ -41,12 +44,14 @@ void onContinue()
 
 void onQuickStart()
 {
+    closeLoadGameMenu();
     processOptions.quickStartName = L"default";
     endMainMenu(screenQuickStart);
 }
 
 void onTutorial()
 {
+    closeLoadGameMenu();
     activeModName = "Tutorials";
     processOptions.quickStartName = L"tutorial";
     endMainMenu(screenQuickStart);

@@ -8,11 +8,14 @@
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
 #include "foundation/mods.h"
+#include "foundation/user_folders.h"
+#include "menus/internal/load_game_menu.h"
 #include "menus/internal/main_menu.h"
 #include "menus/internal/menu_buttons.h"
 #include "menus/internal/menu_scene.h"
 #include "menus/internal/render_bg.h"
 #include "render/device_globals.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -20,8 +23,9 @@ namespace {
 // the button is closed after a hundred frames, so the test ends either way.
 class Clicker : public irr::gui::IGUIElement {
 public:
-    Clicker(irr::gui::IGUIEnvironment* gui, int buttonId)
-        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(buttonId)
+    Clicker(irr::gui::IGUIEnvironment* gui, int buttonId, bool loadWindowFirst)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(buttonId),
+          openLoadWindow(loadWindowFirst)
     {
     }
     void draw() override
@@ -34,6 +38,10 @@ public:
         GuiCallbackEntry* entry = findGuiCallback(target);
         if (!button || !entry)
             return;
+        if (openLoadWindow && !openLoadGameWindow) {
+            openLoadGameMenu();
+            return;
+        }
         clicked = runGuiCallback(*entry, GUIEvent{button, nullptr, GEVT_Clicked});
     }
 
@@ -41,6 +49,7 @@ public:
 
 private:
     int target;
+    bool openLoadWindow;
     int frames = 0;
 };
 
@@ -49,14 +58,17 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
     const struct {
         int button;
         int screen;
-    } cases[] = {{quickStartButtonId, screenQuickStart}, {quitGameButtonId, screenQuit},
-                 {tutorialButtonId, screenQuickStart}};
+        bool loadWindowOpen; // the load window stays open over the menu meanwhile
+    } cases[] = {{quickStartButtonId, screenQuickStart, false}, {quitGameButtonId, screenQuit, false},
+                 {tutorialButtonId, screenQuickStart, false}, {tutorialButtonId, screenQuickStart, true}};
+    qvtest::TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(testing::Message() << c.button << (c.loadWindowOpen ? " over the load window" : ""));
         irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
         ASSERT_NE(device, nullptr);
         initDeviceGlobals(device);
-        auto* clicker = new Clicker(device->getGUIEnvironment(), c.button);
+        auto* clicker = new Clicker(device->getGUIEnvironment(), c.button, c.loadWindowOpen);
         processOptions.quickStartName = L"tutorial";
         EXPECT_EQ(runMainMenu(true), c.screen);
         EXPECT_TRUE(clicker->clicked) << "the menu ended before its button was clicked";
@@ -65,7 +77,7 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         }
         if (c.button == tutorialButtonId) {
             EXPECT_EQ(processOptions.quickStartName, L"tutorial");
-            EXPECT_EQ(activeModName, "Tutorials");
+            EXPECT_EQ(activeModName, "Tutorials") << "closing the load window keeps the tutorial's mod";
             activeModName.assign(1, '/');
         }
         EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(c.button, true), nullptr)
