@@ -131,7 +131,8 @@ void runFrames()
         const clock::time_point now = clock::now();
         accumulated += std::chrono::duration<double>(now - last).count();
         last = now;
-        const double frameSeconds = 1.0 / double(configSettings.fMaxFPS);
+        const float fps = configSettings.fMaxFPS > 0 ? configSettings.fMaxFPS : 1000.f; // 0 or less: 1000
+        const double frameSeconds = 1.0 / double(fps);
         if (accumulated >= frameSeconds) {
             accumulated = 0;
             drawFrame();
@@ -163,7 +164,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
 unsigned menuSleepMs(double frameSeconds, double accumulated)
 {
     const double ms = (frameSeconds - accumulated) * 1000.0 * 0.5;
-    return ms > 0 ? unsigned(ms) : 0u;
+    return ms > 0 && ms < 1000.0 ? unsigned(ms) : (ms >= 1000.0 ? 1000u : 0u);
 }
 
 int runMainMenu(bool firstTime)

@@ -13,5 +13,5 @@ inline constexpr int quickStartButtonId = -5500;
 inline constexpr int loadGameButtonId = -5497;
 inline constexpr int tutorialButtonId = -5499;
 
-// Milliseconds to sleep in a pass that drew nothing: half of what is left of the frame's share.
+// Milliseconds to sleep in a pass that drew nothing: half of what is left of the frame's share (a second at most).
 unsigned menuSleepMs(double frameSeconds, double accumulated);

@@ -102,6 +102,7 @@ TEST(MainMenu, SleepsHalfOfWhatIsLeftOfTheFrame)
     EXPECT_EQ(menuSleepMs(0.1, 0.06), 20u);
     EXPECT_EQ(menuSleepMs(0.1, 0.1), 0u);
     EXPECT_EQ(menuSleepMs(0.1, 0.2), 0u);
+    EXPECT_EQ(menuSleepMs(10.0, 0.0), 1000u) << "a second at most";
 }
 
 TEST(MenuBackdrop, ShowsTheImagePartThatFitsAndTurnsTheSunEvery450Seconds)
