@@ -1,5 +1,7 @@
 // What the screen loop asks of the menus.
 #pragma once
+#include <string>
+
 #include "foundation/upward_link.h"
 
 class IShellMenus {
@@ -16,6 +18,8 @@ public:
     // folder. Nothing until the menus have them.
     virtual void openSaveGameMenu() {}
     virtual void openOptions() {}
+    // The console's load_game: ends the main menu with the load of that save; nothing outside the menu.
+    virtual void queueLoadGame(const std::string&) {}
 };
 
 // Installed by the menus library's registration; until then the null default (a menu that quits at once).

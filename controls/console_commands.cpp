@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/IShellMenus.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
@@ -192,6 +193,16 @@ void endGame(const Arguments& arguments)
         return;
     }
     sessionActive.store(false, std::memory_order_release);
+}
+
+// At the main menu: ends it with the load of the save (its name as in the Saves folder, ".qvs" optional).
+void loadGame(const Arguments& arguments)
+{
+    if (arguments.size() != 2) {
+        printHelp(arguments);
+        return;
+    }
+    shellMenus->queueLoadGame(toNarrow(arguments[1]));
 }
 
 void setSpeedFactor(const Arguments& arguments)
@@ -399,7 +410,7 @@ const CommandEntry commandTable[] = {
     {L"layout_dump", layoutDump, L"layout_dump LayoutName - Prints out all the Sub Systems in the requested layout"},
     {L"force_crash", forceCrash, L"force_crash - Crashes the game"},
     {L"save_game", printHelp, L"save_game SaveName - Saves the game using the specified name"},
-    {L"load_game", printHelp, L"load_game SaveName - Loads the specified save"},
+    {L"load_game", loadGame, L"load_game SaveName - Loads the specified save"},
     {L"end_game", endGame, L"end_game - Ends the current game, or closes the game at the menu screen"},
     {L"set_speed_factor", setSpeedFactor, L"set_speed_factor # - Sets the game's speed"},
     {L"profile", profileWindow<profilingWindowId>, L"profile - Shows the profiling readout"},

@@ -1,13 +1,16 @@
-// The main menu. The full menu (backdrop, image buttons, lobby, options) comes with the menus; until then it
-// offers a Quick start button, which starts a new game with the default profile, and a Quit button.
+// The main menu: image buttons over a turning planet, music, and the windows opened from it.
 #include "menus/internal/main_menu.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIImage.h>
 #include <irrlicht/IGUIStaticText.h>
+#include <irrlicht/ISceneManager.h>
+#include <irrlicht/ITimer.h>
 #include <irrlicht/IVideoDriver.h>
 #include <irrlicht/IrrlichtDevice.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,126 +19,177 @@
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "app/test_frames.h"
+#include "app/test_game_hooks.h"
 #include "audio/CMusicBox.h"
 #include "controls/console_window.h"
+#include "controls/galaxy_view_input.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skin.h"
 #include "gui/skin_elements.h"
-#include "gui/skinned_elements.h"
+#include "menus/internal/load_game_menu.h"
+#include "menus/internal/menu_buttons.h"
+#include "menus/internal/menu_random.h"
+#include "menus/internal/menu_scene.h"
+#include "menus/internal/menu_state.h"
+#include "menus/internal/menu_textures.h"
+#include "menus/internal/save_scan.h"
 #include "render/device_globals.h"
+#include "render/resources/resource_registry.h"
 
 namespace {
 
-int menuResult = screenQuit;
+constexpr int newVersionMessageId = -82000;
 
-bool onQuitGameButton(const GUIEvent& event)
+// Yes in the new-version message box ends the menu for the updater.
+bool onNewVersionMessage(const GUIEvent& event)
 {
-    if (event.EventType != GEVT_Clicked)
-        return false;
-    menuResult = screenQuit;
-    sessionActive = false;
-    return true;
+    if (event.EventType == GEVT_MSGBOX_Yes)
+        endMainMenu(screenUpdater);
+    return false;
 }
 
-bool onQuickStartButton(const GUIEvent& event)
+// The main theme or its remix, chosen by the menu's random numbers; it replaces whatever plays.
+void playMenuMusic()
 {
-    if (event.EventType != GEVT_Clicked)
-        return false;
-    processOptions.quickStartName = L"default";
-    menuResult = screenQuickStart;
-    sessionActive = false;
-    return true;
+    if ((nextMenuRandom() >> 2) % 2 == 0)
+        audio::musicBox.playFile(L"Sounds/Music/slow_drift.ogg", L"Slow Drift");
+    else
+        audio::musicBox.playFile(L"Sounds/Music/far_beacon.ogg", L"Far Beacon");
 }
 
-struct MenuButton {
-    int id;
-    const wchar_t* text;
-    GuiCallbackFunction onClick;
-};
-
-// The buttons from the bottom of the screen upwards.
-const MenuButton menuButtons[] = {
-    {quitGameButtonId, L"Quit", onQuitGameButton},
-    {quickStartButtonId, L"Quick start", onQuickStartButton},
-};
-
-std::vector<irr::gui::IGUIButton*> addButtons()
+void loadMenuTextures(bool withContinue)
 {
-    const irr::core::dimension2du screen = deviceGlobals.driver->getScreenSize();
-    const irr::s32 width = 160, height = 32;
-    const irr::s32 left = irr::s32(screen.Width) / 2 - width / 2;
-    irr::s32 top = irr::s32(screen.Height) - 3 * height;
-    std::vector<irr::gui::IGUIButton*> added;
-    for (const MenuButton& b : menuButtons) {
-        bindGuiCallbackFunction(b.id, b.onClick);
-        added.push_back(
-            Skin::addSkinnedButton(deviceGlobals.gui, {left, top, left + width, top + height}, nullptr, b.id, b.text));
-        top -= height + height / 2;
+    irr::video::IVideoDriver* driver = deviceGlobals.driver;
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    loadGuiSkin(deviceGlobals.gui);
+    loadImageButtonTextures(withContinue);
+    registerMenuTexture(L"Title", "Images/Menu/title.png");
+    registerMenuTexture(L"Lobby_Empire", "Images/GUI/lobby_empire.png");
+    registerMenuTexture(L"Lobby_Close", "Images/GUI/planet_closewin.png");
+    registerMenuTexture(L"Lobby_Remove", "Images/GUI/lobby_empire_remove.png");
+    registerMenuTexture(L"portrait_frame", "Images/GUI/portrait_frame.png");
+    addMenuSpriteBank("Race_Name", "Images/GUI/race_win_name.png", 564, 31);
+    addMenuSpriteBank("Race_Description", "Images/GUI/race_win_description.png", 564, 81);
+    loadMenuSceneResources(nextMenuRandom());
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
+    loadMenuSkin(); // "gui_skin" and "Game Data/skin.txt"
+}
+
+std::vector<irr::gui::IGUIElement*> addElements(bool withContinue)
+{
+    std::vector<irr::gui::IGUIElement*> added = addImageButtons(withContinue);
+    bindGuiCallbackFunction(newVersionMessageId, onNewVersionMessage);
+    for (irr::gui::IGUIElement* button : addTextButtons())
+        added.push_back(button);
+    irr::gui::IGUIEnvironment* gui = deviceGlobals.gui;
+    if (irr::video::ITexture* title = findTexture(L"Title")) {
+        irr::gui::IGUIImage* image = gui->addImage(title, {10, 10}, true, nullptr, -1);
+        added.push_back(image);
     }
+    const int w = int(deviceGlobals.driver->getScreenSize().Width);
+    irr::gui::IGUIStaticText* version =
+        gui->addStaticText(L"1.2.1.2", {w - 100, 0, w, 20}, false, false, nullptr, -1, false);
+    version->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+    version->setAlignment(irr::gui::EGUIA_LOWERRIGHT, irr::gui::EGUIA_LOWERRIGHT, irr::gui::EGUIA_UPPERLEFT,
+                          irr::gui::EGUIA_UPPERLEFT);
+    added.push_back(version);
     return added;
-}
-
-// Once a second the frame rate goes into the FPS text (shown by the console's cl_showfps).
-void updateFpsText(irr::u32 now, irr::u32& lastUpdate)
-{
-    if (!fpsText || now - lastUpdate < 1000)
-        return;
-    lastUpdate = now;
-    fpsText->setText((L"FPS: " + std::to_wstring(deviceGlobals.driver->getFPS())).c_str());
 }
 
 void drawFrame()
 {
-    deviceGlobals.driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+    irr::video::IVideoDriver* driver = deviceGlobals.driver;
+    turnMenuSun();
+    if (deviceGlobals.device->isWindowMinimized())
+        return;
+    if (fpsText && fpsText->isVisible()) {
+        const std::wstring text = std::to_wstring(driver->getFPS()) + L" fps, " +
+                                  std::to_wstring(driver->getPrimitiveCountDrawn()) + L" tris";
+        fpsText->setText(text.c_str());
+    }
+    driver->beginScene(false, true, irr::video::SColor(255, 0, 0, 0));
+    drawMenuBackdrop();
+    deviceGlobals.sceneManager->drawAll();
     deviceGlobals.gui->drawAll();
-    deviceGlobals.driver->endScene();
+    driver->endScene();
     noteDrawnFrame(deviceGlobals.device);
 }
 
-// Draws at most fMaxFPS frames a second and sleeps the rest of each frame's share.
+// Draws at most fMaxFPS frames a second; between frames it sleeps half of what is left, so the loop polls more
+// often than it draws.
 void runFrames()
 {
-    irr::u32 lastFps = deviceGlobals.timer->getRealTime();
-    while (deviceGlobals.device->run() && sessionActive) {
-        const irr::u32 start = deviceGlobals.timer->getRealTime();
-        drawFrame();
-        updateFpsText(start, lastFps);
-        const irr::u32 frameMs = irr::u32(1000.0f / configSettings.fMaxFPS);
-        const irr::u32 spent = deviceGlobals.timer->getRealTime() - start;
-        if (spent < frameMs)
-            deviceGlobals.device->sleep(frameMs - spent);
+    if (!deviceGlobals.device->run())
+        return;
+    using clock = std::chrono::steady_clock;
+    clock::time_point last = clock::now();
+    double accumulated = 0;
+    while (sessionActive) {
+        onWindowFocusChange();
+        const clock::time_point now = clock::now();
+        accumulated += std::chrono::duration<double>(now - last).count();
+        last = now;
+        const float fps = configSettings.fMaxFPS > 0 ? configSettings.fMaxFPS : 1000.f; // 0 or less: 1000
+        const double frameSeconds = 1.0 / double(fps);
+        if (accumulated >= frameSeconds) {
+            accumulated = 0;
+            drawFrame();
+        } else {
+            deviceGlobals.device->sleep(menuSleepMs(frameSeconds, accumulated));
+        }
+        if (!deviceGlobals.device->run())
+            break;
     }
 }
 
-// The menu's theme is the music list's first track until the menus bring a theme of their own. It plays as a file
-// of its own, so that the list takes over when it ends; music already playing (back from a game) goes on.
-void playMenuMusic()
+void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
 {
-    const std::vector<audio::CMusicBox::Track> tracks = audio::musicBox.tracks();
-    if (!tracks.empty() && audio::musicBox.getCurrentTrackName() == L"Idle")
-        audio::musicBox.playFile(tracks.front().file, tracks.front().name.c_str());
-}
-
-}
-
-int runMainMenu(bool)
-{
-    sessionActive = true;
-    processOptions.saveToLoad.clear();
-    menuResult = screenQuit;
-    if (!deviceGlobals.device)
-        return menuResult;
-    loadGuiSkin(deviceGlobals.gui);
-    loadMenuSkin();
-    bindConsoleWindowCallbacks();
-    const std::vector<irr::gui::IGUIButton*> buttons = addButtons();
-    playMenuMusic();
-    runFrames();
-    for (irr::gui::IGUIButton* button : buttons)
-        button->remove();
-    for (const MenuButton& b : menuButtons)
-        eraseGuiCallback(b.id);
-    unloadMenuSkin(); // its buttons are gone
+    deviceGlobals.gui->setFocus(nullptr);
+    removeMenuScene();
+    for (irr::gui::IGUIElement* element : added)
+        element->remove();
+    added.clear();
     hideConsole();
+    closeLoadGameMenu();
+    unloadMenuSkin();
+    unloadGraphicsResources();
+    clearGuiCallbackTable();
+    bindConsoleWindowCallbacks(); // the console stays for the next screen
+}
+
+}
+
+unsigned menuSleepMs(double frameSeconds, double accumulated)
+{
+    const double ms = (frameSeconds - accumulated) * 1000.0 * 0.5;
+    return ms > 0 && ms < 1000.0 ? unsigned(ms) : (ms >= 1000.0 ? 1000u : 0u);
+}
+
+int runMainMenu(bool firstTime)
+{
+    if (!deviceGlobals.device)
+        return screenQuit;
+    const unsigned testSeed = seedForTest();
+    seedMenuRandom(testSeed ? testSeed : deviceGlobals.timer->getRealTime());
+    mainMenuActive = true;
+    sessionActive = true;
+    menuResult = screenQuit;
+    processOptions.saveToLoad.clear();
+    if (!firstTime) {
+        activeModName.assign(1, '/');
+        setUserFolders();
+    }
+    const bool withContinue = anySaveExists();
+    playMenuMusic();
+    clearGuiCallbackTable();
+    bindConsoleWindowCallbacks();
+    loadMenuTextures(withContinue);
+    std::vector<irr::gui::IGUIElement*> added = addElements(withContinue);
+    buildMenuScene();
+    runFrames();
+    leaveMenu(added);
+    mainMenuActive = false;
     return menuResult;
 }

@@ -3,7 +3,9 @@
 
 #include "app/IShellMenus.h"
 #include "menus/internal/main_menu.h"
+#include "menus/internal/menu_state.h"
 #include "menus/internal/quick_start.h"
+#include "menus/internal/save_game_menu.h"
 
 namespace {
 
@@ -11,6 +13,8 @@ class ShellMenus : public IShellMenus {
 public:
     int runMainMenu(bool firstTime) override { return ::runMainMenu(firstTime); }
     void loadQuickStart() override { ::loadQuickStart(); }
+    void openSaveGameMenu() override { ::openSaveGameMenu(); }
+    void queueLoadGame(const std::string& name) override { ::queueLoadGame(name); }
 };
 
 ShellMenus service;

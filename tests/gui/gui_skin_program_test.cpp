@@ -1,4 +1,5 @@
-// End to end: the menu's buttons in the colours of a test colour file, and a real click on Quick start.
+// End to end: the menu's plain buttons (the developer's editor buttons) in the colours of a test colour file, and a
+// real click on Quick start.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -81,7 +82,7 @@ TEST(GuiSkinProgram, TheMenuWearsTheColourFileAndAClickOnQuickStartStartsAGame)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    // Without a "Button" in the skin atlas the menu's buttons are plain ones, drawn in the colour file's colours.
+    // The editor buttons are plain engine buttons, drawn in the colour file's colours.
     folder.replaceFile("Game Data/skin.txt", "// no elements\n");
     folder.replaceFile("Game Data/gui.txt",
         "// a test skin\n3D-Face: 20,160,60\nButton-Text: 250, 230, 40 // yellow\n3D-Highlight: 20,160,60\n"
@@ -89,9 +90,10 @@ TEST(GuiSkinProgram, TheMenuWearsTheColourFileAndAClickOnQuickStartStartsAGame)
     qvtest::TempHome home;
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SECONDS"] = "1";
-    qvtest::RunningProgram program({"-verbose"}, environment, folder.program());
+    qvtest::RunningProgram program({"+developer", "-verbose"}, environment, folder.program());
     ASSERT_TRUE(program.started()) << program.problem();
-    ASSERT_NE(x.waitForWindow("Quorvane", 60s).id, 0u) << program.output();
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
+    ASSERT_NE(window.id, 0u) << program.output();
 
     qvtest::XwdImage screen;
     std::vector<Band> buttons;
@@ -100,14 +102,17 @@ TEST(GuiSkinProgram, TheMenuWearsTheColourFileAndAClickOnQuickStartStartsAGame)
         std::string why;
         screen = qvtest::captureScreen(x.display(), home.path().string(), why);
         buttons = bandsOf(screen, face);
-        return buttons.size() >= 2 && buttons[0].pixels > 2000;
+        return !buttons.empty() && buttons.back().pixels > 2000;
     }, 60s);
     ASSERT_TRUE(shown) << "no buttons in the colour file's face colour\n" << program.output();
-    const Band& quickStart = buttons[buttons.size() - 2]; // the buttons stack upwards from Quit
-    EXPECT_GT(countInside(screen, quickStart, text), 20) << "the label in the colour file's button text colour";
+    // The model editor's button sits on the particle editor's at the bottom right: one band, two labels.
+    Band modelEditor = buttons.back();
+    modelEditor.bottom = modelEditor.top + 24;
+    EXPECT_GT(countInside(screen, modelEditor, text), 20) << "the label in the colour file's button text colour";
 
-    const std::string cx = std::to_string((quickStart.left + quickStart.right) / 2);
-    const std::string cy = std::to_string((quickStart.top + quickStart.bottom) / 2);
+    // Quick start: the seventh image button from the bottom at the left edge, 32 high and 14 apart.
+    const std::string cx = "100";
+    const std::string cy = std::to_string(window.height - 44 - 6 * 46 - 16);
     ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", cx, cy}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));

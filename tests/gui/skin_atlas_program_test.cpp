@@ -1,4 +1,4 @@
-// End to end: the menu's Quick start button is cut from the skin atlas (and shows its pressed variant while held),
+// End to end: the load window's Change mod button is cut from the skin atlas (and shows its pressed variant while held),
 // and in a game the default interface module's frame wears the atlas's title piece and follows a mouse drag.
 #include <gtest/gtest.h>
 
@@ -79,45 +79,49 @@ bool screenUntil(const qvtest::XServer& x, const qvtest::TempHome& home, qvtest:
 
 std::string at(int value) { return std::to_string(value); }
 
-TEST(SkinAtlasProgram, TheMenusButtonIsCutFromTheAtlasAndShowsItsPressedVariantWhileHeld)
+TEST(SkinAtlasProgram, TheLoadWindowsButtonIsCutFromTheAtlasAndShowsItsPressedVariantWhileHeld)
 {
     qvtest::XServer x;
     QV_NEED_X_SERVER(x);
     qvtest::TempHome home;
-    auto environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "1";
-    qvtest::RunningProgram program({"-verbose"}, environment);
+    qvtest::RunningProgram program({"-verbose"}, qvtest::homeEnvironment(home.path(), x.display()));
     ASSERT_TRUE(program.started()) << program.problem();
-    ASSERT_NE(x.waitForWindow("Quorvane", 60s).id, 0u) << program.output();
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
+    ASSERT_NE(window.id, 0u) << program.output();
 
-    qvtest::XwdImage screen;
-    std::vector<Box> rims;
-    const bool shown = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
-        rims = bandsOf(image, buttonRim);
-        return rims.size() >= 2 && rims.back().pixels > 500;
-    }, 60s);
-    ASSERT_TRUE(shown) << "no buttons in the atlas's rim colour\n" << program.output();
-    const Box quickStart = rims[rims.size() - 2]; // the buttons stack upwards from Quit
-    const int midY = (quickStart.top + quickStart.bottom) / 2;
-    EXPECT_TRUE(near(screen.at(quickStart.left + 2, quickStart.top + 2), buttonRim)) << "top-left corner";
-    EXPECT_TRUE(near(screen.at(quickStart.right - 2, quickStart.bottom - 2), buttonRim)) << "bottom-right corner";
-    EXPECT_TRUE(near(screen.at(quickStart.left + 10, midY), buttonFace)) << "the stretched centre, left of the text";
-
-    const std::string cx = at((quickStart.left + quickStart.right) / 2);
-    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", cx, at(midY)}, x.display()));
+    // The menu's Load game image button (the fourth from the bottom at the left edge) opens the window, centred,
+    // 500 by 400, with its Change mod button at (360,23)-(490,42) inside.
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", "100", at(window.height - 44 - 3 * 46 - 16)},
+                        x.display()));
+    ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
+    Box changeMod;
+    changeMod.left = window.width / 2 - 250 + 360;
+    changeMod.top = window.height / 2 - 200 + 23;
+    changeMod.right = changeMod.left + 129;
+    changeMod.bottom = changeMod.top + 18;
+    const int midY = (changeMod.top + changeMod.bottom) / 2;
+    qvtest::XwdImage screen;
+    const bool shown = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
+        return near(image.at(changeMod.left + 2, changeMod.top + 2), buttonRim);
+    }, 60s);
+    ASSERT_TRUE(shown) << "no button in the atlas's rim colour\n" << program.output();
+    EXPECT_TRUE(near(screen.at(changeMod.right - 2, changeMod.bottom - 2), buttonRim)) << "bottom-right corner";
+    EXPECT_TRUE(near(screen.at(changeMod.left + 10, midY), buttonFace)) << "the stretched centre, left of the text";
+
+    const std::string cx = at((changeMod.left + changeMod.right) / 2);
+    ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", cx, at(midY)}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
     const bool pressed = screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) {
-        return near(image.at(quickStart.left + 2, quickStart.top + 2), pressedRim)
-               && near(image.at(quickStart.left + 10, midY), pressedFace);
+        return near(image.at(changeMod.left + 2, changeMod.top + 2), pressedRim)
+               && near(image.at(changeMod.left + 10, midY), pressedFace);
     }, 30s);
     EXPECT_TRUE(pressed) << "held down: the pressed variant's rim and face, in place";
     ASSERT_TRUE(runTool({"xdotool", "mouseup", "1"}, x.display()));
 
+    x.closeWindow(window);
     const qvtest::ProgramEnd end = program.wait(180s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
-    const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
-    EXPECT_NE(log.find("Game loop start "), std::string::npos) << "the click started a game\n" << log;
 }
 
 // The title piece's face fills rows 3 to 20 of the frame's 24-pixel title bar, 260 pixels wide.

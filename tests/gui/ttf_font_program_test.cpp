@@ -1,4 +1,5 @@
-// End to end: the menu's button labels are drawn in the font list's first TrueType font.
+// End to end: the menu's plain button labels (the developer's editor buttons) are drawn in the font list's first
+// TrueType font.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -108,12 +109,13 @@ TEST(TTFontProgram, TheMenusButtonLabelIsTrueTypeText)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    // Without a "Button" in the skin atlas the menu's buttons are plain ones, drawn in the colour file's colours.
+    // The editor buttons are plain engine buttons, drawn in the colour file's colours.
     folder.replaceFile("Game Data/skin.txt", "// no elements\n");
     folder.replaceFile("Game Data/gui.txt", "3D-Face: 20,160,60\nButton-Text: 250,230,40\n3D-Highlight: 20,160,60\n"
                                             "3D-Shadow-Dark: 20,160,60\n3D-Shadow-Light: 20,160,60\n");
     qvtest::TempHome home;
-    qvtest::RunningProgram program({"-verbose"}, qvtest::homeEnvironment(home.path(), x.display()), folder.program());
+    qvtest::RunningProgram program({"+developer", "-verbose"}, qvtest::homeEnvironment(home.path(), x.display()),
+                                   folder.program());
     ASSERT_TRUE(program.started()) << program.problem();
     const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
     ASSERT_NE(window.id, 0u) << program.output();
@@ -125,13 +127,16 @@ TEST(TTFontProgram, TheMenusButtonLabelIsTrueTypeText)
         std::string why;
         screen = qvtest::captureScreen(x.display(), home.path().string(), why);
         buttons = buttonsOf(screen);
-        return buttons.size() >= 2 && buttons[buttons.size() - 2].pixels > 2000;
+        return !buttons.empty() && buttons.back().pixels > 4000;
     }, 60s);
     ASSERT_TRUE(shown) << "no buttons in the colour file's face colour\n" << program.output();
 
     int blended = 0;
-    const Box label = inkOf(screen, buttons[buttons.size() - 2], blended); // Quick start, above Quit
-    const int expected = freeTypeAdvance("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"Quick start");
+    // The model editor's button sits on the particle editor's at the bottom right: one band, its upper 25 rows.
+    Box modelEditor = buttons.back();
+    modelEditor.bottom = modelEditor.top + 24;
+    const Box label = inkOf(screen, modelEditor, blended);
+    const int expected = freeTypeAdvance("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U"Model editor");
     ASSERT_GT(expected, 0);
     EXPECT_GT(label.pixels, 40) << "the label has ink";
     EXPECT_NEAR(label.width(), expected, 2) << "the ink spans the label's advance in DejaVu Sans at 12 pixels";

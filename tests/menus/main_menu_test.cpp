@@ -7,8 +7,15 @@
 #include "app/process_state.h"
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+#include "menus/internal/load_game_menu.h"
 #include "menus/internal/main_menu.h"
+#include "menus/internal/menu_buttons.h"
+#include "menus/internal/menu_scene.h"
+#include "menus/internal/render_bg.h"
 #include "render/device_globals.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -16,8 +23,9 @@ namespace {
 // the button is closed after a hundred frames, so the test ends either way.
 class Clicker : public irr::gui::IGUIElement {
 public:
-    Clicker(irr::gui::IGUIEnvironment* gui, int buttonId)
-        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(buttonId)
+    Clicker(irr::gui::IGUIEnvironment* gui, int buttonId, bool loadWindowFirst)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), target(buttonId),
+          openLoadWindow(loadWindowFirst)
     {
     }
     void draw() override
@@ -30,6 +38,10 @@ public:
         GuiCallbackEntry* entry = findGuiCallback(target);
         if (!button || !entry)
             return;
+        if (openLoadWindow && !openLoadGameWindow) {
+            openLoadGameMenu();
+            return;
+        }
         clicked = runGuiCallback(*entry, GUIEvent{button, nullptr, GEVT_Clicked});
     }
 
@@ -37,6 +49,7 @@ public:
 
 private:
     int target;
+    bool openLoadWindow;
     int frames = 0;
 };
 
@@ -45,18 +58,27 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
     const struct {
         int button;
         int screen;
-    } cases[] = {{quickStartButtonId, screenQuickStart}, {quitGameButtonId, screenQuit}};
+        bool loadWindowOpen; // the load window stays open over the menu meanwhile
+    } cases[] = {{quickStartButtonId, screenQuickStart, false}, {quitGameButtonId, screenQuit, false},
+                 {tutorialButtonId, screenQuickStart, false}, {tutorialButtonId, screenQuickStart, true}};
+    qvtest::TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(testing::Message() << c.button << (c.loadWindowOpen ? " over the load window" : ""));
         irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
         ASSERT_NE(device, nullptr);
         initDeviceGlobals(device);
-        auto* clicker = new Clicker(device->getGUIEnvironment(), c.button);
+        auto* clicker = new Clicker(device->getGUIEnvironment(), c.button, c.loadWindowOpen);
         processOptions.quickStartName = L"tutorial";
         EXPECT_EQ(runMainMenu(true), c.screen);
         EXPECT_TRUE(clicker->clicked) << "the menu ended before its button was clicked";
-        if (c.screen == screenQuickStart) {
+        if (c.button == quickStartButtonId) {
             EXPECT_EQ(processOptions.quickStartName, L"default");
+        }
+        if (c.button == tutorialButtonId) {
+            EXPECT_EQ(processOptions.quickStartName, L"tutorial");
+            EXPECT_EQ(activeModName, "Tutorials") << "closing the load window keeps the tutorial's mod";
+            activeModName.assign(1, '/');
         }
         EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(c.button, true), nullptr)
             << "the menu takes its buttons with it";
@@ -65,6 +87,39 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         initDeviceGlobals(nullptr);
         device->drop();
     }
+}
+
+TEST(MainMenu, ImageButtonsStackFromTheirTextureHeights)
+{
+    const std::vector<irr::core::dimension2du> sizes = {{200, 32}, {180, 40}, {0, 0}, {64, 10}};
+    const std::vector<irr::core::recti> expected = {
+        {-1, 524, 199, 556}, {-1, 470, 179, 510}, {-1, 456, -1, 456}, {-1, 432, 63, 442}};
+    EXPECT_EQ(layoutImageButtons(600, sizes), expected);
+}
+
+TEST(MainMenu, SleepsHalfOfWhatIsLeftOfTheFrame)
+{
+    EXPECT_EQ(menuSleepMs(0.1, 0.06), 20u);
+    EXPECT_EQ(menuSleepMs(0.1, 0.1), 0u);
+    EXPECT_EQ(menuSleepMs(0.1, 0.2), 0u);
+    EXPECT_EQ(menuSleepMs(10.0, 0.0), 1000u) << "a second at most";
+}
+
+TEST(MenuBackdrop, ShowsTheImagePartThatFitsAndTurnsTheSunEvery450Seconds)
+{
+    const struct {
+        irr::core::dimension2du image, screen;
+        float u, v;
+    } cases[] = {{{1024, 768}, {800, 600}, 1, 1}, {{800, 600}, {800, 600}, 1, 1}, {{400, 600}, {800, 600}, 0.5f, 1},
+                 {{256, 150}, {1024, 600}, 0.25f, 0.25f}};
+    for (const auto& c : cases) {
+        const irr::core::vector2df range = backdropTextureRange(c.image, c.screen);
+        EXPECT_FLOAT_EQ(range.X, c.u);
+        EXPECT_FLOAT_EQ(range.Y, c.v);
+    }
+    EXPECT_FLOAT_EQ(menuSunAngle(0), 0);
+    EXPECT_FLOAT_EQ(menuSunAngle(225000), 180) << "half a turn after 225 s";
+    EXPECT_FLOAT_EQ(menuSunAngle(450000), 360);
 }
 
 }

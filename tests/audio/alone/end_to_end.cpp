@@ -111,9 +111,10 @@ TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
     ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(heard) > 4 * bytesPerSecond; }))
         << "nothing was written to the wave file\n" << program.output();
     const size_t clickAt = fileSize(heard) / 2;
-    // The menu's lower buttons stand 32 pixels high, centred: Quick start is the second from the bottom. The
-    // window must have the input focus (there is no window manager to give it), or the program ignores the click.
-    const std::string buttonX = std::to_string(window.width / 2 - 70), buttonY = std::to_string(window.height - 128);
+    // The menu's image buttons stack at the left edge, 32 pixels high and 14 apart, the lowest ending 44 above the
+    // bottom: Quick start is the seventh from the bottom. The window must have the input focus (there is no window
+    // manager to give it), or the program ignores the click.
+    const std::string buttonX = "100", buttonY = std::to_string(window.height - 44 - 6 * 46 - 16);
     const std::string id = std::to_string(window.id);
     std::string why;
     const pid_t click = qvtest::spawnChild({"xdotool", "windowfocus", "--sync", id, "mousemove", "--window", id,

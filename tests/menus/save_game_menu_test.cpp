@@ -1,0 +1,68 @@
+// The save-game window on the null device and a temporary per-user folder.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <fstream>
+
+#include "app/gui_event_type.h"
+#include "app/save_game.h"
+#include "foundation/save_file.h"
+#include "menus/internal/save_game_menu.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace {
+
+class SaveGameWindow : public menutest::MenuFixture {
+protected:
+    void TearDown() override
+    {
+        closeSaveGameMenu();
+        MenuFixture::TearDown();
+    }
+};
+
+TEST_F(SaveGameWindow, ListsEveryFileAndAsksBeforeOverwriting)
+{
+    std::ofstream(root() / "Saves/x.qvs") << "x";
+    std::ofstream(root() / "Saves/notes.txt") << "n";
+    openSaveGameMenu();
+    SaveGameMenu* menu = openSaveGameWindow;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->list->getItemCount(), 2u);
+    EXPECT_EQ(std::wstring(menu->list->getListItem(0)), L"notes.txt");
+
+    EXPECT_FALSE(menu->OnEvent(GUIEvent{menu->saveButton, nullptr, GEVT_Clicked}));
+    EXPECT_EQ(openSaveGameWindow, menu) << "an empty name does nothing";
+
+    menu->list->setSelected(1);
+    menu->OnEvent(GUIEvent{menu->list, nullptr, GEVT_Listbox_Changed});
+    EXPECT_EQ(std::wstring(menu->nameBox->getText()), L"x.qvs");
+    menu->OnEvent(GUIEvent{menu->list, nullptr, GEVT_Listbox_Selected_Again});
+    irr::gui::IGUIElement* box = messageBox(saveGameMenuId);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::wstring(box->getText()), L"Overwrite Save?");
+    bool asked = false;
+    for (irr::gui::IGUIElement* child : box->getChildren())
+        asked |= std::wstring(child->getText()) == L"Overwrite save game \"x.qvs\"?";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(menu->chosenName, L"x.qvs");
+    // The listed name saves over x: the writer drops the extension it adds again.
+    EXPECT_EQ(SaveFileWriter(savePathFor("x.qvs")).finalPath(), SaveFileWriter(savePathFor("x")).finalPath());
+}
+
+TEST_F(SaveGameWindow, OpeningAgainReplacesTheWindow)
+{
+    openSaveGameMenu();
+    openSaveGameMenu();
+    EXPECT_NE(openSaveGameWindow, nullptr);
+    irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
+    int windows = 0;
+    for (irr::gui::IGUIElement* child : root->getChildren())
+        windows += child->getID() == saveGameMenuId;
+    EXPECT_EQ(windows, 1);
+    closeSaveGameMenu();
+    EXPECT_EQ(openSaveGameWindow, nullptr);
+}
+
+}
