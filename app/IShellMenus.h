@@ -1,5 +1,7 @@
 // What the screen loop asks of the menus.
 #pragma once
+#include <string>
+
 #include "foundation/upward_link.h"
 
 class IShellMenus {
@@ -16,6 +18,9 @@ public:
     // folder. Nothing until the menus have them.
     virtual void openSaveGameMenu() {}
     virtual void openOptions() {}
+    // At the main menu: ends the menu loop with the load-game screen and that save (a file name in the saves
+    // folder, with its extension). Nothing until the menus have it.
+    virtual void queueLoadGame(const std::string& saveName) {}
 };
 
 // Installed by the menus library's registration; until then the null default (a menu that quits at once).

@@ -131,7 +131,7 @@ void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
     const float distance = state.camera->getAbsolutePosition().getLength();
     const float farValue = distance + reach;
     state.camera->setFarValue(farValue);
-    state.camera->setNearValue(std::max(distance - reach, farValue / 120000.f));
+    state.camera->setNearValue(std::max(distance - reach, farValue / clipPlaneRatio));
     scene->drawAll();
     shellControls->drawGalaxyViewOverlay();
 }

@@ -6,6 +6,7 @@
 ProcessOptions processOptions;
 
 std::atomic<int> currentScreen{0};
+float clipPlaneRatio = 120000.f;
 std::atomic<bool> sessionActive{false};
 
 irr::IrrlichtDevice* engineDevice = nullptr;
