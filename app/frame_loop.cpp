@@ -15,6 +15,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/clip_planes.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/main_thread_queue.h"

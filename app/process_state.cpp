@@ -1,5 +1,6 @@
 // The process-wide settings with their values at program start.
 #include "app/process_state.h"
+#include "app/clip_planes.h"
 
 #include "foundation/profiler.h"
 

@@ -58,8 +58,6 @@ extern irr::IrrlichtDevice* engineDevice;
 extern std::map<std::wstring, irr::gui::IGUIFont*> fontsById;
 // The frames-per-second text at the bottom left, hidden until the console shows it; owned by the GUI.
 extern irr::gui::IGUIStaticText* fpsText;
-// The far plane's distance over the near plane's in the galaxy pass of the frame ("zplane"); above 2. Main thread.
-extern float clipPlaneRatio;
 // The main loop's section profiler, made at the end of start-up.
 extern std::unique_ptr<profiler> mainProfiler;
 

@@ -217,7 +217,7 @@ void createShipCommand(const ConsoleArguments& arguments)
         // The ship joins the system's children under the system's own lock while its thread may walk them.
         const bool running = galaxyLive.load(std::memory_order_acquire);
         SystemLockGuard hold(running ? systemLockOf(getEnclosingSystem(place.get())) : nullptr);
-        makeShipCore(desc, isSystem ? place.get() : place->getParent() ? place->getParent() : place.get());
+        makeShipCore(desc, place.get()); // next to the selected object, in the system that encloses it
     }
     design->drop();
 }

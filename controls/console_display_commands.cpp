@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/config_settings.h"
+#include "app/clip_planes.h"
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"

@@ -6,6 +6,7 @@
 
 #include "app/IShellMenus.h"
 #include "app/game_settings.h"
+#include "app/clip_planes.h"
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
