@@ -100,6 +100,16 @@ void helpAndGate(const ConsoleArguments& arguments)
         consolePrint(cheatsMessage);
 }
 
+// The accepted number of arguments (else the help and the cheats message), then the cheats.
+bool cheatWithCount(const ConsoleArguments& arguments, size_t least, size_t most)
+{
+    if (arguments.size() < least || arguments.size() > most) {
+        helpAndGate(arguments);
+        return false;
+    }
+    return gate();
+}
+
 // The one selected object, held by one reference, or null when none or several are selected.
 class SoleSelected {
 public:
@@ -121,6 +131,13 @@ public:
     generic_object* operator->() const { return object; }
     explicit operator bool() const { return object != nullptr; }
     generic_object* get() const { return object; }
+    // True with an object; else prints the refusal.
+    bool orSay(const wchar_t* refusal) const
+    {
+        if (!object)
+            consolePrint(refusal);
+        return object != nullptr;
+    }
 
 private:
     generic_object* object = nullptr;
@@ -156,11 +173,7 @@ void seeAllCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    if (arguments.size() != 2) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 2, 2))
         return;
     const int value = s_to_i(arguments[1]);
     if (value != 0 && value != 1) {
@@ -234,10 +247,8 @@ void addResourceCommand(const ConsoleArguments& arguments)
     if (!gate())
         return;
     SoleSelected object;
-    if (!object) {
-        consolePrint(L"add_resource may only be used with an object selected");
+    if (!object.orSay(L"add_resource may only be used with an object selected"))
         return;
-    }
     const float amount = parseFloat(std::wstring_view(arguments[2]));
     ObjectLock hold(*object.get());
     State& state = object->getOrCreateState(arguments[1]);
@@ -323,17 +334,11 @@ void setEmpireColourCommand(const ConsoleArguments& arguments)
 
 void listStatsCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 1) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 1, 1))
         return;
     SoleSelected object;
-    if (!object) {
-        consolePrint(L"list_stats may only be used with an object selected");
+    if (!object.orSay(L"list_stats may only be used with an object selected"))
         return;
-    }
     StatsTable* stats = object->getStats();
     if (!stats) {
         consolePrint(L"No stat manager associated with the object");
@@ -344,17 +349,11 @@ void listStatsCommand(const ConsoleArguments& arguments)
 
 void listStatesCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 1) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 1, 1))
         return;
     SoleSelected object;
-    if (!object) {
-        consolePrint(L"list_states may only be used with an object selected");
+    if (!object.orSay(L"list_states may only be used with an object selected"))
         return;
-    }
     ObjectLock hold(*object.get());
     for (const auto& entry : object->getStates()) {
         const State& state = *entry.value;
@@ -365,17 +364,11 @@ void listStatesCommand(const ConsoleArguments& arguments)
 
 void listOrdersCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 1) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 1, 1))
         return;
     SoleSelected object;
-    if (!object) {
-        consolePrint(L"list_orders may only be used with an object selected");
+    if (!object.orSay(L"list_orders may only be used with an object selected"))
         return;
-    }
     ObjectLock hold(*object.get());
     ObjectAI* ai = object->getAI();
     if (!ai)
@@ -390,11 +383,7 @@ void listOrdersCommand(const ConsoleArguments& arguments)
 
 void listSystemsCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 1) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 1, 1))
         return;
     SoleSelected object;
     if (!object || object->getKind() != 3) {
@@ -422,11 +411,7 @@ void listSystemsCommand(const ConsoleArguments& arguments)
 
 void zoomToCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 2) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 2, 2))
         return;
     generic_object* object = findObjectByID(parseUnsigned(arguments[1]));
     if (!object) {
@@ -439,11 +424,7 @@ void zoomToCommand(const ConsoleArguments& arguments)
 
 void debugFlagCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() != 1) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 1, 1))
         return;
     SoleSelected object;
     if (object)
@@ -452,11 +433,7 @@ void debugFlagCommand(const ConsoleArguments& arguments)
 
 void aiMessageCommand(const ConsoleArguments& arguments)
 {
-    if (arguments.size() < 3 || arguments.size() > 5) {
-        helpAndGate(arguments);
-        return;
-    }
-    if (!gate())
+    if (!cheatWithCount(arguments, 3, 5))
         return;
     empire* target = getEmpireByID(s_to_i(arguments[1]) & 0xFF);
     const auto text = [&arguments](size_t i) { return i < arguments.size() ? &arguments[i] : nullptr; };

@@ -245,13 +245,7 @@ void bind(const Arguments& arguments)
         printHelp(arguments);
         return;
     }
-    std::wstring line;
-    for (size_t i = 2; i < arguments.size(); ++i) {
-        if (i > 2)
-            line += L' ';
-        const bool quote = arguments[i].find(L' ') != std::wstring::npos;
-        line += quote ? L"\"" + arguments[i] + L"\"" : arguments[i];
-    }
+    const std::wstring line = joinConsoleArguments(arguments, 2);
     bindKeyFromConfigLine(arguments[1], findKeyAction(line) ? line : L"console:" + line, true);
 }
 
