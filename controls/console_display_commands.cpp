@@ -78,6 +78,20 @@ bool readAbove(const ConsoleArguments& arguments, double shown, double minimum, 
     return false;
 }
 
+// A positive value of the scene's active camera, shown without an argument.
+void setActiveCameraValue(const ConsoleArguments& arguments, irr::f32 (irr::scene::ICameraSceneNode::*get)() const,
+                          void (irr::scene::ICameraSceneNode::*set)(irr::f32), const wchar_t* refusal)
+{
+    irr::scene::ICameraSceneNode* camera = activeCamera();
+    if (!camera) {
+        consolePrint(L"No camera to configure");
+        return;
+    }
+    float value = 0;
+    if (readAbove(arguments, (camera->*get)(), 0, refusal, value))
+        (camera->*set)(value);
+}
+
 bool readMode(const std::wstring& name, int32_t& mode)
 {
     std::wstring lowered = name;
@@ -128,14 +142,8 @@ void shakeCommand(const ConsoleArguments& arguments)
 
 void fovCommand(const ConsoleArguments& arguments)
 {
-    irr::scene::ICameraSceneNode* camera = activeCamera();
-    if (!camera) {
-        consolePrint(L"No camera to configure");
-        return;
-    }
-    float value = 0;
-    if (readAbove(arguments, camera->getFOV(), 0, L"fov must be greater than 0", value))
-        camera->setFOV(value);
+    setActiveCameraValue(arguments, &irr::scene::ICameraSceneNode::getFOV, &irr::scene::ICameraSceneNode::setFOV,
+                         L"fov must be greater than 0");
 }
 
 void updateFalloffCommand(const ConsoleArguments& arguments)
@@ -147,14 +155,8 @@ void updateFalloffCommand(const ConsoleArguments& arguments)
 
 void aspectCommand(const ConsoleArguments& arguments)
 {
-    irr::scene::ICameraSceneNode* camera = activeCamera();
-    if (!camera) {
-        consolePrint(L"No camera to configure");
-        return;
-    }
-    float value = 0;
-    if (readAbove(arguments, camera->getAspectRatio(), 0, L"aspect must be greater than 0", value))
-        camera->setAspectRatio(value);
+    setActiveCameraValue(arguments, &irr::scene::ICameraSceneNode::getAspectRatio,
+                         &irr::scene::ICameraSceneNode::setAspectRatio, L"aspect must be greater than 0");
 }
 
 void zplaneCommand(const ConsoleArguments& arguments)
