@@ -18,8 +18,9 @@ public:
     // folder. Nothing until the menus have them.
     virtual void openSaveGameMenu() {}
     virtual void openOptions() {}
-    // The console's load_game: ends the main menu with the load of that save; nothing outside the menu.
-    virtual void queueLoadGame(const std::string&) {}
+    // At the main menu: ends the menu loop with the load-game screen and that save (a file name in the saves
+    // folder, with its extension). Nothing until the menus have it.
+    virtual void queueLoadGame(const std::string& saveName) {}
 };
 
 // Installed by the menus library's registration; until then the null default (a menu that quits at once).

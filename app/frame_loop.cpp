@@ -15,6 +15,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/clip_planes.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/main_thread_queue.h"
@@ -131,7 +132,7 @@ void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
     const float distance = state.camera->getAbsolutePosition().getLength();
     const float farValue = distance + reach;
     state.camera->setFarValue(farValue);
-    state.camera->setNearValue(std::max(distance - reach, farValue / 120000.f));
+    state.camera->setNearValue(std::max(distance - reach, farValue / clipPlaneRatio));
     scene->drawAll();
     shellControls->drawGalaxyViewOverlay();
 }

@@ -13,6 +13,7 @@
 #include "app/profiler_windows.h"
 #include "audio/CMusicBox.h"
 #include "controls/console.h"
+#include "controls/internal/console_handlers.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "controls/move_to_point.h"
@@ -195,16 +196,6 @@ void endGame(const Arguments& arguments)
     sessionActive.store(false, std::memory_order_release);
 }
 
-// At the main menu: ends it with the load of the save (its name as in the Saves folder, ".qvs" optional).
-void loadGame(const Arguments& arguments)
-{
-    if (arguments.size() != 2) {
-        printHelp(arguments);
-        return;
-    }
-    shellMenus->queueLoadGame(toNarrow(arguments[1]));
-}
-
 void setSpeedFactor(const Arguments& arguments)
 {
     if (arguments.size() != 2) {
@@ -255,13 +246,7 @@ void bind(const Arguments& arguments)
         printHelp(arguments);
         return;
     }
-    std::wstring line;
-    for (size_t i = 2; i < arguments.size(); ++i) {
-        if (i > 2)
-            line += L' ';
-        const bool quote = arguments[i].find(L' ') != std::wstring::npos;
-        line += quote ? L"\"" + arguments[i] + L"\"" : arguments[i];
-    }
+    const std::wstring line = joinConsoleArguments(arguments, 2);
     bindKeyFromConfigLine(arguments[1], findKeyAction(line) ? line : L"console:" + line, true);
 }
 
@@ -305,36 +290,6 @@ void toggleGui(const Arguments& arguments)
         return;
     irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
     root->setVisible(!root->isVisible());
-}
-
-// A 0/1 switch: prints `shown` and the help without an argument, the refusal for another value.
-bool readSwitch(const Arguments& arguments, const std::wstring& shown, int& value)
-{
-    if (arguments.size() < 2) {
-        consolePrintString(shown);
-        printHelp(arguments);
-        return false;
-    }
-    value = parseInt(arguments[1]);
-    if (value == 0 || value == 1)
-        return true;
-    consolePrint(arguments.front() + L" only takes the values 0 and 1");
-    return false;
-}
-
-void antiAlias(const Arguments& arguments)
-{
-    int value = 0;
-    if (readSwitch(arguments, std::wstring(L"cl_antialias ") + (configSettings.bAntiAlias ? L"1\n" : L"0\n"), value))
-        configSettings.bAntiAlias = value == 1;
-}
-
-void showFps(const Arguments& arguments)
-{
-    const bool shown = fpsText && fpsText->isVisible();
-    int value = 0;
-    if (readSwitch(arguments, shown ? L"cl_showfps 1\n" : L"cl_showfps 0\n", value) && fpsText)
-        fpsText->setVisible(value == 1);
 }
 
 // --- Music ----------------------------------------------------------------------------------------------------
@@ -401,7 +356,7 @@ struct CommandEntry {
     const wchar_t* help;
 };
 
-// In registration order. The commands whose own handlers are not here yet print their help.
+// In registration order.
 const CommandEntry commandTable[] = {
     {L"formula_dump", formulaDump, L"formula_dump [file] - Will print out all functions/constants hooked to formulas"},
     {L"callback_dump", callbackDump,
@@ -409,8 +364,8 @@ const CommandEntry commandTable[] = {
     {L"echo", echo, L"echo ... - Prints out each argument on a separate line"},
     {L"layout_dump", layoutDump, L"layout_dump LayoutName - Prints out all the Sub Systems in the requested layout"},
     {L"force_crash", forceCrash, L"force_crash - Crashes the game"},
-    {L"save_game", printHelp, L"save_game SaveName - Saves the game using the specified name"},
-    {L"load_game", loadGame, L"load_game SaveName - Loads the specified save"},
+    {L"save_game", saveGameCommand, L"save_game SaveName - Saves the game using the specified name"},
+    {L"load_game", loadGameCommand, L"load_game SaveName - Loads the specified save"},
     {L"end_game", endGame, L"end_game - Ends the current game, or closes the game at the menu screen"},
     {L"set_speed_factor", setSpeedFactor, L"set_speed_factor # - Sets the game's speed"},
     {L"profile", profileWindow<profilingWindowId>, L"profile - Shows the profiling readout"},
@@ -420,28 +375,28 @@ const CommandEntry commandTable[] = {
      L"profile_scripts - Shows the profiling readout for GUI script modules"},
     {L"profile_network", profileWindow<networkProfilingWindowId>,
      L"profile_network - Shows the profiling readout for the network"},
-    {L"give_order", printHelp,
+    {L"give_order", giveOrderCommand,
      L"give_order Order [arg1] [arg2] - Creates a named order; Some orders required extra arguments, or can utilize "
      L"those arguments"},
-    {L"emp_setting", printHelp, L"emp_setting Setting [value] - Sets the specified empire setting, or prints its value"},
-    {L"list_designs", printHelp, L"list_designs page - Lists all designs on the specified page"},
-    {L"download_design", printHelp, L"download_design id - Downloads the specified design from the site"},
-    {L"upload_design", printHelp,
+    {L"emp_setting", empireSettingCommand, L"emp_setting Setting [value] - Sets the specified empire setting, or prints its value"},
+    {L"list_designs", listDesignsCommand, L"list_designs page - Lists all designs on the specified page"},
+    {L"download_design", downloadDesignCommand, L"download_design id - Downloads the specified design from the site"},
+    {L"upload_design", uploadDesignCommand,
      L"upload_design \"name\" \"Username\" password - Uploads the specified design to the site"},
-    {L"explorer", printHelp, L"explorer - Opens the online explorer"},
-    {L"cl_antialias", antiAlias, L"cl_antialias 0/1 - Enables/Disables antialiasing"},
-    {L"cl_showfps", showFps, L"cl_showfps 0/1 - Enables/Disables the display of framerate"},
-    {L"shake", printHelp, L"shake <value> - Shakes the camera by the specified amount"},
-    {L"fov", printHelp, L"fov <value> - Sets the field of view for the camera"},
-    {L"update_falloff", printHelp, L"update_falloff <value> - Sets the falloff distance for system update speeds"},
-    {L"aspect", printHelp, L"aspect <value> - Sets the aspect ratio for the camera"},
-    {L"zplane", printHelp,
+    {L"explorer", explorerCommand, L"explorer - Opens the online explorer"},
+    {L"cl_antialias", antiAliasCommand, L"cl_antialias 0/1 - Enables/Disables antialiasing"},
+    {L"cl_showfps", showFpsCommand, L"cl_showfps 0/1 - Enables/Disables the display of framerate"},
+    {L"shake", shakeCommand, L"shake <value> - Shakes the camera by the specified amount"},
+    {L"fov", fovCommand, L"fov <value> - Sets the field of view for the camera"},
+    {L"update_falloff", updateFalloffCommand, L"update_falloff <value> - Sets the falloff distance for system update speeds"},
+    {L"aspect", aspectCommand, L"aspect <value> - Sets the aspect ratio for the camera"},
+    {L"zplane", zplaneCommand,
      L"zplane <ratio> - Sets the ratio of the far plane/near plane distances, making the near plane closer or "
      L"farther away"},
-    {L"freeform", printHelp, L"freeform 0/1 - Enabled/disables freeform camera"},
-    {L"cam_mode", printHelp, L"cam_mode <position mode> <target mode> - Sets the position/target behavior of the camera"},
-    {L"cam_offset", printHelp, L"cam_offset x y z - Sets the offset of the camera in Object/ObjectForward positional mode"},
-    {L"set_ambient", printHelp, L"set_ambient <hex color> - Sets the ambient lighting color for the whole scene"},
+    {L"freeform", freeformCommand, L"freeform 0/1 - Enabled/disables freeform camera"},
+    {L"cam_mode", camModeCommand, L"cam_mode <position mode> <target mode> - Sets the position/target behavior of the camera"},
+    {L"cam_offset", camOffsetCommand, L"cam_offset x y z - Sets the offset of the camera in Object/ObjectForward positional mode"},
+    {L"set_ambient", setAmbientCommand, L"set_ambient <hex color> - Sets the ambient lighting color for the whole scene"},
     {L"bind", bind,
      L"bind key command - Binds the specified action or console command to the specified key. The command should be "
      L"provided as if typed in the console normally."},
@@ -450,47 +405,47 @@ const CommandEntry commandTable[] = {
     {L"set_y_offset", setYOffset,
      L"set_y_offset # - Sets the offset from the system plane to give move-to-point orders"},
     {L"video_mode", videoMode, L"video_mode 0/1 - Enables/Disables exporting exact frames to /Video/"},
-    {L"cl_empire_colors", printHelp,
+    {L"cl_empire_colors", empireColoursCommand,
      L"cl_empire_colors 0/1 - When on, systems, planet/ship icons, etc, are colored by the empire's unique color. Off "
      L"colors by relation."},
     {L"toggle_gui", toggleGui, L"toggle_gui - Shows/Hides the GUI. Make sure to bind this, or you might not get back."},
-    {L"sv_cheats", printHelp, L"sv_cheats 0/1 - Enables/Disables the use of cheats on the server"},
-    {L"game_setting", printHelp, L"game_setting Setting [value] - Sets the specified game setting, or prints its value"},
+    {L"sv_cheats", cheatsCommand, L"sv_cheats 0/1 - Enables/Disables the use of cheats on the server"},
+    {L"game_setting", gameSettingCommand, L"game_setting Setting [value] - Sets the specified game setting, or prints its value"},
     {L"music_play_track", musicPlayTrack,
      L"music_play_track #/TrackName - Changes background music to the specified track"},
     {L"music_volume", musicVolume,
      L"music_volume Multiplier/% - Sets the volume as a factor or a percentage of the master volume"},
-    {L"connect", printHelp,
+    {L"connect", connectCommand,
      L"connect IP[:Port] - Connects to the specified ip as a client, with an optional port (defaults to 12100)"},
-    {L"disconnect", printHelp, L"disconnet - Closes the active connection, or shutdown the server"},
-    {L"host", printHelp, L"host [Port] - Hosts the game, with an optionally specified port (defaults to 12100)"},
-    {L"net_sim", printHelp,
+    {L"disconnect", disconnectCommand, L"disconnet - Closes the active connection, or shutdown the server"},
+    {L"host", hostCommand, L"host [Port] - Hosts the game, with an optionally specified port (defaults to 12100)"},
+    {L"net_sim", netSimCommand,
      L"net_filter MinPingAdd ExtraPingVariance - Slows down the network to simulate net lag (pings are in ms)"},
-    {L"say", printHelp, L"say \"Text\" - sends the message along the active connection"},
-    {L"nick", printHelp, L"nick \"Name\" - changes your name"},
-    {L"play_as", printHelp, L"play_as \"Empire Name\" - asks the server to let you play as the specified empire"},
-    {L"players", printHelp, L"players - Lists all players in the server, their empires, and their id (for kick/ban)"},
-    {L"kick", printHelp, L"kick id - Kicks the player with the specified id (see players)"},
-    {L"ban", printHelp, L"ban id - Kicks and bans the player with the specified id (see players)"},
-    {L"remote", printHelp, L"remote password command - Sends a console command to run on the remote dedicated server."},
-    {L"emp_see_all", printHelp,
+    {L"say", sayCommand, L"say \"Text\" - sends the message along the active connection"},
+    {L"nick", nickCommand, L"nick \"Name\" - changes your name"},
+    {L"play_as", playAsCommand, L"play_as \"Empire Name\" - asks the server to let you play as the specified empire"},
+    {L"players", playersCommand, L"players - Lists all players in the server, their empires, and their id (for kick/ban)"},
+    {L"kick", kickCommand, L"kick id - Kicks the player with the specified id (see players)"},
+    {L"ban", banCommand, L"ban id - Kicks and bans the player with the specified id (see players)"},
+    {L"remote", remoteCommand, L"remote password command - Sends a console command to run on the remote dedicated server."},
+    {L"emp_see_all", seeAllCommand,
      L"emp_see_all 0/1 - Sets whether the active empire can see everything or not\n  Requires sv_cheats"},
-    {L"create_ship", printHelp,
+    {L"create_ship", createShipCommand,
      L"create_ship layout_name - Creates the a ship using the specified hull, at the currently selected object"},
-    {L"add_resource", printHelp,
+    {L"add_resource", addResourceCommand,
      L"add_resource Type Amount - Adds the specified amount of a resource to the selected object"},
-    {L"add_emp_stat", printHelp, L"add_emp_stat Stat Amount - Adds the value to the specified stat of the current empire"},
-    {L"destroy", printHelp, L"destroy - Destroys the targeted object"},
-    {L"set_owner", printHelp, L"set_owner EmpireID - Sets the selected object's owner to the corresponding empire"},
-    {L"set_emp_col", printHelp,
+    {L"add_emp_stat", addEmpireStatCommand, L"add_emp_stat Stat Amount - Adds the value to the specified stat of the current empire"},
+    {L"destroy", destroyCommand, L"destroy - Destroys the targeted object"},
+    {L"set_owner", setOwnerCommand, L"set_owner EmpireID - Sets the selected object's owner to the corresponding empire"},
+    {L"set_emp_col", setEmpireColourCommand,
      L"set_emp_col <empire name> <color> - Sets the color of the specified empire (by name)"},
-    {L"list_stats", printHelp, L"list_stats - Prints all stat entries for the selected object"},
-    {L"list_states", printHelp, L"list_states - Prints all state entries for the selected object"},
-    {L"list_orders", printHelp, L"list_orders - Prints all orders currently given to the selected object"},
-    {L"list_systems", printHelp, L"list_systems - Prints all sub systems on the selected hulled object"},
-    {L"zoom_to", printHelp, L"zoom_to ObjID - Zooms to the object with the specified ID"},
-    {L"dbg_flag", printHelp, L"dbg_flag - Flag the selected object for debugging output through scripts."},
-    {L"ai", printHelp, L"ai EmpireID \"Message\" - Send an ai script a debug message."},
+    {L"list_stats", listStatsCommand, L"list_stats - Prints all stat entries for the selected object"},
+    {L"list_states", listStatesCommand, L"list_states - Prints all state entries for the selected object"},
+    {L"list_orders", listOrdersCommand, L"list_orders - Prints all orders currently given to the selected object"},
+    {L"list_systems", listSystemsCommand, L"list_systems - Prints all sub systems on the selected hulled object"},
+    {L"zoom_to", zoomToCommand, L"zoom_to ObjID - Zooms to the object with the specified ID"},
+    {L"dbg_flag", debugFlagCommand, L"dbg_flag - Flag the selected object for debugging output through scripts."},
+    {L"ai", aiMessageCommand, L"ai EmpireID \"Message\" - Send an ai script a debug message."},
 };
 static_assert(std::size(commandTable) == 66);
 

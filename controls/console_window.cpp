@@ -11,7 +11,9 @@
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/internal/console_buffer.h"
+#include "controls/internal/console_input_line.h"
 #include "gui/gui_callbacks.h"
+#include "gui/skinned_elements.h"
 
 using namespace irr;
 
@@ -23,7 +25,7 @@ constexpr int viewRight = 578, viewBottom = 470;
 struct ConsoleWindow {
     gui::IGUIEnvironment* environment = nullptr;
     gui::IGUIWindow* window = nullptr;
-    gui::IGUIEditBox* inputLine = nullptr;
+    gui::IGUIElement* inputLine = nullptr;
     gui::IGUIScrollBar* scrollBar = nullptr;
     gui::IGUIElement* lineView = nullptr;
     int titleHeight = 0;    // the skin's window-button width + 4
@@ -267,8 +269,11 @@ void createConsoleWindowIn(gui::IGUIEnvironment* environment)
     const int h = lineHeight(skinFont(environment));
     console.titleHeight = t;
     console.environment = environment;
-    console.window = environment->addWindow({windowLeft, windowTop, windowRight, windowBottom}, false, L"Console",
-                                            nullptr, consoleWindowId);
+    // Our own window and input line: the engine's copy their texts every frame they are drawn.
+    console.window = new gui::CGUIPlainWindow(environment, environment->getRootGUIElement(), consoleWindowId,
+                                              {windowLeft, windowTop, windowRight, windowBottom});
+    console.window->drop(); // the root holds it
+    console.window->setText(L"Console");
     auto* lines = new ConsoleRenderLines(environment, console.window, {4, t + 2, viewRight, viewBottom});
     lines->drop(); // the window holds it
     console.lineView = lines;
@@ -278,7 +283,8 @@ void createConsoleWindowIn(gui::IGUIEnvironment* environment)
     console.scrollBar->setSmallStep(2);
     console.scrollBar->setLargeStep(5);
     setConsoleVisibleLines(unsigned(std::max(viewBottom - t, 0) / h));
-    console.inputLine = environment->addEditBox(L"", {4, 472, 596, 494}, true, console.window, consoleInputLineId);
+    console.inputLine = new ConsoleInputLine(environment, console.window, consoleInputLineId, {4, 472, 596, 494});
+    console.inputLine->drop(); // the window holds it
     bindConsoleWindowCallbacks();
     toggleConsole();
 }

@@ -37,3 +37,8 @@ GalaxyViewSettings view;
 } // namespace
 
 void installGalaxyViewSettings() { galaxyViewLink.install(&view); }
+
+void setColoursByRelation(bool on) { view.byRelation = on; }
+bool coloursByRelation() { return view.byRelation; }
+void setUpdateFalloff(float distance) { view.falloff = distance; }
+float updateFalloff() { return view.falloff; }

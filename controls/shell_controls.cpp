@@ -5,6 +5,7 @@
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_window.h"
+#include "controls/internal/console_handlers.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
@@ -37,7 +38,11 @@ public:
         drawMoveTargetLines();
         drawSelectionBox();
     }
-    void bindGameViewCallbacks() override { bindCargoTransferCallbacks(); }
+    void bindGameViewCallbacks() override
+    {
+        bindCargoTransferCallbacks();
+        dropCheatsOnNetworkClient(); // a session that starts as a network client plays without cheats
+    }
     void resetGalaxyView() override
     {
         ::resetGalaxyView();

@@ -147,7 +147,7 @@ void CGUIPlainWindow::draw()
             captionRect.UpperLeftCorner.X += skin->getSize(EGDS_TITLEBARTEXT_DISTANCE_X);
             captionRect.UpperLeftCorner.Y += skin->getSize(EGDS_TITLEBARTEXT_DISTANCE_Y);
             captionRect.LowerRightCorner.X -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
-            font->draw(Text.c_str(), captionRect,
+            font->draw(Text, captionRect,
                        skin->getColor(focused ? EGDC_ACTIVE_CAPTION : EGDC_INACTIVE_CAPTION), false, true,
                        &AbsoluteClippingRect);
         }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "app/IShellMenus.h"
 #include "app/session_state.h"
 #include "audio/IMusicBox.h"
 #include "controls/console.h"
@@ -215,30 +214,6 @@ TEST_F(ConsoleCommands, SwitchesAndCurrentValues)
     EXPECT_EQ(run(L"profile_server"),
               L"profile_server ThreadID - Shows the profiling readout for a specific server processing thread");
     run(L"profile_server 2"); // no window in this test: nothing to show, nothing breaks
-}
-
-}
-
-namespace {
-
-// The menus' side of load_game, recorded.
-class QueuedLoads : public IShellMenus {
-public:
-    int runMainMenu(bool) override { return 3; }
-    void loadQuickStart() override { }
-    void queueLoadGame(const std::string& name) override { queued.push_back(name); }
-    std::vector<std::string> queued;
-};
-
-TEST_F(ConsoleCommands, LoadGameHandsTheSaveToTheMenu)
-{
-    QueuedLoads menus;
-    IShellMenus* before = shellMenus.get();
-    shellMenus.install(&menus);
-    run(L"load_game autosave");
-    EXPECT_EQ(run(L"load_game"), L"load_game SaveName - Loads the specified save");
-    EXPECT_EQ(menus.queued, std::vector<std::string>{"autosave"});
-    shellMenus.install(before);
 }
 
 }

@@ -1,6 +1,8 @@
 // The named key actions: their order, speed steps, pause, rate keys, screenshots' names and the explore choice.
 #include <gtest/gtest.h>
 
+#include <irrlicht/irrlicht.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,7 +12,10 @@
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/user_folders.h"
+#include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/view/selection.h"
+#include "tests/universe/universe_fixture.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -126,6 +131,76 @@ TEST_F(KeyActions, ScreenshotsTakeTheFirstFreeNumber)
     std::ofstream(folder + "ScreenShot0002.png") << "x";
     EXPECT_EQ(nextScreenshotPath(folder), folder + "ScreenShot0005.png");
     EXPECT_FALSE(runAction(L"screenshot", KF_Pressed)) << "no driver: no file";
+}
+
+// The camera's two fixed views: a tilt of 40 or 1 degrees at a distance of 600, in either camera kind.
+TEST_F(KeyActions, CameraResetAndTopDownSetTheTiltAndDistance)
+{
+    const OrbitCamera saved = orbitCamera;
+    struct Case {
+        const wchar_t* action;
+        bool freeform;
+        float pitch; // the angle camera's wanted pitch: the tilt minus 90
+    };
+    for (const Case& c : {Case{L"camera_reset", false, -50.f}, Case{L"camera_topdown", false, -89.f},
+                          Case{L"camera_reset", true, 0}, Case{L"camera_topdown", true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.action << (c.freeform ? " freeform" : ""));
+        orbitCamera.freeform = c.freeform;
+        orbitCamera.distance = 123.f;
+        orbitCamera.targetPitch = orbitCamera.targetYaw = 7.f;
+        orbitCamera.targetOrientation = irr::core::quaternion();
+        EXPECT_FALSE(runAction(c.action, 0)) << "the release does nothing";
+        EXPECT_FLOAT_EQ(orbitCamera.distance, 123.f);
+        EXPECT_TRUE(runAction(c.action, KF_Pressed));
+        EXPECT_FLOAT_EQ(orbitCamera.distance, 600.f);
+        OrbitCamera expected;
+        expected.freeform = c.freeform;
+        cameraSetTopDown(expected, c.action[7] == L'r' ? 40.f : 1.f);
+        if (c.freeform) {
+            EXPECT_TRUE(orbitCamera.targetOrientation.equals(expected.targetOrientation));
+            EXPECT_FALSE(orbitCamera.targetOrientation.equals(irr::core::quaternion()));
+        } else {
+            EXPECT_FLOAT_EQ(orbitCamera.targetPitch, c.pitch);
+            EXPECT_FLOAT_EQ(orbitCamera.targetYaw, -90.f);
+        }
+    }
+    orbitCamera = saved;
+}
+
+// zoom_to_object follows the first selected object (in the selection's order) at five times its radius, only
+// without modifiers.
+TEST_F(KeyActions, ZoomToObjectFollowsTheFirstSelectedObject)
+{
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_NE(device, nullptr);
+    auto* one = new qvtest::CountingObject();
+    auto* two = new qvtest::CountingObject();
+    for (generic_object* object : {one, two})
+        object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
+    one->getGraphics()->radius = 7;
+    two->getGraphics()->radius = 50;
+    orbitCamera.distance = 10;
+
+    EXPECT_TRUE(runAction(L"zoom_to_object", KF_Pressed)) << "nothing selected: nothing to follow";
+    EXPECT_EQ(orbitCamera.followed, nullptr);
+    selectOnly(one->getGraphics());
+    addToSelection(two->getGraphics());
+    EXPECT_FALSE(runAction(L"zoom_to_object", 0));
+    EXPECT_FALSE(runAction(L"zoom_to_object", KF_Pressed | KF_Shift));
+    EXPECT_EQ(orbitCamera.followed, nullptr) << "with a modifier nothing happens";
+    EXPECT_TRUE(runAction(L"zoom_to_object", KF_Pressed));
+    graphicsObject* first = getSelectedAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(orbitCamera.followed, first);
+    EXPECT_FLOAT_EQ(orbitCamera.distance, 5 * first->radius);
+
+    cameraStopFollowing(orbitCamera);
+    selectOnly(nullptr);
+    for (generic_object* object : {one, two}) {
+        object->getGraphics()->remove(true);
+        object->kill(true);
+    }
+    device->drop();
 }
 
 TEST(ExploreTargets, FourShipsTwoSystemsTwoOrders)

@@ -1,13 +1,17 @@
-// Joining the fleet nearest the camera by key: who joins, and what Shift keeps.
+// The fleet nearest the camera by key: who joins it and what Shift keeps, and selecting its commander.
 #include <gtest/gtest.h>
 
 #include "controls/internal/key_unit_actions.h"
 #include "controls/key_bindings.h"
 #include "empire/empire_registry.h"
 #include "orders/fleet_ai.h"
+#include <irrlicht/irrlicht.h>
+
 #include "orders/order_selection.h"
 #include "tests/controls/listed_selection.h"
+#include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/view/selection.h"
 #include "tests/orders/fleet_fixture.h"
 
 using namespace qvtest;
@@ -56,6 +60,39 @@ TEST_F(KeyFleetActions, OwnSelectedShipsJoinTheFleetNearestTheCamera)
     EXPECT_TRUE(joinNearestFleet(KF_Pressed));
     EXPECT_EQ(inFar->getAI()->fleet, near) << "without Shift it leaves its fleet for the nearest";
     EXPECT_EQ(foreign->getAI()->fleet, nullptr) << "another empire's ship never joins";
+}
+
+// The commander of the nearest fleet becomes the one selected object, whatever was selected before; the release
+// and an empire without fleets change nothing.
+TEST_F(KeyFleetActions, TheNearestFleetsCommanderIsSelectedAlone)
+{
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_NE(device, nullptr);
+    std::vector<generic_object*> shown = {near->getCommander(), far->getCommander(), farMember};
+    for (generic_object* object : shown)
+        object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
+    selectOnly(farMember->getGraphics());
+    addToSelection(far->getCommander()->getGraphics());
+
+    EXPECT_FALSE(selectNearestFleet(0)) << "the release does nothing";
+    EXPECT_EQ(getSelectedObjectCount(), 2u);
+    EXPECT_TRUE(selectNearestFleet(KF_Pressed));
+    ASSERT_NE(getSoleSelected(), nullptr);
+    EXPECT_EQ(getSoleSelected()->getObject(), near->getCommander());
+
+    orbitCamera.position = far->getCommander()->getPosition() + irr::core::vector3df(0, 10, 0);
+    EXPECT_TRUE(selectNearestFleet(KF_Pressed | KF_Shift)) << "modifiers do not matter";
+    ASSERT_NE(getSoleSelected(), nullptr);
+    EXPECT_EQ(getSoleSelected()->getObject(), far->getCommander());
+
+    setActiveEmpire(them);
+    EXPECT_FALSE(selectNearestFleet(KF_Pressed)) << "an empire without fleets selects nothing";
+    EXPECT_EQ(getSoleSelected()->getObject(), far->getCommander());
+
+    selectOnly(nullptr);
+    for (generic_object* object : shown)
+        object->getGraphics()->remove(true);
+    device->drop();
 }
 
 }

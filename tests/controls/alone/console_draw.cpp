@@ -95,7 +95,7 @@ TEST_F(ConsoleWindowTest, BuiltHiddenWithItsIdsBoundAndToggled)
 TEST_F(ConsoleWindowTest, TheInputLineRunsItsTextOnEnter)
 {
     registerConsoleCommand(L"ping", [](const std::vector<std::wstring>&) { consolePrint(L"pong"); }, L"");
-    auto* input = static_cast<gui::IGUIEditBox*>(consoleWindowElement()->getElementFromId(consoleInputLineId, true));
+    gui::IGUIElement* input = consoleWindowElement()->getElementFromId(consoleInputLineId, true);
     ASSERT_NE(input, nullptr);
     input->setText(L"ping");
     clearConsoleLines();
@@ -108,9 +108,47 @@ TEST_F(ConsoleWindowTest, TheInputLineRunsItsTextOnEnter)
     EXPECT_EQ(consoleLines().size(), 2u);
 }
 
-// The console's own drawing: the line view with its text and the scroll bar. (The engine's window frame and
-// edit box copy their texts every frame; they are the skin's elements, not the console's.)
-TEST_F(ConsoleWindowTest, DrawingAFullConsoleAllocatesNothing)
+// Typed keys edit the line at its cursor; Enter raises the edit-box enter event that the callback table routes.
+TEST_F(ConsoleWindowTest, TheInputLineEditsAtItsCursor)
+{
+    toggleConsole();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    gui::IGUIElement* input = gui->getFocus();
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->getID(), consoleInputLineId);
+    const auto key = [&](EKEY_CODE code, wchar_t c, bool control = false) {
+        SEvent event{};
+        event.EventType = EET_KEY_INPUT_EVENT;
+        event.KeyInput.Key = code;
+        event.KeyInput.Char = c;
+        event.KeyInput.PressedDown = true;
+        event.KeyInput.Control = control;
+        return gui->postEventFromUser(event);
+    };
+    for (wchar_t c : std::wstring(L"ecxo"))
+        EXPECT_TRUE(key(KEY_KEY_A, c));
+    EXPECT_TRUE(key(KEY_LEFT, 0));
+    EXPECT_TRUE(key(KEY_BACK, 0)) << "removes the x before the cursor";
+    EXPECT_TRUE(key(KEY_KEY_H, L'h'));
+    EXPECT_TRUE(key(KEY_END, 0));
+    EXPECT_TRUE(key(KEY_SPACE, L' '));
+    EXPECT_TRUE(key(KEY_HOME, 0));
+    EXPECT_TRUE(key(KEY_DELETE, 0));
+    EXPECT_TRUE(key(KEY_KEY_E, L'e'));
+    EXPECT_STREQ(input->getText(), L"echo ");
+    EXPECT_FALSE(key(KEY_F5, 0)) << "keys that type nothing go on to the key bindings";
+    EXPECT_FALSE(key(KEY_KEY_S, 0, true)) << "as do Ctrl shortcuts other than paste";
+    SEvent released{};
+    released.EventType = EET_KEY_INPUT_EVENT;
+    released.KeyInput.Key = KEY_KEY_A;
+    released.KeyInput.Char = L'a';
+    EXPECT_FALSE(gui->postEventFromUser(released)) << "releases are not the line's";
+    EXPECT_STREQ(input->getText(), L"echo ");
+}
+
+// The whole open console, frame, caption, close button, line view, scroll bar and an input line holding text, is
+// drawn without allocating once the lines are wrapped.
+TEST_F(ConsoleWindowTest, DrawingTheOpenConsoleAllocatesNothing)
 {
     for (int i = 0; i < 600; ++i)
         consolePrint(L"line " + std::to_wstring(i) + L": " + std::wstring(size_t(40 + i % 120), L'w'));
@@ -122,16 +160,20 @@ TEST_F(ConsoleWindowTest, DrawingAFullConsoleAllocatesNothing)
         if (child->getType() == gui::EGUIET_SCROLL_BAR)
             scrollBar = child;
     ASSERT_NE(scrollBar, nullptr);
+    consoleWindowElement()->getElementFromId(consoleInputLineId, true)->setText(
+        L"a typed command longer than the input line is wide, so that it scrolls to keep its cursor in view");
     driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     gui->drawAll(); // wraps every line once and lays the glyphs out
     driver->endScene();
     setConsoleScrollPosition(consoleScroll().maximum - 30); // a view scrolled back draws other lines
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    gui->drawAll();
+    driver->endScene();
     allocations = 0;
     counting = true;
     for (int i = 0; i < 100; ++i) {
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-        consoleLineView()->draw();
-        scrollBar->draw();
+        gui->drawAll();
         driver->endScene();
     }
     counting = false;
