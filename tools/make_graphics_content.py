@@ -260,7 +260,7 @@ FlagOff: Lighting
 // states (tools/make_gui_images.py draws the sheet).
 SpriteBank: gui_icons
 Texture: Images/GUI/gui_icons.png
-AutoTile: RowMajor, 16, 16
+AutoTile: RowMajor,16,16
 
 // Pictures that rich text shows by material name ("#img:msg_info#").
 Material: msg_info

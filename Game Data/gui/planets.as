@@ -49,7 +49,6 @@ void init() {
 	bindGuiCallback(order, "onOrder");
 	bindGuiCallback(flipButton, "onFlip");
 	bindGuiCallback(refreshButton, "onRefresh");
-	bindGuiCallback(storeTable, "onTable");
 }
 
 bool onList(const GUIEvent@ e) {
@@ -102,12 +101,6 @@ bool onRefresh(const GUIEvent@ e) {
 	return true;
 }
 
-bool onTable(const GUIEvent@ e) {
-	if (e.EventType == GEVT_Table_Header_Changed)
-		print("Planets window: table sorted");
-	return false;
-}
-
 // The menu opens over the list: clearing the filter, refreshing, or naming the selected planet in the log.
 void showMenu() {
 	if (menu !is null)
@@ -149,7 +142,8 @@ void collect(Object@[]& planets) {
 				continue;
 			if (wanted.length() > 0 && object.getName().find(wanted) < 0)
 				continue;
-			planets.insertLast(object);
+			planets.resize(planets.length() + 1);
+			@planets[planets.length() - 1] = object;
 		}
 	}
 	objects.prepare(null);
@@ -189,6 +183,7 @@ void refresh(bool always) {
 			storeTable.setCellText(r + 1, i, standardize(value));
 		}
 	}
+	print("Planets window: showing " + planets.length() + " planets");
 }
 
 void tick(float seconds) {

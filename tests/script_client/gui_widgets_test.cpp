@@ -417,8 +417,15 @@ TEST_F(ScriptWidgets, ASortableTableSortsByTheClickedHeaderAndShowsWhichRowsAreV
 {
     build(false, R"(
         GuiTable@ table;
+        GuiListBox@ list;
+        GuiDraggable@ frame;
         int make(bool sortable) {
-            @table = GuiTable(recti(10, 10, 210, 110), true, null);
+            if (frame is null) {
+                @frame = GuiDraggable(recti(0, 0, 400, 400), true, null);
+                @list = GuiListBox(recti(250, 250, 350, 350), true, frame);
+                list.addItem("x");
+            }
+            @table = GuiTable(recti(10, 10, 210, 110), true, frame);
             table.setSortable(sortable);
             table.addColumn("name");
             const string[] names = {"b", "c", "a", "e", "d", "f", "h", "g", "j", "i"};
@@ -449,6 +456,7 @@ TEST_F(ScriptWidgets, ASortableTableSortsByTheClickedHeaderAndShowsWhichRowsAreV
         return text;
     };
     for (bool sortable : {true, false}) {
+        click(300, 300); // the focus is elsewhere, on a list box, when the header is clicked
         asIScriptContext* context = clientEngine->CreateContext();
         context->Prepare(module->GetFunctionByName("make"));
         context->SetArgByte(0, sortable);
