@@ -1,4 +1,5 @@
-// The planets window, at the top left: the played empire's planets in a list (each item carries the planet's
+// The planets window, at the bottom in the middle (clear of the stores at the top right, the messages at the bottom
+// left and the middle of the screen, where the galaxy is clicked): the played empire's planets in a list (each item carries the planet's
 // object id), a table of what each planet stores that sorts by the clicked column, a filter on the names, a sort
 // order for the list, a menu on right click, and two icon buttons (flip the order, refresh).
 
@@ -22,7 +23,8 @@ string shownFilter;
 float sinceRefresh = refreshSeconds;
 
 void init() {
-	@frame = GuiDraggable(getSkinnable("TitledDialog"), recti(pos2di(8, 40), dim2di(windowWidth, windowHeight)), true, null);
+	pos2di at(getScreenWidth() / 2 - windowWidth / 2, getScreenHeight() - windowHeight - 10);
+	@frame = GuiDraggable(getSkinnable("Dialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
 	@title = GuiStaticText(recti(pos2di(12, 4), dim2di(200, 18)), "Planets", false, false, false, frame);
 	@filter = GuiEditBox(recti(pos2di(10, 32), dim2di(140, 22)), null, true, frame);
 	@order = GuiComboBox(recti(pos2di(156, 32), dim2di(130, 22)), frame);

@@ -22,15 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the module puts its window (top left, at 8,40): the list at 18,100 to 358,210, the table below it at
-// 18,216 to 358,360. The screen is 1280 by 1024 and the game's window fills it.
-constexpr int itemX = 60, firstItemY = 108;
-constexpr int headerX = 30, headerY = 224;
+// Where the module puts its window (the bottom middle, at 460,684 on the 1280 by 1024 screen that the game's window
+// fills): the list at 470,744 to 810,854, the table below it at 470,860 to 810,1004.
+constexpr int left = 460, top = 684;
+constexpr int itemX = left + 52, firstItemY = top + 68;
+constexpr int headerX = left + 22, headerY = top + 184;
 struct Area {
     int left, top, right, bottom;
 };
-constexpr Area tableRows{20, 242, 356, 358};
-constexpr Area menuArea{60, 122, 196, 178};
+constexpr Area tableRows{left + 12, top + 202, left + 348, top + 318};
+constexpr Area menuArea{left + 52, top + 82, left + 188, top + 138};
 
 int differingPixels(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Area& area)
 {
