@@ -1,4 +1,4 @@
-// The planets window, at the bottom in the middle (clear of the stores at the top right, the messages at the bottom
+// The planets window, at the top left of the middle (clear of the stores at the top right, the messages at the bottom
 // left and the middle of the screen, where the galaxy is clicked): the played empire's planets in a list (each item carries the planet's
 // object id), a table of what each planet stores that sorts by the clicked column, a filter on the names, a sort
 // order for the list, a menu on right click, and two icon buttons (flip the order, refresh).
@@ -6,7 +6,7 @@
 const string[] storeNames = {"Metals", "Electronics", "AdvParts", "Food"};
 const string[] storeHeads = {"Metals", "Elec.", "Parts", "Food"};
 const int windowWidth = 360;
-const int windowHeight = 330;
+const int windowHeight = 230;
 const float refreshSeconds = 2;
 
 GuiDraggable@ frame;
@@ -23,22 +23,22 @@ string shownFilter;
 float sinceRefresh = refreshSeconds;
 
 void init() {
-	pos2di at(getScreenWidth() / 2 - windowWidth / 2, getScreenHeight() - windowHeight - 10);
+	pos2di at(getScreenWidth() / 2 - 240, 4);
 	@frame = GuiDraggable(getSkinnable("Dialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
 	@title = GuiStaticText(recti(pos2di(12, 4), dim2di(200, 18)), "Planets", false, false, false, frame);
-	@filter = GuiEditBox(recti(pos2di(10, 32), dim2di(140, 22)), null, true, frame);
-	@order = GuiComboBox(recti(pos2di(156, 32), dim2di(130, 22)), frame);
+	@filter = GuiEditBox(recti(pos2di(10, 26), dim2di(140, 22)), null, true, frame);
+	@order = GuiComboBox(recti(pos2di(156, 26), dim2di(130, 22)), frame);
 	order.addItem("Name A-Z");
 	order.addItem("Name Z-A");
 	order.setSelected(0);
-	@flipButton = GuiButton(recti(pos2di(292, 35), dim2di(16, 16)), null, frame);
+	@flipButton = GuiButton(recti(pos2di(292, 29), dim2di(16, 16)), null, frame);
 	flipButton.setSprites("gui_icons", 0, 1, 2);
 	flipButton.setToolTip("Flip the order");
-	@refreshButton = GuiButton(recti(pos2di(314, 35), dim2di(16, 16)), null, frame);
+	@refreshButton = GuiButton(recti(pos2di(314, 29), dim2di(16, 16)), null, frame);
 	refreshButton.setSprites("gui_icons", 3, 4, 5);
 	refreshButton.setToolTip("Refresh");
-	@planetList = GuiListBox(recti(pos2di(10, 60), dim2di(windowWidth - 20, 110)), true, frame);
-	@storeTable = GuiTable(recti(pos2di(10, 176), dim2di(windowWidth - 20, windowHeight - 186)), true, frame);
+	@planetList = GuiListBox(recti(pos2di(10, 52), dim2di(windowWidth - 20, 70)), true, frame);
+	@storeTable = GuiTable(recti(pos2di(10, 128), dim2di(windowWidth - 20, windowHeight - 138)), true, frame);
 	storeTable.setSortable(true);
 	storeTable.addColumn("Planet");
 	storeTable.setColWidth(0, 120);

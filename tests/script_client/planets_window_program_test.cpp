@@ -22,16 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the module puts its window (the bottom middle, at 460,684 on the 1280 by 1024 screen that the game's window
-// fills): the list at 470,744 to 810,854, the table below it at 470,860 to 810,1004.
-constexpr int left = 460, top = 684;
-constexpr int itemX = left + 52, firstItemY = top + 68;
-constexpr int headerX = left + 22, headerY = top + 184;
+// Where the module puts its window (at 400,4 on the 1280 by 1024 screen that the game's window fills): the list at
+// 410,56 to 750,126, the table below it at 410,132 to 750,224.
+constexpr int left = 400, top = 4;
+constexpr int itemX = left + 52, firstItemY = top + 62;
+constexpr int headerX = left + 22, headerY = top + 136;
 struct Area {
     int left, top, right, bottom;
 };
-constexpr Area tableRows{left + 12, top + 202, left + 348, top + 318};
-constexpr Area menuArea{left + 52, top + 82, left + 188, top + 138};
+constexpr Area tableRows{left + 12, top + 154, left + 348, top + 220};
+constexpr Area menuArea{left + 52, top + 76, left + 188, top + 128};
 
 int differingPixels(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Area& area)
 {
