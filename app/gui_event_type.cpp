@@ -30,7 +30,7 @@ int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type)
     case EGET_TABLE_CHANGED: return GEVT_Table_Changed;
     case EGET_TABLE_HEADER_CHANGED: return GEVT_Table_Header_Changed;
     case EGET_TABLE_SELECTED_AGAIN: return GEVT_Table_Selected_Again;
-    default: return -1;
+    default: return type == listBoxHoveredEvent ? GEVT_Listbox_Hovered : -1;
     }
 }
 

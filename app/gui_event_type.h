@@ -35,6 +35,10 @@ enum GUIEventType : int {
     GEVT_Table_Selected_Again = 28,
 };
 
+// The engine has no event for the list box's hovered item: the toolkit's list box raises this one, past the
+// engine's own numbers (and within the enumeration's range).
+constexpr irr::gui::EGUI_EVENT_TYPE listBoxHoveredEvent = irr::gui::EGUI_EVENT_TYPE(irr::gui::EGET_COUNT + 1);
+
 // The program's kind for an engine GUI event, by name; -1 for engine events the program has no kind for
 // (directory selection, edit-box marking, tree views).
 int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type);

@@ -5,14 +5,27 @@
 #include <irrlicht/IGUISkin.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace irr::gui {
+
+namespace {
+std::unordered_set<const IGUIElement*> liveBars; // the GUI's owner thread, like every element
+}
+
+IGUIPageScrollBar* IGUIPageScrollBar::fromElement(IGUIElement* element)
+{
+    return liveBars.count(element) ? static_cast<IGUIPageScrollBar*>(element) : nullptr;
+}
+
+CGUIPageScrollBar::~CGUIPageScrollBar() { liveBars.erase(this); }
 
 CGUIPageScrollBar::CGUIPageScrollBar(bool isHorizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                                      const core::rect<s32>& rectangle)
     : IGUIPageScrollBar(environment, parent, id, rectangle), horizontal(isHorizontal)
 {
     setTabStop(true);
+    liveBars.insert(this);
 }
 
 void CGUIPageScrollBar::setMax(s32 max)

@@ -13,6 +13,9 @@ public:
     //! The part of the content one view shows, in the bar's units; 0 gives a thumb as long as the bar is thick.
     virtual void setPageSize(s32 size) = 0;
     virtual s32 getPageSize() const = 0;
+
+    //! The element as one of these bars, or null (the engine's own scroll bars report the same type).
+    static IGUIPageScrollBar* fromElement(IGUIElement* element);
 };
 
 //! A maximum below the minimum is kept as it is (it reads back) but the position stays at the minimum.

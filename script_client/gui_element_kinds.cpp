@@ -11,6 +11,7 @@
 #include "script_client/gui_element_script.h"
 #include "script_client/gui_handles.h"
 #include "script_client/internal/gui_script_parts.h"
+#include "script_client/internal/gui_widget_parts.h"
 
 using namespace AngelScript;
 using irr::gui::IGUIElement;
@@ -18,23 +19,20 @@ using namespace irr::gui;
 
 namespace {
 
-// Registered among the button's own methods (before its setAppearance); so far it has none.
-void registerButtonOwn(asIScriptEngine* engine) { registerWidgetEnumeration(engine, "ButtonAppearance"); }
-
 // In registration order. The engine's widgets are told apart by the engine's own type ids (its message box is a
 // window, its menu bar a context menu); the toolkit's own element types add rows here with their own ids.
 constexpr GuiElementKind guiElementKinds[] = {
-    {"GuiButton", {EGUIET_BUTTON, EGUIET_COUNT}, {}, registerButtonOwn},
-    {"GuiCheckBox", {EGUIET_CHECK_BOX, EGUIET_COUNT}, {}, nullptr},
-    {"GuiContextMenu", {EGUIET_CONTEXT_MENU, EGUIET_MENU}, {}, nullptr},
-    {"GuiEditBox", {EGUIET_EDIT_BOX, EGUIET_COUNT}, {}, nullptr},
-    {"GuiListBox", {EGUIET_LIST_BOX, EGUIET_COUNT}, {}, nullptr},
-    {"GuiComboBox", {EGUIET_COMBO_BOX, EGUIET_COUNT}, {}, nullptr},
-    {"GuiTable", {EGUIET_TABLE, EGUIET_COUNT}, {}, nullptr},
-    {"GuiSpinBox", {EGUIET_SPIN_BOX, EGUIET_COUNT}, {}, nullptr},
-    {"GuiStaticText", {EGUIET_STATIC_TEXT, EGUIET_COUNT}, {}, nullptr},
-    {"GuiImage", {EGUIET_IMAGE, EGUIET_COUNT}, {}, nullptr},
-    {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, nullptr},
+    {"GuiButton", {EGUIET_BUTTON, EGUIET_COUNT}, {}, registerButtonScriptType},
+    {"GuiCheckBox", {EGUIET_CHECK_BOX, EGUIET_COUNT}, {}, registerCheckBoxScriptType},
+    {"GuiContextMenu", {EGUIET_CONTEXT_MENU, EGUIET_MENU}, {}, registerContextMenuScriptType},
+    {"GuiEditBox", {EGUIET_EDIT_BOX, EGUIET_COUNT}, {}, registerEditBoxScriptType},
+    {"GuiListBox", {EGUIET_LIST_BOX, EGUIET_COUNT}, {}, registerListBoxScriptType},
+    {"GuiComboBox", {EGUIET_COMBO_BOX, EGUIET_COUNT}, {}, registerComboBoxScriptType},
+    {"GuiTable", {EGUIET_TABLE, EGUIET_COUNT}, {}, registerTableScriptType},
+    {"GuiSpinBox", {EGUIET_SPIN_BOX, EGUIET_COUNT}, {}, registerSpinBoxScriptType},
+    {"GuiStaticText", {EGUIET_STATIC_TEXT, EGUIET_COUNT}, {}, registerStaticTextScriptType},
+    {"GuiImage", {EGUIET_IMAGE, EGUIET_COUNT}, {}, registerImageScriptType},
+    {"GuiScrollBar", {EGUIET_SCROLL_BAR, EGUIET_COUNT}, {}, registerScrollBarScriptType},
     {"GuiDraggable", {toEngineType(OwnGuiElementType::draggable), EGUIET_COUNT}, {}, registerDraggableScriptType},
     {"GuiSkinnable", {toEngineType(OwnGuiElementType::skinned), EGUIET_COUNT}, {}, registerSkinnedElementScriptType},
     {"GuiExtText", {toEngineType(OwnGuiElementType::extendedText), EGUIET_COUNT}, {}, registerExtTextScriptType},
@@ -101,6 +99,12 @@ void registerKind(asIScriptEngine* engine, const GuiElementKind& kind, CastFunct
 }
 
 } // namespace
+
+void registerElementFactory(asIScriptEngine* engine, const char* type, const char* rest, const asSFuncPtr& function)
+{
+    engine->RegisterObjectBehaviour(type, asBEHAVE_FACTORY, (std::string(type) + rest).c_str(), function,
+                                    asCALL_CDECL);
+}
 
 void registerGuiElementTypes(asIScriptEngine* engine)
 {

@@ -343,6 +343,12 @@ RenderMode: Alpha
 Texture: Images/GUI/gui_skin.png
 FlagOff: Lighting
 
+// Icons of the interface's image buttons: each row of 16-pixel tiles is one icon in its plain, pressed and lit
+// states (tools/make_gui_images.py draws the sheet).
+SpriteBank: gui_icons
+Texture: Images/GUI/gui_icons.png
+AutoTile: RowMajor,16,16
+
 // Pictures that rich text shows by material name ("#img:msg_info#").
 Material: msg_info
 RenderMode: Alpha

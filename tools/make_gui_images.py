@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the GUI images of the default content: the nine pieces from which window backgrounds are drawn
-(Images/GUI/winbg_*.png), and the skin atlas (Images/GUI/gui_skin.png) that "Game Data/skin.txt" cuts into
+(Images/GUI/winbg_*.png), the icon sheet of the sprite bank "gui_icons" (Images/GUI/gui_icons.png), and the
+skin atlas (Images/GUI/gui_skin.png) that "Game Data/skin.txt" cuts into
 buttons, frames and separators. Run from the repository root; only the standard library."""
 import os
 import struct
@@ -109,6 +110,43 @@ def atlas():
 
 
 PIECES["gui_skin"] = atlas()
+
+# The sprite bank "gui_icons" (Materials/materials.txt cuts it into 16-pixel tiles, row by row): for each icon its
+# plain, pressed and lit states side by side. Icon 0 is a sort arrow, icon 1 a refresh ring.
+ICON = 16
+ICON_STATES = [((40, 70, 110, 255), (200, 220, 245, 255)),   # plain
+               ((24, 44, 72, 255), (240, 200, 110, 255)),    # pressed
+               ((60, 96, 140, 255), (255, 255, 255, 255))]   # lit
+
+
+def sort_arrow(x, y):
+    """A downward arrow: a stem over a widening head."""
+    if 6 <= x <= 9 and 3 <= y <= 7:
+        return True
+    return 8 <= y <= 12 and abs(x - 7.5) <= 12 - y
+
+
+def refresh_ring(x, y):
+    """A ring open at its top right."""
+    r = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+    return 3.5 <= r <= 6 and not (x >= 8 and y <= 6)
+
+
+def icons():
+    shapes = [sort_arrow, refresh_ring]
+    width = ICON * len(ICON_STATES)
+
+    def pixel(x, y):
+        shape = shapes[y // ICON]
+        background, ink = ICON_STATES[x // ICON]
+        lx, ly = x % ICON, y % ICON
+        if min(lx, ly, ICON - 1 - lx, ICON - 1 - ly) == 0:
+            return ink
+        return ink if shape(lx, ly) else background
+    return png(width, ICON * len(shapes), pixel)
+
+
+PIECES["gui_icons"] = icons()
 
 os.makedirs("Images/GUI", exist_ok=True)
 for name, data in PIECES.items():

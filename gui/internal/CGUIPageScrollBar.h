@@ -10,6 +10,7 @@ class CGUIPageScrollBar : public IGUIPageScrollBar {
 public:
     CGUIPageScrollBar(bool horizontal, IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                       const core::rect<s32>& rectangle);
+    ~CGUIPageScrollBar() override;
 
     bool OnEvent(const SEvent& event) override;
     void draw() override;

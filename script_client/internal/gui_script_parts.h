@@ -1,9 +1,7 @@
 // The GUI script interface's registration steps, each in its own file, run by registerGuiScriptApi in order.
 #pragma once
 
-namespace AngelScript {
-class asIScriptEngine;
-}
+#include <angelscript.h>
 
 // gui_event_script.cpp: the enumerations (each registered where the interface's order puts it), the three event
 // views and the two script interfaces.
@@ -17,6 +15,9 @@ void registerGuiCallbackInterface(AngelScript::asIScriptEngine* engine);
 // element type by the element pattern (gui_element_kinds.cpp holds the table of types).
 void registerGuiElementBase(AngelScript::asIScriptEngine* engine);
 void registerGuiElementTypes(AngelScript::asIScriptEngine* engine);
+// A factory behaviour of an element type: "T" followed by the fixed rest of its declaration, a plain C function.
+void registerElementFactory(AngelScript::asIScriptEngine* engine, const char* type, const char* rest,
+                            const AngelScript::asSFuncPtr& function);
 
 // gui_layout_widgets_script.cpp: the factories and own methods of `GuiPanel`, `GuiBar` and `GuiZoomRegion` (their
 // rows in the table of element types call these).

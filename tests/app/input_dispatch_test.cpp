@@ -230,7 +230,8 @@ TEST_F(ShellInput, CallbacksGetTheProgramsRecordAndUnnumberedEventsReachNone)
     EXPECT_EQ(gui.callbacks, 0);
 }
 
-// Every engine GUI event the program numbers, by name; the rest have no number.
+// Every engine GUI event the program numbers, by name, and the toolkit list box's hover event; the rest have no
+// number.
 TEST(GuiEventType, EveryEngineGuiEventTranslates)
 {
     using namespace irr::gui;
@@ -244,7 +245,7 @@ TEST(GuiEventType, EveryEngineGuiEventTranslates)
         {EGET_MENU_ITEM_SELECTED, 23}, {EGET_COMBO_BOX_CHANGED, 24}, {EGET_SPINBOX_CHANGED, 25},
         {EGET_TABLE_CHANGED, 26}, {EGET_TABLE_HEADER_CHANGED, 27}, {EGET_TABLE_SELECTED_AGAIN, 28},
         {EGET_TREEVIEW_NODE_DESELECT, -1}, {EGET_TREEVIEW_NODE_SELECT, -1}, {EGET_TREEVIEW_NODE_EXPAND, -1},
-        {EGET_TREEVIEW_NODE_COLLAPSE, -1}};
+        {EGET_TREEVIEW_NODE_COLLAPSE, -1}, {listBoxHoveredEvent, 11}};
     for (const auto& [engine, program] : table) {
         SCOPED_TRACE(int(engine));
         EXPECT_EQ(toGUIEventType(engine), program);
