@@ -162,7 +162,8 @@ void tickEmpires(const FrameLoopState& state)
 }
 
 // Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update and the queued group moves,
-// so that the view follows an object to where this frame puts it; then the selection lets go of removed objects.
+// so that the view follows an object to where this frame puts it; then the selection lets go of removed objects and
+// the overlays are placed.
 void updateGraphics(const FrameLoopState& state)
 {
     ISessionRender& render = *sessionRender;
@@ -177,6 +178,7 @@ void updateGraphics(const FrameLoopState& state)
     }
     render.updateCamera(state.accumulator * 0.5f);
     render.purgeSelection();
+    render.placeOverlays();
 }
 
 void drawFrame(FrameLoopState& state, double savedSpeed)
