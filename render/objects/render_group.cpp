@@ -260,30 +260,42 @@ void renderGroup::pickRay(RayPickQuery& query)
 {
     if (hideMask != 0)
         return;
-    const core::vector3df c = node->getAbsolutePosition();
-    const core::vector3df s = query.start, e = query.end;
-    const float dist = (c - s).getLength();
     if (object->getKind() != kindGalaxy) {
-        if (dist - (radius + 300.f) > query.bestDistance)
-            return;
-        if (dist > radius && (e - s).dotProduct(c - s) <= 0)
-            return; // the system lies behind the start
-        const core::vector3df q = closestPointOnSegment(c, core::line3df(s, e));
-        const float tol = (q - s).getLength() * query.tolerance;
-        const float d = (c - q).getLength();
-        if (d > radius + tol)
-            return;
+        const core::vector3df c = node->getAbsolutePosition();
         if (cameraPosition().getDistanceFrom(object->getPosition()) >= 85000.f) {
-            // Far away the system itself is the near miss, weighed by how close the ray passes its centre.
-            const float ratio = d / tol + 0.2f;
-            if (query.bestRatio * query.bestDistance > ratio * dist && query.bestRatio > ratio) {
-                query.best = this;
-                query.bestDistance = dist;
-                query.bestRatio = ratio;
-            }
+            offerSystem(query, c);
             return;
         }
+        // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes
+        // the system farther than that, plus a child's radius and the near-miss tolerance there, picks none of
+        // them. Without this cut every hover walks every object of the galaxy.
+        const core::vector3df q = closestPointOnSegment(c, core::line3df(query.start, query.end));
+        const float reach = 3.f * radius + ((q - query.start).getLength() + 2.f * radius) * query.tolerance;
+        if ((c - q).getLengthSQ() > reach * reach)
+            return;
     }
     for (graphicsObject* child : children)
         child->pickRay(query);
+}
+
+// Seen from far away a system is picked as a whole: a near miss weighed by how close the ray passes its centre.
+void renderGroup::offerSystem(RayPickQuery& query, const core::vector3df& c)
+{
+    const core::vector3df s = query.start, e = query.end;
+    const float dist = (c - s).getLength();
+    if (dist - (radius + 300.f) > query.bestDistance)
+        return;
+    if (dist > radius && (e - s).dotProduct(c - s) <= 0)
+        return; // the system lies behind the start
+    const core::vector3df q = closestPointOnSegment(c, core::line3df(s, e));
+    const float tol = (q - s).getLength() * query.tolerance;
+    const float d = (c - q).getLength();
+    if (d > radius + tol)
+        return;
+    const float ratio = d / tol + 0.2f;
+    if (query.bestRatio * query.bestDistance > ratio * dist && query.bestRatio > ratio) {
+        query.best = this;
+        query.bestDistance = dist;
+        query.bestRatio = ratio;
+    }
 }

@@ -81,6 +81,7 @@ private:
     unsigned glowColour() const;
     void raiseAttackWarning(bool ownedSeenAndAlert, empire* viewer);
     bool isHovered() const;
+    void offerSystem(RayPickQuery& query, const irr::core::vector3df& centre);
 
     SystemCullingNode* culling;
     irr::scene::CBillboardNode* icon = nullptr; // one engine reference each

@@ -102,7 +102,8 @@ void renderGroup::readSystem(float distance)
     if (rings)
         rings->systemDistance = distance;
     empire* viewer = getActiveEmpire();
-    const bool seen = system->isSystemVisibleTo(viewer) || (viewer && viewer->seesAll());
+    // Without a viewing empire (no game is played from anyone's view) nothing is fogged.
+    const bool seen = !viewer || system->isSystemVisibleTo(viewer) || viewer->seesAll();
     if (rings && seen) {
         rings->systemVisible = 1.f;
         resetEmpireRings(*rings);

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/config_settings.h"
+#include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/beam_node.h"
 #include "render/objects/gfx_mesh.h"
