@@ -150,14 +150,14 @@ def select_ring(name, size=64):
 
 
 def plane_disc(name, size=64):
-    """A soft disc, brightest at the rim, so the plane reads as a boundary."""
+    """Clear inside, a soft rim at the edge, so the plane reads as the system's boundary."""
     rows = []
     c = (size - 1) / 2
     for y in range(size):
         row = []
         for x in range(size):
             r = math.hypot(x - c, y - c) / c
-            a = 0 if r > 1 else clamp(60 + 120 * r ** 4)
+            a = 0 if r > 1 or r < 0.85 else clamp(110 * (r - 0.85) / 0.15)
             row.append((255, 255, 255, a))
         rows.append(row)
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
@@ -331,12 +331,13 @@ Texture: Materials/textures/select_ring.png
 FlagOff: Lighting
 FlagOff: ZWrite
 
-// The disc under a solar system: the plane shader draws its colour and the empires' arcs; a faint tint without.
+// The disc under a solar system: the plane shader draws its colour and the empires' arcs; without shaders only a
+// faint rim marks the system's edge, leaving the star and what lies in the system untinted.
 Material: planeDisc
 #if shaders
 RenderMode: PlaneDisc
 #else
-RenderMode: Add
+RenderMode: Alpha
 #end
 Texture: Materials/textures/plane_disc.png
 FlagOff: Lighting
