@@ -7,6 +7,7 @@
 
 #include "empire/empire.h"
 #include "foundation/localisation.h"
+#include "foundation/markup_text.h"
 #include "render/object_sounds.h"
 #include "universe/generic_object.h"
 #include "universe/object_names.h"
@@ -28,19 +29,6 @@ bool claimCooldown()
 {
     unsigned expected = 0;
     return cooldown.compare_exchange_strong(expected, cooldownFrames, std::memory_order_acq_rel);
-}
-
-// A '#' in a name would start markup (a link, a colour): doubled, it shows as itself.
-std::wstring escapeMarkup(const std::wstring& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        out += c;
-        if (c == L'#')
-            out += L'#';
-    }
-    return out;
 }
 
 } // namespace
@@ -69,7 +57,7 @@ std::wstring attackWarningText(unsigned systemUID, const std::wstring& systemNam
     text += std::to_wstring(systemUID);
     text += L"#";
     text += translate(L"#EM_The");
-    text += escapeMarkup(systemName);
+    text += escapeHashes(systemName); // a '#' in a name would start markup: doubled, it shows as itself
     text += translate(L"#EM_SysAttacked");
     text += L"#link##col#";
     return text;

@@ -292,10 +292,5 @@ void renderGroup::offerSystem(RayPickQuery& query, const core::vector3df& c)
     const float d = (c - q).getLength();
     if (d > radius + tol)
         return;
-    const float ratio = d / tol + 0.2f;
-    if (query.bestRatio * query.bestDistance > ratio * dist && query.bestRatio > ratio) {
-        query.best = this;
-        query.bestDistance = dist;
-        query.bestRatio = ratio;
-    }
+    offerNearMiss(query, this, d / tol + 0.2f, dist);
 }

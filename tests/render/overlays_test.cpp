@@ -12,7 +12,7 @@
 #include "render/objects/render_group.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/overlays.h"
-#include "tests/empire/empires_in_universe.h"
+#include "tests/render/scene_with_empires.h"
 #include "universe/graphics_link.h"
 #include "universe/mobile_mover.h"
 
@@ -35,45 +35,23 @@ public:
     float height = 0;
 };
 
-class Overlays : public qvtest::EmpiresInUniverse {
+class Overlays : public qvtest::SceneWithEmpires {
 protected:
     void SetUp() override
     {
-        EmpiresInUniverse::SetUp();
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        initDeviceGlobals(device);
-        loadGraphicsResources();
-        loadBuiltInSpheres();
-        previousLink = graphicsLink.get();
-        installUniverseGraphicsLink();
+        SceneWithEmpires::SetUp();
         previousView = galaxyViewLink.get();
         galaxyViewLink.install(&view);
-        setActiveEmpire(red);
         camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, -100}, {0, 0, 0});
         camera->updateAbsolutePosition();
-        galaxy = new objGalaxy();
-        graphicsLink->createSystemGraphics(galaxy);
-        system = new solarSystem();
-        system->radius = 500.f;
-        system->setParent(galaxy);
-        graphicsLink->createSystemGraphics(system);
+        system = addSystem({0, 0, 0}, 500.f);
         createOverlays();
     }
     void TearDown() override
     {
         removeOverlays();
-        galaxyTearingDown.store(true);
-        galaxy->kill(true);
-        galaxy = nullptr;
-        galaxyTearingDown.store(false);
         galaxyViewLink.install(previousView);
-        graphicsLink.install(previousLink);
-        setActiveEmpire(nullptr);
-        EmpiresInUniverse::TearDown();
-        unloadGraphicsResources();
-        initDeviceGlobals(nullptr);
-        device->drop();
+        SceneWithEmpires::TearDown();
     }
 
     // A ship of `owner` in the system with a free-flight mover and a mesh; the world keeps it.
@@ -87,17 +65,13 @@ protected:
         ship->setParent(system);
         ship->setOwner(owner);
         ship->publishMotion();
-        gfxMesh* mesh = gfxMesh::fromMesh(ship, findModel(L"sphereLo")->getMesh());
-        mesh->radius = 1.f;
-        ship->setGraphics(mesh);
+        giveMesh(ship);
         viewedRenderGroup()->update();
         return ship;
     }
 
-    IrrlichtDevice* device = nullptr;
     scene::ICameraSceneNode* camera = nullptr;
     solarSystem* system = nullptr;
-    GraphicsLink* previousLink = nullptr;
     GalaxyViewLink* previousView = nullptr;
     AimedView view;
 };

@@ -9,6 +9,7 @@
 #include "app/config_settings.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/objects/attack_warning.h"
 #include "render/objects/object_factory.h"
 #include "render/resources/resource_registry.h"
 #include "render/objects/render_group.h"
@@ -17,8 +18,8 @@
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
 #include "render/view/CSelectRing.h"
-#include "tests/empire/empires_in_universe.h"
-#include "tests/render/render_fixture.h"
+#include "tests/render/scene_with_empires.h"
+#include "tests/support/temp_home.h"
 #include "tests/universe/save_part_files.h"
 #include "universe/graphics_link.h"
 #include "universe/system_stats.h"
@@ -38,59 +39,31 @@ public:
     int kind;
 };
 
-class RenderGroups : public qvtest::EmpiresInUniverse {
+class RenderGroups : public qvtest::SceneWithEmpires {
 protected:
     void SetUp() override
     {
-        EmpiresInUniverse::SetUp();
-        device = createDevice(video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        initDeviceGlobals(device);
+        SceneWithEmpires::SetUp();
         settingsBefore = configSettings;
         configSettings.shadersEnabled = true;
         configSettings.iInfoMode = 2;
-        loadGraphicsResources();
-        loadBuiltInSpheres();
-        previousLink = graphicsLink.get();
-        installUniverseGraphicsLink();
         setRenderGroupClock(fakeClock);
         red->color = 0xFFFF0000;
         blue->color = 0xFF0000FF;
         red->playerControlled = true;
-        setActiveEmpire(red);
         setPlayerEmpire(red);
         red->seeAll = true;
-        galaxy = new objGalaxy();
-        graphicsLink->createSystemGraphics(galaxy);
         orbitCamera.position = {0, 0, 0};
     }
     void TearDown() override
     {
-        galaxyTearingDown.store(true);
-        galaxy->kill(true);
-        galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        SceneWithEmpires::TearDown();
         stopRenderGroupThread();
         setRenderGroupClock(nullptr);
-        graphicsLink.install(previousLink);
-        setActiveEmpire(nullptr);
-        setPlayerEmpire(nullptr);
         configSettings = settingsBefore;
-        EmpiresInUniverse::TearDown();
-        unloadGraphicsResources();
-        initDeviceGlobals(nullptr);
-        device->drop();
     }
 
-    solarSystem* addSystem(const core::vector3df& at)
-    {
-        auto* system = new solarSystem();
-        system->radius = 100.f;
-        system->position = at;
-        system->setParent(galaxy);
-        graphicsLink->createSystemGraphics(system);
-        return system;
-    }
+    solarSystem* addSystem(const core::vector3df& at) { return SceneWithEmpires::addSystem(at, 100.f); }
     // An owned planet (kind 1) or ship (kind 3) inside the system, with graphics the group counts.
     void addOwned(solarSystem* system, int kind, empire* owner)
     {
@@ -98,9 +71,7 @@ protected:
         object->position = {1, 0, 0};
         object->setParent(system);
         object->setOwner(owner);
-        gfxMesh* mesh = gfxMesh::fromMesh(object, findModel(L"sphereLo")->getMesh());
-        mesh->radius = 1.f;
-        object->setGraphics(mesh);
+        giveMesh(object);
     }
     void present(solarSystem* system, empire* e, int planets, float military)
     {
@@ -139,9 +110,7 @@ protected:
     }
 
     qvtest::TempHome home;
-    IrrlichtDevice* device = nullptr;
     ConfigSettings settingsBefore;
-    GraphicsLink* previousLink = nullptr;
 };
 
 // A system held wholly by the viewer, seen from afar: the viewer's colour unblended, its ring, the icon of its hold,
@@ -315,6 +284,34 @@ TEST_F(RenderGroups, TheThreadedVariantMatchesTheSingleThreadedOne)
     present(added, blue, 1, 1);
     frame(1000);
     EXPECT_NE(groupOf(added)->ringState()->rings[0].owner, nullptr) << "a system added later is updated too";
+}
+
+// An enemy warship where the viewer holds a planet: the system glows, and the viewer's log gets one warning that
+// links to the system, however many frames the attack lasts.
+TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
+{
+    resetAttackWarningCooldown();
+    gameStarted.store(true);
+    red->addEnemy(blue);
+    solarSystem* attacked = addSystem({10000, 0, 0});
+    attacked->name = L"Home";
+    addOwned(attacked, kindPlanet, red);
+    addOwned(attacked, kindHulled, blue);
+    present(attacked, red, 1, 0);
+    present(attacked, blue, 0, 10);
+    attacked->tick(0); // the system's masks follow its statistics
+    for (int i = 0; i < 10; ++i)
+        frame(1000);
+    gameStarted.store(false);
+    int warnings = 0;
+    for (const empire::Message& m : red->getMessages())
+        if (m.category == "war") {
+            ++warnings;
+            EXPECT_NE(m.text.find(L"#link:o" + std::to_wstring(attacked->getUID()) + L"#"), std::wstring::npos);
+        }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(groupOf(attacked)->warning.warned);
+    EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
 }
 
 } // namespace

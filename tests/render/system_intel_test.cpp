@@ -121,12 +121,19 @@ TEST_F(SystemIntel, PresenceFindsTheStrongestForeignEmpire)
     present(blue, 1, 0, 12);  // W 12, an armed enemy
     present(red, 0.05f, 3, 40); // below the presence cut: skipped
     PresenceAnalysis p = analysePresence(*system->getStats(), red, state);
-    EXPECT_EQ(p.strongest, green) << "equal W: the first in table order stays";
+    StatsTable& table = *system->getStats();
+    const empire* first = nullptr;
+    for (size_t i = 0; i < table.size() && !first; ++i)
+        if (table.at(i).emp == green || table.at(i).emp == blue)
+            first = table.at(i).emp;
+    EXPECT_EQ(p.strongest, first) << "equal W: the first in table order stays";
     EXPECT_EQ(p.bestScore, 12);
     EXPECT_FALSE(p.alert) << "the viewer is not present";
-    blue->playerControlled = true;
+    empire* second = first == green ? blue : green;
+    second->playerControlled = true;
     p = analysePresence(*system->getStats(), red, nullptr);
-    EXPECT_EQ(p.strongest, blue) << "a human-played empire wins a tie against a computer one";
+    EXPECT_EQ(p.strongest, second) << "a human-played empire wins a tie against a computer one";
+    second->playerControlled = false;
     present(red, 1, 2, 0); // W 24, unarmed, with an armed enemy present
     resetEmpireRings(*state);
     p = analysePresence(*system->getStats(), red, state);
