@@ -2,7 +2,6 @@
 #include "render/objects/render_group_thread.h"
 
 #include <atomic>
-#include <thread>
 
 #include "foundation/threads.h"
 #include "render/objects/render_group.h"
@@ -11,6 +10,7 @@ namespace {
 
 struct GroupThread {
     ThreadHandle handle;
+    ThreadHandle waiter; // the main thread, parked while the list runs
     const std::vector<renderGroup*>* list = nullptr; // written before each resume, read by the thread after it
     std::atomic<bool> done{false};
     std::atomic<bool> stopping{false};
@@ -32,6 +32,7 @@ void threadBody()
             return;
         runList(*worker.list);
         worker.done.store(true, std::memory_order_release);
+        worker.waiter.resume();
     }
 }
 
@@ -39,6 +40,7 @@ void ensureStarted()
 {
     if (!worker.handle.empty())
         return;
+    currentThreadHandle(worker.waiter);
     worker.stopping.store(false, std::memory_order_relaxed);
     startThread([] { threadBody(); }, worker.handle, true);
     setThreadPriorityLevel(6, worker.handle);
@@ -58,8 +60,10 @@ void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std
     worker.done.store(false, std::memory_order_release);
     worker.handle.resume();
     runList(ownHalf);
+    // Parked rather than spinning: the wait costs the main thread no processor time. A permit left by an earlier
+    // round only wakes it once more to look at the flag.
     while (!worker.done.load(std::memory_order_acquire))
-        std::this_thread::yield();
+        worker.waiter.suspend();
     worker.list = nullptr;
 }
 
@@ -71,4 +75,5 @@ void stopRenderGroupThread()
     worker.handle.resume();
     worker.handle.join();
     worker.handle.close();
+    worker.waiter.close();
 }
