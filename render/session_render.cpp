@@ -75,6 +75,7 @@ public:
         clearGroupMoves();
         stopRenderGroupThread();
         resetAttackWarningCooldown();
+        clearAttackWarnings();
         // Before the materials go: the loader is joined and what it left is never applied to them.
         const int files = textureQueue.stop();
         logInfo("%i queued textures\n", files);

@@ -86,6 +86,12 @@ void deliverAttackWarnings()
     }
 }
 
+void clearAttackWarnings()
+{
+    std::lock_guard<std::mutex> hold(queueLock);
+    queued.clear();
+}
+
 unsigned attackWarningCooldown() { return cooldown.load(std::memory_order_acquire); }
 
 void lowerAttackWarningCooldownByFrame()

@@ -24,6 +24,9 @@ void queueAttackWarning(empire* viewer, const generic_object* system);
 // as a 2-D sound for each.
 void deliverAttackWarnings();
 
+// Drops what was queued and not delivered (the session's end: the viewers go with it).
+void clearAttackWarnings();
+
 // The cooldown in frames: set to 6 by a warning, lowered by one per drawn frame.
 unsigned attackWarningCooldown();
 void lowerAttackWarningCooldownByFrame();
