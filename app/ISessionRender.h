@@ -35,6 +35,8 @@ public:
     virtual void clearEffects() {}
     // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
     virtual void purgeSelection() {}
+    // After purgeSelection: the destination, rally and height lines and the range rings follow this frame.
+    virtual void placeOverlays() {}
     // The galaxy is going: the selection empties (any thread that may take the selection lock).
     virtual void clearSelection() {}
     // Main thread, at the session's end after the galaxy is gone: the registry and the ship sets are emptied.

@@ -105,6 +105,8 @@ constexpr KeyRule keyRules[] = {
         [](S& s, const V& v, const C&) { s.bDeferredTextures = notFalse(v); }},
     {"Experimental", "bSmallPackets", "false", [](S& s, const V& v, const C&) { s.bSmallPackets = notFalse(v); }},
     {"Experimental", "bLargePackets", "false", [](S& s, const V& v, const C&) { s.bLargePackets = notFalse(v); }},
+    {"Experimental", "bThreadedGraphics", "false",
+        [](S& s, const V& v, const C&) { s.bThreadedGraphics = trueOnly(v); }},
     {"General", "fAutosaveInterval", "5",
         [](S& s, const V& v, const C&) { s.fAutosaveInterval = std::clamp(toFloat(v), 0.0f, 60.0f); }},
     {"General", "iRotateSaves", "6", [](S& s, const V& v, const C&) { s.iRotateSaves = std::clamp(toInt(v), 0, 60); }},

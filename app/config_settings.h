@@ -12,6 +12,7 @@ struct ConfigSettings {
     bool bDeferredTextures{};
     bool bSmallPackets{};
     bool bLargePackets{};
+    bool bThreadedGraphics{}; // half of the systems' graphics on a thread of their own
     // General
     float fAutosaveInterval{}; // minutes, 0 .. 60
     int iRotateSaves{}; // 0 .. 60

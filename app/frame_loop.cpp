@@ -163,7 +163,8 @@ void tickEmpires(const FrameLoopState& state)
 }
 
 // Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update, the queued group moves and
-// the effects, so that the view follows an object to where this frame puts it; then the selection lets go of removed objects.
+// the effects, so that the view follows an object to where this frame puts it; then the selection lets go of removed
+// objects and the overlays are placed.
 void updateGraphics(const FrameLoopState& state)
 {
     ISessionRender& render = *sessionRender;
@@ -179,6 +180,7 @@ void updateGraphics(const FrameLoopState& state)
     }
     render.updateCamera(state.accumulator * 0.5f);
     render.purgeSelection();
+    render.placeOverlays();
 }
 
 void drawFrame(FrameLoopState& state, double savedSpeed)

@@ -18,6 +18,11 @@ public:
             sound->grab(); // the device's playing list holds it only until it finishes
         return sound;
     }
+    void playOnce(ISoundSource* source) override
+    {
+        if (source && soundDevice)
+            soundDevice->createSound(source, false, false);
+    }
     void release(ISound* sound) override { sound->drop(); }
     void stopAndRelease(ISound* sound) override
     {

@@ -4,7 +4,8 @@
 // time; the counters are CPU milliseconds per drawn frame of the main thread (`main_cpu_ms`: the graphics tree's
 // update, the camera and the drawing are its work) and of the whole process (`process_cpu_ms`: the simulation
 // threads beside it), the frames drawn, and the triangles drawn per frame (each body at the detail level its distance
-// picks).
+// picks). Each pair runs once with every system's graphics on the main thread and once with half of them on the
+// render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -172,6 +173,7 @@ void BM_RenderFrames(benchmark::State& state)
         return;
     }
     startSystemProcessing(*currentGalaxy, 4);
+    configSettings.bThreadedGraphics = state.range(2) != 0;
     {
         BenchFrameLoop frames;
         sessionRender->bindCamera(frames.loop.camera);
@@ -198,9 +200,17 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["triangles_per_frame"] = drawn > 0 ? triangles / drawn : 0;
         sessionRender->bindCamera(nullptr);
     }
+    configSettings.bThreadedGraphics = false;
     dropGame();
 }
-BENCHMARK(BM_RenderFrames)->Args({150, 10000})->Args({1000, 50000})->Iterations(1)->Unit(benchmark::kMillisecond);
+// The third argument: half of the systems' graphics on the render-group thread.
+BENCHMARK(BM_RenderFrames)
+    ->Args({150, 10000, 0})
+    ->Args({1000, 50000, 0})
+    ->Args({150, 10000, 1})
+    ->Args({1000, 50000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The session's render service with the length of every frame pass noted (a pass begins where it asks for its
 // deferred texture), and whether the queue still had work then.

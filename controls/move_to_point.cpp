@@ -24,6 +24,7 @@
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/render_group.h"
+#include "render/view/overlays.h"
 #include "render/view/selection.h"
 #include "universe/generic_object.h"
 #include "universe/mover.h"
@@ -54,9 +55,11 @@ void showIndicatorFor(graphicsObject* lead)
 {
     if (!lead || !lead->getNode()) {
         indicator.shown = false;
+        ::hideMoveTargetLines();
         return;
     }
     indicator.shown = true;
+    ::showMoveTargetLines(lead);
     indicator.from = scenePosition(lead);
     indicator.plane = moveToPoint.target;
     indicator.to = moveToPoint.target + core::vector3df(0, moveToPoint.height, 0);
@@ -70,7 +73,11 @@ void showMoveTargetLines()
     showIndicatorFor(leadUnit());
 }
 
-void hideMoveTargetLines() { indicator.shown = false; }
+void endMoveTargetLines()
+{
+    indicator.shown = false;
+    ::hideMoveTargetLines();
+}
 
 bool moveTargetLines(core::vector3df& from, core::vector3df& to, core::vector3df& foot)
 {
@@ -84,21 +91,6 @@ bool moveTargetLines(core::vector3df& from, core::vector3df& to, core::vector3df
 
 void setMoveYOffset(float offset) { moveToPoint.yOffset = offset; }
 float moveYOffset() { return moveToPoint.yOffset; }
-
-void drawMoveTargetLines()
-{
-    video::IVideoDriver* driver = deviceGlobals.driver;
-    if (!indicator.shown || !driver)
-        return;
-    video::SMaterial material;
-    material.Lighting = false;
-    driver->setMaterial(material);
-    driver->setTransform(video::ETS_WORLD, core::matrix4());
-    const video::SColor colour(0xff00ff00);
-    driver->draw3DLine(indicator.from, indicator.plane, colour);
-    if ((indicator.to - indicator.plane).getLengthSQ() > 0.001f * 0.001f)
-        driver->draw3DLine(indicator.plane, indicator.to, colour);
-}
 
 void startMoveToPoint()
 {
@@ -129,7 +121,7 @@ void moveToPointStep()
     const uint32_t now = viewPlatform().now();
     if (moveToPoint.deadline != 0 && now > moveToPoint.deadline) {
         moveToPoint.deadline = 0;
-        hideMoveTargetLines();
+        endMoveTargetLines();
         const core::vector3df t = moveToPoint.target + core::vector3df(0, moveToPoint.height, 0);
         core::vector3df direction;
         {
@@ -146,7 +138,7 @@ void moveToPointStep()
     if (moveToPoint.deadline != 0 || galaxyView.moveDragging)
         showMoveTargetLines();
     else
-        hideMoveTargetLines();
+        endMoveTargetLines();
 }
 
 GiveMoveToPointOrder::GiveMoveToPointOrder(const core::vector3df& point, const core::vector3df& facing, float gap)

@@ -36,9 +36,6 @@ bool moveTargetLines(irr::core::vector3df& from, irr::core::vector3df& to, irr::
 void setMoveYOffset(float offset);
 float moveYOffset();
 
-// Draws them in the scene's world frame. Inside the frame's scene.
-void drawMoveTargetLines();
-
 // The cargo dialog's ids in the GUI callback table: the window and Cancel, and Transfer.
 constexpr int cargoWindowId = -1000;
 constexpr int cargoTransferId = -999;

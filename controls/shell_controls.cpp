@@ -33,11 +33,7 @@ public:
     void onWindowFocusChange() override { ::onWindowFocusChange(); }
     void updateMouseOver() override { ::updateMouseOver(); }
     void updateGameView() override { ::updateGameView(); }
-    void drawGalaxyViewOverlay() override
-    {
-        drawMoveTargetLines();
-        drawSelectionBox();
-    }
+    void drawGalaxyViewOverlay() override { drawSelectionBox(); }
     void bindGameViewCallbacks() override
     {
         bindCargoTransferCallbacks();

@@ -32,6 +32,11 @@ public:
                                 float spacing)
     {
     }
+    // True while the left mouse button is held in the view. Main thread.
+    virtual bool leftButtonHeld() const { return false; }
+    // While a move-to-point is aimed: its point on the system plane and the height above it; false otherwise.
+    // Main thread.
+    virtual bool moveToPointTarget(irr::core::vector3df& target, float& height) const { return false; }
     // The queue modifier key: while it is held, orders given to the selection are appended rather than replacing
     // the ordinary orders. Any thread (the GUI worker gives orders); may be one key event old.
     virtual bool queueModifierHeld() const { return false; }

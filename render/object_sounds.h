@@ -26,6 +26,8 @@ public:
     {
         return nullptr;
     }
+    // Plays `source` once as a 2-D sound, not looped; nothing is kept (null: nothing). Main thread.
+    virtual void playOnce(audio::ISoundSource* source) {}
     // Drops the caller's reference.
     virtual void release(audio::ISound* sound) {}
     // Stops the sound (its channel goes back) and drops the caller's reference.

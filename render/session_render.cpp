@@ -15,12 +15,15 @@
 #include "render/effects/effect_parent_nodes.h"
 #include "render/effects/gfx_effect_list.h"
 #include "render/objects/planet_extensions.h"
+#include "render/objects/attack_warning.h"
 #include "render/objects/render_group.h"
+#include "render/objects/render_group_thread.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/shader_desc.h"
 #include "render/resources/texture_queue.h"
 #include "render/view/empire_images.h"
+#include "render/view/overlays.h"
 #include "render/view/selection.h"
 
 namespace {
@@ -42,15 +45,32 @@ public:
         frameRealTime = realTimeMs;
         textureQueue.updateTextureQueue(false);
     }
-    void bindCamera(irr::scene::ICameraSceneNode* camera) override { setCameraNode(orbitCamera, camera); }
+    // The overlays live as long as the frame loop's camera.
+    void bindCamera(irr::scene::ICameraSceneNode* camera) override
+    {
+        setCameraNode(orbitCamera, camera);
+        if (camera)
+            createOverlays();
+        else
+            removeOverlays();
+    }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
-    // The whole tree updates under the render lock: loader, simulation and network threads change the scene only
-    // while they hold it.
+    // Loader, simulation and network threads change the scene only under the render lock; the groups take it
+    // around their loops over children, so that the render-group thread can work beside this one.
     void updateGraphics() override
     {
-        MutexLock hold(renderLock);
-        if (renderGroup* galaxy = viewedRenderGroup())
-            galaxy->update();
+        lowerAttackWarningCooldownByFrame();
+        renderGroup* galaxy;
+        {
+            MutexLock hold(renderLock);
+            galaxy = viewedRenderGroup();
+            if (galaxy)
+                galaxy->grab();
+        }
+        if (!galaxy)
+            return;
+        galaxy->update();
+        releaseGraphicsObject(galaxy);
     }
     void applyGroupMoves() override { ::applyGroupMoves(); }
     void showEffects(float gameStep) override
@@ -70,10 +90,18 @@ public:
         destroyEffectNodes();
     }
     void purgeSelection() override { ::purgeSelection(); }
+    void placeOverlays() override
+    {
+        drawSelectionOverlays();
+        updateHoverHighlight();
+    }
     void clearSelection() override { selectOnly(nullptr); }
     void unloadResources() override
     {
         clearGroupMoves();
+        stopRenderGroupThread();
+        resetAttackWarningCooldown();
+        clearAttackWarnings();
         // Before the materials go: the loader is joined and what it left is never applied to them.
         const int files = textureQueue.stop();
         logInfo("%i queued textures\n", files);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the default textures, "Materials/materials.txt" (texture paths start at the data root, the parent of
 the file's folder): planets of each planet type (shaded when shaders are on; the large pictures deferred), stars,
-corona, the distant-star and flag icons, comets, hulls, asteroids, shields, a locale banner and the selection ring, and the empire flags, portraits and
+corona, the distant-star and flag icons, comets, hulls, asteroids, shields, a locale banner, the selection ring, the
+system plane, icons and overlay lines, and the empire flags, portraits and
 backgrounds with their three lists in "Game Data/". Standard library only (our own PNG writer); the output is
 committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
 import math
@@ -153,7 +154,7 @@ def band(name, size=32):
 
 # Shots, sparks and engine glows: additive, tinted by the effector's or the source's colour.
 EFFECT_MATERIALS = """
-// Weapon fire and engines: additive glows tinted by their vertex colours.
+// Weapon fire, engines and the galaxy view's helper lines: additive glows tinted by their vertex colours.
 Material: beam
 RenderMode: Add
 Texture: Materials/textures/beam.png
@@ -224,6 +225,76 @@ def select_ring(name, size=64):
             row.append((255, 255, 255, 255) if edge < 3 and corner else (0, 0, 0, 0))
         rows.append(row)
     write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def plane_disc(name, size=64):
+    """Clear inside, a soft rim at the edge, so the plane reads as the system's boundary."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            r = math.hypot(x - c, y - c) / c
+            a = 0 if r > 1 or r < 0.85 else clamp(110 * (r - 0.85) / 0.15)
+            row.append((255, 255, 255, a))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def range_ring(name, size=128):
+    """A thin circle touching the picture's edges."""
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = abs(math.hypot(x - c, y - c) - (c - 2))
+            g = clamp(255 * max(0.0, 1 - d / 1.5))
+            row.append((g, g, g, 255))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+ICON_ROWS = ["empty", "scout", "army"]          # ships of the leading empire: none, some, 50 or more
+ICON_COLUMNS = ["Empty", "Fringe", "Colony", "Sector"]  # its planets: none, one, several, all
+
+
+def system_icon(row, column, size=32):
+    """A ring, dotted for each planet held (filled when all are); chevrons above for the ships."""
+    rows = []
+    c = (size - 1) / 2
+    dots = [(0.5, 0.78), (0.3, 0.62), (0.7, 0.62)][:[0, 1, 3, 0][column]]
+    for y in range(size):
+        out = []
+        for x in range(size):
+            u, v = x / (size - 1), y / (size - 1)
+            r = math.hypot(x - c, y - c) / c
+            lit = abs(r - 0.62) < 0.08 or (column == 3 and r < 0.62)
+            lit = lit or any(math.hypot(u - du, v - dv) < 0.07 for du, dv in dots)
+            for k in range(row if row < 2 else 3):
+                top = 0.06 + 0.1 * k
+                lit = lit or (abs(v - top - abs(u - 0.5) * 0.5) < 0.035 and abs(u - 0.5) < 0.2)
+            out.append((255, 255, 255, 255) if lit else (0, 0, 0, 0))
+        rows.append(out)
+    write_png(os.path.join(OUT, "textures", "system_%s%s.png" % (ICON_ROWS[row], ICON_COLUMNS[column])),
+              size, size, rows)
+
+
+SYSTEM_ICON = """Material: {name}
+RenderMode: Alpha
+Texture: Materials/textures/system_{name}.png
+FlagOff: Lighting
+FlagOff: ZWrite
+"""
+
+
+def system_icons():
+    names = []
+    for row in range(len(ICON_ROWS)):
+        for column in range(len(ICON_COLUMNS)):
+            system_icon(row, column)
+            names.append(ICON_ROWS[row] + ICON_COLUMNS[column])
+    return "\n".join(SYSTEM_ICON.format(name=n) for n in names)
 
 
 PLANETS = {
@@ -337,6 +408,28 @@ Texture: Materials/textures/select_ring.png
 FlagOff: Lighting
 FlagOff: ZWrite
 
+// The disc under a solar system: the plane shader draws its colour and the empires' arcs; without shaders only a
+// faint rim marks the system's edge, leaving the star and what lies in the system untinted.
+Material: planeDisc
+#if shaders
+RenderMode: PlaneDisc
+#else
+RenderMode: Alpha
+#end
+Texture: Materials/textures/plane_disc.png
+FlagOff: Lighting
+FlagOff: ZWrite
+FlagOff: BackfaceCulling
+
+// The reach ring shown while Alt is held, tinted by its vertex colours (the helper lines use "beam").
+Material: rangeRing
+RenderMode: Add
+Texture: Materials/textures/range_ring.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+// A system's icon: its column tells how many planets the leading empire holds, its row how many ships.
+{system_icons}
 // The interface's skin atlas: only its texture is read (the skin file cuts it into 2-D pieces).
 Material: gui_skin
 RenderMode: Alpha
@@ -538,6 +631,8 @@ def main():
     panels("station_hull.png", 42, (150, 150, 130))
     surface("asteroid.png", 51, [(60, 55, 50), (110, 100, 90)], size=32)
     select_ring("select_ring.png")
+    plane_disc("plane_disc.png")
+    range_ring("range_ring.png")
     info_icon("msg_info.png")
     surface("shield_pattern.png", 61, [(0, 0, 0), (255, 255, 255)], size=32)
     for name in LARGE_PLANETS:
@@ -551,7 +646,8 @@ def main():
     planets = "\n".join(planet_material(n) for n in sorted(names))
     planets += "\n" + "\n".join(planet_material(n, "_colony") for n in COLONY_PLANETS)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
-        f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials()) + EFFECT_MATERIALS)
+        f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials(),
+                                 system_icons=system_icons()) + EFFECT_MATERIALS)
 
 
 if __name__ == "__main__":

@@ -138,16 +138,25 @@ def children(n, v):
     return u16(n) if v < 8 else u8(n)
 
 
+def render_group(v):
+    """A system's render-group record: one planet seen, held by empire 1, not under attack; from version 48 the
+    time of the last intelligence and one empire ring."""
+    b = u32(1) + u32(0) + u32(0) + u32(1) + u8(0) + u8(1)
+    if v >= 48:
+        b += f32(3.5) + u8(1)
+        b += u8(1) + f32(12.0) + u8(1)  # the first ring: strength 12, empire 1
+        b += u8(0) * 3  # the other three slots empty
+    return b
+
+
 def tree(v):
-    # Systems of versions 39 to 47 always carry a render group's state, whose layout the renderer owns: those
-    # versions get an empty galaxy.
-    with_system = v < 39 or v >= 48
-    b = record_head(6, 1, "Galaxy", 200000.0, v) + system_part(v) + children(1 if with_system else 0, v)
-    if with_system:
-        b += record_head(5, 2, "Vega", 500.0, v) + system_part(v)
-        if v >= 48:
-            b += u8(0)  # no render-group state
-        b += children(0, v)
+    b = record_head(6, 1, "Galaxy", 200000.0, v) + system_part(v) + children(1, v)
+    b += record_head(5, 2, "Vega", 500.0, v) + system_part(v)
+    if v >= 48:
+        b += u8(1)  # the render group's record follows
+    if v >= 39:
+        b += render_group(v)
+    b += children(0, v)
     return b + MARKER
 
 

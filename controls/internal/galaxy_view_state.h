@@ -69,7 +69,7 @@ void resetViewHooks();
 void startMoveToPoint();
 void moveToPointStep();
 void showMoveTargetLines();
-void hideMoveTargetLines();
+void endMoveTargetLines();
 
 // The object's system-plane frame: the system (or galaxy) that holds it.
 graphicsObject* parentGroupOf(graphicsObject* object);

@@ -390,10 +390,14 @@ void graphicsObject::pickRay(RayPickQuery& query)
     }
     if (query.directHit)
         return;
-    const float ratio = d / tolerance + 0.2f;
-    if (query.bestRatio * query.bestDistance > ratio * h && query.bestRatio > ratio) {
-        query.best = this;
+    offerNearMiss(query, this, d / tolerance + 0.2f, h);
+}
+
+void offerNearMiss(RayPickQuery& query, graphicsObject* g, float ratio, float distance)
+{
+    if (query.bestRatio * query.bestDistance > ratio * distance && query.bestRatio > ratio) {
+        query.best = g;
         query.bestRatio = ratio;
-        query.bestDistance = h;
+        query.bestDistance = distance;
     }
 }

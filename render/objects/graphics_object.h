@@ -140,6 +140,9 @@ renderGroup* findRenderGroup(const generic_object* container);
 // scene root). Made there at once, the node is never moved out of the root's long child list.
 irr::scene::ISceneNode* groupNodeFor(const generic_object* object);
 
+// A near miss at `distance` along the ray, `ratio` its miss over the tolerance there (plus 0.2): it becomes the
+// query's best when it beats the best so far on both.
+void offerNearMiss(RayPickQuery& query, graphicsObject* g, float ratio, float distance);
 // The segment point nearest to `point`, clamped to the ends.
 irr::core::vector3df closestPointOnSegment(const irr::core::vector3df& point, const irr::core::line3df& segment);
 // Where the segment s-e meets the sphere: false when it misses the line; the hit may lie outside the segment.

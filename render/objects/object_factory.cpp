@@ -16,6 +16,7 @@
 #include "render/objects/lod_manager.h"
 #include "render/objects/planet_extensions.h"
 #include "render/objects/render_group.h"
+#include "render/objects/render_group_save.h"
 #include "render/objects/star_node.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/ship_sets.h"
@@ -185,9 +186,27 @@ public:
     }
     bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
     void deselect(graphicsObject* g) override { deselectObject(g); }
-    // A render group remembers nothing of its own yet: its saved state is empty.
-    void saveRenderGroupState(SaveFileWriter&, graphicsObject*) const override {}
-    void loadRenderGroupState(SaveFileReader&, graphicsObject*) override {}
+    void saveRenderGroupState(SaveFileWriter& out, graphicsObject* group) const override
+    {
+        ::saveRenderGroupState(out, *static_cast<renderGroup*>(group));
+    }
+    void loadRenderGroupState(SaveFileReader& in, graphicsObject* group) override
+    {
+        if (group)
+            ::loadRenderGroupState(in, *static_cast<renderGroup*>(group));
+        else
+            loadRenderGroupStateShort(in);
+    }
+    bool systemRingState(const generic_object* system, unsigned& ringColour, float& lastIntel) const override
+    {
+        MutexLock hold(renderLock);
+        const renderGroup* group = findRenderGroup(system);
+        if (!group)
+            return false;
+        ringColour = group->ringColour.load(std::memory_order_relaxed);
+        lastIntel = group->lastIntel.load(std::memory_order_relaxed);
+        return true;
+    }
 
     const video::SMaterial* findMaterial(const std::wstring& name) const override { return ::findMaterial(name); }
     bool isErrorMaterial(const video::SMaterial* material) const override { return material == errorMaterial(); }

@@ -1,12 +1,23 @@
-// Render groups: membership, culling box, and what the viewing empire sees of a system.
+// Render groups: membership, culling box, the throttle, and the galaxy's walk over its systems and deep space.
 #include "render/objects/render_group.h"
 
 #include <irrlicht/irrlicht.h>
 
+#include <cmath>
+
+#include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "empire/empire_registry.h"
+#include "foundation/system_lock.h"
 #include "render/device_globals.h"
+#include "render/galaxy_view_link.h"
+#include "render/nodes/billboard_node.h"
+#include "render/objects/render_group_thread.h"
+#include "render/objects/render_state.h"
 #include "render/objects/system_culling_node.h"
+#include "render/resources/resource_registry.h"
+#include "render/view/CSelectRing.h"
+#include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 
@@ -15,13 +26,38 @@ using namespace irr;
 namespace {
 renderGroup* viewed = nullptr;
 
+unsigned deviceClock() { return deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0u; }
+unsigned (*groupClock)() = deviceClock;
+
+// The galaxy's update reads the clock once; every system group of that update compares with the same value.
+std::atomic<unsigned> updateClock{0};
+std::atomic<float> frameSeconds{0.f};
+unsigned lastGalaxyUpdate = 0;
+
+constexpr float iconTurnSeconds = 14.f;
+constexpr float fullTurn = 6.28318530718f;
+
 SystemCullingNode* newCullingNode(const generic_object* container)
 {
     return new SystemCullingNode(deviceGlobals.sceneManager, groupNodeFor(container));
 }
+
+bool isLater(unsigned now, unsigned due) { return int(now - due) > 0; }
+
+bool showsIcon() { return configSettings.iInfoMode == 1 || configSettings.iInfoMode == 2; }
+
 } // namespace
 
 renderGroup* viewedRenderGroup() { return viewed; }
+
+void setRenderGroupClock(unsigned (*clock)()) { groupClock = clock ? clock : deviceClock; }
+unsigned renderGroupClockNow() { return updateClock.load(std::memory_order_relaxed); }
+
+bool renderGroup::isHovered() const
+{
+    const GalaxyViewLink& view = *galaxyViewLink;
+    return view.hoveredGroup() == this || view.isHoveredObject(this);
+}
 
 renderGroup::renderGroup(generic_object* container)
     : graphicsObject(container, newCullingNode(container)), culling(static_cast<SystemCullingNode*>(node))
@@ -31,17 +67,62 @@ renderGroup::renderGroup(generic_object* container)
     if (container->getKind() == kindGalaxy) {
         node->setAutomaticCulling(scene::EAC_OFF); // the galaxy is never out of view as a whole
         viewed = this;
+    } else if (container->getKind() == kindSystem) {
+        makeSystemNodes();
     }
     setRadius(container->radius);
 }
 
+renderGroup::~renderGroup()
+{
+    if (icon)
+        icon->drop();
+    if (planeDisc)
+        planeDisc->drop();
+}
+
+// The icon and the plane disc share the group's render state, which the plane shader reads.
+void renderGroup::makeSystemNodes()
+{
+    scene::ISceneManager* scene = node->getSceneManager();
+    icon = scene::addBillboardNode(scene, node, core::dimension2df(1, 1), {}, -1, true);
+    icon->grab();
+    icon->getMaterial(0) = *findMaterial(L"emptyEmpty");
+    icon->setVisible(false);
+    icon->setColor(video::SColor(0x96BABABA));
+    planeDisc = new scene::CSelectRing(node, radius, configSettings.cSystemPlaneColor);
+    planeDisc->getMaterial(0) = *findMaterial(L"planeDisc");
+    planeDisc->setVisible(false);
+    if (CObjectRenderStateAccess* state = renderStateOf(node)) {
+        icon->setUserSettings(state);
+        planeDisc->setUserSettings(state);
+    }
+}
+
+SystemRenderStateAccess* renderGroup::ringState() const
+{
+    return planeDisc ? dynamic_cast<SystemRenderStateAccess*>(planeDisc->getUserSettings()) : nullptr;
+}
+
 void renderGroup::setRadius(float r)
 {
-    radius = r;
     if (r == appliedRadius)
         return;
     appliedRadius = r;
-    culling->setRadius(r);
+    radius = r;
+    culling->setRadius(1.25f * r / 1.65f);
+    if (object->getKind() != kindGalaxy) {
+        node->setPosition(object->position);
+        node->updateAbsolutePosition();
+    }
+    if (icon) {
+        icon->setSize(core::dimension2df(2.5f * r, 2.5f * r));
+        icon->updateAbsolutePosition();
+    }
+    if (planeDisc) {
+        planeDisc->setSize(r, configSettings.cSystemPlaneColor);
+        planeDisc->updateAbsolutePosition();
+    }
 }
 
 void renderGroup::remove(bool silent)
@@ -54,27 +135,37 @@ void renderGroup::remove(bool silent)
             map.erase(found);
         if (viewed == this)
             viewed = nullptr;
+        if (icon)
+            icon->remove();
+        if (planeDisc)
+            planeDisc->remove();
     }
     graphicsObject::remove(silent);
 }
 
-// Planets, once seen, stay drawn; another empire's ships show only while the viewer sees the system. The viewer's
-// own objects always show.
-void renderGroup::showWhatIsSeen()
+void renderGroup::spinIcon(bool hovered)
 {
-    const empire* viewer = getPlayerEmpire();
-    const bool seen = object->getKind() == kindGalaxy || object->isVisibleTo(viewer);
-    for (graphicsObject* child : children) {
-        const generic_object* inside = child->getObject();
-        const int kind = inside->getKind();
-        if (kind == kindSystem)
-            continue;
-        const bool own = viewer && inside->getOwner() == viewer;
-        if (own || seen)
-            child->setHidden(true, hideUnseen);
-        else if (kind == kindHulled)
-            child->setHidden(false, hideUnseen);
+    if (!icon || !hovered)
+        return;
+    icon->setRotationAngle(icon->getRotationAngle() +
+                           frameSeconds.load(std::memory_order_relaxed) / iconTurnSeconds * fullTurn);
+}
+
+// Between full updates a system group only keeps the hovered system's icon turning and its plane shown.
+bool renderGroup::throttled()
+{
+    if (isLater(updateClock.load(std::memory_order_relaxed), nextFullUpdate))
+        return false;
+    if (isHovered()) {
+        if (icon) {
+            icon->setVisible(showsIcon());
+            spinIcon(true);
+            icon->updateAbsolutePosition();
+        }
+        if (planeDisc)
+            planeDisc->setVisible(configSettings.iSystemPlaneMode != 3);
     }
+    return true;
 }
 
 bool renderGroup::update()
@@ -83,25 +174,101 @@ bool renderGroup::update()
         remove(object->getFlag(objSilentDestroy));
         return true;
     }
-    if (object->getKind() != kindGalaxy) {
-        node->setPosition(object->position);
-        node->updateAbsolutePosition();
-        setRadius(object->radius);
-        showWhatIsSeen();
+    if (group && object->getParent() != group->getObject()) {
+        MutexLock hold(renderLock);
+        followContainer();
+        return true;
     }
-    updateChildren();
+    if (object->getKind() == kindGalaxy)
+        return updateGalaxy();
+    if (throttled())
+        return false;
+    updateSystem();
     return false;
+}
+
+bool renderGroup::updateGalaxy()
+{
+    const unsigned now = groupClock();
+    frameSeconds.store(float(now - lastGalaxyUpdate) / 1000.f, std::memory_order_relaxed);
+    lastGalaxyUpdate = now;
+    updateClock.store(now, std::memory_order_relaxed);
+    setRadius(1e12f);
+    const unsigned systems = static_cast<objGalaxy*>(object)->getSystemCount();
+    if (!isLater(now, nextFullUpdate)) {
+        MutexLock hold(renderLock);
+        for (size_t i = 0; i < children.size() && children[i]->getObject()->getKind() == kindSystem;)
+            if (!children[i]->update())
+                ++i;
+        return false;
+    }
+    updateSystems(systems);
+    updateDeepSpace(systems);
+    deliverAttackWarnings();
+    return false;
+}
+
+// The system groups are the galaxy's first children. Their list is taken afresh under the render lock for each
+// full update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept.
+void renderGroup::updateSystems(unsigned count)
+{
+    static std::vector<renderGroup*> threadHalf;
+    const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !singleThreaded;
+    {
+        MutexLock hold(renderLock);
+        count = unsigned(std::min<size_t>(count, children.size()));
+        threadHalf.clear();
+        ownHalf.clear();
+        for (unsigned i = 0; i < count; ++i) {
+            if (!children[i]->isRenderGroup())
+                break;
+            auto* system = static_cast<renderGroup*>(children[i]);
+            (threaded && i < count / 2 ? threadHalf : ownHalf).push_back(system);
+        }
+    }
+    if (threaded) {
+        updateGroupsBesideThread(threadHalf, ownHalf);
+        return;
+    }
+    for (renderGroup* system : ownHalf)
+        system->update();
+}
+
+// Objects in deep space: those all see or the player owns are shown; a crowd delays the next full update.
+void renderGroup::updateDeepSpace(unsigned systems)
+{
+    if (children.size() <= systems)
+        return;
+    SystemLockGuard galaxyLock(static_cast<objGalaxy*>(object));
+    MutexLock hold(renderLock);
+    const empire* player = getPlayerEmpire();
+    unsigned count = 0;
+    for (size_t i = systems; i < children.size();) {
+        graphicsObject* child = children[i];
+        ++count;
+        const generic_object* inside = child->getObject();
+        if (inside->getFlag(objGlobalVisibility) || (player && inside->getOwner() == player))
+            child->setHidden(true, hideUnseen);
+        if (!child->update())
+            ++i;
+    }
+    if (count > 106)
+        nextFullUpdate = updateClock.load(std::memory_order_relaxed) + deepSpaceDelay(count);
 }
 
 void renderGroup::pickRay(RayPickQuery& query)
 {
     if (hideMask != 0)
         return;
-    // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes the
-    // system farther than that, plus a child's radius and the near-miss tolerance there, picks none of them. The
-    // galaxy's own group is always searched. Without this cut every hover walks every object of the galaxy.
-    if (object && object->getKind() != kindGalaxy) {
+    if (object->getKind() != kindGalaxy) {
         const core::vector3df c = node->getAbsolutePosition();
+        if (cameraPosition().getDistanceFrom(object->getPosition()) >= 85000.f) {
+            offerSystem(query, c);
+            return;
+        }
+        // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes
+        // the system farther than that, plus a child's radius and the near-miss tolerance there, picks none of
+        // them. Without this cut every hover walks every object of the galaxy.
         const core::vector3df q = closestPointOnSegment(c, core::line3df(query.start, query.end));
         const float reach = 3.f * radius + ((q - query.start).getLength() + 2.f * radius) * query.tolerance;
         if ((c - q).getLengthSQ() > reach * reach)
@@ -109,4 +276,21 @@ void renderGroup::pickRay(RayPickQuery& query)
     }
     for (graphicsObject* child : children)
         child->pickRay(query);
+}
+
+// Seen from far away a system is picked as a whole: a near miss weighed by how close the ray passes its centre.
+void renderGroup::offerSystem(RayPickQuery& query, const core::vector3df& c)
+{
+    const core::vector3df s = query.start, e = query.end;
+    const float dist = (c - s).getLength();
+    if (dist - (radius + 300.f) > query.bestDistance)
+        return;
+    if (dist > radius && (e - s).dotProduct(c - s) <= 0)
+        return; // the system lies behind the start
+    const core::vector3df q = closestPointOnSegment(c, core::line3df(s, e));
+    const float tol = (q - s).getLength() * query.tolerance;
+    const float d = (c - q).getLength();
+    if (d > radius + tol)
+        return;
+    offerNearMiss(query, this, d / tol + 0.2f, dist);
 }

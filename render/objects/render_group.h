@@ -1,30 +1,94 @@
 // Render groups: the graphics object of a solar system or of the galaxy, whose children are the graphics objects
-// inside it; its culling node hides the whole system from the renderer when its box is out of view.
+// inside it; its culling node hides the whole system from the renderer when its box is out of view. A system's
+// group also reads what the viewing empire sees there: who holds it, its colour and rings, its icon, and an
+// attack warning; that reading is remembered and saved.
 #pragma once
+#include <atomic>
+#include <vector>
+
 #include "render/objects/graphics_object.h"
+#include "render/objects/attack_warning.h"
+#include "render/objects/system_intel.h"
 
 class SystemCullingNode;
+class SystemRenderStateAccess;
+class SaveFileWriter;
+class SaveFileReader;
+class empire;
+namespace irr::scene {
+class CBillboardNode;
+class CSelectRing;
+}
 
 // The galaxy's group, whose update the frame calls; null while there is no galaxy. Guarded by the render lock.
 renderGroup* viewedRenderGroup();
 
+// The real-time clock of the throttle, in milliseconds (the device timer's real time by default). Tests replace it;
+// null restores the default.
+void setRenderGroupClock(unsigned (*clock)());
+// The clock as the galaxy's update last read it: every group of one update compares with the same value.
+unsigned renderGroupClockNow();
+
 class renderGroup : public graphicsObject {
 public:
-    // Enters itself in renderGroupMap under `container`. Under the render lock.
+    // Enters itself in renderGroupMap under `container`; a system's group makes its icon and plane disc. Under the
+    // render lock.
     explicit renderGroup(generic_object* container);
 
     bool isRenderGroup() const override { return true; }
+    // The galaxy's group: its systems (throttled), then what lies in deep space. A system's group: between full
+    // updates only the hovered icon turns. Main thread (half of the systems on the render-group thread when
+    // threaded); takes the render lock only around the loops over children.
     bool update() override;
     void remove(bool silent) override;
-    // A group offers its children, not itself: the system is picked by what is in it.
+    // The galaxy's group offers its children; a system's group offers its children when the camera is near, else
+    // itself as a near miss.
     void pickRay(RayPickQuery& query) override;
-    // The box follows the container's radius; the same radius again does nothing.
+    // The box, icon and plane disc follow the container's radius; the same radius again does nothing.
     void setRadius(float r);
 
+    // The remembered intelligence (what the save keeps).
+    PresenceCounts remembered;
+    AttackWarningState warning;
+    const empire* rememberedDominant = nullptr;
+    std::atomic<unsigned> ringColour{0xFFFFFFFFu}; // scripts read it from other threads
+    std::atomic<float> lastIntel{0.f};             // game seconds
+
+    irr::scene::CBillboardNode* getIcon() const { return icon; }
+    irr::scene::CSelectRing* getPlaneDisc() const { return planeDisc; }
+    // The plane disc's render state (the rings), or null without shaders.
+    SystemRenderStateAccess* ringState() const;
+    // Milliseconds of the throttle clock after which the next full update runs.
+    unsigned nextFullUpdate = 0;
+
+    // Runs one group's update for the render-group thread.
+    bool updateFromThread() { return update(); }
+
 private:
-    // Which children the viewing empire sees: every frame, before they update.
-    void showWhatIsSeen();
+    ~renderGroup() override;
+    void makeSystemNodes();
+    bool updateGalaxy();
+    void updateSystems(unsigned count);
+    void updateDeepSpace(unsigned systems);
+    bool throttled();
+    void spinIcon(bool hovered);
+    void updateSystem();
+    void readSystem(float distance);
+    void countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
+                       bool& ownedSeen);
+    void showSystem(const PresenceAnalysis& presence, PresenceCounts counts, const empire* dominant, bool ownedSeen,
+                    float distance);
+    unsigned glowColour() const;
+    void raiseAttackWarning(bool ownedSeenAndAlert, empire* viewer);
+    bool isHovered() const;
+    void offerSystem(RayPickQuery& query, const irr::core::vector3df& centre);
 
     SystemCullingNode* culling;
+    irr::scene::CBillboardNode* icon = nullptr; // one engine reference each
+    irr::scene::CSelectRing* planeDisc = nullptr;
     float appliedRadius = -1.f;
+    std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each full update
 };
+
+// Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
+void lowerAttackWarningCooldown();

@@ -12,7 +12,7 @@ const u16 ringIndices[6] = {0, 1, 2, 1, 2, 3};
 } // namespace
 
 CSelectRing::CSelectRing(ISceneNode* parent, f32 halfSize, u32 colour)
-    : ISceneNode(parent, parent->getSceneManager(), -1)
+    : ExtendedNode<ISceneNode>(parent, parent->getSceneManager(), -1)
 {
     setSize(halfSize, colour);
 }
@@ -38,6 +38,7 @@ void CSelectRing::OnRegisterSceneNode()
 
 void CSelectRing::render()
 {
+    DrawingNode drawing(this);
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     driver->setMaterial(material);

@@ -1,13 +1,16 @@
 // The flat square ring under a selected object's node, also a render group's plane disc: four vertices in the
-// parent's x-z plane, drawn as two triangles with one material.
+// parent's x-z plane, drawn as two triangles with one material. As a plane disc it carries the system's render
+// state, which the plane shader reads while it is drawn.
 #pragma once
 #include <irrlicht/ISceneNode.h>
 #include <irrlicht/S3DVertex.h>
 #include <irrlicht/SMaterial.h>
 
+#include "render/nodes/node_user_settings.h"
+
 namespace irr::scene {
 
-class CSelectRing : public ISceneNode {
+class CSelectRing : public ExtendedNode<ISceneNode> {
 public:
     // A child of `parent` (id -1), of half-size `halfSize` in the parent's units and colour `colour` (ARGB). The
     // creator owns the first reference; the parent holds its own.

@@ -31,7 +31,7 @@ ConfigSettings readFrom(const std::string& text, const ConfigReadContext& c = co
 // What an empty file holds after one start, sections in reading order, keys in byte order.
 const char* const fullDefaultFile =
     "[Experimental]\r\n"
-    "bDeferredTextures = false\r\nbLargePackets = false\r\nbSmallPackets = false\r\n"
+    "bDeferredTextures = false\r\nbLargePackets = false\r\nbSmallPackets = false\r\nbThreadedGraphics = false\r\n"
     "\r\n[General]\r\n"
     "bFakeRotation = false\r\nbFreeformCamera = false\r\nbFullGCCyle = false\r\n"
     "bMilitaryDragSelect = true\r\nbServerAutosave = false\r\n"

@@ -662,8 +662,9 @@ TEST_F(SaveGame, ASaveCutAnywhereFailsAndKeepsNothing)
 }
 
 // The seeds of the load-game fuzz target (tools/make_load_fuzz_seeds.py): one small game per older file version,
-// each in its version's layout. Every one loads whole: the player's empire, the galaxy and its system, the clock,
-// and the next UID (saved from version 38, the highest UID read plus one before).
+// each in its version's layout. Every one loads whole: the player's empire, the galaxy and its system (with its
+// render group's record from version 39 on), the clock, and the next UID (saved from version 38, the highest UID
+// read plus one before).
 TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
 {
     const fs::path seeds = fs::path(QV_SOURCE_DIR) / "fuzz/seeds/load_game_fuzz";
@@ -678,16 +679,14 @@ TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
     ASSERT_GE(files.size(), 20u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        const int version = std::stoi(file.stem().string().substr(1));
-        const bool withSystem = version < 39 || version >= 48;
         qvtest::writeFileBytes(saveFile("seed"), qvtest::readFileBytes(file));
         ASSERT_TRUE(loadSavedGame("seed")) << log.text();
         ASSERT_NE(getPlayerEmpire(), nullptr);
         EXPECT_EQ(getPlayerEmpire()->name, L"Vask");
         ASSERT_NE(currentGalaxy, nullptr);
-        EXPECT_EQ(currentGalaxy->getSystemCount(), withSystem ? 1u : 0u);
+        EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
         EXPECT_DOUBLE_EQ(currentGameTime(), 125.5);
-        EXPECT_EQ(peekNextUID(), withSystem || version >= 38 ? 3u : 2u);
+        EXPECT_EQ(peekNextUID(), 3u);
         EXPECT_TRUE(messageBoxes().empty());
         endGame();
     }

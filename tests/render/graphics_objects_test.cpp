@@ -42,6 +42,7 @@ protected:
         loadBuiltInSpheres();
         previousLink = graphicsLink.get();
         installUniverseGraphicsLink();
+        setRenderGroupClock(clock);
         galaxy = new objGalaxy();
         graphicsLink->createSystemGraphics(galaxy);
         for (float x : {0.f, 1000.f}) {
@@ -64,6 +65,7 @@ protected:
         EXPECT_EQ(registeredObjectCount(), 0u) << "an object outlived its test";
         clearObjectRegistry();
         graphicsLink.install(previousLink);
+        setRenderGroupClock(nullptr);
         RenderTest::TearDown();
     }
 
@@ -80,7 +82,14 @@ protected:
     }
     static gfxMesh& meshOf(generic_object* object) { return *static_cast<gfxMesh*>(object->getGraphics()); }
     static renderGroup* groupOf(solarSystem* system) { return static_cast<renderGroup*>(system->getGraphics()); }
-    static void frame() { viewedRenderGroup()->update(); }
+    // A second of real time passes between frames, so every system group is due for its full update.
+    static void frame()
+    {
+        frameClock += 1000;
+        viewedRenderGroup()->update();
+    }
+    static unsigned clock() { return frameClock; }
+    static inline unsigned frameClock = 0;
 
     objGalaxy* galaxy = nullptr;
     std::vector<solarSystem*> systems;

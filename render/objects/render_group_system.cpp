@@ -1,0 +1,209 @@
+// A system group's full update: what the viewing empire sees there, who holds it, its colour, rings and icon, and
+// the attack warning.
+#include "render/objects/render_group.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include "app/config_settings.h"
+#include "app/render_lock.h"
+#include "app/session_state.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "foundation/system_lock.h"
+#include "render/galaxy_view_link.h"
+#include "render/nodes/billboard_node.h"
+#include "render/objects/render_state.h"
+#include "render/resources/resource_registry.h"
+#include "render/view/CSelectRing.h"
+#include "universe/generic_object.h"
+#include "universe/object_flags.h"
+#include "universe/solar_system.h"
+
+using namespace irr;
+
+namespace {
+
+bool isValidEmpire(const empire* e) { return e && e->isValid(); }
+bool showsIcon() { return configSettings.iInfoMode == 1 || configSettings.iInfoMode == 2; }
+
+bool planeShown(bool hovered, const PresenceCounts& counts)
+{
+    switch (configSettings.iSystemPlaneMode) {
+    case 1:
+        return true;
+    case 2:
+        return hovered;
+    case 3:
+        return false;
+    default:
+        return hovered || counts.totalShips + counts.totalPlanets > 0;
+    }
+}
+
+// A planet seen once stays drawn, out of sight while unseen; anything else unseen is hidden.
+void applySight(graphicsObject& child, bool visible)
+{
+    if (child.getObject()->getKind() != kindPlanet) {
+        child.setHidden(visible, hideUnseen);
+        return;
+    }
+    if (child.hiddenBits() != 0)
+        child.setHidden(visible, hideUnseen);
+    child.setOutOfSight(!visible);
+}
+
+void count(const generic_object& inside, const empire* viewer, const empire* strongest, PresenceCounts& c,
+           bool& ownedSeen)
+{
+    const int kind = inside.getKind();
+    if (kind != kindPlanet && kind != kindHulled)
+        return;
+    const empire* owner = inside.getOwner();
+    const bool planet = kind == kindPlanet;
+    ++(planet ? c.totalPlanets : c.totalShips);
+    if (isValidEmpire(owner))
+        ownedSeen = true;
+    if (owner == strongest)
+        ++(planet ? c.dominantPlanets : c.dominantShips);
+    else if (owner == viewer)
+        ++(planet ? c.ownPlanets : c.ownShips);
+    else if (planet && !isValidEmpire(owner))
+        ++c.unclaimedPlanets;
+}
+
+} // namespace
+
+void renderGroup::updateSystem()
+{
+    auto* system = static_cast<solarSystem*>(object);
+    SystemLockGuard held(system, true);
+    if (!node) {
+        updateObjectSounds();
+        return;
+    }
+    const float distance = (cameraPosition() - node->getAbsolutePosition()).getLength() - object->radius;
+    readSystem(distance);
+    updateObjectSounds();
+    if (distance > 0)
+        nextFullUpdate = renderGroupClockNow() + throttleDelay(distance, galaxyViewLink->updateFalloff()) + throttleJitter();
+}
+
+void renderGroup::readSystem(float distance)
+{
+    auto* system = static_cast<solarSystem*>(object);
+    setRadius(object->radius);
+    SystemRenderStateAccess* rings = ringState();
+    if (rings && planeDisc) {
+        const bool grid = configSettings.bIntelIntegrated || configSettings.iInfoMode == 1 ||
+                          configSettings.iInfoMode == 3;
+        planeDisc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(grid ? resources.planeGridType
+                                                                              : resources.planeDiscType);
+    }
+    if (rings)
+        rings->systemDistance = distance;
+    empire* viewer = getActiveEmpire();
+    // Without a viewing empire (no game is played from anyone's view) nothing is fogged.
+    const bool seen = !viewer || system->isSystemVisibleTo(viewer) || viewer->seesAll();
+    if (rings && seen) {
+        rings->systemVisible = 1.f;
+        resetEmpireRings(*rings);
+    } else if (rings && rings->systemVisible > 0.5f) {
+        lastIntel.store(float(currentGameTime()), std::memory_order_relaxed);
+        rings->systemVisible = 0.f;
+    }
+    const PresenceAnalysis presence = analysePresence(*system->getStats(), viewer, seen ? rings : nullptr);
+    if (rings)
+        layoutEmpireRings(*rings);
+    if (icon)
+        if (CObjectRenderStateAccess* state = renderStateOf(icon))
+            state->setFlag(CObjectRenderStateAccess::systemUnderAttack, presence.alert);
+    PresenceCounts counts;
+    bool ownedSeen = false;
+    countChildren(viewer, seen, presence.strongest, counts, ownedSeen);
+    const empire* dominant = presence.strongest;
+    if (ownedSeen) {
+        rememberedDominant = dominant;
+        remembered = {counts.dominantPlanets, counts.dominantShips, counts.totalShips, counts.totalPlanets};
+    } else {
+        dominant = rememberedDominant;
+        counts.dominantPlanets = remembered.dominantPlanets;
+        counts.dominantShips = remembered.dominantShips;
+        counts.totalShips = remembered.totalShips;
+        counts.totalPlanets = remembered.totalPlanets;
+    }
+    if (presence.viewerScore >= presence.bestScore && presence.viewerScore > 0) {
+        dominant = viewer;
+        counts.dominantPlanets = counts.ownPlanets;
+        counts.dominantShips = counts.ownShips;
+    }
+    showSystem(presence, counts, dominant, ownedSeen, distance);
+    raiseAttackWarning(ownedSeen && presence.alert, viewer);
+}
+
+// Children from the last to the first: an update may take a child out of the list.
+void renderGroup::countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
+                                bool& ownedSeen)
+{
+    MutexLock hold(renderLock);
+    for (size_t i = children.size(); i-- > 0;) {
+        if (i >= children.size())
+            continue;
+        graphicsObject* child = children[i];
+        const generic_object* inside = child->getObject();
+        applySight(*child, seen || inside->isVisibleTo(viewer, false));
+        if (child->update() || child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
+            continue;
+        count(*inside, viewer, strongest, counts, ownedSeen);
+    }
+}
+
+void renderGroup::showSystem(const PresenceAnalysis& presence, PresenceCounts counts, const empire* dominant,
+                             bool ownedSeen, float distance)
+{
+    const bool hovered = isHovered();
+    if (planeDisc)
+        planeDisc->setVisible(planeShown(hovered, counts));
+    const unsigned colour = systemColour(dominant, counts, ownedSeen, distance, radius);
+    ringColour.store(colour, std::memory_order_relaxed);
+    if (SystemRenderStateAccess* rings = ringState()) {
+        rings->planeColour = planeColour(colour, distance, radius);
+        rings->glowColour = presence.alert ? glowColour() : 0u;
+    }
+    if (!icon)
+        return;
+    if (distance <= 0) {
+        icon->setVisible(false);
+        return;
+    }
+    spinIcon(hovered);
+    const bool visible = (counts.totalShips + counts.totalPlanets > 0 || hovered) && showsIcon();
+    icon->setVisible(visible);
+    icon->setColor(video::SColor(colour));
+    if (visible)
+        icon->getMaterial(0) = *findMaterial(
+            iconMaterialName(counts.dominantPlanets, counts.totalPlanets, counts.dominantShips));
+}
+
+// Blockaded where the viewer holds planets, or an enemy with planets here blockaded: the blockade glow.
+unsigned renderGroup::glowColour() const
+{
+    const auto* system = static_cast<const solarSystem*>(object);
+    const empire* viewer = getActiveEmpire();
+    const unsigned own = viewer ? viewer->getMask() : 0u;
+    const unsigned enemies = viewer ? viewer->enemyMask.load(std::memory_order_relaxed) : 0u;
+    const unsigned planets = system->getPlanetMask(), blockaded = system->getBlockadedMask();
+    const bool blocked = (planets & blockaded & own) != 0 || (planets & blockaded & enemies) != 0;
+    return blocked ? configSettings.cBlockGlowColor : configSettings.cAttackGlowColor;
+}
+
+// The viewer's planets here, and enemy warships among the system's military: the attack the warning is about.
+void renderGroup::raiseAttackWarning(bool ownedSeenAndAlert, empire* viewer)
+{
+    const auto* system = static_cast<const solarSystem*>(object);
+    const unsigned own = viewer ? viewer->getMask() : 0u;
+    const unsigned enemies = viewer ? viewer->enemyMask.load(std::memory_order_relaxed) : 0u;
+    const bool attacked =
+        ownedSeenAndAlert && (system->getPlanetMask() & own) != 0 && (system->getMilitaryMask() & enemies) != 0;
+    if (stepAttackWarning(warning, attacked, gameStarted.load(std::memory_order_acquire)))
+        queueAttackWarning(viewer, object);
+}

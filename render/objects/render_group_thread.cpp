@@ -1,0 +1,79 @@
+// The render-group thread: parked on its permit, woken once per full galaxy update for its list.
+#include "render/objects/render_group_thread.h"
+
+#include <atomic>
+
+#include "foundation/threads.h"
+#include "render/objects/render_group.h"
+
+namespace {
+
+struct GroupThread {
+    ThreadHandle handle;
+    ThreadHandle waiter; // the main thread, parked while the list runs
+    const std::vector<renderGroup*>* list = nullptr; // written before each resume, read by the thread after it
+    std::atomic<bool> done{false};
+    std::atomic<bool> stopping{false};
+};
+GroupThread worker;
+
+void runList(const std::vector<renderGroup*>& groups)
+{
+    for (renderGroup* group : groups)
+        group->updateFromThread();
+}
+
+// The permit makes a resume that comes before the thread parks count: the thread then runs its list at once.
+void threadBody()
+{
+    for (;;) {
+        worker.handle.suspend();
+        if (worker.stopping.load(std::memory_order_acquire))
+            return;
+        runList(*worker.list);
+        worker.done.store(true, std::memory_order_release);
+        worker.waiter.resume();
+    }
+}
+
+void ensureStarted()
+{
+    if (!worker.handle.empty())
+        return;
+    currentThreadHandle(worker.waiter);
+    worker.stopping.store(false, std::memory_order_relaxed);
+    startThread([] { threadBody(); }, worker.handle, true);
+    setThreadPriorityLevel(6, worker.handle);
+}
+
+} // namespace
+
+void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf)
+{
+    ensureStarted();
+    if (worker.handle.empty()) { // the thread could not start: the main thread does both halves
+        runList(groups);
+        runList(ownHalf);
+        return;
+    }
+    worker.list = &groups;
+    worker.done.store(false, std::memory_order_release);
+    worker.handle.resume();
+    runList(ownHalf);
+    // Parked rather than spinning: the wait costs the main thread no processor time. A permit left by an earlier
+    // round only wakes it once more to look at the flag.
+    while (!worker.done.load(std::memory_order_acquire))
+        worker.waiter.suspend();
+    worker.list = nullptr;
+}
+
+void stopRenderGroupThread()
+{
+    if (worker.handle.empty())
+        return;
+    worker.stopping.store(true, std::memory_order_release);
+    worker.handle.resume();
+    worker.handle.join();
+    worker.handle.close();
+    worker.waiter.close();
+}

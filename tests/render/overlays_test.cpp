@@ -1,0 +1,190 @@
+// The galaxy view's overlay lines on the null driver: where a mover is heading, which lines show for which object,
+// the move-to-point aim, and the width that keeps lines equally thick on screen.
+#include <gtest/gtest.h>
+#include <irrlicht/irrlicht.h>
+
+#include "app/config_settings.h"
+#include "render/device_globals.h"
+#include "render/galaxy_view_link.h"
+#include "render/nodes/beam_node.h"
+#include "render/objects/gfx_mesh.h"
+#include "render/objects/object_factory.h"
+#include "render/objects/render_group.h"
+#include "render/resources/resource_registry.h"
+#include "render/view/overlays.h"
+#include "tests/render/scene_with_empires.h"
+#include "universe/graphics_link.h"
+#include "universe/mobile_mover.h"
+
+using namespace irr;
+using scene::CBeamNode;
+
+namespace {
+
+enum { subDestination, hoverDestination, subRally, hoverRally, moveTarget, moveDrop, movePlane, subHeight };
+
+class AimedView : public GalaxyViewLink {
+public:
+    bool moveToPointTarget(core::vector3df& target, float& h) const override
+    {
+        target = point;
+        h = height;
+        return true;
+    }
+    core::vector3df point;
+    float height = 0;
+};
+
+class Overlays : public qvtest::SceneWithEmpires {
+protected:
+    void SetUp() override
+    {
+        SceneWithEmpires::SetUp();
+        previousView = galaxyViewLink.get();
+        galaxyViewLink.install(&view);
+        camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, -100}, {0, 0, 0});
+        camera->updateAbsolutePosition();
+        system = addSystem({0, 0, 0}, 500.f);
+        createOverlays();
+    }
+    void TearDown() override
+    {
+        removeOverlays();
+        galaxyViewLink.install(previousView);
+        SceneWithEmpires::TearDown();
+    }
+
+    // A ship of `owner` in the system with a free-flight mover and a mesh; the world keeps it.
+    generic_object* addShip(const core::vector3df& at, empire* owner, MobileMover** mover = nullptr)
+    {
+        auto own = std::make_unique<MobileMover>();
+        if (mover)
+            *mover = own.get();
+        auto* ship = new qvtest::CountingObject(std::move(own));
+        ship->position = at;
+        ship->setParent(system);
+        ship->setOwner(owner);
+        ship->publishMotion();
+        giveMesh(ship);
+        viewedRenderGroup()->update();
+        return ship;
+    }
+
+    scene::ICameraSceneNode* camera = nullptr;
+    solarSystem* system = nullptr;
+    GalaxyViewLink* previousView = nullptr;
+    AimedView view;
+};
+
+// Idle, to a point, to a target, at an offset from a moving target (its destination wins), and two ships that
+// follow each other at offsets (the walk ends after four targets instead of overflowing the stack).
+TEST_F(Overlays, MoverDestinationsFollowTargets)
+{
+    MobileMover *a, *b, *c;
+    generic_object* shipA = addShip({0, 0, 0}, red, &a);
+    generic_object* shipB = addShip({50, 0, 0}, red, &b);
+    generic_object* shipC = addShip({90, 0, 0}, red, &c);
+    core::vector3df d;
+    EXPECT_FALSE(getMoverDestination(shipA, d)) << "no thrust: idle";
+    a->setThrust(1);
+    a->setDestination({5, 6, 7});
+    ASSERT_TRUE(getMoverDestination(shipA, d));
+    EXPECT_EQ(d, core::vector3df(5, 6, 7));
+    a->setTarget(shipB);
+    ASSERT_TRUE(getMoverDestination(shipA, d));
+    EXPECT_EQ(d, shipB->getGraphics()->getNode()->getAbsolutePosition()) << "the target's drawn place";
+    a->setTargetOffset(shipB, {1, 0, 0});
+    ASSERT_TRUE(getMoverDestination(shipA, d));
+    EXPECT_EQ(d, shipB->getGraphics()->getNode()->getAbsolutePosition() + core::vector3df(1, 0, 0))
+        << "an idle target: its place plus the offset";
+    b->setThrust(1);
+    b->setDestination({200, 0, 0});
+    ASSERT_TRUE(getMoverDestination(shipA, d));
+    EXPECT_EQ(d, core::vector3df(200, 0, 0)) << "a moving target: where it is going";
+    b->setTargetOffset(shipA, {2, 0, 0});
+    c->setThrust(1);
+    c->setTargetOffset(shipA, {0, 0, 3});
+    EXPECT_TRUE(getMoverDestination(shipC, d)) << "a ring of followers ends";
+}
+
+// Destination lines: own moving ships beyond two radii of their goal only; rally and height lines for anyone's.
+TEST_F(Overlays, LinesShowForTheRightObjects)
+{
+    MobileMover *mine, *theirs;
+    generic_object* own = addShip({0, 10, 0}, red, &mine);
+    generic_object* foreign = addShip({30, 0.05f, 0}, blue, &theirs);
+    mine->setThrust(1);
+    theirs->setThrust(1);
+    theirs->setDestination({300, 0, 0});
+    CBeamNode* line = overlayBeam(subDestination);
+    const struct {
+        const char* what;
+        generic_object* ship;
+        core::vector3df goal;
+        bool shown;
+    } destinations[] = {
+        {"own, far from its goal", own, {100, 10, 0}, true},
+        {"own, within two radii", own, {1.5f, 10, 0}, false},
+        {"foreign", foreign, {300, 0, 0}, false},
+    };
+    for (const auto& c : destinations) {
+        if (c.ship == own)
+            mine->setDestination(c.goal);
+        placeDestinationLine(c.ship->getGraphics(), line);
+        EXPECT_EQ(line->isVisible(), c.shown) << c.what;
+    }
+    own->setRally(foreign);
+    placeRallyLine(own->getGraphics(), overlayBeam(subRally));
+    EXPECT_TRUE(overlayBeam(subRally)->isVisible());
+    placeHeightLine(own->getGraphics(), overlayBeam(subHeight));
+    EXPECT_TRUE(overlayBeam(subHeight)->isVisible()) << "10 above the plane";
+    EXPECT_EQ(overlayBeam(subHeight)->getEnd(), core::vector3df(0, -10, 0));
+    placeHeightLine(foreign->getGraphics(), overlayBeam(subHeight));
+    EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "on the plane";
+    placeHeightLine(system->getGraphics(), overlayBeam(subHeight));
+    EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "a system itself";
+    const int modeBefore = configSettings.iSystemPlaneMode;
+    configSettings.iSystemPlaneMode = 3;
+    placeHeightLine(own->getGraphics(), overlayBeam(subHeight));
+    EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "plane mode never";
+    configSettings.iSystemPlaneMode = modeBefore;
+    own->setRally(nullptr);
+}
+
+// The aim line always shows; the guide lines to the plane only when the aim lies off it.
+TEST_F(Overlays, MoveTargetLinesFollowTheAimHeight)
+{
+    generic_object* own = addShip({0, 0, 0}, red);
+    const struct {
+        float height;
+        bool guides;
+    } cases[] = {{0.0005f, false}, {10.f, true}};
+    for (const auto& c : cases) {
+        view.point = {40, 0, 0};
+        view.height = c.height;
+        showMoveTargetLines(own->getGraphics());
+        EXPECT_TRUE(overlayBeam(moveTarget)->isVisible()) << c.height;
+        EXPECT_EQ(overlayBeam(moveDrop)->isVisible(), c.guides) << c.height;
+        EXPECT_EQ(overlayBeam(movePlane)->isVisible(), c.guides) << c.height;
+    }
+    hideMoveTargetLines();
+    EXPECT_FALSE(overlayBeam(moveTarget)->isVisible());
+}
+
+// A line seen from twice as far is twice as wide in world units.
+TEST_F(Overlays, BeamWidthGrowsWithTheCameraDistance)
+{
+    CBeamNode* beam = overlayBeam(moveTarget);
+    beam->setPosition({-10, 0, 0});
+    beam->setEnd({20, 0, 0});
+    beam->updateAbsolutePosition();
+    scaleBeamByDistance(beam, 0.003f);
+    const float near = beam->getWidth();
+    EXPECT_NEAR(near, 0.3f, 1e-4);
+    camera->setPosition({0, 0, -200});
+    camera->updateAbsolutePosition();
+    scaleBeamByDistance(beam, 0.003f);
+    EXPECT_NEAR(beam->getWidth(), 2 * near, 1e-4);
+}
+
+} // namespace

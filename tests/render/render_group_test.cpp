@@ -1,0 +1,317 @@
+// System groups over real systems on the null driver: what the viewer sees decides the colour, rings, icon and
+// plane; the throttle; the save record across versions; the threaded variant against the single-threaded one.
+#include <gtest/gtest.h>
+#include <irrlicht/irrlicht.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/config_settings.h"
+#include "render/nodes/billboard_node.h"
+#include "render/objects/gfx_mesh.h"
+#include "render/objects/attack_warning.h"
+#include "render/objects/object_factory.h"
+#include "render/resources/resource_registry.h"
+#include "render/objects/render_group.h"
+#include "render/objects/render_group_save.h"
+#include "render/objects/render_group_thread.h"
+#include "render/objects/render_state.h"
+#include "render/orbit_camera.h"
+#include "render/view/CSelectRing.h"
+#include "tests/render/scene_with_empires.h"
+#include "tests/support/temp_home.h"
+#include "tests/universe/save_part_files.h"
+#include "universe/graphics_link.h"
+#include "universe/system_stats.h"
+
+using namespace irr;
+
+namespace {
+
+unsigned fakeNow = 1000;
+unsigned fakeClock() { return fakeNow; }
+
+// A planet or a ship as far as a render group counts it.
+class KindObject : public qvtest::CountingObject {
+public:
+    explicit KindObject(int objectKind) : kind(objectKind) {}
+    int getKind() const override { return kind; }
+    int kind;
+};
+
+class RenderGroups : public qvtest::SceneWithEmpires {
+protected:
+    void SetUp() override
+    {
+        SceneWithEmpires::SetUp();
+        settingsBefore = configSettings;
+        configSettings.shadersEnabled = true;
+        configSettings.iInfoMode = 2;
+        setRenderGroupClock(fakeClock);
+        red->color = 0xFFFF0000;
+        blue->color = 0xFF0000FF;
+        red->playerControlled = true;
+        setPlayerEmpire(red);
+        red->seeAll = true;
+        orbitCamera.position = {0, 0, 0};
+    }
+    void TearDown() override
+    {
+        SceneWithEmpires::TearDown();
+        stopRenderGroupThread();
+        setRenderGroupClock(nullptr);
+        configSettings = settingsBefore;
+    }
+
+    solarSystem* addSystem(const core::vector3df& at) { return SceneWithEmpires::addSystem(at, 100.f); }
+    // An owned planet (kind 1) or ship (kind 3) inside the system, with graphics the group counts.
+    void addOwned(solarSystem* system, int kind, empire* owner)
+    {
+        auto* object = new KindObject(kind);
+        object->position = {1, 0, 0};
+        object->setParent(system);
+        object->setOwner(owner);
+        giveMesh(object);
+    }
+    void present(solarSystem* system, empire* e, int planets, float military)
+    {
+        Stats& entry = system->getStats()->get(e);
+        entry.value(L"prs") = 1;
+        entry.planetCount = planets;
+        entry.militaryStrength = military;
+    }
+    static renderGroup* groupOf(solarSystem* system) { return static_cast<renderGroup*>(system->getGraphics()); }
+    void frame(unsigned advance = 1)
+    {
+        fakeNow += advance;
+        viewedRenderGroup()->update();
+    }
+
+    // The group's record written at `version` (the current writer: versions from 48 on), then a sentinel.
+    std::string saveRecord(renderGroup* g, int32_t version)
+    {
+        const std::string file = (home.path() / "group.qvs").string();
+        qvtest::writeSavePart(file, version, [&](SaveFileWriter& out) {
+            saveRenderGroupState(out, *g);
+            out.write(uint32_t(0xDEADBEEF));
+        });
+        return file;
+    }
+    // Reads the record back into `g` (null: the short form) and checks that the sentinel follows it.
+    static void loadRecord(const std::string& file, renderGroup* g)
+    {
+        SaveFileReader in(file);
+        in.readDescription();
+        if (g)
+            loadRenderGroupState(in, *g);
+        else
+            loadRenderGroupStateShort(in);
+        EXPECT_EQ(in.read<uint32_t>(), 0xDEADBEEFu) << "the whole record was read, no more";
+    }
+
+    qvtest::TempHome home;
+    ConfigSettings settingsBefore;
+};
+
+// A system held wholly by the viewer, seen from afar: the viewer's colour unblended, its ring, the icon of its hold,
+// the plane shown; the colour is what scripts read.
+TEST_F(RenderGroups, AHeldSystemShowsItsHoldersColourAndRing)
+{
+    solarSystem* system = addSystem({10000, 0, 0});
+    addOwned(system, kindPlanet, red);
+    addOwned(system, kindHulled, red);
+    present(system, red, 1, 5);
+    frame();
+    renderGroup* g = groupOf(system);
+    EXPECT_EQ(g->ringColour.load(), 0xC8FF0000u);
+    unsigned colour = 0;
+    float intel = -1;
+    ASSERT_TRUE(graphicsLink->systemRingState(system, colour, intel));
+    EXPECT_EQ(colour, 0xC8FF0000u);
+    SystemRenderStateAccess* rings = g->ringState();
+    ASSERT_NE(rings, nullptr);
+    EXPECT_EQ(rings->rings[0].owner, red);
+    EXPECT_EQ(rings->rings[0].strength, 17.f);
+    EXPECT_GT(rings->rings[0].endAngle, 0.f);
+    EXPECT_EQ(rings->systemVisible, 1.f);
+    EXPECT_TRUE(g->getPlaneDisc()->isVisible());
+    EXPECT_TRUE(g->getIcon()->isVisible());
+    EXPECT_EQ(g->remembered.totalPlanets, 1u);
+    EXPECT_EQ(g->remembered.totalShips, 1u);
+}
+
+// Far systems wait: 3,500 from the edge about 45 ms, 35,000 about 250 ms (plus -1..+1); with the camera inside, every
+// frame.
+TEST_F(RenderGroups, TheThrottleWaitsByDistance)
+{
+    const struct {
+        float edgeDistance;
+        unsigned delay;
+    } cases[] = {{3500, 45}, {35000, 250}};
+    for (const auto& c : cases) {
+        solarSystem* system = addSystem({c.edgeDistance + 100.f, 0, 0});
+        frame(1000);
+        const int waited = int(groupOf(system)->nextFullUpdate - fakeNow);
+        EXPECT_GE(waited, int(c.delay) - 1) << c.edgeDistance;
+        EXPECT_LE(waited, int(c.delay) + 1) << c.edgeDistance;
+        const unsigned due = groupOf(system)->nextFullUpdate;
+        frame(1);
+        EXPECT_EQ(groupOf(system)->nextFullUpdate, due) << "not updated again before its time";
+        system->kill(true);
+        frame(1000);
+    }
+    solarSystem* inside = addSystem({50, 0, 0});
+    frame(1000);
+    EXPECT_FALSE(groupOf(inside)->getIcon()->isVisible()) << "the icon hides with the camera inside";
+    EXPECT_FALSE(int(groupOf(inside)->nextFullUpdate - fakeNow) > 0) << "updated every frame";
+}
+
+// A system the viewer stops seeing keeps what was last seen and notes the game time it was lost.
+TEST_F(RenderGroups, LostSightKeepsTheLastIntelligence)
+{
+    solarSystem* system = addSystem({10000, 0, 0});
+    addOwned(system, kindPlanet, blue);
+    present(system, blue, 1, 0);
+    frame(1000);
+    renderGroup* g = groupOf(system);
+    EXPECT_EQ(g->rememberedDominant, blue);
+    red->seeAll = false;
+    setGameTime(77);
+    frame(1000);
+    EXPECT_EQ(g->lastIntel.load(), 77.f);
+    EXPECT_EQ(g->ringState()->systemVisible, 0.f);
+    EXPECT_EQ(g->rememberedDominant, blue) << "remembered";
+    EXPECT_EQ(g->ringColour.load(), 0x640000FFu) << "the remembered holder's colour, the alpha of nothing owned seen";
+}
+
+// The record round trip at versions 48 and 52, and its short form; a version-47 record has no last intel and no
+// rings.
+TEST_F(RenderGroups, TheSaveRecordRoundTripsAcrossVersions)
+{
+    solarSystem* from = addSystem({10000, 0, 0});
+    solarSystem* to = addSystem({20000, 0, 0});
+    addOwned(from, kindPlanet, blue);
+    present(from, blue, 1, 12);
+    present(from, red, 0, 3);
+    frame(1000);
+    renderGroup* saved = groupOf(from);
+    saved->lastIntel = 12.5f;
+    saved->warning.warned = true;
+    for (int32_t version : {48, 52}) {
+        renderGroup* loaded = groupOf(to);
+        resetEmpireRings(*loaded->ringState());
+        const std::string file = saveRecord(saved, version);
+        loadRecord(file, loaded);
+        loadRecord(file, nullptr);
+        EXPECT_EQ(loaded->remembered.dominantPlanets, saved->remembered.dominantPlanets) << version;
+        EXPECT_EQ(loaded->remembered.totalPlanets, 1u) << version;
+        EXPECT_EQ(loaded->rememberedDominant, blue) << version;
+        EXPECT_TRUE(loaded->warning.warned) << version;
+        EXPECT_EQ(loaded->lastIntel.load(), 12.5f) << version;
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(loaded->ringState()->rings[slot].owner, saved->ringState()->rings[slot].owner) << slot;
+            EXPECT_EQ(loaded->ringState()->rings[slot].strength, saved->ringState()->rings[slot].strength) << slot;
+        }
+        EXPECT_EQ(loaded->ringState()->rings[0].colour, red->color) << "the ring takes its empire's colour";
+    }
+
+    renderGroup* old = groupOf(to);
+    old->lastIntel = 0;
+    resetEmpireRings(*old->ringState());
+    const std::string file = (home.path() / "old.qvs").string();
+    qvtest::writeSavePart(file, 47, [](SaveFileWriter& out) {
+        for (uint32_t count : {2u, 3u, 4u, 5u})
+            out.write(count);
+        out.write(uint8_t(0));
+        out.write(uint8_t(0x83)); // no remembered empire
+        out.write(uint32_t(0xDEADBEEF));
+    });
+    loadRecord(file, old);
+    loadRecord(file, nullptr);
+    EXPECT_EQ(old->remembered.totalPlanets, 5u);
+    EXPECT_FALSE(old->rememberedDominant && old->rememberedDominant->isValid()) << "the placeholder, never null";
+    EXPECT_NE(old->rememberedDominant, nullptr);
+    EXPECT_EQ(old->lastIntel.load(), 0.f);
+    EXPECT_EQ(old->ringState()->rings[0].owner, nullptr);
+}
+
+// A record cut short ends the load with "Unexpected EOF".
+TEST_F(RenderGroups, AShortRecordIsAnUnexpectedEnd)
+{
+    const std::string file = (home.path() / "short.qvs").string();
+    qvtest::writeSavePart(file, 52, [](SaveFileWriter& out) { out.write(uint32_t(1)); });
+    SaveFileReader in(file);
+    in.readDescription();
+    try {
+        loadRenderGroupStateShort(in);
+        FAIL() << "no error";
+    } catch (const SaveFileError& error) {
+        EXPECT_EQ(error.code, 4);
+    }
+}
+
+// Half of the systems on the render-group thread give the same picture as all of them on this thread, frame after
+// frame, also when systems are added between frames.
+TEST_F(RenderGroups, TheThreadedVariantMatchesTheSingleThreadedOne)
+{
+    empire* holders[] = {red, blue, green};
+    for (int i = 0; i < 12; ++i) {
+        solarSystem* system = addSystem({5000.f * float(i + 1), 0, 0});
+        addOwned(system, i % 2 ? kindPlanet : kindHulled, holders[i % 3]);
+        present(system, holders[i % 3], i % 2, float(i));
+        present(system, holders[(i + 1) % 3], 1, 2);
+    }
+    auto picture = [&] {
+        std::vector<unsigned> out;
+        for (unsigned i = 0; i < galaxy->getSystemCount(); ++i) {
+            renderGroup* g = groupOf(galaxy->getSystem(i));
+            out.push_back(g->ringColour.load());
+            out.push_back(g->remembered.dominantShips * 100 + g->remembered.totalPlanets);
+            for (const auto& ring : g->ringState()->rings)
+                out.push_back(unsigned(ring.strength * 1000) + unsigned(ring.endAngle * 1000));
+            g->nextFullUpdate = 0; // every system fully updated next frame
+        }
+        return out;
+    };
+    frame(1000);
+    const std::vector<unsigned> single = picture();
+    configSettings.bThreadedGraphics = true;
+    for (int round = 0; round < 3; ++round) {
+        frame(1000);
+        EXPECT_EQ(picture(), single) << round;
+    }
+    solarSystem* added = addSystem({-9000, 0, 0});
+    present(added, blue, 1, 1);
+    frame(1000);
+    EXPECT_NE(groupOf(added)->ringState()->rings[0].owner, nullptr) << "a system added later is updated too";
+}
+
+// An enemy warship where the viewer holds a planet: the system glows, and the viewer's log gets one warning that
+// links to the system, however many frames the attack lasts.
+TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
+{
+    resetAttackWarningCooldown();
+    gameStarted.store(true);
+    red->addEnemy(blue);
+    solarSystem* attacked = addSystem({10000, 0, 0});
+    attacked->name = L"Home";
+    addOwned(attacked, kindPlanet, red);
+    addOwned(attacked, kindHulled, blue);
+    present(attacked, red, 1, 0);
+    present(attacked, blue, 0, 10);
+    attacked->tick(0); // the system's masks follow its statistics
+    for (int i = 0; i < 10; ++i)
+        frame(1000);
+    gameStarted.store(false);
+    int warnings = 0;
+    for (const empire::Message& m : red->getMessages())
+        if (m.category == "war") {
+            ++warnings;
+            EXPECT_NE(m.text.find(L"#link:o" + std::to_wstring(attacked->getUID()) + L"#"), std::wstring::npos);
+        }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(groupOf(attacked)->warning.warned);
+    EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
+}
+
+} // namespace
