@@ -26,6 +26,9 @@ public:
     virtual void updateGraphics() {}
     // Frame step 9, while the frame holds the render lock: the render-group moves that other threads queued.
     virtual void applyGroupMoves() {}
+    // Frame step 9, under the render lock too: particle systems whose graphics object is gone run on by the frame's
+    // game time until each finishes.
+    virtual void advanceDetachedParticles(float gameSeconds) {}
     // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
     virtual void purgeSelection() {}
     // The galaxy is going: the selection empties (any thread that may take the selection lock).

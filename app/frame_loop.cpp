@@ -174,6 +174,8 @@ void updateGraphics(const FrameLoopState& state)
     {
         MutexLock hold(renderLock);
         render.applyGroupMoves();
+        MainLoopSection section(mainLoopSections.specialFxUpdate);
+        render.advanceDetachedParticles(state.frameGameTime);
     }
     render.updateCamera(state.accumulator * 0.5f);
     render.purgeSelection();

@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
+#include "render/particles/particle_session.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/shader_desc.h"
 #include "render/resources/texture_queue.h"
@@ -43,6 +44,7 @@ public:
             galaxy->update();
     }
     void applyGroupMoves() override { ::applyGroupMoves(); }
+    void advanceDetachedParticles(float gameSeconds) override { ::advanceDetachedParticles(gameSeconds); }
     void purgeSelection() override { ::purgeSelection(); }
     void clearSelection() override { selectOnly(nullptr); }
     void unloadResources() override
@@ -79,4 +81,5 @@ void registerRenderWithSession()
 {
     sessionRender.install(&service);
     registerGraphicsDataFiles();
+    registerParticleSession(); // after the materials, which the particle definitions name
 }
