@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "render/objects/star_node.h"
+#include "render/particles/effect_particles.h"
 #include "render/particles/object_explosions.h"
 #include "render/particles/particle_session.h"
 #include "render/particles/particle_stages.h"
@@ -131,6 +132,31 @@ TEST_F(Explosions, ParticlesOnAMeshFollowItsNode)
     frame();
     EXPECT_EQ(particleGenerator->statistics().liveParticles, 0u) << "far: nothing emitted";
     object->kill(true);
+    frame();
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+// An effector's fire stays with the source, its hit with the target; an empty name starts nothing.
+TEST_F(Explosions, FireAndHitsStartOnTheirMeshes)
+{
+    generic_object* a = addMesh(systems[0], {5, 0, 0}, 1.f);
+    generic_object* b = addMesh(systems[0], {-5, 0, 0}, 2.f);
+    frame();
+    gfxMesh& source = meshOf(a);
+    gfxMesh& target = meshOf(b);
+    const core::vector3df muzzle(0, 0, 1);
+    startFireParticles(&source, &target, L"planet_explode", 1.f, &muzzle);
+    startFireParticles(&source, &target, L"planet_explode", 1.f, nullptr);
+    startHitParticles(&source, &target, L"planet_explode", 1.f, nullptr);
+    startHitParticles(&source, &target, L"", 1.f, nullptr);
+    startAreaParticles(&source, L"planet_explode", 1.f, 0.f);
+    EXPECT_EQ(source.getParticleSystems().size(), 3u);
+    EXPECT_EQ(target.getParticleSystems().size(), 1u);
+    setGameTime(0.5);
+    frame();
+    EXPECT_EQ(particleGenerator->statistics().liveParticles, 40u) << "each burst came";
+    a->kill(true);
+    b->kill(true);
     frame();
     EXPECT_EQ(liveSystems(), 0u);
 }
