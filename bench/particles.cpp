@@ -25,19 +25,11 @@ namespace {
 PrivateX xServer;
 IrrlichtDevice* device = nullptr;
 
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 bool setUp()
 {
     static const bool ready = [] {
-        if (!xServer.start())
+        if (!startPrivateDisplay(xServer))
             return false;
-        setenv("DISPLAY", xServer.display.c_str(), 1);
         initThreadData();
         registerThreadRandom();
         device = createDevice(video::EDT_OPENGL, {1024, 768}, 32);
@@ -94,7 +86,7 @@ void BM_BattleOfAThousandShips(benchmark::State& state)
     unsigned frames = 0, cappedFrames = 0, most = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const double start = threadCpuSeconds();
+        const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const unsigned long long heldBefore = generator->statistics().heldBack;
         for (int64_t hit = 0; hit < state.range(0); ++hit) {
             Ship& ship = ships[mtRandomMax(unsigned(ships.size() - 1))];
@@ -112,7 +104,7 @@ void BM_BattleOfAThousandShips(benchmark::State& state)
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         scene->drawAll();
         driver->endScene();
-        cpu += threadCpuSeconds() - start;
+        cpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
         ++frames;
         const ps::ParticleStatistics s = generator->statistics();
         most = std::max(most, s.liveParticles);

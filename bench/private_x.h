@@ -1,6 +1,8 @@
 // A private X server for benchmarks that draw: Xvfb on the display it picks, ended by its checked id.
 #pragma once
 #include <signal.h>
+#include <stdlib.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,3 +53,20 @@ struct PrivateX {
         }
     }
 };
+
+// Starts `x` and points DISPLAY at it; false when it could not start.
+inline bool startPrivateDisplay(PrivateX& x)
+{
+    if (!x.start())
+        return false;
+    setenv("DISPLAY", x.display.c_str(), 1);
+    return true;
+}
+
+// CPU seconds of a clock (CLOCK_THREAD_CPUTIME_ID, CLOCK_PROCESS_CPUTIME_ID).
+inline double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}

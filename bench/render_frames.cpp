@@ -64,19 +64,11 @@ namespace {
 
 PrivateX xServer;
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 bool setUpProcess()
 {
     static const bool ready = [] {
-        if (!xServer.start())
+        if (!startPrivateDisplay(xServer))
             return false;
-        setenv("DISPLAY", xServer.display.c_str(), 1);
         initThreadData();
         registerThreadRandom();
         registerLibraries();
