@@ -14,6 +14,8 @@
 #include "render/particles/IParticleSystemGenerator.h"
 #include "render/particles/internal/particle_definitions.h"
 #include "render/particles/particle_session.h"
+#include "render/particles/resource_fetcher.h"
+#include "render/resources/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -245,6 +247,27 @@ TEST_F(ParticleSystems, EachEmitterDrawsOneBatch)
         EXPECT_EQ(driver->getPrimitiveCountDrawn(), near ? 2u * live() : 0u) << near;
     }
     system->stop();
+}
+
+// The game's own particle files read without an error, every material they name among the game's materials.
+TEST_F(ParticleSystems, OurParticleFilesHaveNoErrors)
+{
+    loadGraphicsResources();
+    loadMaterialDescriptors((qvtest::sourceDir() / "Materials/materials.txt").string());
+    ps::CreationParameters p;
+    p.sceneManager = scene;
+    generator = ps::createParticleSystemGenerator(p);
+    generator->setMaterialRequestCallback(&particleMaterialFetcher);
+    qvtest::LogCapture log;
+    for (const auto& entry : std::filesystem::directory_iterator(qvtest::sourceDir() / "Particles")) {
+        io::IReadFile* file = scene->getFileSystem()->createAndOpenFile(entry.path().string().c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(generator->loadDefinitions(file, 0));
+        file->drop();
+    }
+    EXPECT_EQ(log.text().find(" error P"), std::string::npos) << log.text();
+    for (const wchar_t* name : {L"planet_explode", L"star_explode", L"subsys_explosion", L"muzzle_flash", L"hit_sparks"})
+        EXPECT_TRUE(generator->isDefined(name)) << toNarrow(name);
 }
 
 } // namespace
