@@ -37,7 +37,6 @@ private:
     std::vector<CParticleSystem*> systems; // one reference each
     unsigned liveTotal = 0;
     unsigned long long emitted = 0, heldBack = 0;
-    unsigned seeds = 0;
 };
 
 } // namespace ps
