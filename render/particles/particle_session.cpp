@@ -109,8 +109,14 @@ void startParticleGenerator()
     ps::CreationParameters parameters;
     parameters.sceneManager = deviceGlobals.sceneManager;
     particleGenerator = ps::createParticleSystemGenerator(parameters);
-    particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
+    MutexLock hold(renderLock); // the loader thread adds the parent nodes to the scene
     makeParents(deviceGlobals.sceneManager);
+}
+
+void fetchParticleMaterials()
+{
+    if (particleGenerator)
+        particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
 }
 
 void loadParticleFile(const std::string& path)
@@ -140,10 +146,14 @@ void endParticleGenerator()
 
 void registerParticleSession()
 {
-    // After the materials (the fetcher finds them) and before the effectors and subsystems, which name systems.
-    registerDataFile({"particle generator", DataPhase::graphics, nullptr, nullptr,
+    // Before the effectors and subsystems, which name systems, in both loading modes: a session that loads without a
+    // loader thread reads all rule data before its graphics. Materials are fetched when systems start, once the
+    // graphics phase has loaded them.
+    registerDataFile({"particle generator", DataPhase::effects, nullptr, nullptr,
                       [](const std::string&) { startParticleGenerator(); }, endParticleGenerator});
-    registerDataFile({"particles", DataPhase::graphics, "Particles/", ".spr", loadParticleFile, nullptr});
+    registerDataFile({"particles", DataPhase::effects, "Particles/", ".spr", loadParticleFile, nullptr});
+    registerDataFile({"particle materials", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { fetchParticleMaterials(); }, nullptr});
     registerDataFile({"special effects", DataPhase::graphics, nullptr, "Game Data/SpecialFX.txt", loadSpecialFX,
                       nullptr});
     if (effectorResources.get() != &lookups)

@@ -24,10 +24,12 @@ void advanceParticleList(std::vector<ps::IParticleSystem*>& systems, float secon
 // Ends every system of the list at once and empties it.
 void stopParticleList(std::vector<ps::IParticleSystem*>& systems);
 
-// The session's steps: made with the scene manager (the material fetcher set), the definitions of one file, and
-// the end of the game (detached systems stopped, every system ended, the generator and its nodes gone).
+// The session's steps: made with the scene manager (any thread), the definitions of one file, the material fetcher
+// once the materials are loaded, and the end of the game (detached systems stopped, every system ended, the
+// generator and its nodes gone; main thread).
 void startParticleGenerator();
 void loadParticleFile(const std::string& path);
+void fetchParticleMaterials();
 void endParticleGenerator();
 
 // Registers the steps above as data rows of the graphics phase, and the effector lookup of particle systems.

@@ -23,6 +23,7 @@ protected:
         GraphicsObjects::SetUp();
         mtSeed(threadRandom(), 5);
         startParticleGenerator();
+        fetchParticleMaterials();
         ASSERT_NE(particleGenerator, nullptr);
         write("Particles/test.spr", "ParticleSystem: planet_explode\nEmitter: a\nBurst: 10\nLife: 2\nEndParticleSystem\n"
                                     "ParticleSystem: star_explode\nEmitter: a\nRate: 10\nLife: 1\nEndParticleSystem\n");
