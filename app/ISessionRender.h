@@ -33,6 +33,9 @@ public:
     // Main thread, before the galaxy goes: queued shots are dropped (they hold objects) and every effect leaves the
     // scene with its parent nodes.
     virtual void clearEffects() {}
+    // Frame step 9, under the render lock too: particle systems whose graphics object is gone run on by the frame's
+    // game time until each finishes.
+    virtual void advanceDetachedParticles(float gameSeconds) {}
     // Frame step 11, after the camera's second half: selected objects whose graphics were removed leave the set.
     virtual void purgeSelection() {}
     // After purgeSelection: the destination, rally and height lines and the range rings follow this frame.

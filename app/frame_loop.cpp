@@ -176,7 +176,9 @@ void updateGraphics(const FrameLoopState& state)
     {
         MutexLock hold(renderLock);
         render.applyGroupMoves();
+        MainLoopSection section(mainLoopSections.specialFxUpdate);
         render.showEffects(state.frameGameTime);
+        render.advanceDetachedParticles(state.frameGameTime);
     }
     render.updateCamera(state.accumulator * 0.5f);
     render.purgeSelection();

@@ -38,6 +38,7 @@
 #include "app/session_content.h"
 #include "app/process_state.h"
 #include "bench/bench_frames.h"
+#include "bench/private_x.h"
 #include "bench/designed_ships.h"
 #include "design/empire_designs.h"
 #include "empire/empire.h"
@@ -63,62 +64,13 @@ extern char** environ;
 
 namespace {
 
-// Our own Xvfb, on the display it picks and reports through -displayfd; ended (by its checked id) at exit.
-struct PrivateX {
-    pid_t pid = -1;
-    std::string display;
-
-    bool start()
-    {
-        int channel[2];
-        if (pipe(channel) != 0)
-            return false;
-        const std::string fd = std::to_string(channel[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int failed = posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
-        close(channel[1]);
-        if (failed != 0) {
-            pid = -1;
-            close(channel[0]);
-            return false;
-        }
-        char number[16] = {};
-        const ssize_t got = read(channel[0], number, sizeof number - 1); // Xvfb writes it once it listens
-        close(channel[0]);
-        if (got <= 0)
-            return false;
-        display = ":" + std::string(number, size_t(got));
-        while (!display.empty() && (display.back() == '\n' || display.back() == ' '))
-            display.pop_back();
-        return true;
-    }
-    ~PrivateX()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 PrivateX xServer;
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 bool setUpProcess()
 {
     static const bool ready = [] {
-        if (!xServer.start())
+        if (!startPrivateDisplay(xServer))
             return false;
-        setenv("DISPLAY", xServer.display.c_str(), 1);
         initThreadData();
         registerThreadRandom();
         registerLibraries();

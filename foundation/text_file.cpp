@@ -147,6 +147,12 @@ bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<
     std::wstring text;
     if (!readWideText(path, flags & TEXT_REFUSE_ODD_UTF16, maxBytes, text))
         return false;
+    splitTextLinesNumbered(text, flags, out);
+    return true;
+}
+
+void splitTextLinesNumbered(std::wstring_view text, unsigned flags, std::vector<NumberedLine>& out)
+{
     out.clear();
     splitLines(text, flags & TEXT_SEMICOLON_BREAKS, [&](std::wstring_view line, int number) {
         if (flags & TEXT_TRIM) {
@@ -157,5 +163,4 @@ bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<
         if (!line.empty())
             out.push_back({std::wstring(line), number});
     });
-    return true;
 }

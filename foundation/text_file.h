@@ -46,6 +46,9 @@ inline bool readTextLines(const std::string& path, std::vector<std::wstring>& ou
 bool readTextLinesNumbered(const std::string& path, unsigned flags, std::vector<NumberedLine>& out,
                            size_t maxBytes = textFileSizeLimit);
 
+// The same line rules over text already in memory (a file the engine opened): `out` is cleared first.
+void splitTextLinesNumbered(std::wstring_view text, unsigned flags, std::vector<NumberedLine>& out);
+
 // A text file's bytes as wide text: UTF-8, or UTF-16 in either byte order (by its byte-order mark, or recognised
 // by the zero bytes of its first code units), without the mark. The readers above decode this way.
 std::wstring decodeText(std::string_view bytes);

@@ -19,6 +19,7 @@
 #include "render/objects/render_group.h"
 #include "render/objects/render_group_thread.h"
 #include "render/orbit_camera.h"
+#include "render/particles/particle_session.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/shader_desc.h"
 #include "render/resources/texture_queue.h"
@@ -89,6 +90,7 @@ public:
         destroyParticleNodes();
         destroyEffectNodes();
     }
+    void advanceDetachedParticles(float gameSeconds) override { ::advanceDetachedParticles(gameSeconds); }
     void purgeSelection() override { ::purgeSelection(); }
     void placeOverlays() override
     {
@@ -136,4 +138,5 @@ void registerRenderWithSession()
 {
     sessionRender.install(&service);
     registerGraphicsDataFiles();
+    registerParticleSession(); // after the materials, which the particle definitions name
 }

@@ -449,6 +449,52 @@ Texture: Materials/textures/msg_info.png
 FlagOff: Lighting
 """
 
+# Particles: white pictures tinted by each particle's colour; fire and sparks add light, smoke covers.
+PARTICLE_MATERIALS = """
+// Particles of explosions, weapon fire and hits.
+Material: particle_spark
+RenderMode: Add
+Texture: Materials/textures/particle_spark.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: particle_flare
+RenderMode: Add
+Texture: Materials/textures/flare.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: particle_smoke
+RenderMode: Alpha
+Texture: Materials/textures/smoke.png
+FlagOff: Lighting
+FlagOff: ZWrite
+"""
+
+
+def smoke(name, seed, size=32):
+    """A soft grey puff: noise inside a round glow, alpha fading outward."""
+    noise = value_noise(seed, size, 4)
+    rows = []
+    c = (size - 1) / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = math.hypot(x - c, y - c) / c
+            n = noise(x, y)
+            a = 0 if d >= 1 else (1 - d) ** 1.2 * (0.55 + 0.45 * n)
+            v = clamp(200 + 55 * n)
+            row.append((v, v, v, clamp(255 * a)))
+        rows.append(row)
+    write_png(os.path.join(OUT, "textures", name), size, size, rows)
+
+
+def particle_textures():
+    glow("particle_spark.png", 16, 2.5, core=0.1)
+    glow("flare.png", 32, 1.0)
+    smoke("smoke.png", 71)
+
+
 PLANET_MATERIAL = """Material: planet_{name}{suffix}
 #if shaders
 RenderMode: PlanetSurface
@@ -642,12 +688,13 @@ def main():
     banner(os.path.join("english", "banner.png"))
     empire_images()
     effect_textures()
+    particle_textures()
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(planet_material(n) for n in sorted(names))
     planets += "\n" + "\n".join(planet_material(n, "_colony") for n in COLONY_PLANETS)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
         f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials(),
-                                 system_icons=system_icons()) + EFFECT_MATERIALS)
+                                 system_icons=system_icons()) + EFFECT_MATERIALS + PARTICLE_MATERIALS)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,6 @@ namespace {
 EffectorResources knowsNothing;
 } // namespace
 
-// The audio library installs it (sounds); it keeps what was there before for materials and particle systems, so the
-// graphics resource registry can install its lookups first and the two compose.
-UpwardLink<EffectorResources> effectorResources("effectorResources", "audio", knowsNothing);
+// The render library installs it first (particle systems); the audio library's sound lookups then wrap it, keeping
+// what was there before for materials and particle systems, so the two compose.
+UpwardLink<EffectorResources> effectorResources("effectorResources", "render", knowsNothing);

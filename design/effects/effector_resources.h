@@ -25,6 +25,6 @@ public:
     virtual bool isParticleSystemLoaded(const std::wstring& name) const { return false; }
 };
 
-// Installed by the audio library's registration, whose sound lookups wrap the lookups installed before it (the null
-// default, or the graphics resource registry's materials and particle systems).
+// Installed by the render library's registration (particle systems) and wrapped by the audio library's sound lookups,
+// which keep the lookups installed before them for materials and particle systems.
 extern UpwardLink<EffectorResources> effectorResources;

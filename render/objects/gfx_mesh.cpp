@@ -20,6 +20,9 @@
 #include "render/objects/lod_manager.h"
 #include "render/objects/mesh_geometry.h"
 #include "render/orbit_camera.h"
+#include "render/particles/IParticleStage.h"
+#include "render/particles/particle_session.h"
+#include "render/particles/special_fx.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 
@@ -31,6 +34,7 @@ constexpr float drawReachSquared = 7000000.f;
 constexpr float nearLimit = 0.5f;     // relative distance beyond which the mesh is not drawn
 constexpr float audibleLimit = 1.f;   // beyond it one-shot sounds do not start
 constexpr float explosionLimit = 1.4f; // beyond it a death makes no sound
+constexpr float particleLimit = 1.f;   // beyond it particle systems only age
 
 scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
 {
@@ -174,14 +178,44 @@ void gfxMesh::remove(bool silent)
     MutexLock hold(renderLock);
     if (!live)
         return;
-    if (gameStarted.load(std::memory_order_acquire) && !silent && hideMask == 0 && relativeDistance < explosionLimit)
+    explode(silent);
+    dropIcon();
+    graphicsObject::remove(silent);
+}
+
+void gfxMesh::explode(bool silent)
+{
+    if (!gameStarted.load(std::memory_order_acquire) || silent || hideMask != 0) {
+        stopParticleList(particleSystems);
+        return;
+    }
+    if (relativeDistance < explosionLimit)
         if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
                                                             node->getAbsolutePosition(), false, false)) {
             objectSounds->setReferenceDistance(bang, radius * 10.f);
             objectSounds->release(bang); // the device plays it to its end
         }
-    dropIcon();
-    graphicsObject::remove(silent);
+    detachParticleSystems(particleSystems); // the fire outlives the wreck
+}
+
+void gfxMesh::addParticleSystem(ps::IParticleSystem* system)
+{
+    if (system)
+        particleSystems.push_back(system);
+}
+
+void gfxMesh::addObjectParticles()
+{
+    MutexLock hold(renderLock);
+    if (!particleGenerator || !live)
+        return;
+    auto* stage = new ps::CCustomParticleStage;
+    stage->position = node->getAbsolutePosition();
+    stage->velocity = object->velocity;
+    stage->scale.set(radius, radius, radius);
+    const SpecialEffect& effect = specialEffects.planetExplosion;
+    addParticleSystem(particleGenerator->create(effect.name.c_str(), effect.duration, stage, nextParticleParent(), 0));
+    stage->drop();
 }
 
 // From the copy the object's thread published, never from the object's motion fields or its mover: those change
@@ -230,8 +264,11 @@ bool gfxMesh::update()
     const float age = float(now - object->getShownMotion().getTime());
     const bool advanced = now > updateTime;
     const bool moved = followContainer();
+    const float dt = float(now - updateTime);
     if (hideMask != 0) {
         updateObjectSounds();
+        if (advanced)
+            advanceParticleList(particleSystems, dt, false);
         updateTime = now;
         return moved; // hidden meshes skip their node work and their children
     }
@@ -251,6 +288,8 @@ bool gfxMesh::update()
         node->updateAbsolutePosition();
     lastPosition = node->getAbsolutePosition();
     updateObjectSounds();
+    if (advanced)
+        advanceParticleList(particleSystems, dt, relativeDistance < particleLimit);
     updateChildren();
     updateTime = now;
     return moved;

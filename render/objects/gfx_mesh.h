@@ -3,6 +3,9 @@
 #include "render/objects/graphics_object.h"
 #include "universe/shown_motion.h"
 
+namespace ps {
+class IParticleSystem;
+}
 namespace irr::scene {
 class IAnimatedMesh;
 class IMeshSceneNode;
@@ -36,6 +39,14 @@ public:
     void addIconBillboard(const wchar_t* materialName);
     irr::scene::CBillboardNode* getIcon() const { return icon; }
 
+    // Under the render lock: the planet explosion of the special effects file, placed at the node, moving with the
+    // object, as large as the mesh.
+    void addObjectParticles();
+    // Under the render lock: the mesh advances the system with itself until it finishes, and ends it or hands it on
+    // when it is removed. A null system is not kept.
+    void addParticleSystem(ps::IParticleSystem* system);
+    const std::vector<ps::IParticleSystem*>& getParticleSystems() const { return particleSystems; }
+
     const ModelRef* model = nullptr; // null for a bare mesh
     bool boxTest = true;
     int fleetIcons = 0;
@@ -52,11 +63,14 @@ protected:
     void placeByMotion(float age);
     void colourIcon();
     void dropIcon();
+    // A removal in a running game of a shown mesh bangs and lets its systems run on; any other ends them.
+    void explode(bool silent);
 
     double updateTime;
     bool placed = false; // the node has been put where its object is at least once
     ShownFacing facing;  // the smooth turn of a free-flying object; main thread
     irr::scene::CBillboardNode* icon = nullptr; // one reference
+    std::vector<ps::IParticleSystem*> particleSystems; // owned by the particle library; forgotten when finished
 };
 
 // The camera's screen scale: 3 x pixels per world unit at unit distance (0 before the camera's first update).

@@ -18,6 +18,7 @@
 #include "render/objects/render_group.h"
 #include "render/objects/render_group_save.h"
 #include "render/objects/star_node.h"
+#include "render/particles/object_explosions.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/ship_sets.h"
 #include "render/view/selection.h"
@@ -206,6 +207,23 @@ public:
         ringColour = group->ringColour.load(std::memory_order_relaxed);
         lastIntel = group->lastIntel.load(std::memory_order_relaxed);
         return true;
+    }
+
+    void attachShipParticles(graphicsObject* g, const subSystem* instance, float yaw, float pitch) override
+    {
+        if (g && g->isMesh())
+            ::attachShipParticles(static_cast<gfxMesh*>(g), instance, yaw, pitch);
+    }
+    void attachPlanetParticles(graphicsObject* g, const subSystem* instance) override
+    {
+        if (g && g->isMesh())
+            ::attachPlanetParticles(static_cast<gfxMesh*>(g), instance);
+    }
+    // The special effects file names the system (its default is the name the caller passes).
+    void addObjectParticles(graphicsObject* g, const char*) override
+    {
+        if (g && g->isMesh())
+            static_cast<gfxMesh*>(g)->addObjectParticles();
     }
 
     const video::SMaterial* findMaterial(const std::wstring& name) const override { return ::findMaterial(name); }

@@ -11,12 +11,17 @@
 #include "render/nodes/mesh_node.h"
 #include "render/object_sounds.h"
 #include "render/objects/lod_manager.h"
+#include "render/particles/IParticleStage.h"
+#include "render/particles/particle_session.h"
+#include "render/particles/special_fx.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 
 using namespace irr;
 
 namespace {
+
+constexpr u32 flashMilliseconds = 15000;
 
 scene::IMeshSceneNode* newStarMesh(const generic_object* star, scene::IAnimatedMesh* mesh)
 {
@@ -136,18 +141,52 @@ void starNode::dropNodes()
     removeAndDrop(corona);
 }
 
+// The fire of the special effects file, free of the star (it runs on after the star is gone), a flash of the star's
+// own light a thousand times brighter for 15 seconds, and the bang.
+void starNode::explode()
+{
+    if (particleGenerator) {
+        auto* stage = new ps::CCustomParticleStage;
+        stage->position = node->getAbsolutePosition();
+        stage->scale = node->getScale();
+        const SpecialEffect& effect = specialEffects.starExplosion;
+        std::vector<ps::IParticleSystem*> made;
+        if (ps::IParticleSystem* system =
+                particleGenerator->create(effect.name.c_str(), effect.duration, stage, nullptr, 0))
+            made.push_back(system);
+        detachParticleSystems(made);
+        stage->drop();
+    }
+    addFlash();
+    if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
+                                                        node->getAbsolutePosition(), false, false)) {
+        objectSounds->setReferenceDistance(bang, 10.f * radius);
+        objectSounds->release(bang); // the device plays it to its end
+    }
+}
+
+void starNode::addFlash() const
+{
+    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::ILightSceneNode* flash =
+        scene->addLightSceneNode(nullptr, light->getAbsolutePosition(), video::SColorf(1, 1, 1, 1), 100.f, -1);
+    video::SLight data = light->getLightData();
+    data.DiffuseColor.r *= 1000.f;
+    data.DiffuseColor.g *= 1000.f;
+    data.DiffuseColor.b *= 1000.f;
+    flash->setLightData(data);
+    scene::ISceneNodeAnimator* fade = scene->createDeleteAnimator(flashMilliseconds);
+    flash->addAnimator(fade);
+    fade->drop(); // the light keeps it, and it takes the light out of the scene
+}
+
 void starNode::remove(bool silent)
 {
     MutexLock hold(renderLock);
     if (!live)
         return;
-    // The particles and the flash of the explosion come with effects; the bang is heard now.
     if (gameStarted.load(std::memory_order_acquire) && !silent)
-        if (audio::ISound* bang = objectSounds->playSoundAt(objectSounds->findSound(L"ship_explosion"),
-                                                            node->getAbsolutePosition(), false, false)) {
-            objectSounds->setReferenceDistance(bang, 10.f * radius);
-            objectSounds->release(bang); // the device plays it to its end
-        }
+        explode();
     dropNodes();
     graphicsObject::remove(silent);
 }

@@ -39,6 +39,8 @@ private:
     irr::core::vector3df placeStar(bool& moved);
     void showByDistance(float q, bool moved);
     void dropNodes();
+    void explode();
+    void addFlash() const;
 
     irr::scene::ILightSceneNode* light = nullptr;
     irr::scene::CBillboardNode* distantIcon = nullptr;

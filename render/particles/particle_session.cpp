@@ -1,0 +1,162 @@
+// The particle generator's life in a session, the detached systems, and the lookup data loaders ask.
+#include "render/particles/particle_session.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <array>
+
+#include "app/data_files.h"
+#include "app/render_lock.h"
+#include "design/effects/effector_resources.h"
+#include "foundation/log.h"
+#include "render/device_globals.h"
+#include "render/particles/resource_fetcher.h"
+#include "render/particles/special_fx.h"
+
+using namespace irr;
+
+ps::IParticleSystemGenerator* particleGenerator = nullptr;
+
+namespace {
+
+constexpr size_t parentCount = 10;
+std::array<scene::ISceneNode*, parentCount> parents{}; // one reference each
+size_t nextParent = 0;
+std::vector<ps::IParticleSystem*> detached;
+
+// Particle systems by the generator; materials and sounds from the lookups installed before this one.
+class ParticleLookups : public EffectorResources {
+public:
+    const GraphicsMaterial* findMaterial(const std::wstring& name) const override
+    {
+        return below->findMaterial(name);
+    }
+    bool isErrorMaterial(const GraphicsMaterial* material) const override { return below->isErrorMaterial(material); }
+    audio::ISoundSource* findSound(const std::wstring& name) const override { return below->findSound(name); }
+    bool isErrorSound(const audio::ISoundSource* sound) const override { return below->isErrorSound(sound); }
+    bool isParticleSystemLoaded(const std::wstring& name) const override
+    {
+        return particleGenerator && particleGenerator->isDefined(name.c_str());
+    }
+
+    const EffectorResources* below = nullptr;
+};
+
+ParticleLookups lookups;
+
+void makeParents(scene::ISceneManager* scene)
+{
+    for (scene::ISceneNode*& node : parents) {
+        node = scene->addEmptySceneNode(nullptr, -1);
+        node->grab();
+    }
+    nextParent = 0;
+}
+
+void dropParents()
+{
+    for (scene::ISceneNode*& node : parents) {
+        if (!node)
+            continue;
+        node->remove();
+        node->drop();
+        node = nullptr;
+    }
+}
+
+} // namespace
+
+scene::ISceneNode* nextParticleParent()
+{
+    if (!parents[0])
+        return nullptr;
+    scene::ISceneNode* node = parents[nextParent];
+    nextParent = (nextParent + 1) % parentCount;
+    return node;
+}
+
+void advanceParticleList(std::vector<ps::IParticleSystem*>& systems, float seconds, bool near)
+{
+    for (size_t i = 0; i < systems.size();) {
+        if (systems[i]->advance(seconds, near))
+            systems.erase(systems.begin() + ptrdiff_t(i)); // the index stays on the one that moved up
+        else
+            ++i;
+    }
+}
+
+void stopParticleList(std::vector<ps::IParticleSystem*>& systems)
+{
+    for (ps::IParticleSystem* system : systems)
+        system->stop();
+    systems.clear();
+}
+
+void detachParticleSystems(std::vector<ps::IParticleSystem*>& systems)
+{
+    detached.insert(detached.end(), systems.begin(), systems.end());
+    systems.clear();
+}
+
+void advanceDetachedParticles(float seconds) { advanceParticleList(detached, seconds, true); }
+
+unsigned detachedParticleCount() { return unsigned(detached.size()); }
+
+void startParticleGenerator()
+{
+    if (particleGenerator || !deviceGlobals.sceneManager)
+        return;
+    ps::CreationParameters parameters;
+    parameters.sceneManager = deviceGlobals.sceneManager;
+    particleGenerator = ps::createParticleSystemGenerator(parameters);
+    MutexLock hold(renderLock); // the loader thread adds the parent nodes to the scene
+    makeParents(deviceGlobals.sceneManager);
+}
+
+void fetchParticleMaterials()
+{
+    if (particleGenerator)
+        particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
+}
+
+void loadParticleFile(const std::string& path)
+{
+    if (!particleGenerator)
+        return;
+    io::IReadFile* file = deviceGlobals.sceneManager->getFileSystem()->createAndOpenFile(path.c_str());
+    if (!file) {
+        logError("Unable to open particle definitions '%s'\n", path.c_str());
+        return;
+    }
+    particleGenerator->loadDefinitions(file, 0);
+    file->drop();
+}
+
+void endParticleGenerator()
+{
+    MutexLock hold(renderLock);
+    stopParticleList(detached);
+    if (particleGenerator) {
+        particleGenerator->endOfGame(); // before the registry's textures go: the systems' materials name them
+        particleGenerator->drop();
+        particleGenerator = nullptr;
+    }
+    dropParents();
+}
+
+void registerParticleSession()
+{
+    // Before the effectors and subsystems, which name systems, in both loading modes: a session that loads without a
+    // loader thread reads all rule data before its graphics. Materials are fetched when systems start, once the
+    // graphics phase has loaded them.
+    registerDataFile({"particle generator", DataPhase::effects, nullptr, nullptr,
+                      [](const std::string&) { startParticleGenerator(); }, endParticleGenerator});
+    registerDataFile({"particles", DataPhase::effects, "Particles/", ".spr", loadParticleFile, nullptr});
+    registerDataFile({"particle materials", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { fetchParticleMaterials(); }, nullptr});
+    registerDataFile({"special effects", DataPhase::graphics, nullptr, "Game Data/SpecialFX.txt", loadSpecialFX,
+                      nullptr});
+    if (effectorResources.get() != &lookups)
+        lookups.below = effectorResources.get();
+    effectorResources.install(&lookups);
+}

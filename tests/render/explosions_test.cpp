@@ -1,0 +1,165 @@
+// Explosions of graphics objects with the session's particle generator: planets, dying meshes, stars and
+// particles started on a mesh.
+#include <gtest/gtest.h>
+#include <irrlicht/irrlicht.h>
+
+#include "render/objects/star_node.h"
+#include "render/particles/effect_particles.h"
+#include "render/particles/object_explosions.h"
+#include "render/particles/particle_session.h"
+#include "render/particles/particle_stages.h"
+#include "render/particles/special_fx.h"
+#include "tests/render/graphics_objects_fixture.h"
+#include "tests/support/log_capture.h"
+
+using namespace irr;
+
+namespace {
+
+class Explosions : public qvtest::GraphicsObjects {
+protected:
+    void SetUp() override
+    {
+        GraphicsObjects::SetUp();
+        mtSeed(threadRandom(), 5);
+        startParticleGenerator();
+        fetchParticleMaterials();
+        ASSERT_NE(particleGenerator, nullptr);
+        write("Particles/test.spr", "ParticleSystem: planet_explode\nEmitter: a\nBurst: 10\nLife: 2\nEndParticleSystem\n"
+                                    "ParticleSystem: star_explode\nEmitter: a\nRate: 10\nLife: 1\nEndParticleSystem\n");
+        loadParticleFile("Particles/test.spr");
+        saved = specialEffects;
+        specialEffects.planetExplosion.duration = 1.f;
+    }
+    void TearDown() override
+    {
+        specialEffects = saved;
+        GraphicsObjects::TearDown();
+        endParticleGenerator();
+        EXPECT_EQ(particleGenerator, nullptr);
+    }
+    unsigned liveSystems() const { return particleGenerator->statistics().liveSystems; }
+
+    SpecialEffects saved;
+};
+
+TEST_F(Explosions, APlanetExplosionRunsWithItsMesh)
+{
+    generic_object* object = addMesh(systems[0], {5, 0, 0}, 2.f);
+    frame();
+    meshOf(object).addObjectParticles();
+    ASSERT_EQ(meshOf(object).getParticleSystems().size(), 1u);
+    setGameTime(0.5);
+    frame();
+    EXPECT_EQ(particleGenerator->statistics().liveParticles, 10u) << "near: the burst came";
+    object->kill(true);
+    frame();
+    EXPECT_EQ(liveSystems(), 0u) << "a silent death ends its systems at once";
+    EXPECT_EQ(detachedParticleCount(), 0u);
+}
+
+// A death in a running game that is not silent and of a shown mesh hands the systems on; any other ends them.
+TEST_F(Explosions, ADyingMeshHandsItsSystemsToTheDyingList)
+{
+    const struct {
+        bool running, silent, hidden;
+        unsigned detached;
+    } cases[] = {
+        {true, false, false, 1}, {false, false, false, 0}, {true, true, false, 0}, {true, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        frame();
+        meshOf(object).addObjectParticles();
+        if (c.hidden)
+            meshOf(object).setHidden(false, hideUnseen);
+        gameStarted.store(c.running);
+        meshOf(object).remove(c.silent);
+        gameStarted.store(false);
+        EXPECT_EQ(detachedParticleCount(), c.detached) << c.running << c.silent << c.hidden;
+        EXPECT_EQ(liveSystems(), c.detached);
+        EXPECT_TRUE(meshOf(object).getParticleSystems().empty());
+        object->kill(true);
+        frame();
+        for (int step = 0; step < 100 && detachedParticleCount() > 0; ++step)
+            advanceDetachedParticles(0.1f);
+        EXPECT_EQ(liveSystems(), 0u) << "the dying list drained";
+    }
+}
+
+TEST_F(Explosions, AStarBurstsWithAFlashThatGoesByItself)
+{
+    auto* star = new qvtest::CountingObject();
+    star->radius = 2.f;
+    star->setParent(systems[0]);
+    graphicsLink->createStarGraphics(star, 0xFFFFCC00, 1.f);
+    const u32 lightsBefore = [&] {
+        core::array<scene::ISceneNode*> lights;
+        device->getSceneManager()->getSceneNodesFromType(scene::ESNT_LIGHT, lights);
+        return lights.size();
+    }();
+    gameStarted.store(true);
+    star->getGraphics()->remove(false);
+    gameStarted.store(false);
+    EXPECT_EQ(detachedParticleCount(), 1u) << "free of the star";
+    core::array<scene::ISceneNode*> lights;
+    device->getSceneManager()->getSceneNodesFromType(scene::ESNT_LIGHT, lights);
+    ASSERT_EQ(lights.size(), lightsBefore) << "the star's own light went, the flash came";
+    scene::ILightSceneNode* flash = static_cast<scene::ILightSceneNode*>(lights[lights.size() - 1]);
+    EXPECT_GT(flash->getLightData().DiffuseColor.r, 100.f) << "a thousand times the star's light";
+    EXPECT_FALSE(flash->getAnimators().empty()) << "it takes itself out of the scene";
+    star->getGraphics()->remove(false);
+    EXPECT_EQ(detachedParticleCount(), 1u) << "a second removal does nothing";
+    star->kill(true);
+    frame();
+    endParticleGenerator(); // stops the detached system before the fixture looks for leaks
+}
+
+// A system started on a mesh follows it through a chain of stages, and a far mesh's systems only age.
+TEST_F(Explosions, ParticlesOnAMeshFollowItsNode)
+{
+    generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+    frame();
+    gfxMesh& mesh = meshOf(object);
+    auto* stage = new HitOffset({0, 0, 1}, &mesh, 1.f);
+    startOnMesh(&mesh, L"planet_explode", 1.f, stage, 0);
+    stage->drop();
+    ASSERT_EQ(mesh.getParticleSystems().size(), 1u);
+    startOnMesh(&mesh, L"", 1.f, stage = new HitOffset({}, &mesh, 1.f), 0);
+    stage->drop();
+    EXPECT_EQ(mesh.getParticleSystems().size(), 1u) << "no name, no system";
+    orbitCamera.screenScale = 1.f; // far: relative distance about 5
+    setGameTime(0.5);
+    frame();
+    EXPECT_EQ(particleGenerator->statistics().liveParticles, 0u) << "far: nothing emitted";
+    object->kill(true);
+    frame();
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+// An effector's fire stays with the source, its hit with the target; an empty name starts nothing.
+TEST_F(Explosions, FireAndHitsStartOnTheirMeshes)
+{
+    generic_object* a = addMesh(systems[0], {5, 0, 0}, 1.f);
+    generic_object* b = addMesh(systems[0], {-5, 0, 0}, 2.f);
+    frame();
+    gfxMesh& source = meshOf(a);
+    gfxMesh& target = meshOf(b);
+    const core::vector3df muzzle(0, 0, 1);
+    startFireParticles(&source, &target, L"planet_explode", 1.f, &muzzle);
+    startFireParticles(&source, &target, L"planet_explode", 1.f, nullptr);
+    startHitParticles(&source, &target, L"planet_explode", 1.f, nullptr);
+    startHitParticles(&source, &target, L"", 1.f, nullptr);
+    startAreaParticles(&source, L"planet_explode", 1.f, 0.f);
+    EXPECT_EQ(source.getParticleSystems().size(), 3u);
+    EXPECT_EQ(target.getParticleSystems().size(), 1u);
+    setGameTime(0.5);
+    frame();
+    EXPECT_EQ(particleGenerator->statistics().liveParticles, 40u) << "each burst came";
+    a->kill(true);
+    b->kill(true);
+    frame();
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+} // namespace
