@@ -3,8 +3,6 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <array>
-
 #include "app/data_files.h"
 #include "app/render_lock.h"
 #include "design/effects/effector_resources.h"
@@ -19,9 +17,6 @@ ps::IParticleSystemGenerator* particleGenerator = nullptr;
 
 namespace {
 
-constexpr size_t parentCount = 10;
-std::array<scene::ISceneNode*, parentCount> parents{}; // one reference each
-size_t nextParent = 0;
 std::vector<ps::IParticleSystem*> detached;
 
 // Particle systems by the generator; materials and sounds from the lookups installed before this one.
@@ -44,36 +39,7 @@ public:
 
 ParticleLookups lookups;
 
-void makeParents(scene::ISceneManager* scene)
-{
-    for (scene::ISceneNode*& node : parents) {
-        node = scene->addEmptySceneNode(nullptr, -1);
-        node->grab();
-    }
-    nextParent = 0;
-}
-
-void dropParents()
-{
-    for (scene::ISceneNode*& node : parents) {
-        if (!node)
-            continue;
-        node->remove();
-        node->drop();
-        node = nullptr;
-    }
-}
-
 } // namespace
-
-scene::ISceneNode* nextParticleParent()
-{
-    if (!parents[0])
-        return nullptr;
-    scene::ISceneNode* node = parents[nextParent];
-    nextParent = (nextParent + 1) % parentCount;
-    return node;
-}
 
 void advanceParticleList(std::vector<ps::IParticleSystem*>& systems, float seconds, bool near)
 {
@@ -109,8 +75,6 @@ void startParticleGenerator()
     ps::CreationParameters parameters;
     parameters.sceneManager = deviceGlobals.sceneManager;
     particleGenerator = ps::createParticleSystemGenerator(parameters);
-    MutexLock hold(renderLock); // the loader thread adds the parent nodes to the scene
-    makeParents(deviceGlobals.sceneManager);
 }
 
 void fetchParticleMaterials()
@@ -141,7 +105,6 @@ void endParticleGenerator()
         particleGenerator->drop();
         particleGenerator = nullptr;
     }
-    dropParents();
 }
 
 void registerParticleSession()

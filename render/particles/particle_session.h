@@ -1,16 +1,16 @@
-// The particle library in a game: the generator of the session, the parent nodes systems are drawn under, and the
-// systems that outlive the graphics object that started them.
+// The particle library in a game: the generator of the session and the systems that outlive the graphics object
+// that started them.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "render/effects/effect_parent_nodes.h"
 #include "render/particles/IParticleSystemGenerator.h"
 
 // Made in each game's loading phase, after the graphics resources; null outside a game (no particles then).
 extern ps::IParticleSystemGenerator* particleGenerator;
 
-// The next of the ten nodes systems are drawn under, in turn. Under the render lock; null without a generator.
-irr::scene::ISceneNode* nextParticleParent();
+// Systems are drawn under the effect graphics' particle parent nodes (`nextParticleParent`).
 
 // Main thread, under the render lock: a dying object's systems run on until each finishes.
 void detachParticleSystems(std::vector<ps::IParticleSystem*>& systems);
