@@ -79,13 +79,17 @@ void CObjectRenderStateAccess::refreshNamedValues()
 
 float CObjectRenderStateAccess::objectRadius() const { return object->radius; }
 
-float CObjectRenderStateAccess::underAttackValue() const
+float CObjectRenderStateAccess::underAttackValue()
 {
     if (flags & outOfSightBit)
         return 0.f;
     if (kind == kindSystem)
         return (flags & systemUnderAttack) ? 1.f : 0.f;
-    return object->isUnderAttack() ? 1.f : 0.f;
+    if (object->tryLock()) {
+        underAttack = object->isUnderAttack();
+        object->unlock();
+    }
+    return underAttack ? 1.f : 0.f;
 }
 
 void approachCam::onAnimate(scene::ISceneNode* node, core::matrix4& absolute)

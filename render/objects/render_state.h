@@ -33,9 +33,10 @@ public:
     // call. Main thread; never waits for a simulation thread.
     Values getNamedValue(const std::wstring& name);
 
-    // "obj_radius" and "obj_under_attack" of shaders.
+    // "obj_radius" and "obj_under_attack" of shaders. The tick writes the attack mark and the object's clock, so
+    // they are read only while the object's lock is free at once; a busy object keeps its last answer.
     float objectRadius() const;
-    float underAttackValue() const;
+    float underAttackValue();
 
     void setFlag(unsigned char bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
     unsigned char getFlags() const { return flags; }
@@ -43,6 +44,7 @@ public:
 
 protected:
     generic_object* object;
+    bool underAttack = false; // the last answer read under the object's lock
 
 private:
     void refreshNamedValues();

@@ -3,6 +3,8 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <mutex>
+
 #include "app/data_files.h"
 #include "app/render_lock.h"
 #include "design/effects/effector_resources.h"
@@ -18,6 +20,8 @@ ps::IParticleSystemGenerator* particleGenerator = nullptr;
 namespace {
 
 std::vector<ps::IParticleSystem*> detached;
+std::mutex generatorSetUp; // the generator's making and its material fetcher, from the two loading threads
+bool materialsLoaded = false;
 
 // Particle systems by the generator; materials and sounds from the lookups installed before this one.
 class ParticleLookups : public EffectorResources {
@@ -68,17 +72,24 @@ void advanceDetachedParticles(float seconds) { advanceParticleList(detached, sec
 
 unsigned detachedParticleCount() { return unsigned(detached.size()); }
 
+// The generator is made in the rule-data phase (the loader thread) and the materials arrive in the graphics phase
+// (the main thread), in either order: whichever comes second hands the generator its material fetcher.
 void startParticleGenerator()
 {
+    std::lock_guard hold(generatorSetUp);
     if (particleGenerator || !deviceGlobals.sceneManager)
         return;
     ps::CreationParameters parameters;
     parameters.sceneManager = deviceGlobals.sceneManager;
     particleGenerator = ps::createParticleSystemGenerator(parameters);
+    if (materialsLoaded)
+        particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
 }
 
 void fetchParticleMaterials()
 {
+    std::lock_guard hold(generatorSetUp);
+    materialsLoaded = true;
     if (particleGenerator)
         particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
 }
@@ -92,12 +103,17 @@ void loadParticleFile(const std::string& path)
         logError("Unable to open particle definitions '%s'\n", path.c_str());
         return;
     }
-    particleGenerator->loadDefinitions(file, 0);
+    {
+        std::lock_guard hold(generatorSetUp); // the definitions ask the material fetcher the main thread may be setting
+        particleGenerator->loadDefinitions(file, 0);
+    }
     file->drop();
 }
 
 void endParticleGenerator()
 {
+    std::lock_guard setUp(generatorSetUp);
+    materialsLoaded = false;
     MutexLock hold(renderLock);
     stopParticleList(detached);
     if (particleGenerator) {
