@@ -110,6 +110,10 @@ public:
     virtual void addPlaying(ISound* sound) = 0;
     // Sounds in the playing list, not yet reaped (tests and benchmarks watch the reaper through it).
     virtual size_t playingCount() const { return 0; }
+    // At shutdown, before the owner's drop: every sound still playing stops and the list lets go of it. A playing
+    // sound holds its source and the source the device, so without this a sound that outlasts the program kept the
+    // device (and OpenAL's) open past the end.
+    virtual void stopAllSounds() {}
 };
 
 // The program's sound device (one reference); null before start-up opens it and after shutdown drops it.

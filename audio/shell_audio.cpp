@@ -40,8 +40,10 @@ public:
     {
         audio::musicBox.stopPlaying();
         audio::unloadSoundResources();
-        if (soundDevice)
+        if (soundDevice) {
+            soundDevice->stopAllSounds();
             soundDevice->drop();
+        }
         soundDevice = nullptr;
     }
     void loadMenuSounds() override { audio::loadSoundResources(audio::findSoundDescriptorFiles("Sounds")); }

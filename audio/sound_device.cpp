@@ -103,16 +103,24 @@ void CSoundDevice::releaseAl()
     alDevice = nullptr;
 }
 
-// The reaper goes first: it is stopped and joined before the names, the context and the lock it uses are freed.
-CSoundDevice::~CSoundDevice()
+// The reaper ends and lets go of every sound in the list, finished or not. Once only.
+void CSoundDevice::stopAllSounds()
 {
     {
         std::lock_guard<std::mutex> hold(playingList.lock);
+        if (playingList.stopRequested)
+            return;
         playingList.stopRequested = true;
     }
     playingList.wake.notify_all();
     reaper.join();
     reaper.close();
+}
+
+// The reaper goes first: it is stopped and joined before the names, the context and the lock it uses are freed.
+CSoundDevice::~CSoundDevice()
+{
+    stopAllSounds();
     releaseAl();
 }
 

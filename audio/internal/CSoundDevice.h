@@ -48,6 +48,7 @@ public:
     // How many OpenAL sources the pool holds (128, 64 or 32).
     size_t sourceCount() const { return sources.size(); }
     size_t playingCount() const override;
+    void stopAllSounds() override;
 
 protected:
     ~CSoundDevice() override;

@@ -120,6 +120,20 @@ TEST_F(SoundDevice, AllSourcesInUseRefusesUntilOneIsReaped)
     brief->drop();
 }
 
+// A looping sound never finishes: at shutdown the device stops it and lets go of it, so the sound no longer holds its
+// source, nor the source the device, and the owner's drop closes the device.
+TEST_F(SoundDevice, StoppingAllSoundsLetsGoOfThoseThatNeverEnd)
+{
+    audio::ISoundSource* looped = load("loop.wav", shortWave(50));
+    ASSERT_NE(looped, nullptr);
+    ASSERT_NE(device->createSound(looped, true, false), nullptr);
+    device->stopAllSounds();
+    EXPECT_EQ(device->playingCount(), 0u);
+    EXPECT_EQ(freeSources(), int(device->sourceCount())) << "the sound is gone and gave its OpenAL source back";
+    device->stopAllSounds(); // a second call (and the destructor's) does nothing
+    looped->drop();
+}
+
 TEST_F(SoundDevice, RefusesSoundsWhileOffOrOutOfTheGalaxy)
 {
     audio::ISoundSource* source = load("a.wav", shortWave(20));
