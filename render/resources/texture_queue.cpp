@@ -4,9 +4,11 @@
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "app/render_lock.h"
 #include "render/device_globals.h"
@@ -94,6 +96,8 @@ void TextureQueue::start(ImageReader imageReader, TextureMaker textureMaker)
     maker = textureMaker ? std::move(textureMaker) : addDriverTexture;
     stopFlag.store(false, std::memory_order_release);
     stopped.store(false, std::memory_order_release);
+    const char* hold = std::getenv("QUORVANE_TEST_HOLD_TEXTURES");
+    holdForTest = hold && std::string_view(hold) == "1";
     startThread([this] { loaderBody(); }, loader, true);
 }
 
@@ -184,7 +188,7 @@ void TextureQueue::requestTexture(int priority, const std::string& path, video::
 bool TextureQueue::takeRequest(Request& request, int& priority)
 {
     std::unique_lock<std::mutex> hold(requestLock);
-    for (priority = 0; priority < 4; ++priority)
+    for (priority = 0; priority < 4 && !holdForTest; ++priority)
         if (!requests[priority].empty()) {
             request = std::move(requests[priority].front());
             requests[priority].pop_front();

@@ -116,6 +116,9 @@ private:
     std::list<Loaded> urgentLoaded;
     std::atomic<bool> stopFlag{false}; // set by the main thread; the loader ends when its lists are empty
     std::atomic<bool> stopped{false};  // set by the loader as it ends
+    // A test hook (QUORVANE_TEST_HOLD_TEXTURES=1): the loader reads nothing until the session ends, so end-to-end
+    // tests see layers still waiting. Set before the thread starts.
+    bool holdForTest = false;
 
     // Main thread only.
     std::map<irr::video::SMaterial*, unsigned> pending; // deferred layers not yet delivered, per material

@@ -24,6 +24,11 @@ namespace {
 constexpr int markFrame = 240; // the camera has long settled on its view by then
 
 bool isMagenta(const qvtest::Rgb& c) { return c.r > 200 && c.b > 200 && c.g < 60; }
+// The error checker's magenta as lighting shades it.
+bool isShadedMagenta(const qvtest::Rgb& c)
+{
+    return c.r > 60 && c.b > 60 && c.g * 3 < c.r && c.g * 3 < c.b && std::abs(c.r - c.b) < 60;
+}
 // The hull texture: plain grey plating, dim where only the ambient light reaches it.
 bool isGrey(const qvtest::Rgb& c)
 {
@@ -94,11 +99,13 @@ protected:
     }
 
     // Runs the program to the marked frame, takes the screen, and lets it end.
-    qvtest::XwdImage screenOf(std::vector<std::string> arguments, std::string& log)
+    qvtest::XwdImage screenOf(std::vector<std::string> arguments, std::string& log, bool holdTextures = false)
     {
         arguments.insert(arguments.end(), {"+mod", "testmaps", "-verbose"});
         auto environment = qvtest::homeEnvironment(home.path(), x.display(), std::to_string(markFrame + 60));
         environment["QUORVANE_TEST_MARK_FRAME"] = std::to_string(markFrame);
+        if (holdTextures)
+            environment["QUORVANE_TEST_HOLD_TEXTURES"] = "1";
         qvtest::RunningProgram program(arguments, environment);
         const bool marked = qvtest::waitUntil(
             [&] { return program.standardOutput().find("Test frame mark") != std::string::npos; }, 180s);
@@ -173,27 +180,45 @@ TEST_F(GalaxyViewProgram, QuickStartDrawsTheSystemAndItsSaveDrawsItAgain)
 
 // Without shaders the materials take their plain branches; with them every shader compiles on Mesa and the planet
 // and star are drawn by them. With deferred textures the homeworld's large picture streams in on the loader thread
-// and reaches the planet's node; the session's end counts the files it queued.
+// and reaches the planet's node; the session's end counts the files it queued. While the loader is held, the
+// deferred layers show the error checker where the homeworld is, and only there.
 TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
 {
     const struct {
         const char* quality;
         bool deferred;
-    } runs[] = {{"Disabled", false}, {"High", false}, {"High", true}};
+        bool held;
+    } runs[] = {{"Disabled", false, false}, {"High", false, false}, {"High", true, false}, {"High", true, true}};
     for (const auto& run : runs) {
-        SCOPED_TRACE(testing::Message() << run.quality << (run.deferred ? " with deferred textures" : ""));
+        SCOPED_TRACE(testing::Message() << run.quality << (run.deferred ? " with deferred textures" : "")
+                                        << (run.held ? ", held" : ""));
         qvtest::writeFileBytes(root() / "config.cfg", std::string("[Graphics]\nsShaderQuality=") + run.quality +
                                                           "\n[Experimental]\nbDeferredTextures=" +
                                                           (run.deferred ? "true" : "false") + "\n");
         std::string log;
-        const qvtest::XwdImage image = screenOf({"-quickstart", "+map", "galaxy_view"}, log);
-        expectGalaxyDrawn(image, log);
-        EXPECT_NE(log.find("Loading shader descriptor file: "), std::string::npos) << log;
-        EXPECT_EQ(log.find(" Sd0"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Unable to locate shader constant"), std::string::npos) << log;
+        const qvtest::XwdImage image = screenOf({"-quickstart", "+map", "galaxy_view"}, log, run.held);
         std::smatch queued;
         ASSERT_TRUE(std::regex_search(log, queued, std::regex("(\\d+) queued textures"))) << log;
         EXPECT_EQ(std::stoi(queued[1]) > 0, run.deferred) << "only deferred textures are queued";
+        EXPECT_NE(log.find("Loading shader descriptor file: "), std::string::npos) << log;
+        EXPECT_EQ(log.find(" Sd0"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Unable to locate shader constant"), std::string::npos) << log;
+        if (!run.held) {
+            expectGalaxyDrawn(image, log);
+            continue;
+        }
+        ASSERT_FALSE(image.empty());
+        const int cx = window.width / 2, cy = window.height / 2;
+        int onPlanet = 0, elsewhere = 0;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px)
+                if ((px - cx) * (px - cx) + (py - cy) * (py - cy) <= 120 * 120)
+                    onPlanet += isShadedMagenta(image.at(px, py));
+                else
+                    elsewhere += isMagenta(image.at(px, py));
+        EXPECT_GE(onPlanet, 50) << "no checker where the waiting homeworld is";
+        EXPECT_EQ(elsewhere, 0) << "the checker shows beyond the homeworld";
+        EXPECT_GT(survey(image).starLight, 50) << "the star's own textures load at once";
     }
 }
 
