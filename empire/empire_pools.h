@@ -6,6 +6,9 @@
 
 // The pools change while empires are set up (main thread) and are not locked.
 
+// Refills the name pool from "Game Data/EmpireNames.txt" (the active mod's copy first), one name per line. A
+// missing file leaves the pool empty.
+void loadEmpireNames();
 // A random pool name without removing it, or "---" when the pool is empty.
 std::wstring randomEmpireName();
 // Reads "Game Data/EmpireColors.txt" into the colour pool and list afresh; never leaves the pool empty.

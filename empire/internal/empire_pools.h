@@ -8,9 +8,6 @@
 
 // The pools change while empires are set up (main thread) and are not locked.
 
-// Refills the name pool from the names file (the active mod's copy first), one name per line. A missing file
-// leaves the pool empty.
-void loadEmpireNames();
 void clearEmpireNamePool();
 // Draws a name and removes it from the pool, so that names do not repeat until the pool is refilled; "---"
 // when the pool is empty.
