@@ -146,6 +146,7 @@ void writeRaceProfile(const RaceWindow& window, io::IXMLWriter& xml)
 void readRaceProfile(RaceWindow& window, XmlReader& xml)
 {
     window.clearTraits();
+    window.shipSetSelector->selected = 0; // a profile without a ship set takes the first
     while (xml.read()) {
         const std::wstring name = xml.getNodeName();
         if (xml.getNodeType() == io::EXN_ELEMENT_END && name == L"race") {

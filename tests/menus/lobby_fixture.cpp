@@ -17,12 +17,12 @@ namespace menutest {
 
 const char* const lobbyTraitsFile = R"(<traits>
   <category id="body" name="Body" desc="">
-    <trait id="strong" name="Strong" desc="Lifts more" flavor="Heavy bones" cost="2"><conflict id="weak"/></trait>
+    <trait id="strong" name="Strong" desc="Lifts more" flavor="Heavy bones" cost="2"/>
     <trait id="weak" name="Weak" desc="Lifts less" flavor="Light bones" cost="-2"/>
     <trait id="tough" name="Tough" desc="Lasts" flavor="" cost="1"><require id="strong"/></trait>
   </category>
   <category id="mind" name="Mind" desc="">
-    <trait id="clever" name="Clever" desc="Thinks" flavor="" cost="0"/>
+    <trait id="clever" name="Clever" desc="Thinks" flavor="" cost="0"><conflict id="calm"/></trait>
     <trait id="calm" name="Calm" desc="Waits" flavor="" cost="-1"/>
   </category>
 </traits>

@@ -30,8 +30,8 @@ public:
     std::vector<unsigned> kicked;
 };
 
-// Two categories: "body" holds strong (cost 2, conflicts with weak), weak (cost -2) and tough (cost 1, requires
-// strong); "mind" holds clever (cost 0) and calm (cost -1).
+// Two categories: "body" holds strong (cost 2), weak (cost -2) and tough (cost 1, requires strong); "mind" holds
+// clever (cost 0, conflicts with calm) and calm (cost -1).
 extern const char* const lobbyTraitsFile;
 
 class LobbyFixture : public MenuFixture {
