@@ -178,6 +178,12 @@ RaceWindow::~RaceWindow()
         profileDialog->remove();
         profileDialog->drop();
     }
+    // The lobby's picker may be lying in this frame: it goes back to the root, or it would go with the frame.
+    ColorPicker* picker = lobby->colorPicker;
+    if (picker && frame && picker->getParent() == frame) {
+        picker->setVisible(false);
+        deviceGlobals.gui->getRootGUIElement()->addChild(picker);
+    }
     if (frame) {
         frame->remove();
         frame->drop();

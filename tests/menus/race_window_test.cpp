@@ -20,6 +20,7 @@
 #include "menus/lobby/race_window.h"
 #include "menus/lobby/race_window_parts.h"
 #include "menus/lobby/trait_panel.h"
+#include "render/device_globals.h"
 #include "tests/menus/lobby_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -179,13 +180,21 @@ TEST_F(RaceWindowFixture, OpeningFillsTheWidgetsAndAcceptWritesThemBack)
     EXPECT_EQ(window->flagSelector->selected, -1);
 }
 
-TEST_F(RaceWindowFixture, TheWindowLeavesTheCallbackTableWhenItGoes)
+TEST_F(RaceWindowFixture, TheWindowLeavesTheCallbackTableAndKeepsTheLobbysPickerWhenItGoes)
 {
+    window->open(&addEntry());
+    window->OnEvent(GUIEvent{window->colorDisplay, nullptr, GEVT_Focus_Gained});
+    ColorPicker* picker = lobby->colorPicker;
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->ownerDisplay, window->colorDisplay);
+    EXPECT_EQ(picker->getParent(), window->frame) << "the picker opens inside the window";
     const int id = window->elementId;
     EXPECT_NE(findGuiCallback(id), nullptr);
     lobby->raceWindow = nullptr;
     window.reset();
     EXPECT_EQ(findGuiCallback(id), nullptr);
+    EXPECT_EQ(picker->getParent(), deviceGlobals.gui->getRootGUIElement()) << "the picker outlives the window";
+    EXPECT_FALSE(picker->isVisible());
 }
 
 TEST_F(RaceWindowFixture, AProfileRoundTripsThroughItsFile)
