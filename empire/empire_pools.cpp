@@ -190,6 +190,12 @@ std::vector<uint32_t> empirePoolColorsInFileOrder()
 
 size_t getEmpireColorPoolSize() { return pools().colorPool.size(); }
 
+std::vector<uint32_t> empireColorPool()
+{
+    const std::set<uint32_t>& pool = pools().colorPool;
+    return {pool.begin(), pool.end()};
+}
+
 std::vector<std::wstring> splitColorLine(const std::wstring& line)
 {
     std::vector<std::wstring> tokens;

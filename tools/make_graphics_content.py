@@ -442,6 +442,16 @@ SpriteBank: gui_icons
 Texture: Images/GUI/gui_icons.png
 AutoTile: RowMajor,16,16
 
+// The race window's trait panels: title bars (plain, lit, in conflict, each with its lit state) and bodies (plain,
+// chosen, in conflict), one tile per row (tools/make_lobby_content.py draws them).
+SpriteBank: Race_Name
+Texture: Images/GUI/race_win_name.png
+AutoTile: RowMajor,564,31
+
+SpriteBank: Race_Description
+Texture: Images/GUI/race_win_description.png
+AutoTile: RowMajor,564,81
+
 // Pictures that rich text shows by material name ("#img:msg_info#").
 Material: msg_info
 RenderMode: Alpha
@@ -575,17 +585,18 @@ def flag(index, size=32):
 
 
 def portrait(index, size=32):
-    """A head and shoulders in silhouette against a plain field, four head shapes."""
+    """A head and shoulders in silhouette against a plain field, six head shapes."""
     rows = []
     for y in range(size):
         row = []
         for x in range(size):
             u, v = x / (size - 1) - 0.5, y / (size - 1)
-            wide = [0.16, 0.2, 0.13, 0.18][index]
-            tall = [0.2, 0.17, 0.24, 0.2][index]
+            wide = [0.16, 0.2, 0.13, 0.18, 0.22, 0.15][index]
+            tall = [0.2, 0.17, 0.24, 0.2, 0.15, 0.22][index]
             head = (u / wide) ** 2 + ((v - 0.38) / tall) ** 2 < 1
             shoulders = v > 0.7 and abs(u) < 0.42 - (1 - v) * 0.6
-            crest = index == 3 and abs(u) < 0.03 and 0.1 < v < 0.2
+            crest = (index == 3 and abs(u) < 0.03 and 0.1 < v < 0.2) or \
+                (index == 5 and abs(abs(u) - 0.1) < 0.03 and 0.08 < v < 0.2)
             inside = head or shoulders or crest
             row.append((40, 40, 48, 255) if inside else (150 + 20 * index, 160, 175, 255))
         rows.append(row)
@@ -620,7 +631,7 @@ def write_list(file_name, what, lines):
 
 
 FLAG_NAMES = ["Banded", "Paled", "Crossed", "Parted", "Roundel", "Chequy", "Lozenge", "Barry"]
-PORTRAIT_NAMES = ["Envoy", "Marshal", "Sage", "Warden"]
+PORTRAIT_NAMES = ["Envoy", "Marshal", "Sage", "Warden", "Elder", "Herald"]
 
 
 def empire_images():

@@ -4,25 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "empire/empire_pools.h"
+
 // The pools change while empires are set up (main thread) and are not locked.
 
-// Refills the name pool from the names file (the active mod's copy first), one name per line. A missing file
-// leaves the pool empty.
-void loadEmpireNames();
 void clearEmpireNamePool();
 // Draws a name and removes it from the pool, so that names do not repeat until the pool is refilled; "---"
 // when the pool is empty.
 std::wstring pickRandomName();
-// A random pool name without removing it, or "---" (the new-game lobby).
-std::wstring randomEmpireName();
 // A title and a name of the empire's head, such as "Empress Bailey".
 std::wstring randomEmperorName();
 
-// Reads the colours file: each line of four two-digit hexadecimal bytes (A R G B, blanks or tabs between them,
-// a double-quoted token allowed) is a colour; the first line's is the special empire's, the others fill the pool
-// and the colour list. Lines of another shape are logged and skipped. Either list ends with 0xFFFFFFFF when the
-// file gave it nothing.
-void loadEmpireColors();
+// loadEmpireColors (empire/empire_pools.h) reads the colours file: each line of four two-digit hexadecimal bytes
+// (A R G B, blanks or tabs between them, a double-quoted token allowed) is a colour; the first line's is the
+// special empire's, the others fill the pool and the colour list. Lines of another shape are logged and skipped.
+// Either list ends with 0xFFFFFFFF when the file gave it nothing.
+
 // Draws a colour and removes it from the pool; an empty pool is loaded again first, so colours repeat only once
 // the pool is used up.
 uint32_t pickRandomColor();

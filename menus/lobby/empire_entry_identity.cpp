@@ -1,0 +1,73 @@
+// A lobby row's random identity: a name, colour, flag and portrait unlike the other rows' as far as 20 draws allow.
+#include "menus/lobby/empire_entry.h"
+
+#include <functional>
+
+#include "empire/empire_pools.h"
+#include "foundation/random.h"
+#include "menus/empire_settings_record.h"
+#include "menus/lobby/lobby_window.h"
+#include "render/view/empire_images.h"
+
+namespace {
+
+constexpr int mostDraws = 20;
+
+// Draws until `unused` accepts the value, at most 20 times; the last draw stays.
+template <class T>
+T drawUnused(const std::function<T()>& draw, const std::function<bool(const T&)>& unused)
+{
+    T value = draw();
+    for (int tries = 1; tries < mostDraws && !unused(value); ++tries)
+        value = draw();
+    return value;
+}
+
+template <class T>
+bool noRowUses(const LobbyWindow& lobby, T EmpireSettings::*field, const T& value)
+{
+    for (const auto& s : lobby.settings)
+        if ((*s).*field == value)
+            return false;
+    return true;
+}
+
+// An index below `count` from the 15-bit draw, 0 when there is nothing to choose from.
+uint32_t drawImage(const LobbyWindow& lobby, uint32_t EmpireSettings::*field, unsigned count)
+{
+    if (count == 0)
+        return 0;
+    return drawUnused<uint32_t>([count] { return uint32_t(rand15() >> 2) % count; },
+                                [&](const uint32_t& i) { return noRowUses(lobby, field, i); });
+}
+
+uint32_t drawColor(const LobbyWindow& lobby)
+{
+    std::vector<uint32_t> pool = empireColorPool();
+    if (pool.empty()) {
+        loadEmpireColors();
+        pool = empireColorPool();
+    }
+    if (pool.empty())
+        return 0xFFFFFFFF; // nothing to divide by: the record's default colour
+    return drawUnused<uint32_t>([&] { return pool[size_t(rand15()) % pool.size()]; },
+                                [&](const uint32_t& c) { return noRowUses(lobby, &EmpireSettings::color, c); });
+}
+
+}
+
+void EmpireEntry::randomizeIdentity()
+{
+    EmpireSettings& s = *settings;
+    s.name = drawUnused<std::wstring>(randomEmpireName, [&](const std::wstring& name) {
+        return noRowUses(*lobby, &EmpireSettings::name, name);
+    });
+    s.color = drawColor(*lobby);
+    s.flag = drawImage(*lobby, &EmpireSettings::flag, getFlagCount());
+    s.portrait = drawImage(*lobby, &EmpireSettings::portrait, getPortraitCount());
+    lastRandomName = s.name;
+    lastRandomColor = s.color;
+    lastRandomFlag = s.flag;
+    lastRandomPortrait = s.portrait;
+    refresh();
+}
