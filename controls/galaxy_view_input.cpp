@@ -15,6 +15,7 @@
 #include "app/process_state.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
+#include "controls/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
@@ -654,9 +655,10 @@ void rightRelease()
         return;
     }
     graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(platform->cursor()));
-    if (hit)
-        callViewHook(hookRightClick, hit->getObject());
-    else
+    if (hit) {
+        if (!callViewHook(hookRightClick, hit->getObject()) && actionListTestHookEnabled())
+            openActionListForSelection(hit->getObject());
+    } else
         startMoveToPoint();
 }
 
