@@ -24,13 +24,13 @@ public:
     bool OnEvent(const GUIEvent& event) override;
 
     generic_object* held() const { return heldObject.get(); }
+    // The choice of the sub-menu's item at that index (the selection event's work).
+    virtual void choose(irr::gui::IGUIContextMenu& subMenu, int item) = 0;
 
 protected:
     // Adds the opening item, binds the sub-menu's id to this entry and remembers the object; the sub-menu to fill.
     irr::gui::IGUIContextMenu* openSubMenu(irr::gui::IGUIContextMenu*& menu, const std::wstring& text,
                                            generic_object* object);
-    // The choice of an item of the sub-menu (its index there).
-    virtual void choose(irr::gui::IGUIContextMenu& subMenu, int item) = 0;
     // Whether the held object stays until the close event (else it goes after the choice).
     virtual bool keepsAfterChoice() const { return false; }
     // Whether the close event lets the held object go.
@@ -47,27 +47,27 @@ class CGUIBuildShipsMenu : public CGUISubMenuPicker {
 public:
     CGUIBuildShipsMenu() : CGUISubMenuPicker(buildShipsMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 };
 
 class CGUIBuildStructsMenu : public CGUISubMenuPicker {
 public:
     CGUIBuildStructsMenu() : CGUISubMenuPicker(buildStructsMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 };
 
 class CGUIJoinFleet : public CGUISubMenuPicker {
 public:
     CGUIJoinFleet() : CGUISubMenuPicker(joinFleetMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
     bool releasesOnClose() const override { return false; }
 };
 
@@ -75,27 +75,27 @@ class CGUISelectFleet : public CGUISubMenuPicker {
 public:
     CGUISelectFleet() : CGUISubMenuPicker(selectFleetMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 };
 
 class CGUISetGovernor : public CGUISubMenuPicker {
 public:
     CGUISetGovernor() : CGUISubMenuPicker(governorMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 };
 
 class CGUISpecificUndock : public CGUISubMenuPicker {
 public:
     CGUISpecificUndock() : CGUISubMenuPicker(undockMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
     bool keepsAfterChoice() const override { return true; }
 
 private:
@@ -108,9 +108,9 @@ public:
     CGUIUseTool() : CGUISubMenuPicker(useToolMenuId) {}
     void addItems(generic_object* object, generic_object* target, irr::gui::IGUIContextMenu*& menu) override;
     void run(generic_object* object, generic_object* target) override;
+    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 protected:
-    void choose(irr::gui::IGUIContextMenu& subMenu, int item) override;
 
 private:
     std::vector<std::wstring> toolNames;
