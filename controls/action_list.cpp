@@ -9,6 +9,7 @@
 #include "app/gui_event_type.h"
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_pickers.h"
+#include "foundation/log.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
@@ -39,6 +40,31 @@ bool isSeparatorItem(const gui::IGUIContextMenu& menu, u32 index)
 {
     const wchar_t* text = menu.getItemText(index);
     return !text || !*text;
+}
+
+// The test hook's record of the open menu: its rectangle, and each item's text and centre as the engine lays the
+// items out (from 3 pixels down, a separator 10 pixels high, an item its text's height), so that a driven test
+// can click one.
+void logMenuLayout(gui::IGUIContextMenu& menu)
+{
+    const core::recti at = menu.getAbsolutePosition();
+    logInfo("Action list opened at %i,%i-%i,%i\n", at.UpperLeftCorner.X, at.UpperLeftCorner.Y, at.LowerRightCorner.X,
+            at.LowerRightCorner.Y);
+    gui::IGUISkin* skin = deviceGlobals.gui ? deviceGlobals.gui->getSkin() : nullptr;
+    gui::IGUIFont* font = skin ? skin->getFont(gui::EGDF_MENU) : nullptr;
+    if (!font)
+        return;
+    int y = 3;
+    for (u32 i = 0; i < menu.getItemCount(); ++i) {
+        const wchar_t* text = menu.getItemText(i);
+        const bool separator = isSeparatorItem(menu, i);
+        const int height = separator ? 10 : int(font->getDimension(text).Height);
+        if (!separator)
+            logInfo("Action list item %ls at %i,%i\n", text, at.UpperLeftCorner.X + 20,
+                    at.UpperLeftCorner.Y + y + height / 2);
+        y += height;
+    }
+    logInfo("Action list laid out %i high\n", y + 5);
 }
 
 } // namespace
@@ -191,5 +217,7 @@ bool openActionListForSelection(generic_object* target)
         return false;
     list->build(object, target);
     releaseObject(object);
+    if (gui::IGUIContextMenu* menu = openActionMenu())
+        logMenuLayout(*menu);
     return true;
 }
