@@ -192,8 +192,11 @@ void actionCreateFleet(generic_object*)
 void actionResign(generic_object* object)
 {
     ObjectAI* ai = object ? object->getAI() : nullptr;
-    if (FleetAI* fleet = ai ? ai->fleet : nullptr)
+    if (FleetAI* fleet = ai ? ai->fleet : nullptr) {
+        fleet->grab(); // handing over command may free the fleet before the call returns
         fleet->giveUpCommand();
+        fleet->drop();
+    }
 }
 
 void actionLeaveFleet(generic_object*)
@@ -211,8 +214,11 @@ void actionLeaveFleet(generic_object*)
 void actionDisbandFleet(generic_object* object)
 {
     ObjectAI* ai = object ? object->getAI() : nullptr;
-    if (FleetAI* fleet = ai ? ai->fleet : nullptr)
+    if (FleetAI* fleet = ai ? ai->fleet : nullptr) {
+        fleet->grab();
         fleet->disband(); // every member leaves and the commander gets its own handler back
+        fleet->drop();
+    }
 }
 
 void giveUnDockOrder(generic_object* carrier)

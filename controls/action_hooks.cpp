@@ -1,12 +1,12 @@
 // The action list's calls into the module "gui", with each function looked up once per session.
 #include "controls/internal/action_hooks.h"
+#include "controls/internal/gui_module_hooks.h"
 
 #include <angelscript.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
@@ -16,8 +16,7 @@ using AngelScript::asIScriptFunction;
 
 namespace {
 
-constexpr int unresolved = -50;
-constexpr int missingModule = -15;
+constexpr int unresolved = unresolvedGuiHook;
 
 const char* const declarations[actionHookCount] = {
     "void onManageQueue(Object@)",
@@ -28,20 +27,7 @@ const char* const declarations[actionHookCount] = {
 };
 int slots[actionHookCount] = {unresolved, unresolved, unresolved, unresolved, unresolved};
 
-int resolve(ActionHook hook)
-{
-    int& slot = slots[hook];
-    if (slot != unresolved)
-        return slot;
-    if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
-        slot = missingModule;
-        return slot;
-    }
-    int code = 0;
-    asIScriptFunction* function = getFunctionIdByDecl(clientEngine, "gui", declarations[hook], &code);
-    slot = function ? function->GetId() : (code < 0 ? code : -1);
-    return slot;
-}
+int resolve(ActionHook hook) { return resolveGuiHook(slots[hook], declarations[hook]); }
 
 } // namespace
 

@@ -101,15 +101,7 @@ protected:
     }
     FleetAI* fleetOf(generic_object* lead, const std::vector<generic_object*>& members = {})
     {
-        FleetAI* fleet = lead->getOwner()->createFleet(lead);
-        EXPECT_NE(fleet, nullptr);
-        if (!fleet)
-            return nullptr;
-        for (generic_object* member : members)
-            fleet->addMember(member);
-        fleet->grab();
-        fleets.push_back(fleet);
-        return fleet;
+        return heldFleet(lead, members, fleets);
     }
 
     // The open menu's item texts in order; a separator reads as the empty text.

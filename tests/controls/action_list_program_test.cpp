@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/xdotool.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xwd_image.h"
 
@@ -82,20 +82,6 @@ std::string readingModule(const std::string& uid)
            "}\n";
 }
 
-bool runTool(const std::vector<std::string>& arguments, const std::string& display)
-{
-    std::string why;
-    const pid_t pid = qvtest::spawnChild(arguments, qvtest::mergedEnvironment({{"DISPLAY", display}}), nullptr, why);
-    return pid > 0 && qvtest::waitForChild(pid, 30s).exitCode == 0;
-}
-
-bool onWindow(const std::vector<std::string>& command, const std::string& display)
-{
-    std::vector<std::string> arguments = {"xdotool", "search", "--name", "^Quorvane$"};
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    return runTool(arguments, display);
-}
-
 // The share of the most frequent colour in the rectangle, and that colour.
 double dominantShare(const qvtest::XwdImage& image, int left, int top, int right, int bottom, uint32_t& colour)
 {
@@ -158,12 +144,12 @@ TEST_F(ActionListProgram, ARightClickOpensTheListAndGuardOrdersTheWarship)
         std::smatch found;
         ASSERT_TRUE(std::regex_search(log, found, std::regex("GUI test: picked (\\d+) and")));
         warshipUid = found[1];
-        ASSERT_TRUE(onWindow({"windowfocus", "--sync"}, x.display()));
-        ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
+        ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+        ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
         std::this_thread::sleep_for(2s); // the camera settles on the followed ship
         std::string why;
         const qvtest::XwdImage before = qvtest::captureScreen(x.display(), home.path().string(), why);
-        ASSERT_TRUE(runTool({"xdotool", "click", "3"}, x.display()));
+        ASSERT_TRUE(qvtest::runXdotool({"click", "3"}, x.display()));
         ASSERT_TRUE(logged("Action list laid out", 30s)) << log;
 
         std::smatch menu;
@@ -189,9 +175,9 @@ TEST_F(ActionListProgram, ARightClickOpensTheListAndGuardOrdersTheWarship)
         }, 30s);
         EXPECT_TRUE(paneShown) << why;
 
-        ASSERT_TRUE(onWindow({"mousemove", "--window", "%1", guard[1], guard[2]}, x.display()));
+        ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", guard[1], guard[2]}, x.display()));
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
+        ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
         EXPECT_TRUE(logged("GUI test: the warship guards", 30s)) << log;
         const qvtest::ProgramEnd end = program.wait(240s);
         EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
