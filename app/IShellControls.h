@@ -48,6 +48,10 @@ public:
     virtual void bindGameViewCallbacks() {}
     // The session's end: the view lets go of its objects and looks the script hooks up again next session.
     virtual void resetGalaxyView() {}
+    // Once the session's GUI stands ("#EV_InitGui"): the right-click action list is made and bound. Main thread.
+    virtual void buildActionList() {}
+    // Before the session's GUI callbacks are emptied and the script engines released: the action list goes.
+    virtual void destroyActionList() {}
 };
 
 // Installed by the controls library's registration; until then the null default (a service that does nothing).

@@ -229,6 +229,7 @@ void initGui()
         shellControls->bindConsoleWindowCallbacks();
         shellControls->bindGameViewCallbacks();
         showLoadingStage(L"#EV_InitGui");
+        shellControls->buildActionList();
         sessionScripts->initModules();
     }
     ThreadHandle mainThread;

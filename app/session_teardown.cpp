@@ -116,6 +116,7 @@ int tearDownGameData(GameSession& session)
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too
+    shellControls->destroyActionList(); // its entries erase their ids from the table
     sessionGui->clearCallbacks(); // its script objects and functions too
     shellControls->bindConsoleWindowCallbacks(); // the console outlives the session
     sessionScripts->releaseScripts();

@@ -15,7 +15,9 @@
 #include "app/process_state.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
+#include "controls/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
+#include "controls/internal/gui_module_hooks.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/render_group.h"
@@ -38,8 +40,7 @@ GalaxyViewState galaxyView;
 
 namespace {
 
-constexpr int unresolvedHook = -50;
-constexpr int missingModule = -15;
+constexpr int unresolvedHook = unresolvedGuiHook;
 constexpr uint32_t doubleClickWindow = 700;
 constexpr uint32_t hoverSyncPeriod = 333;
 
@@ -271,20 +272,7 @@ GalaxyViewCamera& viewCamera() { return *camera; }
 
 // --- hooks ---
 
-int resolveViewHook(GalaxyViewHook hook)
-{
-    int& slot = hookSlots[hook];
-    if (slot != unresolvedHook)
-        return slot;
-    if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
-        slot = missingModule;
-        return slot;
-    }
-    int code = 0;
-    asIScriptFunction* function = getFunctionIdByDecl(clientEngine, "gui", hookDeclarations[hook], &code);
-    slot = function ? function->GetId() : (code < 0 ? code : -1);
-    return slot;
-}
+int resolveViewHook(GalaxyViewHook hook) { return resolveGuiHook(hookSlots[hook], hookDeclarations[hook]); }
 
 bool callViewHook(GalaxyViewHook hook, generic_object* object, const core::position2di* at)
 {
@@ -654,9 +642,10 @@ void rightRelease()
         return;
     }
     graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(platform->cursor()));
-    if (hit)
-        callViewHook(hookRightClick, hit->getObject());
-    else
+    if (hit) {
+        if (!callViewHook(hookRightClick, hit->getObject()) && actionListTestHookEnabled())
+            openActionListForSelection(hit->getObject());
+    } else
         startMoveToPoint();
 }
 

@@ -2,6 +2,7 @@
 #include "controls/internal/shell_controls.h"
 
 #include "app/IShellControls.h"
+#include "controls/action_list.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_window.h"
@@ -39,6 +40,8 @@ public:
         bindCargoTransferCallbacks();
         dropCheatsOnNetworkClient(); // a session that starts as a network client plays without cheats
     }
+    void buildActionList() override { buildRightClickMenu(); }
+    void destroyActionList() override { destroyActionLists(); }
     void resetGalaxyView() override
     {
         ::resetGalaxyView();

@@ -27,6 +27,22 @@ public:
     std::vector<Sent> sent;
 };
 
+// A fleet led by `lead` with `members` as members, listed with the owner as the empires list it, and held in
+// `made` (the test's hold: the fleet outlives its dissolution until the test ends).
+inline FleetAI* heldFleet(generic_object* lead, const std::vector<generic_object*>& members,
+                          std::vector<FleetAI*>& made)
+{
+    FleetAI* fleet = lead->getOwner()->createFleet(lead);
+    EXPECT_NE(fleet, nullptr);
+    if (!fleet)
+        return nullptr;
+    for (generic_object* member : members)
+        fleet->addMember(member);
+    fleet->grab();
+    made.push_back(fleet);
+    return fleet;
+}
+
 class FleetTest : public OrdersTest {
 protected:
     void SetUp() override
@@ -51,15 +67,7 @@ protected:
     // A fleet led by `lead` with `members` as members, listed with the owner as the empires list it.
     FleetAI* fleetOf(generic_object* lead, const std::vector<generic_object*>& members = {})
     {
-        FleetAI* fleet = lead->getOwner()->createFleet(lead);
-        EXPECT_NE(fleet, nullptr);
-        if (!fleet)
-            return nullptr;
-        for (generic_object* member : members)
-            fleet->addMember(member);
-        fleet->grab(); // the test's hold: the fleet outlives its dissolution until the test ends
-        made.push_back(fleet);
-        return fleet;
+        return heldFleet(lead, members, made);
     }
     // Ships of the owner in a row along z, `apart` from each other.
     std::vector<generic_object*> ships(unsigned count, empire* owner, const irr::core::vector3df& from,

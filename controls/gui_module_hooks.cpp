@@ -1,0 +1,27 @@
+// Looking up the client module's hook functions once per session.
+#include "controls/internal/gui_module_hooks.h"
+
+#include <angelscript.h>
+
+#include "script/function_hook.h"
+#include "script/script_engines.h"
+
+namespace {
+
+constexpr int missingModule = -15;
+
+} // namespace
+
+int resolveGuiHook(int& slot, const char* declaration)
+{
+    if (slot != unresolvedGuiHook)
+        return slot;
+    if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
+        slot = missingModule;
+        return slot;
+    }
+    int code = 0;
+    AngelScript::asIScriptFunction* function = getFunctionIdByDecl(clientEngine, "gui", declaration, &code);
+    slot = function ? function->GetId() : (code < 0 ? code : -1);
+    return slot;
+}
