@@ -13,6 +13,7 @@
 #include "menus/internal/options_window.h"
 #include "render/orbit_camera.h"
 #include "tests/menus/options_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -109,6 +110,24 @@ TEST_F(OptionsWindowTest, OpeningIsRefusedWhileOpenAndWithoutAReadableFile)
         EXPECT_EQ(openOptionsWindow(path), "Ini file could not be opened") << path;
         EXPECT_EQ(optionsWindow, nullptr);
     }
+}
+
+TEST_F(OptionsWindowTest, ASaveThatCannotBeWrittenIsLoggedAndKeepsTheWindow)
+{
+    const std::filesystem::path folder = home.path() / "gone";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "config.cfg").string();
+    writeConfig("");
+    std::filesystem::copy_file(configPath(), path);
+    ASSERT_EQ(openOptionsWindow(path), "");
+    toggle(idEdgeScroll, false);
+    std::filesystem::remove_all(folder);
+    qvtest::LogCapture log;
+    EXPECT_FALSE(saveOptionsWindow());
+    EXPECT_NE(log.text().find(path + " could not be opened\n"), std::string::npos) << log.text();
+    ASSERT_NE(optionsWindow, nullptr);
+    ASSERT_FALSE(optionsWindow->changes.empty()) << "kept for the next Save";
+    EXPECT_EQ(optionsWindow->changes.back().key, "bEdgeScroll");
 }
 
 TEST(OptionsValues, OfferedSizesFitTheDesktopAndEndWithItOnce)
