@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/screen_tools.h"
@@ -24,7 +25,6 @@ namespace {
 
 using qvtest::runXTool;
 
-constexpr qvtest::Rgb titleInk{250, 196, 60};
 constexpr int optionsRow = 1; // the image buttons from the bottom: Quit, Options, ...
 constexpr int zoomInRow = 13; // zoom_in's place among the named key actions
 int buttonCentreY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
@@ -80,15 +80,8 @@ protected:
 
     bool waitForMenu()
     {
-        window = x.waitForWindow("Quorvane", 120s);
-        if (!window.id)
-            return false;
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            std::string why;
-            const qvtest::XwdImage screen = qvtest::captureScreen(x.display(), home.path().string(), why);
-            return !screen.empty() && qvtest::countColour(screen, 10, 10, 370, 74, titleInk) > 500;
-        }, 120s);
+        qvtest::XwdImage screen;
+        return menutest::waitForMainMenu(x, home.path(), window, screen);
     }
 
     void clickAt(int atX, int atY, int times = 1)
