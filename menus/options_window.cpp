@@ -22,7 +22,8 @@ OptionsWindow* optionsWindow = nullptr;
 
 std::string OptionsWindow::get(const std::string& section, const std::string& key, const std::string& fallback, bool add)
 {
-    const bool missing = settings.get(section, key, "\x01", false) == "\x01";
+    // Only a missing key answers with whichever fallback it is given.
+    const bool missing = settings.get(section, key, "0", false) == "0" && settings.get(section, key, "1", false) == "1";
     if (missing && add)
         set(section, key, fallback);
     return settings.get(section, key, fallback, false);
