@@ -18,6 +18,8 @@ public:
     // folder. Nothing until the menus have them.
     virtual void openSaveGameMenu() {}
     virtual void openOptions() {}
+    // Closes an open options window (a session's teardown); its unsaved changes stay in force but not on disk.
+    virtual void closeOptions() {}
     // At the main menu: ends the menu loop with the load-game screen and that save (a file name in the saves
     // folder, with its extension). Nothing until the menus have it.
     virtual void queueLoadGame(const std::string& saveName) {}

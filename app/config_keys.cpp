@@ -118,6 +118,8 @@ constexpr KeyRule keyRules[] = {
     {"General", "sMasterServer", "localhost", [](S& s, const V& v, const C&) { s.sMasterServer = v; }, nullptr, nullptr,
         false},
     {"General", "sPatcher", "", [](S& s, const V& v, const C&) { s.sPatcher = v; }, nullptr, nullptr, false},
+    {"General", "sVersionHost", "localhost", [](S& s, const V& v, const C&) { s.sVersionHost = v; }, nullptr, nullptr,
+        false},
     {"General", "bFreeformCamera", "false", [](S& s, const V& v, const C&) { s.bFreeformCamera = trueOnly(v); }},
     {"Sound", "fMusicVolume", "0.33", [](S& s, const V& v, const C&) { s.fMusicVolume = toFloat(v); }},
     {"Sound", "fMasterVolume", "1", [](S& s, const V& v, const C&) { s.fMasterVolume = toFloat(v); }},

@@ -29,7 +29,7 @@ ConfigSettings defaultConfigSettings(const ConfigReadContext& context);
 
 // Reads every key in the file's order of sections (Experimental, General, Sound, irc, Multiplayer, Graphics,
 // Controls, Threading, Localization), adding each missing key with its default, so that the caller writes the
-// file back when file.changed(). sMasterServer and sPatcher are read but never added. The result's
+// file back when file.changed(). sMasterServer, sPatcher and sVersionHost are read but never added. The result's
 // bSingleThreaded and sCurLocale are the values in force (command line included).
 ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context);
 

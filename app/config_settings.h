@@ -24,6 +24,7 @@ struct ConfigSettings {
     std::string sMasterServer;
     bool bFreeformCamera{};
     std::string sPatcher; // the external updater program of screen 8; empty: none
+    std::string sVersionHost; // host (or http/https address) that serves "/version.txt" for the version check
     // Sound
     float fMusicVolume{};
     float fMasterVolume{};

@@ -1,4 +1,4 @@
-// One key of config.cfg, changed on disk.
+// Keys of config.cfg, changed on disk.
 #include "app/config_update.h"
 
 #include <mutex>
@@ -10,14 +10,24 @@ namespace {
 std::mutex configLock;
 }
 
-bool updateConfigValue(const std::string& section, const std::string& key, const std::string& value)
+bool updateConfigFile(const std::string& path, const std::vector<ConfigChange>& changes)
 {
     std::lock_guard hold(configLock);
-    const std::string path = perUserRoot() + "config.cfg";
     ConfigFile file;
     const FileProblem problem = ConfigFile::readPath(path, file);
     if (problem != FileProblem::none && problem != FileProblem::missing)
         return false;
-    file.set(section, key, value);
+    for (const ConfigChange& change : changes)
+        file.set(change.section, change.key, change.value);
     return file.writePath(path);
+}
+
+bool updateConfigValues(const std::vector<ConfigChange>& changes)
+{
+    return updateConfigFile(perUserRoot() + "config.cfg", changes);
+}
+
+bool updateConfigValue(const std::string& section, const std::string& key, const std::string& value)
+{
+    return updateConfigValues({{section, key, value}});
 }

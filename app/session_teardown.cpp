@@ -11,6 +11,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/IShellMenus.h"
 #include "app/main_thread_queue.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
@@ -113,6 +114,7 @@ int tearDownGameData(GameSession& session)
         freeThreadData();
     }
     sessionUniverse->unbindScriptHooks();
+    shellMenus->closeOptions(); // its elements and ids go with the GUI below
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too

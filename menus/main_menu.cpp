@@ -34,6 +34,7 @@
 #include "menus/internal/menu_scene.h"
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
+#include "menus/internal/options_window.h"
 #include "menus/internal/save_scan.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
@@ -153,6 +154,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
     added.clear();
     hideConsole();
     closeLoadGameMenu();
+    closeOptionsWindow();
     unloadMenuSkin();
     unloadGraphicsResources();
     clearGuiCallbackTable();

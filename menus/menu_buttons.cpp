@@ -13,6 +13,7 @@
 #include "app/process_state.h"
 #include "foundation/data_folders.h"
 #include "foundation/localisation.h"
+#include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
@@ -21,6 +22,8 @@
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
+#include "menus/internal/options_window.h"
+#include "menus/internal/version_check.h"
 #include "menus/internal/save_scan.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
@@ -60,6 +63,16 @@ void onTutorial()
 void onQuitGame() { endMainMenu(screenQuit); }
 
 void onLoadGame() { openLoadGameMenu(); }
+
+// A second click while the window is open does nothing.
+void onOptions()
+{
+    if (optionsWindow)
+        return;
+    const std::string refused = openOptionsWindow(perUserRoot() + "config.cfg");
+    if (!refused.empty())
+        logError("Could not open the options: %s\n", refused.c_str());
+}
 
 // The windows of these buttons are not in the program yet: their buttons stay hidden.
 void nothing() { }
@@ -107,7 +120,7 @@ void onParticleEditor() { endMainMenu(screenParticleEditor); }
 void onModelEditor() { endMainMenu(screenModelEditor); }
 
 const TextButton textButtons[] = {
-    {L"#MM_VersionCheck", -5491, true, nothing},
+    {L"#MM_VersionCheck", -5491, true, checkForNewVersion},
     {L"#MM_OpenIRC", -5490, true, nothing},
     {L"#MM_PartEd", -5494, false, onParticleEditor},
     {L"#MM_ModelEd", -5493, false, onModelEditor},
@@ -127,7 +140,7 @@ bool onTextButton(const GUIEvent& event)
 
 const ImageButton imageButtons[8] = {
     {L"QuitGameButton", "quitgame", -5495, true, onQuitGame},
-    {L"OptionsButton", "options", -5496, false, nothing},
+    {L"OptionsButton", "options", -5496, true, onOptions},
     {L"MultiplayerButton", "multiplayer", -5492, false, nothing},
     {L"LoadgameButton", "loadgame", -5497, true, onLoadGame},
     {L"NewGameButton", "newgame", -5498, false, nothing},
@@ -209,8 +222,9 @@ std::vector<irr::gui::IGUIElement*> addTextButtons()
         {w - 130, h - 25, w, h},
         {w - 130, h - 50, w, h - 25},
     };
-    // The version check and the IRC window are not in the program yet: their buttons exist but stay hidden.
-    const bool visible[] = {false, false, processOptions.developerMode, processOptions.developerMode};
+    // The IRC window is not in the program yet: its button exists but stays hidden. A store-front build is updated
+    // by its store, not by the version check.
+    const bool visible[] = {!store, false, processOptions.developerMode, processOptions.developerMode};
     std::vector<irr::gui::IGUIElement*> added;
     for (size_t i = 0; i < std::size(textButtons); ++i) {
         const TextButton& b = textButtons[i];

@@ -2,8 +2,11 @@
 #include "menus/internal/shell_menus.h"
 
 #include "app/IShellMenus.h"
+#include "foundation/log.h"
+#include "foundation/user_folders.h"
 #include "menus/internal/main_menu.h"
 #include "menus/internal/menu_state.h"
+#include "menus/internal/options_window.h"
 #include "menus/internal/quick_start.h"
 #include "menus/internal/save_game_menu.h"
 
@@ -15,6 +18,14 @@ public:
     void loadQuickStart() override { ::loadQuickStart(); }
     void openSaveGameMenu() override { ::openSaveGameMenu(); }
     void queueLoadGame(const std::string& name) override { ::queueLoadGame(name); }
+    // Every call opens a window, so a second one is refused while the first is open.
+    void openOptions() override
+    {
+        const std::string refused = openOptionsWindow(perUserRoot() + "config.cfg");
+        if (!refused.empty())
+            logError("Could not open the options: %s\n", refused.c_str());
+    }
+    void closeOptions() override { closeOptionsWindow(); }
 };
 
 ShellMenus service;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/screen_tools.h"
@@ -25,8 +26,7 @@ namespace {
 using qvtest::countColour;
 using qvtest::runXTool;
 
-// The title's letters and the plain face of the english image buttons.
-constexpr qvtest::Rgb titleInk{250, 196, 60};
+// The plain face of the english image buttons.
 constexpr qvtest::Rgb buttonFace{24, 48, 96};
 
 // The image buttons' rows from the bottom: each 32 pixels high, 14 apart, the lowest ending 44 above the bottom.
@@ -41,18 +41,7 @@ protected:
     std::string log() const { return qvtest::readFileBytes(root() / "log.txt"); }
 
     // Waits until the menu shows its title; the screenshot it saw goes to `screen`.
-    bool waitForMenu(qvtest::XwdImage& screen)
-    {
-        window = x.waitForWindow("Quorvane", 120s);
-        if (!window.id)
-            return false;
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            std::string why;
-            screen = qvtest::captureScreen(x.display(), home.path().string(), why);
-            return !screen.empty() && countColour(screen, 10, 10, 370, 74, titleInk) > 500;
-        }, 120s);
-    }
+    bool waitForMenu(qvtest::XwdImage& screen) { return menutest::waitForMainMenu(x, home.path(), window, screen); }
 
     void click(int row)
     {
