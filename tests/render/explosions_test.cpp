@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "design/effects/effector_def.h"
+#include "render/effects/effect_particles.h"
 #include "render/objects/star_node.h"
 #include "render/particles/effect_particles.h"
 #include "render/particles/object_explosions.h"
@@ -159,6 +161,50 @@ TEST_F(Explosions, FireAndHitsStartOnTheirMeshes)
     a->kill(true);
     b->kill(true);
     frame();
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+// A projectile's sparks wait for it to land (device times, which may wrap), earliest first, and only on a target
+// still there; a hit without a flight shows at once.
+TEST_F(Explosions, ProjectileHitsWaitForTheirLanding)
+{
+    effector_gfx gfx;
+    gfx.hitGfx = L"planet_explode";
+    const struct {
+        const char* what;
+        u32 now;
+    } clocks[] = {{"mid-run", 1000}, {"about to wrap", 0xFFFFFF00u}};
+    for (const auto& c : clocks) {
+        SCOPED_TRACE(c.what);
+        generic_object* a = addMesh(systems[0], {5, 0, 0}, 1.f);
+        generic_object* b = addMesh(systems[0], {-5, 0, 0}, 2.f);
+        generic_object* doomed = addMesh(systems[0], {0, 5, 0}, 1.f);
+        frame();
+        gfxMesh& target = meshOf(b);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.5f, c.now);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.25f, c.now);
+        addHitParticles(gfx, &meshOf(a), &meshOf(doomed), {0, 5, 1}, 0.25f, c.now);
+        EXPECT_EQ(pendingHitCount(), 3u);
+        EXPECT_TRUE(target.getParticleSystems().empty()) << "nothing before the landing";
+        startLandedHits(c.now + 249);
+        EXPECT_EQ(pendingHitCount(), 3u);
+        doomed->kill(true);
+        frame();
+        startLandedHits(c.now + 250);
+        EXPECT_EQ(target.getParticleSystems().size(), 1u) << "the quicker shot landed";
+        EXPECT_EQ(pendingHitCount(), 1u) << "and the one on the destroyed ship was dropped";
+        startLandedHits(c.now + 600);
+        EXPECT_EQ(target.getParticleSystems().size(), 2u);
+        EXPECT_EQ(pendingHitCount(), 0u);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.f, c.now);
+        EXPECT_EQ(target.getParticleSystems().size(), 3u) << "no flight: at once";
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 1.f, c.now);
+        clearPendingHits();
+        EXPECT_EQ(pendingHitCount(), 0u);
+        a->kill(true);
+        b->kill(true);
+        frame();
+    }
     EXPECT_EQ(liveSystems(), 0u);
 }
 
