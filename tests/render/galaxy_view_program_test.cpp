@@ -1,6 +1,8 @@
 // End to end: Quick start on a test map draws the star with its corona, the player's homeworld and a ship, and a
 // loaded save of that game draws them again; seen in xwd screenshots of a private X server. The camera's save
-// record names the homeworld in both saves, and the loaded game follows it at 5 x its radius.
+// record names the homeworld in both saves, and the loaded game follows it at 5 x its radius. On a second map the
+// detail that follows the camera shows: a ring and a moon by the homeworld, its settled surface beside a free
+// world's empty one, and a far star as an icon.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,7 +90,8 @@ protected:
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-        fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / "galaxy_view.as", mod / "Maps/galaxy_view.as");
+        for (const char* map : {"galaxy_view.as", "detail_view.as"})
+            fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / map, mod / "Maps" / map);
         // An autosave every 0.3 s of play, for the second run to load.
         qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
     }
@@ -195,6 +198,59 @@ TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
         ASSERT_TRUE(std::regex_search(log, queued, std::regex("(\\d+) queued textures"))) << log;
         EXPECT_EQ(std::stoi(queued[1]) > 0, run.deferred) << "only deferred textures are queued";
     }
+}
+
+// Pixels within `radius` of (x, y) that pass `test`.
+template <class Test>
+int countInDisc(const qvtest::XwdImage& image, int x, int y, int radius, Test test)
+{
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            n += dx * dx + dy * dy <= radius * radius && test(image.at(x + dx, y + dy));
+    return n;
+}
+
+// The colonised surface's settlements: tan patches, red well above blue.
+bool isSettlement(const qvtest::Rgb& c) { return c.r > c.g + 15 && c.r > c.b + 40 && c.r > 80; }
+// The ring's dusty grey.
+bool isRingDust(const qvtest::Rgb& c)
+{
+    return c.r >= 30 && c.r <= 110 && std::abs(c.r - c.g) <= 12 && c.r >= c.b && c.r - c.b <= 20;
+}
+// The moon, lit by the orange star: warm, unlike the ring's grey.
+bool isLitMoon(const qvtest::Rgb& c) { return c.r > c.b + 30 && c.r > 50 && c.g < c.r - 10; }
+bool isGreenStar(const qvtest::Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+
+// The homeworld (radius 60, 600 units away) spans about 88 pixels around the centre; its ring lies beyond, the moon
+// circles 120 units out, the free world stands 232 pixels up the screen and the far star 255 to the left.
+TEST_F(GalaxyViewProgram, DetailShowsRingMoonSettledSurfaceAndAFarStarIcon)
+{
+    std::string log;
+    const qvtest::XwdImage image = screenOf({"-quickstart", "+map", "detail_view"}, log);
+    ASSERT_FALSE(image.empty());
+    ASSERT_NE(log.find("detail map made"), std::string::npos) << log;
+    const int cx = window.width / 2, cy = window.height / 2;
+    EXPECT_GT(countInDisc(image, cx, cy, 75, isSettlement), 100) << "the homeworld shows no settlements";
+    EXPECT_EQ(countInDisc(image, cx - 2, cy - 232, 38, isSettlement), 0) << "the free world shows settlements";
+    EXPECT_GT(countInDisc(image, cx - 2, cy - 232, 38, isWorld), 1000) << "no free world";
+    int ring = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * 3.14159265 / 8;
+        ring += isRingDust(image.at(cx + int(160 * std::cos(a)), cy + int(125 * std::sin(a))));
+    }
+    EXPECT_GE(ring, 10) << "no ring around the homeworld (the moon may hide a point or two)";
+    int moon = 0;
+    for (int py = cy - 240; py < cy + 240; ++py)
+        for (int px = cx - 240; px < cx + 240; ++px) {
+            const double d = std::hypot(px - cx, (py - cy) * 1.3);
+            moon += d > 115 && d < 235 && isLitMoon(image.at(px, py));
+        }
+    EXPECT_GT(moon, 100) << "no moon beside the homeworld";
+    EXPECT_GE(countInDisc(image, cx - 255, cy - 1, 15, isGreenStar), 5) << "no icon of the far green star";
+    EXPECT_EQ(countInDisc(image, cx - 255, cy - 1, 15, isGreenStar), countInDisc(image, cx - 255, cy - 1, 6, isGreenStar))
+        << "the far star is more than a small icon";
+    EXPECT_EQ(survey(image).magenta, 0) << "the error texture shows";
 }
 
 } // namespace

@@ -25,6 +25,8 @@ Planet@ makeHome(System@ system, Empire@ owner, const vector &in offset) {
 	desc.setOrbit(place);
 	Planet@ home = system.makePlanet(desc);
 	home.toObject().setOwner(owner);
+	home.modMaxPopulation(40.f);
+	home.modPopulation(20.f); // settled: never abandoned
 	return home;
 }
 
