@@ -2,14 +2,19 @@
 // loaded save of that game draws them again; seen in xwd screenshots of a private X server. The camera's save
 // record names the homeworld in both saves, and the loaded game follows it at 5 x its radius. On a second map the
 // detail that follows the camera shows: a ring and a moon by the homeworld, its settled surface beside a free
-// world's empty one, and a far star as an icon.
+// world's empty one, and a far star as an icon. On a third the player's frigates and a computer empire's lone frigate,
+// at war from the start, fire on each other in front of the camera: the screens show the slugs in the mass driver's
+// colour and the fire of hits and of the burst when the lone frigate dies; once it is gone and its wreck's fire has
+// burnt out nothing warm is left on the screen. The log names the destroyed frigate's graphics as they go and has no
+// error line about the models, particle systems or effects of the game's own content.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <filesystem>
+#include <regex>
+#include <vector>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -90,7 +95,7 @@ protected:
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-        for (const char* map : {"galaxy_view.as", "detail_view.as"})
+        for (const char* map : {"galaxy_view.as", "detail_view.as", "battle.as"})
             fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / map, mod / "Maps" / map);
         // An autosave every 0.3 s of play, for the second run to load.
         qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
@@ -142,6 +147,8 @@ protected:
         for (const char* code : {" error M0", " error Md0", " warning Md0"})
             EXPECT_EQ(log.find(code), std::string::npos) << log;
     }
+
+    std::string logText() const { return qvtest::readFileBytes(root() / "log.txt"); }
 
     qvtest::TempHome home;
     qvtest::XServer x;
@@ -198,6 +205,78 @@ TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
         ASSERT_TRUE(std::regex_search(log, queued, std::regex("(\\d+) queued textures"))) << log;
         EXPECT_EQ(std::stoi(queued[1]) > 0, run.deferred) << "only deferred textures are queued";
     }
+}
+
+// The mass driver's slugs (#ffc060) and, with them, any orange-yellow glow: red above green above blue.
+bool isSlug(const qvtest::Rgb& c) { return c.r > 200 && c.g > 150 && c.g < 220 && c.b < 130; }
+// Fire, sparks and slugs: warm colours bright enough that nothing else on this starless map has them.
+bool isWarm(const qvtest::Rgb& c) { return c.r > 150 && c.r > c.g + 15 && c.g > c.b + 20; }
+
+struct BattleScreen {
+    int slugs = 0, warm = 0;
+    bool afterDeath = false; // the log already named a destroyed frigate when it was taken
+};
+
+// Below the windows along the top of the screen (the planet list and the resources), where the battle is.
+BattleScreen surveyBattle(const qvtest::XwdImage& image)
+{
+    BattleScreen s;
+    for (int y = 230; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const qvtest::Rgb c = image.at(x, y);
+            s.slugs += isSlug(c);
+            s.warm += isWarm(c);
+        }
+    return s;
+}
+
+const char* const frigateGone = "Deleting graphics object for 'Frigate";
+
+TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
+{
+    qvtest::writeFileBytes(root() / "config.cfg", ""); // no autosaves during the fight
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SETTINGS"] = "AI_COUNT=1";
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "90"; // the screens end sooner, once the fire has cleared
+    qvtest::RunningProgram program({"-quickstart", "+map", "battle", "+mod", "testmaps", "-verbose", "-debuginfo"},
+        environment);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return logText().find("Game loop start") != std::string::npos; }, 180s))
+        << program.output() << logText();
+
+    // Screens until the program ends, or until the wreck has burnt out: a clear screen after the death.
+    std::vector<BattleScreen> screens;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    bool cleared = false;
+    while (!cleared && std::chrono::steady_clock::now() < deadline) {
+        const std::string before = logText();
+        if (before.find("Game summary: ") != std::string::npos)
+            break;
+        std::string why;
+        const qvtest::XwdImage image = qvtest::captureScreen(x.display(), home.path().string(), why);
+        if (image.empty())
+            continue; // the window may be closing
+        BattleScreen s = surveyBattle(image);
+        s.afterDeath = before.find(frigateGone) != std::string::npos;
+        cleared = s.afterDeath && s.warm == 0 && screens.size() > 1 && screens.back().afterDeath &&
+                  screens.back().warm == 0;
+        screens.push_back(s);
+    }
+    const qvtest::ProgramEnd end = program.wait(120s);
+    const std::string text = logText();
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+
+    int slugScreens = 0, warmScreens = 0;
+    for (const BattleScreen& s : screens) {
+        slugScreens += s.slugs > 0;
+        warmScreens += s.warm > 0;
+    }
+    EXPECT_GT(slugScreens, 0) << "no slug of the mass driver's colour on " << screens.size() << " screens";
+    EXPECT_GT(warmScreens, 1) << "no fire of hits and bursts on the screens";
+    EXPECT_NE(text.find(frigateGone), std::string::npos) << "no frigate was destroyed\n" << text;
+    EXPECT_TRUE(cleared) << "the screen never cleared of fire after the death";
+    std::smatch problem;
+    EXPECT_FALSE(std::regex_search(text, problem, std::regex("(error|warning) (Md|PS|SB|P|FX|Er)0\\d\\d")))
+        << problem.str() << "\n" << text;
 }
 
 // Pixels within `radius` of (x, y) that pass `test`.
