@@ -1,8 +1,9 @@
-// Weapon fire between two fleets of 500 ships in one system, on the null driver: every frame `shots` ships fire one
+// Weapon fire between two fleets of 500 ships in one system, drawn with OpenGL on a private Xvfb (Mesa; on the null
+// driver when no X server can start, counter `drawn` 0), each ship a small cube: every frame `shots` ships fire one
 // shot at a ship of the other side (a bolt, the mass driver's kind, or a beam), queued from four simulation threads
 // (1000: every ship every frame, the worst case; 16: each ship about once a second at 60 frames a second);
 // the main thread then sends the queue as message 129 (hosting), makes the shots into scene nodes, runs the effect
-// animations and the effect list, and walks the scene as a drawn frame does (the null driver draws nothing). The
+// animations and the effect list, and draws the frame with the ships, bolts, beams and hit sparks' parents. The
 // timer advances 16 ms a frame, so bolts and beams live their full flight and fade. Counters: main-thread CPU
 // milliseconds per frame, calls queued and made per second of that CPU time, and message-129 bytes per frame.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 
 #include "design/effects/effector_def.h"
 #include "design/effects/effector_registry.h"
+#include "bench/private_x.h"
 #include "foundation/bit_stream.h"
 #include "foundation/thread_data.h"
 #include "render/device_globals.h"
@@ -54,8 +56,11 @@ double threadCpuMs()
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+PrivateX xServer;
+
 struct Battle {
     IrrlichtDevice* device = nullptr;
+    bool drawn = false;
     std::vector<generic_object*> sides[2];
     effector_def* gun = nullptr;
     HostingNetwork network;
@@ -63,10 +68,17 @@ struct Battle {
     Battle()
     {
         SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
         parameters.WindowSize = {1024, 768};
         parameters.LoggingLevel = ELL_NONE;
-        device = createDeviceEx(parameters);
+        if (startPrivateDisplay(xServer)) {
+            parameters.DriverType = video::EDT_OPENGL;
+            device = createDeviceEx(parameters);
+        }
+        drawn = device != nullptr;
+        if (!device) {
+            parameters.DriverType = video::EDT_NULL;
+            device = createDeviceEx(parameters);
+        }
         initDeviceGlobals(device);
         initThreadData();
         installUniverseGraphicsLink();
@@ -89,7 +101,9 @@ struct Battle {
                 ship->radius = 3.f;
                 ship->position = {float(i % 25) * 12.f - 150.f, float(i / 25) * 8.f, side ? 60.f : -60.f};
                 ship->setParent(system);
-                auto* g = new graphicsObject(ship, scene->addEmptySceneNode(nullptr, -1));
+                scene::IMeshSceneNode* hull = scene->addCubeSceneNode(4.f);
+                hull->setMaterialFlag(video::EMF_LIGHTING, false);
+                auto* g = new graphicsObject(ship, hull);
                 g->radius = 3.f;
                 g->getNode()->setPosition(ship->position);
                 g->getNode()->updateAbsolutePosition();
@@ -126,7 +140,10 @@ struct Battle {
         flushEffectGraphics();
         animateEffectParents(now);
         updateGfxEffects(0.016f);
+        video::IVideoDriver* driver = device->getVideoDriver();
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         device->getSceneManager()->drawAll();
+        driver->endScene();
     }
 };
 
@@ -152,6 +169,7 @@ void BM_FireAndDraw(benchmark::State& state)
         cpu += threadCpuMs() - start;
     }
     const double frames = double(frame);
+    state.counters["drawn"] = b.drawn ? 1 : 0;
     state.counters["main_cpu_ms"] = cpu / frames;
     state.counters["calls_per_cpu_s"] = double(shots) * frames / (cpu / 1000.0);
     state.counters["msg129_bytes_per_frame"] = double(b.network.bytes - bytesBefore) / frames;

@@ -13,6 +13,7 @@
 #include "render/effects/effect_calls.h"
 #include "render/effects/effect_message.h"
 #include "render/effects/effect_parent_nodes.h"
+#include "render/effects/effect_particles.h"
 #include "render/effects/gfx_effect_list.h"
 #include "render/objects/planet_extensions.h"
 #include "render/objects/attack_warning.h"
@@ -78,14 +79,17 @@ public:
     {
         sendEffectGraphics();
         flushEffectGraphics();
-        if (deviceGlobals.timer)
+        if (deviceGlobals.timer) {
             animateEffectParents(deviceGlobals.timer->getTime());
+            startLandedHits(deviceGlobals.timer->getTime());
+        }
         updateGfxEffects(gameStep);
     }
     void clearEffects() override
     {
         MutexLock hold(renderLock);
         discardEffectGraphics();
+        clearPendingHits();
         clearGfxEffects();
         destroyParticleNodes();
         destroyEffectNodes();

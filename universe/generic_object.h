@@ -137,6 +137,10 @@ public:
     ObjectAI* getAI() const { return ai; }
     graphicsObject* getGraphics() const { return graphics; }
     StatsTable* getStats() const { return stats.get(); }
+    // An object placed while a new galaxy was being made joins its parent's statistics under its owner, as an
+    // arrival in the live game would; nothing for an object counted already, without an owner, or whose parent
+    // keeps none. Main thread, before processing starts.
+    void joinParentStats();
     generic_object* getRally() const { return rally; }
     generic_object* getCollisionPartner() const { return collisionPartner; }
     const std::vector<generic_object*>& getChildren() const { return children; }

@@ -72,6 +72,16 @@ void takeInGrownSystems(objGalaxy& galaxy)
 
 } // namespace
 
+void countStartingPresence(objGalaxy& galaxy)
+{
+    for (generic_object* object : galaxy.getChildren())
+        if (object->getKind() != kindSystem)
+            object->joinParentStats();
+    for (unsigned i = 0, n = galaxy.getSystemCount(); i < n; ++i)
+        for (generic_object* object : galaxy.getSystem(i)->getChildren())
+            object->joinParentStats();
+}
+
 generic_object* setupHomeworlds(objGalaxy& galaxy)
 {
     const unsigned systems = galaxy.getSystemCount();
@@ -96,5 +106,6 @@ generic_object* setupHomeworlds(objGalaxy& galaxy)
             releaseObject(home);
     }
     takeInGrownSystems(galaxy);
+    countStartingPresence(galaxy);
     return playerHome;
 }

@@ -8,5 +8,10 @@ class objGalaxy;
 // module's "Planet@ setupHomeworld(System@, Empire@)" returns (which may be none, as for the special empires), or,
 // when the map has no such function or it fails, a plain planet of a random type in that system. Returns the
 // player empire's homeworld with a reference for the caller, or null. Main thread, before processing starts; a
-// galaxy without systems gives no homeworld.
+// galaxy without systems gives no homeworld. Ends with `countStartingPresence`, the new galaxy being complete.
 generic_object* setupHomeworlds(objGalaxy& galaxy);
+
+// What the map and the homeworlds placed in the systems and in deep space counts for its owners there, once: the
+// galaxy counts only arrivals while it is live, and without this the starting planets and fleets would be absent
+// from their own systems (no enemy seen there, so no weapon looks for a target).
+void countStartingPresence(objGalaxy& galaxy);

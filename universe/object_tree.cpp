@@ -67,6 +67,15 @@ void generic_object::moveStatsBetween(StatsTable* table, empire* who, int sign) 
         addStrength(*table, who, ship.strength * float(sign), ship.military);
 }
 
+void generic_object::joinParentStats()
+{
+    if (countedInParent || !owner || !parent || !parent->stats)
+        return;
+    moveStatsBetween(parent->stats.get(), owner, +1);
+    countedInParent = true;
+    parent->stats->get(owner).value(L"visited") = float(currentGameTime());
+}
+
 // Effects a system gave end when the object leaves it: an effect with no time left runs its end action first;
 // each is marked expired so that its next tick frees it.
 void generic_object::endParentEffects()

@@ -150,7 +150,8 @@ void EffGfxBullet::create()
         animator->drop();
     }
     addFireParticles(*gfx, source.graphics, from);
-    addHitParticles(*gfx, source.graphics, target.graphics, to, travelTime);
+    addHitParticles(*gfx, source.graphics, target.graphics, to, travelTime,
+                    deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0);
     playSound();
 }
 

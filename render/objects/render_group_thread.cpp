@@ -11,7 +11,9 @@ namespace {
 struct GroupThread {
     ThreadHandle handle;
     ThreadHandle waiter; // the main thread, parked while the list runs
-    const std::vector<renderGroup*>* list = nullptr; // written before each resume, read by the thread after it
+    // Handed over before each resume and taken by the thread: a wake-up with nothing handed over (the start's own
+    // permit, or one an earlier round left) finds it empty and parks again, and no round's list is run twice.
+    std::atomic<const std::vector<renderGroup*>*> list{nullptr};
     std::atomic<bool> done{false};
     std::atomic<bool> stopping{false};
 };
@@ -30,7 +32,10 @@ void threadBody()
         worker.handle.suspend();
         if (worker.stopping.load(std::memory_order_acquire))
             return;
-        runList(*worker.list);
+        const std::vector<renderGroup*>* list = worker.list.exchange(nullptr, std::memory_order_acq_rel);
+        if (!list)
+            continue;
+        runList(*list);
         worker.done.store(true, std::memory_order_release);
         worker.waiter.resume();
     }
@@ -56,15 +61,14 @@ void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std
         runList(ownHalf);
         return;
     }
-    worker.list = &groups;
     worker.done.store(false, std::memory_order_release);
+    worker.list.store(&groups, std::memory_order_release);
     worker.handle.resume();
     runList(ownHalf);
     // Parked rather than spinning: the wait costs the main thread no processor time. A permit left by an earlier
     // round only wakes it once more to look at the flag.
     while (!worker.done.load(std::memory_order_acquire))
         worker.waiter.suspend();
-    worker.list = nullptr;
 }
 
 void stopRenderGroupThread()

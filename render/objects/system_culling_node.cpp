@@ -20,3 +20,34 @@ void SystemCullingNode::OnRegisterSceneNode()
         SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
         ISceneNode::OnRegisterSceneNode();
 }
+
+void SystemCullingNode::addChild(scene::ISceneNode* child)
+{
+    ISceneNode::addChild(child);
+    if (child && child->getParent() == this)
+        places[child] = Children.getLast();
+}
+
+// The child trades places with the first one, where the engine's own removal finds it at once.
+bool SystemCullingNode::removeChild(scene::ISceneNode* child)
+{
+    const auto found = places.find(child);
+    if (found == places.end())
+        return false;
+    scene::ISceneNodeList::Iterator at = found->second;
+    places.erase(found);
+    scene::ISceneNodeList::Iterator first = Children.begin();
+    if (at != first) {
+        scene::ISceneNode* front = *first;
+        *at = front;
+        *first = child;
+        places[front] = at;
+    }
+    return ISceneNode::removeChild(child);
+}
+
+void SystemCullingNode::removeAll()
+{
+    places.clear();
+    ISceneNode::removeAll();
+}

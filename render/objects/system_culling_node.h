@@ -1,7 +1,11 @@
 // The scene node of a render group: draws nothing, and while its box is outside the view none of its children
-// register for drawing either, so a culled system costs one test however many objects it holds.
+// register for drawing either, so a culled system costs one test however many objects it holds. It may hold tens of
+// thousands of children (deep space in a large galaxy) and ships move in and out every frame: it knows where each
+// child stands in its list, so that letting one go is no search.
 #pragma once
 #include <irrlicht/ISceneNode.h>
+
+#include <unordered_map>
 
 #include "render/nodes/node_user_settings.h"
 
@@ -16,6 +20,12 @@ public:
     // The box around the node's origin, radius r in each direction.
     void setRadius(float r) { box = irr::core::aabbox3df(-r, -r, -r, r, r, r); }
 
+    // As the scene engine's own, with each child's place in the list kept beside it.
+    void addChild(irr::scene::ISceneNode* child) override;
+    bool removeChild(irr::scene::ISceneNode* child) override;
+    void removeAll() override;
+
 private:
     irr::core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+    std::unordered_map<irr::scene::ISceneNode*, irr::scene::ISceneNodeList::Iterator> places;
 };

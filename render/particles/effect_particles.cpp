@@ -35,11 +35,22 @@ void startHitParticles(gfxMesh* source, gfxMesh* target, const std::wstring& nam
 {
     if (!source || !target || name.empty())
         return;
-    const float scale = target->radius > 0 ? size * source->radius / target->radius : size;
+    const float scale = hitParticleScale(*source, *target, size);
     startAt(target,
             localPoint ? new HitOffset(*localPoint, target, scale)
                        : HitOffset::fromImpactRegion(source, target, scale, true),
             name);
+}
+
+float hitParticleScale(const gfxMesh& source, const gfxMesh& target, float size)
+{
+    return target.radius > 0 ? size * source.radius / target.radius : size;
+}
+
+void startHitParticlesAt(gfxMesh* target, const std::wstring& name, float scale, const core::vector3df& localPoint)
+{
+    if (target && !name.empty())
+        startAt(target, new HitOffset(localPoint, target, scale), name);
 }
 
 void startAreaParticles(gfxMesh* source, const std::wstring& name, float scale, float range)

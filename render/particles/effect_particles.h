@@ -15,6 +15,10 @@ void startFireParticles(gfxMesh* source, gfxMesh* target, const std::wstring& na
 // `size` x the source's radius / the target's radius (`size` is the effector's size times its hit scale).
 void startHitParticles(gfxMesh* source, gfxMesh* target, const std::wstring& name, float size,
                        const irr::core::vector3df* localPoint);
+// The scale `startHitParticles` gives a hit of `size` from `source` on `target`.
+float hitParticleScale(const gfxMesh& source, const gfxMesh& target, float size);
+// Hit particles at `localPoint` of the target's model space, at the given scale.
+void startHitParticlesAt(gfxMesh* target, const std::wstring& name, float scale, const irr::core::vector3df& localPoint);
 // Fire particles of an area effect: all around the source, between 1.1 x its radius and `range` (5 x its radius
 // when `range` is 0 or less).
 void startAreaParticles(gfxMesh* source, const std::wstring& name, float scale, float range);

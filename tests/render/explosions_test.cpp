@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "design/effects/effector_def.h"
+#include "design/subsystem.h"
+#include "design/subsystem_def.h"
+#include "foundation/named_values.h"
+#include "render/effects/effect_particles.h"
 #include "render/objects/star_node.h"
 #include "render/particles/effect_particles.h"
 #include "render/particles/object_explosions.h"
@@ -159,6 +164,95 @@ TEST_F(Explosions, FireAndHitsStartOnTheirMeshes)
     a->kill(true);
     b->kill(true);
     frame();
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+// A projectile's sparks wait for it to land (device times, which may wrap), earliest first, and only on a target
+// still there; a hit without a flight shows at once.
+TEST_F(Explosions, ProjectileHitsWaitForTheirLanding)
+{
+    effector_gfx gfx;
+    gfx.hitGfx = L"planet_explode";
+    const struct {
+        const char* what;
+        u32 now;
+    } clocks[] = {{"mid-run", 1000}, {"about to wrap", 0xFFFFFF00u}};
+    for (const auto& c : clocks) {
+        SCOPED_TRACE(c.what);
+        generic_object* a = addMesh(systems[0], {5, 0, 0}, 1.f);
+        generic_object* b = addMesh(systems[0], {-5, 0, 0}, 2.f);
+        generic_object* doomed = addMesh(systems[0], {0, 5, 0}, 1.f);
+        frame();
+        gfxMesh& target = meshOf(b);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.5f, c.now);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.25f, c.now);
+        addHitParticles(gfx, &meshOf(a), &meshOf(doomed), {0, 5, 1}, 0.25f, c.now);
+        EXPECT_EQ(pendingHitCount(), 3u);
+        EXPECT_TRUE(target.getParticleSystems().empty()) << "nothing before the landing";
+        startLandedHits(c.now + 249);
+        EXPECT_EQ(pendingHitCount(), 3u);
+        doomed->kill(true);
+        frame();
+        startLandedHits(c.now + 250);
+        EXPECT_EQ(target.getParticleSystems().size(), 1u) << "the quicker shot landed";
+        EXPECT_EQ(pendingHitCount(), 1u) << "and the one on the destroyed ship was dropped";
+        startLandedHits(c.now + 600);
+        EXPECT_EQ(target.getParticleSystems().size(), 2u);
+        EXPECT_EQ(pendingHitCount(), 0u);
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 0.f, c.now);
+        EXPECT_EQ(target.getParticleSystems().size(), 3u) << "no flight: at once";
+        addHitParticles(gfx, &meshOf(a), &target, {-5, 0, 2}, 1.f, c.now);
+        clearPendingHits();
+        EXPECT_EQ(pendingHitCount(), 0u);
+        a->kill(true);
+        b->kill(true);
+        frame();
+    }
+    EXPECT_EQ(liveSystems(), 0u);
+}
+
+// A subsystem blown apart on a near ship or planet shows its definition's explosion on the mesh, at a point toward
+// the layout's angle or around the planet, or at the centre when the definition says so; far away, or with no
+// such system defined, nothing starts.
+TEST_F(Explosions, SubsystemExplosionsShowOnNearMeshes)
+{
+    const struct {
+        const char* what;
+        const char* explosion;
+        bool centered, planet, far;
+        size_t systems;
+    } cases[] = {
+        {"a ship's part", "planet_explode", false, false, false, 1},
+        {"a centred part", "planet_explode", true, false, false, 1},
+        {"a planet's building", "planet_explode", false, true, false, 1},
+        {"a centred building", "planet_explode", true, true, false, 1},
+        {"a far ship", "planet_explode", false, false, true, 0},
+        {"a far planet", "planet_explode", false, true, true, 0},
+        {"an undefined system", "no_such_system", false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubSystemDef def;
+        def.explosion = c.explosion;
+        def.explosionCentered = c.centered;
+        NameSpaces spaces;
+        const subSystem part(def, spaces);
+        orbitCamera.screenScale = c.far ? 1.f : 1e9f; // far: relative distance about 5
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        frame();
+        frame(); // the group measures its new member's distance
+        gfxMesh& mesh = meshOf(object);
+        if (c.planet)
+            attachPlanetParticles(&mesh, &part);
+        else
+            attachShipParticles(&mesh, &part, 0.5f, 0.25f);
+        EXPECT_EQ(mesh.getParticleSystems().size(), c.systems) << "relative distance " << mesh.relativeDistance;
+        attachShipParticles(&mesh, nullptr, 0, 0);
+        attachPlanetParticles(nullptr, &part);
+        EXPECT_EQ(mesh.getParticleSystems().size(), c.systems) << "no part or no mesh: nothing";
+        object->kill(true);
+        frame();
+    }
     EXPECT_EQ(liveSystems(), 0u);
 }
 

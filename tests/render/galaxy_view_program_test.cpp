@@ -1,13 +1,20 @@
 // End to end: Quick start on a test map draws the star with its corona, the player's homeworld and a ship, and a
 // loaded save of that game draws them again; seen in xwd screenshots of a private X server. The camera's save
-// record names the homeworld in both saves, and the loaded game follows it at 5 x its radius.
+// record names the homeworld in both saves, and the loaded game follows it at 5 x its radius. On a second map the
+// detail that follows the camera shows: a ring and a moon by the homeworld, its settled surface beside a free
+// world's empty one, and a far star as an icon. On a third the player's frigates and a computer empire's lone frigate,
+// at war from the start, fire on each other in front of the camera: the screens show the slugs in the mass driver's
+// colour and the fire of hits and of the burst when the lone frigate dies; once it is gone and its wreck's fire has
+// burnt out nothing warm is left on the screen. The log names the destroyed frigate's graphics as they go and has no
+// error line about the models, particle systems or effects of the game's own content.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <filesystem>
+#include <regex>
+#include <vector>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -93,7 +100,8 @@ protected:
         const fs::path mod = root() / "Mods/testmaps";
         fs::create_directories(mod / "Maps");
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
-        fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / "galaxy_view.as", mod / "Maps/galaxy_view.as");
+        for (const char* map : {"galaxy_view.as", "detail_view.as", "battle.as"})
+            fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / map, mod / "Maps" / map);
         // An autosave every 0.3 s of play, for the second run to load.
         qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
     }
@@ -146,6 +154,8 @@ protected:
         for (const char* code : {" error M0", " error Md0", " warning Md0"})
             EXPECT_EQ(log.find(code), std::string::npos) << log;
     }
+
+    std::string logText() const { return qvtest::readFileBytes(root() / "log.txt"); }
 
     qvtest::TempHome home;
     qvtest::XServer x;
@@ -220,6 +230,131 @@ TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
         EXPECT_EQ(elsewhere, 0) << "the checker shows beyond the homeworld";
         EXPECT_GT(survey(image).starLight, 50) << "the star's own textures load at once";
     }
+}
+
+// The mass driver's slugs (#ffc060) and, with them, any orange-yellow glow: red above green above blue.
+bool isSlug(const qvtest::Rgb& c) { return c.r > 200 && c.g > 150 && c.g < 220 && c.b < 130; }
+// Fire, sparks and slugs: warm colours bright enough that nothing else on this starless map has them.
+bool isWarm(const qvtest::Rgb& c) { return c.r > 150 && c.r > c.g + 15 && c.g > c.b + 20; }
+
+struct BattleScreen {
+    int slugs = 0, warm = 0;
+    bool afterDeath = false; // the log already named a destroyed frigate when it was taken
+};
+
+// Below the windows along the top of the screen (the planet list and the resources), where the battle is.
+BattleScreen surveyBattle(const qvtest::XwdImage& image)
+{
+    BattleScreen s;
+    for (int y = 230; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const qvtest::Rgb c = image.at(x, y);
+            s.slugs += isSlug(c);
+            s.warm += isWarm(c);
+        }
+    return s;
+}
+
+const char* const frigateGone = "Deleting graphics object for 'Frigate";
+
+TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
+{
+    qvtest::writeFileBytes(root() / "config.cfg", ""); // no autosaves during the fight
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SETTINGS"] = "AI_COUNT=1";
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "90"; // the screens end sooner, once the fire has cleared
+    qvtest::RunningProgram program({"-quickstart", "+map", "battle", "+mod", "testmaps", "-verbose", "-debuginfo"},
+        environment);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return logText().find("Game loop start") != std::string::npos; }, 180s))
+        << program.output() << logText();
+
+    // Screens until the program ends, or until the wreck has burnt out: a clear screen after the death.
+    std::vector<BattleScreen> screens;
+    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    bool cleared = false;
+    while (!cleared && std::chrono::steady_clock::now() < deadline) {
+        const std::string before = logText();
+        if (before.find("Game summary: ") != std::string::npos)
+            break;
+        std::string why;
+        const qvtest::XwdImage image = qvtest::captureScreen(x.display(), home.path().string(), why);
+        if (image.empty())
+            continue; // the window may be closing
+        BattleScreen s = surveyBattle(image);
+        s.afterDeath = before.find(frigateGone) != std::string::npos;
+        cleared = s.afterDeath && s.warm == 0 && screens.size() > 1 && screens.back().afterDeath &&
+                  screens.back().warm == 0;
+        screens.push_back(s);
+    }
+    const qvtest::ProgramEnd end = program.wait(120s);
+    const std::string text = logText();
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+
+    int slugScreens = 0, warmScreens = 0;
+    for (const BattleScreen& s : screens) {
+        slugScreens += s.slugs > 0;
+        warmScreens += s.warm > 0;
+    }
+    EXPECT_GT(slugScreens, 0) << "no slug of the mass driver's colour on " << screens.size() << " screens";
+    EXPECT_GT(warmScreens, 1) << "no fire of hits and bursts on the screens";
+    EXPECT_NE(text.find(frigateGone), std::string::npos) << "no frigate was destroyed\n" << text;
+    EXPECT_TRUE(cleared) << "the screen never cleared of fire after the death";
+    std::smatch problem;
+    EXPECT_FALSE(std::regex_search(text, problem, std::regex("(error|warning) (Md|PS|SB|P|FX|Er)0\\d\\d")))
+        << problem.str() << "\n" << text;
+}
+
+// Pixels within `radius` of (x, y) that pass `test`.
+template <class Test>
+int countInDisc(const qvtest::XwdImage& image, int x, int y, int radius, Test test)
+{
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            n += dx * dx + dy * dy <= radius * radius && test(image.at(x + dx, y + dy));
+    return n;
+}
+
+// The colonised surface's settlements: tan patches, red well above blue.
+bool isSettlement(const qvtest::Rgb& c) { return c.r > c.g + 15 && c.r > c.b + 40 && c.r > 80; }
+// The ring's dusty grey.
+bool isRingDust(const qvtest::Rgb& c)
+{
+    return c.r >= 30 && c.r <= 110 && std::abs(c.r - c.g) <= 12 && c.r >= c.b && c.r - c.b <= 20;
+}
+// The moon, lit by the orange star: warm, unlike the ring's grey.
+bool isLitMoon(const qvtest::Rgb& c) { return c.r > c.b + 30 && c.r > 50 && c.g < c.r - 10; }
+bool isGreenStar(const qvtest::Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+
+// The homeworld (radius 60, 600 units away) spans about 88 pixels around the centre; its ring lies beyond, the moon
+// circles 120 units out, the free world stands 232 pixels up the screen and the far star 255 to the left.
+TEST_F(GalaxyViewProgram, DetailShowsRingMoonSettledSurfaceAndAFarStarIcon)
+{
+    std::string log;
+    const qvtest::XwdImage image = screenOf({"-quickstart", "+map", "detail_view"}, log);
+    ASSERT_FALSE(image.empty());
+    ASSERT_NE(log.find("detail map made"), std::string::npos) << log;
+    const int cx = window.width / 2, cy = window.height / 2;
+    EXPECT_GT(countInDisc(image, cx, cy, 75, isSettlement), 100) << "the homeworld shows no settlements";
+    EXPECT_EQ(countInDisc(image, cx - 2, cy - 232, 38, isSettlement), 0) << "the free world shows settlements";
+    EXPECT_GT(countInDisc(image, cx - 2, cy - 232, 38, isWorld), 1000) << "no free world";
+    int ring = 0;
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * 3.14159265 / 8;
+        ring += isRingDust(image.at(cx + int(160 * std::cos(a)), cy + int(125 * std::sin(a))));
+    }
+    EXPECT_GE(ring, 10) << "no ring around the homeworld (the moon may hide a point or two)";
+    int moon = 0;
+    for (int py = cy - 240; py < cy + 240; ++py)
+        for (int px = cx - 240; px < cx + 240; ++px) {
+            const double d = std::hypot(px - cx, (py - cy) * 1.3);
+            moon += d > 115 && d < 235 && isLitMoon(image.at(px, py));
+        }
+    EXPECT_GT(moon, 100) << "no moon beside the homeworld";
+    EXPECT_GE(countInDisc(image, cx - 255, cy - 1, 15, isGreenStar), 5) << "no icon of the far green star";
+    EXPECT_EQ(countInDisc(image, cx - 255, cy - 1, 15, isGreenStar), countInDisc(image, cx - 255, cy - 1, 6, isGreenStar))
+        << "the far star is more than a small icon";
+    EXPECT_EQ(survey(image).magenta, 0) << "the error texture shows";
 }
 
 } // namespace

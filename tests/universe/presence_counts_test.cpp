@@ -5,6 +5,8 @@
 #include "app/session_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/habitation.h"
+#include "universe/homeworlds.h"
+#include "universe/solar_system.h"
 #include "universe/system_stats.h"
 
 using namespace qvtest;
@@ -83,6 +85,41 @@ TEST_F(PresenceCounts, CountingAndUncountingPairUp)
         EXPECT_EQ(presence(1, empires.one()), s.one1);
         expectNoNegativePresence();
     }
+}
+
+// What the map placed counts once the new galaxy is complete: two empires' starting fleets in one system see each
+// other as enemies there, and departures and deaths take back exactly what was counted.
+TEST_F(PresenceCounts, WhatTheNewGalaxyHoldsCountsOnceForItsOwners)
+{
+    empires.makeEnemies(empires.one(), empires.two());
+    CountingObject* red = addObject(system(0), {});
+    red->setOwner(empires.one());
+    CountingObject* blue = addObject(system(0), {});
+    blue->setOwner(empires.two());
+    CountingObject* drifter = addObject(galaxy, {}); // in deep space
+    drifter->setOwner(empires.one());
+    addObject(system(1), {}); // nobody's
+    system(0)->tick(0.1f); // its masks follow the counts
+    EXPECT_FALSE(system(0)->hasEnemiesOf(empires.one())) << "placed, not yet counted";
+
+    countStartingPresence(*galaxy);
+    countStartingPresence(*galaxy); // a second pass counts nothing again
+    EXPECT_EQ(presence(0, empires.one()), 1);
+    EXPECT_EQ(presence(0, empires.two()), 1);
+    EXPECT_EQ(galaxy->getStats()->get(empires.one()).presenceCount, 1) << "deep space counts its own";
+    EXPECT_EQ(galaxy->getStats()->get(empires.special()).presenceCount, 0) << "the systems are no presence";
+    EXPECT_EQ(presence(1, empires.special()), 0);
+    system(0)->tick(0.1f); // its masks follow the counts
+    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.one()));
+    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.two()));
+
+    galaxyLive.store(true);
+    red->setParent(system(1));
+    EXPECT_EQ(presence(0, empires.one()), 0) << "the counted fleet's departure takes it back";
+    EXPECT_EQ(presence(1, empires.one()), 1);
+    blue->kill(true);
+    EXPECT_EQ(presence(0, empires.two()), 0);
+    expectNoNegativePresence();
 }
 
 } // namespace
