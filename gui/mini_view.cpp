@@ -273,7 +273,8 @@ void MiniView::rebuildLocked(generic_object& shown)
             break;
         case MiniItem::star: {
             item.rect = core::recti(at.X - 12, at.Y - 12, at.X + 12, at.Y + 12);
-            const unsigned colour = static_cast<const objStar&>(*object).colour;
+            const auto* asStar = dynamic_cast<const objStar*>(object);
+            const unsigned colour = asStar ? asStar->colour : 0;
             item.color = (colour >> 24) ? colour : 0xFFFFFFFF;
             break;
         }
