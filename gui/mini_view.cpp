@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "app/event_handler.h"
+#include "app/main_thread_queue.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/log.h"
@@ -85,6 +87,19 @@ const OrbitOtherMover* followedOrbit(const generic_object& object)
     if (const auto* fake = dynamic_cast<const FakeMobileMover*>(mover))
         return fake->getOrbit().active ? &fake->getOrbit() : nullptr;
     return nullptr;
+}
+
+// The galaxy view's hover belongs to the main thread; a rebuild on the GUI worker hands it over through the
+// main thread's queue, holding the graphics until then.
+void handHover(graphicsObject* g)
+{
+    if (g)
+        g->grab();
+    std::shared_ptr<graphicsObject> held(g, [](graphicsObject* object) {
+        if (object)
+            releaseGraphicsObject(object);
+    });
+    runOnMainThread([held] { galaxyViewLink->setHoveredObject(held.get(), true); });
 }
 
 void follow(graphicsObject* g)
@@ -213,7 +228,7 @@ void MiniView::applyHover(MiniItem& item, generic_object* object, bool& found)
     hoveredObject = object;
     if (!hoverReported) {
         hoverReported = true;
-        galaxyViewLink->setHoveredObject(object->getGraphics(), true);
+        handHover(object->getGraphics());
     }
 }
 
@@ -293,7 +308,7 @@ void MiniView::rebuildLocked(generic_object& shown)
     }
     if (hoverReported && !found) {
         hoverReported = false;
-        galaxyViewLink->setHoveredObject(nullptr, true);
+        handHover(nullptr);
     }
     miniItems.resize(usedItems);
     if (boxState == 2)

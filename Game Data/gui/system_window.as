@@ -1,5 +1,6 @@
-// The system window, on the right below the stores: a map of the played empire's home system that the player can
-// minimise to the bottom row and close (also with Escape), and a compass under it that the module draws itself.
+// The system window, on the right below the stores and clear of the wide middle rows where the galaxy is dragged
+// over: a map of the played empire's home system that the player can minimise to the bottom row and close (also
+// with Escape), and a compass under it that the module draws itself.
 
 const int windowWidth = 260;
 const int windowHeight = 316;
@@ -37,7 +38,7 @@ class Compass : ScriptedGuiHandler {
 }
 
 void init() {
-	pos2di at(getScreenWidth() - windowWidth - 20, 240);
+	pos2di at(getScreenWidth() - windowWidth - 20, 260);
 	@window = GuiWindow(recti(at, dim2di(windowWidth, windowHeight)), "Home system", WM_Close | WM_Minimize, null);
 	@map = GuiMiniView(recti(pos2di(10, 26), dim2di(mapSize, mapSize)), window);
 	@compass = GuiScripted(recti(pos2di(10, 270), dim2di(40, 40)), Compass(), window);

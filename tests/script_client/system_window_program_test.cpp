@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window's place on the 1280 by 1024 screen (the module puts it 20 pixels from the right, at y 240): the map at
-// 1010,266 (240 square), the compass at 1010,510 (40 square), the minimize button 30 pixels in from the right.
-constexpr int windowLeft = 1280 - 260 - 20, windowTop = 240;
+// The window's place on the 1280 by 1024 screen (the module puts it 20 pixels from the right, at y 260): the map at
+// 1010,286 (240 square), the compass at 1010,530 (40 square), the minimize button 30 pixels in from the right.
+constexpr int windowLeft = 1280 - 260 - 20, windowTop = 260;
 constexpr int mapLeft = windowLeft + 10, mapTop = windowTop + 26;
 constexpr int compassLeft = windowLeft + 10, compassTop = windowTop + 270;
 constexpr int minimizeX = windowLeft + 260 - 30, minimizeY = windowTop + 11;
