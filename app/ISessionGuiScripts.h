@@ -17,6 +17,9 @@ public:
     // Teardown, on the main thread once the workers stopped and before the modules are discarded: empties the
     // Escape stack and the animations, and every thread applies its handle releases at once from now.
     virtual void tearDown() {}
+    // Teardown, after the modules' deinit and before the callback table and the engines go: every scripted element
+    // gives up its script handler and leaves the GUI.
+    virtual void removeScriptedElements() {}
 };
 
 // Installed by the script_client library's registration.

@@ -36,10 +36,15 @@ void runMainThreadQueue()
 
 void noteMainThread() { mainThread.store(std::this_thread::get_id(), std::memory_order_release); }
 
-void runOnMainThread(std::function<void()> work)
+bool isMainThread()
 {
     const std::thread::id main = mainThread.load(std::memory_order_acquire);
-    if (main == std::thread::id() || main == std::this_thread::get_id())
+    return main == std::thread::id() || main == std::this_thread::get_id();
+}
+
+void runOnMainThread(std::function<void()> work)
+{
+    if (isMainThread())
         work();
     else
         queueForMainThread(std::move(work));

@@ -11,6 +11,8 @@ void runMainThreadQueue();
 void runOnMainThread(std::function<void()> work);
 // The frame loop's thread names itself the main thread.
 void noteMainThread();
+// True on the main thread, and on any thread before a frame loop named one.
+bool isMainThread();
 
 // Drops what is queued (the session's end).
 void clearMainThreadQueue();

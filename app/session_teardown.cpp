@@ -86,6 +86,7 @@ void tearDownGame(GameSession& session)
     shellNetwork->shutdownNetworkManager();
     gameStarted.store(false, std::memory_order_release);
     sessionScripts->deinitModules();
+    sessionGuiScripts->removeScriptedElements(); // their handlers are script objects of the modules
     sessionScripts->clearModules();
     showLoadingStage(L"#EV_GuiCleared");
     sessionRender->clearSelection();

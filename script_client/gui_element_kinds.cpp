@@ -37,10 +37,13 @@ constexpr GuiElementKind guiElementKinds[] = {
     {"GuiSkinnable", {toEngineType(OwnGuiElementType::skinned), EGUIET_COUNT}, {}, registerSkinnedElementScriptType},
     {"GuiExtText", {toEngineType(OwnGuiElementType::extendedText), EGUIET_COUNT}, {}, registerExtTextScriptType},
     {"GuiPanel", {toEngineType(OwnGuiElementType::panel), EGUIET_COUNT}, {"ScrollBarMode"}, registerPanelScriptType},
+    {"GuiMiniView", {toEngineType(OwnGuiElementType::miniView), EGUIET_COUNT}, {"MiniViewMode"},
+     registerMiniViewScriptType},
     {"GuiBar", {toEngineType(OwnGuiElementType::bar), EGUIET_COUNT}, {}, registerBarScriptType},
     {"GuiZoomRegion", {toEngineType(OwnGuiElementType::zoomRegion), EGUIET_COUNT}, {}, registerZoomRegionScriptType},
-    // The mini view's enumeration stands before its type; until that row comes, before the window.
-    {"GuiWindow", {EGUIET_WINDOW, EGUIET_MESSAGE_BOX}, {"MiniViewMode", "WindowMode"}, nullptr},
+    {"GuiWindow", {EGUIET_WINDOW, EGUIET_MESSAGE_BOX}, {"WindowMode"}, registerWindowScriptType},
+    // Registered on its own, after the scripted elements' handler interface.
+    {"GuiScripted", {toEngineType(OwnGuiElementType::scripted), EGUIET_COUNT}, {}, registerScriptedElementScriptType},
 };
 constexpr std::size_t kindCount = std::size(guiElementKinds);
 
@@ -108,6 +111,11 @@ void registerElementFactory(asIScriptEngine* engine, const char* type, const cha
 
 void registerGuiElementTypes(asIScriptEngine* engine)
 {
-    for (std::size_t k = 0; k < kindCount; ++k)
+    for (std::size_t k = 0; k + 1 < kindCount; ++k)
         registerKind(engine, guiElementKinds[k], downcasts[k]);
+}
+
+void registerScriptedElementType(asIScriptEngine* engine)
+{
+    registerKind(engine, guiElementKinds[kindCount - 1], downcasts[kindCount - 1]);
 }

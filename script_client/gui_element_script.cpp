@@ -14,6 +14,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
+#include "script_client/scripted_gui_element.h"
 #include "script_client/internal/gui_script_parts.h"
 
 using namespace AngelScript;
@@ -108,7 +109,12 @@ void setParent(IGUIElement* e, IGUIElement* parent)
         setScriptException("GuiElement@ cannot become a child of itself");
         return;
     }
+    // The adoption removes the element from its old parent, which would cost a scripted element its handler.
+    irr::gui::ScriptedGuiElement* scripted = irr::gui::ScriptedGuiElement::fromElement(e);
+    AngelScript::asIScriptObject* handler = scripted ? scripted->takeHandler() : nullptr;
     parent->addChild(e);
+    if (scripted)
+        scripted->putHandler(handler);
 }
 
 // Focus on an element outside the tree would be kept (and drawn, and sent keys) by the environment after the

@@ -38,8 +38,10 @@ void registerClientGui(asIScriptEngine* engine)
     registerGuiElementTypes(engine);
     registerEventTypes(engine);
     registerScriptedGuiHandler(engine);
+    registerScriptedElementType(engine);
     registerGuiCallbackInterface(engine);
     registerGuiBindingFunctions(engine);
+    registerDrawingScriptApi(engine);
 }
 
 } // namespace
@@ -51,4 +53,8 @@ void registerGuiScriptApi()
         registerClientGui(clientEngine);
 }
 
-void registerClientScriptApi() { registerClientFunctions(); }
+void registerClientScriptApi()
+{
+    registerMiniViewSystemMethods();
+    registerClientFunctions();
+}

@@ -2,8 +2,10 @@
 #include "script_client/internal/session_gui_scripts.h"
 
 #include "app/ISessionGuiScripts.h"
+#include "gui/mini_view.h"
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
+#include "script_client/scripted_gui_element.h"
 
 namespace {
 
@@ -18,7 +20,9 @@ public:
         clearEscapeStack();
         clearGuiAnimations();
         resetEscapeMenuHook();
+        irr::gui::resetMiniViewHooks();
     }
+    void removeScriptedElements() override { removeLiveScriptedElements(); }
 };
 
 SessionGuiScripts service;

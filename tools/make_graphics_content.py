@@ -452,6 +452,17 @@ SpriteBank: Race_Description
 Texture: Images/GUI/race_win_description.png
 AutoTile: RowMajor,564,81
 
+// The mini view's planets and stars: white pictures tinted by each item's colour (tools/make_gui_images.py).
+Material: miniview_planet
+RenderMode: Alpha
+Texture: Images/GUI/miniview_planet.png
+FlagOff: Lighting
+
+Material: minimap_star
+RenderMode: Alpha
+Texture: Images/GUI/minimap_star.png
+FlagOff: Lighting
+
 // Pictures that rich text shows by material name ("#img:msg_info#").
 Material: msg_info
 RenderMode: Alpha

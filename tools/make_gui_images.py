@@ -2,7 +2,8 @@
 """Writes the GUI images of the default content: the nine pieces from which window backgrounds are drawn
 (Images/GUI/winbg_*.png), the icon sheet of the sprite bank "gui_icons" (Images/GUI/gui_icons.png), and the
 skin atlas (Images/GUI/gui_skin.png) that "Game Data/skin.txt" cuts into
-buttons, frames and separators. Run from the repository root; only the standard library."""
+buttons, frames and separators, and the mini view's planet and star (Images/GUI/miniview_planet.png,
+Images/GUI/minimap_star.png). Run from the repository root; only the standard library."""
 import os
 import struct
 import zlib
@@ -147,6 +148,26 @@ def icons():
 
 
 PIECES["gui_icons"] = icons()
+
+
+def disc(size, pixel_at):
+    """A white picture of a round body for the mini view, which tints it; pixel_at(distance from the centre as a
+    fraction of the radius) gives the brightness and the alpha."""
+    centre = (size - 1) / 2
+
+    def pixel(x, y):
+        d = ((x - centre) ** 2 + (y - centre) ** 2) ** 0.5 / (size / 2)
+        light, alpha = pixel_at(d)
+        return (light, light, light, alpha)
+    return png(size, size, pixel)
+
+
+# A planet: a solid disc, lit towards its rim's upper left edge, with a soft outer pixel.
+PIECES["miniview_planet"] = disc(16, lambda d: (255 - int(60 * d), 255) if d < 0.85 else
+                                 ((200, 128) if d < 1.0 else (0, 0)))
+# A star: a bright core fading into a glow.
+PIECES["minimap_star"] = disc(32, lambda d: (255, 255) if d < 0.3 else
+                              ((255, max(0, int(255 * (1.0 - (d - 0.3) / 0.7)))) if d < 1.0 else (0, 0)))
 
 os.makedirs("Images/GUI", exist_ok=True)
 for name, data in PIECES.items():

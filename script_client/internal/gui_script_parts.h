@@ -15,6 +15,8 @@ void registerGuiCallbackInterface(AngelScript::asIScriptEngine* engine);
 // element type by the element pattern (gui_element_kinds.cpp holds the table of types).
 void registerGuiElementBase(AngelScript::asIScriptEngine* engine);
 void registerGuiElementTypes(AngelScript::asIScriptEngine* engine);
+// `GuiScripted` by the same pattern, once its handler interface exists.
+void registerScriptedElementType(AngelScript::asIScriptEngine* engine);
 // A factory behaviour of an element type: "T" followed by the fixed rest of its declaration, a plain C function.
 void registerElementFactory(AngelScript::asIScriptEngine* engine, const char* type, const char* rest,
                             const AngelScript::asSFuncPtr& function);
@@ -36,3 +38,15 @@ void registerExtTextScriptType(AngelScript::asIScriptEngine* engine);
 // gui_script_bindings.cpp: "reserveGuiID"; the animation, callback and escape-stack functions.
 void registerReserveGuiId(AngelScript::asIScriptEngine* engine);
 void registerGuiBindingFunctions(AngelScript::asIScriptEngine* engine);
+
+// gui_own_windows_script.cpp: the factories and own members of `GuiMiniView` and `GuiWindow` (their rows call these),
+// and the mini view's "setSystem" and "getSystem", registered once the universe's `System` exists.
+void registerMiniViewScriptType(AngelScript::asIScriptEngine* engine);
+void registerWindowScriptType(AngelScript::asIScriptEngine* engine);
+void registerMiniViewSystemMethods();
+
+// scripted_element_script.cpp: the factory and own method of `GuiScripted` (its row calls it).
+void registerScriptedElementScriptType(AngelScript::asIScriptEngine* engine);
+
+// drawing_script_api.cpp: the 2D drawing functions, the interface's last step.
+void registerDrawingScriptApi(AngelScript::asIScriptEngine* engine);

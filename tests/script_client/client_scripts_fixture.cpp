@@ -13,6 +13,7 @@
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/script_client_library.h"
+#include "script_client/scripted_gui_element.h"
 
 using namespace AngelScript;
 using irr::gui::IGUIElement;
@@ -71,6 +72,7 @@ void ClientScripts::TearDown()
     clearEscapeStack();
     clearGuiAnimations();
     resetEscapeMenuHook();
+    removeLiveScriptedElements(); // their handlers are script objects: before the engines go
     releaseGuiTurnClaims();
     clearGuiCallbackTable();
     freeThreadData();

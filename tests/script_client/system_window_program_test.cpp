@@ -1,0 +1,153 @@
+// End to end: the default interface's system window in a quick-start game. The map shows the home system's planets
+// where the module says they are, the compass shows its colours, the minimize button moves the window to the
+// bottom row and restore brings it back, and Escape first hides it and then reaches the escape menu.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window's place on the 1280 by 1024 screen (the module puts it 20 pixels from the right, at y 260): the map at
+// 1010,286 (240 square), the compass at 1010,530 (40 square), the minimize button 30 pixels in from the right.
+constexpr int windowLeft = 1280 - 260 - 20, windowTop = 260;
+constexpr int mapLeft = windowLeft + 10, mapTop = windowTop + 26;
+constexpr int compassLeft = windowLeft + 10, compassTop = windowTop + 270;
+constexpr int minimizeX = windowLeft + 260 - 30, minimizeY = windowTop + 11;
+// Minimized: the first slot of the bottom row (150 wide, the skin's 15-pixel buttons + 6 high); restore keeps its
+// distance to the window's right edge.
+constexpr int restoreX = 150 - 30, restoreY = 1024 - 21 + 11;
+
+struct Rgb8 {
+    int r, g, b;
+};
+constexpr Rgb8 north{0xE0, 0x3C, 0x3C}, south{0x3C, 0xA0, 0xE0};
+
+int countNear(const qvtest::XwdImage& image, int left, int top, int right, int bottom, Rgb8 c)
+{
+    int n = 0;
+    for (int y = top; y < bottom && y < image.height(); ++y)
+        for (int x = left; x < right && x < image.width(); ++x) {
+            const qvtest::Rgb p = image.at(x, y);
+            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
+        }
+    return n;
+}
+
+int compassPixels(const qvtest::XwdImage& image, Rgb8 c)
+{
+    return countNear(image, compassLeft, compassTop, compassLeft + 40, compassTop + 40, c);
+}
+
+TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::ProgramFolder folder;
+    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    qvtest::writeFileBytes(root / "Mods/escapetest/modinfo.txt", "Name: Escape test\n");
+    qvtest::writeFileBytes(root / "Mods/escapetest/Game Data/gui/gui.as",
+                           "void onTriggerEscapeMenu() { print(\"System window test: escape menu\"); }\n");
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "150";
+    qvtest::RunningProgram program({"-quickstart", "+mod", "escapetest", "-verbose"}, environment, folder.program());
+    ASSERT_TRUE(program.started()) << program.problem();
+
+    std::string log;
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            log = qvtest::readFileBytes(root / "log.txt");
+            return log.find(text) != std::string::npos;
+        }, limit);
+    };
+    ASSERT_TRUE(logged("System window: planet at ", 150s)) << log << program.output();
+    std::vector<std::pair<int, int>> planets;
+    const std::regex place("System window: planet at (-?[0-9]+),(-?[0-9]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), place), end; it != end; ++it)
+        planets.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    ASSERT_FALSE(planets.empty());
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    std::string why;
+
+    // The compass and the planets: each planet's place differs from the map's empty corner around it.
+    qvtest::XwdImage shown;
+    const bool drawn = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        shown = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return compassPixels(shown, north) > 20 && compassPixels(shown, south) > 20;
+    }, 60s);
+    ASSERT_TRUE(drawn) << "the compass shows its two needles " << why;
+    const qvtest::Rgb empty = shown.at(mapLeft + 1, mapTop + 1);
+    for (const auto& [px, py] : planets) {
+        if (px < mapLeft + 4 || px > mapLeft + 236 || py < mapTop + 4 || py > mapTop + 236)
+            continue;
+        int marked = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const qvtest::Rgb p = shown.at(px + dx, py + dy);
+                marked += p.r != empty.r || p.g != empty.g || p.b != empty.b;
+            }
+        EXPECT_GT(marked, 12) << "a planet is drawn at " << px << "," << py;
+    }
+
+    // Minimize: the compass leaves its place; restore: it comes back.
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(minimizeX),
+                                      std::to_string(minimizeY)}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    qvtest::XwdImage now;
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return compassPixels(now, north) == 0;
+    }, 30s)) << "minimized " << why;
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(restoreX),
+                                      std::to_string(restoreY)}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return compassPixels(now, north) > 20;
+    }, 30s)) << "restored " << why;
+
+    // Escape hides the window (the game binds the key once it runs: pressed until it does), then opens the menu.
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "700"}, x.display()));
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        qvtest::runXdotool({"key", "Escape"}, x.display());
+        std::this_thread::sleep_for(500ms);
+        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return compassPixels(now, north) == 0;
+    }, 60s)) << "Escape hides the window " << why;
+    EXPECT_EQ(log.find("System window test: escape menu"), std::string::npos) << "the first Escape only hides";
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        qvtest::runXdotool({"key", "Escape"}, x.display());
+        std::this_thread::sleep_for(500ms);
+        log = qvtest::readFileBytes(root / "log.txt");
+        return log.find("System window test: escape menu") != std::string::npos;
+    }, 60s)) << log;
+
+    const qvtest::ProgramEnd end = program.wait(240s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    log = qvtest::readFileBytes(root / "log.txt");
+    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+}
+
+}
