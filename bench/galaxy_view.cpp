@@ -77,6 +77,7 @@ struct BenchGalaxy {
         for (solarSystem* system : systems) {
             auto* group = new renderGroup(system);
             system->setGraphics(group);
+            group->getNode()->setParent(galaxyGroup->getNode()); // as the factory hangs it
             group->getNode()->setPosition(system->position);
             setRenderGroup(group, galaxyGroup);
             for (int s = 0; s < shipsPerSystem; ++s) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ISessionEmpires.h"
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/IShellRender.h"
@@ -84,18 +85,25 @@ bool setUpProcess()
     return ready;
 }
 
+// As a session ends: left over, the modules would tick the next game's GUI with functions of discarded modules, and
+// this thread's contexts would outlive their engines.
 void dropGame()
 {
+    sessionScripts->clearModules();
     if (objGalaxy* galaxy = currentGalaxy) {
         currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     galaxyTearingDown = false;
+    sessionEmpires->clearData(); // script objects: before the engines go
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
     unloadDataFiles();
+    freeThreadData();
+    sessionScripts->releaseScripts();
+    initThreadData();
     sessionRender->unloadResources();
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "foundation/log.h"
 
@@ -98,13 +99,16 @@ int ThreadHandle::priorityLevel() const { return control ? control->priority.loa
 ThreadHandle& startThread(std::function<void()> body, ThreadHandle& slot, bool runNow)
 {
     auto control = std::make_shared<ThreadControl>();
+    // The slot names the thread before it starts, so a body that parks itself through the slot at once finds
+    // itself there (filled afterwards, the slot was still empty or named the former thread when a quick body read
+    // it: the suspend was refused and the body ran on unparked).
+    std::shared_ptr<ThreadControl> former = std::exchange(slot.control, control);
     try {
         control->thread = std::thread(runThread, control, std::move(body), runNow);
     } catch (const std::system_error& e) {
         logError("A thread could not be started: %s\n", e.what());
-        return slot;
+        slot.control = std::move(former);
     }
-    slot.control = std::move(control);
     return slot;
 }
 

@@ -20,7 +20,10 @@ constexpr int deepestPrintedLevels = 50;
 
 void reportScriptException(asIScriptContext* context)
 {
-    if (!context || currentLogLevel() > 2)
+    // Only a context stopped by an exception holds one: after a failed Prepare, an abort or an Unprepare it still
+    // holds the index of an earlier exception's function, which may be gone with its module (the engine's function
+    // table shrinks), so reading it would index past the table.
+    if (!context || context->GetState() != asEXECUTION_EXCEPTION || currentLogLevel() > 2)
         return;
     logPrint("Script Exception: %s\n", orEmpty(context->GetExceptionString()));
     asIScriptFunction* function = context->GetExceptionFunction();

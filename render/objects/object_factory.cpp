@@ -47,6 +47,8 @@ void scaleNode(graphicsObject& g, float s)
 void makeSystemGraphics(generic_object* system)
 {
     auto* group = new renderGroup(system);
+    if (scene::ISceneNode* galaxyNode = groupNodeFor(system))
+        group->getNode()->setParent(galaxyNode); // out of the hidden holder the group was made under
     group->getNode()->setPosition(system->position);
     group->getNode()->updateAbsolutePosition();
     store(system, group);

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "app/config_settings.h"
 #include "app/render_lock.h"
@@ -37,9 +38,29 @@ unsigned lastGalaxyUpdate = 0;
 constexpr float iconTurnSeconds = 14.f;
 constexpr float fullTurn = 6.28318530718f;
 
+// The two holders of system-group nodes, direct children of the scene's root, made with the scene's first group and
+// kept until the scene is cleared: a node under the hidden one is never drawn. Found by name, so a new scene (a
+// test's or the next device's) gets holders of its own.
+scene::ISceneNode* groupHolder(scene::ISceneManager* scene, bool shown)
+{
+    const char* name = shown ? "shownGroupHolder" : "hiddenGroupHolder";
+    scene::ISceneNode* root = scene->getRootSceneNode();
+    for (scene::ISceneNode* child : root->getChildren())
+        if (std::strcmp(child->getName(), name) == 0)
+            return child;
+    scene::ISceneNode* holder = scene->addEmptySceneNode(nullptr, -1);
+    holder->setName(name);
+    holder->setVisible(shown);
+    return holder;
+}
+
+// A system's node waits under the hidden holder until the factory hangs it under the galaxy's node.
 SystemCullingNode* newCullingNode(const generic_object* container)
 {
-    return new SystemCullingNode(deviceGlobals.sceneManager, groupNodeFor(container));
+    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    groupHolder(scene, true);
+    scene::ISceneNode* hidden = groupHolder(scene, false);
+    return new SystemCullingNode(scene, container->getKind() == kindGalaxy ? nullptr : hidden);
 }
 
 bool isLater(unsigned now, unsigned due) { return int(now - due) > 0; }
@@ -65,6 +86,7 @@ renderGroup::renderGroup(generic_object* container)
     node->drop(); // the creation reference: the scene root and this object hold their own
     renderGroupMap()[container] = this;
     if (container->getKind() == kindGalaxy) {
+        usesHolders = false;
         node->setAutomaticCulling(scene::EAC_OFF); // the galaxy is never out of view as a whole
         viewed = this;
     } else if (container->getKind() == kindSystem) {
@@ -141,6 +163,18 @@ void renderGroup::remove(bool silent)
             planeDisc->remove();
     }
     graphicsObject::remove(silent);
+}
+
+void renderGroup::hideNode()
+{
+    if (usesHolders)
+        node->setParent(groupHolder(node->getSceneManager(), false));
+}
+
+void renderGroup::showNode()
+{
+    if (usesHolders)
+        node->setParent(groupHolder(node->getSceneManager(), true));
 }
 
 void renderGroup::spinIcon(bool hovered)

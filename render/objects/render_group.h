@@ -41,6 +41,10 @@ public:
     // threaded); takes the render lock only around the loops over children.
     bool update() override;
     void remove(bool silent) override;
+    // A system's group moves its node under the hidden or the shown holder; the galaxy's group keeps its node where
+    // it is. Under the render lock.
+    void hideNode() override;
+    void showNode() override;
     // The galaxy's group offers its children; a system's group offers its children when the camera is near, else
     // itself as a near miss.
     void pickRay(RayPickQuery& query) override;
@@ -87,6 +91,7 @@ private:
     irr::scene::CBillboardNode* icon = nullptr; // one engine reference each
     irr::scene::CSelectRing* planeDisc = nullptr;
     float appliedRadius = -1.f;
+    bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each full update
 };
 

@@ -1,5 +1,6 @@
 // End to end: a first start writes controls.cfg, the tilde key opens the console, a typed command runs, and F11
-// writes a screenshot of the window; in a quick-start game the console cheats a ship in, saves and loads.
+// writes a screenshot of the window; a forced crash writes the crash report. (Cheating a ship in, saving and
+// loading from the console is proven where the save can be read back: tests/entry/save_game_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,55 +107,6 @@ TEST(ConsoleProgram, TildeOpensTheConsoleACommandRunsAndF11WritesAScreenshot)
     ASSERT_TRUE(runTool({"xdotool", "key", "Return"}, x.display()));
     const qvtest::ProgramEnd end = program.wait(120s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << "end_game at the menu ends the program\n" << program.output();
-}
-
-// The homeworld at the start view's centre is clicked, then the console makes a frigate beside it, saves the game
-// under a plain name and loads that save, which ends the game and starts the loaded one.
-TEST(ConsoleProgram, CheatAShipSaveAndLoadFromTheConsole)
-{
-    qvtest::XServer x;
-    QV_NEED_X_SERVER(x);
-    qvtest::TempHome home;
-    const std::filesystem::path user = home.path() / "Documents/My Games/Quorvane";
-    qvtest::RunningProgram program({"-quickstart", "-verbose"}, qvtest::homeEnvironment(home.path(), x.display()));
-    ASSERT_TRUE(program.started()) << program.problem();
-    const std::filesystem::path log = user / "log.txt";
-    std::string text;
-    const auto logged = [&](const std::string& wanted, size_t times, std::chrono::seconds limit) {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            text = qvtest::readFileBytes(log);
-            size_t found = 0;
-            for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1))
-                ++found;
-            return found >= times;
-        }, limit);
-    };
-    ASSERT_TRUE(logged("Game loop start ", 1, 120s)) << text << program.output();
-    std::this_thread::sleep_for(2s); // the view settles on the homeworld
-
-    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
-    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "mousemove", "--window", "%1", "640", "512"},
-                        x.display()));
-    std::this_thread::sleep_for(500ms); // a few frames hover it
-    ASSERT_TRUE(runTool({"xdotool", "click", "1"}, x.display()));
-    ASSERT_TRUE(runTool({"xdotool", "key", "grave"}, x.display()));
-    for (const char* line : {"sv_cheats 1", "create_ship Frigate", "save_game cheat1"}) {
-        ASSERT_TRUE(runTool({"xdotool", "type", "--delay", "50", line}, x.display()));
-        ASSERT_TRUE(runTool({"xdotool", "key", "Return"}, x.display()));
-    }
-    const std::filesystem::path save = user / "Saves/cheat1.qvs";
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(100ms);
-        return std::filesystem::exists(save) && std::filesystem::file_size(save) > 0;
-    }, 60s)) << qvtest::readFileBytes(log) << program.output();
-
-    ASSERT_TRUE(runTool({"xdotool", "type", "--delay", "50", "load_game cheat1"}, x.display()));
-    ASSERT_TRUE(runTool({"xdotool", "key", "Return"}, x.display()));
-    EXPECT_TRUE(logged("Loading saved game '", 1, 120s)) << text << program.output();
-    EXPECT_NE(text.find("cheat1.qvs"), std::string::npos) << text;
-    EXPECT_TRUE(logged("Save game loaded\n", 1, 120s)) << text << program.output();
-    EXPECT_TRUE(logged("Game loop start ", 2, 120s)) << "the loaded game runs\n" << text << program.output();
 }
 
 TEST(ConsoleProgram, ForceCrashIsCaughtByTheCrashReport)

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@
 #include "foundation/user_folders.h"
 #include "tests/entry/map_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
@@ -191,12 +198,13 @@ protected:
 
     // The game's whole content as a session brings it, through the program's own function: every script module (the
     // empires' minds, the starter designs that homeworlds launch ships of) and every data file.
-    // The test mod's mind keeps a memory far above 256 KB.
-    void loadGameContent()
+    // The test mod's mind keeps a memory far above 256 KB; without it the game's own minds read what they saved.
+    void loadGameContent(bool testMind = true)
     {
         withContent = true;
-        qvtest::writeFileBytes(home.path() / "Mods/maps/Game Data/scripts/server/empire_ai.as",
-                               qvtest::readFileBytes(QV_SOURCE_DIR "/tests/entry/saves/empire_ai.as"));
+        if (testMind)
+            qvtest::writeFileBytes(home.path() / "Mods/maps/Game Data/scripts/server/empire_ai.as",
+                                   qvtest::readFileBytes(QV_SOURCE_DIR "/tests/entry/saves/empire_ai.as"));
         activeModName = "maps";
         clearEffects(); // the loader reads them again, against the game's own effect scripts
         freeThreadData(); // the fixture's bare engines go: the loader makes the session's own
@@ -690,4 +698,118 @@ TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
         EXPECT_TRUE(messageBoxes().empty());
         endGame();
     }
+}
+
+namespace {
+
+// The player's ships built to the design of that name, by UID.
+std::set<unsigned> playerShipsOfDesign(const generic_object* object, const wchar_t* design)
+{
+    std::set<unsigned> found;
+    if (object->getKind() == 3 && object->getOwner() == getPlayerEmpire()) {
+        const hull_list* hull = static_cast<const objHulled*>(object)->getSystems().getDesign();
+        if (hull && hull->name == design)
+            found.insert(object->getUID());
+    }
+    for (const generic_object* child : object->getChildren())
+        found.merge(playerShipsOfDesign(child, design));
+    return found;
+}
+
+const generic_object* findByUID(const generic_object* object, unsigned uid)
+{
+    if (object->getUID() == uid)
+        return object;
+    for (const generic_object* child : object->getChildren())
+        if (const generic_object* inside = findByUID(child, uid))
+            return inside;
+    return nullptr;
+}
+
+// The planet of the player's empire nearest to `ship` in the ship's own system, or null.
+const generic_object* playerPlanetBeside(const generic_object* ship)
+{
+    const generic_object* nearest = nullptr;
+    for (const generic_object* sibling : ship->getParent()->getChildren())
+        if (sibling->getKind() == 1 && sibling->getOwner() == getPlayerEmpire() &&
+            (!nearest || sibling->position.getDistanceFrom(ship->position) <
+                             nearest->position.getDistanceFrom(ship->position)))
+            nearest = sibling;
+    return nearest;
+}
+
+} // namespace
+
+// The real program in a quick-start game: the homeworld at the start view's centre is clicked and the console saves,
+// cheats a frigate in beside it, saves again under a plain name and loads that save, which ends the game and starts
+// the loaded one. Read back here, the second save holds the first one's frigates and the cheated one beside the
+// homeworld.
+TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    using namespace std::chrono_literals;
+    const fs::path user = home.path() / "Documents/My Games/Quorvane";
+    qvtest::RunningProgram program({"-quickstart", "-verbose"}, qvtest::homeEnvironment(home.path(), x.display()));
+    ASSERT_TRUE(program.started()) << program.problem();
+    const fs::path logFile = user / "log.txt";
+    std::string text;
+    const auto logged = [&](const std::string& wanted, size_t times, std::chrono::seconds limit) {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            text = qvtest::readFileBytes(logFile);
+            size_t found = 0;
+            for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1))
+                ++found;
+            return found >= times;
+        }, limit);
+    };
+    const auto saved = [&](const char* name) {
+        const fs::path file = user / "Saves" / (std::string(name) + ".qvs");
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(100ms);
+            return fs::exists(file) && fs::file_size(file) > 0;
+        }, 60s);
+    };
+    const auto type = [&](const char* line) {
+        return qvtest::runXdotool({"type", "--delay", "50", line}, x.display()) &&
+               qvtest::runXdotool({"key", "Return"}, x.display());
+    };
+    ASSERT_TRUE(logged("Game loop start ", 1, 120s)) << text << program.output();
+    std::this_thread::sleep_for(2s); // the view settles on the homeworld
+
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
+    std::this_thread::sleep_for(500ms); // a few frames hover it
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, x.display()));
+    ASSERT_TRUE(type("save_game before"));
+    ASSERT_TRUE(saved("before")) << qvtest::readFileBytes(logFile) << program.output();
+    for (const char* line : {"sv_cheats 1", "create_ship Frigate", "save_game cheat1"})
+        ASSERT_TRUE(type(line));
+    ASSERT_TRUE(saved("cheat1")) << qvtest::readFileBytes(logFile) << program.output();
+
+    ASSERT_TRUE(type("load_game cheat1"));
+    EXPECT_TRUE(logged("Loading saved game '", 1, 120s)) << text << program.output();
+    EXPECT_NE(text.find("cheat1.qvs"), std::string::npos) << text;
+    EXPECT_TRUE(logged("Save game loaded\n", 1, 120s)) << text << program.output();
+    EXPECT_TRUE(logged("Game loop start ", 2, 120s)) << "the loaded game runs\n" << text << program.output();
+
+    loadGameContent(false);
+    userFolders.saves = (user / "Saves/").string();
+    ASSERT_TRUE(loadSavedGame("before")) << log.text();
+    const std::set<unsigned> before = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    endGame();
+    ASSERT_TRUE(loadSavedGame("cheat1")) << log.text();
+    const std::set<unsigned> after = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    std::vector<unsigned> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u) << "one frigate more than the save before the cheat";
+    EXPECT_EQ(after.size(), before.size() + 1) << "the frigates already there stay";
+    const generic_object* frigate = findByUID(currentGalaxy, added[0]);
+    ASSERT_NE(frigate, nullptr);
+    const generic_object* homeworld = playerPlanetBeside(frigate);
+    ASSERT_NE(homeworld, nullptr) << "the frigate is in no system of the player's planets";
+    EXPECT_LT(frigate->position.getDistanceFrom(homeworld->position), 4.f * homeworld->radius + 100.f)
+        << "the frigate is made next to the selected homeworld";
 }

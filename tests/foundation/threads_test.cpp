@@ -32,6 +32,22 @@ TEST(Threads, AThreadStartedSuspendedRunsOnlyAfterItsResume)
     EXPECT_TRUE(ran.load());
 }
 
+// A body that parks through its own slot as its first step finds itself named there, however soon it runs.
+TEST(Threads, ABodyParksThroughItsSlotFromItsFirstStep)
+{
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ThreadHandle slot;
+        std::atomic<bool> parked{false};
+        startThread([&] { parked = slot.suspend(); }, slot, true);
+        ASSERT_FALSE(slot.empty());
+        slot.resume();
+        ASSERT_TRUE(slot.join());
+        EXPECT_TRUE(parked.load()) << "the slot did not name the thread when its body began";
+        slot.close();
+    }
+}
+
 TEST(Threads, TheClassicEntryGetsItsArgument)
 {
     static std::atomic<int> seen{0};

@@ -4,6 +4,8 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/command_line.h"
+#include "controls/console.h"
+#include "controls/console_commands.h"
 #include "app/process_state.h"
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
@@ -87,6 +89,33 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         initDeviceGlobals(nullptr);
         device->drop();
     }
+}
+
+// The menu lights its scene through the console line "set_ambient 444", so the command table must answer it; a short
+// colour's digit is the high half of its byte.
+TEST(MainMenu, LightsItsSceneWithTheAmbientColour444)
+{
+    qvtest::TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    initConsole();
+    registerConsoleCommands();
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(device, nullptr);
+    initDeviceGlobals(device);
+    engineDevice = device;
+    device->getSceneManager()->setAmbientLight(irr::video::SColorf(0, 0, 0, 0));
+    auto* clicker = new Clicker(device->getGUIEnvironment(), quitGameButtonId, false);
+    EXPECT_EQ(runMainMenu(true), screenQuit);
+    const irr::video::SColorf ambient = device->getSceneManager()->getAmbientLight();
+    EXPECT_FLOAT_EQ(ambient.r, 0x40 / 255.f);
+    EXPECT_FLOAT_EQ(ambient.g, 0x40 / 255.f);
+    EXPECT_FLOAT_EQ(ambient.b, 0x40 / 255.f);
+    EXPECT_FLOAT_EQ(ambient.a, 1.f);
+    clicker->remove();
+    clicker->drop();
+    engineDevice = nullptr;
+    initDeviceGlobals(nullptr);
+    device->drop();
 }
 
 TEST(MainMenu, ImageButtonsStackFromTheirTextureHeights)

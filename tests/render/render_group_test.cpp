@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/config_settings.h"
@@ -138,6 +139,42 @@ TEST_F(RenderGroups, AHeldSystemShowsItsHoldersColourAndRing)
     EXPECT_TRUE(g->getIcon()->isVisible());
     EXPECT_EQ(g->remembered.totalPlanets, 1u);
     EXPECT_EQ(g->remembered.totalShips, 1u);
+}
+
+// A system's node hangs under the galaxy's node; hiding and showing move it between the two holders under the
+// scene's root (under the hidden one it is never drawn) without moving it in the world. The galaxy's node stays.
+TEST_F(RenderGroups, HidingAndShowingMoveASystemBetweenTheHolders)
+{
+    solarSystem* system = addSystem({10000, 0, 0});
+    renderGroup* g = groupOf(system);
+    graphicsObject* galaxyGroup = galaxy->getGraphics();
+    scene::ISceneNode* node = g->getNode();
+    ASSERT_EQ(node->getParent(), galaxyGroup->getNode()) << "the factory hangs the system under the galaxy";
+    const struct {
+        bool hide;
+        const char* holder;
+    } steps[] = {{true, "hiddenGroupHolder"}, {false, "shownGroupHolder"}, {false, "shownGroupHolder"},
+                 {true, "hiddenGroupHolder"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.holder);
+        if (step.hide)
+            g->hideNode();
+        else
+            g->showNode();
+        ASSERT_NE(node->getParent(), nullptr);
+        EXPECT_STREQ(node->getParent()->getName(), step.holder);
+        EXPECT_EQ(node->getParent()->getParent(), node->getSceneManager()->getRootSceneNode());
+        EXPECT_EQ(node->isTrulyVisible(), !step.hide);
+        node->updateAbsolutePosition();
+        EXPECT_EQ(node->getAbsolutePosition(), core::vector3df(10000, 0, 0));
+    }
+    unsigned holders = 0;
+    for (scene::ISceneNode* child : node->getSceneManager()->getRootSceneNode()->getChildren())
+        holders += std::string(child->getName()).ends_with("GroupHolder");
+    EXPECT_EQ(holders, 2u) << "one pair per scene";
+    galaxyGroup->hideNode();
+    EXPECT_EQ(galaxyGroup->getNode()->getParent(), node->getSceneManager()->getRootSceneNode());
+    EXPECT_TRUE(galaxyGroup->getNode()->isVisible()) << "the galaxy's group keeps its node";
 }
 
 // Far systems wait: 3,500 from the edge about 45 ms, 35,000 about 250 ms (plus -1..+1); with the camera inside, every
