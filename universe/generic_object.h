@@ -207,6 +207,23 @@ public:
     // outside a tick while it may already be drawn (its graphics made, a new parent).
     void publishMotion();
 
+    // This object's motion as another object's tick reads it (an order's target, a leader, an orbit's centre): the
+    // fields themselves when the calling thread ticks this object's system (or no system at all: its caller then
+    // holds the lock), else the copy this object's own thread published at its last tick. A processing thread never
+    // reads the fields of an object that another thread is ticking, and takes no lock for it.
+    struct SeenMotion {
+        irr::core::vector3df position; // absolute
+        irr::core::vector3df velocity;
+        irr::core::vector3df acceleration;
+        bool steered; // a mover that orders can move, not parked in an orbit
+    };
+    SeenMotion seenMotion() const;
+    irr::core::vector3df seenPosition() const;         // absolute
+    irr::core::vector3df seenRelativePosition() const; // in the parent's frame
+    irr::core::vector3df seenRotation() const;
+    // Whether the calling thread may read this object's motion fields: it ticks the object's system, or none.
+    bool tickedByThisThread() const;
+
     // Motion and shape: written by the mover, the makers and the network under the system lock. The drawing reads
     // `getShownMotion` instead: these change while the main thread draws.
     irr::core::vector3df position;     // relative to the parent (absolute without one)

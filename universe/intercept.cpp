@@ -138,10 +138,14 @@ RealRoots solveQuartic(double c4, double c3, double c2, double c1, double c0)
 
 float interceptTime(const generic_object& object, const generic_object& aimed, float a)
 {
-    const MoveHandler* mover = aimed.getMover();
-    if (!mover || !mover->canMove() || mover->isOrbiting())
+    return interceptTime(object, aimed.seenMotion(), a);
+}
+
+float interceptTime(const generic_object& object, const generic_object::SeenMotion& aimed, float a)
+{
+    if (!aimed.steered)
         return 0;
-    const irr::core::vector3df dP = aimed.getPosition() - object.getPosition();
+    const irr::core::vector3df dP = aimed.position - object.getPosition();
     const irr::core::vector3df dV = aimed.velocity - object.velocity;
     const irr::core::vector3df& A = aimed.acceleration;
     const double aa = double(a) * a;

@@ -131,7 +131,9 @@ bool MobileMover::findAim(generic_object& object, float a, Aim& aim)
     generic_object* leader = target.get();
     if (!offsetMode) {
         aim.object = leader;
-        aim.point = leader ? leader->getPosition() : destination;
+        if (leader)
+            aim.seen = leader->seenMotion();
+        aim.point = leader ? aim.seen.position : destination;
         return true;
     }
     if (!leader) {
@@ -140,19 +142,24 @@ bool MobileMover::findAim(generic_object& object, float a, Aim& aim)
         destination = object.getPosition();
         return false;
     }
-    const vector3df formationPoint = leader->getPosition() + destination;
+    const generic_object::SeenMotion led = leader->seenMotion();
+    const vector3df formationPoint = led.position + destination;
     const vector3df toPoint = formationPoint - object.getPosition();
     const float distance = toPoint.getLength();
     if (formationLatch || distance <= object.radius + formationReach) {
         formationLatch = true;
-        keepFormation(object, *leader, toPoint, distance, a);
+        keepFormation(object, led, leader->seenRotation(), toPoint, distance, a);
         return false;
     }
-    // Far from the formation: fly where the leader flies, so the two meet rather than trail each other.
-    if (const auto* leaderMover = dynamic_cast<const MobileMover*>(leader->getMover())) {
+    // Far from the formation: fly where the leader flies, so the two meet rather than trail each other. Only a
+    // leader ticked by this thread shows where it flies; one that another thread ticks is met at its formation point.
+    const auto* leaderMover =
+        leader->tickedByThisThread() ? dynamic_cast<const MobileMover*>(leader->getMover()) : nullptr;
+    if (leaderMover) {
         if (generic_object* next = leaderMover->target.get()) {
             aim.object = next;
-            aim.point = next->getPosition();
+            aim.seen = next->seenMotion();
+            aim.point = aim.seen.position;
         } else {
             aim.point = leaderMover->destination + destination;
         }
@@ -162,14 +169,15 @@ bool MobileMover::findAim(generic_object& object, float a, Aim& aim)
     return true;
 }
 
-void MobileMover::keepFormation(generic_object& object, const generic_object& leader, const vector3df& toPoint,
-                                float distance, float a) const
+void MobileMover::keepFormation(generic_object& object, const generic_object::SeenMotion& leader,
+                                const vector3df& leaderRotation, const vector3df& toPoint, float distance,
+                                float a) const
 {
     object.velocity = leader.velocity;
     if (distance > object.radius)
         object.velocity += unit(toPoint) * std::max(std::min(a, distance), distance / 30);
     object.acceleration = leader.acceleration;
-    object.rotation = leader.rotation;
+    object.rotation = leaderRotation;
 }
 
 void MobileMover::steer(float dt, generic_object& object, float a, const Aim& aim)
@@ -177,10 +185,10 @@ void MobileMover::steer(float dt, generic_object& object, float a, const Aim& ai
     vector3df toAim = aim.point - object.getPosition();
     const vector3df aimLine = toAim;
     if (aim.object) {
-        const float t = interceptTime(object, *aim.object, a);
+        const float t = interceptTime(object, aim.seen, a);
         if (t > 0 && t < uselessIntercept) {
             const float lead = std::min(t, longestLead);
-            toAim += aim.object->velocity * lead + aim.object->acceleration * (lead * lead / 2);
+            toAim += aim.seen.velocity * lead + aim.seen.acceleration * (lead * lead / 2);
         }
     } else {
         object.velocity -= baseVelocity;

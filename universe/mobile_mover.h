@@ -72,6 +72,7 @@ private:
     struct Aim {
         irr::core::vector3df point;
         generic_object* object = nullptr;
+        generic_object::SeenMotion seen{}; // the object's motion as this tick reads it
     };
 
     bool tickOrbit(float dt, generic_object& object);
@@ -79,7 +80,8 @@ private:
     void dropLostTarget(generic_object& object);
     void drift(float dt, generic_object& object);
     bool findAim(generic_object& object, float a, Aim& aim);
-    void keepFormation(generic_object& object, const generic_object& leader, const irr::core::vector3df& toPoint,
+    void keepFormation(generic_object& object, const generic_object::SeenMotion& leader,
+                       const irr::core::vector3df& leaderRotation, const irr::core::vector3df& toPoint,
                        float distance, float a) const;
     void steer(float dt, generic_object& object, float a, const Aim& aim);
     void approach(float dt, generic_object& object, float a, const irr::core::vector3df& toAim,

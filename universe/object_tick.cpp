@@ -141,12 +141,13 @@ void generic_object::publishMotion()
 {
     if (!mover) {
         // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
-        shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0);
+        shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
         return;
     }
     float spinRate = 0;
     const ShownMotion::Turn turn = mover->shownTurn(spinRate);
-    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate);
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate,
+                        mover->canMove() && !mover->isOrbiting());
 }
 
 void generic_object::tick(float dt)

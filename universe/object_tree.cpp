@@ -142,28 +142,32 @@ void generic_object::setParent(generic_object* newParent)
         }
     }
 
-    if (newParent)
-        newParent->addRef();
-    storeParent(newParent);
-    if (old && old->getKind() == kindGalaxy)
-        cellMembership.cell.store(nullptr, std::memory_order_release); // kept until now as the object's lock
-    if (old)
-        releaseObject(old);
-
-    if (newParent) {
-        position = absolute - newParent->getPosition();
-        publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
-        SystemLockable* system = systemLockOf(newParent);
+    // From here the object is the new system's: another thread that finds it there (through its parent) and takes
+    // that system's lock must not see its position half converted.
+    {
+        SystemLockable* system = newParent ? systemLockOf(newParent) : nullptr;
         SystemLockGuard hold(system);
-        if (system)
-            enterSystem(*this, *static_cast<solarSystem*>(newParent));
-        newParent->addChild(this);
-        if (!client)
-            renewNeighbourLinks();
-        if (counted && newParent->stats) {
-            moveStatsBetween(newParent->stats.get(), owner, +1);
-            countedInParent = true;
-            newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
+        if (newParent)
+            newParent->addRef();
+        storeParent(newParent);
+        if (old && old->getKind() == kindGalaxy)
+            cellMembership.cell.store(nullptr, std::memory_order_release); // kept until now as the object's lock
+        if (old)
+            releaseObject(old);
+
+        if (newParent) {
+            position = absolute - newParent->getPosition();
+            publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
+            if (system)
+                enterSystem(*this, *static_cast<solarSystem*>(newParent));
+            newParent->addChild(this);
+            if (!client)
+                renewNeighbourLinks();
+            if (counted && newParent->stats) {
+                moveStatsBetween(newParent->stats.get(), owner, +1);
+                countedInParent = true;
+                newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
+            }
         }
     }
     releaseObject(this);

@@ -166,7 +166,7 @@ void OrbitOtherMover::tick(float dt, generic_object& object)
     const generic_object* centre = centreObject.get();
     if (centre && centre->getParent() != object.getParent()) {
         // Different frames: steer by absolute positions and move the stored one by the difference.
-        const vector3df centreAt = centre->getPosition();
+        const vector3df centreAt = centre->seenPosition();
         const vector3df now = centreAt + orbitOffset(0) + offset;
         object.position += now - object.getPosition();
         finishTick(dt, object, now, dt != 0 ? centreAt + orbitOffset(-dt) + offset : now);
@@ -193,7 +193,7 @@ void OrbitOtherMover::loseCentre(const generic_object& centre)
         yearLength = orbit->yearLength;
         radius = orbit->radius;
     } else {
-        setOrbitFromPoint(centre.position + orbitOffset(0));
+        setOrbitFromPoint(centre.seenRelativePosition() + orbitOffset(0));
     }
     centreObject.release();
 }
@@ -202,7 +202,7 @@ vector3df OrbitOtherMover::centreStoredAt(float t, const generic_object& centre,
 {
     const MoveHandler* mover = centre.getMover();
     if (!predict || !mover || predictionDepth >= maxPredictionDepth)
-        return centre.position;
+        return centre.seenRelativePosition();
     PredictionScope scope;
     return mover->getFuturePosition(t, centre);
 }
@@ -214,7 +214,8 @@ vector3df OrbitOtherMover::placementAt(float t, const generic_object& object, bo
         return offset + orbitOffset(t);
     if (centre->getParent() == object.getParent())
         return centreStoredAt(t, *centre, predict) + orbitOffset(t) + offset;
-    const vector3df centreAbsolute = centre->getPosition() + (centreStoredAt(t, *centre, predict) - centre->position);
+    const vector3df centreAbsolute =
+        centre->seenPosition() + (centreStoredAt(t, *centre, predict) - centre->seenRelativePosition());
     return object.position + (centreAbsolute + orbitOffset(t) + offset - object.getPosition());
 }
 

@@ -1,5 +1,5 @@
-// What the drawing reads of an object's motion: a copy its owning thread publishes, so the frame never reads the
-// fields and the mover a processing thread is writing.
+// What the drawing and other systems' ticks read of an object's motion: a copy its owning thread publishes, so
+// neither the frame nor another processing thread reads the fields and the mover a processing thread is writing.
 #pragma once
 #include <irrlicht/quaternion.h>
 #include <irrlicht/vector3d.h>
@@ -24,10 +24,12 @@ public:
         smooth,   // free flight: the drawing turns toward the stored rotation at a pace the object's size allows
     };
 
-    // The owning thread: the object's processing thread, or the thread that makes or loads it.
+    // The owning thread: the object's processing thread, or the thread that makes or loads it. `steered`: the
+    // object has a mover that orders can move and it is not parked in an orbit (a pursuer leads it).
     void publish(const irr::core::vector3df& p, const irr::core::vector3df& v, const irr::core::vector3df& a,
-                 const irr::core::vector3df& r, double t, float size, Turn how, float rate)
+                 const irr::core::vector3df& r, double t, float size, Turn how, float rate, bool steered)
     {
+        steeredFlight.store(steered, std::memory_order_relaxed);
         store(position, p);
         store(velocity, v);
         store(acceleration, a);
@@ -42,10 +44,12 @@ public:
     double getTime() const { return time.load(std::memory_order_relaxed); }
     float getRadius() const { return radius.load(std::memory_order_relaxed); }
     Turn getTurn() const { return turn.load(std::memory_order_relaxed); }
+    bool isSteered() const { return steeredFlight.load(std::memory_order_relaxed); }
     // Relative to the parent, as the last tick left it.
     irr::core::vector3df getPosition() const { return load(position); }
     irr::core::vector3df getRotation() const { return load(rotation); }
     irr::core::vector3df getVelocity() const { return load(velocity); }
+    irr::core::vector3df getAcceleration() const { return load(acceleration); }
     // Where the object stands t seconds after the publication: at its speed and acceleration of then.
     irr::core::vector3df positionAhead(float t) const
     {
@@ -81,6 +85,7 @@ private:
     std::atomic<float> radius{1};
     std::atomic<float> spinRate{0}; // degrees of yaw per second of game time
     std::atomic<Turn> turn{Turn::asStored};
+    std::atomic<bool> steeredFlight{false};
 };
 // The facing shown for a free-flying object between ticks: it turns toward the stored rotation, a quarter turn per
 // second of game time for radius 1, slower the bigger the object, no slower than at radius 60. Drawing state, kept

@@ -27,9 +27,10 @@ void stopUnit(generic_object* unit) { unit->setDestination(unit->getPosition());
 
 float distanceBetween(const generic_object* a, const generic_object* b)
 {
+    // Either may be ticked by another thread (a target in another system): each is read as the other's tick sees it.
     if (a->getParent() == b->getParent())
-        return a->position.getDistanceFrom(b->position);
-    return a->getPosition().getDistanceFrom(b->getPosition());
+        return a->seenRelativePosition().getDistanceFrom(b->seenRelativePosition());
+    return a->seenPosition().getDistanceFrom(b->seenPosition());
 }
 
 float reachRadius(const generic_object* target) { return target->getKind() == kindSystem ? 0.f : target->radius; }
@@ -78,13 +79,14 @@ void brakeToStop(generic_object* unit)
 
 void circleTarget(generic_object* unit, ObjectAI& ai, const generic_object* target, float circleRadius, float slack)
 {
-    irr::core::vector3df dir = target->getPosition() - unit->getPosition();
+    const irr::core::vector3df centre = target->seenPosition();
+    irr::core::vector3df dir = centre - unit->getPosition();
     if (dir.getLengthSQ() > 1e-8f)
         dir.normalize();
     const irr::core::vector3df p1 = dir.crossProduct({0, circleRadius, 0});
     const irr::core::vector3df p2 = p1.crossProduct(dir);
     const float angle = float(rand15()) * 2.f * std::numbers::pi_v<float> / 32767.f;
-    const irr::core::vector3df point = target->getPosition() + p1 * std::cos(angle) + p2 * std::sin(angle);
+    const irr::core::vector3df point = centre + p1 * std::cos(angle) + p2 * std::sin(angle);
     ai.setOrder(std::make_unique<move_order>(point, slack), false);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 
-class generic_object;
+#include "universe/generic_object.h"
 
 // Real roots of c[0] + c[1] x + ... + c[degree] x^degree, found in closed form (no iteration, no allocation).
 struct RealRoots {
@@ -19,3 +19,5 @@ RealRoots solveCubic(double c3, double c2, double c1, double c0);
 // |dP + dV t + A t^2 / 2|^2 = (a t^2 / 4)^2 in its expanded form, 0 when there is none. 0 as well unless the
 // aimed object has a mover that can move and is not orbiting (then it keeps still or follows its orbit).
 float interceptTime(const generic_object& object, const generic_object& aimed, float a);
+// The same for the aimed object's motion as the pursuer's tick sees it (see generic_object::seenMotion).
+float interceptTime(const generic_object& object, const generic_object::SeenMotion& aimed, float a);

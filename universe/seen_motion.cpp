@@ -1,0 +1,53 @@
+// How one object's tick reads another object's motion: directly under the lock it holds, else from the copy the
+// other object's own thread published.
+#include "foundation/thread_data.h"
+#include "universe/generic_object.h"
+
+namespace {
+
+// The published position in absolute coordinates: systems stay where they were made, so their own position is
+// read as it is; any other ancestor (a planet a moon circles) adds its own published copy.
+irr::core::vector3df shownAbsolute(const generic_object& object)
+{
+    irr::core::vector3df out = object.getShownMotion().getPosition();
+    for (const generic_object* at = object.getParent(); at; at = at->getParent()) {
+        const int kind = at->getKind();
+        if (kind == kindGalaxy)
+            break;
+        out += kind == kindSystem ? at->position : at->getShownMotion().getPosition();
+    }
+    return out;
+}
+
+} // namespace
+
+bool generic_object::tickedByThisThread() const
+{
+    const SystemLockable* home = threadData().homeSystem;
+    return !home || home == enclosingSystem();
+}
+
+generic_object::SeenMotion generic_object::seenMotion() const
+{
+    if (tickedByThisThread()) {
+        const MoveHandler* m = getMover();
+        return {getPosition(), velocity, acceleration, m && m->canMove() && !m->isOrbiting()};
+    }
+    const ShownMotion& shown = getShownMotion();
+    return {shownAbsolute(*this), shown.getVelocity(), shown.getAcceleration(), shown.isSteered()};
+}
+
+irr::core::vector3df generic_object::seenPosition() const
+{
+    return tickedByThisThread() ? getPosition() : shownAbsolute(*this);
+}
+
+irr::core::vector3df generic_object::seenRelativePosition() const
+{
+    return tickedByThisThread() ? position : getShownMotion().getPosition();
+}
+
+irr::core::vector3df generic_object::seenRotation() const
+{
+    return tickedByThisThread() ? rotation : getShownMotion().getRotation();
+}
