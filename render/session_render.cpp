@@ -20,6 +20,7 @@
 #include "render/objects/render_group_thread.h"
 #include "render/orbit_camera.h"
 #include "render/particles/particle_session.h"
+#include "render/resources/object_icons.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/shader_desc.h"
 #include "render/resources/texture_queue.h"
@@ -130,6 +131,9 @@ void registerGraphicsDataFiles()
     // Ship sets parse formulas, whose names look up the rule constants the loader thread is still merging while
     // the graphics phase runs: they wait for the loader, and nothing asks for a ship set before a galaxy exists.
     registerDataFile({"ship sets", DataPhase::session, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});
+    // The icons of far objects name materials; every distant icon is gone before they unload.
+    registerDataFile({"object icons", DataPhase::session, nullptr, "Game Data/object_icons.xml", loadObjectIconFile,
+                      unloadObjectIcons});
 }
 
 } // namespace
