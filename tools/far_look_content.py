@@ -169,6 +169,13 @@ Texture: Materials/textures/shield_static.png
 FlagOff: Lighting
 FlagOff: ZWrite
 
+// The gas clouds of the galaxy, tinted by each cloud's colour and faded as the camera comes near.
+Material: galaxy_gas
+RenderMode: Add
+Texture: Materials/textures/galaxy_gas.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
 // Atmosphere shells: a glowing rim where the light falls (a faint haze without shaders).
 {atmospheres}"""
 
@@ -184,8 +191,25 @@ FlagOff: ZWrite
 """
 
 
+def gas_cloud(write_png, path, size=64):
+    """A soft round cloud with lumps: white, so each cloud's colour tints it."""
+    lumps = [(0.35, 0.4, 0.22), (0.62, 0.55, 0.25), (0.5, 0.3, 0.18), (0.45, 0.68, 0.2)]
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = (x + 0.5) / size, (y + 0.5) / size
+            density = sum(max(0.0, 1 - math.hypot(u - a, v - b) / r) ** 2 for a, b, r in lumps)
+            edge = max(0.0, 1 - math.hypot(u - 0.5, v - 0.5) * 2)
+            level = max(0, min(255, int(255 * min(1.0, density) * edge)))
+            row.append((level, level, level, 255))
+        rows.append(row)
+    write_png(path, size, size, rows)
+
+
 def far_look(write_png, textures, data_root):
     """Writes the pictures and "Game Data/object_icons.xml"; returns the materials' text."""
+    gas_cloud(write_png, os.path.join(textures, "galaxy_gas.png"))
     atlas(write_png, os.path.join(textures, "object_icons.png"))
     fleet_leader(write_png, os.path.join(textures, "fleet_leader.png"))
     still_shield(write_png, os.path.join(textures, "shield_static.png"))

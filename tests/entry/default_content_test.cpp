@@ -115,12 +115,17 @@ TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
     setGameSetting(L"AI_COUNT", 3);
 
     qvtest::LogCapture log;
+    forgetMissedResourceNames();
     std::vector<std::string> missing;
     std::atomic<bool> live{false};
     qvtest::TestThread watcher([&] {
         live = qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); });
-        if (live)
+        if (live) {
+            // A second of play: the objects' first updates build what they build lazily (shields).
+            const double start = currentGameTime();
+            (void)qvtest::waitUntil([&] { return currentGameTime() > start + 1.0; });
             missing = lookUpTheNames();
+        }
         sessionActive = false;
     });
     runGameSession("spiral");
@@ -131,6 +136,10 @@ TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
 
     ASSERT_TRUE(live) << log.text();
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    std::wstring fellBack;
+    for (const std::wstring& name : missedResourceNames())
+        fellBack += name + L"; ";
+    EXPECT_TRUE(fellBack.empty()) << "names that showed an error resource: " << std::string(fellBack.begin(), fellBack.end());
     for (const char* problem : {" error ", "Error", "WARNING", "not loaded", "Could not", "Unable", "missing"})
         EXPECT_EQ(log.text().find(problem), std::string::npos) << problem << " in:\n" << log.text();
 }
