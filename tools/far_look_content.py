@@ -131,6 +131,10 @@ ATMOSPHERES = {
 }
 
 
+# The haze is dim: drawn as it is without shaders it only tints the planet below; the shader brightens its rim.
+HAZE_LEVEL = 0.15
+
+
 def haze(write_png, path, tint, seed, size=32):
     """Soft bands of cloud in the atmosphere's tint."""
     rows = []
@@ -138,6 +142,7 @@ def haze(write_png, path, tint, seed, size=32):
         row = []
         for x in range(size):
             w = 0.65 + 0.35 * math.sin(2 * math.pi * (y / size * 3 + seed * 0.37) + math.sin(2 * math.pi * x / size))
+            w *= HAZE_LEVEL
             row.append(tuple(max(0, min(255, int(c * w))) for c in tint) + (255,))
         rows.append(row)
     write_png(path, size, size, rows)

@@ -78,6 +78,9 @@ CameraRecord cameraRecordOf(const std::string& save)
     return record;
 }
 
+// The pixels checked are the meshes': the icons that far objects show over them are off.
+constexpr const char* noIcons = "[Graphics]\niShipIcons=5\niStationIcons=5\niPlanetIcons=5\n";
+
 class GalaxyViewProgram : public testing::Test {
 protected:
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
@@ -90,7 +93,7 @@ protected:
         qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
         fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / "galaxy_view.as", mod / "Maps/galaxy_view.as");
         // An autosave every 0.3 s of play, for the second run to load.
-        qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
+        qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n" + std::string(noIcons));
     }
 
     // Runs the program to the marked frame, takes the screen, and lets it end.
@@ -182,7 +185,7 @@ TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
     } runs[] = {{"Disabled", false}, {"High", false}, {"High", true}};
     for (const auto& run : runs) {
         SCOPED_TRACE(testing::Message() << run.quality << (run.deferred ? " with deferred textures" : ""));
-        qvtest::writeFileBytes(root() / "config.cfg", std::string("[Graphics]\nsShaderQuality=") + run.quality +
+        qvtest::writeFileBytes(root() / "config.cfg", std::string(noIcons) + "sShaderQuality=" + run.quality +
                                                           "\n[Experimental]\nbDeferredTextures=" +
                                                           (run.deferred ? "true" : "false") + "\n");
         std::string log;
