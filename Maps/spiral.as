@@ -166,6 +166,8 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	home.addPositiveCondition();
 
 	home.toObject().setOwner(owner);
+	if (owner.getShipSet().length() == 0)
+		owner.setRandomShipSet(); // before its first ship: the set decides how every ship of the empire looks
 	home.modMaxPopulation(40.f);
 	home.modPopulation(20.f);
 	buildStartingStructures(home);

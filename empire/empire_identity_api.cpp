@@ -5,7 +5,7 @@
 #include "empire/empire.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/script_tables.h"
-#include "empire/internal/ship_set_link.h"
+#include "empire/ship_set_link.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 

@@ -1,8 +1,8 @@
 // The ship-set link's null default.
-#include "empire/internal/ship_set_link.h"
+#include "empire/ship_set_link.h"
 
 namespace {
 ShipSetLink noShipSets;
 }
 
-UpwardLink<ShipSetLink> shipSetLink("shipSetLink", nullptr, noShipSets);
+UpwardLink<ShipSetLink> shipSetLink("shipSetLink", "render", noShipSets);

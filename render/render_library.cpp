@@ -5,11 +5,13 @@
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
+#include "render/resources/ship_sets.h"
 #include "render/view/selection.h"
 
 void registerRenderLibrary()
 {
     installUniverseGraphicsLink();
+    installShipSetLink();
     installEffectGraphicsLink();
     registerPooledClass<EffGfxInstant>("render");
     registerPooledClass<EffGfxBeam>("render");

@@ -21,6 +21,7 @@
 #include "render/objects/render_group_thread.h"
 #include "render/orbit_camera.h"
 #include "render/particles/particle_session.h"
+#include "render/resources/object_icons.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/shader_desc.h"
 #include "render/resources/texture_queue.h"
@@ -47,13 +48,11 @@ public:
         frameRealTime = realTimeMs;
         textureQueue.updateTextureQueue(false);
     }
-    // The overlays live as long as the frame loop's camera.
+    // The overlays are made once the materials they show are loaded (a data row below) and go with the camera.
     void bindCamera(irr::scene::ICameraSceneNode* camera) override
     {
         setCameraNode(orbitCamera, camera);
-        if (camera)
-            createOverlays();
-        else
+        if (!camera)
             removeOverlays();
     }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
@@ -131,9 +130,15 @@ void registerGraphicsDataFiles()
     // Moons and rings are made of the models and materials above.
     registerDataFile({"planet extensions", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { createBuiltInPlanetExtensions(); }, clearPlanetExtensions});
+    // The helper lines and range rings show materials of the files above: made before them they showed the checker.
+    registerDataFile({"overlays", DataPhase::graphics, nullptr, nullptr, [](const std::string&) { createOverlays(); },
+                      nullptr});
     // Ship sets parse formulas, whose names look up the rule constants the loader thread is still merging while
     // the graphics phase runs: they wait for the loader, and nothing asks for a ship set before a galaxy exists.
     registerDataFile({"ship sets", DataPhase::session, "Game Data/ShipSets/", ".txt", loadShipSetFile, nullptr});
+    // The icons of far objects name materials; every distant icon is gone before they unload.
+    registerDataFile({"object icons", DataPhase::session, nullptr, "Game Data/object_icons.xml", loadObjectIconFile,
+                      unloadObjectIcons});
 }
 
 } // namespace

@@ -11,6 +11,8 @@ import random
 import struct
 import zlib
 
+import far_look_content
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "Materials")
 
@@ -714,9 +716,11 @@ def main():
     names = list(PLANETS) + ["gas_giant"]
     planets = "\n".join(planet_material(n) for n in sorted(names))
     planets += "\n" + "\n".join(planet_material(n, "_colony") for n in COLONY_PLANETS)
+    far_look = far_look_content.far_look(write_png, os.path.join(OUT, "textures"), ROOT)
+    far_look_content.ship_sets(write_png, ROOT)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
         f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials(),
-                                 system_icons=system_icons()) + EFFECT_MATERIALS + PARTICLE_MATERIALS)
+                                 system_icons=system_icons()) + EFFECT_MATERIALS + PARTICLE_MATERIALS + far_look)
 
 
 if __name__ == "__main__":

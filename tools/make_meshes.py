@@ -15,7 +15,7 @@ def planar_uv(p):
     return ((p[0] + 1) / 2, (p[2] + 1) / 2)
 
 
-def write_obj(name, triangles, uv=planar_uv):
+def write_obj(name, triangles, uv=planar_uv, folder=OUT):
     """triangles: lists of three (x, y, z) points, counter-clockwise seen from outside. Flat normals; texture
     co-ordinates from `uv` of each point, by default a planar projection, enough for a panel texture."""
     lines = ["# %s: made by tools/make_meshes.py" % name]
@@ -31,7 +31,7 @@ def write_obj(name, triangles, uv=planar_uv):
         base = 3 * i
         lines.append("f %d/%d/%d %d/%d/%d %d/%d/%d" % (base + 1, base + 1, i + 1, base + 2, base + 2, i + 1,
                                                        base + 3, base + 3, i + 1))
-    with open(os.path.join(OUT, name + ".obj"), "w", newline="\n") as f:
+    with open(os.path.join(folder, name + ".obj"), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
 
@@ -181,6 +181,37 @@ Material: asteroid
 {rings}"""
 
 
+# The second ship set's hulls: long needles that swell amidships, and a station of two crossed needles.
+SPINDLE = os.path.join(ROOT, "Game Data", "ShipSets", "Spindle")
+SPINDLE_HULLS = {
+    "spindle_small": [(0.95, 0.05, 0.05), (0.1, 0.32, 0.14), (-0.95, 0.08, 0.06)],
+    "spindle_medium": [(0.95, 0.05, 0.05), (0.3, 0.2, 0.14), (-0.3, 0.3, 0.18), (-0.95, 0.08, 0.08)],
+    "spindle_large": [(0.95, 0.06, 0.06), (0.4, 0.3, 0.2), (-0.4, 0.42, 0.26), (-0.95, 0.12, 0.1)],
+}
+
+
+def spindle_station():
+    """Two needles crossed at right angles: the second is the first turned a quarter about the vertical."""
+    needle = hull([(0.95, 0.05, 0.05), (0.0, 0.3, 0.3), (-0.95, 0.05, 0.05)])
+    turned = [tuple((p[2], p[1], -p[0]) for p in tri) for tri in needle]
+    return needle + turned
+
+
+def spindle_models():
+    """The set's "models.txt" (its files beside it), and its meshes."""
+    os.makedirs(SPINDLE, exist_ok=True)
+    blocks = ["// The ship set \"Spindle\": made by tools/make_meshes.py, which writes this file and its meshes."]
+    for name, stations in SPINDLE_HULLS.items():
+        write_obj(name, hull(stations), folder=SPINDLE)
+        blocks.append(hull_lines(name, stations).replace("Material: hull", "Material: spindle_hull", 1))
+    write_obj("spindle_station", spindle_station(), folder=SPINDLE)
+    blocks.append("Model: spindle_station\nFile: spindle_station.obj\nMaterial: spindle_hull\n"
+                  "Firing Point: bank, 0, 0.3, 0, 0, 1, 0, 180, 0.9, 0, 0, -0.9, 0, 0, 0, 0, 0.9, 0, 0, -0.9\n"
+                  "Impact Point: point, 0, 0, 0, 0, 1, 0, 180\n")
+    with open(os.path.join(SPINDLE, "models.txt"), "w", newline="\n") as f:
+        f.write("\n".join(blocks))
+
+
 def hull_lines(name, stations):
     """A hull's model block: guns along the spine that fire any way, impact lines down both flanks, and an engine
     glow behind the tail that shows while the ship moves."""
@@ -216,6 +247,7 @@ def main():
     hulls = "\n".join(hull_lines(n, stations) for n, stations in HULLS.items())
     with open(os.path.join(OUT, "models.txt"), "w", newline="\n") as f:
         f.write(MODELS.format(hulls=hulls, rings=ring_models()))
+    spindle_models()
 
 
 if __name__ == "__main__":

@@ -33,6 +33,8 @@ public:
     // the file's measure); an empty rectangle shows the whole texture.
     void setTextureRect(const core::rect<s32>& pixels);
     const core::rect<f32>& getTextureCoords() const { return coords; }
+    // The part shown in texture coordinates (0..1), left, top, right, bottom.
+    void setTextureCoords(const core::rect<f32>& uv) { coords = uv; }
 
     void OnRegisterSceneNode() override;
     void render() override;

@@ -288,6 +288,7 @@ bool gfxMesh::update()
         node->updateAbsolutePosition();
     lastPosition = node->getAbsolutePosition();
     updateObjectSounds();
+    updateExtensions();
     if (advanced)
         advanceParticleList(particleSystems, dt, relativeDistance < particleLimit);
     updateChildren();

@@ -49,7 +49,6 @@ public:
 
     const ModelRef* model = nullptr; // null for a bare mesh
     bool boxTest = true;
-    int fleetIcons = 0;
     irr::core::vector3df lastPosition; // the node's absolute position when last shown: distances are measured to it
 
 protected:

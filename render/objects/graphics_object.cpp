@@ -12,6 +12,7 @@
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "render/object_sounds.h"
+#include "render/objects/graphic_extensions.h"
 #include "render/objects/render_group.h"
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
@@ -80,6 +81,7 @@ graphicsObject::~graphicsObject()
     releaseObject(object);
     {
         MutexLock hold(renderLock);
+        deleteExtensions(); // an object deleted without its removal (a test's, a failed load's)
         if (node) {
             node->remove();
             node->drop();
@@ -135,6 +137,7 @@ void graphicsObject::remove(bool)
     for (audio::ISound* sound : sounds)
         objectSounds->stopAndRelease(sound);
     sounds.clear();
+    deleteExtensions();
     node->removeAll();
     node->setVisible(false);
     releaseGraphicsObject(this);
@@ -148,6 +151,44 @@ void graphicsObject::setHidden(bool clear, uint8_t bits)
     const bool shown = hideMask == 0;
     if (shown != wasShown && node)
         node->setVisible(shown);
+    if (shown != wasShown)
+        for (graphicExtension* extension : extensions)
+            extension->setVisible(shown);
+}
+
+void graphicsObject::addExtension(graphicExtension* extension)
+{
+    if (!extension)
+        return;
+    if (!live) {
+        delete extension;
+        return;
+    }
+    extensions.push_back(extension);
+}
+
+void graphicsObject::updateExtensions()
+{
+    for (graphicExtension* extension : extensions)
+        extension->update(*this);
+}
+
+void graphicsObject::removeExtension(graphicExtension* extension)
+{
+    for (size_t i = extensions.size(); i-- > 0;)
+        if (extensions[i] == extension) {
+            extensions.erase(extensions.begin() + std::ptrdiff_t(i));
+            delete extension;
+            return;
+        }
+}
+
+void graphicsObject::deleteExtensions()
+{
+    std::vector<graphicExtension*> gone;
+    gone.swap(extensions);
+    for (graphicExtension* extension : gone)
+        delete extension;
 }
 
 void graphicsObject::setOutOfSight(bool flag)

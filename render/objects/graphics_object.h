@@ -19,6 +19,7 @@ class ISoundSource;
 }
 class generic_object;
 class graphicsObject;
+class graphicExtension;
 class renderGroup;
 
 // What picking by a ray fills: the best object along the segment (direct hits first, the nearest of them).
@@ -80,6 +81,15 @@ public:
     virtual bool isMesh() const { return false; }
     virtual bool isRenderGroup() const { return false; }
 
+    // Under the render lock: the object owns the extension from now on (`remove` deletes it). A removed object
+    // deletes it at once.
+    void addExtension(graphicExtension* extension);
+    // Calls every extension's update in order (meshes and stars, once per update).
+    void updateExtensions();
+    // Deletes the extension (searched from the end) and closes the gap; an unknown one is left alone.
+    void removeExtension(graphicExtension* extension);
+    const std::vector<graphicExtension*>& getExtensions() const { return extensions; }
+
     generic_object* getObject() const { return object; }
     irr::scene::ISceneNode* getNode() const { return node; }
     bool isLive() const { return live; }
@@ -99,6 +109,7 @@ protected:
     virtual ~graphicsObject();
     // Step two of an update: a universe object that changed its container moves to that container's group.
     bool followContainer();
+    void deleteExtensions();
     void updateChildren();
     // The node goes to the object's place; shown within radius x sqrt(7,000,000) of the camera (strictly).
     void placeNode();
@@ -110,6 +121,7 @@ protected:
     bool soundsMuted = true; // while the sounds are paused or stopped for distance or hiding
     uint8_t hideMask = 0;
     std::vector<audio::ISound*> sounds; // one reference each
+    std::vector<graphicExtension*> extensions; // owned
 
 private:
     std::atomic<int> references{1};

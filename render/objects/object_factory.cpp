@@ -8,11 +8,13 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "app/config_settings.h"
+#include "foundation/random.h"
 #include "render/device_globals.h"
 #include "render/effects/fading_billboard.h"
 #include "render/object_sounds.h"
 #include "render/objects/comet_tail.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/objects/graphic_extensions.h"
 #include "render/objects/lod_manager.h"
 #include "render/objects/planet_extensions.h"
 #include "render/objects/render_group.h"
@@ -26,6 +28,7 @@
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/object_flags.h"
+#include "universe/order_link.h"
 #include "universe/planet_types.h"
 
 using namespace irr;
@@ -106,6 +109,22 @@ void addRecordedExtensions(gfxMesh& mesh, objHabitation& planet)
     }
 }
 
+// An atmosphere drawn at random among the planet types file's; a name not loaded shows the error material.
+void addAtmosphere(gfxMesh& mesh)
+{
+    const std::vector<std::wstring>& atmospheres = getAtmosphereMaterials();
+    if (atmospheres.empty())
+        return;
+    const std::wstring& name = atmospheres[size_t(randomInt(int(atmospheres.size()) - 1))];
+    mesh.addExtension(new atmosphere_gfx(*findMaterial(name), mesh));
+}
+
+bool leadsFleet(const generic_object* ship)
+{
+    const ObjectAI* ai = ship->getAI();
+    return ai && orderLink->isFleetHandler(ai);
+}
+
 // Planets start hidden until their group shows them.
 void makePlanetGraphics(generic_object* planet)
 {
@@ -119,8 +138,12 @@ void makePlanetGraphics(generic_object* planet)
     mesh->radius = planet->radius;
     scaleNode(*mesh, planet->radius);
     mesh->boxTest = false;
+    mesh->addExtension(new distant_icon(*mesh));
+    mesh->addExtension(new shield_gfx);
     mesh->addIconBillboard(L"flagIcon");
     addRecordedExtensions(*mesh, *habitation);
+    if (!type || type->atmosphereVisible)
+        addAtmosphere(*mesh);
     mesh->update();
     mesh->setHidden(false, hideUnseen);
     store(planet, mesh);
@@ -136,6 +159,10 @@ const ModelRef* shipModel(const generic_object* ship)
 void makeShipGraphics(generic_object* ship)
 {
     gfxMesh* mesh = gfxMesh::fromModel(ship, shipModel(ship));
+    mesh->addExtension(new distant_icon(*mesh));
+    mesh->addExtension(new shield_gfx);
+    if (leadsFleet(ship))
+        mesh->addExtension(new fleet_icon(*mesh));
     const float s = ship->radius;
     if (s != 1.f) {
         scaleNode(*mesh, s);
@@ -175,12 +202,24 @@ public:
     void addFleetIcon(graphicsObject* mesh) override
     {
         MutexLock hold(renderLock);
-        ++static_cast<gfxMesh*>(mesh)->fleetIcons;
+        if (mesh->isLive() && hasScene())
+            mesh->addExtension(new fleet_icon(*mesh));
     }
+    // Every marker goes, however many a ship was given.
     void removeFleetIcons(graphicsObject* mesh) override
     {
         MutexLock hold(renderLock);
-        static_cast<gfxMesh*>(mesh)->fleetIcons = 0;
+        std::vector<graphicExtension*> markers;
+        for (graphicExtension* extension : mesh->getExtensions())
+            if (dynamic_cast<fleet_icon*>(extension))
+                markers.push_back(extension);
+        for (graphicExtension* marker : markers)
+            mesh->removeExtension(marker);
+    }
+    bool meshSpriteIcon(const graphicsObject* mesh, std::wstring& bank, unsigned& index) const override
+    {
+        const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;
+        return m && m->model && findShipSetSprite(m->model, bank, index);
     }
     void attachToGroup(graphicsObject* group, graphicsObject* g) override
     {

@@ -24,8 +24,8 @@ scene::IMesh* modelMesh(const wchar_t* name) { return frameOf(findModel(name)); 
 void addNumberedMaterials(habitat_extension& d, const std::wstring& prefix, int first)
 {
     for (int i = first;; ++i) {
-        const video::SMaterial* material = findMaterial(prefix + std::to_wstring(i));
-        if (!material || material == errorMaterial())
+        const video::SMaterial* material = findLoadedMaterial(prefix + std::to_wstring(i));
+        if (!material)
             return;
         d.materials.push_back(*material);
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "app/config_settings.h"
 #include "app/loading_screen.h"
@@ -70,18 +72,54 @@ irr::video::ITexture* findTexture(const std::wstring& name)
     return found ? *found : resources.errorTexture;
 }
 
+namespace {
+std::mutex missLock;
+std::set<std::wstring> missNames; // "model name", "material name"
+
+// Rare: a name the content lacks. Kept so that a check of the content can list every name that fell back.
+void noteMiss(const wchar_t* kind, const std::wstring& name)
+{
+    std::lock_guard hold(missLock);
+    missNames.insert(kind + name);
+}
+} // namespace
+
+std::vector<std::wstring> missedResourceNames()
+{
+    std::lock_guard hold(missLock);
+    return {missNames.begin(), missNames.end()};
+}
+
+void forgetMissedResourceNames()
+{
+    std::lock_guard hold(missLock);
+    missNames.clear();
+}
+
 const ModelRef* findModel(const std::wstring& name)
 {
     std::unique_ptr<ModelRef>* found = resources.models.find(name);
-    return found && *found ? found->get() : &resources.errorModel;
+    if (found && *found)
+        return found->get();
+    noteMiss(L"model ", name);
+    return &resources.errorModel;
 }
 
 const video::SMaterial* errorMaterial() { return resources.errorMaterial.get(); }
 
+const video::SMaterial* findLoadedMaterial(const std::wstring& name)
+{
+    std::unique_ptr<video::SMaterial>* found = resources.materials.find(name);
+    return found && *found ? found->get() : nullptr;
+}
+
 const video::SMaterial* findMaterial(const std::wstring& name)
 {
     std::unique_ptr<video::SMaterial>* found = resources.materials.find(name);
-    return found && *found ? found->get() : resources.errorMaterial.get();
+    if (found && *found)
+        return found->get();
+    noteMiss(L"material ", name);
+    return resources.errorMaterial.get();
 }
 
 unsigned texturePixelBudget() { return pixelBudget; }

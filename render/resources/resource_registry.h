@@ -111,6 +111,12 @@ const ModelRef* findModel(const std::wstring& name);
 // The error material for a name not loaded (callers may compare with errorMaterial()).
 const irr::video::SMaterial* findMaterial(const std::wstring& name);
 const irr::video::SMaterial* errorMaterial();
+// Null for a name not loaded: a probe for optional content, never shown.
+const irr::video::SMaterial* findLoadedMaterial(const std::wstring& name);
+// Every model and material name asked for and answered with the error resource ("model x", "material y") since
+// the last forgetting, in name order. Any thread.
+std::vector<std::wstring> missedResourceNames();
+void forgetMissedResourceNames();
 
 // Main thread, after "#EV_InitResources": the error resources, which the descriptor files fall back on. The files
 // load after it, in the graphics phase of the data files (render/session_render.cpp registers them).

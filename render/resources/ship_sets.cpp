@@ -7,10 +7,14 @@
 #include "design/hull_list.h"
 #include "foundation/formula.h"
 #include "foundation/named_values.h"
+#include "foundation/random.h"
+#include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
+#include "empire/ship_set_link.h"
 #include "render/resources/descriptor_loaders.h"
+#include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
 #include "universe/object_flags.h"
@@ -136,6 +140,17 @@ std::wstring lowerAscii(std::wstring text)
     return text;
 }
 
+struct SpriteIcon {
+    std::wstring bank;
+    unsigned index = 0;
+};
+// By model: the icon of the last set file that named it.
+std::map<const ModelRef*, SpriteIcon>& shipSetSprites()
+{
+    static std::map<const ModelRef*, SpriteIcon> sprites;
+    return sprites;
+}
+
 // The text after the keyword up to the first '{' (braced), or all of it (brace-less), trimmed.
 std::wstring blockHead(const std::wstring& line, size_t keyword, bool& braced)
 {
@@ -148,6 +163,8 @@ std::wstring blockHead(const std::wstring& line, size_t keyword, bool& braced)
 
 struct SetParser {
     CShipSet& set;
+    std::wstring spriteBank;
+    unsigned sprite = 0;
     std::vector<std::pair<ShipSetConditional*, bool>> open; // innermost last, with its braced flag
 
     void add(std::unique_ptr<ShipSetItem> item)
@@ -188,8 +205,15 @@ struct SetParser {
             return;
         const std::wstring key(trimBlanks(std::wstring_view(text).substr(0, equals)));
         const std::wstring value(trimBlanks(std::wstring_view(text).substr(equals + 1)));
+        if (key == L"Sprite") {
+            sprite = parseUnsigned(value);
+            return;
+        }
         if (key != L"Model")
-            return; // sprite numbers come with the GUI's icons
+            return;
+        const ModelRef* model = findModel(value);
+        if (model != &resources.errorModel)
+            shipSetSprites()[model] = {spriteBank, sprite};
         add(std::make_unique<ShipSetModel>(value));
         // A brace-less block holds exactly the next Model line; nested ones close together.
         while (!open.empty() && !open.back().second)
@@ -205,7 +229,7 @@ void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>&
     if (shipSets().count(key))
         return; // the set loaded first under a name wins
     auto set = std::make_unique<CShipSet>();
-    SetParser parser{*set, {}};
+    SetParser parser{*set, name + L"_shipset", 0, {}};
     for (const std::wstring& line : lines)
         if (!line.empty())
             parser.line(line);
@@ -231,7 +255,11 @@ void loadShipSets(const std::string& path)
     loadShipSetLines(toWide(file.stem().string()), lines);
 }
 
-void unloadShipSets() { shipSets().clear(); }
+void unloadShipSets()
+{
+    shipSets().clear();
+    shipSetSprites().clear();
+}
 
 const IShipSet* getShipSet(const std::wstring& name)
 {
@@ -241,5 +269,40 @@ const IShipSet* getShipSet(const std::wstring& name)
     // Empires name their set as they like to write it: the lookup is by the lower-cased name the sets are kept
     // under (a capitalised name would otherwise always fall back).
     auto found = sets.find(lowerAscii(name));
+    if (found == sets.end())
+        found = sets.find(L"neumon");
     return found != sets.end() ? found->second.get() : sets.begin()->second.get();
+}
+
+std::wstring getRandomShipSetName()
+{
+    auto& sets = shipSets();
+    if (sets.empty())
+        return {};
+    auto at = sets.begin();
+    std::advance(at, (unsigned(rand15()) >> 2) % sets.size());
+    return at->first;
+}
+
+bool findShipSetSprite(const ModelRef* model, std::wstring& bank, unsigned& index)
+{
+    auto found = shipSetSprites().find(model);
+    if (found == shipSetSprites().end())
+        return false;
+    bank = found->second.bank;
+    index = found->second.index;
+    return true;
+}
+
+namespace {
+class RenderShipSetLink : public ShipSetLink {
+public:
+    std::wstring randomShipSetName() const override { return getRandomShipSetName(); }
+};
+} // namespace
+
+void installShipSetLink()
+{
+    static RenderShipSetLink link;
+    shipSetLink.install(&link);
 }

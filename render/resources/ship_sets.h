@@ -5,6 +5,7 @@
 #include <vector>
 
 class generic_object;
+class ModelRef;
 
 class IShipSet {
 public:
@@ -21,6 +22,13 @@ void loadShipSets(const std::string& path);
 void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines);
 void unloadShipSets();
 
-// The set of that name, compared without regard to ASCII case; without it the first set in name order; null only
-// when no set is loaded.
+// The set of that name, compared without regard to ASCII case; without it the set "neumon", else the first set in
+// name order; null only when no set is loaded.
 const IShipSet* getShipSet(const std::wstring& name);
+// The name of a loaded set drawn at random (rand15), empty when none is loaded.
+std::wstring getRandomShipSetName();
+// The interface icon a set file gave the model: its sprite bank ("<set file name>_shipset") and sprite number.
+// False (both left alone) for a model no set file named. Any thread while the session runs.
+bool findShipSetSprite(const ModelRef* model, std::wstring& bank, unsigned& index);
+// Lets empires draw a random set (start-up).
+void installShipSetLink();

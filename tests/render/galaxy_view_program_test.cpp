@@ -90,6 +90,9 @@ CameraRecord cameraRecordOf(const std::string& save)
     return record;
 }
 
+// The pixels checked are the meshes': the icons that far objects show over them are off.
+constexpr const char* noIcons = "[Graphics]\niShipIcons=5\niStationIcons=5\niPlanetIcons=5\n";
+
 class GalaxyViewProgram : public testing::Test {
 protected:
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
@@ -103,7 +106,7 @@ protected:
         for (const char* map : {"galaxy_view.as", "detail_view.as", "battle.as"})
             fs::copy_file(fs::path(QV_RENDER_MAPS_DIR) / map, mod / "Maps" / map);
         // An autosave every 0.3 s of play, for the second run to load.
-        qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n");
+        qvtest::writeFileBytes(root() / "config.cfg", "[General]\nfAutosaveInterval=0.005\n" + std::string(noIcons));
     }
 
     // Runs the program to the marked frame, takes the screen, and lets it end.
@@ -202,7 +205,7 @@ TEST_F(GalaxyViewProgram, ShaderQualitiesAndDeferredTexturesShowNoErrorTexture)
     for (const auto& run : runs) {
         SCOPED_TRACE(testing::Message() << run.quality << (run.deferred ? " with deferred textures" : "")
                                         << (run.held ? ", held" : ""));
-        qvtest::writeFileBytes(root() / "config.cfg", std::string("[Graphics]\nsShaderQuality=") + run.quality +
+        qvtest::writeFileBytes(root() / "config.cfg", std::string(noIcons) + "sShaderQuality=" + run.quality +
                                                           "\n[Experimental]\nbDeferredTextures=" +
                                                           (run.deferred ? "true" : "false") + "\n");
         std::string log;

@@ -10,5 +10,5 @@ public:
     // The name of a randomly chosen loaded ship set; empty when none is loaded.
     virtual std::wstring randomShipSetName() const { return {}; }
 };
-// No library loads ship sets yet: until one installs itself, an empire asking for a random set gets none.
+// The graphics library installs it; until then an empire asking for a random set gets none.
 extern UpwardLink<ShipSetLink> shipSetLink;

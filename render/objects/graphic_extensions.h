@@ -1,0 +1,119 @@
+// Graphic extensions: small add-on graphics a graphics object owns and drives, each with its own scene node: a
+// planet's atmosphere shell, the distant icon of a far ship or planet, the fleet leader's marker and the shield
+// bubble. The owner updates them once per update, its hide mask switches them, its removal deletes them.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace irr::scene {
+class IMeshSceneNode;
+class CBillboardNode;
+}
+namespace irr::video {
+class SMaterial;
+}
+class graphicsObject;
+struct ObjectIconDesc;
+
+class graphicExtension {
+public:
+    virtual ~graphicExtension() = default;
+    // Main thread, once per owner update.
+    virtual void update(graphicsObject& owner) = 0;
+    // The owner's hide mask changed: `shown` is true when nothing hides the owner any more.
+    virtual void setVisible(bool shown) {}
+};
+
+// A slightly larger sphere around the planet, shown only close by (relative distance below 0.2).
+class atmosphere_gfx : public graphicExtension {
+public:
+    // Under the render lock. The material is copied.
+    atmosphere_gfx(const irr::video::SMaterial& material, graphicsObject& owner);
+    ~atmosphere_gfx() override;
+    void update(graphicsObject& owner) override;
+    irr::scene::IMeshSceneNode* getNode() const { return node; }
+
+private:
+    std::unique_ptr<irr::video::SMaterial> material; // the copy every detail level shows
+    irr::scene::IMeshSceneNode* node; // a child of the owner's node, which holds it
+};
+
+// The icon a far object shows in place of its mesh, in its owner's colour.
+class distant_icon : public graphicExtension {
+public:
+    // Under the render lock. Without a loaded icon the billboard stays hidden.
+    explicit distant_icon(graphicsObject& owner);
+    ~distant_icon() override;
+    void update(graphicsObject& owner) override;
+    void setVisible(bool shown) override;
+    irr::scene::CBillboardNode* getBillboard() const { return billboard; }
+    const ObjectIconDesc* getIcon() const { return icon; }
+    bool isMicro() const { return micro; }
+
+private:
+    void hide();
+    void showPicture(bool microPicture);
+
+    irr::scene::CBillboardNode* billboard; // one reference
+    unsigned cachedHullClass = 5;
+    const ObjectIconDesc* icon;
+    bool micro = false;
+};
+
+// The marker above a fleet leader, seen by its owner (or an empire that sees everything).
+class fleet_icon : public graphicExtension {
+public:
+    explicit fleet_icon(graphicsObject& owner);
+    ~fleet_icon() override; // takes the render lock
+    void update(graphicsObject& owner) override;
+    void setVisible(bool shown) override;
+    irr::scene::CBillboardNode* getBillboard() const { return billboard; }
+
+private:
+    irr::scene::CBillboardNode* billboard; // one reference
+};
+
+// The shield bubble, as bright as the object's "Shields" state is full. Its node is made the first time the
+// object has shields.
+class shield_gfx : public graphicExtension {
+public:
+    void update(graphicsObject& owner) override;
+    irr::scene::IMeshSceneNode* getNode() const { return node; }
+
+private:
+    irr::scene::IMeshSceneNode* node = nullptr; // a child of the owner's node
+    uint8_t countdown = 5;
+};
+
+// Makes the shield node of `owner` when its object has a positive "Shields" state; null otherwise.
+irr::scene::IMeshSceneNode* buildShield(graphicsObject& owner);
+
+// What a distant icon shows, from what it knows of its owner this update.
+struct DistantIconView {
+    float q = 0;           // the owner's relative distance
+    float radius = 1;      // the owner's radius
+    float distance = 0;    // from the camera to the owner's node
+    float screenScale = 0; // the camera's
+    float sizeFactor = 1;  // "fDistantIconSize"
+    bool selected = false;
+    bool dimmed = false; // no owner, an invalid owner, or out of sight
+    int mode = 0;        // 0 normal, 1 always micro, 2 always large, 3 micro only, 4 large only, 5 hidden
+    float largeSize = 1, microSize = 1; // the icon's two picture sizes
+};
+struct DistantIconLook {
+    bool shown = false;
+    int alpha = 0; // 0..255
+    bool micro = false;
+    float size = 0; // billboard width and height
+};
+DistantIconLook distantIconLook(const DistantIconView& view);
+// Beyond qFar the icon keeps its alpha and shrinks.
+float distantIconFar(float radius, bool selected);
+
+// The fleet marker's size and its height above the ship at `distance` from the camera.
+float fleetIconSize(float distance);
+float fleetIconHeight(float distance);
+
+// The shield's grey level (1..255) for a "Shields" state of that value and maximum; 0 hides the shield (an empty
+// state, and a maximum of 0).
+unsigned shieldLevel(float value, float maximum);

@@ -1,0 +1,158 @@
+// The far look on graphics objects over the null driver: extensions made by the factory, switched by their owner's
+// hide mask and deleted with it, the shield following its object's "Shields" state, and a distant icon placed and
+// coloured beside its owner.
+#include <gtest/gtest.h>
+#include <irrlicht/irrlicht.h>
+
+#include "foundation/xml_files.h"
+#include "render/nodes/billboard_node.h"
+#include "render/objects/graphic_extensions.h"
+#include "render/resources/object_icons.h"
+#include "tests/render/graphics_objects_fixture.h"
+#include "universe/habitation.h"
+#include "universe/object_state.h"
+
+using namespace irr;
+
+namespace {
+
+class FarLook : public qvtest::GraphicsObjects {
+protected:
+    void TearDown() override
+    {
+        GraphicsObjects::TearDown();
+        unloadObjectIcons();
+    }
+    template <class T>
+    static T* find(graphicsObject& owner)
+    {
+        for (graphicExtension* e : owner.getExtensions())
+            if (auto* found = dynamic_cast<T*>(e))
+                return found;
+        return nullptr;
+    }
+    static void loadIcons(const std::string& body)
+    {
+        irr::io::IXMLReader* xml = createXmlReaderFromBytes("<icons>" + body + "</icons>");
+        loadObjectIcons(xml);
+        xml->drop();
+    }
+};
+
+TEST_F(FarLook, PlanetsGetADistantIconAndAShield)
+{
+    auto* planet = new objHabitation(nullptr, nullptr, objHabitation::Bare{});
+    planet->radius = 4.f;
+    planet->setParent(systems[0]);
+    graphicsLink->createPlanetGraphics(planet);
+    graphicsObject& mesh = *planet->getGraphics();
+    ASSERT_GE(mesh.getExtensions().size(), 2u);
+    EXPECT_NE(dynamic_cast<distant_icon*>(mesh.getExtensions()[0]), nullptr) << "in the factory's order";
+    EXPECT_NE(dynamic_cast<shield_gfx*>(mesh.getExtensions()[1]), nullptr);
+}
+
+// The marker hides with its owner, goes when the ship stops leading, and every extension goes with the owner.
+TEST_F(FarLook, ExtensionsFollowTheirOwnersMaskAndRemoval)
+{
+    generic_object* ship = addMesh(systems[0], {10, 0, 0}, 1);
+    gfxMesh& mesh = meshOf(ship);
+    mesh.addExtension(new distant_icon(mesh));
+    graphicsLink->addFleetIcon(&mesh);
+    fleet_icon* marker = find<fleet_icon>(mesh);
+    ASSERT_NE(marker, nullptr);
+    scene::CBillboardNode* billboard = marker->getBillboard();
+    billboard->setVisible(true);
+    mesh.setHidden(false, hideDocked);
+    EXPECT_FALSE(billboard->isVisible()) << "docked: the marker hides";
+    mesh.setHidden(true, hideDocked);
+    EXPECT_TRUE(billboard->isVisible());
+
+    graphicsLink->addFleetIcon(&mesh);
+    graphicsLink->removeFleetIcons(&mesh);
+    EXPECT_EQ(find<fleet_icon>(mesh), nullptr) << "every marker went";
+    ASSERT_EQ(mesh.getExtensions().size(), 1u);
+
+    scene::CBillboardNode* icon = find<distant_icon>(mesh)->getBillboard();
+    icon->grab();
+    EXPECT_EQ(icon->getParent(), mesh.getNode()->getParent()) << "beside the mesh, not under it";
+    mesh.remove(true);
+    EXPECT_EQ(icon->getParent(), nullptr) << "the removal deleted the icon, which left the scene";
+    icon->drop();
+}
+
+TEST_F(FarLook, TheShieldFollowsTheShieldsState)
+{
+    generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
+    gfxMesh& mesh = meshOf(object);
+    auto* shield = new shield_gfx;
+    mesh.addExtension(shield);
+    mesh.relativeDistance = 0.1f;
+    for (int i = 0; i < 10; ++i)
+        shield->update(mesh);
+    EXPECT_EQ(shield->getNode(), nullptr) << "no shields state: nothing is built";
+
+    State& shields = object->getOrCreateState(L"Shields");
+    shields.val = 50;
+    shields.max = 100;
+    for (int i = 0; i < 4; ++i)
+        shield->update(mesh);
+    EXPECT_EQ(shield->getNode(), nullptr) << "a failed build waits five updates";
+    shield->update(mesh);
+    ASSERT_NE(shield->getNode(), nullptr) << "built at the fifth update since the last try";
+    for (int i = 0; i < 5; ++i)
+        shield->update(mesh);
+    scene::IMeshSceneNode* node = shield->getNode();
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_EQ(node->getMaterial(0).DiffuseColor, video::SColor(255, 127, 127, 127)) << "half full";
+
+    const struct {
+        const char* name;
+        float value, maximum, q;
+        bool shown;
+        unsigned grey;
+    } cases[] = {{"full", 100, 100, 0.1f, true, 255}, {"empty", 0, 100, 0.1f, false, 0},
+                 {"a maximum of 0 hides it", 30, 0, 0.1f, false, 0}, {"far away", 100, 100, 0.9f, false, 0}};
+    for (const auto& c : cases) {
+        shields.val = c.value;
+        shields.max = c.maximum;
+        mesh.relativeDistance = c.q;
+        shield->update(mesh);
+        EXPECT_EQ(node->isVisible(), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(node->getMaterial(0).DiffuseColor.getRed(), c.grey) << c.name;
+        }
+    }
+}
+
+TEST_F(FarLook, ADistantIconShowsBesideItsOwnerInItsColour)
+{
+    generic_object* orphan = addMesh(systems[0], {10, 0, 0}, 1);
+    distant_icon without(meshOf(orphan));
+    without.update(meshOf(orphan));
+    EXPECT_FALSE(without.getBillboard()->isVisible()) << "no icon loaded: nothing shows";
+
+    loadIcons("<icon><texture size=\"2\"/><microtexture size=\"1\"/></icon>");
+    generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
+    gfxMesh& mesh = meshOf(object);
+    mesh.update();
+    auto* icon = new distant_icon(mesh);
+    mesh.addExtension(icon);
+    mesh.relativeDistance = 14.f;
+    mesh.iconColour = 0xFF112233u;
+    icon->update(mesh);
+    scene::CBillboardNode* billboard = icon->getBillboard();
+    ASSERT_TRUE(billboard->isVisible());
+    EXPECT_TRUE(icon->isMicro());
+    EXPECT_EQ(billboard->getAbsolutePosition(), mesh.getNode()->getAbsolutePosition());
+    video::SColor top, bottom;
+    billboard->getColor(top, bottom);
+    EXPECT_EQ(top.color, 0x40112233u) << "alpha 128 halved: the object has no owner";
+
+    mesh.relativeDistance = 0.3f;
+    icon->update(mesh);
+    EXPECT_FALSE(icon->isMicro());
+    mesh.setHidden(false, hideUnseen);
+    EXPECT_FALSE(billboard->isVisible());
+}
+
+} // namespace
