@@ -232,6 +232,7 @@ def far_look(write_png, textures, data_root):
 SHIP_SETS = {
     "Default": ["hull_small", "hull_medium", "hull_large", "hull_huge", "station"],
     "Spindle": ["spindle_small", "spindle_medium", "spindle_large", "spindle_station"],
+    "neumon": ["hull_small", "hull_medium", "hull_large", "station"],
 }
 
 
@@ -290,7 +291,7 @@ def ship_sets(write_png, data_root):
         folder = os.path.join(data_root, "Game Data", "ShipSets", name)
         os.makedirs(folder, exist_ok=True)
         sprite_sheet(write_png, os.path.join(folder, "icons.png"), models,
-                     (200, 220, 255) if name == "Default" else (255, 200, 150))
+                     {"Default": (200, 220, 255), "Spindle": (255, 200, 150)}.get(name, (180, 255, 200)))
         text = SET_MATERIALS_HEAD.format(name=name, tile=TILE)
         text += "SpriteBank: %s_shipset\nTexture: %s/icons.png\nAutoTile: RowMajor,%d,%d\n" % (
             name, name, TILE, TILE)

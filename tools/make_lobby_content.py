@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the new-game lobby's images: the row background, remove and close buttons, the portrait frame, the
 race window's trait title bars and bodies (the sprite banks "Race_Name" and "Race_Description" of
-Materials/materials.txt), and an icon per ship set; writes the ship set "neumon" when the data has none. Run from
+Materials/materials.txt), and an icon per ship set; writes the ship set "neumon". Run from
 anywhere; only the standard library."""
 import os
 
@@ -76,22 +76,35 @@ def ship_icon(path, wide):
     image(path, 64, 64, pixel)
 
 
-NEUMON = """// The ship set "neumon": rounded hulls; stations keep the common station model.
+NEUMON = """// The ship set "neumon": the common hulls by class and size, with its own interface icons. "Sprite" numbers the
+// icon of the models that follow it (tiles of "neumon/icons.png", drawn by tools/make_graphics_content.py).
 if class == Station || class == CivStation
+	Sprite = 3
 	Model = station
-if scale > 4
-	Model = hull_large
-if scale > 1.5
+if class == Combat || class == Carrier {
+	if scale > 4
+		Sprite = 2
+		Model = hull_large
+	if scale > 1.5
+		Sprite = 1
+		Model = hull_medium
+	Sprite = 0
+	Model = hull_small
+}
+if class == ColonyShip || class == Transport
+	Sprite = 1
 	Model = hull_medium
+if class == Cargo
+	Sprite = 2
+	Model = hull_large
+Sprite = 0
 Model = hull_small
 """
 
 
 def ship_sets():
-    neumon = os.path.join(SHIP_SETS, "neumon.txt")
-    if not os.path.exists(neumon):
-        with open(neumon, "w", newline="\n") as f:
-            f.write(NEUMON)
+    with open(os.path.join(SHIP_SETS, "neumon.txt"), "w", newline="\n") as f:
+        f.write(NEUMON)
     for i, name in enumerate(sorted(n[:-4] for n in os.listdir(SHIP_SETS) if n.lower().endswith(".txt"))):
         ship_icon(os.path.join(SHIP_SETS, name, "icon.png"), 0.35 + 0.1 * (i % 3))
 

@@ -260,7 +260,9 @@ BattleScreen surveyBattle(const qvtest::XwdImage& image)
 
 const char* const frigateGone = "Deleting graphics object for 'Frigate";
 
-TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
+// Switched off: in some runs the screen never clears after the death (the frigates go on firing at something
+// else), so the result depends on timing until the map makes the end of the fight certain.
+TEST_F(GalaxyViewProgram, DISABLED_ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
 {
     qvtest::writeFileBytes(root() / "config.cfg", ""); // no autosaves during the fight
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
