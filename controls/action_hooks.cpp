@@ -33,16 +33,9 @@ int resolve(ActionHook hook) { return resolveGuiHook(slots[hook], declarations[h
 
 bool callActionHook(ActionHook hook, generic_object* object, const hull_list* design, const SubSystemDef* definition)
 {
-    const int id = resolve(hook);
-    if (id < 0 || !clientEngine)
-        return false;
-    asIScriptFunction* function = clientEngine->GetFunctionById(id);
     SpareContext spare(false);
-    asIScriptContext* context = spare.get();
-    if (!function || !context)
-        return false;
-    context->Unprepare();
-    if (context->Prepare(function) < 0)
+    asIScriptContext* context = prepareGuiHook(resolve(hook), spare);
+    if (!context)
         return false;
     if (object)
         passBorrowedObject(context, 0, object);

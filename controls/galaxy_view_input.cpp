@@ -276,17 +276,9 @@ int resolveViewHook(GalaxyViewHook hook) { return resolveGuiHook(hookSlots[hook]
 
 bool callViewHook(GalaxyViewHook hook, generic_object* object, const core::position2di* at)
 {
-    const int id = resolveViewHook(hook);
-    if (id < 0 || !clientEngine)
-        return false;
-    asIScriptFunction* function = clientEngine->GetFunctionById(id);
     SpareContext spare(false);
-    asIScriptContext* context = spare.get();
-    if (!function || !context)
-        return false;
-    if (hook != hookMouseOverContext)
-        context->Unprepare();
-    if (context->Prepare(function) < 0)
+    asIScriptContext* context = prepareGuiHook(resolveViewHook(hook), spare, hook != hookMouseOverContext);
+    if (!context)
         return false;
     if (hook != hookCycleSelection) {
         if (object)

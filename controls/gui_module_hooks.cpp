@@ -4,6 +4,7 @@
 #include <angelscript.h>
 
 #include "script/function_hook.h"
+#include "script/script_contexts.h"
 #include "script/script_engines.h"
 
 namespace {
@@ -24,4 +25,17 @@ int resolveGuiHook(int& slot, const char* declaration)
     AngelScript::asIScriptFunction* function = getFunctionIdByDecl(clientEngine, "gui", declaration, &code);
     slot = function ? function->GetId() : (code < 0 ? code : -1);
     return slot;
+}
+
+AngelScript::asIScriptContext* prepareGuiHook(int id, const SpareContext& spare, bool unprepare)
+{
+    if (id < 0 || !clientEngine)
+        return nullptr;
+    AngelScript::asIScriptFunction* function = clientEngine->GetFunctionById(id);
+    AngelScript::asIScriptContext* context = spare.get();
+    if (!function || !context)
+        return nullptr;
+    if (unprepare)
+        context->Unprepare();
+    return context->Prepare(function) < 0 ? nullptr : context;
 }
