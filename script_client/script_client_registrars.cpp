@@ -10,6 +10,7 @@
 #include "script_client/internal/client_script_api.h"
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/value_types.h"
+#include "script_client/ui_marks.h"
 
 using namespace AngelScript;
 
@@ -42,6 +43,7 @@ void registerClientGui(asIScriptEngine* engine)
     registerGuiCallbackInterface(engine);
     registerGuiBindingFunctions(engine);
     registerDrawingScriptApi(engine);
+    registerUiMarks(engine);
 }
 
 } // namespace
