@@ -41,14 +41,55 @@ class BasicAI {
 		if (!emp.isAI() || !emp.isValid() || elapsed < nextThought)
 			return;
 		nextThought = elapsed + 6.f - clamp(emp.getSetting("Difficulty"), 0.f, 5.f);
+		answerProposals(emp);
 		think(emp, elapsed, memory);
 	}
 
-	// Peace is welcome unless this mind is winning its war; anything else is put aside.
+	// A declaration of war makes it war on both sides, whoever receives it, and ends the treaties between them.
+	// Peace is welcome unless this mind is winning its war; anything else is put aside. A player's messages wait
+	// for the player's own answer in the diplomacy window.
 	void onDiplomaticMessage(Empire@ emp, Empire@ from, DiploMsg@ msg) {
+		if (msg.getTopic() == DT_War && from !is null && !from.isEnemy(emp)) {
+			from.clearTreatiesWith(emp);
+			emp.clearTreatiesWith(from);
+			from.setEnemy(emp, true);
+		}
+		if (!emp.isAI() && msg.getTopic() != DT_War)
+			return;
 		if (msg.getTopic() == DT_Peace)
 			msg.setResponse(!winning(emp));
 		msg.finish();
+	}
+
+	// The treaties other empires propose: each clause must suit this mind, or the whole treaty is turned down.
+	void answerProposals(Empire@ emp) {
+		TreatyList treaties;
+		treaties.prepare(emp);
+		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
+			Empire@ other = getEmpire(i);
+			if (other is null || other is emp)
+				continue;
+			Treaty@ offer = treaties.getProposedTreaty(other);
+			if (offer !is null && offer.isProposed() && offer.getToEmpire() is emp)
+				treaties.setAcceptance(other, welcome(emp, other, offer));
+		}
+		treaties.prepare(null);
+	}
+
+	bool welcome(Empire@ emp, Empire@ other, Treaty@ offer) {
+		for (uint c = 0; c < offer.clauseCount; ++c) {
+			Clause@ clause = offer.getClause(c);
+			if (clause is null)
+				return false;
+			string id = clause.id;
+			if (id == "peace" && winning(emp))
+				return false;
+			if (id == "trade" && emp.isEnemy(other) && winning(emp))
+				return false;
+			if (id != "peace" && id != "trade")
+				return false;
+		}
+		return offer.clauseCount > 0;
 	}
 
 	bool winning(Empire@ emp) {
