@@ -430,12 +430,17 @@ bool onEmpireChosen(const GUIEvent@ e) {
 bool onPropose(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
+	proposeTicked();
+	return true;
+}
+
+// Proposes the ticked clauses to the chosen empire.
+void proposeTicked() {
 	string[] ids;
 	for (uint i = 0; i < clauseBoxes.length(); ++i)
 		if (clauseBoxes[i].isChecked())
 			appendText(ids, clauseIds[i]);
 	propose(ids);
-	return true;
 }
 
 // Proposes a treaty of those clauses to the chosen empire; the answer shows in the window.

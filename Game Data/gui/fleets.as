@@ -280,13 +280,19 @@ bool onAdd(const GUIEvent@ e) {
 
 // The selected ships of the played empire that are not in the chosen fleet join it.
 void addSelection() {
+	Object@[] ships;
+	selection(ships);
+	addShips(ships);
+}
+
+void addShips(Object@[]& ships) {
 	Fleet@ fleet = chosenFleet();
 	Empire@ player = getActiveEmpire();
 	if (fleet is null || player is null)
 		return;
 	Object@ commander = fleet.getCommander();
-	for (uint i = 0, n = getSelectedObjectCount(); i < n; ++i) {
-		Object@ ship = getSelectedObject(i);
+	for (uint i = 0; i < ships.length(); ++i) {
+		Object@ ship = ships[i];
 		if (ship is null || ship is commander || ship.getOwner() !is player || ship.toHulledObj() is null)
 			continue;
 		Fleet@ own = ship.toHulledObj().getFleet();
@@ -295,6 +301,13 @@ void addSelection() {
 		fleet.addMember(ship);
 	}
 	refresh(false);
+}
+
+void selection(Object@[]& objects) {
+	uint count = getSelectedObjectCount();
+	objects.resize(count);
+	for (uint i = 0; i < count; ++i)
+		@objects[i] = getSelectedObject(i);
 }
 
 bool onSelect(const GUIEvent@ e) {
@@ -352,9 +365,15 @@ bool onForm(const GUIEvent@ e) {
 
 // The selected ships of the played empire form a new fleet.
 void formFleet() {
+	Object@[] ships;
+	selection(ships);
+	formFleetOf(ships);
+}
+
+void formFleetOf(Object@[]& ships) {
 	FleetFormer former;
-	for (uint i = 0, n = getSelectedObjectCount(); i < n; ++i)
-		former.add(getSelectedObject(i));
+	for (uint i = 0; i < ships.length(); ++i)
+		former.add(ships[i]);
 	former.form();
 	refresh(true);
 }

@@ -217,6 +217,29 @@ TEST_F(EmpireAI, TheGamesMindIsAttachedToEveryEmpireAndAnswersPeace)
     EXPECT_EQ(log.text().find("rror"), std::string::npos) << log.text();
 }
 
+// A declaration of war is answered in kind by the receiving empire's mind, whoever declared it, and ends their
+// treaties; a player's mind leaves a request for peace to the player's diplomacy window.
+TEST_F(EmpireAI, TheGamesMindMakesADeclaredWarMutualAndLeavesAPlayersPeaceToThePlayer)
+{
+    buildGameScript("empire_ai", "Game Data/scripts/server/empire_ai.as");
+    game.reset();
+    game = std::make_unique<GameEmpires>();
+    empire* computer = game->add(1, L"Vask");
+    empire* player = game->add(2, L"Tellin", true);
+    sendDiplomaticMessage(*player, computer, DT_War, DM_Angry, DA_Aggressive, nullptr);
+    computer->update(0.1f);
+    EXPECT_TRUE(computer->isEnemy(player));
+    EXPECT_TRUE(player->isEnemy(computer));
+    EXPECT_TRUE(computer->diplomaticInbox.empty()) << "the declaration is dealt with";
+
+    sendDiplomaticMessage(*computer, player, DT_Peace, DM_Neutral, DA_Neutral, nullptr);
+    player->update(0.1f);
+    player->update(0.1f);
+    EXPECT_EQ(player->diplomaticInbox.size(), 1u) << "the request waits for the player's answer";
+    EXPECT_TRUE(player->isEnemy(computer));
+    EXPECT_EQ(log.text().find("rror"), std::string::npos) << log.text();
+}
+
 // The player's interface hears of a war once, when it starts, however many times it is declared.
 TEST_F(EmpireAI, ThePlayersInterfaceHearsOfAWarOnce)
 {

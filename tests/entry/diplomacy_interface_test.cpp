@@ -1,0 +1,33 @@
+// The diplomacy window in a small game against one computer empire: a proposal gets the computer's answer in the
+// window, a declaration of war shows as war, a request for peace ends it, and the window opens and closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/entry/interface_probe.h"
+
+namespace {
+
+bool has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}
+
+TEST(DiplomacyInterface, ProposalsGetTheirAnswerAndWarAndPeaceShow)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "diplomacy_window.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    const std::vector<std::string>& lines = run.lines;
+    for (const char* line : {"open true", "chosen true", "unknown clause false", "trade clause true",
+                             "proposed Waiting for their answer", "trade answer They accepted our proposal.",
+                             "relation after war At war", "peace asked true",
+                             "peace answer They accepted our proposal.", "open after close false", "open again true"})
+        EXPECT_TRUE(has(lines, line)) << line << "\n" << run.log;
+    EXPECT_FALSE(has(lines, "relation before war At war")) << run.log;
+    EXPECT_FALSE(has(lines, "relation after peace At war")) << run.log;
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}
