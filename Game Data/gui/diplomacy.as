@@ -229,7 +229,7 @@ void refresh(bool always) {
 		if (relation == shownRelations[i])
 			continue;
 		shownRelations[i] = relation;
-		empireList.setItemOverrideColor(i, relationColours[relation]);
+		empireList.setItem(i, other.getName() + " - " + localize(relationKeys[relation]));
 		if (shownEmpires[i] == chosen) {
 			badgeRelation = relation;
 			relationText.setText(localize(relationKeys[relation]));

@@ -1,0 +1,145 @@
+// End to end: the diplomacy window in a quick-start game, opened by a test module through the window's own
+// opening function. The log names the window's rectangles; the screen shows the frame there and the relation badge
+// in one of its colours, and Escape closes the window again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The last rectangle the log gives for that name; w 0 when there is none.
+Rect loggedRect(const std::string& log, const std::string& name)
+{
+    Rect found;
+    const std::regex line("UI rect \"" + name + "\": (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        found = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+    return found;
+}
+
+// The relation badge's colours (not met, peace, war, allied).
+constexpr int badgeColours[4][3] = {{0x80, 0x80, 0x80}, {0x3C, 0xB4, 0x5A}, {0xD2, 0x28, 0x28}, {0x3C, 0x78, 0xDC}};
+
+int badgePixels(const qvtest::XwdImage& image, const Rect& badge)
+{
+    int best = 0;
+    for (const auto& c : badgeColours) {
+        int n = 0;
+        for (int y = badge.y + 2; y < badge.y + badge.h - 2 && y < image.height(); ++y)
+            for (int x = badge.x + 2; x < badge.x + badge.w - 2 && x < image.width(); ++x) {
+                const qvtest::Rgb p = image.at(x, y);
+                n += std::abs(p.r - c[0]) < 16 && std::abs(p.g - c[1]) < 16 && std::abs(p.b - c[2]) < 16;
+            }
+        best = std::max(best, n);
+    }
+    return best;
+}
+
+// Pixels of the window's border rows and columns that differ between two screens.
+int frameChanges(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Rect& r, int& total)
+{
+    int changed = 0;
+    total = 0;
+    auto compare = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= a.width() || y >= a.height())
+            return;
+        const qvtest::Rgb p = a.at(x, y), q = b.at(x, y);
+        ++total;
+        changed += p.r != q.r || p.g != q.g || p.b != q.b;
+    };
+    for (int x = r.x + 1; x < r.x + r.w - 1; ++x) {
+        compare(x, r.y + 1);
+        compare(x, r.y + r.h - 2);
+    }
+    for (int y = r.y + 1; y < r.y + r.h - 1; ++y) {
+        compare(r.x + 1, y);
+        compare(r.x + r.w - 2, y);
+    }
+    return changed;
+}
+
+TEST(DiplomacyWindowProgram, TheWindowShowsItsFrameAndBadgeAndEscapeClosesIt)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::ProgramFolder folder;
+    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    qvtest::writeFileBytes(root / "Mods/diplomacytest/modinfo.txt", "Name: Diplomacy test\n");
+    qvtest::writeFileBytes(root / "Mods/diplomacytest/Game Data/gui/zz_open_diplomacy.as",
+                           "import void openDiplomacy() from \"diplomacy\";\n"
+                           "int frames = 0;\n"
+                           "void tick(float time) {\n"
+                           "\tif (++frames == 60) {\n"
+                           "\t\topenDiplomacy();\n"
+                           "\t\tprint(\"Diplomacy test: opened\");\n"
+                           "\t}\n"
+                           "}\n");
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
+    qvtest::RunningProgram program({"-quickstart", "+mod", "diplomacytest", "-verbose"}, environment,
+                                   folder.program());
+    ASSERT_TRUE(program.started()) << program.problem();
+
+    std::string log;
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        log = qvtest::readFileBytes(root / "log.txt");
+        return log.find("Diplomacy test: opened") != std::string::npos;
+    }, 150s)) << log << program.output();
+    const Rect frame = loggedRect(log, "diplomacy"), badge = loggedRect(log, "diplomacy.relation");
+    ASSERT_GT(frame.w, 100) << log;
+    ASSERT_GT(badge.w, 8) << log;
+    EXPECT_TRUE(badge.x > frame.x && badge.x + badge.w < frame.x + frame.w && badge.y > frame.y) << log;
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+
+    std::string why;
+    qvtest::XwdImage open;
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        open = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return badgePixels(open, badge) > (badge.w - 4) * (badge.h - 4) / 2;
+    }, 60s)) << "the badge shows a relation colour " << why;
+
+    // Escape closes the newest window: the badge goes, and the frame's border pixels change back.
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "900"}, x.display()));
+    qvtest::XwdImage closed;
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        qvtest::runXdotool({"key", "Escape"}, x.display());
+        std::this_thread::sleep_for(500ms);
+        closed = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return badgePixels(closed, badge) < 8;
+    }, 60s)) << "Escape closes the window " << why;
+    int total = 0;
+    const int changed = frameChanges(open, closed, frame, total);
+    EXPECT_GT(changed, total * 3 / 4) << "the frame was drawn along the window's edge: " << changed << " of " << total;
+
+    const qvtest::ProgramEnd end = program.wait(240s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    log = qvtest::readFileBytes(root / "log.txt");
+    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+}
+
+}
