@@ -103,6 +103,7 @@ void build() {
 	bindGuiCallback(warButton, "onWarButton");
 	@peaceButton = GuiButton(recti(pos2di(x + 138, bottom), dim2di(130, 22)), localize("#UI_DP_AskPeace"), window);
 	bindGuiCallback(peaceButton, "onPeaceButton");
+	chooseRow(-1);
 }
 
 // Opens the window, or brings it to the front when it is open.
@@ -189,6 +190,10 @@ int relationTo(const Empire@ player, const Empire@ other) {
 	return player.hasMet(other) ? 1 : 0;
 }
 
+bool listable(const Empire@ player, const Empire@ other) {
+	return other !is null && other.isValid() && other !is player;
+}
+
 const Empire@ chosenEmpire() {
 	return chosen < 0 ? null : getEmpire(uint(chosen));
 }
@@ -198,16 +203,16 @@ void refresh(bool always) {
 	Empire@ player = getActiveEmpire();
 	if (player is null)
 		return;
-	int[] empires;
-	for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
-		const Empire@ other = getEmpire(i);
-		if (other !is null && other.isValid() && other !is player)
-			append(empires, int(i));
-	}
-	bool same = empires.length() == shownEmpires.length();
-	for (uint i = 0; same && i < empires.length(); ++i)
-		same = empires[i] == shownEmpires[i];
-	if (!same) {
+	uint listed = 0;
+	bool same = true;
+	for (uint i = 0, n = getEmpireCount(); same && i < n; ++i)
+		if (listable(player, getEmpire(i)))
+			same = listed < shownEmpires.length() && shownEmpires[listed++] == int(i);
+	if (!same || listed != shownEmpires.length()) {
+		int[] empires;
+		for (uint i = 0, n = getEmpireCount(); i < n; ++i)
+			if (listable(player, getEmpire(i)))
+				append(empires, int(i));
 		shownEmpires = empires;
 		shownRelations.resize(empires.length());
 		empireList.clear();
