@@ -398,7 +398,12 @@ string diplomacyAnswer() {
 	return answerText is null ? "" : answerText.getText();
 }
 
-// The chosen empire's name and relation as the window shows them.
+// The chosen empire's name as the window shows it.
+string diplomacyChosen() {
+	return chosenName is null ? "" : chosenName.getText();
+}
+
+// The chosen empire's relation as the window shows it.
 string diplomacyRelation() {
 	return relationText is null ? "" : relationText.getText();
 }

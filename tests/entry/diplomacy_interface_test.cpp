@@ -1,5 +1,6 @@
 // The diplomacy window in a small game against one computer empire: a proposal gets the computer's answer in the
-// window, a declaration of war shows as war, a request for peace ends it, and the window opens and closes.
+// window, a declaration of war shows as war, a request for peace ends it, the window opens and closes, and a war
+// declared on the player brings it up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ TEST(DiplomacyInterface, ProposalsGetTheirAnswerAndWarAndPeaceShow)
     for (const char* line : {"open true", "chosen true", "unknown clause false", "trade clause true",
                              "proposed Waiting for their answer", "trade answer They accepted our proposal.",
                              "relation after war At war", "peace asked true",
-                             "peace answer They accepted our proposal.", "open after close false", "open again true"})
+                             "peace answer They accepted our proposal.", "open after close false", "open again true", "open on war true true"})
         EXPECT_TRUE(has(lines, line)) << line << "\n" << run.log;
     EXPECT_FALSE(has(lines, "relation before war At war")) << run.log;
     EXPECT_FALSE(has(lines, "relation after peace At war")) << run.log;

@@ -1,5 +1,5 @@
 // Drives the diplomacy window against the computer empire: a treaty of trade proposed and answered, war declared,
-// peace asked for and answered, and the window opened and closed.
+// peace asked for and answered, the window opened and closed, and a war declared on us brings it up.
 import void openDiplomacy() from "diplomacy";
 import void closeDiplomacy() from "diplomacy";
 import bool isDiplomacyOpen() from "diplomacy";
@@ -10,6 +10,8 @@ import void declareWar() from "diplomacy";
 import void askForPeace() from "diplomacy";
 import string diplomacyAnswer() from "diplomacy";
 import string diplomacyRelation() from "diplomacy";
+import string diplomacyChosen() from "diplomacy";
+import void onWar(const Empire@ by) from "diplomacy";
 
 int step = 0;
 string waitingText;
@@ -79,6 +81,9 @@ void tick(float time) {
 		print("probe: open after close " + yes(isDiplomacyOpen()));
 		openDiplomacy();
 		print("probe: open again " + yes(isDiplomacyOpen()));
+		closeDiplomacy();
+		onWar(computerEmpire(player));
+		print("probe: open on war " + yes(isDiplomacyOpen()) + " " + yes(diplomacyChosen() == other));
 		closeDiplomacy();
 		print("probe: done");
 		step = 7;
