@@ -44,7 +44,6 @@ int proposedTo = -1;
 Treaty@ ourProposal;
 int proposalAnswer = 0;  // 0 none, 1 waiting, 2 accepted, 3 turned down, 4 not sent
 
-TreatyList walker;
 
 class RelationBadge : ScriptedGuiHandler {
 	void draw(GuiElement@ e) {
@@ -175,7 +174,6 @@ void deinit() {
 		forgetEscape();
 		window.remove();
 	}
-	walker.prepare(null);
 	@ourProposal = null;
 	clauseBoxes.resize(0);
 	@window = null;
@@ -269,6 +267,7 @@ void chooseRow(int row) {
 // when its key (treaty ids and clause counts, the offer's id or topic, the answer) changed.
 void refreshChosen(Empire@ player, bool always) {
 	const Empire@ other = chosenEmpire();
+	TreatyList walker;
 	walker.prepare(player);
 	int treatyKey = 0;
 	if (other !is null)
@@ -279,7 +278,7 @@ void refreshChosen(Empire@ player, bool always) {
 		}
 	if (always || treatyKey != shownTreatyKey) {
 		shownTreatyKey = treatyKey;
-		showTreaties(player, other);
+		showTreaties(walker, player, other);
 	}
 	settleAnswer();
 	if (always || proposalAnswer != shownAnswer) {
@@ -287,7 +286,7 @@ void refreshChosen(Empire@ player, bool always) {
 		answerText.setText(answerLine());
 	}
 	int offerKey = 0;
-	Treaty@ offer = incomingProposal(player, other);
+	Treaty@ offer = incomingProposal(walker, player, other);
 	if (offer !is null)
 		offerKey = offer.getID() * 2 + 1;
 	else {
@@ -331,8 +330,7 @@ string clauseNames(Treaty@ treaty) {
 	return names;
 }
 
-// Called with the walker prepared.
-void showTreaties(Empire@ player, const Empire@ other) {
+void showTreaties(TreatyList& walker, Empire@ player, const Empire@ other) {
 	treatyList.clear();
 	if (other is null)
 		return;
@@ -345,8 +343,8 @@ void showTreaties(Empire@ player, const Empire@ other) {
 		treatyList.addItem(localize("#UI_DP_NoTreaties"));
 }
 
-// The chosen empire's pending proposal to us, with the walker prepared.
-Treaty@ incomingProposal(Empire@ player, const Empire@ other) {
+// The chosen empire's pending proposal to us.
+Treaty@ incomingProposal(TreatyList& walker, Empire@ player, const Empire@ other) {
 	if (other is null)
 		return null;
 	Treaty@ treaty = walker.getProposedTreaty(other);
@@ -357,8 +355,9 @@ Treaty@ incomingProposal(Empire@ player, const Empire@ other) {
 
 // What waits for our answer: the chosen empire's proposal, else the first message in our inbox.
 void showOffer(Empire@ player, const Empire@ other) {
+	TreatyList walker;
 	walker.prepare(player);
-	Treaty@ offer = incomingProposal(player, other);
+	Treaty@ offer = incomingProposal(walker, player, other);
 	string text;
 	if (offer !is null) {
 		text = localize("#UI_DP_TheyPropose") + clauseNames(offer);
@@ -468,6 +467,7 @@ void propose(const string[]& ids) {
 	factory.clear();
 	@ourProposal = null;
 	if (sent) {
+		TreatyList walker;
 		walker.prepare(player);
 		@ourProposal = walker.getProposedTreaty(other);
 		walker.prepare(null);
@@ -497,8 +497,9 @@ void answerOffer(bool yes) {
 	if (player is null)
 		return;
 	const Empire@ other = chosenEmpire();
+	TreatyList walker;
 	walker.prepare(player);
-	if (incomingProposal(player, other) !is null) {
+	if (incomingProposal(walker, player, other) !is null) {
 		walker.setAcceptance(other, yes);
 	} else {
 		DiploMsg@ message = walker.getMessage();
