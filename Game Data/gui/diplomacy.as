@@ -68,7 +68,8 @@ void build() {
 	int x = 192, w = windowWidth - x - 10;
 	@chosenName = GuiStaticText(recti(pos2di(x, 30), dim2di(w - 150, 18)), null, false, false, false, window);
 	@badge = GuiScripted(recti(pos2di(windowWidth - 160, 31), dim2di(16, 16)), RelationBadge(), window);
-	@relationText = GuiStaticText(recti(pos2di(windowWidth - 138, 30), dim2di(128, 18)), null, false, false, false, window);
+	@relationText = GuiStaticText(recti(pos2di(windowWidth - 138, 30), dim2di(128, 18)), null, false, false, false,
+		window);
 
 	GuiStaticText(recti(pos2di(x, 54), dim2di(w, 16)), localize("#UI_DP_Treaties"), false, false, false, window);
 	@treatyList = GuiListBox(recti(pos2di(x, 72), dim2di(w, 70)), true, window);

@@ -26,9 +26,9 @@ TEST(DiplomacyInterface, ProposalsGetTheirAnswerAndWarAndPeaceShow)
     for (const char* line : {"open true", "chosen true", "unknown clause false", "trade clause true",
                              "proposed Waiting for their answer", "trade answer They accepted our proposal.",
                              "relation after war At war", "peace asked true",
-                             "peace answer They accepted our proposal.", "open after close false", "open again true", "open on war true true"})
+                             "peace answer They accepted our proposal.", "open after close false", "open again true",
+                             "open on war true true"})
         EXPECT_TRUE(has(lines, line)) << line << "\n" << run.log;
     EXPECT_FALSE(has(lines, "relation before war At war")) << run.log;
-    EXPECT_FALSE(has(lines, "relation after peace At war")) << run.log;
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }

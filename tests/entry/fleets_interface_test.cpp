@@ -25,7 +25,8 @@ TEST(FleetsInterface, RenameAddAndBreakUpActOnTheFleet)
     for (const char* line : {"open true", "fleets at start 0", "formed true", "chosen true",
                              "after break-up none none", "row after break-up ''", "open after close false"})
         EXPECT_TRUE(has(lines, line)) << line << "\n" << run.log;
-    const auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("row Home Guard|", 0) == 0; });
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.rfind("row Home Guard|", 0) == 0; });
     ASSERT_NE(row, lines.end()) << "the table shows the new name\n" << run.log;
     EXPECT_EQ(row->substr(row->size() - 2), "|2") << *row;
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
