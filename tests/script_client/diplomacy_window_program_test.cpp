@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "tests/support/file_bytes.h"
-#include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
@@ -82,8 +81,6 @@ TEST(DiplomacyWindowProgram, TheWindowShowsItsFrameAndBadgeAndEscapeClosesIt)
 {
     qvtest::XServer x;
     QV_NEED_X_SERVER(x);
-    qvtest::ProgramFolder folder;
-    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
     qvtest::TempHome home;
     const fs::path root = home.path() / "Documents/My Games/Quorvane";
     qvtest::writeFileBytes(root / "Mods/diplomacytest/modinfo.txt", "Name: Diplomacy test\n");
@@ -99,8 +96,7 @@ TEST(DiplomacyWindowProgram, TheWindowShowsItsFrameAndBadgeAndEscapeClosesIt)
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
     environment["QUORVANE_TEST_UI_RECTS"] = "1";
-    qvtest::RunningProgram program({"-quickstart", "+mod", "diplomacytest", "-verbose"}, environment,
-                                   folder.program());
+    qvtest::RunningProgram program({"-quickstart", "+mod", "diplomacytest", "-verbose"}, environment);
     ASSERT_TRUE(program.started()) << program.problem();
 
     std::string log;
