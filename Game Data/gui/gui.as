@@ -3,6 +3,7 @@
 // windows. The orders themselves live in "scripts/client/context_orders.as".
 
 #include "/../scripts/client/context_orders.as"
+#include "/../scripts/client/backdrops.as"
 
 import void openPlanetWindow(Object@ planet) from "planet_window";
 import void multiBuildAt(Object@ at, const HullLayout@ layout) from "planet_window";
@@ -83,14 +84,14 @@ void onCycleSelection() {
 
 // ---- Tooltip ------------------------------------------------------------------------------------------------
 
-GuiSkinnable@ tipFrame;
+GuiElement@ tipFrame;
 GuiStaticText@ tipText;
 Object@ tipObject;
 const int tipWidth = 200;
 const int tipHeight = 70;
 
 void makeTooltip() {
-	@tipFrame = GuiSkinnable(getSkinnable("LightBackground"), recti(pos2di(0, 0), dim2di(tipWidth, tipHeight)), null);
+	@tipFrame = makeBackdrop("LightBackground", recti(pos2di(0, 0), dim2di(tipWidth, tipHeight)), null);
 	@tipText = GuiStaticText(recti(pos2di(6, 4), dim2di(tipWidth - 12, tipHeight - 8)), null, false, true, false, tipFrame);
 	tipFrame.setVisible(false);
 	tipFrame.setEnabled(false); // clicks go through to the galaxy
@@ -186,6 +187,8 @@ void openOrderMenu(Object@ target, pos2di at) {
 		return;
 	@menuTarget = target;
 	@orderMenu = GuiContextMenu(recti(at, dim2di(1, 1)), null);
+	if (orderMenu is null)
+		return;
 	for (uint i = 0; i < menuKeys.length(); ++i)
 		orderMenu.addItem(orderLabel(menuKeys[i]), i, true, false, false);
 	bindGuiCallback(orderMenu, "onOrderMenu");
@@ -269,7 +272,7 @@ bool onKeyFleets(uint8 flags) {
 
 // ---- Escape menu --------------------------------------------------------------------------------------------
 
-GuiDraggable@ escapeFrame;
+GuiElement@ escapeFrame;
 GuiButton@[] escapeButtons;
 const string[] escapeKeys = {"resume", "save", "quicksave", "options", "main_menu", "quit"};
 const string[] escapeTexts = {"#UI_Resume", "#UI_SaveGame", "#UI_QuickSave", "#UI_Options", "#UI_MainMenu", "#UI_Quit"};
@@ -290,14 +293,17 @@ void openEscapeMenu() {
 	int height = 40 + int(escapeKeys.length()) * (escapeButtonHeight + 8);
 	if (escapeFrame is null) {
 		pos2di at((getScreenWidth() - escapeWidth) / 2, (getScreenHeight() - height) / 2);
-		@escapeFrame = GuiDraggable(getSkinnable("TitledDialog"), recti(at, dim2di(escapeWidth, height)), true, null);
+		@escapeFrame = makeDialog(recti(at, dim2di(escapeWidth, height)));
+		if (escapeFrame is null)
+			return;
 		GuiStaticText@ title = GuiStaticText(recti(pos2di(12, 4), dim2di(escapeWidth - 24, 18)), localize("#UI_GameMenu"),
 			false, false, false, escapeFrame);
 		escapeButtons.resize(escapeKeys.length());
 		for (uint i = 0; i < escapeKeys.length(); ++i) {
 			recti place(pos2di(20, 34 + int(i) * (escapeButtonHeight + 8)), dim2di(escapeWidth - 40, escapeButtonHeight));
 			@escapeButtons[i] = GuiButton(place, localize(escapeTexts[i]), escapeFrame);
-			bindGuiCallback(escapeButtons[i], "onEscapeButton");
+			if (escapeButtons[i] !is null)
+				bindGuiCallback(escapeButtons[i], "onEscapeButton");
 		}
 		bindGuiCallback(escapeFrame, "onEscapeFrame");
 	}
@@ -322,7 +328,7 @@ void closeEscapeMenu() {
 }
 
 bool onEscapeFrame(const GUIEvent@ e) {
-	if (e.EventType == GEVT_Closed && e.Caller is escapeFrame.toGuiElement()) {
+	if (e.EventType == GEVT_Closed && e.Caller is escapeFrame) {
 		closeEscapeMenu();
 		return true;
 	}
@@ -333,7 +339,7 @@ bool onEscapeButton(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
 	for (uint i = 0; i < escapeButtons.length(); ++i)
-		if (e.Caller is escapeButtons[i].toGuiElement()) {
+		if (escapeButtons[i] !is null && e.Caller is escapeButtons[i].toGuiElement()) {
 			runEscapeEntry(escapeKeys[i]);
 			return true;
 		}

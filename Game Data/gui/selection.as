@@ -8,8 +8,9 @@ const float refreshSeconds = 1;
 const uint shownOrders = 4;
 
 #include "/../scripts/client/text_lists.as"
+#include "/../scripts/client/backdrops.as"
 
-GuiSkinnable@ panel;
+GuiElement@ panel;
 GuiStaticText@ titleText;
 GuiStaticText@ bodyText;
 uint shownSelection = 0;
@@ -19,7 +20,7 @@ string shownBody;
 
 void init() {
 	pos2di at((getScreenWidth() - panelWidth) / 2, getScreenHeight() - panelHeight - 6);
-	@panel = GuiSkinnable(getSkinnable("LightBackground"), recti(at, dim2di(panelWidth, panelHeight)), null);
+	@panel = makeBackdrop("LightBackground", recti(at, dim2di(panelWidth, panelHeight)), null);
 	@titleText = GuiStaticText(recti(pos2di(8, 6), dim2di(panelWidth - 16, 18)), "", false, false, false, panel);
 	@bodyText = GuiStaticText(recti(pos2di(8, 26), dim2di(panelWidth - 16, panelHeight - 32)), "", false, true, false, panel);
 	panel.setVisible(false);

@@ -8,13 +8,15 @@ import void openResearch() from "research";
 import void openDiplomacy() from "diplomacy";
 import void openFleets() from "fleets";
 
+#include "/../scripts/client/backdrops.as"
+
 const int barHeight = 30;
 const int resourceWidth = 96;
 const int iconSize = 16;
 const int buttonSize = 22;
 const float stockSeconds = 1;
 
-GuiSkinnable@ bar;
+GuiElement@ bar;
 // One cell per shown resource.
 string[] resourceNames;
 GuiImage@[] resourceIcons;
@@ -42,7 +44,7 @@ string pausedText;
 
 void init() {
 	int width = getScreenWidth();
-	@bar = GuiSkinnable(getSkinnable("LightBackground"), recti(pos2di(0, 0), dim2di(width, barHeight)), null);
+	@bar = makeBackdrop("LightBackground", recti(pos2di(0, 0), dim2di(width, barHeight)), null);
 	int x = 6;
 	for (uint r = 0; r < getResourceCount(); ++r) {
 		const Resource@ res = getResource(r);

@@ -128,12 +128,14 @@ bool orderFits(const string &in key, Object@ obj, Object@ target) {
 
 // The keys of the orders that fit at least one selected object, in menu order.
 void fitOrders(Object@ target, string[]& keys) {
-	keys.resize(0);
-	if (target is null)
-		return;
 	Object@[] chosen;
 	ownSelection(chosen);
-	if (chosen.length() == 0)
+	fitOrdersFor(chosen, target, keys);
+}
+
+void fitOrdersFor(Object@[]& chosen, Object@ target, string[]& keys) {
+	keys.resize(0);
+	if (target is null || chosen.length() == 0)
 		return;
 	uint movers = 0;
 	for (uint i = 0; i < chosen.length(); ++i)
@@ -167,10 +169,14 @@ void fitOrders(Object@ target, string[]& keys) {
 // Gives the order to every selected object it fits; queue appends it after their orders, force attacks even
 // what the ships would not choose and clears automation orders too.
 void giveOrder(const string &in key, Object@ target, bool queue, bool force) {
-	if (target is null)
-		return;
 	Object@[] chosen;
 	ownSelection(chosen);
+	giveOrderTo(chosen, key, target, queue, force);
+}
+
+void giveOrderTo(Object@[]& chosen, const string &in key, Object@ target, bool queue, bool force) {
+	if (target is null)
+		return;
 	if (key == "form_fleet") {
 		FleetFormer former;
 		for (uint i = 0; i < chosen.length(); ++i)
