@@ -144,10 +144,9 @@ void updateSpeed() {
 	if (speed == shownSpeed)
 		return;
 	shownSpeed = speed;
-	if (speed <= 0)
-		speedText.setText(pausedText);
-	else
-		speedText.setText("x" + standardize(speed));
+	string text = speed <= 0 ? pausedText : (speed == floor(speed) ? "x" + int(speed) : "x" + standardize(speed));
+	speedText.setText(text);
+	print("Top bar: speed " + text);
 }
 
 // The game time as hours and minutes, rebuilt once a game minute.
