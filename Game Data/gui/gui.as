@@ -192,6 +192,7 @@ void openOrderMenu(Object@ target, pos2di at) {
 	for (uint i = 0; i < menuKeys.length(); ++i)
 		orderMenu.addItem(orderLabel(menuKeys[i]), i, true, false, false);
 	bindGuiCallback(orderMenu, "onOrderMenu");
+	bindEscapeEvent(orderMenu); // Escape closes it before anything else
 	orderMenu.focus(); // a click elsewhere closes it
 	markUiRect("gui.orders", orderMenu);
 }
@@ -215,6 +216,7 @@ bool onOrderMenu(const GUIEvent@ e) {
 
 void closeOrderMenu() {
 	if (orderMenu !is null) {
+		clearEscapeEvent(orderMenu);
 		clearGuiCallback(orderMenu);
 		orderMenu.remove();
 	}
@@ -276,7 +278,7 @@ GuiElement@ escapeFrame;
 GuiButton@[] escapeButtons;
 const string[] escapeKeys = {"resume", "save", "quicksave", "options", "main_menu", "quit"};
 const string[] escapeTexts = {"#UI_Resume", "#UI_SaveGame", "#UI_QuickSave", "#UI_Options", "#UI_MainMenu", "#UI_Quit"};
-const int escapeWidth = 220;
+const int escapeWidth = 260;
 const int escapeButtonHeight = 30;
 
 // Escape with no window left to close: the menu opens, or closes when it is open.
