@@ -97,23 +97,37 @@ void makeTooltip() {
 	tipFrame.setEnabled(false); // clicks go through to the galaxy
 }
 
-// Called every frame: the text is built only when another object comes under the cursor.
+pos2di tipCursor(-1, -1);
+bool tipMoved = false;
+
+// Called every frame: the text is built only when another object comes under the cursor. The tooltip shows once the
+// cursor has moved over the object: what passes under a resting cursor (ships flying, the camera turning) shows none.
 void OnMouseOverContext(Object@ obj, pos2di at) {
 	if (tipFrame is null)
 		return;
+	bool moved = tipCursor.x >= 0 && (at.x != tipCursor.x || at.y != tipCursor.y); // the first call sets the start
+	tipCursor = at;
 	if (obj is null) {
 		if (tipObject !is null) {
 			@tipObject = null;
 			tipFrame.setVisible(false);
 		}
+		tipMoved = false;
 		return;
 	}
 	if (obj !is tipObject) {
 		@tipObject = obj;
+		tipMoved = false;
 		tipText.setText(describeObject(obj));
+		tipFrame.setVisible(false);
+	}
+	if (moved && !tipMoved) {
+		tipMoved = true;
 		tipFrame.setVisible(true);
 		tipFrame.bringToFront();
 	}
+	if (!tipMoved)
+		return;
 	int x = at.x + 18, y = at.y + 18;
 	if (x + tipWidth > getScreenWidth())
 		x = at.x - tipWidth - 4;
