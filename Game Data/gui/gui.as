@@ -33,6 +33,10 @@ void init() {
 void deinit() {
 	closeOrderMenu();
 	closeEscapeMenu();
+	escapeButtons.resize(0);
+	if (escapeFrame !is null)
+		escapeFrame.remove();
+	@escapeFrame = null;
 	if (tipFrame !is null)
 		tipFrame.remove();
 	@tipFrame = null;
