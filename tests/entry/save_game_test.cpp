@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -42,6 +43,7 @@
 #include "foundation/thread_data.h"
 #include "design/hull_list.h"
 #include "net/NetworkManager.h"
+#include "orders/construction/constructible.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
 #include "orders/kinds/move_order.h"
@@ -59,6 +61,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
@@ -812,4 +815,221 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     ASSERT_NE(homeworld, nullptr) << "the frigate is in no system of the player's planets";
     EXPECT_LT(frigate->position.getDistanceFrom(homeworld->position), 4.f * homeworld->radius + 100.f)
         << "the frigate is made next to the selected homeworld";
+}
+
+namespace {
+
+// A marked element's screen rectangle from the newest "UI rect" line of the log: left, top, width, height; false
+// when it was never marked or its newest mark says hidden.
+bool markedRect(const std::string& log, const std::string& name, int (&rect)[4])
+{
+    const std::string head = "UI rect \"" + name + "\": ";
+    const size_t at = log.rfind(head);
+    if (at == std::string::npos)
+        return false;
+    const std::string line = log.substr(at + head.size(), log.find('\n', at) - at - head.size());
+    std::istringstream in(line);
+    in >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+    return in && line.find("hidden") == std::string::npos;
+}
+
+bool clickAt(int x, int y, const std::string& display, const char* button = "1")
+{
+    return qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(x), std::to_string(y)}, display) &&
+           qvtest::runXdotool({"click", button}, display);
+}
+
+// Pixels near the colour within a rectangle.
+int pixelsNear(const qvtest::XwdImage& image, const int (&rect)[4], qvtest::Rgb colour)
+{
+    auto near = [](int a, int b) { return a - b < 12 && b - a < 12; };
+    int count = 0;
+    for (int y = rect[1]; y < rect[1] + rect[3] && y < image.height(); ++y)
+        for (int x = rect[0]; x < rect[0] + rect[2] && x < image.width(); ++x) {
+            const qvtest::Rgb p = image.at(x, y);
+            count += near(p.r, colour.r) && near(p.g, colour.g) && near(p.b, colour.b);
+        }
+    return count;
+}
+
+// The player's planets' queued items and the player's ships with a move order, over the whole galaxy.
+void playerQueuesAndMoves(const generic_object* object, std::vector<std::wstring>& queued, int& moving)
+{
+    if (object->getOwner() == getPlayerEmpire()) {
+        if (object->getKind() == 1)
+            for (const constructible* item : object->getBuildQueue())
+                queued.push_back(item->name());
+        if (object->getKind() == 3 && object->getAI())
+            for (unsigned i = 0; i < object->getAI()->getOrderCount(); ++i)
+                if (object->getAI()->getOrder(i)->getType() == OrdT_Move) {
+                    ++moving;
+                    break;
+                }
+    }
+    for (const generic_object* child : object->getChildren())
+        playerQueuesAndMoves(child, queued, moving);
+}
+
+} // namespace
+
+// The game's own interface played with the mouse in a quick start: the homeworld clicked (the selection panel names
+// it) and opened with a double click, a Scout queued in its window, the ships around it boxed and sent to empty space,
+// the game paused and set to twice its speed from the top bar, and saved from the escape menu under a name. Read back
+// here, the save holds the queued Scout and the move orders.
+TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    using namespace std::chrono_literals;
+    const fs::path user = home.path() / "Documents/My Games/Quorvane";
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "400";
+    qvtest::RunningProgram program({"-quickstart", "-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    const fs::path logFile = user / "log.txt";
+    std::string text;
+    const auto logged = [&](const std::string& wanted, std::chrono::seconds limit) {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            text = qvtest::readFileBytes(logFile);
+            return text.find(wanted) != std::string::npos;
+        }, limit);
+    };
+    const auto marked = [&](const std::string& name, int (&rect)[4], std::chrono::seconds limit) {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            text = qvtest::readFileBytes(logFile);
+            return markedRect(text, name, rect);
+        }, limit);
+    };
+    const auto clickMark = [&](const std::string& name, const char* button = "1") {
+        int rect[4];
+        return marked(name, rect, 60s) && clickAt(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2, x.display(), button);
+    };
+    ASSERT_TRUE(logged("Game loop start ", 120s)) << text << program.output();
+    int pause[4];
+    ASSERT_TRUE(marked("top_bar.pause", pause, 60s)) << text;
+    std::this_thread::sleep_for(2s); // the view settles on the homeworld
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+
+    // The resource icons and the top bar's frame at their marks.
+    std::string why;
+    int metals[4], bar[4];
+    ASSERT_TRUE(markedRect(text, "top_bar.resource:Metals", metals)) << text;
+    ASSERT_TRUE(markedRect(text, "top_bar", bar)) << text;
+    const qvtest::XwdImage start = qvtest::captureScreen(x.display(), home.path().string(), why);
+    ASSERT_GT(start.width(), 0) << why;
+    EXPECT_GT(pixelsNear(start, metals, {170, 176, 188}), 20) << "the Metals icon";
+    int fuel[4];
+    ASSERT_TRUE(markedRect(text, "top_bar.resource:Fuel", fuel)) << text;
+    EXPECT_GT(pixelsNear(start, fuel, {220, 70, 50}), 20) << "the Fuel icon";
+    EXPECT_EQ(bar[0], 0);
+    EXPECT_EQ(bar[2], start.width()) << "the top bar spans the screen";
+
+    // The homeworld at the centre: a click selects it and the panel names it.
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
+    std::this_thread::sleep_for(500ms); // a few frames hover it
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    ASSERT_TRUE(logged("Selection panel: ", 60s)) << text;
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(text, named, std::regex("Selection panel: ([^\\n]+)")));
+    EXPECT_NE(text.find(": " + named[1].str() + "\n"), std::string::npos) << "a homeworld named in the log\n" << text;
+
+    // A double click on it opens its window, where a Scout is queued.
+    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
+    int window[4];
+    const bool planetWindow = marked("planet_window", window, 30s);
+    EXPECT_TRUE(planetWindow) << "the planet window opens";
+    if (planetWindow) {
+        const qvtest::XwdImage opened = qvtest::captureScreen(x.display(), home.path().string(), why);
+        EXPECT_GT(pixelsNear(opened, {window[0], window[1], window[2], 3}, {92, 122, 160}), window[2] / 2)
+            << "the window's rim at its mark";
+        EXPECT_TRUE(clickMark("planet_window.build:Scout"));
+    }
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Escape"}, x.display())); // closes the newest window
+
+    // The ships around the homeworld boxed, then sent to empty space by a right click there.
+    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "60", "240"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"mousedown", "1"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "600", "500"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "1220", "840"}, x.display()));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(qvtest::runXdotool({"mouseup", "1"}, x.display()));
+    const bool boxed = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        text = qvtest::readFileBytes(logFile);
+        return text.find("Selection panel: ", text.find("Selection panel: ") + 1) != std::string::npos;
+    }, 30s);
+    EXPECT_TRUE(boxed) << "the panel shows the boxed ships\n" << text;
+    ASSERT_TRUE(clickAt(1260, 1000, x.display(), "3"));
+    std::this_thread::sleep_for(300ms);
+
+    // Pause (the ships keep their orders while the game stands), then two steps up from the pause: normal speed,
+    // then twice that; paused again for the save.
+    ASSERT_TRUE(clickAt(pause[0] + pause[2] / 2, pause[1] + pause[3] / 2, x.display()));
+    EXPECT_TRUE(logged("Top bar: speed Paused", 30s)) << text;
+    ASSERT_TRUE(clickMark("top_bar.speed_up"));
+    EXPECT_TRUE(logged("Top bar: speed x1\n", 30s)) << text;
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(clickMark("top_bar.speed_up"));
+    EXPECT_TRUE(logged("Top bar: speed x2\n", 30s)) << "the text from getGameSpeedFactor\n" << text;
+    ASSERT_TRUE(clickAt(pause[0] + pause[2] / 2, pause[1] + pause[3] / 2, x.display()));
+    const bool pausedAgain = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        text = qvtest::readFileBytes(logFile);
+        return text.rfind("Top bar: speed Paused") > text.rfind("Top bar: speed x2");
+    }, 30s);
+    EXPECT_TRUE(pausedAgain) << text;
+
+    // Escape until the escape menu shows (the system window closes first), then Save under a name.
+    int save[4];
+    const bool menu = qvtest::waitUntil([&] {
+        if (!qvtest::runXdotool({"key", "Escape"}, x.display()))
+            return false;
+        std::this_thread::sleep_for(700ms);
+        text = qvtest::readFileBytes(logFile);
+        return markedRect(text, "gui.escape.save", save);
+    }, 30s);
+    ASSERT_TRUE(menu) << text;
+    ASSERT_TRUE(clickAt(save[0] + save[2] / 2, save[1] + save[3] / 2, x.display()));
+    // The save window sits at the screen's centre, its name box near its bottom.
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(clickAt(start.width() / 2 - 52, start.height() / 2 + 142, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "played"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, x.display()));
+    const fs::path file = user / "Saves/played.qvs";
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        return fs::exists(file) && fs::file_size(file) > 0;
+    }, 60s)) << qvtest::readFileBytes(logFile) << program.output();
+
+    // Quit from the escape menu.
+    int quit[4];
+    const bool quitShown = qvtest::waitUntil([&] {
+        if (!qvtest::runXdotool({"key", "Escape"}, x.display()))
+            return false;
+        std::this_thread::sleep_for(700ms);
+        text = qvtest::readFileBytes(logFile);
+        return markedRect(text, "gui.escape.quit", quit);
+    }, 30s);
+    EXPECT_TRUE(quitShown) << text;
+    if (quitShown) {
+        EXPECT_TRUE(clickAt(quit[0] + quit[2] / 2, quit[1] + quit[3] / 2, x.display()));
+    }
+    const qvtest::ProgramEnd end = program.wait(120s);
+    EXPECT_TRUE(end.ended) << program.output();
+    text = qvtest::readFileBytes(logFile);
+    EXPECT_EQ(text.find("Script Exception"), std::string::npos) << text;
+
+    loadGameContent(false);
+    userFolders.saves = (user / "Saves/").string();
+    ASSERT_TRUE(loadSavedGame("played")) << log.text();
+    std::vector<std::wstring> queued;
+    int moving = 0;
+    playerQueuesAndMoves(currentGalaxy, queued, moving);
+    EXPECT_NE(std::find(queued.begin(), queued.end(), L"Scout"), queued.end()) << "the Scout queued in the window";
+    EXPECT_GE(moving, 1) << "the boxed ships move to the clicked point";
 }

@@ -1,5 +1,6 @@
 // End to end: the load window's Change mod button is cut from the skin atlas (and shows its pressed variant while held),
-// and in a game the default interface module's frame wears the atlas's title piece and follows a mouse drag.
+// and in a game the escape menu's frame (of the default interface module "gui") wears the atlas's title piece and follows
+// a mouse drag.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -143,9 +144,25 @@ TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag
     qvtest::TempHome home;
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SECONDS"] = "40"; // long enough for the drag on a loaded machine
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
     qvtest::RunningProgram program({"-quickstart", "-verbose"}, environment);
     ASSERT_TRUE(program.started()) << program.problem();
 
+    // Escape closes the system window first; once no window is left, it opens the escape menu, whose mark says so.
+    const std::string logFile = (home.path() / "Documents/My Games/Quorvane/log.txt").string();
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        return qvtest::readFileBytes(logFile).find("Game loop start ") != std::string::npos;
+    }, 120s)) << program.output();
+    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
+    const std::string menuMark = "UI rect \"gui.escape\": ";
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        runTool({"xdotool", "key", "Escape"}, x.display());
+        std::this_thread::sleep_for(700ms);
+        const std::string log = qvtest::readFileBytes(logFile);
+        const size_t mark = log.rfind(menuMark);
+        return mark != std::string::npos && log.substr(mark, log.find('\n', mark) - mark).find("hidden") == std::string::npos;
+    }, 60s)) << program.output();
     qvtest::XwdImage screen;
     Box before;
     ASSERT_TRUE(screenUntil(x, home, screen, [&](const qvtest::XwdImage& image) { return findTitle(image, before); },
@@ -155,7 +172,6 @@ TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag
 
     const int fromX = before.left + 60, fromY = before.top + 6;
     const int dx = -300, dy = 200;
-    ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mousemove", "--sync", at(fromX), at(fromY)}, x.display()));
     ASSERT_TRUE(runTool({"xdotool", "mousedown", "1"}, x.display()));
     for (int step = 1; step <= 4; ++step)
