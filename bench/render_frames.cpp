@@ -118,6 +118,7 @@ bool makeGame(int systems, int ships)
     loadSessionContent(how);
     setGameSetting(L"SYSTEM_COUNT", float(systems));
     setupNewGame("Maps/spiral.as");
+    clearMods(); // as the session does once its galaxy is made: the next game's discovery starts afresh
     return currentGalaxy && addDesignedShips(ships) == ships;
 }
 
