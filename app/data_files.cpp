@@ -1,6 +1,7 @@
 // The data-file table: the libraries' rows, what the mod switch found for each, and the phase loop.
 #include "app/data_files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/data_discovery.h" // resolveDataPath
@@ -31,10 +32,13 @@ bool matches(const std::string& name, const std::string& ending)
     return ending.starts_with('.') ? endsWith(name, ending) : name == ending;
 }
 
+// A row's callback may be registered more than once (a discovery run again before the mod folders were cleared):
+// a file found again is taken once, so no data file loads twice and no script module is built twice (a second
+// build frees the functions the module tables hold).
 void takeFiles(Row& row, const FolderFiles& files)
 {
     for (const auto& [name, path] : files)
-        if (matches(name, row.ending))
+        if (matches(name, row.ending) && std::find(row.found.begin(), row.found.end(), path) == row.found.end())
             row.found.push_back(path);
 }
 

@@ -1,11 +1,11 @@
 // Drawing the galaxy: the real frame loop on an OpenGL device in a private Xvfb (Mesa), over a spiral map of 150
 // systems with 10,000 ships and one of 1,000 systems with 50,000 ships, both seen from the same place (20,000 units
 // above the galaxy's centre, looking down at 60 degrees). Each run plays the uncapped loop for three seconds of real
-// time; the counters are CPU milliseconds per drawn frame of the main thread (`main_cpu_ms`: the graphics tree's
-// update, the camera and the drawing are its work) and of the whole process (`process_cpu_ms`: the simulation
-// threads beside it), the frames drawn, and the triangles drawn per frame (each body at the detail level its distance
-// picks). Each pair runs once with every system's graphics on the main thread and once with half of them on the
-// render-group thread.
+// time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
+// thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
+// (`process_cpu_ms`: the simulation threads beside it), the frames drawn, and the triangles drawn per frame (each body
+// at the detail level its distance picks). Each pair runs once with every system's graphics on the main thread and once
+// with half of them on the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -118,6 +118,7 @@ bool makeGame(int systems, int ships)
     loadSessionContent(how);
     setGameSetting(L"SYSTEM_COUNT", float(systems));
     setupNewGame("Maps/spiral.as");
+    clearMods(); // as the session does once its galaxy is made: the next game's discovery starts afresh
     return currentGalaxy && addDesignedShips(ships) == ships;
 }
 
@@ -148,7 +149,12 @@ void BM_RenderFrames(benchmark::State& state)
         for (auto _ : state) {
             const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const irr::u32 triangles0 = driver->getPrimitiveCountDrawn(2); // a running total that may wrap
-            drawn += frames.runFor(std::chrono::seconds(3));
+            // At least three seconds and twenty frames (at most a minute): a handful of slow frames says little.
+            const auto start = std::chrono::steady_clock::now();
+            double inRun = frames.runFor(std::chrono::seconds(3));
+            while (inRun < 20 && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
+                inRun += frames.runFor(std::chrono::seconds(1));
+            drawn += inRun;
             mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
             processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
             triangles += double(driver->getPrimitiveCountDrawn(2) - triangles0);

@@ -123,4 +123,19 @@ TEST_F(DataFilesTest, ANewSessionForgetsWhatTheLastFoundAndANameRegisteredAgainR
                             "E Game Data/Effectors/guns.txt"}));
 }
 
+// A discovery run again before the mod folders were cleared registers the rows' callbacks a second time: each file
+// is still found and loaded once (loaded twice, a script file's module would be built again under the functions
+// that the module tables hold).
+TEST_F(DataFilesTest, ADiscoveryRunTwiceFindsEachFileOnce)
+{
+    registerScrambledRows();
+    discover();
+    loadDataPhases(DataPhase::effects, DataPhase::effects);
+    calls.clear();
+    discover();
+    loadDataPhases(DataPhase::effects, DataPhase::shipParts);
+    EXPECT_EQ(calls, (Calls{"A Game Data/Effects/a.TXT", "A Mods/extra/Game Data/Effects/b.txt", "B ",
+                            "C Game Data/Effectors/guns.txt"}));
+}
+
 } // namespace

@@ -8,8 +8,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
+#include <fstream>
 #include <regex>
+#include <csignal>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -741,6 +742,42 @@ const generic_object* playerPlanetBeside(const generic_object* ship)
     return nearest;
 }
 
+// A program under test driven by keys: its log and saves waited on with deadlines, lines typed into its console.
+struct DrivenProgram {
+    std::filesystem::path logFile;
+    std::filesystem::path saves;
+    std::string display;
+    std::string text; // the log as last read
+
+    // True once `wanted` stands in the log `times` times, from byte `from` on.
+    bool logged(const std::string& wanted, size_t times, std::chrono::seconds limit, size_t from = 0)
+    {
+        using namespace std::chrono_literals;
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            text = qvtest::readFileBytes(logFile);
+            size_t found = 0;
+            for (size_t at = text.find(wanted, from); at != std::string::npos; at = text.find(wanted, at + 1))
+                ++found;
+            return found >= times;
+        }, limit);
+    }
+    bool saved(const char* name) const
+    {
+        using namespace std::chrono_literals;
+        const fs::path file = saves / (std::string(name) + ".qvs");
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(100ms);
+            return fs::exists(file) && fs::file_size(file) > 0;
+        }, 60s);
+    }
+    bool type(const char* line) const
+    {
+        return qvtest::runXdotool({"type", "--delay", "50", line}, display) &&
+               qvtest::runXdotool({"key", "Return"}, display);
+    }
+};
+
 } // namespace
 
 // The real program in a quick-start game: the homeworld at the start view's centre is clicked and the console saves,
@@ -755,29 +792,14 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     const fs::path user = home.path() / "Documents/My Games/Quorvane";
     qvtest::RunningProgram program({"-quickstart", "-verbose"}, qvtest::homeEnvironment(home.path(), x.display()));
     ASSERT_TRUE(program.started()) << program.problem();
-    const fs::path logFile = user / "log.txt";
-    std::string text;
+    DrivenProgram driven{user / "log.txt", user / "Saves", x.display(), {}};
+    const fs::path& logFile = driven.logFile;
+    std::string& text = driven.text;
     const auto logged = [&](const std::string& wanted, size_t times, std::chrono::seconds limit) {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            text = qvtest::readFileBytes(logFile);
-            size_t found = 0;
-            for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1))
-                ++found;
-            return found >= times;
-        }, limit);
+        return driven.logged(wanted, times, limit);
     };
-    const auto saved = [&](const char* name) {
-        const fs::path file = user / "Saves" / (std::string(name) + ".qvs");
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(100ms);
-            return fs::exists(file) && fs::file_size(file) > 0;
-        }, 60s);
-    };
-    const auto type = [&](const char* line) {
-        return qvtest::runXdotool({"type", "--delay", "50", line}, x.display()) &&
-               qvtest::runXdotool({"key", "Return"}, x.display());
-    };
+    const auto saved = [&](const char* name) { return driven.saved(name); };
+    const auto type = [&](const char* line) { return driven.type(line); };
     ASSERT_TRUE(logged("Game loop start ", 1, 120s)) << text << program.output();
     std::this_thread::sleep_for(2s); // the view settles on the homeworld
 
@@ -816,6 +838,155 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     EXPECT_LT(frigate->position.getDistanceFrom(homeworld->position), 4.f * homeworld->radius + 100.f)
         << "the frigate is made next to the selected homeworld";
 }
+
+namespace {
+
+// The colours empires draw from: every line of the colour file after the first (space's own).
+std::vector<uint32_t> empireColours()
+{
+    std::vector<uint32_t> colours;
+    std::ifstream file("Game Data/EmpireColors.txt");
+    bool first = true;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream bytes(line);
+        unsigned a = 0, r = 0, g = 0, b = 0;
+        if (line.rfind("//", 0) == 0 || !(bytes >> std::hex >> a >> r >> g >> b))
+            continue;
+        if (!first)
+            colours.push_back(a << 24 | r << 16 | g << 8 | b);
+        first = false;
+    }
+    return colours;
+}
+
+// A pixel of `colour` drawn at a fifth of its strength or more over black space.
+bool tintedBy(const qvtest::Rgb& p, uint32_t colour)
+{
+    const int r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    const int brightest = std::max({r, g, b}), shown = std::max({p.r, p.g, p.b});
+    if (brightest == 0 || shown * 5 < brightest)
+        return false;
+    const double k = double(shown) / brightest;
+    return std::abs(p.r - k * r) <= 12 && std::abs(p.g - k * g) <= 12 && std::abs(p.b - k * b) <= 12;
+}
+
+// Per colour, the pixels between 40 and 320 pixels from the window's centre and below the windows along the top of
+// the screen that it tints: the rim of a system's disc seen from afar, not the homeworld at the centre nor a window.
+std::vector<int> tintedAroundTheCentre(const qvtest::XwdImage& image, int cx, int cy,
+                                       const std::vector<uint32_t>& colours)
+{
+    std::vector<int> counts(colours.size());
+    for (int y = std::max(240, cy - 320); y < std::min(image.height(), cy + 320); ++y)
+        for (int x = std::max(0, cx - 320); x < std::min(image.width(), cx + 320); ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 < 40 * 40 || d2 > 320 * 320)
+                continue;
+            for (size_t i = 0; i < colours.size(); ++i)
+                counts[i] += tintedBy(image.at(x, y), colours[i]);
+        }
+    return counts;
+}
+
+} // namespace
+
+// The real program on a test map where a warship of an empire at war waits in the player's home system from the
+// start. The player's message log gets one attack warning naming the system; seen from afar the system's disc shows
+// the player's arc in the player's colour; saved and loaded through the console, the system answers the same ring
+// colour (told by a test module of the interface). Read back here, the save holds that one warning.
+TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlayersArc)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    using namespace std::chrono_literals;
+    const fs::path user = home.path() / "Documents/My Games/Quorvane";
+    const fs::path mod = user / "Mods/testmaps";
+    fs::create_directories(mod / "Maps");
+    fs::create_directories(mod / "Game Data/gui");
+    qvtest::writeFileBytes(mod / "modinfo.txt", "Name: Test maps\n");
+    fs::copy_file(QV_SOURCE_DIR "/tests/render/maps/system_attack.as", mod / "Maps/system_attack.as");
+    fs::copy_file(QV_SOURCE_DIR "/tests/render/gui/system_probe.as", mod / "Game Data/gui/system_probe.as");
+    // The disc's arc is the only thing drawn in an empire's colour: the far objects' icons are off.
+    qvtest::writeFileBytes(user / "config.cfg", "[Graphics]\niShipIcons=5\niStationIcons=5\niPlanetIcons=5\n");
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SETTINGS"] = "AI_COUNT=1";
+    environment["QUORVANE_TEST_SEED"] = "5150";
+    qvtest::RunningProgram program({"-quickstart", "+map", "system_attack", "+mod", "testmaps", "-verbose"},
+                                   environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    DrivenProgram driven{user / "log.txt", mod / "Saves", x.display(), {}};
+    ASSERT_TRUE(driven.logged("Game loop start ", 1, 180s)) << driven.text << program.output();
+    std::smatch made;
+    ASSERT_TRUE(std::regex_search(driven.text, made, std::regex("attack map: player's homeworld \\d+ in system (\\d+)")))
+        << driven.text;
+    const std::string warning = "war #col:red##link:o" + made[1].str() + "#";
+    ASSERT_TRUE(driven.logged(warning, 1, 60s)) << "the probe told no warning\n" << driven.text << program.output();
+
+    // Eight steps out from the homeworld at the centre: the whole system in view, its rim some 150 pixels out.
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 10s);
+    ASSERT_NE(window.id, 0u);
+    const int cx = window.width / 2, cy = window.height / 2;
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(cx), std::to_string(cy)},
+                                     x.display()));
+    for (int step = 0; step < 8; ++step)
+        ASSERT_TRUE(qvtest::runXdotool({"click", "5"}, x.display()));
+    const std::vector<uint32_t> colours = empireColours();
+    ASSERT_GE(colours.size(), 4u);
+    // Once a full update has seen the system from afar, the screen is taken until two in a row agree (the view
+    // has settled).
+    ASSERT_TRUE(driven.logged("system probe: ring colour C8", 1, 60s)) << driven.text;
+    std::vector<int> tinted, before;
+    std::string why;
+    const bool arcShown = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        const qvtest::XwdImage far = qvtest::captureScreen(x.display(), home.path().string(), why);
+        if (far.width() == 0)
+            return false;
+        before.swap(tinted);
+        tinted = tintedAroundTheCentre(far, cx, cy, colours);
+        return tinted == before && *std::max_element(tinted.begin(), tinted.end()) >= 15;
+    }, 60s);
+    EXPECT_TRUE(arcShown) << "no settled arc in an empire's colour: " << testing::PrintToString(tinted) << " " << why;
+
+    // Saved and loaded through the console: the loaded game, seen from afar again, gives the system the colour it
+    // had when it was saved.
+    ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, x.display()));
+    ASSERT_TRUE(driven.type("save_game attacked"));
+    ASSERT_TRUE(driven.saved("attacked")) << driven.text << program.output();
+    std::smatch saved;
+    ASSERT_TRUE(driven.logged("system probe: saved with ring colour ", 1, 30s)) << driven.text;
+    ASSERT_TRUE(std::regex_search(driven.text, saved, std::regex("system probe: saved with ring colour ([0-9A-F]{8})")))
+        << driven.text;
+    const std::string colour = saved[1];
+    EXPECT_EQ(colour.substr(0, 2), "C8") << "the system was seen from afar, holding owned objects";
+    ASSERT_TRUE(driven.type("load_game attacked"));
+    ASSERT_TRUE(driven.logged("Save game loaded\n", 1, 120s)) << driven.text << program.output();
+    ASSERT_TRUE(driven.logged("Game loop start ", 2, 120s)) << driven.text << program.output();
+    const size_t loadedAt = driven.text.rfind("Game loop start ");
+    ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(cx), std::to_string(cy)},
+                                     x.display()));
+    for (int step = 0; step < 16; ++step)
+        ASSERT_TRUE(qvtest::runXdotool({"click", "5"}, x.display()));
+    EXPECT_TRUE(driven.logged("system probe: ring colour " + colour, 1, 60s, loadedAt))
+        << driven.text.substr(loadedAt) << program.output();
+
+    loadGameContent(false);
+    userFolders.saves = (mod / "Saves/").string();
+    ASSERT_TRUE(loadSavedGame("attacked")) << log.text();
+    const empire* player = getPlayerEmpire();
+    ASSERT_NE(player, nullptr);
+    int warnings = 0;
+    for (const empire::Message& message : player->getMessages())
+        warnings += message.category == "war" &&
+                    std::string(message.text.begin(), message.text.end()).find(warning.substr(4)) == 0;
+    EXPECT_EQ(warnings, 1) << "one warning for the attack that goes on";
+    const auto own = std::find(colours.begin(), colours.end(), player->color);
+    ASSERT_NE(own, colours.end()) << std::hex << player->color;
+    EXPECT_GE(tinted[size_t(own - colours.begin())], 15) << "the arc is not in the player's colour: "
+                                                         << testing::PrintToString(tinted);
+}
+
 
 namespace {
 
