@@ -24,6 +24,7 @@ int seenCount = -1;
 int seenNewest = -1;
 int seenFilter = -1;
 float sinceRefresh = refreshSeconds;
+string shownText;
 
 void init() {
 	hookLink("emp", "onEmpireLink");
@@ -110,10 +111,25 @@ void refreshLog() {
 	walk.prepare(null);
 	if (lines == 0)
 		text = localize("#UI_ML_None");
+	shownText = text;
 	logText.setText(text);
 	logPanel.fitChildren();
 	logPanel.setScrollPos(pos2di(0, 0));
 	print("Message log: showing " + lines + " messages" + (wanted.length() > 0 ? " of " + wanted : ""));
+}
+
+// The text the log shows, and the category it is narrowed to ("" for all), also for the interface tests.
+string@ messageLogText() {
+	return shownText;
+}
+
+void chooseCategory(const string &in category) {
+	int index = 0;
+	for (uint i = 0; i < categories.length(); ++i)
+		if (categories[i] == category)
+			index = int(i) + 1;
+	filter.setSelected(index);
+	refreshLog();
 }
 
 bool knownCategory(const string &in category) {

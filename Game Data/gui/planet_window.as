@@ -346,27 +346,48 @@ const subSystemDef@ chosenStructure() {
 bool onBuildStructure(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
-	Planet@ planet = shown;
-	const subSystemDef@ def = chosenStructure();
-	if (planet is null || def is null)
-		return true;
-	planet.buildStructure(def, readCount());
-	queueDirty = true;
-	refresh();
+	buildChosenStructure();
 	return true;
 }
 
 bool onRemoveStructure(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
+	removeChosenStructure();
+	return true;
+}
+
+// What the buttons and lists do, also reached by name (the interface tests drive the window through them).
+void chooseStructure(const string &in name) {
+	refresh();
+	for (uint i = 0; i < structureDefs.length(); ++i)
+		if (structureDefs[i] == name)
+			structureChoice.setSelected(int(i));
+}
+
+void buildChosenStructure() {
+	Planet@ planet = shown;
+	const subSystemDef@ def = chosenStructure();
+	if (planet is null || def is null)
+		return;
+	planet.buildStructure(def, readCount());
+	print("Planet window: building " + def.getName());
+	queueDirty = true;
+	refresh();
+}
+
+void selectStructure(int index) {
+	structureList.setSelected(index);
+}
+
+void removeChosenStructure() {
 	Planet@ planet = shown;
 	int index = structureList.getSelected();
 	if (planet is null || index < 0)
-		return true;
+		return;
 	planet.removeStructure(uint(index));
 	queueDirty = true;
 	refresh();
-	return true;
 }
 
 // The empire's build lists, as the governor types a planet may follow.
@@ -398,24 +419,32 @@ void refreshGovernor() {
 bool onGovernorBox(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Checkbox_Toggled)
 		return false;
-	Planet@ planet = shown;
-	if (planet !is null)
-		planet.setUseGovernor(governorBox.isChecked());
+	setGovernor(governorBox.isChecked());
 	return true;
 }
 
 bool onGovernorChoice(const GUIEvent@ e) {
 	if (e.EventType != GEVT_ComboBox_Changed)
 		return false;
-	Planet@ planet = shown;
-	int index = governorChoice.getSelected();
-	if (planet is null || index < 0)
-		return true;
-	string type = getActiveEmpire().getBuildList(index);
-	planet.setGovernorType(type);
-	planet.setUseGovernor(true);
-	governorBox.setChecked(true);
+	chooseGovernor(governorChoice.getSelected());
 	return true;
+}
+
+void setGovernor(bool on) {
+	Planet@ planet = shown;
+	governorBox.setChecked(on);
+	if (planet !is null)
+		planet.setUseGovernor(on);
+}
+
+// The build list at that index of the empire's lists becomes the planet's governor type, and the governor goes on.
+void chooseGovernor(int index) {
+	Planet@ planet = shown;
+	if (planet is null || index < 0 || index >= getActiveEmpire().getBuildListCount())
+		return;
+	governorChoice.setSelected(index);
+	planet.setGovernorType(getActiveEmpire().getBuildList(index));
+	setGovernor(true);
 }
 
 // The queue's names are read again when its length changes or after a change made here; the progress of each item
@@ -452,13 +481,21 @@ void refreshQueue() {
 bool onRemove(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
-	int index = queueList.getSelected();
-	if (shown !is null && index >= 0) {
-		shown.removeConstruction(uint(index));
-		queueDirty = true;
-		refresh();
-	}
+	removeQueued();
 	return true;
+}
+
+void selectQueued(int index) {
+	queueList.setSelected(index);
+}
+
+void removeQueued() {
+	int index = queueList.getSelected();
+	if (shown is null || index < 0)
+		return;
+	shown.removeConstruction(uint(index));
+	queueDirty = true;
+	refresh();
 }
 
 bool onUp(const GUIEvent@ e) {
@@ -489,17 +526,45 @@ void moveSelected(int by) {
 bool onRepeat(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Checkbox_Toggled)
 		return false;
-	if (shown !is null)
-		shown.setRepeatQueue(repeatBox.isChecked());
+	setRepeat(repeatBox.isChecked());
 	return true;
 }
 
 bool onPause(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Checkbox_Toggled)
 		return false;
-	if (shown !is null)
-		shown.setPauseQueue(pauseBox.isChecked());
+	setPause(pauseBox.isChecked());
 	return true;
+}
+
+void setRepeat(bool on) {
+	repeatBox.setChecked(on);
+	if (shown !is null)
+		shown.setRepeatQueue(on);
+}
+
+void setPause(bool on) {
+	pauseBox.setChecked(on);
+	if (shown !is null)
+		shown.setPauseQueue(on);
+}
+
+void setCount(uint count) {
+	countBox.setText("" + count);
+}
+
+// The lines of the queue as the window shows them.
+uint queueLineCount() {
+	return queueList is null ? 0 : queueList.getItemCount();
+}
+
+string@ queueLine(uint index) {
+	return index < queueLineCount() ? queueList.getItem(index) : "";
+}
+
+// Whether the window is open on that object.
+bool planetWindowShows(Object@ obj) {
+	return window !is null && window.isVisible() && shown !is null && obj !is null && shown.uid == obj.uid;
 }
 
 // The count in the box, 1 to maxCount (anything else counts as 1).
