@@ -39,6 +39,7 @@ TEST(PlanetWindowInterface, QueuesMovesRemovesRepeatsPausesAndBuildsOnThePlanet)
     ASSERT_TRUE(run.done) << run.log;
     const std::vector<std::string> expected = {
         "paused yes",
+        "may build something",
         "queued: [Scout] [Scout] [Frigate]",
         "window lines 3",
         "moved up: [Scout] [Frigate] [Scout]",

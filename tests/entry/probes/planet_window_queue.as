@@ -61,6 +61,8 @@ void tick(float time) {
 		setPause(true);
 		home.clearBuildQueue();
 		print("probe: paused " + (home.getPauseQueue() ? "yes" : "no"));
+		// What the empire may build is known from its first day.
+		print("probe: may build " + (getActiveEmpire().getSubSysDataCnt() > 0 ? "something" : "nothing"));
 		break;
 	case 2:
 		setCount(2);
@@ -89,9 +91,6 @@ void tick(float time) {
 		setPause(true);
 		break;
 	case 6: {
-		// The empire's list of what it may build is made a moment into the game.
-		if (getActiveEmpire().getSubSysDataCnt() == 0)
-			return;
 		home.clearBuildQueue();
 		setCount(1);
 		chooseStructure("Farm");
