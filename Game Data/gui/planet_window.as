@@ -670,7 +670,12 @@ void multiBuildStructure(Planet@ planet, const subSystemDef@ def) {
 	askCount(MK_Structure, planet, def.getName());
 }
 
+// Ships and structures are built only on the played empire's own objects; a system takes them on its planets.
 void askCount(MultiKind kind, Object@ target, const string &in name) {
+	if (kind != MK_InSystem && target.getOwner() !is getActiveEmpire()) {
+		print("Planet window: " + target.getName() + " is not ours to build on");
+		return;
+	}
 	if (multiWindow is null) {
 		pos2di at(getScreenWidth() / 2 - 130, getScreenHeight() / 2 - 60);
 		@multiWindow = GuiWindow(recti(at, dim2di(260, 110)), localize("#UI_PW_HowMany"), WM_Close, null);
@@ -707,6 +712,10 @@ bool onMultiOk(const GUIEvent@ e) {
 		return false;
 	multiBuild();
 	return true;
+}
+
+void setMultiCount(uint count) {
+	multiCount.setText("" + count);
 }
 
 void multiBuild() {

@@ -66,4 +66,17 @@ TEST(PlanetWindowInterface, QueuesMovesRemovesRepeatsPausesAndBuildsOnThePlanet)
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }
 
+TEST(PlanetWindowInterface, MultiBuildAsksHowManyAndQueuesThemWhereTheChoiceSays)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "planet_window_multi.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    // The home system has one planet of the player: every Frigate goes there.
+    for (const char* line : {"at: [Scout] [Scout] [Scout]", "in system: [Frigate] [Frigate]",
+                             "structures: [Farm] [Farm]", "foreign queue grew no", "docked windows opened"})
+        EXPECT_TRUE(has(run.lines, line)) << line << "\n" << testing::PrintToString(run.lines);
+    EXPECT_NE(run.log.find("is not ours to build on"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Planet window: no docked ships to manage"), std::string::npos) << "a foreign planet";
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}
+
 }
