@@ -24,6 +24,9 @@ int seenCount = -1;
 int seenNewest = -1;
 int seenFilter = -1;
 float sinceRefresh = refreshSeconds;
+const float walkSeconds = 2;
+float sinceWalk = walkSeconds;
+double seenLastMessage = -1;
 string shownText;
 
 void init() {
@@ -69,13 +72,22 @@ void openMessageLog() {
 	markAll();
 }
 
+// The empire's time of its last message tells of a new one without walking the log; a walk every few seconds
+// catches a second message at the same game time (while paused).
 void tick(float seconds) {
 	sinceRefresh += seconds;
-	if (sinceRefresh < refreshSeconds || logWindow is null)
+	sinceWalk += seconds;
+	if (sinceRefresh < refreshSeconds || logWindow is null || !logWindow.isVisible())
 		return;
 	sinceRefresh = 0;
-	if (logWindow.isVisible())
-		refreshLog();
+	Empire@ emp = getPlayerEmpire();
+	if (emp is null)
+		return;
+	if (emp.lastMessage == seenLastMessage && filter.getSelected() == seenFilter && sinceWalk < walkSeconds)
+		return;
+	sinceWalk = 0;
+	seenLastMessage = emp.lastMessage;
+	refreshLog();
 }
 
 // The text is laid out again only when a message came or the category changed.

@@ -258,32 +258,41 @@ void refreshInfo() {
 		+ "\n" + localize("#UI_PW_Slots") + " " + structures + " / " + maxStructures);
 }
 
-// Each resource the planet keeps, with what it holds and what it has room for.
+// Each resource the planet keeps, with what it holds and what it has room for; the names are read once and the
+// figures compared in place, so a refresh without a change allocates nothing.
+string[] resourceNames;
+int[] storeFigures;
+
 void refreshStores() {
-	uint count = getResourceCount();
-	int[] values(count * 2, 0);
-	bool changed = shownStores.length() != values.length();
+	if (resourceNames.length() != getResourceCount()) {
+		resourceNames.resize(getResourceCount());
+		for (uint r = 0; r < resourceNames.length(); ++r)
+			resourceNames[r] = getResourceName(r);
+	}
+	uint count = resourceNames.length();
+	storeFigures.resize(count * 2);
+	bool changed = shownStores.length() != storeFigures.length();
 	for (uint r = 0; r < count; ++r) {
 		float value = 0, room = 0, required = 0, cargo = 0;
-		if (shown.getStateVals(getResourceName(r), value, room, required, cargo)) {
-			values[r * 2] = int(value);
-			values[r * 2 + 1] = int(room);
+		if (shown.getStateVals(resourceNames[r], value, room, required, cargo)) {
+			storeFigures[r * 2] = int(value);
+			storeFigures[r * 2 + 1] = int(room);
 		} else {
-			values[r * 2] = values[r * 2 + 1] = -1;
+			storeFigures[r * 2] = storeFigures[r * 2 + 1] = -1;
 		}
-		changed = changed || values[r * 2] != shownStores[r * 2] || values[r * 2 + 1] != shownStores[r * 2 + 1];
+		changed = changed || storeFigures[r * 2] != shownStores[r * 2] || storeFigures[r * 2 + 1] != shownStores[r * 2 + 1];
 	}
 	if (!changed)
 		return;
-	shownStores = values;
+	shownStores = storeFigures;
 	string text = localize("#UI_PW_Stores");
 	for (uint r = 0; r < count; ++r) {
-		if (values[r * 2] < 0)
+		if (storeFigures[r * 2] < 0)
 			continue;
 		const Resource@ resource = getResource(r);
-		text += "\n" + resource.getLocaleName() + ": " + standardize(values[r * 2]);
-		if (values[r * 2 + 1] > 0)
-			text += " / " + standardize(values[r * 2 + 1]);
+		text += "\n" + resource.getLocaleName() + ": " + standardize(storeFigures[r * 2]);
+		if (storeFigures[r * 2 + 1] > 0)
+			text += " / " + standardize(storeFigures[r * 2 + 1]);
 	}
 	storesText.setText(text);
 }
