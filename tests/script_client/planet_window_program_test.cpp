@@ -1,5 +1,6 @@
 // End to end: in a quick-start game the planet window opens on the homeworld, its frame is drawn at the rectangle
-// that the interface logs for it, and a click on a design's button at its logged rectangle queues that ship.
+// that the interface logs for it, a click on a design's button at its logged rectangle queues that ship, and the
+// Escape key closes the window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -120,6 +121,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
         return changedOnFrame(before, shown, *frame) > (frame->w + frame->h) * 4;
     }, 60s);
     EXPECT_TRUE(drawn) << "the window's frame along its logged rectangle " << why;
+    const qvtest::XwdImage opened = shown;
 
     const std::optional<Rect> scout = loggedRect(log, "planet_window.build:Scout");
     ASSERT_TRUE(scout) << log;
@@ -128,6 +130,17 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
                                       std::to_string(scout->y + scout->h / 2)}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
     EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s)) << log;
+
+    // The window is the newest on the Escape stack: the key closes it, and its frame is gone.
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Escape"}, x.display()));
+    EXPECT_TRUE(logged("Planet window: closed", 60s)) << log;
+    const bool gone = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        const qvtest::XwdImage closed = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return changedOnFrame(opened, closed, *frame) > (frame->w + frame->h) * 4;
+    }, 60s);
+    EXPECT_TRUE(gone) << "the closed window is no longer drawn " << why;
 
     const qvtest::ProgramEnd end = program.wait(180s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
