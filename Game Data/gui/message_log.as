@@ -9,8 +9,8 @@ import void openDiplomacy() from "diplomacy";
 import void openFleets() from "fleets";
 
 const uint shownMessages = 40;
-const int logWidth = 460;
-const int logHeight = 220;
+const int logWidth = 440;
+const int logHeight = 150; // clear of the rows where the galaxy is box-dragged
 const float refreshSeconds = 0.25f;
 // The categories the game posts in, in the list's order after "all"; others join the list when a message has one.
 const string[] knownCategories = {"build", "research", "war", "diplomacy", "misc"};
@@ -35,12 +35,12 @@ void init() {
 	hookLink("ui", "onWindowLink");
 	int top = getScreenHeight() - logHeight - 8;
 	@logWindow = GuiWindow(recti(pos2di(8, top), dim2di(logWidth, logHeight)), localize("#UI_ML_Title"), WM_Close, null);
-	@filter = GuiComboBox(recti(pos2di(logWidth - 170, 24), dim2di(160, 20)), logWindow);
+	@filter = GuiComboBox(recti(pos2di(logWidth - 150, 22), dim2di(140, 20)), logWindow);
 	filter.addItem(localize("#UI_ML_All"));
 	for (uint i = 0; i < knownCategories.length(); ++i)
 		addCategory(knownCategories[i]);
 	filter.setSelected(0);
-	@logPanel = GuiPanel(recti(pos2di(6, 48), dim2di(logWidth - 12, logHeight - 54)), false, SBM_Auto, SBM_Invisible,
+	@logPanel = GuiPanel(recti(pos2di(6, 44), dim2di(logWidth - 12, logHeight - 50)), false, SBM_Auto, SBM_Invisible,
 		logWindow);
 	@logText = GuiExtText(recti(pos2di(4, 2), dim2di(logWidth - 40, 16)), logPanel);
 	logText.setShadow(Color(0xa0000000));
