@@ -1,8 +1,19 @@
 // The planet window: one planet of the played empire (or a ship or station with a build bay) and what it makes. On
 // the left the planet's population, stores, structures (build from the empire's list, remove) and its governor; on
 // the right the build queue (remove, move up or down, repeat, pause) and one button per design of the empire, which
-// queues that many ships. A foreign planet shows only who holds it. Also here: the small "how many" window of the
-// multi-build choices of the right-click menu, and the window of the ships docked in a carrier.
+// queues that many ships. A foreign planet shows only who holds it.
+
+import const HullLayout@ findDesign(const string &in name) from "build_count";
+import void askCount(int kind, Object@ target, const string &in name) from "build_count";
+import void closeBuildCount() from "build_count";
+import void showDockedShips(Object@ obj) from "docked_ships";
+import void refreshDockedShips() from "docked_ships";
+import void closeDockedShips() from "docked_ships";
+
+// The kinds of multi-build (as "build_count" numbers them).
+const int countAt = 0;
+const int countInSystem = 1;
+const int countStructure = 2;
 
 const int windowWidth = 560;
 const int windowHeight = 450;
@@ -190,8 +201,7 @@ void tick(float seconds) {
 		refresh();
 	else if (shown !is null)
 		noticeClosed();
-	if (dockedWindow !is null && dockedWindow.isVisible())
-		refreshDocked(false);
+	refreshDockedShips();
 }
 
 // A lost or taken object closes the window; otherwise each part is brought up to date.
@@ -596,16 +606,6 @@ class DesignButton : GuiCallback {
 	}
 }
 
-const HullLayout@ findDesign(const string &in name) {
-	const Empire@ player = getActiveEmpire();
-	for (uint i = 0; i < player.getShipLayoutCnt(); ++i) {
-		const HullLayout@ layout = player.getShipLayout(i);
-		if (layout !is null && !layout.get_obsolete() && layout.getName() == name)
-			return layout;
-	}
-	return null;
-}
-
 void queueShips(const string &in name, uint count) {
 	const HullLayout@ layout = findDesign(name);
 	if (shown is null || layout is null)
@@ -649,249 +649,35 @@ void refreshDesigns() {
 	markAll();
 }
 
-// The multi-build choices: a small window asks how many, then builds them on the object, over the played empire's
-// planets in a system, or as structures on a planet.
-enum MultiKind { MK_At, MK_InSystem, MK_Structure }
-
-GuiWindow@ multiWindow;
-GuiStaticText@ multiText;
-GuiEditBox@ multiCount;
-GuiButton@ multiOk;
-MultiKind multiKind = MK_At;
-Object@ multiTarget;
-string multiName;
-
+// The multi-build choices of the right-click menu ask how many first (the module "build_count"); the docked ships
+// have their own window (the module "docked_ships").
 void multiBuildAt(Object@ at, const HullLayout@ layout) {
-	if (at is null || layout is null)
-		return;
-	askCount(MK_At, at, layout.getName());
+	if (at !is null && layout !is null)
+		askCount(countAt, at, layout.getName());
 }
 
 void multiBuildInSystem(System@ system, const HullLayout@ layout) {
-	if (system is null || layout is null)
-		return;
-	askCount(MK_InSystem, system, layout.getName());
+	if (system !is null && layout !is null)
+		askCount(countInSystem, system, layout.getName());
 }
 
 void multiBuildStructure(Planet@ planet, const subSystemDef@ def) {
-	if (planet is null || def is null)
-		return;
-	askCount(MK_Structure, planet, def.getName());
+	if (planet !is null && def !is null)
+		askCount(countStructure, planet, def.getName());
 }
-
-// Ships and structures are built only on the played empire's own objects; a system takes them on its planets.
-void askCount(MultiKind kind, Object@ target, const string &in name) {
-	if (kind != MK_InSystem && target.getOwner() !is getActiveEmpire()) {
-		print("Planet window: " + target.getName() + " is not ours to build on");
-		return;
-	}
-	if (multiWindow is null) {
-		pos2di at(getScreenWidth() / 2 - 130, getScreenHeight() / 2 - 60);
-		@multiWindow = GuiWindow(recti(at, dim2di(260, 110)), localize("#UI_PW_HowMany"), WM_Close, null);
-		@multiText = GuiStaticText(recti(pos2di(10, 28), dim2di(240, 36)), null, true, false, false, multiWindow);
-		@multiCount = GuiEditBox(recti(pos2di(10, 72), dim2di(80, 24)), "1", true, multiWindow);
-		bindGuiCallback(multiCount, "onMultiCount");
-		@multiOk = GuiButton(getSkinnable("Button"), recti(pos2di(170, 72), dim2di(80, 24)), localize("#UI_PW_Build"),
-			multiWindow);
-		bindGuiCallback(multiOk, "onMultiOk");
-	}
-	multiKind = kind;
-	@multiTarget = target;
-	multiName = name;
-	multiText.setText(name + " - " + target.getName());
-	multiWindow.setVisible(true);
-	multiWindow.bringToFront();
-	multiCount.focus();
-	clearEscapeEvent(multiWindow);
-	bindEscapeEvent(multiWindow);
-	markUiRect("planet_window.multi", multiWindow);
-	markUiRect("planet_window.multi.count", multiCount);
-	markUiRect("planet_window.multi.ok", multiOk);
-}
-
-bool onMultiCount(const GUIEvent@ e) {
-	if (e.EventType != GEVT_EditBox_Enter_Pressed)
-		return false;
-	multiBuild();
-	return true;
-}
-
-bool onMultiOk(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
-	multiBuild();
-	return true;
-}
-
-void setMultiCount(uint count) {
-	multiCount.setText("" + count);
-}
-
-void multiBuild() {
-	int asked = s_to_i(multiCount.getText());
-	uint count = asked < 1 ? uint(1) : uint(min(asked, int(maxCount)));
-	if (multiTarget !is null && multiTarget.isValid()) {
-		if (multiKind == MK_Structure) {
-			Planet@ planet = multiTarget;
-			const subSystemDef@ def = getSubSystemDefByName(multiName);
-			if (planet !is null && def !is null)
-				planet.buildStructure(def, count);
-		} else {
-			const HullLayout@ layout = findDesign(multiName);
-			if (layout !is null && multiKind == MK_At)
-				multiTarget.makeShip(layout, count);
-			else if (layout !is null)
-				spreadOverSystem(multiTarget, layout, count);
-		}
-		print("Planet window: multi-build " + count + " " + multiName);
-	}
-	multiWindow.setVisible(false);
-	clearEscapeEvent(multiWindow);
-	@multiTarget = null;
-	queueDirty = true;
-}
-
-// Each ship goes to the played empire's planet in the system with the most structures for the length of its queue
-// (structures / (queue + 1)); planets without structures build nothing.
-void spreadOverSystem(Object@ target, const HullLayout@ layout, uint count) {
-	System@ system = target;
-	if (system is null)
-		return;
-	const Empire@ player = getActiveEmpire();
-	Object@[] planets;
-	float[] structures;
-	float[] queued;
-	SysObjList objects;
-	objects.prepare(system);
-	for (uint i = 0; i < objects.childCount; ++i) {
-		Object@ child = objects.getChild(i);
-		Planet@ planet = child;
-		if (planet is null || child.getOwner() !is player || planet.getStructureCount() == 0)
-			continue;
-		uint at = planets.length();
-		planets.resize(at + 1);
-		@planets[at] = child;
-		structures.resize(at + 1);
-		structures[at] = float(planet.getStructureCount());
-		queued.resize(at + 1);
-		queued[at] = float(child.getConstructionQueueSize());
-	}
-	objects.prepare(null);
-	if (planets.length() == 0)
-		return;
-	uint[] shares(planets.length(), 0);
-	for (uint n = 0; n < count; ++n) {
-		uint best = 0;
-		for (uint i = 1; i < planets.length(); ++i)
-			if (structures[i] / (queued[i] + 1) > structures[best] / (queued[best] + 1))
-				best = i;
-		shares[best] += 1;
-		queued[best] += 1;
-	}
-	for (uint i = 0; i < planets.length(); ++i)
-		if (shares[i] > 0)
-			planets[i].makeShip(layout, shares[i]);
-}
-
-// The docked window: the ships in a carrier's bay, each launched alone or all at once.
-GuiWindow@ dockedWindow;
-GuiListBox@ dockedList;
-GuiButton@ undockButton;
-GuiButton@ undockAllButton;
-Object@ carrier;
-uint[] dockedIds;
 
 void openDockedWindow(Object@ obj) {
-	if (obj is null || obj.getOwner() !is getActiveEmpire()) {
-		print("Planet window: no docked ships to manage");
-		return;
-	}
-	if (dockedWindow is null) {
-		pos2di at(getScreenWidth() / 2 - 150, 120);
-		@dockedWindow = GuiWindow(recti(at, dim2di(300, 260)), null, WM_Close, null);
-		@dockedList = GuiListBox(recti(pos2di(10, 28), dim2di(280, 190)), true, dockedWindow);
-		@undockButton = GuiButton(getSkinnable("Button"), recti(pos2di(10, 226), dim2di(136, 24)),
-			localize("#UI_PW_Launch"), dockedWindow);
-		bindGuiCallback(undockButton, "onUndock");
-		@undockAllButton = GuiButton(getSkinnable("Button"), recti(pos2di(154, 226), dim2di(136, 24)),
-			localize("#UI_PW_LaunchAll"), dockedWindow);
-		bindGuiCallback(undockAllButton, "onUndockAll");
-	}
-	@carrier = obj;
-	dockedWindow.setText(localize("#UI_PW_Docked") + " " + obj.getName());
-	refreshDocked(true);
-	dockedWindow.setVisible(true);
-	dockedWindow.bringToFront();
-	clearEscapeEvent(dockedWindow);
-	bindEscapeEvent(dockedWindow);
-	markUiRect("planet_window.docked", dockedWindow);
-	markUiRect("planet_window.docked.launch", undockButton);
-	markUiRect("planet_window.docked.launch_all", undockAllButton);
-}
-
-void refreshDocked(bool always) {
-	if (carrier is null || !carrier.isValid()) {
-		dockedWindow.setVisible(false);
-		clearEscapeEvent(dockedWindow);
-		return;
-	}
-	ObjDockedList docked;
-	docked.prepare(carrier);
-	bool same = !always && docked.childCount == dockedIds.length();
-	for (uint i = 0; same && i < docked.childCount; ++i) {
-		Object@ child = docked.getChild(i);
-		same = child !is null && child.uid == dockedIds[i];
-	}
-	if (!same) {
-		dockedIds.resize(0);
-		dockedList.clear();
-		for (uint i = 0; i < docked.childCount; ++i) {
-			Object@ child = docked.getChild(i);
-			if (child is null)
-				continue;
-			dockedIds.resize(dockedIds.length() + 1);
-			dockedIds[dockedIds.length() - 1] = child.uid;
-			dockedList.addItem(child.getName(), child.uid);
-		}
-	}
-	docked.prepare(null);
-}
-
-bool onUndock(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
-	int index = dockedList.getSelected();
-	if (carrier !is null && index >= 0) {
-		Object@ ship = getObjectByID(dockedList.getItemID(uint(index)));
-		if (ship !is null)
-			carrier.undock(ship);
-		refreshDocked(true);
-	}
-	return true;
-}
-
-bool onUndockAll(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
-	if (carrier !is null)
-		carrier.undockAll();
-	refreshDocked(true);
-	return true;
+	showDockedShips(obj);
 }
 
 void deinit() {
 	@shown = null;
-	@multiTarget = null;
-	@carrier = null;
 	designButtons.resize(0);
-	GuiWindow@[] windows = {window, multiWindow, dockedWindow};
-	for (uint i = 0; i < windows.length(); ++i) {
-		if (windows[i] is null)
-			continue;
-		clearEscapeEvent(windows[i]);
-		windows[i].remove();
+	closeBuildCount();
+	closeDockedShips();
+	if (window !is null) {
+		clearEscapeEvent(window);
+		window.remove();
 	}
 	@window = null;
-	@multiWindow = null;
-	@dockedWindow = null;
 }

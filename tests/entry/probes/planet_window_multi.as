@@ -4,8 +4,8 @@ import void multiBuildAt(Object@ at, const HullLayout@ layout) from "planet_wind
 import void multiBuildInSystem(System@ system, const HullLayout@ layout) from "planet_window";
 import void multiBuildStructure(Planet@ planet, const subSystemDef@ def) from "planet_window";
 import void openDockedWindow(Object@ obj) from "planet_window";
-import void setMultiCount(uint count) from "planet_window";
-import void multiBuild() from "planet_window";
+import void setMultiCount(uint count) from "build_count";
+import void multiBuild() from "build_count";
 
 Object@ home;
 Object@ ship;
