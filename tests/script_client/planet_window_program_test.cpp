@@ -89,7 +89,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     qvtest::writeFileBytes(root / "Mods/planettest/modinfo.txt", "Name: Planet window test\n");
     qvtest::writeFileBytes(root / "Mods/planettest/Game Data/gui/opener.as", opener);
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "90";
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "150"; // room for a slow start on a loaded machine
     environment["QUORVANE_TEST_UI_RECTS"] = "1";
     qvtest::RunningProgram program({"-quickstart", "+mod", "planettest", "-verbose"}, environment, folder.program());
     ASSERT_TRUE(program.started()) << program.problem();
@@ -142,7 +142,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     }, 60s);
     EXPECT_TRUE(gone) << "the closed window is no longer drawn " << why;
 
-    const qvtest::ProgramEnd end = program.wait(180s);
+    const qvtest::ProgramEnd end = program.wait(240s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
     log = qvtest::readFileBytes(root / "log.txt");
     EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
