@@ -57,6 +57,10 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
     fs::create_directories(mod / "Game Data/gui");
     writeFileBytes(mod / "modinfo.txt", "Name: probe\n");
     fs::copy_file(probe, mod / "Game Data/gui/zz_probe.as");
+    for (const auto& [inMod, source] : game.modFiles) {
+        fs::create_directories((mod / inMod).parent_path());
+        fs::copy_file(source, mod / inMod);
+    }
     activeModName = "probe";
 
     for (const auto& [name, value] : game.settings)

@@ -16,6 +16,9 @@ struct ProbeGame {
         {L"SYSTEM_COUNT", 20}, {L"AI_COUNT", 1}, {L"SEED", 1234}};
     // How long the probe may take to print "probe: done" (game and loading time together).
     std::chrono::seconds limit{120};
+    // Further files for the test mod: the path inside the mod (e.g. "Game Data/scripts/server/poster.as") and the
+    // file to copy there.
+    std::vector<std::pair<std::string, std::filesystem::path>> modFiles;
 };
 
 struct ProbeRun {

@@ -1,5 +1,5 @@
 // End to end: in a quick-start game the message log shows a message in its colour, and a click on its hook link
-// runs the hook that the log's module registered.
+// runs the hook that the log's module registered (a window link: it opens the window it names).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A mod's server module posts one message to the played empire, a magenta hook link to an empire; its GUI module
-// says where the screen ends.
+// A mod's server module posts one message to the played empire, a magenta hook link that names the message log.
 const char* const poster = R"(
 bool posted = false;
 void tick(float seconds) {
@@ -31,18 +30,9 @@ void tick(float seconds) {
     Empire@ emp = getPlayerEmpire();
     if (emp is null) return;
     posted = true;
-    emp.postMessage("#c:ff00ff##link:h:emp:1#Hail from the magenta fleet#link##c#");
+    emp.postMessage("#c:ff00ff##link:h:ui:messages#Hail from the magenta fleet#link##c#");
 }
 )";
-const char* const screenTeller = R"(
-bool told = false;
-void tick(float seconds) {
-    if (told) return;
-    told = true;
-    print("Rich text test: screen " + getScreenWidth() + "x" + getScreenHeight());
-}
-)";
-
 struct Box {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, pixels = 0;
     void add(int x, int y)
@@ -85,25 +75,23 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
     const fs::path root = home.path() / "Documents/My Games/Quorvane";
     qvtest::writeFileBytes(root / "Mods/richtest/modinfo.txt", "Name: Rich text test\n");
     qvtest::writeFileBytes(root / "Mods/richtest/Game Data/scripts/server/poster.as", poster);
-    qvtest::writeFileBytes(root / "Mods/richtest/Game Data/gui/screen.as", screenTeller);
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
     qvtest::RunningProgram program({"-quickstart", "+mod", "richtest", "-verbose"}, environment, folder.program());
     ASSERT_TRUE(program.started()) << program.problem();
 
     std::string log;
-    std::smatch size;
-    const std::regex screenLine("Rich text test: screen (\\d+)x(\\d+)");
-    const bool posted = qvtest::waitUntil([&] {
+    std::smatch place;
+    const std::regex windowLine("UI rect \"message_log\": (\\d+) (\\d+) (\\d+) (\\d+)");
+    const bool marked = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         log = qvtest::readFileBytes(root / "log.txt");
-        return std::regex_search(log, size, screenLine);
+        return std::regex_search(log, place, windowLine);
     }, 120s);
-    ASSERT_TRUE(posted) << log << program.output();
-    const int screenHeight = std::stoi(size[2]);
-
-    // The log's panel: 440 by 150, 8 pixels from the left and the bottom.
-    const Box panel{8, screenHeight - 158, 448, screenHeight - 8, 0};
+    ASSERT_TRUE(marked) << log << program.output();
+    const int left = std::stoi(place[1]), top = std::stoi(place[2]);
+    const Box panel{left, top, left + std::stoi(place[3]), top + std::stoi(place[4]), 0};
     std::string why;
     Box words;
     const bool shown = qvtest::waitUntil([&] {
@@ -111,10 +99,10 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
         words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
         return words.pixels > 150;
     }, 60s);
-    ASSERT_TRUE(shown) << "no text in the message's colour in the log's panel " << why << "\n" << log;
+    ASSERT_TRUE(shown) << "no text in the message's colour in the log's window " << why << "\n" << log;
     EXPECT_LT(words.bottom - words.top, 20) << "one line of text";
 
-    // A message that comes meanwhile scrolls the line up: each try clicks where the line is now.
+    // A message that comes meanwhile pushes the line down (the newest is on top): each try clicks where it is now.
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
     const bool hooked = qvtest::waitUntil([&] {
         words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
@@ -126,12 +114,10 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
         return qvtest::waitUntil([&] {
             std::this_thread::sleep_for(200ms);
             log = qvtest::readFileBytes(root / "log.txt");
-            return log.find("Message log: ") != std::string::npos;
+            return log.find("Message log: window messages") != std::string::npos;
         }, 5s);
     }, 60s);
-    EXPECT_TRUE(hooked) << "the click on the link ran the hook\n" << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("Message log: (no )?empire 1"))) << "with the link's argument\n"
-                                                                                 << log;
+    EXPECT_TRUE(hooked) << "the click on the link ran the hook, with the link's argument\n" << log;
 
     const qvtest::ProgramEnd end = program.wait(180s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();

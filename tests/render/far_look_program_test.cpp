@@ -85,7 +85,7 @@ TEST(FarLookProgram, FarAwayTheHomeSystemShowsIconsInItsEmpiresColour)
     const bool running = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         log = qvtest::readFileBytes(root / "log.txt");
-        return log.find("Planets window: showing ") != std::string::npos;
+        return log.find("Message log: showing ") != std::string::npos;
     }, 120s);
     ASSERT_TRUE(running) << log << program.output();
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));

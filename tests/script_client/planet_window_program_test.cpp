@@ -1,0 +1,151 @@
+// End to end: in a quick-start game the planet window opens on the homeworld, its frame is drawn at the rectangle
+// that the interface logs for it, a click on a design's button at its logged rectangle queues that ship, and the
+// Escape key closes the window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mod's GUI module opens the planet window on the played empire's first planet a few seconds into the game (the
+// galaxy's double click reaches the same function through the module "gui").
+const char* const opener = R"(
+import void openPlanetWindow(Object@ planet) from "planet_window";
+float waited = 0;
+bool opened = false;
+void tick(float seconds) {
+    waited += seconds;
+    if (opened || waited < 3) return;
+    const Empire@ player = getActiveEmpire();
+    if (player is null) return;
+    SysObjList list;
+    for (uint s = 0; s < getSystemCount() && !opened; ++s) {
+        list.prepare(getSystem(s));
+        for (uint i = 0; i < list.childCount && !opened; ++i) {
+            Object@ obj = list.getChild(i);
+            if (obj !is null && obj.toPlanet() !is null && obj.getOwner() is player) {
+                opened = true;
+                openPlanetWindow(obj);
+            }
+        }
+    }
+    list.prepare(null);
+}
+)";
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The last shown rectangle the log gives for the name.
+std::optional<Rect> loggedRect(const std::string& log, const std::string& name)
+{
+    const std::regex line("UI rect \"" + name + "\": (-?\\d+) (-?\\d+) (\\d+) (\\d+)(\\s|$)");
+    std::optional<Rect> found;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        found = Rect{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+    return found;
+}
+
+// Pixels that differ between the two images along the rectangle's edge (a band four pixels wide inside it).
+int changedOnFrame(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Rect& r)
+{
+    int count = 0;
+    for (int y = r.y; y < r.y + r.h && y < a.height() && y < b.height(); ++y)
+        for (int x = r.x; x < r.x + r.w && x < a.width() && x < b.width(); ++x) {
+            const bool edge = x < r.x + 4 || x >= r.x + r.w - 4 || y < r.y + 4 || y >= r.y + r.h - 4;
+            if (!edge)
+                continue;
+            const qvtest::Rgb p = a.at(x, y), q = b.at(x, y);
+            count += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return count;
+}
+
+TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQueuesTheShip)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::ProgramFolder folder;
+    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    qvtest::writeFileBytes(root / "Mods/planettest/modinfo.txt", "Name: Planet window test\n");
+    qvtest::writeFileBytes(root / "Mods/planettest/Game Data/gui/opener.as", opener);
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_GAME_SECONDS"] = "150"; // room for a slow start on a loaded machine
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
+    qvtest::RunningProgram program({"-quickstart", "+mod", "planettest", "-verbose"}, environment, folder.program());
+    ASSERT_TRUE(program.started()) << program.problem();
+
+    std::string log;
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            log = qvtest::readFileBytes(root / "log.txt");
+            return log.find(text) != std::string::npos;
+        }, limit);
+    };
+    // The message log marks itself as the interface starts: the screen without the planet window.
+    ASSERT_TRUE(logged("UI rect \"message_log\"", 120s)) << log << program.output();
+    std::string why;
+    const qvtest::XwdImage before = qvtest::captureScreen(x.display(), home.path().string(), why);
+    ASSERT_GT(before.width(), 0) << why;
+
+    ASSERT_TRUE(logged("Planet window: showing ", 60s)) << log;
+    ASSERT_TRUE(logged("UI rect \"planet_window.build:Scout\"", 60s)) << log;
+    const std::optional<Rect> frame = loggedRect(log, "planet_window");
+    ASSERT_TRUE(frame) << log;
+    EXPECT_GT(frame->w, 300);
+    EXPECT_GT(frame->h, 300);
+    qvtest::XwdImage shown;
+    const bool drawn = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
+        shown = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return changedOnFrame(before, shown, *frame) > (frame->w + frame->h) * 4;
+    }, 60s);
+    EXPECT_TRUE(drawn) << "the window's frame along its logged rectangle " << why;
+    const qvtest::XwdImage opened = shown;
+
+    const std::optional<Rect> scout = loggedRect(log, "planet_window.build:Scout");
+    ASSERT_TRUE(scout) << log;
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(scout->x + scout->w / 2),
+                                      std::to_string(scout->y + scout->h / 2)}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s)) << log;
+
+    // The window is the newest on the Escape stack: the key closes it, and its frame is gone.
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Escape"}, x.display()));
+    EXPECT_TRUE(logged("Planet window: closed", 60s)) << log;
+    const bool gone = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        const qvtest::XwdImage closed = qvtest::captureScreen(x.display(), home.path().string(), why);
+        return changedOnFrame(opened, closed, *frame) > (frame->w + frame->h) * 4;
+    }, 60s);
+    EXPECT_TRUE(gone) << "the closed window is no longer drawn " << why;
+
+    const qvtest::ProgramEnd end = program.wait(240s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
+    log = qvtest::readFileBytes(root / "log.txt");
+    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+}
+
+}
