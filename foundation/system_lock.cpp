@@ -95,26 +95,25 @@ void unlockSystemPair(SystemLockable* a, SystemLockable* b)
 }
 }
 
-void lockObjectSystems(const SystemResident* a, const SystemResident* b)
+LockedSystems lockObjectSystems(const SystemResident* a, const SystemResident* b)
 {
     if (!a && !b)
-        return;
+        return {};
     for (;;) {
         SystemLockable* systemA = systemOf(a);
         SystemLockable* systemB = systemOf(b);
         lockSystemPair(systemA, systemB);
         // An object may have moved to another system while we waited: the locks we hold would not cover it.
         if (systemOf(a) == systemA && systemOf(b) == systemB)
-            return;
+            return {systemA, systemB};
         unlockSystemPair(systemA, systemB);
     }
 }
 
-void unlockObjectSystems(const SystemResident* a, const SystemResident* b)
+// The objects may have moved since (the caller's own work, or a hand-over): what was taken is what goes back.
+void unlockObjectSystems(const LockedSystems& locked)
 {
-    if (!a && !b)
-        return;
-    unlockSystemPair(systemOf(a), systemOf(b));
+    unlockSystemPair(locked.first, locked.second);
 }
 
 bool SystemLockHandOver::afterObject(bool moreRemain)
