@@ -12,7 +12,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
-#include "foundation/system_lock.h"
+#include "foundation/object_systems_lock.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/order_selection.h"
 #include "orders/unit_ships.h"

@@ -10,7 +10,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
-#include "foundation/system_lock.h"
+#include "foundation/object_systems_lock.h"
 #include "orders/unit_ships.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/object_systems_lock.h"
+
 #include "foundation/thread_data.h"
 
 bool singleThreaded = false;
@@ -95,7 +97,7 @@ void unlockSystemPair(SystemLockable* a, SystemLockable* b)
 }
 }
 
-LockedSystems lockObjectSystems(const SystemResident* a, const SystemResident* b)
+LockedSystems lockSystemsOf(const SystemResident* a, const SystemResident* b)
 {
     if (!a && !b)
         return {};
@@ -111,7 +113,7 @@ LockedSystems lockObjectSystems(const SystemResident* a, const SystemResident* b
 }
 
 // The objects may have moved since (the caller's own work, or a hand-over): what was taken is what goes back.
-void unlockObjectSystems(const LockedSystems& locked)
+void unlockSystems(const LockedSystems& locked)
 {
     unlockSystemPair(locked.first, locked.second);
 }

@@ -49,27 +49,10 @@ void unlockSystem(SystemLockable* system);
 // Locks two systems, lower UID first, so two threads never take a pair in opposite order; either may be null,
 // and the same system twice is locked once.
 void lockSystemPair(SystemLockable* a, SystemLockable* b);
-// The systems that lockObjectSystems took (either may be null; the same system twice is held once).
-struct LockedSystems {
-    SystemLockable* first = nullptr;
-    SystemLockable* second = nullptr;
-};
 // Locks the enclosing systems of two objects (either may be null), retrying when one moves meanwhile.
-[[nodiscard]] LockedSystems lockObjectSystems(const SystemResident* a, const SystemResident* b);
-// Gives back exactly what lockObjectSystems took, wherever the objects have moved since.
-void unlockObjectSystems(const LockedSystems& locked);
-
-// Holds the enclosing systems of two objects for a scope (see lockObjectSystems).
-class ObjectSystemsGuard {
-public:
-    ObjectSystemsGuard(const SystemResident* a, const SystemResident* b) : held(lockObjectSystems(a, b)) {}
-    ~ObjectSystemsGuard() { unlockObjectSystems(held); }
-    ObjectSystemsGuard(const ObjectSystemsGuard&) = delete;
-    ObjectSystemsGuard& operator=(const ObjectSystemsGuard&) = delete;
-
-private:
-    LockedSystems held;
-};
+void lockObjectSystems(const SystemResident* a, const SystemResident* b);
+// Unlocks what lockObjectSystems locked for the same objects.
+void unlockObjectSystems(const SystemResident* a, const SystemResident* b);
 
 // The thread that ticks a system (holding its lock) lets waiting threads in between objects: after 100 objects
 // when someone waits, after the current object when someone waits urgently.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/mutex.h"
+#include "foundation/object_systems_lock.h"
 #include "foundation/rwlock.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
@@ -488,10 +489,10 @@ TEST(SystemLock, ObjectSystemsAreLockedOnceEachAndReleasedTheSame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-        const LockedSystems held = lockObjectSystems(c.a, c.b);
+        const LockedSystems held = lockSystemsOf(c.a, c.b);
         EXPECT_EQ(s.lock.depthOfCurrentThread(), c.depthS);
         EXPECT_EQ(t.lock.depthOfCurrentThread(), c.depthT);
-        unlockObjectSystems(held);
+        unlockSystems(held);
         EXPECT_EQ(s.lock.depthOfCurrentThread() + t.lock.depthOfCurrentThread(), 0);
     }
 }
@@ -500,10 +501,10 @@ TEST(SystemLock, AnObjectThatMovesWhileWeWaitIsLockedInItsNewSystem)
 {
     TestSystem s(3), t(4);
     TestObject mover({&s, &t}); // answers s once, then t for good
-    const LockedSystems held = lockObjectSystems(&mover, nullptr);
+    const LockedSystems held = lockSystemsOf(&mover, nullptr);
     EXPECT_EQ(s.lock.depthOfCurrentThread(), 0);
     EXPECT_EQ(t.lock.depthOfCurrentThread(), 1);
-    unlockObjectSystems(held);
+    unlockSystems(held);
     EXPECT_EQ(t.lock.depthOfCurrentThread(), 0);
 }
 
@@ -545,7 +546,7 @@ TEST(SystemLock, NullSystemsAreNeverLocked)
         {"try", [] { EXPECT_TRUE(tryLockSystem(nullptr)); }},
         {"unlock", [] { unlockSystem(nullptr); }},
         {"pair", [] { lockSystemPair(nullptr, nullptr); }},
-        {"objects in no system and their unlock", [&] { unlockObjectSystems(lockObjectSystems(&nowhere, nullptr)); }},
+        {"objects in no system and their unlock", [&] { unlockSystems(lockSystemsOf(&nowhere, nullptr)); }},
     };
     home.lock.lock();
     home.lock.lock();

@@ -86,6 +86,7 @@ TEST_F(CrossSystemChase, APursuerReachesATargetThatAnotherWorkerTicks)
 {
     galaxy->kill(true);
     galaxy = nullptr;
+    galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {2600, 0, 0}}, 1200.f);
     g.finishSetup(false);
     solarSystem* home = g.getSystem(0);

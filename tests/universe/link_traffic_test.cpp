@@ -28,13 +28,17 @@ protected:
             if (linked == object || !linked)
                 continue;
             EXPECT_EQ(linked->getParent(), object->getParent()) << "a link reaches out of the object's parent";
-            if (object->getParent() && object->getParent()->getKind() == kindGalaxy && object->getKind() != kindSystem)
+            const bool inDeepSpace = object->getParent() && object->getParent()->getKind() == kindGalaxy &&
+                                     object->getKind() != kindSystem;
+            if (inDeepSpace) {
                 EXPECT_EQ(linked->getDeepSpaceCell(), object->getDeepSpaceCell()) << "a link reaches another cell";
+            }
         }
         for (int i = 0; i < 3; ++i) {
             int slot = 0;
-            if (generic_object* holder = object->getLinkHolder(i, slot))
+            if (generic_object* holder = object->getLinkHolder(i, slot)) {
                 EXPECT_EQ(holder->getNeighbour(slot), object) << "a holder entry names a slot that links elsewhere";
+            }
         }
     }
 };
@@ -43,6 +47,7 @@ TEST_F(LinkTraffic, ShipsCrossingBetweenSystemsKeepTheirLinksAmongSiblings)
 {
     galaxy->kill(true);
     galaxy = nullptr;
+    galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
     const irr::core::vector3df west(0, 0, 0), east(6000, 0, 0);
     objGalaxy& g = makeGalaxy({west, east}, 1200.f);
     g.finishSetup(false);
