@@ -3,12 +3,11 @@
 // systems. Each object's neighbour links stay among the siblings that the lock of its system or cell guards (built
 // to run under the thread sanitizer too).
 #include <chrono>
-#include <thread>
 
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
-#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
+#include "tests/universe/galaxy_clock.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/system_processing.h"
 
@@ -81,16 +80,7 @@ TEST_F(LinkTraffic, ShipsCrossingBetweenSystemsKeepTheirLinksAmongSiblings)
     }
 
     startSystemProcessing(g, 2);
-    std::atomic<bool> stop{false};
-    qvtest::TestThread galaxyWorker([&] {
-        initThreadData();
-        for (int frame = 1; !stop.load(); ++frame) {
-            setGameTime(frame * 0.05);
-            g.tick(1.f);
-            std::this_thread::sleep_for(1ms);
-        }
-        freeThreadData();
-    });
+    GalaxyClock clock(g);
     const bool crossed = waitUntil(
         [&] {
             for (const Crossing& c : crossings)
@@ -99,8 +89,7 @@ TEST_F(LinkTraffic, ShipsCrossingBetweenSystemsKeepTheirLinksAmongSiblings)
             return true;
         },
         120s);
-    stop = true;
-    galaxyWorker.join();
+    clock.stop();
     waitUntilIdle(g);
     pauseSystemProcessing(g);
 
