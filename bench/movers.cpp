@@ -1,6 +1,7 @@
 // Mover ticks per second on one core: free flight to points, chases with interception, formations, orbits, drift;
 // the mover alone and inside the object tick of objects that carry nothing else (the object tick over the mover
-// tick of the same flight is the cost of the rest of the tick: clock, neighbour links, collision search). The move of
+// tick of the same flight is the cost of the rest of the tick: clock, neighbour links, collision search). Both walk
+// the objects as a system's tick does, asking for each one's memory a little ahead. The move of
 // an object out of its system and back is timed by bench_late_game (BM_Reparenting).
 #include <benchmark/benchmark.h>
 
@@ -101,13 +102,26 @@ private:
     std::vector<generic_object*> objects;
 };
 
+// Walks the flock as a system's tick walks its children: the memory of the objects a little ahead is asked for
+// before each tick (the object three ahead, the mover of the one two ahead).
+template <class Tick>
+void walk(const std::vector<generic_object*>& objects, Tick&& tick)
+{
+    const std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 3 < n)
+            objects[i + 3]->prefetchObject();
+        if (i + 2 < n)
+            objects[i + 2]->prefetchMover();
+        tick(*objects[i]);
+    }
+}
+
 void BM_MoverTick(benchmark::State& state)
 {
     Flock flock(Flight(state.range(0)));
-    for (auto _ : state) {
-        for (generic_object* object : flock.flyers())
-            object->getMover()->tick(step, *object);
-    }
+    for (auto _ : state)
+        walk(flock.flyers(), [](generic_object& object) { object.getMover()->tick(step, object); });
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
 BENCHMARK(BM_MoverTick)
@@ -126,8 +140,7 @@ void BM_MoverObjectTick(benchmark::State& state)
     double now = 0;
     for (auto _ : state) {
         setGameTime(now += step);
-        for (generic_object* object : flock.flyers())
-            object->tick(step);
+        walk(flock.flyers(), [](generic_object& object) { object.tick(step); });
     }
     state.SetItemsProcessed(state.iterations() * objectCount);
 }

@@ -12,7 +12,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
-#include "foundation/system_lock.h"
+#include "foundation/object_systems_lock.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/order_selection.h"
 #include "orders/unit_ships.h"
@@ -189,7 +189,7 @@ void CGUIUseTool::addItems(generic_object* object, generic_object* target, gui::
     if (!target || !object || target == object || !player || object->getKind() != kindHulled ||
         object->getOwner() != player)
         return;
-    lockObjectSystems(object, target);
+    const ObjectSystemsGuard hold(object, target);
     auto* ship = static_cast<objHulled*>(object);
     if (ship->getAI() && ship->getHull()) {
         const std::set<std::wstring> names = usableTools(*ship, target);
@@ -207,7 +207,6 @@ void CGUIUseTool::addItems(generic_object* object, generic_object* target, gui::
                 menu->addItem(plainToolText(toolName).c_str(), commandId);
         }
     }
-    unlockObjectSystems(object, target);
 }
 
 void CGUIUseTool::choose(gui::IGUIContextMenu&, int item)

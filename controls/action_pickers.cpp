@@ -10,7 +10,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
-#include "foundation/system_lock.h"
+#include "foundation/object_systems_lock.h"
 #include "orders/unit_ships.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
@@ -41,18 +41,6 @@ bool relationPasses(const generic_object& object, int relation)
     default: return true;
     }
 }
-
-// Both objects' systems, locked together in one order for the scope.
-class PairLock {
-public:
-    PairLock(generic_object* a, generic_object* b) : first(a), second(b) { lockObjectSystems(first, second); }
-    ~PairLock() { unlockObjectSystems(first, second); }
-    PairLock(const PairLock&) = delete;
-    PairLock& operator=(const PairLock&) = delete;
-
-private:
-    generic_object *first, *second;
-};
 
 bool anyModifier() { return shiftHeld() || ctrlHeld() || altHeld(); }
 
@@ -181,7 +169,7 @@ CGUIObjTargAction::CGUIObjTargAction(ObjectTest objectSide, ObjectTest targetSid
 
 void CGUIObjTargAction::addItems(generic_object* object, generic_object* target, gui::IGUIContextMenu*& menu)
 {
-    PairLock hold(object, target);
+    ObjectSystemsGuard hold(object, target);
     if (!allowSelf && object == target)
         return;
     if (!objectMatches(object, objectTest.kind, objectTest.relation, objectTest.flags) ||
@@ -197,7 +185,7 @@ void CGUIObjTargAction::run(generic_object* object, generic_object* target)
 {
     if (!act)
         return;
-    PairLock hold(object, target);
+    ObjectSystemsGuard hold(object, target);
     act(object, target);
 }
 

@@ -5,6 +5,8 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/object_systems_lock.h"
+
 #include "foundation/thread_data.h"
 
 bool singleThreaded = false;
@@ -95,26 +97,25 @@ void unlockSystemPair(SystemLockable* a, SystemLockable* b)
 }
 }
 
-void lockObjectSystems(const SystemResident* a, const SystemResident* b)
+LockedSystems lockSystemsOf(const SystemResident* a, const SystemResident* b)
 {
     if (!a && !b)
-        return;
+        return {};
     for (;;) {
         SystemLockable* systemA = systemOf(a);
         SystemLockable* systemB = systemOf(b);
         lockSystemPair(systemA, systemB);
         // An object may have moved to another system while we waited: the locks we hold would not cover it.
         if (systemOf(a) == systemA && systemOf(b) == systemB)
-            return;
+            return {systemA, systemB};
         unlockSystemPair(systemA, systemB);
     }
 }
 
-void unlockObjectSystems(const SystemResident* a, const SystemResident* b)
+// The objects may have moved since (the caller's own work, or a hand-over): what was taken is what goes back.
+void unlockSystems(const LockedSystems& locked)
 {
-    if (!a && !b)
-        return;
-    unlockSystemPair(systemOf(a), systemOf(b));
+    unlockSystemPair(locked.first, locked.second);
 }
 
 bool SystemLockHandOver::afterObject(bool moreRemain)

@@ -113,8 +113,10 @@ void generic_object::setParent(generic_object* newParent)
         empireLink->onPlanetReparented(this);
     addRef(); // the object may lose its last other holder while it moves
     if (old) {
-        // Among many siblings each of these is a cache miss: asked for together, they arrive together.
-        if (childIndex < old->children.size())
+        // Among many siblings each of these is a cache miss: asked for together, they arrive together. The
+        // galaxy's children array changes under the galaxy's lock, which a deep-space object's caller does not
+        // hold (its cell's lock guards the object): that array is not read here.
+        if (old->getKind() != kindGalaxy && childIndex < old->children.size())
             __builtin_prefetch(&old->children[childIndex], 1);
         prefetchHandBack();
     }
@@ -161,7 +163,10 @@ void generic_object::setParent(generic_object* newParent)
             if (system)
                 enterSystem(*this, *static_cast<solarSystem*>(newParent));
             newParent->addChild(this);
-            if (!client)
+            // The lock held here guards the new siblings, except in deep space: there the object waits among its
+            // cell's arrivals, and the cell's own thread may already have made it a member. Its links are renewed
+            // by its first tick in the cell, under the cell's lock.
+            if (!client && (newParent->getKind() != kindGalaxy || getKind() == kindSystem))
                 renewNeighbourLinks();
             if (counted && newParent->stats) {
                 moveStatsBetween(newParent->stats.get(), owner, +1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/mutex.h"
+#include "foundation/object_systems_lock.h"
 #include "foundation/rwlock.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
@@ -488,10 +489,10 @@ TEST(SystemLock, ObjectSystemsAreLockedOnceEachAndReleasedTheSame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-        lockObjectSystems(c.a, c.b);
+        const LockedSystems held = lockSystemsOf(c.a, c.b);
         EXPECT_EQ(s.lock.depthOfCurrentThread(), c.depthS);
         EXPECT_EQ(t.lock.depthOfCurrentThread(), c.depthT);
-        unlockObjectSystems(c.a, c.b);
+        unlockSystems(held);
         EXPECT_EQ(s.lock.depthOfCurrentThread() + t.lock.depthOfCurrentThread(), 0);
     }
 }
@@ -500,11 +501,35 @@ TEST(SystemLock, AnObjectThatMovesWhileWeWaitIsLockedInItsNewSystem)
 {
     TestSystem s(3), t(4);
     TestObject mover({&s, &t}); // answers s once, then t for good
-    lockObjectSystems(&mover, nullptr);
+    const LockedSystems held = lockSystemsOf(&mover, nullptr);
     EXPECT_EQ(s.lock.depthOfCurrentThread(), 0);
     EXPECT_EQ(t.lock.depthOfCurrentThread(), 1);
-    unlockObjectSystems(&mover, nullptr);
+    unlockSystems(held);
     EXPECT_EQ(t.lock.depthOfCurrentThread(), 0);
+}
+
+// The holder itself may move an object to another system (a reparenting under the lock): the unlock gives back the
+// locks that were taken, not those of the systems the objects lie in now. On a processing thread the home lock then
+// comes back at its old depth.
+TEST_F(HomeSystem, ObjectsThatMovedWhileHeldGiveBackTheLocksTheyTook)
+{
+    enterHome(2);
+    TestSystem t(4), u(7);
+    // Asked twice while locking (before and after), then once more by a recomputing unlock: by then it has moved.
+    TestObject moves({&foreign, &foreign, &t});
+    TestObject stays({&u});
+    {
+        const ObjectSystemsGuard hold(&moves, &stays);
+        EXPECT_EQ(foreign.lock.depthOfCurrentThread(), 1);
+        EXPECT_EQ(u.lock.depthOfCurrentThread(), 1);
+        EXPECT_EQ(home.lock.depthOfCurrentThread(), 0) << "the home lock is given up while foreign ones are held";
+        EXPECT_EQ(moves.enclosingSystem(), &t) << "the object has moved meanwhile";
+    }
+    EXPECT_EQ(foreign.lock.depthOfCurrentThread(), 0) << "the lock taken is the lock given back";
+    EXPECT_EQ(t.lock.depthOfCurrentThread(), 0);
+    EXPECT_EQ(u.lock.depthOfCurrentThread(), 0);
+    EXPECT_EQ(home.lock.depthOfCurrentThread(), 2);
+    EXPECT_EQ(threadData().foreignLockCount, 0);
 }
 
 // Null stands for "no system": on a processing thread no call on it gives the home lock up, takes it again or counts
@@ -521,8 +546,7 @@ TEST(SystemLock, NullSystemsAreNeverLocked)
         {"try", [] { EXPECT_TRUE(tryLockSystem(nullptr)); }},
         {"unlock", [] { unlockSystem(nullptr); }},
         {"pair", [] { lockSystemPair(nullptr, nullptr); }},
-        {"objects in no system", [&] { lockObjectSystems(&nowhere, nullptr); }},
-        {"their unlock", [&] { unlockObjectSystems(&nowhere, nullptr); }},
+        {"objects in no system and their unlock", [&] { unlockSystems(lockSystemsOf(&nowhere, nullptr)); }},
     };
     home.lock.lock();
     home.lock.lock();

@@ -1,17 +1,13 @@
 // One object's tick reading another object's motion: from the fields when this thread ticks the other's system,
 // from the copy the other's thread published when another thread ticks it; and a chase across two systems, each
 // ticked by its own processing worker (built to run under the thread sanitizer too).
-#include <chrono>
-#include <thread>
-
 #include "foundation/thread_data.h"
-#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
+#include "tests/universe/galaxy_clock.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/system_processing.h"
 
 using namespace qvtest;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -86,6 +82,7 @@ TEST_F(CrossSystemChase, APursuerReachesATargetThatAnotherWorkerTicks)
 {
     galaxy->kill(true);
     galaxy = nullptr;
+    galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {2600, 0, 0}}, 1200.f);
     g.finishSetup(false);
     solarSystem* home = g.getSystem(0);
@@ -101,16 +98,7 @@ TEST_F(CrossSystemChase, APursuerReachesATargetThatAnotherWorkerTicks)
 
     startSystemProcessing(g, 2);
     ASSERT_EQ(g.getWorkers().size(), 2u) << "one worker per system";
-    std::atomic<bool> stop{false};
-    qvtest::TestThread galaxyWorker([&] {
-        initThreadData();
-        for (int frame = 1; !stop.load(); ++frame) {
-            setGameTime(frame * 0.05);
-            g.tick(1.f);
-            std::this_thread::sleep_for(1ms);
-        }
-        freeThreadData();
-    });
+    GalaxyClock clock(g);
     // Game time runs on until the pursuer, reading the quarry only as the quarry's worker published it, is beside it
     // in the quarry's system. This thread reads the two published copies too: no lock, no field another thread writes.
     const bool reached = waitUntil([&] {
@@ -119,8 +107,7 @@ TEST_F(CrossSystemChase, APursuerReachesATargetThatAnotherWorkerTicks)
             pursuer->getShownMotion().getPosition().getDistanceFrom(quarry->getShownMotion().getPosition());
         return sameSystem && gap < 30;
     });
-    stop = true;
-    galaxyWorker.join();
+    clock.stop();
     waitUntilIdle(g);
     pauseSystemProcessing(g);
     EXPECT_TRUE(reached) << "the pursuer flew from its system into the quarry's and came alongside; it is at "
