@@ -94,7 +94,6 @@ protected:
         }, 120s);
         ASSERT_TRUE(running) << log << program->output();
         ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
-        std::string why;
         near = qvtest::captureScreen(x.display(), home.path().string(), why);
         ASSERT_GT(near.width(), 0) << why;
     }
@@ -106,6 +105,18 @@ protected:
                                           std::to_string(near.height() / 2)}, x.display()));
         for (int step = 0; step < steps; ++step)
             ASSERT_TRUE(qvtest::runXdotool({"click", std::to_string(button)}, x.display()));
+    }
+
+    // Takes a screen every `pause` until `wanted` holds for one (true) or a minute has passed (false); `image` is the
+    // last screen taken.
+    template <class Wanted>
+    bool screenUntil(qvtest::XwdImage& image, std::chrono::milliseconds pause, Wanted wanted)
+    {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(pause);
+            image = qvtest::captureScreen(x.display(), home.path().string(), why);
+            return image.width() > 0 && wanted(image);
+        }, 60s);
     }
 
     // The game runs to its end; its log then names no loader error.
@@ -123,6 +134,7 @@ protected:
     qvtest::TempHome home;
     std::unique_ptr<qvtest::RunningProgram> program;
     qvtest::XwdImage near;
+    std::string why; // why the last screen could not be taken
 };
 
 TEST_F(FarLookProgram, FarAwayTheHomeSystemShowsIconsInItsEmpiresColour)
@@ -134,15 +146,10 @@ TEST_F(FarLookProgram, FarAwayTheHomeSystemShowsIconsInItsEmpiresColour)
     ASSERT_GE(colours.size(), 4u);
     qvtest::XwdImage far;
     std::vector<int> tinted;
-    std::string why;
-    const bool iconsShown = qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(300ms);
-        far = qvtest::captureScreen(x.display(), home.path().string(), why);
-        if (far.width() == 0)
-            return false;
-        tinted = tintedPixels(far, colours, 40);
+    const bool iconsShown = screenUntil(far, 300ms, [&](const qvtest::XwdImage& image) {
+        tinted = tintedPixels(image, colours, 40);
         return *std::max_element(tinted.begin(), tinted.end()) >= 40;
-    }, 60s);
+    });
     EXPECT_TRUE(iconsShown) << "no icon in an empire's colour around the homeworld: " << testing::PrintToString(tinted)
                             << " " << why;
     const std::vector<int> before = tintedPixels(near, colours, 40);
@@ -201,16 +208,11 @@ TEST_F(FarLookProgram, NearTheHomeworldItsAtmosphereRimShows)
     wheel(4, 12);
     qvtest::XwdImage image;
     Rim rim, before;
-    std::string why;
-    const bool settled = qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(500ms);
-        image = qvtest::captureScreen(x.display(), home.path().string(), why);
-        if (image.width() == 0)
-            return false;
+    const bool settled = screenUntil(image, 500ms, [&](const qvtest::XwdImage& shown) {
         before = rim;
-        rim = rimOf(image);
+        rim = rimOf(shown);
         return rim.radius >= 100 && rim.radius <= 260 && std::abs(rim.radius - before.radius) <= 1;
-    }, 60s);
+    });
     ASSERT_TRUE(settled) << "the zoomed disc's radius " << rim.radius << " " << why;
     EXPECT_GE(rim.hazyRays, 6) << "no haze just outside the disc of radius " << rim.radius;
     EXPECT_EQ(rim.hazeFarOut, 0) << "haze far outside the disc of radius " << rim.radius;
