@@ -112,11 +112,7 @@ protected:
     template <class Wanted>
     bool screenUntil(qvtest::XwdImage& image, std::chrono::milliseconds pause, Wanted wanted)
     {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(pause);
-            image = qvtest::captureScreen(x.display(), home.path().string(), why);
-            return image.width() > 0 && wanted(image);
-        }, 60s);
+        return qvtest::screenUntil(x.display(), home.path().string(), image, wanted, pause, 60s, why);
     }
 
     // The game runs to its end; its log then names no loader error.

@@ -270,8 +270,9 @@ std::string describe(const std::vector<BattleScreen>& screens)
 }
 
 // The fight runs at a tenth of the normal speed: a slug in flight and a burst stay on the screen for seconds, and a
-// loaded machine, which draws few frames and takes its screens slowly, still takes many while the ships fight. Screens are taken until the wreck has burnt out (two
-// clear screens after the death) or a deadline passes; then the window is closed.
+// loaded machine, which draws few frames and takes its screens slowly, still takes many while the ships fight.
+// Screens are taken until the wreck has burnt out (two clear screens after the death) or a deadline passes; then the
+// window is closed.
 TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
 {
     qvtest::writeFileBytes(root() / "config.cfg", ""); // no autosaves during the fight
@@ -286,7 +287,7 @@ TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
     ASSERT_NE(window.id, 0u) << program.output();
 
     std::vector<BattleScreen> screens;
-    const auto deadline = std::chrono::steady_clock::now() + 420s;
+    const auto deadline = std::chrono::steady_clock::now() + 200s;
     bool cleared = false;
     while (!cleared && std::chrono::steady_clock::now() < deadline) {
         const bool afterDeath = logText().find(frigateGone) != std::string::npos;
