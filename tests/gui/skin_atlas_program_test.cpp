@@ -65,17 +65,13 @@ bool runTool(const std::vector<std::string>& arguments, const std::string& displ
     return pid > 0 && qvtest::waitForChild(pid, 30s).exitCode == 0;
 }
 
-// Screenshots until `seen` accepts one; a screenshot is a whole program run, so not in a tight loop.
+// Screenshots until `seen` accepts one.
 template <class Check>
 bool screenUntil(const qvtest::XServer& x, const qvtest::TempHome& home, qvtest::XwdImage& screen, Check seen,
                  std::chrono::seconds limit)
 {
-    return qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(200ms);
-        std::string why;
-        screen = qvtest::captureScreen(x.display(), home.path().string(), why);
-        return screen.width() > 0 && seen(screen);
-    }, limit);
+    std::string why;
+    return qvtest::screenUntil(x.display(), home.path().string(), screen, seen, 200ms, limit, why);
 }
 
 std::string at(int value) { return std::to_string(value); }

@@ -242,7 +242,7 @@ bool isWarm(const qvtest::Rgb& c) { return c.r > 150 && c.r > c.g + 15 && c.g > 
 
 struct BattleScreen {
     int slugs = 0, warm = 0;
-    bool afterDeath = false; // the log already named a destroyed frigate when it was taken
+    bool afterDeath = false; // the log already named a destroyed frigate before it was taken
 };
 
 // Below the windows along the top of the screen (the planet list and the resources), where the battle is.
@@ -260,37 +260,47 @@ BattleScreen surveyBattle(const qvtest::XwdImage& image)
 
 const char* const frigateGone = "Deleting graphics object for 'Frigate";
 
-// Switched off: in some runs the screen never clears after the death (the frigates go on firing at something
-// else), so the result depends on timing until the map makes the end of the fight certain.
-TEST_F(GalaxyViewProgram, DISABLED_ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
+// The screens as failure messages show them: slug and warm pixels, with a mark for those after the death.
+std::string describe(const std::vector<BattleScreen>& screens)
+{
+    std::string text;
+    for (const BattleScreen& s : screens)
+        text += std::to_string(s.slugs) + "/" + std::to_string(s.warm) + (s.afterDeath ? "+ " : " ");
+    return text;
+}
+
+// The fight runs at a tenth of the normal speed: a slug in flight and a burst stay on the screen for seconds, and a
+// loaded machine, which draws few frames and takes its screens slowly, still takes many while the ships fight.
+// Screens are taken until the wreck has burnt out (two clear screens after the death) or a deadline passes; then the
+// window is closed.
+TEST_F(GalaxyViewProgram, ShipsAtWarFireAndTheDestroyedOneBurstsThenClears)
 {
     qvtest::writeFileBytes(root() / "config.cfg", ""); // no autosaves during the fight
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SETTINGS"] = "AI_COUNT=1";
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "90"; // the screens end sooner, once the fire has cleared
+    environment["QUORVANE_TEST_GAME_SPEED"] = "0.1";
     qvtest::RunningProgram program({"-quickstart", "+map", "battle", "+mod", "testmaps", "-verbose", "-debuginfo"},
         environment);
     ASSERT_TRUE(qvtest::waitUntil([&] { return logText().find("Game loop start") != std::string::npos; }, 180s))
         << program.output() << logText();
+    window = x.waitForWindow("Quorvane", 30s);
+    ASSERT_NE(window.id, 0u) << program.output();
 
-    // Screens until the program ends, or until the wreck has burnt out: a clear screen after the death.
     std::vector<BattleScreen> screens;
-    const auto deadline = std::chrono::steady_clock::now() + 240s;
+    const auto deadline = std::chrono::steady_clock::now() + 200s;
     bool cleared = false;
     while (!cleared && std::chrono::steady_clock::now() < deadline) {
-        const std::string before = logText();
-        if (before.find("Game summary: ") != std::string::npos)
-            break;
+        const bool afterDeath = logText().find(frigateGone) != std::string::npos;
         std::string why;
         const qvtest::XwdImage image = qvtest::captureScreen(x.display(), home.path().string(), why);
-        if (image.empty())
-            continue; // the window may be closing
+        ASSERT_FALSE(image.empty()) << why;
         BattleScreen s = surveyBattle(image);
-        s.afterDeath = before.find(frigateGone) != std::string::npos;
-        cleared = s.afterDeath && s.warm == 0 && screens.size() > 1 && screens.back().afterDeath &&
+        s.afterDeath = afterDeath;
+        cleared = s.afterDeath && s.warm == 0 && !screens.empty() && screens.back().afterDeath &&
                   screens.back().warm == 0;
         screens.push_back(s);
     }
+    x.closeWindow(window);
     const qvtest::ProgramEnd end = program.wait(120s);
     const std::string text = logText();
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
@@ -300,10 +310,10 @@ TEST_F(GalaxyViewProgram, DISABLED_ShipsAtWarFireAndTheDestroyedOneBurstsThenCle
         slugScreens += s.slugs > 0;
         warmScreens += s.warm > 0;
     }
-    EXPECT_GT(slugScreens, 0) << "no slug of the mass driver's colour on " << screens.size() << " screens";
-    EXPECT_GT(warmScreens, 1) << "no fire of hits and bursts on the screens";
+    EXPECT_GT(slugScreens, 0) << "no slug of the mass driver's colour: " << describe(screens);
+    EXPECT_GT(warmScreens, 1) << "no fire of hits and bursts on the screens: " << describe(screens);
     EXPECT_NE(text.find(frigateGone), std::string::npos) << "no frigate was destroyed\n" << text;
-    EXPECT_TRUE(cleared) << "the screen never cleared of fire after the death";
+    EXPECT_TRUE(cleared) << "the screen never cleared of fire after the death: " << describe(screens);
     std::smatch problem;
     EXPECT_FALSE(std::regex_search(text, problem, std::regex("(error|warning) (Md|PS|SB|P|FX|Er)0\\d\\d")))
         << problem.str() << "\n" << text;

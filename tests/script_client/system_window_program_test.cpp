@@ -1,9 +1,11 @@
 // End to end: the default interface's system window in a quick-start game. The map shows the home system's planets
-// where the module says they are, the compass shows its colours, the minimize button moves the window to the
+// where the module says they are and their orbits as faint loops through those places, the compass shows its colours, the minimize button moves the window to the
 // bottom row and restore brings it back, and Escape first hides it and then reaches the escape menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -55,6 +57,40 @@ int compassPixels(const qvtest::XwdImage& image, Rgb8 c)
     return countNear(image, compassLeft, compassTop, compassLeft + 40, compassTop + 40, c);
 }
 
+// The map draws orbits in faint white over its background: a pixel of a loop is the background moved part of the way
+// to white, by the same share in each channel (a share of about 0.2 for one stroke, more where strokes meet).
+bool isOrbit(const qvtest::Rgb& p, const qvtest::Rgb& empty)
+{
+    const int under[3] = {empty.r, empty.g, empty.b}, shown[3] = {p.r, p.g, p.b};
+    double least = 1, most = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double share = double(shown[i] - under[i]) / (255 - under[i]);
+        least = std::min(least, share);
+        most = std::max(most, share);
+    }
+    return least >= 0.12 && most <= 0.45 && most - least <= 0.05;
+}
+
+// Of 64 points around the circle about the map's centre through (px, py), those with an orbit pixel next to them
+// (planets orbit the star at the centre; a loop is drawn through 32 points, so it strays from the circle by less
+// than a pixel).
+int pointsOnLoop(const qvtest::XwdImage& image, int px, int py, const qvtest::Rgb& empty)
+{
+    const int cx = mapLeft + 120, cy = mapTop + 120;
+    const double radius = std::hypot(px - cx, py - cy);
+    int found = 0;
+    for (int k = 0; k < 64; ++k) {
+        const double a = k * 3.14159265358979 / 32;
+        const int x = cx + int(std::lround(radius * std::cos(a))), y = cy + int(std::lround(radius * std::sin(a)));
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx)
+                near = isOrbit(image.at(x + dx, y + dy), empty);
+        found += near;
+    }
+    return found;
+}
+
 TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
 {
     qvtest::XServer x;
@@ -97,6 +133,7 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     }, 60s);
     ASSERT_TRUE(drawn) << "the compass shows its two needles " << why;
     const qvtest::Rgb empty = shown.at(mapLeft + 1, mapTop + 1);
+    int loops = 0;
     for (const auto& [px, py] : planets) {
         if (px < mapLeft + 4 || px > mapLeft + 236 || py < mapTop + 4 || py > mapTop + 236)
             continue;
@@ -107,7 +144,12 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
                 marked += p.r != empty.r || p.g != empty.g || p.b != empty.b;
             }
         EXPECT_GT(marked, 12) << "a planet is drawn at " << px << "," << py;
+        if (std::hypot(px - mapLeft - 120, py - mapTop - 120) < 112) { // the whole loop inside the map
+            ++loops;
+            EXPECT_GE(pointsOnLoop(shown, px, py, empty), 40) << "the orbit through " << px << "," << py;
+        }
     }
+    EXPECT_GT(loops, 0) << "no orbit lies wholly inside the map";
 
     // Minimize: the compass leaves its place; restore: it comes back.
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(minimizeX),

@@ -1,8 +1,12 @@
 // Screenshots of a test's private X server, taken with xwd and read from its file format (no image library).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/support/wait_until.h"
 
 namespace qvtest {
 
@@ -30,5 +34,18 @@ private:
 
 // Runs `xwd -root` on the display and reads what it wrote; empty (with `why`) when xwd failed. Waits at most 30 s.
 XwdImage captureScreen(const std::string& display, const std::string& folder, std::string& why);
+
+// Takes a screen every `pause` (each is a whole run of xwd, so never in a tight loop) until `seen` accepts one (true)
+// or `limit` has passed (false). `screen` holds the last one taken, `why` why the last one could not be taken.
+template <class Check>
+[[nodiscard]] bool screenUntil(const std::string& display, const std::string& folder, XwdImage& screen, Check&& seen,
+                               std::chrono::milliseconds pause, std::chrono::milliseconds limit, std::string& why)
+{
+    return waitUntil([&] {
+        std::this_thread::sleep_for(pause);
+        screen = captureScreen(display, folder, why);
+        return screen.width() > 0 && seen(screen);
+    }, limit);
+}
 
 }

@@ -3,7 +3,8 @@
 // the first computer empire's is far across the system. The two are at war from the start. The player has four
 // frigates and the enemy one, 480 units from the homeworld on the line the camera looks along (120 units before the
 // camera): the player's on the left of the screen, the enemy on the right, 50 to 70 units apart and inside their
-// guns' reach. The lone frigate is soon destroyed, and then nothing fires any more.
+// guns' reach. The lone frigate is soon destroyed, and then nothing fires any more. The empires wear fixed cool
+// colours (deep blue and teal), so that nothing warm on the screen comes from their marks in the interface.
 const vector battlePoint = vector(250.f, 367.7f, 308.5f); // 480 x (0, sin 50, cos 50) from the homeworld
 const vector screenUp = vector(0.f, 0.643f, -0.766f);     // (0, cos 50, -sin 50)
 
@@ -51,6 +52,7 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 		return null;
 	Empire@ player = getPlayerEmpire();
 	if (owner is player) {
+		owner.color = Color(255, 47, 127, 232);
 		Planet@ home = makeHome(system, owner, vector(250.f, 0.f, 0.f));
 		makeSquadron(system, owner, -1.f, 4);
 		print("battle map: player's homeworld " + home.toObject().uid);
@@ -58,6 +60,7 @@ Planet@ setupHomeworld(System@ system, Empire@ owner) {
 	}
 	if (!owner.isAI() || owner.isEnemy(player))
 		return null;
+	owner.color = Color(255, 31, 194, 194);
 	Planet@ home = makeHome(system, owner, vector(-1500.f, 0.f, 0.f)); // far out of everyone's reach
 	owner.setEnemy(player, true);
 	makeSquadron(system, owner, 1.f, 1);
