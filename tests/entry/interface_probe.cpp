@@ -1,0 +1,93 @@
+// The probe game: a test mod holding the probe module over the base game, a null-device session, and a watcher
+// that ends the session when the probe says it is done.
+#include "tests/entry/interface_probe.h"
+
+#include <atomic>
+
+#include "app/game_session.h"
+#include "app/game_settings.h"
+#include "app/session_state.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
+#include "tests/entry/null_device_session.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
+
+namespace fs = std::filesystem;
+
+namespace qvtest {
+
+namespace {
+
+const std::string probePrefix = "probe: ";
+
+bool saysDone(const LogCapture& log)
+{
+    for (const std::string& line : log.lines())
+        if (line.rfind(probePrefix + "done", 0) == 0)
+            return true;
+    return false;
+}
+
+std::vector<std::string> probeLines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.rfind(probePrefix, 0) != 0)
+            continue;
+        std::string text = line.substr(probePrefix.size());
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        found.push_back(text);
+    }
+    return found;
+}
+
+}
+
+ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
+{
+    TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    setUserFolders();
+    const fs::path mod = fs::path(perUserRoot()) / "Mods/probe";
+    fs::create_directories(mod / "Game Data/gui");
+    writeFileBytes(mod / "modinfo.txt", "Name: probe\n");
+    fs::copy_file(probe, mod / "Game Data/gui/zz_probe.as");
+    activeModName = "probe";
+
+    for (const auto& [name, value] : game.settings)
+        setGameSetting(name, value);
+
+    ProbeRun run;
+    LogCapture log;
+    {
+        NullDeviceSession session;
+        if (!session.ready()) {
+            activeModName = "/";
+            return run;
+        }
+        std::atomic<bool> done{false};
+        TestThread watcher([&] {
+            done = waitUntil([&] { return saysDone(log); }, game.limit);
+            sessionActive = false;
+        });
+        runGameSession(game.map);
+        watcher.join();
+        run.done = done;
+    }
+    activeModName = "/";
+    run.lines = probeLines(log.lines());
+    run.log = log.text();
+    return run;
+}
+
+fs::path probeFile(const std::string& folder, const std::string& name)
+{
+    return fs::path(QV_SOURCE_DIR) / "tests" / folder / "probes" / name;
+}
+
+}

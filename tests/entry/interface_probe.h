@@ -1,0 +1,35 @@
+// A small game on the null device with the game's own interface modules and one probe module: the probe's tick
+// drives the windows (through imports from their modules) and prints what it finds, as "probe: ..." lines.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvtest {
+
+struct ProbeGame {
+    std::string map = "spiral";
+    // Game settings over the map's defaults: a small galaxy, one computer empire, a fixed seed.
+    std::vector<std::pair<std::wstring, float>> settings = {
+        {L"SYSTEM_COUNT", 20}, {L"AI_COUNT", 1}, {L"SEED", 1234}};
+    // How long the probe may take to print "probe: done" (game and loading time together).
+    std::chrono::seconds limit{120};
+};
+
+struct ProbeRun {
+    bool done = false;              // the probe printed "probe: done" within the limit
+    std::vector<std::string> lines; // the probe's lines in order, without "probe: " and the line end
+    std::string log;                // everything the session logged
+};
+
+// Copies `probe` (an AngelScript file) into a test mod's "Game Data/gui/" as the module "zz_probe", plays the game
+// until the probe is done (or the limit passes) and ends the session. A script exception anywhere shows in `log`
+// as a line starting "Script Exception: ".
+ProbeRun runInterfaceProbe(const std::filesystem::path& probe, const ProbeGame& game = {});
+
+// The probe files of a test folder: tests/<folder>/probes/<name>.
+std::filesystem::path probeFile(const std::string& folder, const std::string& name);
+
+}
