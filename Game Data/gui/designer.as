@@ -70,7 +70,7 @@ void build() {
 	@frame = GuiDraggable(getSkinnable("TitledDialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
 	GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_DS_Title"), false, false, false, frame);
 	@closeButton = GuiButton(recti(pos2di(windowWidth - 30, 4), dim2di(20, 18)), "X", frame);
-	closeButton.setToolTip(localize("#UI_Close"));
+	closeButton.setToolTip(localize("#UI_DS_Close"));
 	bindGuiCallback(closeButton, "onClose");
 
 	GuiStaticText(recti(pos2di(12, 32), dim2di(150, 18)), localize("#UI_DS_Hulls"), false, false, false, frame);
@@ -196,20 +196,23 @@ void refreshParts() {
 		into.resize(into.length() + 1);
 		@into[into.length() - 1] = def;
 	}
-	remakeButtons(hulls, hullDefs, hullButtons, 52, "onHull", emp);
-	remakeButtons(parts, partDefs, partButtons, 170, "onPart", emp);
+	bool changed = remakeButtons(hulls, hullDefs, hullButtons, 52, "onHull", emp);
+	changed = remakeButtons(parts, partDefs, partButtons, 170, "onPart", emp) || changed;
+	if (!changed)
+		return;
 	if (hull is null && hullDefs.length() > 0)
 		@hull = hullDefs[0];
-	showChoices();
+	evaluate();
+	markAll();
 }
 
-void remakeButtons(array<const subSystemDef@>& wanted, array<const subSystemDef@>& shown, GuiButton@[]& buttons, int top,
+bool remakeButtons(array<const subSystemDef@>& wanted, array<const subSystemDef@>& shown, GuiButton@[]& buttons, int top,
 		const string &in callback, const Empire@ emp) {
 	bool same = wanted.length() == shown.length();
 	for (uint i = 0; same && i < wanted.length(); ++i)
 		same = wanted[i] is shown[i];
 	if (same)
-		return;
+		return false;
 	for (uint i = 0; i < buttons.length(); ++i)
 		buttons[i].remove();
 	buttons.resize(wanted.length());
@@ -224,6 +227,7 @@ void remakeButtons(array<const subSystemDef@>& wanted, array<const subSystemDef@
 		bindGuiCallback(button, callback);
 		@buttons[i] = button;
 	}
+	return true;
 }
 
 // Which hull and which part are chosen, the size and the selected part's scale.
@@ -303,7 +307,9 @@ string figures(HullStats@ stats) {
 			continue;
 		if (costs.length() > 0)
 			costs += ", ";
-		costs += getResourceLabel(stats.getCostName(i)) + " " + standardize(stats.getCost(i));
+		string@ name = stats.getCostName(i);
+		if (name !is null)
+			costs += getResourceLabel(name) + " " + standardize(stats.getCost(i));
 	}
 	float mass = stats.getHint("Mass");
 	float speed = mass > 0 ? stats.getHint("Thrust") / mass : 0;
@@ -318,8 +324,11 @@ string figures(HullStats@ stats) {
 }
 
 string getResourceLabel(const string &in name) {
-	string key = "#RES_" + name;
-	return checkLocalize(key) ? localize(key) : name;
+	string key = "#RES_";
+	key += name;
+	if (checkLocalize(key))
+		return localize(key);
+	return name;
 }
 
 // The played empire's current designs (not the revisions they replaced), obsolete ones marked.
@@ -424,8 +433,7 @@ bool onHull(const GUIEvent@ e) {
 		return false;
 	int index = e.Caller.getID();
 	if (index >= 0 && uint(index) < hullDefs.length())
-		@hull = hullDefs[index];
-	evaluate();
+		pickHull(refName(hullDefs[index]));
 	return true;
 }
 
@@ -435,16 +443,44 @@ bool onPart(const GUIEvent@ e) {
 		return false;
 	int index = e.Caller.getID();
 	if (index >= 0 && uint(index) < partDefs.length())
-		@partInHand = partInHand is partDefs[index] ? null : partDefs[index];
-	showChoices();
+		pickPart(partInHand is partDefs[index] ? "" : refName(partDefs[index]));
 	return true;
 }
 
-// With a part in hand a cell takes it (replacing what was there); without one, the cell's part is selected.
 bool onCell(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
 	int cell = e.Caller.getID();
+	clickCell(cell % gridColumns, cell / gridColumns);
+	return true;
+}
+
+// The hull of that reference name, when the empire may build it.
+bool pickHull(const string &in name) {
+	for (uint i = 0; i < hullDefs.length(); ++i)
+		if (refName(hullDefs[i]) == name) {
+			@hull = hullDefs[i];
+			evaluate();
+			return true;
+		}
+	return false;
+}
+
+// The part of that reference name in hand (none for an empty name or a part the empire may not build).
+bool pickPart(const string &in name) {
+	@partInHand = null;
+	for (uint i = 0; i < partDefs.length(); ++i)
+		if (refName(partDefs[i]) == name)
+			@partInHand = partDefs[i];
+	showChoices();
+	return partInHand !is null;
+}
+
+// With a part in hand the cell takes it (replacing what was there); without one, the cell's part is selected.
+void clickCell(int column, int row) {
+	if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows)
+		return;
+	int cell = row * gridColumns + column;
 	int entry = entryAt(cell);
 	if (partInHand !is null) {
 		if (entry < 0) {
@@ -461,7 +497,6 @@ bool onCell(const GUIEvent@ e) {
 	}
 	selectedEntry = entry;
 	evaluate();
-	return true;
 }
 
 bool onScaleDown(const GUIEvent@ e) {
@@ -472,6 +507,7 @@ bool onScaleUp(const GUIEvent@ e) {
 	return e.EventType == GEVT_Clicked && rescale(partScaleStep);
 }
 
+// Scales the selected part by a step (up for a positive one).
 bool rescale(float step) {
 	if (selectedEntry >= 0) {
 		entryScales[selectedEntry] = clamp(entryScales[selectedEntry] + step, partScaleStep, 4.f);
@@ -481,26 +517,25 @@ bool rescale(float step) {
 }
 
 bool onSmaller(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
-	if (sizeStep > 0)
-		--sizeStep;
-	evaluate();
-	return true;
+	return e.EventType == GEVT_Clicked && resize(-1);
 }
 
 bool onLarger(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
-	if (sizeStep + 1 < hullSizes.length())
-		++sizeStep;
+	return e.EventType == GEVT_Clicked && resize(1);
+}
+
+// The hull's size one step smaller (negative) or larger.
+bool resize(int steps) {
+	sizeStep = uint(clamp(int(sizeStep) + steps, 0, int(hullSizes.length()) - 1));
 	evaluate();
 	return true;
 }
 
 bool onRemove(const GUIEvent@ e) {
-	if (e.EventType != GEVT_Clicked)
-		return false;
+	return e.EventType == GEVT_Clicked && removeSelected();
+}
+
+bool removeSelected() {
 	if (selectedEntry >= 0) {
 		entryDefs.erase(uint(selectedEntry));
 		entryScales.erase(uint(selectedEntry));
@@ -540,12 +575,58 @@ bool onObsolete(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
 	const HullLayout@ layout = chosenDesign();
-	Empire@ emp = getActiveEmpire();
-	if (layout !is null && emp !is null) {
-		emp.toggleObsolete(layout.getName());
-		refreshDesigns();
-	}
+	if (layout !is null)
+		toggleDesignObsolete(layout.getName());
 	return true;
+}
+
+// Selects the played empire's current design of that name in the list; false when there is none.
+bool chooseDesign(const string &in name) {
+	for (uint i = 0; i < designList.getItemCount(); ++i) {
+		const HullLayout@ layout = getActiveEmpire().getShipLayout(designList.getItemID(i));
+		if (layout !is null && layout.getName() == name) {
+			designList.setSelected(int(i));
+			return true;
+		}
+	}
+	return false;
+}
+
+bool openDesignNamed(const string &in name) {
+	if (!chooseDesign(name))
+		return false;
+	openDesign(chosenDesign());
+	return true;
+}
+
+bool toggleDesignObsolete(const string &in name) {
+	Empire@ emp = getActiveEmpire();
+	if (emp is null || !chooseDesign(name))
+		return false;
+	emp.toggleObsolete(name);
+	refreshDesigns();
+	return true;
+}
+
+void setDesignName(const string &in name) {
+	nameBox.setText(name);
+}
+
+// What the window shows: the figures' text, the rule error (empty for a valid design) and the figures themselves.
+string shownFigures() {
+	return figuresText.getText();
+}
+
+string shownNotice() {
+	return noticeText.getText();
+}
+
+string shownRuleError() {
+	return shownError;
+}
+
+HullStats@ shownFiguresStats() {
+	return shownStats;
 }
 
 // While open, research may bring parts and other windows or scripts designs: both are looked at now and then.
@@ -560,13 +641,12 @@ void tick(float seconds) {
 	Empire@ emp = getActiveEmpire();
 	if (emp !is null && emp.getShipLayoutCnt() != listedDesigns)
 		refreshDesigns();
+	refreshParts();
 }
 
 void onTechDone(const WebItem@ item, int level) {
-	if (frame !is null && frame.isVisible()) {
+	if (frame !is null && frame.isVisible())
 		refreshParts();
-		markAll();
-	}
 }
 
 void deinit() {

@@ -23,6 +23,7 @@ GuiBar@[] bars;
 array<const WebItemDesc@> techs;
 float[] shownLevel;
 float[] shownCost;
+string[] nodeTexts;
 bool[] shown;
 string shownTarget = "?";
 float sinceRefresh = refreshSeconds;
@@ -71,7 +72,7 @@ void build() {
 	@frame = GuiDraggable(getSkinnable("TitledDialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
 	GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_RS_Title"), false, false, false, frame);
 	@closeButton = GuiButton(recti(pos2di(windowWidth - 30, 4), dim2di(20, 18)), "X", frame);
-	closeButton.setToolTip(localize("#UI_Close"));
+	closeButton.setToolTip(localize("#UI_RS_Close"));
 	bindGuiCallback(closeButton, "onClose");
 	@targetText = GuiStaticText(recti(pos2di(12, 32), dim2di(420, 18)), "", false, false, false, frame);
 	@targetBar = GuiBar(recti(pos2di(440, 34), dim2di(windowWidth - 460, 12)), frame);
@@ -97,6 +98,7 @@ void build() {
 	bars.resize(count);
 	shownLevel.resize(count);
 	shownCost.resize(count);
+	nodeTexts.resize(count);
 	shown.resize(count);
 	for (uint i = 0; i < count; ++i) {
 		pos2di corner = nodeCorner(i);
@@ -153,7 +155,8 @@ void refresh() {
 		if (level != shownLevel[i] || cost != shownCost[i]) {
 			shownLevel[i] = level;
 			shownCost[i] = cost;
-			nodes[i].setText(techs[i].get_name() + " " + int(level) + " (" + standardize(cost) + ")");
+			nodeTexts[i] = techs[i].get_name() + " " + int(level) + " (" + standardize(cost) + ")";
+			nodes[i].setText(nodeTexts[i]);
 		}
 	}
 	int link = -1;
@@ -223,6 +226,7 @@ bool chooseTarget(const string &in id) {
 	if (!web.isTechVisible(id))
 		return false;
 	web.setActiveTech(id);
+	sinceRefresh = refreshSeconds; // the next tick shows it
 	return true;
 }
 
@@ -232,8 +236,6 @@ bool onTech(const GUIEvent@ e) {
 	int index = e.Caller.getID();
 	if (index >= 0 && uint(index) < techs.length())
 		chooseTarget(techs[index].get_id());
-	shownTarget = "?";
-	refresh();
 	return true;
 }
 
@@ -261,10 +263,26 @@ void onTechDone(const WebItem@ item, int level) {
 
 // A technology the empire sees for the first time: told in the log, under research.
 void onTechUnlocked(const WebItem@ item) {
+	announceTech(item);
+	refresh();
+}
+
+void announceTech(const WebItem@ item) {
 	Empire@ emp = getActiveEmpire();
 	if (item !is null && emp !is null)
 		emp.postMessage(localize("#UI_RS_Unlocked") + item.get_descriptor().get_name(), "research", 0);
-	refresh();
+}
+
+// What the window shows as the target, and a technology's node text.
+string shownTargetText() {
+	return targetText is null ? "" : targetText.getText();
+}
+
+string shownTechText(const string &in id) {
+	for (uint i = 0; i < techs.length(); ++i)
+		if (techs[i].get_id() == id)
+			return shown[i] ? nodeTexts[i] : "";
+	return "";
 }
 
 void deinit() {
