@@ -11,6 +11,7 @@ import random
 import struct
 import zlib
 
+import design_icons_content
 import far_look_content
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -718,6 +719,7 @@ def main():
     planets += "\n" + "\n".join(planet_material(n, "_colony") for n in COLONY_PLANETS)
     far_look = far_look_content.far_look(write_png, os.path.join(OUT, "textures"), ROOT)
     far_look_content.ship_sets(write_png, ROOT)
+    far_look += design_icons_content.write_icons(write_png, ROOT)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
         f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials(),
                                  system_icons=system_icons()) + EFFECT_MATERIALS + PARTICLE_MATERIALS + far_look)

@@ -16,8 +16,10 @@ const float[] hullSizes = {0.5f, 1.f, 2.f, 3.f, 4.f, 6.f, 8.f, 12.f};
 GuiDraggable@ frame;
 GuiButton@ closeButton;
 GuiButton@[] hullButtons;
+GuiImage@[] hullIcons;
 array<const subSystemDef@> hullDefs;
 GuiButton@[] partButtons;
+GuiImage@[] partIcons;
 array<const subSystemDef@> partDefs;
 GuiButton@[] cells;
 GuiStaticText@ sizeText;
@@ -37,7 +39,8 @@ float[] entryScales;
 int[] entryCells;
 int selectedEntry = -1;
 const subSystemDef@ partInHand;
-HullStats@ shownStats; // the figures of the last valid state, null while the design breaks a rule
+HullStats@ shownStats;
+const Texture@ noImage = null; // the figures of the last valid state, null while the design breaks a rule
 string shownError;
 uint listedDesigns = 0;
 
@@ -65,19 +68,31 @@ bool isDesignerOpen() {
 	return frame !is null && frame.isVisible();
 }
 
+// Elements the module keeps no other handle on: a window's parts live as long as a handle holds them.
+GuiElement@[] held;
+
+void hold(GuiElement@ element) {
+	held.resize(held.length() + 1);
+	@held[held.length() - 1] = element;
+}
+
 void build() {
 	pos2di at((getScreenWidth() - windowWidth) / 2, max(40, (getScreenHeight() - windowHeight) / 2));
 	@frame = GuiDraggable(getSkinnable("TitledDialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
-	GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_DS_Title"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_DS_Title"), false, false, false, frame));
+	// The window's own colour in a strip under the title.
+	GuiBar@ accent = GuiBar(recti(pos2di(10, 25), dim2di(windowWidth - 20, 3)), frame);
+	hold(accent);
+	accent.set(Color(0xFFE0823C), Color(0xFFE0823C), true, 1);
 	@closeButton = GuiButton(recti(pos2di(windowWidth - 30, 4), dim2di(20, 18)), "X", frame);
 	closeButton.setToolTip(localize("#UI_DS_Close"));
 	bindGuiCallback(closeButton, "onClose");
 
-	GuiStaticText(recti(pos2di(12, 32), dim2di(150, 18)), localize("#UI_DS_Hulls"), false, false, false, frame);
-	GuiStaticText(recti(pos2di(12, 150), dim2di(150, 18)), localize("#UI_DS_Parts"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(12, 32), dim2di(150, 18)), localize("#UI_DS_Hulls"), false, false, false, frame));
+	hold(GuiStaticText(recti(pos2di(12, 150), dim2di(150, 18)), localize("#UI_DS_Parts"), false, false, false, frame));
 
 	int gridLeft = 180, gridTop = 56;
-	GuiStaticText(recti(pos2di(gridLeft, 32), dim2di(120, 18)), localize("#UI_DS_Size"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(gridLeft, 32), dim2di(120, 18)), localize("#UI_DS_Size"), false, false, false, frame));
 	GuiButton@ smaller = GuiButton(recti(pos2di(gridLeft + 120, 30), dim2di(22, 20)), "-", frame);
 	bindGuiCallback(smaller, "onSmaller");
 	@sizeText = GuiStaticText(recti(pos2di(gridLeft + 146, 32), dim2di(40, 18)), "", false, false, false, frame);
@@ -95,7 +110,7 @@ void build() {
 		}
 
 	int controlsTop = gridTop + gridRows * cellSize + 6;
-	GuiStaticText(recti(pos2di(gridLeft, controlsTop + 2), dim2di(110, 18)), localize("#UI_DS_PartScale"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(gridLeft, controlsTop + 2), dim2di(110, 18)), localize("#UI_DS_PartScale"), false, false, false, frame));
 	GuiButton@ scaleDown = GuiButton(recti(pos2di(gridLeft + 110, controlsTop), dim2di(22, 20)), "-", frame);
 	bindGuiCallback(scaleDown, "onScaleDown");
 	@scaleText = GuiStaticText(recti(pos2di(gridLeft + 136, controlsTop + 2), dim2di(44, 18)), "", false, false, false, frame);
@@ -111,16 +126,16 @@ void build() {
 	@noticeText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 66), dim2di(400, 18)), "", false, false, false, frame);
 
 	int saveTop = windowHeight - 40;
-	GuiStaticText(recti(pos2di(gridLeft, saveTop + 2), dim2di(60, 18)), localize("#UI_DS_Name"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(gridLeft, saveTop + 2), dim2di(60, 18)), localize("#UI_DS_Name"), false, false, false, frame));
 	@nameBox = GuiEditBox(recti(pos2di(gridLeft + 60, saveTop), dim2di(230, 22)), "", true, frame);
 	@saveButton = GuiButton(recti(pos2di(gridLeft + 300, saveTop), dim2di(100, 22)), localize("#UI_DS_Save"), frame);
 	bindGuiCallback(saveButton, "onSave");
 
 	int sideLeft = gridLeft + gridColumns * cellSize + 12;
 	int sideWidth = windowWidth - sideLeft - 12;
-	GuiStaticText(recti(pos2di(sideLeft, 32), dim2di(sideWidth, 18)), localize("#UI_DS_Figures"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(sideLeft, 32), dim2di(sideWidth, 18)), localize("#UI_DS_Figures"), false, false, false, frame));
 	@figuresText = GuiStaticText(recti(pos2di(sideLeft, 52), dim2di(sideWidth, 170)), "", true, true, false, frame);
-	GuiStaticText(recti(pos2di(sideLeft, 232), dim2di(sideWidth, 18)), localize("#UI_DS_Designs"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(sideLeft, 232), dim2di(sideWidth, 18)), localize("#UI_DS_Designs"), false, false, false, frame));
 	@designList = GuiListBox(recti(pos2di(sideLeft, 252), dim2di(sideWidth, windowHeight - 252 - 70)), true, frame);
 	GuiButton@ openButton = GuiButton(recti(pos2di(sideLeft, windowHeight - 64), dim2di(sideWidth / 2 - 4, 22)), localize("#UI_DS_Open"), frame);
 	bindGuiCallback(openButton, "onOpen");
@@ -196,8 +211,8 @@ void refreshParts() {
 		into.resize(into.length() + 1);
 		@into[into.length() - 1] = def;
 	}
-	bool changed = remakeButtons(hulls, hullDefs, hullButtons, 52, "onHull", emp);
-	changed = remakeButtons(parts, partDefs, partButtons, 170, "onPart", emp) || changed;
+	bool changed = remakeButtons(hulls, hullDefs, hullButtons, hullIcons, 52, "onHull", emp);
+	changed = remakeButtons(parts, partDefs, partButtons, partIcons, 170, "onPart", emp) || changed;
 	if (!changed)
 		return;
 	if (hull is null && hullDefs.length() > 0)
@@ -206,21 +221,29 @@ void refreshParts() {
 	markAll();
 }
 
-bool remakeButtons(array<const subSystemDef@>& wanted, array<const subSystemDef@>& shown, GuiButton@[]& buttons, int top,
-		const string &in callback, const Empire@ emp) {
+// One row per definition: its icon, and a button with its name and level.
+bool remakeButtons(array<const subSystemDef@>& wanted, array<const subSystemDef@>& shown, GuiButton@[]& buttons,
+		GuiImage@[]& icons, int top, const string &in callback, const Empire@ emp) {
 	bool same = wanted.length() == shown.length();
 	for (uint i = 0; same && i < wanted.length(); ++i)
 		same = wanted[i] is shown[i];
 	if (same)
 		return false;
-	for (uint i = 0; i < buttons.length(); ++i)
+	for (uint i = 0; i < buttons.length(); ++i) {
 		buttons[i].remove();
+		icons[i].remove();
+	}
 	buttons.resize(wanted.length());
+	icons.resize(wanted.length());
 	shown.resize(wanted.length());
 	for (uint i = 0; i < wanted.length(); ++i) {
 		@shown[i] = wanted[i];
 		string label = wanted[i].getName() + "  " + localize("#UI_DS_Level") + " " + int(levelOf(emp, wanted[i]));
-		GuiButton@ button = GuiButton(recti(pos2di(12, top + int(i) * 24), dim2di(160, 22)), label, frame);
+		GuiImage@ icon = GuiImage(pos2di(12, top + int(i) * 24 + 1), "part_" + refName(wanted[i]), frame);
+		icon.setSize(dim2di(20, 20));
+		icon.setScaleImage(true);
+		@icons[i] = icon;
+		GuiButton@ button = GuiButton(recti(pos2di(36, top + int(i) * 24), dim2di(136, 22)), label, frame);
 		button.setToolTip(wanted[i].getDescription());
 		button.setToggleButton(true);
 		button.setID(int(i));
@@ -240,6 +263,10 @@ void showChoices() {
 	scaleText.setText(selectedEntry < 0 ? "-" : standardize(entryScales[selectedEntry]));
 	for (uint c = 0; c < cells.length(); ++c) {
 		int entry = entryAt(int(c));
+		if (entry < 0)
+			cells[c].setImage(noImage);
+		else
+			cells[c].setImage("part_" + refName(entryDefs[entry]));
 		cells[c].setText(entry < 0 ? "" : shortName(entryDefs[entry]));
 		cells[c].setPressed(entry >= 0 && entry == selectedEntry);
 		if (entry < 0)
@@ -650,12 +677,15 @@ void onTechDone(const WebItem@ item, int level) {
 }
 
 void deinit() {
+	held.resize(0);
 	freeTempHull();
 	@shownStats = null;
 	markNames.resize(0);
 	markElements.resize(0);
 	hullButtons.resize(0);
 	partButtons.resize(0);
+	hullIcons.resize(0);
+	partIcons.resize(0);
 	cells.resize(0);
 	@hull = null;
 	@partInHand = null;

@@ -5,8 +5,9 @@
 
 const int windowWidth = 720;
 const int windowHeight = 460;
-const int nodeWidth = 120;
+const int nodeWidth = 128;
 const int nodeHeight = 22;
+const int iconSize = 20;
 const int graphTop = 60;
 const float refreshSeconds = 0.5f;
 const Color linkPaid(0xFF7CD67C);
@@ -20,6 +21,8 @@ GuiStaticText@ targetText;
 GuiBar@ targetBar;
 GuiButton@[] nodes;
 GuiBar@[] bars;
+GuiImage@[] icons;
+GuiStaticText@[] levels;
 array<const WebItemDesc@> techs;
 float[] shownLevel;
 float[] shownCost;
@@ -67,10 +70,22 @@ bool isResearchOpen() {
 	return frame !is null && frame.isVisible();
 }
 
+// Elements the module keeps no other handle on: a window's parts live as long as a handle holds them.
+GuiElement@[] held;
+
+void hold(GuiElement@ element) {
+	held.resize(held.length() + 1);
+	@held[held.length() - 1] = element;
+}
+
 void build() {
 	pos2di at((getScreenWidth() - windowWidth) / 2, max(40, (getScreenHeight() - windowHeight) / 2));
 	@frame = GuiDraggable(getSkinnable("TitledDialog"), recti(at, dim2di(windowWidth, windowHeight)), true, null);
-	GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_RS_Title"), false, false, false, frame);
+	hold(GuiStaticText(recti(pos2di(12, 4), dim2di(300, 18)), localize("#UI_RS_Title"), false, false, false, frame));
+	// The window's own colour in a strip under the title.
+	GuiBar@ accent = GuiBar(recti(pos2di(10, 25), dim2di(windowWidth - 20, 3)), frame);
+	hold(accent);
+	accent.set(Color(0xFF4CC8A0), Color(0xFF4CC8A0), true, 1);
 	@closeButton = GuiButton(recti(pos2di(windowWidth - 30, 4), dim2di(20, 18)), "X", frame);
 	closeButton.setToolTip(localize("#UI_RS_Close"));
 	bindGuiCallback(closeButton, "onClose");
@@ -96,13 +111,21 @@ void build() {
 	stepY = (graphHeight - nodeHeight - 26) / max(1, maxY - minY);
 	nodes.resize(count);
 	bars.resize(count);
+	icons.resize(count);
+	levels.resize(count);
 	shownLevel.resize(count);
 	shownCost.resize(count);
 	nodeTexts.resize(count);
 	shown.resize(count);
 	for (uint i = 0; i < count; ++i) {
 		pos2di corner = nodeCorner(i);
-		GuiButton@ node = GuiButton(recti(corner, dim2di(nodeWidth, nodeHeight)), techs[i].get_name(), graph);
+		GuiImage@ icon = GuiImage(corner + pos2di(0, 1), techs[i].get_icon(), graph);
+		icon.setSize(dim2di(iconSize, iconSize));
+		icon.setScaleImage(true);
+		icon.setVisible(false);
+		@icons[i] = icon;
+		GuiButton@ node = GuiButton(recti(corner + pos2di(iconSize + 2, 0), dim2di(nodeWidth - iconSize - 2, nodeHeight)),
+			techs[i].get_name(), graph);
 		node.setToolTip(techs[i].get_desc());
 		node.setID(int(i));
 		node.setVisible(false);
@@ -112,6 +135,9 @@ void build() {
 		bar.set(Color(0xFF5AAAE6), Color(0xFF18202C), true, 0);
 		bar.setVisible(false);
 		@bars[i] = bar;
+		GuiStaticText@ info = GuiStaticText(recti(corner + pos2di(0, nodeHeight + 7), dim2di(nodeWidth, 16)), "", false, false, false, graph);
+		info.setVisible(false);
+		@levels[i] = info;
 		shownLevel[i] = -1;
 		shownCost[i] = -1;
 		shown[i] = false;
@@ -145,6 +171,8 @@ void refresh() {
 			shown[i] = visible;
 			nodes[i].setVisible(visible);
 			bars[i].setVisible(visible);
+			icons[i].setVisible(visible);
+			levels[i].setVisible(visible);
 			layoutChanged = true;
 		}
 		if (!visible)
@@ -155,8 +183,8 @@ void refresh() {
 		if (level != shownLevel[i] || cost != shownCost[i]) {
 			shownLevel[i] = level;
 			shownCost[i] = cost;
-			nodeTexts[i] = techs[i].get_name() + " " + int(level) + " (" + standardize(cost) + ")";
-			nodes[i].setText(nodeTexts[i]);
+			nodeTexts[i] = localize("#UI_RS_Level") + " " + int(level) + "  " + localize("#UI_RS_Cost") + " " + standardize(cost);
+			levels[i].setText(nodeTexts[i]);
 		}
 	}
 	int link = -1;
@@ -286,8 +314,11 @@ string shownTechText(const string &in id) {
 }
 
 void deinit() {
+	held.resize(0);
 	nodes.resize(0);
 	bars.resize(0);
+	icons.resize(0);
+	levels.resize(0);
 	techs.resize(0);
 	@graph = null;
 	@closeButton = null;
