@@ -108,7 +108,7 @@ void build() {
 		if (i == 0 || int(place.y) > maxY) maxY = int(place.y);
 	}
 	stepX = (graphWidth - nodeWidth - 20) / max(1, maxX - minX);
-	stepY = (graphHeight - nodeHeight - 26) / max(1, maxY - minY);
+	stepY = (graphHeight - nodeHeight - 34) / max(1, maxY - minY); // room for the bar and the level line
 	nodes.resize(count);
 	bars.resize(count);
 	icons.resize(count);

@@ -138,19 +138,7 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
             std::this_thread::sleep_for(300ms);
             open = qvtest::captureScreen(x.display(), home.path().string(), why);
             return stripPixels(open, frame, c.strip) > frame.w / 2;
-        }, 60s)) << "the strip shows under the title " << why << " at " << frame.x << "," << frame.y << " " << frame.w
-                  << "x" << frame.h << ": " << open.at(frame.x + 20, frame.y + 26).r << " "
-                  << open.at(frame.x + 20, frame.y + 26).g << " " << open.at(frame.x + 20, frame.y + 26).b;
-        if (std::getenv("QV_DUMP")) {
-            FILE* f = std::fopen((std::string("/tmp/h66a_") + c.name + ".ppm").c_str(), "wb");
-            std::fprintf(f, "P6 %d %d 255\n", open.width(), open.height());
-            for (int py = 0; py < open.height(); ++py)
-                for (int px = 0; px < open.width(); ++px) {
-                    const qvtest::Rgb p = open.at(px, py);
-                    std::fputc(p.r, f); std::fputc(p.g, f); std::fputc(p.b, f);
-                }
-            std::fclose(f);
-        }
+        }, 60s)) << "the strip shows under the title " << why;
         // Escape closes the newest window: the strip goes, and the frame's edges change back.
         qvtest::XwdImage closed;
         EXPECT_TRUE(qvtest::waitUntil([&] {
