@@ -9,17 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/file_bytes.h"
+#include "tests/support/mod_game_program.h"
 #include "tests/support/program_folder.h"
-#include "tests/support/program_runner.h"
-#include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
 #include "tests/support/xwd_image.h"
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -104,25 +101,13 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    qvtest::TempHome home;
-    const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    qvtest::writeFileBytes(root / "Mods/windowtest/modinfo.txt", "Name: Window test\n");
-    qvtest::writeFileBytes(root / "Mods/windowtest/Game Data/gui/zz_window_test.as", openerModule);
-    auto environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "150";
-    environment["QUORVANE_TEST_UI_RECTS"] = "1";
-    qvtest::RunningProgram program({"-quickstart", "+mod", "windowtest", "-verbose"}, environment, folder.program());
-    ASSERT_TRUE(program.started()) << program.problem();
-
-    std::string log;
-    auto logged = [&](const std::string& text, std::chrono::seconds limit) {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            log = qvtest::readFileBytes(root / "log.txt");
-            return log.find(text) != std::string::npos;
-        }, limit);
-    };
-    ASSERT_TRUE(logged("Window test: designer open", 150s)) << log << program.output();
+    qvtest::ModGameProgram game(x.display(), folder.program(), "windowtest",
+                                {{"Game Data/gui/zz_window_test.as", openerModule}},
+                                {{"QUORVANE_TEST_GAME_SECONDS", "150"}, {"QUORVANE_TEST_UI_RECTS", "1"}});
+    ASSERT_TRUE(game.program().started()) << game.program().problem();
+    const std::string& log = game.log();
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) { return game.logged(text, limit); };
+    ASSERT_TRUE(logged("Window test: designer open", 150s)) << log << game.program().output();
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
     std::string why;
 
@@ -136,7 +121,7 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
         qvtest::XwdImage open;
         EXPECT_TRUE(qvtest::waitUntil([&] {
             std::this_thread::sleep_for(300ms);
-            open = qvtest::captureScreen(x.display(), home.path().string(), why);
+            open = qvtest::captureScreen(x.display(), game.homePath().string(), why);
             return stripPixels(open, frame, c.strip) > frame.w / 2;
         }, 60s)) << "the strip shows under the title " << why;
         // Escape closes the newest window: the strip goes, and the frame's edges change back.
@@ -144,17 +129,16 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
         EXPECT_TRUE(qvtest::waitUntil([&] {
             qvtest::runXdotool({"key", "Escape"}, x.display());
             std::this_thread::sleep_for(500ms);
-            closed = qvtest::captureScreen(x.display(), home.path().string(), why);
+            closed = qvtest::captureScreen(x.display(), game.homePath().string(), why);
             return stripPixels(closed, frame, c.strip) == 0;
         }, 60s)) << "Escape closes it " << why;
         EXPECT_GT(edgeChanges(closed, open, frame), 20) << "the frame is drawn at its rectangle";
     }
     EXPECT_TRUE(logged("Window test: research closed", 60s)) << log;
 
-    const qvtest::ProgramEnd end = program.wait(240s);
-    EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
-    log = qvtest::readFileBytes(root / "log.txt");
-    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+    const qvtest::ProgramEnd end = game.program().wait(240s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << game.program().output();
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << log;
 }
 
 }
