@@ -656,8 +656,10 @@ HullStats@ shownFiguresStats() {
 	return shownStats;
 }
 
-// While open, research may bring parts and other windows or scripts designs: both are looked at now and then.
+// While open, other windows and scripts may add designs: the list is looked at now and then. New parts come with
+// finished research: the empire opens them just after it tells of the step, so the list is looked at for a while.
 float sinceRefresh = 0;
+double partsCheckedUntil = 0;
 void tick(float seconds) {
 	if (frame is null || !frame.isVisible())
 		return;
@@ -668,12 +670,12 @@ void tick(float seconds) {
 	Empire@ emp = getActiveEmpire();
 	if (emp !is null && emp.getShipLayoutCnt() != listedDesigns)
 		refreshDesigns();
-	refreshParts();
+	if (getGameTime() < partsCheckedUntil)
+		refreshParts();
 }
 
 void onTechDone(const WebItem@ item, int level) {
-	if (frame !is null && frame.isVisible())
-		refreshParts();
+	partsCheckedUntil = getGameTime() + 3;
 }
 
 void deinit() {
