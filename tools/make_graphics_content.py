@@ -3,7 +3,8 @@
 the file's folder): planets of each planet type (shaded when shaders are on; the large pictures deferred), stars,
 corona, the distant-star and flag icons, comets, hulls, asteroids, shields, a locale banner, the selection ring, the
 system plane, icons and overlay lines, and the empire flags, portraits and
-backgrounds with their three lists in "Game Data/". Standard library only (our own PNG writer); the output is
+backgrounds with their three lists in "Game Data/", and the designer's part icons and research badges
+(design_icons_content.py). Standard library only (our own PNG writer); the output is
 committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
 import math
 import os
