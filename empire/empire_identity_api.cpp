@@ -3,6 +3,7 @@
 
 #include "app/session_state.h"
 #include "empire/empire.h"
+#include "empire/internal/client_rule.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/script_tables.h"
 #include "empire/ship_set_link.h"
@@ -61,6 +62,13 @@ void postSorted(const empire* e, const ScriptString& text, const ScriptString& c
     guardNative([&] { const_cast<empire*>(e)->addMessage(text.wide(), category.narrow(), priority, -1); });
 }
 
+// The interface writes only to the log of the empire its user views; other empires' logs stay as they were.
+void postToViewedLog(const empire* e, const ScriptString& text, const ScriptString& category, int priority)
+{
+    if (isActiveEmpire(e))
+        postSorted(e, text, category, priority);
+}
+
 ScriptString* getLastMessage(const empire* e)
 {
     return guardNative<ScriptString*>(nullptr, [&]() -> ScriptString* {
@@ -95,8 +103,12 @@ void registerEmpireIdentity(asIScriptEngine* engine, bool server)
                            Method{"string@ getLastMessage() const", asFUNCTION(getLastMessage)},
                            Method{"float getMsgDelay() const", asFUNCTION(getMsgDelay)},
                        });
-    if (!server)
+    if (!server) {
+        empscript::methods(engine, "Empire",
+                           {Method{"void postMessage(const string &in, const string &in, int) const",
+                                   asFUNCTION(postToViewedLog)}});
         return;
+    }
     empscript::methods(engine, "Empire",
                        {
                            Method{"void setReserved(bool)", asFUNCTION(setReserved)},

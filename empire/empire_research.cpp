@@ -41,10 +41,14 @@ std::wstring researchText(const research::IWebItem& item, int32_t link)
 
 } // namespace
 
+// The parts its starting technologies open are the empire's from the start, not from its first finished step.
 void empire::prepareResearch()
 {
-    RWLockGuard hold(memberLock(lockResearch), true);
-    researchWeb->prepare(*this, true);
+    {
+        RWLockGuard hold(memberLock(lockResearch), true);
+        researchWeb->prepare(*this, true);
+    }
+    updateSubSystems();
 }
 
 bool empire::researchStep(float frameTime)

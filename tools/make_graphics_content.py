@@ -3,7 +3,8 @@
 the file's folder): planets of each planet type (shaded when shaders are on; the large pictures deferred), stars,
 corona, the distant-star and flag icons, comets, hulls, asteroids, shields, a locale banner, the selection ring, the
 system plane, icons and overlay lines, and the empire flags, portraits and
-backgrounds with their three lists in "Game Data/". Standard library only (our own PNG writer); the output is
+backgrounds with their three lists in "Game Data/", and the designer's part icons and research badges
+(design_icons_content.py). Standard library only (our own PNG writer); the output is
 committed, so run this again only to change the look. Every picture is drawn from a fixed seed."""
 import math
 import os
@@ -11,6 +12,7 @@ import random
 import struct
 import zlib
 
+import design_icons_content
 import far_look_content
 import interface_icons
 
@@ -720,6 +722,7 @@ def main():
     far_look = far_look_content.far_look(write_png, os.path.join(OUT, "textures"), ROOT)
     far_look_content.ship_sets(write_png, ROOT)
     far_look += interface_icons.interface_icons(write_png, os.path.join(OUT, "textures"))
+    far_look += design_icons_content.write_icons(write_png, ROOT)
     with open(os.path.join(OUT, "materials.txt"), "w", newline="\n") as f:
         f.write(MATERIALS.format(planets=planets, moons=moon_materials(), rings=ring_materials(),
                                  system_icons=system_icons()) + EFFECT_MATERIALS + PARTICLE_MATERIALS + far_look)

@@ -242,6 +242,15 @@ TEST_F(EmpireUpdate, UnlockedSubsystemsAreAnnouncedOnlyAfterTheFirstComputation)
     EXPECT_TRUE(red->researchChanged.load());
 }
 
+TEST_F(EmpireUpdate, PreparingResearchOpensTheStartingSubsystemsAtOnce)
+{
+    designs.levels = {1.0f, 0.0f, 2.0f, 0.0f};
+    red->prepareResearch();
+    EXPECT_EQ(red->getSubSysLevels().size(), 2u) << "known before any research step finishes";
+    EXPECT_EQ(designs.unlockedBy[2], red->mask);
+    EXPECT_TRUE(red->getMessages().empty());
+}
+
 TEST_F(EmpireUpdate, AClientRecordsUnlocksWithoutAnnouncingThem)
 {
     FakeNetwork network(true, false);

@@ -9,6 +9,7 @@
 #include "app/session_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
+#include "render/device_globals.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -74,6 +75,8 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
             activeModName = "/";
             return run;
         }
+        // The interface modules make their windows in the device's GUI, as in the program.
+        initDeviceGlobals(engineDevice);
         std::atomic<bool> done{false};
         TestThread watcher([&] {
             done = waitUntil([&] { return saysDone(log); }, game.limit);
@@ -82,6 +85,7 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
         runGameSession(game.map);
         watcher.join();
         run.done = done;
+        initDeviceGlobals(nullptr);
     }
     activeModName = "/";
     run.lines = probeLines(log.lines());

@@ -1,0 +1,43 @@
+// The ship designer in a small game: a design built part by part shows the design library's figures and its rule
+// errors, and saved under a name it is among the empire's designs, where it can be revised and marked obsolete.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/entry/interface_probe.h"
+
+namespace {
+
+bool has(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+} // namespace
+
+TEST(DesignerWindow, BuildsSavesRevisesAndObsoletesADesign)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "designer_probe.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    const std::vector<std::string>& l = run.lines;
+    for (const char* expected : {
+             "open true", "hull true", "error after hull []", "part Engine true", "part Autocannon true",
+             // Armour plating needs research the new empire lacks: the list does not offer it.
+             "part Armor false", "mass shown true", "damage shown true",
+             "error [The parts need more room than the hull offers.",
+             "figures while broken [No figures: the design breaks a rule.]", "error after shrinking []",
+             "part Sensors true", "saved true", "notice Saved: Test Frigate", "design found true",
+             // The hull, an engine, two autocannons and the sensors.
+             "design parts 5", "figures against the library same", "opened true", "revised true",
+             "revision parts 5", "revision has sensors false", "next revision true", "obsolete toggled true", "obsolete true", "saved without a name false",
+             "open after closing false"}) {
+        const bool prefix = std::string(expected).back() != ']' && std::string(expected).find('[') != std::string::npos;
+        const bool found = prefix ? std::any_of(l.begin(), l.end(),
+                                                [&](const std::string& s) { return s.rfind(expected, 0) == 0; })
+                                  : has(l, expected);
+        EXPECT_TRUE(found) << expected << "\n" << run.log;
+    }
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}

@@ -1,0 +1,144 @@
+// End to end under X: the ship designer and the research window in a quick-start game, opened by a test module of
+// the game's interface (the keys that open them belong to the interface's main module). Each window's frame is where
+// the test hook says, its colour strip shows under its title, and Escape closes it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/mod_game_program.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Opens the designer once the game runs, and the research window once the designer is closed again.
+const char* const openerModule = R"(import void openDesigner() from "designer";
+import bool isDesignerOpen() from "designer";
+import void openResearch() from "research";
+import bool isResearchOpen() from "research";
+uint step = 0;
+void tick(float time) {
+	if (step == 0 && getGameTime() > 1) {
+		openDesigner();
+		print("Window test: designer open");
+		step = 1;
+	} else if (step == 1 && !isDesignerOpen()) {
+		openResearch();
+		print("Window test: research open");
+		step = 2;
+	} else if (step == 2 && !isResearchOpen()) {
+		print("Window test: research closed");
+		step = 3;
+	}
+}
+)";
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Rgb8 {
+    int r, g, b;
+};
+
+// The last rectangle the hook logged for the name.
+bool loggedRect(const std::string& log, const std::string& name, Rect& out)
+{
+    const std::regex line("UI rect \"" + name + "\": (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)\n");
+    bool found = false;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+        out = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+        found = true;
+    }
+    return found;
+}
+
+// Pixels of the colour in the strip under the window's title (3 rows from 25 down, 10 in from each side).
+int stripPixels(const qvtest::XwdImage& image, const Rect& frame, Rgb8 c)
+{
+    int n = 0;
+    for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
+        for (int x = frame.x + 10; x < frame.x + frame.w - 10 && x < image.width(); ++x) {
+            const qvtest::Rgb p = image.at(x, y);
+            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
+        }
+    return n;
+}
+
+// Pixels that differ between two pictures along the frame's four edges: the frame is drawn there.
+int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, const Rect& frame)
+{
+    int n = 0;
+    auto differs = [&](int x, int y) {
+        const qvtest::Rgb a = before.at(x, y), b = after.at(x, y);
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+    };
+    for (int x = frame.x + 4; x < frame.x + frame.w - 4; x += 4)
+        n += differs(x, frame.y + 1) + differs(x, frame.y + frame.h - 2);
+    for (int y = frame.y + 4; y < frame.y + frame.h - 4; y += 4)
+        n += differs(frame.x + 1, y) + differs(frame.x + frame.w - 2, y);
+    return n;
+}
+
+struct WindowCase {
+    const char* name;
+    const char* openedLine;
+    Rgb8 strip;
+};
+
+TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::ProgramFolder folder;
+    ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    qvtest::ModGameProgram game(x.display(), folder.program(), "windowtest",
+                                {{"Game Data/gui/zz_window_test.as", openerModule}},
+                                {{"QUORVANE_TEST_GAME_SECONDS", "150"}, {"QUORVANE_TEST_UI_RECTS", "1"}});
+    ASSERT_TRUE(game.program().started()) << game.program().problem();
+    const std::string& log = game.log();
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) { return game.logged(text, limit); };
+    ASSERT_TRUE(logged("Window test: designer open", 150s)) << log << game.program().output();
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    std::string why;
+
+    for (const WindowCase& c : {WindowCase{"designer", "Window test: designer open", {0xE0, 0x82, 0x3C}},
+                                WindowCase{"research", "Window test: research open", {0x4C, 0xC8, 0xA0}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(logged(c.openedLine, 60s)) << log;
+        Rect frame;
+        ASSERT_TRUE(loggedRect(log, c.name, frame)) << log;
+        ASSERT_GT(frame.w, 100);
+        qvtest::XwdImage open;
+        EXPECT_TRUE(qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(300ms);
+            open = qvtest::captureScreen(x.display(), game.homePath().string(), why);
+            return stripPixels(open, frame, c.strip) > frame.w / 2;
+        }, 60s)) << "the strip shows under the title " << why;
+        // Escape closes the newest window: the strip goes, and the frame's edges change back.
+        qvtest::XwdImage closed;
+        EXPECT_TRUE(qvtest::waitUntil([&] {
+            qvtest::runXdotool({"key", "Escape"}, x.display());
+            std::this_thread::sleep_for(500ms);
+            closed = qvtest::captureScreen(x.display(), game.homePath().string(), why);
+            return stripPixels(closed, frame, c.strip) == 0;
+        }, 60s)) << "Escape closes it " << why;
+        EXPECT_GT(edgeChanges(closed, open, frame), 20) << "the frame is drawn at its rectangle";
+    }
+    EXPECT_TRUE(logged("Window test: research closed", 60s)) << log;
+
+    const qvtest::ProgramEnd end = game.program().wait(240s);
+    EXPECT_TRUE(end.ended && end.exitCode == 0) << game.program().output();
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << log;
+}
+
+}
