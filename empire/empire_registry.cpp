@@ -134,7 +134,6 @@ empire* addEmpire(int id)
     e->ID = wanted;
     e->updateTraitValues();
     e->prepareResearch();
-    e->updateSubSystems(); // what it may build from the first day, without a message
     if (!registerEmpire(e, true)) {
         discardUnlisted(e);
         return nullptr;

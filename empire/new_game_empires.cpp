@@ -44,7 +44,6 @@ empire* addNewGameEmpire(bool player, const NewGameEmpires& settings, ImageCurso
     }
     e->updateTraitValues();
     e->prepareResearch();
-    e->updateSubSystems(); // what it may build from the first day, without a message
     e->playerControlled.store(!computer);
     giveLooks(*e, settings, next);
     if (!registerEmpire(e, true)) {
