@@ -62,6 +62,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/xwd_image.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -990,20 +991,6 @@ TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlay
 
 namespace {
 
-// A marked element's screen rectangle from the newest "UI rect" line of the log: left, top, width, height; false
-// when it was never marked or its newest mark says hidden.
-bool markedRect(const std::string& log, const std::string& name, int (&rect)[4])
-{
-    const std::string head = "UI rect \"" + name + "\": ";
-    const size_t at = log.rfind(head);
-    if (at == std::string::npos)
-        return false;
-    const std::string line = log.substr(at + head.size(), log.find('\n', at) - at - head.size());
-    std::istringstream in(line);
-    in >> rect[0] >> rect[1] >> rect[2] >> rect[3];
-    return in && line.find("hidden") == std::string::npos;
-}
-
 bool clickAt(int x, int y, const std::string& display, const char* button = "1")
 {
     return qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(x), std::to_string(y)}, display) &&
@@ -1011,12 +998,12 @@ bool clickAt(int x, int y, const std::string& display, const char* button = "1")
 }
 
 // Pixels near the colour within a rectangle.
-int pixelsNear(const qvtest::XwdImage& image, const int (&rect)[4], qvtest::Rgb colour)
+int pixelsNear(const qvtest::XwdImage& image, const qvtest::UiRect& rect, qvtest::Rgb colour)
 {
     auto near = [](int a, int b) { return a - b < 12 && b - a < 12; };
     int count = 0;
-    for (int y = rect[1]; y < rect[1] + rect[3] && y < image.height(); ++y)
-        for (int x = rect[0]; x < rect[0] + rect[2] && x < image.width(); ++x) {
+    for (int y = rect.y; y < rect.y + rect.h && y < image.height(); ++y)
+        for (int x = rect.x; x < rect.x + rect.w && x < image.width(); ++x) {
             const qvtest::Rgb p = image.at(x, y);
             count += near(p.r, colour.r) && near(p.g, colour.g) && near(p.b, colour.b);
         }
@@ -1067,36 +1054,38 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
             return text.find(wanted) != std::string::npos;
         }, limit);
     };
-    const auto marked = [&](const std::string& name, int (&rect)[4], std::chrono::seconds limit) {
+    const auto marked = [&](const std::string& name, qvtest::UiRect& rect, std::chrono::seconds limit) {
         return qvtest::waitUntil([&] {
             std::this_thread::sleep_for(200ms);
             text = qvtest::readFileBytes(logFile);
-            return markedRect(text, name, rect);
+            const std::optional<qvtest::UiRect> shown = qvtest::shownUiRect(text, name);
+            if (shown)
+                rect = *shown;
+            return shown.has_value();
         }, limit);
     };
     const auto clickMark = [&](const std::string& name, const char* button = "1") {
-        int rect[4];
-        return marked(name, rect, 60s) && clickAt(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2, x.display(), button);
+        qvtest::UiRect rect;
+        return marked(name, rect, 60s) && clickAt(rect.centreX(), rect.centreY(), x.display(), button);
     };
     ASSERT_TRUE(logged("Game loop start ", 120s)) << text << program.output();
-    int pause[4];
+    qvtest::UiRect pause;
     ASSERT_TRUE(marked("top_bar.pause", pause, 60s)) << text;
     std::this_thread::sleep_for(2s); // the view settles on the homeworld
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
 
     // The resource icons and the top bar's frame at their marks.
     std::string why;
-    int metals[4], bar[4];
-    ASSERT_TRUE(markedRect(text, "top_bar.resource:Metals", metals)) << text;
-    ASSERT_TRUE(markedRect(text, "top_bar", bar)) << text;
+    const std::optional<qvtest::UiRect> metals = qvtest::shownUiRect(text, "top_bar.resource:Metals");
+    const std::optional<qvtest::UiRect> fuel = qvtest::shownUiRect(text, "top_bar.resource:Fuel");
+    const std::optional<qvtest::UiRect> bar = qvtest::shownUiRect(text, "top_bar");
+    ASSERT_TRUE(metals && fuel && bar) << text;
     const qvtest::XwdImage start = qvtest::captureScreen(x.display(), home.path().string(), why);
     ASSERT_GT(start.width(), 0) << why;
-    EXPECT_GT(pixelsNear(start, metals, {170, 176, 188}), 20) << "the Metals icon";
-    int fuel[4];
-    ASSERT_TRUE(markedRect(text, "top_bar.resource:Fuel", fuel)) << text;
-    EXPECT_GT(pixelsNear(start, fuel, {220, 70, 50}), 20) << "the Fuel icon";
-    EXPECT_EQ(bar[0], 0);
-    EXPECT_EQ(bar[2], start.width()) << "the top bar spans the screen";
+    EXPECT_GT(pixelsNear(start, *metals, {170, 176, 188}), 20) << "the Metals icon";
+    EXPECT_GT(pixelsNear(start, *fuel, {220, 70, 50}), 20) << "the Fuel icon";
+    EXPECT_EQ(bar->x, 0);
+    EXPECT_EQ(bar->w, start.width()) << "the top bar spans the screen";
 
     // The homeworld at the centre: a click selects it and the panel names it.
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
@@ -1109,14 +1098,17 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
 
     // A double click on it opens its window, where a Scout is queued.
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
-    int window[4];
+    qvtest::UiRect window;
     const bool planetWindow = marked("planet_window", window, 30s);
     EXPECT_TRUE(planetWindow) << "the planet window opens";
     if (planetWindow) {
-        const qvtest::XwdImage opened = qvtest::captureScreen(x.display(), home.path().string(), why);
-        EXPECT_GT(pixelsNear(opened, {window[0], window[1], window[2], 3}, {92, 122, 160}), window[2] / 2)
-            << "the window's rim at its mark";
+        qvtest::XwdImage opened;
+        const bool drawn = qvtest::screenUntil(x.display(), home.path().string(), opened, [&](const qvtest::XwdImage& shown) {
+            return qvtest::changedAlongEdge(start, shown, window) > (window.w + window.h) * 4;
+        }, 200ms, 60s, why);
+        EXPECT_TRUE(drawn) << "the window's frame at its mark " << why;
         EXPECT_TRUE(clickMark("planet_window.build:Scout"));
+        EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s)) << text;
     }
     ASSERT_TRUE(qvtest::runXdotool({"key", "Escape"}, x.display())); // closes the newest window
 
@@ -1140,14 +1132,14 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
 
     // Pause (the ships keep their orders while the game stands), then two steps up from the pause: normal speed,
     // then twice that; paused again for the save.
-    ASSERT_TRUE(clickAt(pause[0] + pause[2] / 2, pause[1] + pause[3] / 2, x.display()));
+    ASSERT_TRUE(clickAt(pause.centreX(), pause.centreY(), x.display()));
     EXPECT_TRUE(logged("Top bar: speed Paused", 30s)) << text;
     ASSERT_TRUE(clickMark("top_bar.speed_up"));
     EXPECT_TRUE(logged("Top bar: speed x1\n", 30s)) << text;
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(clickMark("top_bar.speed_up"));
     EXPECT_TRUE(logged("Top bar: speed x2\n", 30s)) << "the text from getGameSpeedFactor\n" << text;
-    ASSERT_TRUE(clickAt(pause[0] + pause[2] / 2, pause[1] + pause[3] / 2, x.display()));
+    ASSERT_TRUE(clickAt(pause.centreX(), pause.centreY(), x.display()));
     const bool pausedAgain = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         text = qvtest::readFileBytes(logFile);
@@ -1156,16 +1148,17 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
     EXPECT_TRUE(pausedAgain) << text;
 
     // Escape until the escape menu shows (the system window closes first), then Save under a name.
-    int save[4];
+    std::optional<qvtest::UiRect> save;
     const bool menu = qvtest::waitUntil([&] {
         if (!qvtest::runXdotool({"key", "Escape"}, x.display()))
             return false;
         std::this_thread::sleep_for(700ms);
         text = qvtest::readFileBytes(logFile);
-        return markedRect(text, "gui.escape.save", save);
+        save = qvtest::shownUiRect(text, "gui.escape.save");
+        return save.has_value();
     }, 30s);
     ASSERT_TRUE(menu) << text;
-    ASSERT_TRUE(clickAt(save[0] + save[2] / 2, save[1] + save[3] / 2, x.display()));
+    ASSERT_TRUE(clickAt(save->centreX(), save->centreY(), x.display()));
     // The save window sits at the screen's centre, its name box near its bottom.
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(clickAt(start.width() / 2 - 52, start.height() / 2 + 142, x.display()));
@@ -1178,17 +1171,18 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
     }, 60s)) << qvtest::readFileBytes(logFile) << program.output();
 
     // Quit from the escape menu.
-    int quit[4];
+    std::optional<qvtest::UiRect> quit;
     const bool quitShown = qvtest::waitUntil([&] {
         if (!qvtest::runXdotool({"key", "Escape"}, x.display()))
             return false;
         std::this_thread::sleep_for(700ms);
         text = qvtest::readFileBytes(logFile);
-        return markedRect(text, "gui.escape.quit", quit);
+        quit = qvtest::shownUiRect(text, "gui.escape.quit");
+        return quit.has_value();
     }, 30s);
     EXPECT_TRUE(quitShown) << text;
     if (quitShown) {
-        EXPECT_TRUE(clickAt(quit[0] + quit[2] / 2, quit[1] + quit[3] / 2, x.display()));
+        EXPECT_TRUE(clickAt(quit->centreX(), quit->centreY(), x.display()));
     }
     const qvtest::ProgramEnd end = program.wait(120s);
     EXPECT_TRUE(end.ended) << program.output();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,6 +15,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/xwd_image.h"
 
 using namespace std::chrono_literals;
@@ -82,16 +83,15 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
     ASSERT_TRUE(program.started()) << program.problem();
 
     std::string log;
-    std::smatch place;
-    const std::regex windowLine("UI rect \"message_log\": (\\d+) (\\d+) (\\d+) (\\d+)");
+    std::optional<qvtest::UiRect> place;
     const bool marked = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         log = qvtest::readFileBytes(root / "log.txt");
-        return std::regex_search(log, place, windowLine);
+        place = qvtest::loggedUiRect(log, "message_log");
+        return place.has_value();
     }, 120s);
     ASSERT_TRUE(marked) << log << program.output();
-    const int left = std::stoi(place[1]), top = std::stoi(place[2]);
-    const Box panel{left, top, left + std::stoi(place[3]), top + std::stoi(place[4]), 0};
+    const Box panel{place->x, place->y, place->x + place->w, place->y + place->h, 0};
     std::string why;
     Box words;
     const bool shown = qvtest::waitUntil([&] {

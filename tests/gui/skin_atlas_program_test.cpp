@@ -14,6 +14,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/xwd_image.h"
 
 using namespace std::chrono_literals;
@@ -151,13 +152,10 @@ TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag
         return qvtest::readFileBytes(logFile).find("Game loop start ") != std::string::npos;
     }, 120s)) << program.output();
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
-    const std::string menuMark = "UI rect \"gui.escape\": ";
     ASSERT_TRUE(qvtest::waitUntil([&] {
         runTool({"xdotool", "key", "Escape"}, x.display());
         std::this_thread::sleep_for(700ms);
-        const std::string log = qvtest::readFileBytes(logFile);
-        const size_t mark = log.rfind(menuMark);
-        return mark != std::string::npos && log.substr(mark, log.find('\n', mark) - mark).find("hidden") == std::string::npos;
+        return qvtest::shownUiRect(qvtest::readFileBytes(logFile), "gui.escape").has_value();
     }, 60s)) << program.output();
     qvtest::XwdImage screen;
     Box before;

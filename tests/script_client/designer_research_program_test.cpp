@@ -5,12 +5,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "tests/support/mod_game_program.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
@@ -42,28 +43,12 @@ void tick(float time) {
 }
 )";
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 struct Rgb8 {
     int r, g, b;
 };
 
-// The last rectangle the hook logged for the name.
-bool loggedRect(const std::string& log, const std::string& name, Rect& out)
-{
-    const std::regex line("UI rect \"" + name + "\": (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)\n");
-    bool found = false;
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
-        out = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
-        found = true;
-    }
-    return found;
-}
-
 // Pixels of the colour in the strip under the window's title (3 rows from 25 down, 10 in from each side).
-int stripPixels(const qvtest::XwdImage& image, const Rect& frame, Rgb8 c)
+int stripPixels(const qvtest::XwdImage& image, const qvtest::UiRect& frame, Rgb8 c)
 {
     int n = 0;
     for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
@@ -75,7 +60,7 @@ int stripPixels(const qvtest::XwdImage& image, const Rect& frame, Rgb8 c)
 }
 
 // Pixels that differ between two pictures along the frame's four edges: the frame is drawn there.
-int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, const Rect& frame)
+int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, const qvtest::UiRect& frame)
 {
     int n = 0;
     auto differs = [&](int x, int y) {
@@ -115,8 +100,9 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
                                 WindowCase{"research", "Window test: research open", {0x4C, 0xC8, 0xA0}}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(logged(c.openedLine, 60s)) << log;
-        Rect frame;
-        ASSERT_TRUE(loggedRect(log, c.name, frame)) << log;
+        const std::optional<qvtest::UiRect> mark = qvtest::loggedUiRect(log, c.name);
+        ASSERT_TRUE(mark) << log;
+        const qvtest::UiRect frame = *mark;
         ASSERT_GT(frame.w, 100);
         qvtest::XwdImage open;
         EXPECT_TRUE(qvtest::waitUntil([&] {

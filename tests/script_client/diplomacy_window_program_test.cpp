@@ -5,13 +5,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
@@ -22,24 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The last rectangle the log gives for that name; w 0 when there is none.
-Rect loggedRect(const std::string& log, const std::string& name)
-{
-    Rect found;
-    const std::regex line("UI rect \"" + name + "\": (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        found = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
-    return found;
-}
-
 // The relation badge's colours (not met, peace, war, allied).
 constexpr int badgeColours[4][3] = {{0x80, 0x80, 0x80}, {0x3C, 0xB4, 0x5A}, {0xD2, 0x28, 0x28}, {0x3C, 0x78, 0xDC}};
 
-int badgePixels(const qvtest::XwdImage& image, const Rect& badge)
+int badgePixels(const qvtest::XwdImage& image, const qvtest::UiRect& badge)
 {
     int best = 0;
     for (const auto& c : badgeColours) {
@@ -55,7 +42,7 @@ int badgePixels(const qvtest::XwdImage& image, const Rect& badge)
 }
 
 // Pixels of the window's border rows and columns that differ between two screens.
-int frameChanges(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Rect& r, int& total)
+int frameChanges(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const qvtest::UiRect& r, int& total)
 {
     int changed = 0;
     total = 0;
@@ -105,7 +92,8 @@ TEST(DiplomacyWindowProgram, TheWindowShowsItsFrameAndBadgeAndEscapeClosesIt)
         log = qvtest::readFileBytes(root / "log.txt");
         return log.find("Diplomacy test: opened") != std::string::npos;
     }, 150s)) << log << program.output();
-    const Rect frame = loggedRect(log, "diplomacy"), badge = loggedRect(log, "diplomacy.relation");
+    const qvtest::UiRect frame = qvtest::loggedUiRect(log, "diplomacy").value_or(qvtest::UiRect{});
+    const qvtest::UiRect badge = qvtest::loggedUiRect(log, "diplomacy.relation").value_or(qvtest::UiRect{});
     ASSERT_GT(frame.w, 100) << log;
     ASSERT_GT(badge.w, 8) << log;
     EXPECT_TRUE(badge.x > frame.x && badge.x + badge.w < frame.x + frame.w && badge.y > frame.y) << log;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
@@ -49,35 +49,6 @@ void tick(float seconds) {
 }
 )";
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The last shown rectangle the log gives for the name.
-std::optional<Rect> loggedRect(const std::string& log, const std::string& name)
-{
-    const std::regex line("UI rect \"" + name + "\": (-?\\d+) (-?\\d+) (\\d+) (\\d+)(\\s|$)");
-    std::optional<Rect> found;
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        found = Rect{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
-    return found;
-}
-
-// Pixels that differ between the two images along the rectangle's edge (a band four pixels wide inside it).
-int changedOnFrame(const qvtest::XwdImage& a, const qvtest::XwdImage& b, const Rect& r)
-{
-    int count = 0;
-    for (int y = r.y; y < r.y + r.h && y < a.height() && y < b.height(); ++y)
-        for (int x = r.x; x < r.x + r.w && x < a.width() && x < b.width(); ++x) {
-            const bool edge = x < r.x + 4 || x >= r.x + r.w - 4 || y < r.y + 4 || y >= r.y + r.h - 4;
-            if (!edge)
-                continue;
-            const qvtest::Rgb p = a.at(x, y), q = b.at(x, y);
-            count += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    return count;
-}
-
 TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQueuesTheShip)
 {
     qvtest::XServer x;
@@ -110,7 +81,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
 
     ASSERT_TRUE(logged("Planet window: showing ", 60s)) << log;
     ASSERT_TRUE(logged("UI rect \"planet_window.build:Scout\"", 60s)) << log;
-    const std::optional<Rect> frame = loggedRect(log, "planet_window");
+    const std::optional<qvtest::UiRect> frame = qvtest::shownUiRect(log, "planet_window");
     ASSERT_TRUE(frame) << log;
     EXPECT_GT(frame->w, 300);
     EXPECT_GT(frame->h, 300);
@@ -118,16 +89,16 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     const bool drawn = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
         shown = qvtest::captureScreen(x.display(), home.path().string(), why);
-        return changedOnFrame(before, shown, *frame) > (frame->w + frame->h) * 4;
+        return qvtest::changedAlongEdge(before, shown, *frame) > (frame->w + frame->h) * 4;
     }, 60s);
     EXPECT_TRUE(drawn) << "the window's frame along its logged rectangle " << why;
     const qvtest::XwdImage opened = shown;
 
-    const std::optional<Rect> scout = loggedRect(log, "planet_window.build:Scout");
+    const std::optional<qvtest::UiRect> scout = qvtest::shownUiRect(log, "planet_window.build:Scout");
     ASSERT_TRUE(scout) << log;
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
-    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(scout->x + scout->w / 2),
-                                      std::to_string(scout->y + scout->h / 2)}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(scout->centreX()),
+                                      std::to_string(scout->centreY())}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
     EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s)) << log;
 
@@ -138,7 +109,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     const bool gone = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         const qvtest::XwdImage closed = qvtest::captureScreen(x.display(), home.path().string(), why);
-        return changedOnFrame(opened, closed, *frame) > (frame->w + frame->h) * 4;
+        return qvtest::changedAlongEdge(opened, closed, *frame) > (frame->w + frame->h) * 4;
     }, 60s);
     EXPECT_TRUE(gone) << "the closed window is no longer drawn " << why;
 
