@@ -56,6 +56,22 @@ uint32_t drawColor(const LobbyWindow& lobby)
 
 }
 
+void EmpireEntry::redrawUntouchedIdentity()
+{
+    EmpireSettings& s = *settings;
+    if (s.name == lastRandomName)
+        s.name = lastRandomName = drawUnused<std::wstring>(randomEmpireName, [&](const std::wstring& name) {
+            return noRowUses(*lobby, &EmpireSettings::name, name);
+        });
+    if (s.color == lastRandomColor)
+        s.color = lastRandomColor = drawColor(*lobby);
+    if (s.flag == lastRandomFlag)
+        s.flag = lastRandomFlag = drawImage(*lobby, &EmpireSettings::flag, getFlagCount());
+    if (s.portrait == lastRandomPortrait)
+        s.portrait = lastRandomPortrait = drawImage(*lobby, &EmpireSettings::portrait, getPortraitCount());
+    refresh();
+}
+
 void EmpireEntry::randomizeIdentity()
 {
     EmpireSettings& s = *settings;
