@@ -216,9 +216,9 @@ LobbyWindow::~LobbyWindow()
     }
     entries.clear();
     dropRetiredRows();
-    delete raceWindow;
-    raceWindow = nullptr;
-    if (frame) { // a whole window: the picker is its own (a row may have moved it into the frame)
+    if (frame) { // a whole window owns its race window and picker (a row may have moved the picker into the frame)
+        delete raceWindow;
+        raceWindow = nullptr;
         colorPicker->remove();
         colorPicker->drop();
     }
