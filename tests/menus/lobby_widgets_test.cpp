@@ -185,9 +185,9 @@ TEST_F(LobbyFixture, RandomIdentitiesDifferAmongRows)
     EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(colours.size(), 4u);
     EXPECT_EQ(flags.size(), 4u);
-    // Four portraits, and the last row's own portrait 0 counts as used: nothing is left for it, so its 20th draw
-    // stays although another row has it.
-    EXPECT_EQ(portraits.size(), 3u);
+    // Four portraits for four rows: a row's own old portrait does not count as taken, so the last row still finds
+    // the one left.
+    EXPECT_EQ(portraits.size(), 4u);
     EmpireEntry& row = *lobby->entries[0];
     EXPECT_EQ(row.lastRandomName, lobby->settings.front()->name);
     EXPECT_EQ(row.lastRandomColor, lobby->settings.front()->color);
