@@ -34,14 +34,9 @@
 
 namespace fs = std::filesystem;
 using namespace irr;
-using XmlReader = io::IIrrXMLReader<wchar_t, IReferenceCounted>;
+using XmlReader = io::IXMLReader;
 
 namespace {
-
-void showResult(const wchar_t* caption, const wchar_t* text)
-{
-    deviceGlobals.gui->addMessageBox(translate(caption).c_str(), translate(text).c_str(), false, gui::EMBF_OK);
-}
 
 void writeValue(io::IXMLWriter& xml, const wchar_t* element, const std::wstring& value)
 {
@@ -243,9 +238,9 @@ void saveSetup(LobbyWindow& lobby, const std::wstring& name)
 {
     const std::wstring plain = plainProfileFileName(name);
     if (!plain.empty() && makeSetupsFolder() && writeSetupFile(lobby, setupsFolder() + toNarrow(plain)))
-        showResult(L"#success", L"#LW_OkSave");
+        showLobbyResult(L"#success", L"#LW_OkSave");
     else
-        showResult(L"#failure", L"#LW_FailedSave");
+        showLobbyResult(L"#failure", L"#LW_FailedSave");
 }
 
 void listSetups(LobbyWindow& lobby)
@@ -274,7 +269,7 @@ void loadSetupFile(LobbyWindow& lobby, const std::string& path)
 {
     io::IXMLReader* xml = createXmlReaderFromFile(path);
     if (!xml) {
-        showResult(L"#failure", L"#LW_FailedLoad");
+        showLobbyResult(L"#failure", L"#LW_FailedLoad");
         return;
     }
     readSetupXml(lobby, *xml);

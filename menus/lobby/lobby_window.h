@@ -1,6 +1,7 @@
 // The new-game lobby: one row per empire of the coming game, the mod, map and settings choices, saved setups, and
 // Play, which hands the rows to the new game's set-up.
 #pragma once
+#include <irrlicht/IXMLReader.h>
 #include <irrlicht/rect.h>
 
 #include <cstdint>
@@ -25,11 +26,6 @@ class GUIDraggable;
 }
 namespace irr::io {
 class IXMLWriter;
-template <class char_type, class super_class>
-class IIrrXMLReader;
-}
-namespace irr {
-class IReferenceCounted;
 }
 namespace irr::video {
 class ITexture;
@@ -172,7 +168,7 @@ void listLobbyMods(LobbyWindow& lobby);
 
 // Saved setups (lobby_setups.cpp). The folder of named setups is the per-user root's "Setups/".
 void writeSetupXml(LobbyWindow& lobby, irr::io::IXMLWriter& xml);
-void readSetupXml(LobbyWindow& lobby, irr::io::IIrrXMLReader<wchar_t, irr::IReferenceCounted>& xml);
+void readSetupXml(LobbyWindow& lobby, irr::io::IXMLReader& xml);
 // Writes "last_setup.xml" of the per-user root; false when it cannot be written.
 bool writeLastSetup(LobbyWindow& lobby);
 // `name` is reduced to one plain file name in the setups folder; a message box tells how it went.
