@@ -377,9 +377,3 @@ bool RangeWidget::OnEvent(const GUIEvent& event)
     showValue();
     return false;
 }
-
-ColorPicker::ColorPicker(IGUIEnvironment* environment, const recti& rectangle, IGUIElement* parent, irr::s32 id)
-    : IGUIElement(irr::gui::EGUIET_ELEMENT, environment, parent ? parent : environment->getRootGUIElement(), id,
-                  rectangle)
-{
-}

@@ -70,11 +70,3 @@ void buildSettingsPanel(irr::io::IXMLReader& reader, const SettingsPanelTarget& 
 
 // "%0.6f" without zeros at either end or a trailing point: 0.5 gives ".5", 100 "100", 0.0000001 "0".
 std::wstring floatToWideString(float value);
-
-// The lobby's colour picker: an element holding colours. Its drawing, events and colours are the lobby's.
-class ColorPicker : public irr::gui::IGUIElement {
-public:
-    ColorPicker(irr::gui::IGUIEnvironment* environment, const irr::core::recti& rectangle,
-                irr::gui::IGUIElement* parent, irr::s32 id);
-    std::vector<irr::video::SColor> colors;
-};

@@ -24,6 +24,7 @@
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/version_check.h"
+#include "menus/lobby/lobby_window.h"
 #include "menus/internal/save_scan.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
@@ -61,6 +62,12 @@ void onTutorial()
 }
 
 void onQuitGame() { endMainMenu(screenQuit); }
+
+void onNewGame()
+{
+    closeLoadGameMenu();
+    openLobby();
+}
 
 void onLoadGame() { openLoadGameMenu(); }
 
@@ -143,7 +150,7 @@ const ImageButton imageButtons[8] = {
     {L"OptionsButton", "options", -5496, true, onOptions},
     {L"MultiplayerButton", "multiplayer", -5492, false, nothing},
     {L"LoadgameButton", "loadgame", -5497, true, onLoadGame},
-    {L"NewGameButton", "newgame", -5498, false, nothing},
+    {L"NewGameButton", "newgame", -5498, true, onNewGame},
     {L"TutorialButton", "tutorial", -5499, true, onTutorial},
     {L"QuickStartButton", "quickstart", -5500, true, onQuickStart},
     {L"ContinueButton", "continue", continueButtonId, true, onContinue},

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/process_state.h"
+#include "menus/lobby/lobby_window.h"
 
 bool mainMenuActive = false;
 int menuResult = screenQuit;
@@ -11,6 +12,9 @@ void endMainMenu(int screen)
 {
     menuResult = screen;
     sessionActive = false;
+    // Only the new game reads the lobby; every other way out of the menu leaves it behind.
+    if (screen != screenNewGame)
+        closeLobbyWindow();
 }
 
 void queueLoadGame(const std::string& name)

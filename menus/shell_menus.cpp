@@ -9,6 +9,7 @@
 #include "menus/internal/options_window.h"
 #include "menus/internal/quick_start.h"
 #include "menus/internal/save_game_menu.h"
+#include "menus/lobby/lobby_window.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ class ShellMenus : public IShellMenus {
 public:
     int runMainMenu(bool firstTime) override { return ::runMainMenu(firstTime); }
     void loadQuickStart() override { ::loadQuickStart(); }
+    bool createLobbyEmpires() override
+    {
+        if (!lobbyWindow)
+            return false;
+        ::createLobbyEmpires();
+        closeLobbyWindow();
+        return true;
+    }
     void openSaveGameMenu() override { ::openSaveGameMenu(); }
     void queueLoadGame(const std::string& name) override { ::queueLoadGame(name); }
     // Every call opens a window, so a second one is refused while the first is open.

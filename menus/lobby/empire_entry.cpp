@@ -49,9 +49,9 @@ bool isSelfOrAncestor(const gui::IGUIElement* element, const gui::IGUIElement* f
 }
 
 EmpireEntry::EmpireEntry(const core::recti& rectangle, gui::IGUIElement* parent, s32 id, EmpireSettings* record,
-                         bool canRemove, LobbyWindow* lobbyWindow)
+                         bool canRemove, LobbyWindow* owner)
     : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent, id, rectangle), settings(record),
-      lobby(lobbyWindow), removable(canRemove)
+      lobby(owner), removable(canRemove)
 {
     buildChildren();
     lastRandomName = record->name;
@@ -136,7 +136,7 @@ void EmpireEntry::fillPersonalities()
 {
     personalityBox->clear();
     personalityBox->addItem(translate(L"#LW_RandomPersonality").c_str(), 0);
-    for (const std::wstring& name : lobby->personalities)
+    for (const std::wstring& name : lobby->personalityNames)
         personalityBox->addItem(name.c_str(), 0);
 }
 
@@ -150,7 +150,7 @@ void EmpireEntry::toggleColorPicker()
         return;
     }
     picker->attachToEntry(this);
-    if (gui::IGUIElement* frame = lobby->mainFrame) {
+    if (gui::IGUIElement* frame = lobby->frame) {
         frame->addChild(picker);
         picker->move(-frame->getAbsolutePosition().UpperLeftCorner);
     }

@@ -33,6 +33,8 @@ public:
     void refresh();
     // A new name, colour, flag and portrait, each unlike every row's as far as 20 draws allow.
     void randomizeIdentity();
+    // Draws again, in the same way, each of the four that still is what the lobby drew last (a new mod's pools).
+    void redrawUntouchedIdentity();
     void fillPersonalities();
 
     EmpireSettings* settings;

@@ -23,25 +23,27 @@ T drawUnused(const std::function<T()>& draw, const std::function<bool(const T&)>
     return value;
 }
 
+// No other row's record has the value (the drawing row's own old value is free to draw again).
 template <class T>
-bool noRowUses(const LobbyWindow& lobby, T EmpireSettings::*field, const T& value)
+bool noRowUses(const LobbyWindow& lobby, const EmpireSettings* self, T EmpireSettings::*field, const T& value)
 {
     for (const auto& s : lobby.settings)
-        if ((*s).*field == value)
+        if (s.get() != self && (*s).*field == value)
             return false;
     return true;
 }
 
 // An index below `count` from the 15-bit draw, 0 when there is nothing to choose from.
-uint32_t drawImage(const LobbyWindow& lobby, uint32_t EmpireSettings::*field, unsigned count)
+uint32_t drawImage(const LobbyWindow& lobby, const EmpireSettings* self, uint32_t EmpireSettings::*field,
+                   unsigned count)
 {
     if (count == 0)
         return 0;
     return drawUnused<uint32_t>([count] { return uint32_t(rand15() >> 2) % count; },
-                                [&](const uint32_t& i) { return noRowUses(lobby, field, i); });
+                                [&](const uint32_t& i) { return noRowUses(lobby, self, field, i); });
 }
 
-uint32_t drawColor(const LobbyWindow& lobby)
+uint32_t drawColor(const LobbyWindow& lobby, const EmpireSettings* self)
 {
     std::vector<uint32_t> pool = empireColorPool();
     if (pool.empty()) {
@@ -51,20 +53,36 @@ uint32_t drawColor(const LobbyWindow& lobby)
     if (pool.empty())
         return 0xFFFFFFFF; // nothing to divide by: the record's default colour
     return drawUnused<uint32_t>([&] { return pool[size_t(rand15()) % pool.size()]; },
-                                [&](const uint32_t& c) { return noRowUses(lobby, &EmpireSettings::color, c); });
+                                [&](const uint32_t& c) { return noRowUses(lobby, self, &EmpireSettings::color, c); });
 }
 
+}
+
+void EmpireEntry::redrawUntouchedIdentity()
+{
+    EmpireSettings& s = *settings;
+    if (s.name == lastRandomName)
+        s.name = lastRandomName = drawUnused<std::wstring>(randomEmpireName, [&](const std::wstring& name) {
+            return noRowUses(*lobby, &s, &EmpireSettings::name, name);
+        });
+    if (s.color == lastRandomColor)
+        s.color = lastRandomColor = drawColor(*lobby, &s);
+    if (s.flag == lastRandomFlag)
+        s.flag = lastRandomFlag = drawImage(*lobby, &s, &EmpireSettings::flag, getFlagCount());
+    if (s.portrait == lastRandomPortrait)
+        s.portrait = lastRandomPortrait = drawImage(*lobby, &s, &EmpireSettings::portrait, getPortraitCount());
+    refresh();
 }
 
 void EmpireEntry::randomizeIdentity()
 {
     EmpireSettings& s = *settings;
     s.name = drawUnused<std::wstring>(randomEmpireName, [&](const std::wstring& name) {
-        return noRowUses(*lobby, &EmpireSettings::name, name);
+        return noRowUses(*lobby, &s, &EmpireSettings::name, name);
     });
-    s.color = drawColor(*lobby);
-    s.flag = drawImage(*lobby, &EmpireSettings::flag, getFlagCount());
-    s.portrait = drawImage(*lobby, &EmpireSettings::portrait, getPortraitCount());
+    s.color = drawColor(*lobby, &s);
+    s.flag = drawImage(*lobby, &s, &EmpireSettings::flag, getFlagCount());
+    s.portrait = drawImage(*lobby, &s, &EmpireSettings::portrait, getPortraitCount());
     lastRandomName = s.name;
     lastRandomColor = s.color;
     lastRandomFlag = s.flag;

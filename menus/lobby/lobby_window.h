@@ -1,55 +1,185 @@
-// What the lobby's rows and race window share of the new-game lobby: its colour picker, frame, lists, images and
-// the records of its entries.
+// The new-game lobby: one row per empire of the coming game, the mod, map and settings choices, saved setups, and
+// Play, which hands the rows to the new game's set-up.
 #pragma once
-#include <list>
+#include <irrlicht/IXMLReader.h>
+#include <irrlicht/rect.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/named_registry.h"
+#include "gui/gui_callbacks.h"
+#include "gui/skin_elements.h"
+
 namespace irr::gui {
+class IGUIButton;
+class IGUIComboBox;
+class IGUIEditBox;
 class IGUIElement;
+class IGUIExtendedText;
+class IGUIListBox;
+class IGUIPanel;
+class IGUIStaticText;
+class GUIDraggable;
+}
+namespace irr::io {
+class IXMLWriter;
 }
 namespace irr::video {
 class ITexture;
 }
+namespace Skin {
+class SkinnedDraggable;
+class SkinnedGuiWindow;
+}
 class ColorPicker;
 class EmpireEntry;
 class EmpireSettings;
+class ISettingsWidget;
 class RaceWindow;
 
-// The lobby owns the records and the row elements; the pointers here belong to it (textures to the driver's
-// cache). Main thread.
-class LobbyWindow {
+// At most this many rows; row i lies at y = 2 + 38 i in the player panel.
+inline constexpr size_t mostLobbyRows = 28;
+inline constexpr int lobbyRowHeight = 38;
+
+// The lobby owns the records, the widgets and the race window; the element pointers are held by the GUI tree (the
+// frame and the top-level dialogs with one reference each held here). Main thread.
+class LobbyWindow : public GuiCallback {
 public:
+    // The parts alone (rows, picker and lists are filled by the caller): what the rows and the race window need.
     LobbyWindow();
-    ~LobbyWindow();
-    LobbyWindow(const LobbyWindow&) = delete;
-    LobbyWindow& operator=(const LobbyWindow&) = delete;
+    // The whole window, in the roles of the network's present state; `openLobby` makes it.
+    explicit LobbyWindow(bool buildWindow);
+    ~LobbyWindow() override;
+
+    bool OnEvent(const GUIEvent& event) override;
 
     // The network roles: hosting a network game, or a client of one.
     bool hosting() const;
     bool client() const;
     // The races folder of the chosen mod's profile folder, ending in '/'; empty when no mod entry is chosen.
     std::string racesFolder() const;
-    // Detaches the entry's row from the GUI and destroys the record.
-    void removeEntry(EmpireSettings* settings);
 
-    ColorPicker* colorPicker = nullptr;            // under the GUI root, hidden until a swatch opens it
-    irr::gui::IGUIElement* mainFrame = nullptr;    // the picker moves into it when it opens
-    RaceWindow* raceWindow = nullptr;
-    std::vector<std::wstring> personalities;      // the computer players' personality names
+    // A row for the record, which the lobby takes (refused, and the record freed, past 28 rows). The row, or null.
+    EmpireEntry* addEntry(std::unique_ptr<EmpireSettings> settings);
+    // Detaches the entry's row from the GUI, destroys the record and moves the rows below up by one row.
+    void removeEntry(EmpireSettings* settings);
+    // A computer player with a fresh identity and the lowest free team, when there is room.
+    void addComputerPlayer();
+    // The smallest team from 1 up that no record has.
+    int nextFreeTeam() const;
+    // Row 0 back to the default race with a new identity, the computer players replaced (three in a single-player
+    // lobby), every settings widget at its default.
+    void resetSetup();
+    // Writes the last setup, stores the widgets into the game settings and ends the menu with the new game.
+    void play();
+    // The decoration beneath the frame's children.
+    void drawFrame(const irr::core::recti& area, const irr::core::recti& clip);
+    void draw(const irr::core::recti& area, const irr::core::recti& clip) { drawFrame(area, clip); }
+
+    // Lists (lobby_lists.cpp).
+    void onModChanged();
+    void onMapChanged();
+    void rescanMapsAndShipSets();
+    void listMaps(const std::vector<std::pair<std::string, std::string>>& files); // (file name, path) in order
+    void listShipSets(const std::vector<std::pair<std::string, std::string>>& files);
+
+    // Every settings widget, maps' first, stores its value into `values`.
+    void storeWidgets(NamedRegistry<float>& values) const;
+    void loadWidgets(NamedRegistry<float>& values) const;
+
+    bool isNetworkGame = false;
+    bool isHost = false;
+    bool isClient = false;
+    bool started = false;
+    int elementId = -1;
+
+    irr::gui::GUIDraggable* frame = nullptr;        // one reference held here
+    irr::gui::IGUIPanel* playerPanel = nullptr;
+    ColorPicker* colorPicker = nullptr;             // under the GUI root (or a frame while open)
+    irr::gui::IGUIButton* closeButton = nullptr;
+    irr::gui::IGUIExtendedText* headings = nullptr;
+    irr::gui::IGUIButton *addAIButton = nullptr, *cancelButton = nullptr, *playButton = nullptr,
+                         *loadButton = nullptr, *saveButton = nullptr, *resetButton = nullptr;
+    Skin::SkinnedDraggable* advancedDialog = nullptr; // one reference held here
+    irr::gui::IGUIButton *advancedButton = nullptr, *advancedOkButton = nullptr;
+    irr::gui::IGUIStaticText *mapLabel = nullptr, *modLabel = nullptr;
+    irr::gui::IGUIComboBox *mapCombo = nullptr, *modCombo = nullptr;
+    irr::gui::IGUIPanel *mapSettingsPanel = nullptr, *gameSettingsPanel = nullptr;
+    irr::gui::IGUIPanel* chatPanel = nullptr;
+    irr::gui::IGUIExtendedText* chatLog = nullptr;
+    irr::gui::IGUIEditBox* chatInput = nullptr;
+    irr::gui::IGUIStaticText* chatLabel = nullptr;
+    Skin::SkinnedGuiWindow* loadDialog = nullptr; // one reference held here
+    irr::gui::IGUIListBox* setupList = nullptr;
+    std::vector<std::string> setupPaths; // parallel to setupList
+    irr::gui::IGUIButton *loadSetupButton = nullptr, *deleteSetupButton = nullptr, *cancelLoadButton = nullptr;
+    Skin::SkinnedGuiWindow* saveDialog = nullptr; // one reference held here
+    irr::gui::IGUIEditBox* setupNameBox = nullptr;
+    irr::gui::IGUIButton* saveSetupButton = nullptr;
+
+    std::vector<EmpireEntry*> entries; // top to bottom, one reference each
+    std::vector<std::unique_ptr<EmpireSettings>> settings; // the rows' records, in the same order
+    std::vector<std::wstring> personalityNames;  // the computer players' personality names
     std::vector<std::wstring> shipSetNames;
     std::vector<irr::video::ITexture*> shipSetIcons; // parallel to the names; null when a set has no icon
-    std::vector<std::string> modProfileFolders;   // per mod entry, ending in '/'
+    std::vector<std::wstring> mapScripts, mapLayouts; // per map entry: script file name, layout path
+    std::vector<std::unique_ptr<ISettingsWidget>> mapWidgets, gameWidgets;
+    std::vector<std::wstring> modNames, modMenuLayouts, modTraitFiles, modEmpireDefaults;
+    std::vector<std::string> modProfileFolders; // per mod entry, ending in '/'
     int selectedMod = 0;
+    RaceWindow* raceWindow = nullptr;
     irr::video::ITexture* removeImage = nullptr;  // the rows' remove button
     irr::video::ITexture* rowBackground = nullptr;
     irr::video::ITexture* portraitFrame = nullptr;
-    std::list<std::unique_ptr<EmpireSettings>> settings;
-    std::vector<EmpireEntry*> rows; // one reference each
 
 private:
+    void build();
+    void buildButtons();
+    void buildDialogs(const irr::core::recti& screen);
+    void buildLists();
+    void buildChat();
+    void addFirstRows();
+    bool onClicked(irr::gui::IGUIElement* caller);
+    void loadSelectedSetup();
+    void deleteSelectedSetup();
+    void saveTypedSetup();
+    void fitPlayerPanel();
+    void enableAddAI();
+    void removeShipSetIcons();
     void dropRetiredRows();
 
+    // The decoration's skin elements, looked up once (a reloaded skin table makes them draw nothing).
+    Skin::SkinRef frameSkin, darkSkin, hsepSkin, vsepSkin;
     std::vector<EmpireEntry*> retiredRows; // removed rows, one reference each, freed at the next removal
 };
+
+// The one lobby of the program, or null. Main thread.
+extern LobbyWindow* lobbyWindow;
+
+// Deletes any lobby, then opens a new one with its mods, maps, settings and the last setup (not on a client).
+void openLobby();
+// Deletes the lobby when there is one.
+void closeLobbyWindow();
+// Fills the lobby's mod list and selects the active mod (or the standard game).
+void listLobbyMods(LobbyWindow& lobby);
+
+// Saved setups (lobby_setups.cpp). The folder of named setups is the per-user root's "Setups/".
+void writeSetupXml(LobbyWindow& lobby, irr::io::IXMLWriter& xml);
+void readSetupXml(LobbyWindow& lobby, irr::io::IXMLReader& xml);
+// Writes "last_setup.xml" of the per-user root; false when it cannot be written.
+bool writeLastSetup(LobbyWindow& lobby);
+// `name` is reduced to one plain file name in the setups folder; a message box tells how it went.
+void saveSetup(LobbyWindow& lobby, const std::wstring& name);
+void listSetups(LobbyWindow& lobby);
+void loadSetupFile(LobbyWindow& lobby, const std::string& path);
+std::string setupsFolder();
+std::string lastSetupPath();
+
+// Game start (lobby_game_start.cpp): one empire per row, registered in row order, with teams met and the
+// computer players told of teams and hostilities. An empire the registry refuses is left out with a log line.
+void createLobbyEmpires();
+// The "empire_ai" functions are looked up again at the next game start.
+void forgetLobbyScriptHooks();

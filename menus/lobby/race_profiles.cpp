@@ -34,11 +34,6 @@ using XmlReader = io::IIrrXMLReader<wchar_t, IReferenceCounted>;
 
 namespace {
 
-void showResult(const wchar_t* caption, const wchar_t* text)
-{
-    deviceGlobals.gui->addMessageBox(translate(caption).c_str(), translate(text).c_str(), false, gui::EMBF_OK);
-}
-
 bool endsWithXml(const std::wstring& name)
 {
     if (name.size() < 4)
@@ -100,6 +95,11 @@ void readDescription(RaceWindow& window, XmlReader& xml)
     }
 }
 
+}
+
+void showLobbyResult(const wchar_t* caption, const wchar_t* text)
+{
+    deviceGlobals.gui->addMessageBox(translate(caption).c_str(), translate(text).c_str(), false, gui::EMBF_OK);
 }
 
 std::wstring plainProfileFileName(const std::wstring& fileName)
@@ -201,20 +201,20 @@ void RaceWindow::saveProfile(const std::wstring& fileName)
     if (file)
         file->drop(); // the writer holds it
     if (!xml) {
-        showResult(L"#failure", L"#RW_FailedSave");
+        showLobbyResult(L"#failure", L"#RW_FailedSave");
         return;
     }
     xml->writeXMLHeader();
     writeRaceProfile(*this, *xml);
     xml->drop(); // the file is complete and takes its name now
-    showResult(L"#success", L"#RW_OkSave");
+    showLobbyResult(L"#success", L"#RW_OkSave");
 }
 
 void RaceWindow::loadProfile(const std::wstring& path)
 {
     io::IXMLReader* xml = createXmlReaderFromFile(toNarrow(path));
     if (!xml) {
-        showResult(L"#failure", L"#RW_FailedLoad");
+        showLobbyResult(L"#failure", L"#RW_FailedLoad");
         return;
     }
     readRaceProfile(*this, *xml);

@@ -52,7 +52,7 @@ gui::IGUIButton* addRaceWindowButton(const wchar_t* skinName, gui::IGUIElement* 
     return button;
 }
 
-RaceWindow::RaceWindow(LobbyWindow* lobbyWindow) : lobby(lobbyWindow), elementId(takeGuiElementId())
+RaceWindow::RaceWindow(LobbyWindow* owner) : lobby(owner), elementId(takeGuiElementId())
 {
     gui::IGUISkin* skin = deviceGlobals.gui->getSkin();
     normalFont = namedFont(L"normal", skin ? skin->getFont() : nullptr);
@@ -226,7 +226,7 @@ void RaceWindow::apply()
     s.portrait = uint32_t(portraitSelector->selected);
     if (shipSetSelector->selected >= 0 && size_t(shipSetSelector->selected) < lobby->shipSetNames.size())
         s.shipSet = lobby->shipSetNames[size_t(shipSetSelector->selected)];
-    for (EmpireEntry* row : lobby->rows)
+    for (EmpireEntry* row : lobby->entries)
         if (row->settings == target)
             row->refresh();
     sendLobbyEdit(lobbyRace, s);

@@ -23,3 +23,5 @@ int selectionOf(uint32_t stored);
 // leading dots and blanks too, so a typed name never reaches outside the races folder. Empty when nothing is
 // left of the name.
 std::wstring plainProfileFileName(const std::wstring& fileName);
+// A message box that is not modal, with an OK button, caption and text translated.
+void showLobbyResult(const wchar_t* caption, const wchar_t* text);

@@ -324,7 +324,7 @@ TEST_F(SettingsLayout, TheShippedLayoutsBuildTheSettingsTheGameReads)
         bool advanced;
     };
     for (const Case& c : {Case{"Game Data/main_menu.xml",
-                               {L"AI_CHEATS", L"AI_COUNT", L"AI_DIFFICULTY", L"FLIGHT_MESSAGE", L"GAME_CONTACT_START",
+                               {L"FLIGHT_MESSAGE", L"GAME_CONTACT_START", L"GAME_HOSTILE_START",
                                 L"RES_START_LEVEL", L"SYSTEM_COUNT"},
                                false},
                           Case{"Maps/spiral.xml",

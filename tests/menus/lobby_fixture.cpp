@@ -109,8 +109,8 @@ EmpireSettings& LobbyFixture::addEntry(bool computer, bool local)
     record->isLocalPlayer = local;
     EmpireSettings& s = *record;
     lobby->settings.push_back(std::move(record));
-    const int y = 2 + 38 * int(lobby->rows.size());
-    lobby->rows.push_back(new EmpireEntry({2, y, 879, y + 38}, deviceGlobals.gui->getRootGUIElement(), -1, &s, true, lobby.get()));
+    const int y = 2 + 38 * int(lobby->entries.size());
+    lobby->entries.push_back(new EmpireEntry({2, y, 879, y + 38}, deviceGlobals.gui->getRootGUIElement(), -1, &s, true, lobby.get()));
     return s;
 }
 

@@ -52,7 +52,7 @@ TEST_F(LobbyFixture, SeventeenColoursMakeAFiveByFivePickerWhoseGapsPickNothing)
     EXPECT_EQ(picker.getRelativePosition(), core::recti(28, 3, 28 + 178, 3 + 158));
     EmpireSettings& s = addEntry();
     s.color = 0xFF000000;
-    picker.attachToEntry(lobby->rows[0]);
+    picker.attachToEntry(lobby->entries[0]);
     const core::position2di corner = picker.getAbsolutePosition().UpperLeftCorner;
     // Offsets from the picker's corner; cells are 30 x 26 with 4 pixels between them, both edges inside.
     const struct {
@@ -81,7 +81,7 @@ TEST_F(LobbyFixture, AClientsPickTellsTheHost)
     network.client = true;
     addEntry();
     ColorPicker& picker = *lobby->colorPicker;
-    picker.attachToEntry(lobby->rows[0]);
+    picker.attachToEntry(lobby->entries[0]);
     const core::position2di corner = picker.getAbsolutePosition().UpperLeftCorner;
     picker.OnEvent(mouse(EMIE_LMOUSE_LEFT_UP, corner.X + 5, corner.Y + 5));
     ASSERT_EQ(sent().size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(LobbyFixture, RandomIdentitiesDifferAmongRows)
     seedDraws(7);
     for (int i = 0; i < 4; ++i)
         addEntry();
-    for (EmpireEntry* row : lobby->rows)
+    for (EmpireEntry* row : lobby->entries)
         row->randomizeIdentity();
     std::set<std::wstring> names;
     std::set<uint32_t> colours, flags, portraits;
@@ -185,10 +185,10 @@ TEST_F(LobbyFixture, RandomIdentitiesDifferAmongRows)
     EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(colours.size(), 4u);
     EXPECT_EQ(flags.size(), 4u);
-    // Four portraits, and the last row's own portrait 0 counts as used: nothing is left for it, so its 20th draw
-    // stays although another row has it.
-    EXPECT_EQ(portraits.size(), 3u);
-    EmpireEntry& row = *lobby->rows[0];
+    // Four portraits for four rows: a row's own old portrait does not count as taken, so the last row still finds
+    // the one left.
+    EXPECT_EQ(portraits.size(), 4u);
+    EmpireEntry& row = *lobby->entries[0];
     EXPECT_EQ(row.lastRandomName, lobby->settings.front()->name);
     EXPECT_EQ(row.lastRandomColor, lobby->settings.front()->color);
     EXPECT_EQ(std::wstring(row.nameBox->getText()), lobby->settings.front()->name) << "the row shows its draw";
@@ -208,7 +208,7 @@ TEST_F(LobbyFixture, PastTheLastFreeColourTheTwentiethDrawStays)
     std::filesystem::remove(data / "Game Data/EmpireNames.txt");
     loadEmpireNames();
     seedDraws(99);
-    lobby->rows.back()->randomizeIdentity();
+    lobby->entries.back()->randomizeIdentity();
     EXPECT_EQ(extra.name, L"---");
     EXPECT_EQ(extra.color, 0xFF000001u + uint32_t(draw % 17));
 }
@@ -222,7 +222,7 @@ TEST_F(LobbyFixture, EmptyPoolsGiveTheDefaults)
     loadEmpireColors();
     EmpireSettings& s = addEntry();
     s.flag = s.portrait = 3;
-    lobby->rows[0]->randomizeIdentity();
+    lobby->entries[0]->randomizeIdentity();
     EXPECT_EQ(s.name, L"---");
     EXPECT_EQ(s.color, 0xFFFFFFFFu);
     EXPECT_EQ(s.flag, 0u);
@@ -245,7 +245,7 @@ TEST_F(LobbyFixture, RowsShowTheWidgetsOfTheirRole)
     for (const auto& c : cases) {
         network.server = c.hosting;
         addEntry(c.computer, c.local);
-        EmpireEntry& row = *lobby->rows.back();
+        EmpireEntry& row = *lobby->entries.back();
         row.setEditable(c.editable);
         const std::string what = std::to_string(c.computer) + std::to_string(c.local) + std::to_string(c.hosting) +
                                  std::to_string(c.editable);
@@ -261,7 +261,7 @@ TEST_F(LobbyFixture, RowEditsReachTheRecordAndAClientSendsThem)
 {
     network.client = true;
     EmpireSettings& s = addEntry(true);
-    EmpireEntry& row = *lobby->rows[0];
+    EmpireEntry& row = *lobby->entries[0];
     row.teamBox->setValue(30.f);
     EXPECT_EQ(row.teamBox->getValue(), 28.f) << "the team box stops at 28";
     row.OnEvent(guiEvent(gui::EGET_SPINBOX_CHANGED, row.teamBox));
@@ -294,11 +294,11 @@ TEST_F(LobbyFixture, RemovingARowFreesItsRecordAndAHostKicksItsPlayer)
     EmpireSettings& s = addEntry();
     s.player = std::make_shared<LobbyPlayer>(LobbyPlayer{42, L"Guest"});
     addEntry(true);
-    EmpireEntry* row = lobby->rows[0];
+    EmpireEntry* row = lobby->entries[0];
     EXPECT_FALSE(row->OnEvent(guiEvent(gui::EGET_BUTTON_CLICKED, row->removeButton)));
     EXPECT_EQ(network.kicked, std::vector<unsigned>{42});
     EXPECT_EQ(lobby->settings.size(), 1u);
-    EXPECT_EQ(lobby->rows.size(), 1u);
+    EXPECT_EQ(lobby->entries.size(), 1u);
     EXPECT_EQ(row->getParent(), nullptr);
 }
 

@@ -11,11 +11,13 @@ import int makeResearchedDesigns() from "designs";
 // One thought of a mind. `memory` is what the mind keeps between thoughts and saves (see Play).
 void think(Empire@ emp, float elapsed, int[]@ memory) {
 	Play play(memory, elapsed);
-	play.think(emp, Temper(emp.getSetting("Difficulty")));
+	play.think(emp, Temper(emp.getSetting("Difficulty"), emp.getSetting("Personality")));
 	play.store(memory);
 }
 
-// How a difficulty (0 to 5) plays.
+// How a difficulty (0 to 5) plays, in one of the personalities of "Script Data/empire_defaults.xml": 1 a
+// builder (more colony ships, war later), 2 a warlord (bigger fleets, war sooner), 3 an explorer (more scouts);
+// 0 and anything else the plain temper.
 class Temper {
 	int scouts;         // scouts it keeps
 	int colonyShips;    // colony ships under way at once
@@ -25,6 +27,25 @@ class Temper {
 	float peaceLosses;  // share of its warships lost in a war after which it asks for peace
 
 	Temper(float difficulty) {
+		setDifficulty(difficulty);
+	}
+
+	Temper(float difficulty, float personality) {
+		setDifficulty(difficulty);
+		int kind = int(personality);
+		if (kind == 1) {
+			colonyShips += 1;
+			warAfter += 180.f;
+		} else if (kind == 2) {
+			strikeSize += 2;
+			fleetCap += 4;
+			warAfter *= 0.6f;
+		} else if (kind == 3) {
+			scouts += 2;
+		}
+	}
+
+	void setDifficulty(float difficulty) {
 		float d = clamp(difficulty, 0.f, 5.f);
 		scouts = 2 + int(d);
 		colonyShips = 1 + int(d / 2.f);
@@ -390,7 +411,7 @@ class Play {
 		bool fighting = false;
 		for (uint i = 0, n = getEmpireCount(); i < n; ++i) {
 			Empire@ other = getEmpire(i);
-			if (other is null || !other.isValid() || other is emp || emp.isAllied(other))
+			if (other is null || !other.isValid() || other is emp || emp.isAllied(other) || sameTeam(emp, other))
 				continue;
 			if (!emp.isEnemy(other) && !emp.hasTreatyTag(other, "peace")) {
 				emp.setEnemy(other, true);
@@ -432,4 +453,10 @@ class Play {
 		offer.clear();
 	}
 
+}
+
+// Empires of one lobby team (the "Team" statistic, 0 for none) never go to war with each other.
+bool sameTeam(Empire@ emp, Empire@ other) {
+	double team = emp.getStat("Team");
+	return team > 0 && team == other.getStat("Team");
 }

@@ -9,6 +9,21 @@ void registerEmpireData(Empire@ emp) {
 	makeStarterDesigns();
 }
 
+// The lobby's teams: empires of one team meet at the start and see what the other sees; their minds never go to
+// war with each other (see "ai_play").
+void registerTeam(Empire@ emp, Empire@ mate, int team) {
+	emp.addVisibility(mate);
+	mate.addVisibility(emp);
+	print(emp.getName() + " and " + mate.getName() + " are allies in team " + team);
+}
+
+// Empires of different teams when the game starts in war.
+void registerHostilities(Empire@ emp, Empire@ other) {
+	emp.setEnemy(other, true);
+	other.setEnemy(emp, true);
+	print(emp.getName() + " and " + other.getName() + " are at war from the start");
+}
+
 // Where the mind's memory is kept (see "ai_play"): at war, and the ships it had lost when the war began. A save
 // keeps the first four places under these names (when it last asked for peace and what its fleet strikes at are
 // forgotten).

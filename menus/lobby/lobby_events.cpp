@@ -1,0 +1,162 @@
+// What the lobby does with the GUI events of its elements, Play, and the opening and closing of the one lobby.
+#include "menus/lobby/lobby_window.h"
+
+#include <irrlicht/IGUIButton.h>
+#include <irrlicht/IGUIComboBox.h>
+#include <irrlicht/IGUIEditBox.h>
+#include <irrlicht/IGUIEnvironment.h>
+#include <irrlicht/IGUIListBox.h>
+#include <irrlicht/IGUISpriteBank.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "app/game_settings.h"
+#include "app/gui_event_type.h"
+#include "empire/empire_pools.h"
+#include "foundation/localisation.h"
+#include "foundation/log.h"
+#include "foundation/text_convert.h"
+#include "foundation/xml_files.h"
+#include "gui/settings_widgets.h"
+#include "gui/skinned_elements.h"
+#include "menus/empire_settings_record.h"
+#include "menus/internal/menu_state.h"
+#include "menus/lobby/color_picker.h"
+#include "render/device_globals.h"
+
+using namespace irr;
+
+LobbyWindow* lobbyWindow = nullptr;
+
+bool LobbyWindow::onClicked(gui::IGUIElement* caller)
+{
+    gui::IGUIElement* root = deviceGlobals.gui->getRootGUIElement();
+    if (caller == cancelButton || caller == closeButton) {
+        frame->remove(); // the window stays until a deleter takes it; the network has no game to leave yet
+    } else if (caller == advancedButton) {
+        advancedDialog->setVisible(true);
+        root->bringToFront(advancedDialog);
+    } else if (caller == advancedOkButton) {
+        advancedDialog->setVisible(false);
+    } else if (caller == playButton) {
+        play();
+    } else if (caller == addAIButton) {
+        addComputerPlayer();
+    } else if (caller == resetButton) {
+        resetSetup();
+    } else if (caller == loadButton) {
+        listSetups(*this);
+        loadDialog->setVisible(true);
+        root->bringToFront(loadDialog);
+    } else if (caller == saveButton) {
+        saveDialog->setVisible(true);
+        setupNameBox->setText(L"");
+        deviceGlobals.gui->setFocus(setupNameBox);
+        root->bringToFront(saveDialog);
+    } else if (caller == saveSetupButton) {
+        saveTypedSetup();
+    } else if (caller == loadSetupButton) {
+        loadSelectedSetup();
+    } else if (caller == deleteSetupButton) {
+        deleteSelectedSetup();
+    } else if (caller == cancelLoadButton) {
+        loadDialog->setVisible(false);
+    }
+    return false;
+}
+
+void LobbyWindow::saveTypedSetup()
+{
+    saveSetup(*this, std::wstring(setupNameBox->getText()) + L".xml");
+    saveDialog->setVisible(false);
+}
+
+void LobbyWindow::loadSelectedSetup()
+{
+    const s32 at = setupList->getSelected();
+    if (at >= 0 && size_t(at) < setupPaths.size())
+        loadSetupFile(*this, setupPaths[size_t(at)]);
+    loadDialog->setVisible(false);
+}
+
+void LobbyWindow::deleteSelectedSetup()
+{
+    const s32 at = setupList->getSelected();
+    if (at < 0 || size_t(at) >= setupPaths.size())
+        return;
+    std::error_code ec; // a failure is silent: the list shows what is there
+    std::filesystem::remove(setupPaths[size_t(at)], ec);
+    listSetups(*this);
+}
+
+bool LobbyWindow::OnEvent(const GUIEvent& event)
+{
+    gui::IGUIElement* caller = event.Caller;
+    if (!caller)
+        return false;
+    switch (event.EventType) {
+    case GEVT_Closed:
+        if (caller == loadDialog || caller == saveDialog) {
+            caller->setVisible(false);
+            return true;
+        }
+        if (caller == frame)
+            onClicked(cancelButton);
+        return false;
+    case GEVT_Clicked: return onClicked(caller);
+    case GEVT_Listbox_Selected_Again:
+        if (caller == setupList)
+            loadSelectedSetup();
+        return false;
+    case GEVT_EditBox_Enter_Pressed:
+        if (caller == setupNameBox)
+            saveTypedSetup();
+        return false;
+    case GEVT_ComboBox_Changed:
+        if (caller == mapCombo)
+            onMapChanged();
+        else if (caller == modCombo)
+            onModChanged();
+        return false;
+    default: return false;
+    }
+}
+
+void LobbyWindow::play()
+{
+    writeLastSetup(*this);
+    NamedRegistry<float>& values = gameSettings();
+    storeWidgets(values);
+    started = true;
+    // Nothing of the lobby shows while the game loads; the set-up reads its rows and deletes it.
+    frame->setVisible(false);
+    colorPicker->setVisible(false);
+    endMainMenu(screenNewGame);
+}
+
+void openLobby()
+{
+    closeLobbyWindow();
+    defaultRaceName = translate(L"#RW_DefaultRace");
+    defaultRaceDescription = translate(L"#RW_DefaultDesc");
+    defaultRaceHistory = translate(L"#RW_DefaultHistory");
+    forgetLobbyScriptHooks();
+    loadEmpireNames();
+    loadEmpireColors();
+    lobbyWindow = new LobbyWindow(true);
+    listLobbyMods(*lobbyWindow);
+    if (lobbyWindow->isClient)
+        return;
+    if (io::IXMLReader* xml = createXmlReaderFromFile(lastSetupPath())) {
+        readSetupXml(*lobbyWindow, *xml);
+        xml->drop();
+    }
+}
+
+void closeLobbyWindow()
+{
+    delete lobbyWindow;
+    lobbyWindow = nullptr;
+}
