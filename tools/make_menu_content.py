@@ -143,10 +143,9 @@ def station_texture(size=64):
 
 
 def station_model():
-    folder = out("Models", "Riravive", "Riravive_Station", "x")
-    make_meshes.OUT = os.path.dirname(folder)
+    folder = out("Models", "Riravive", "Riravive_Station")
     big = [tuple(tuple(1.5 * c for c in p) for p in tri) for tri in make_meshes.station()]
-    make_meshes.write_obj("riravive_station", big)
+    make_meshes.write_obj("riravive_station", big, folder=folder)
 
 
 def main():
