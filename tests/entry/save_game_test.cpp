@@ -1031,9 +1031,9 @@ void playerQueuesAndMoves(const generic_object* object, std::vector<std::wstring
 } // namespace
 
 // The game's own interface played with the mouse in a quick start: the homeworld clicked (the selection panel names
-// it) and opened with a double click, a Scout queued in its window, the ships around it boxed and sent to empty space,
-// the game paused and set to twice its speed from the top bar, and saved from the escape menu under a name. Read back
-// here, the save holds the queued Scout and the move orders.
+// it) and opened with a double click, a Scout queued in its window (its queue paused), the ships around it boxed and
+// sent to empty space, the game paused and set to twice its speed from the top bar, and saved from the escape menu
+// under a name. Read back here, the save holds the queued Scout and the move orders.
 TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
 {
     qvtest::XServer x;
@@ -1107,6 +1107,9 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
             return qvtest::changedAlongEdge(start, shown, window) > (window.w + window.h) * 4;
         }, 200ms, 60s, why);
         EXPECT_TRUE(drawn) << "the window's frame at its mark " << why;
+        // The planet's queue paused first, so that the Scout is still queued when the game is saved.
+        EXPECT_TRUE(clickMark("planet_window.pause"));
+        std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(clickMark("planet_window.build:Scout"));
         EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s)) << text;
     }

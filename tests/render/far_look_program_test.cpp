@@ -70,8 +70,8 @@ std::vector<int> tintedPixels(const qvtest::XwdImage& image, const std::vector<q
     return counts;
 }
 
-// A quick start on the default map with a fixed seed, until the message log shows, with the game's window focused
-// and the first screen taken.
+// A quick start on the default map with a fixed seed, until the game runs and the message log shows, with the
+// game's window focused and the first screen taken.
 class FarLookProgram : public testing::Test {
 protected:
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
@@ -90,9 +90,11 @@ protected:
         const bool running = qvtest::waitUntil([&] {
             std::this_thread::sleep_for(200ms);
             log = qvtest::readFileBytes(root() / "log.txt");
-            return log.find("Message log: showing ") != std::string::npos;
+            return log.find("Game loop start ") != std::string::npos &&
+                   log.find("Message log: showing ") != std::string::npos;
         }, 120s);
         ASSERT_TRUE(running) << log << program->output();
+        std::this_thread::sleep_for(2s); // the view settles on the homeworld
         ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
         near = qvtest::captureScreen(x.display(), home.path().string(), why);
         ASSERT_GT(near.width(), 0) << why;
