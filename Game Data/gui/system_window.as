@@ -13,6 +13,7 @@ const Color compassRing(0xFFE0E0E0);
 GuiWindow@ window;
 GuiMiniView@ map;
 GuiScripted@ compass;
+const Skinnable@ compassBackdrop; // looked up once: a look-up by name each frame would make its text each time
 float sinceUpdate = updateSeconds;
 bool placesTold = false;
 
@@ -23,7 +24,7 @@ class Compass : ScriptedGuiHandler {
 		if (self !is null)
 			self.setAbsoluteClip();
 		recti area = e.getAbsolutePosition();
-		drawSkinnable(getSkinnable("LightBackground"), area);
+		drawSkinnable(compassBackdrop, area);
 		pos2di c((area.UpperLeftCorner.x + area.LowerRightCorner.x) / 2, (area.UpperLeftCorner.y + area.LowerRightCorner.y) / 2);
 		int r = (area.LowerRightCorner.x - area.UpperLeftCorner.x) / 2 - 4;
 		drawRect(recti(pos2di(c.x - 2, c.y - r), dim2di(5, r)), needleNorth);
@@ -41,6 +42,7 @@ void init() {
 	pos2di at(getScreenWidth() - windowWidth - 20, 260);
 	@window = GuiWindow(recti(at, dim2di(windowWidth, windowHeight)), "Home system", WM_Close | WM_Minimize, null);
 	@map = GuiMiniView(recti(pos2di(10, 26), dim2di(mapSize, mapSize)), window);
+	@compassBackdrop = getSkinnable("LightBackground");
 	@compass = GuiScripted(recti(pos2di(10, 270), dim2di(40, 40)), Compass(), window);
 	bindEscapeEvent(window);
 }

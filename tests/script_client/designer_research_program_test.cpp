@@ -1,6 +1,5 @@
-// End to end under X: the ship designer and the research window in a quick-start game, opened by a test module of
-// the game's interface (the keys that open them belong to the interface's main module). Each window's frame is where
-// the test hook says, its colour strip shows under its title, and Escape closes it.
+// End to end under X: the ship designer and the research window in a quick-start game, opened by their keys (F2, F3).
+// Each window's frame is where the test hook says, its colour strip shows under its title, and Escape closes it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,28 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Opens the designer once the game runs, and the research window once the designer is closed again.
-const char* const openerModule = R"(import void openDesigner() from "designer";
-import bool isDesignerOpen() from "designer";
-import void openResearch() from "research";
-import bool isResearchOpen() from "research";
-uint step = 0;
-void tick(float time) {
-	if (step == 0 && getGameTime() > 1) {
-		openDesigner();
-		print("Window test: designer open");
-		step = 1;
-	} else if (step == 1 && !isDesignerOpen()) {
-		openResearch();
-		print("Window test: research open");
-		step = 2;
-	} else if (step == 2 && !isResearchOpen()) {
-		print("Window test: research closed");
-		step = 3;
-	}
-}
-)";
 
 struct Rgb8 {
     int r, g, b;
@@ -76,7 +53,7 @@ int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, c
 
 struct WindowCase {
     const char* name;
-    const char* openedLine;
+    const char* key;
     Rgb8 strip;
 };
 
@@ -86,22 +63,24 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    qvtest::ModGameProgram game(x.display(), folder.program(), "windowtest",
-                                {{"Game Data/gui/zz_window_test.as", openerModule}},
+    qvtest::ModGameProgram game(x.display(), folder.program(), "windowtest", {},
                                 {{"QUORVANE_TEST_GAME_SECONDS", "150"}, {"QUORVANE_TEST_UI_RECTS", "1"}});
     ASSERT_TRUE(game.program().started()) << game.program().problem();
     const std::string& log = game.log();
-    auto logged = [&](const std::string& text, std::chrono::seconds limit) { return game.logged(text, limit); };
-    ASSERT_TRUE(logged("Window test: designer open", 150s)) << log << game.program().output();
+    ASSERT_TRUE(game.logged("UI rect \"top_bar\"", 150s)) << log << game.program().output();
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
     std::string why;
 
-    for (const WindowCase& c : {WindowCase{"designer", "Window test: designer open", {0xE0, 0x82, 0x3C}},
-                                WindowCase{"research", "Window test: research open", {0x4C, 0xC8, 0xA0}}}) {
+    for (const WindowCase& c : {WindowCase{"designer", "F2", {0xE0, 0x82, 0x3C}},
+                                WindowCase{"research", "F3", {0x4C, 0xC8, 0xA0}}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(logged(c.openedLine, 60s)) << log;
-        const std::optional<qvtest::UiRect> mark = qvtest::loggedUiRect(log, c.name);
-        ASSERT_TRUE(mark) << log;
+        std::optional<qvtest::UiRect> mark;
+        ASSERT_TRUE(qvtest::waitUntil([&] {
+            qvtest::runXdotool({"key", c.key}, x.display());
+            std::this_thread::sleep_for(500ms);
+            mark = qvtest::shownUiRect(game.readLog(), c.name);
+            return mark.has_value();
+        }, 60s)) << c.key << " opens the window\n" << log;
         const qvtest::UiRect frame = *mark;
         ASSERT_GT(frame.w, 100);
         qvtest::XwdImage open;
@@ -120,7 +99,6 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
         }, 60s)) << "Escape closes it " << why;
         EXPECT_GT(edgeChanges(closed, open, frame), 20) << "the frame is drawn at its rectangle";
     }
-    EXPECT_TRUE(logged("Window test: research closed", 60s)) << log;
 
     const qvtest::ProgramEnd end = game.program().wait(240s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << game.program().output();

@@ -1,6 +1,6 @@
-// End to end: the diplomacy window in a quick-start game, opened by a test module through the window's own
-// opening function. The log names the window's rectangles; the screen shows the frame there and the relation badge
-// in one of its colours, and Escape closes the window again.
+// End to end: the diplomacy window in a quick-start game, opened by its key (F4). The log names the window's
+// rectangles; the screen shows the frame there and the relation badge in one of its colours, and Escape closes the
+// window again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,34 +70,31 @@ TEST(DiplomacyWindowProgram, TheWindowShowsItsFrameAndBadgeAndEscapeClosesIt)
     QV_NEED_X_SERVER(x);
     qvtest::TempHome home;
     const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    qvtest::writeFileBytes(root / "Mods/diplomacytest/modinfo.txt", "Name: Diplomacy test\n");
-    qvtest::writeFileBytes(root / "Mods/diplomacytest/Game Data/gui/zz_open_diplomacy.as",
-                           "import void openDiplomacy() from \"diplomacy\";\n"
-                           "int frames = 0;\n"
-                           "void tick(float time) {\n"
-                           "\tif (++frames == 60) {\n"
-                           "\t\topenDiplomacy();\n"
-                           "\t\tprint(\"Diplomacy test: opened\");\n"
-                           "\t}\n"
-                           "}\n");
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
     environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
     environment["QUORVANE_TEST_UI_RECTS"] = "1";
-    qvtest::RunningProgram program({"-quickstart", "+mod", "diplomacytest", "-verbose"}, environment);
+    qvtest::RunningProgram program({"-quickstart", "-verbose"}, environment);
     ASSERT_TRUE(program.started()) << program.problem();
 
+    // F4 opens the window once the interface runs.
     std::string log;
     ASSERT_TRUE(qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
         log = qvtest::readFileBytes(root / "log.txt");
-        return log.find("Diplomacy test: opened") != std::string::npos;
+        return log.find("UI rect \"top_bar\"") != std::string::npos;
     }, 150s)) << log << program.output();
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        qvtest::runXdotool({"key", "F4"}, x.display());
+        std::this_thread::sleep_for(500ms);
+        log = qvtest::readFileBytes(root / "log.txt");
+        return qvtest::shownUiRect(log, "diplomacy").has_value();
+    }, 60s)) << log;
     const qvtest::UiRect frame = qvtest::loggedUiRect(log, "diplomacy").value_or(qvtest::UiRect{});
     const qvtest::UiRect badge = qvtest::loggedUiRect(log, "diplomacy.relation").value_or(qvtest::UiRect{});
     ASSERT_GT(frame.w, 100) << log;
     ASSERT_GT(badge.w, 8) << log;
     EXPECT_TRUE(badge.x > frame.x && badge.x + badge.w < frame.x + frame.w && badge.y > frame.y) << log;
-    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
 
     std::string why;
     qvtest::XwdImage open;
