@@ -8,10 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/file_bytes.h"
+#include "tests/support/mod_game_program.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/temp_home.h"
 #include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
@@ -19,7 +18,6 @@
 #include "tests/support/xwd_image.h"
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,28 +53,17 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    qvtest::TempHome home;
-    const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    qvtest::writeFileBytes(root / "Mods/planettest/modinfo.txt", "Name: Planet window test\n");
-    qvtest::writeFileBytes(root / "Mods/planettest/Game Data/gui/opener.as", opener);
-    auto environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "150"; // room for a slow start on a loaded machine
-    environment["QUORVANE_TEST_UI_RECTS"] = "1";
-    qvtest::RunningProgram program({"-quickstart", "+mod", "planettest", "-verbose"}, environment, folder.program());
+    qvtest::ModGameProgram game(x.display(), folder.program(), "planettest", {{"Game Data/gui/opener.as", opener}},
+                                {{"QUORVANE_TEST_GAME_SECONDS", "150"}, // room for a slow start on a loaded machine
+                                 {"QUORVANE_TEST_UI_RECTS", "1"}});
+    qvtest::RunningProgram& program = game.program();
     ASSERT_TRUE(program.started()) << program.problem();
-
-    std::string log;
-    auto logged = [&](const std::string& text, std::chrono::seconds limit) {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            log = qvtest::readFileBytes(root / "log.txt");
-            return log.find(text) != std::string::npos;
-        }, limit);
-    };
+    const std::string& log = game.log();
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) { return game.logged(text, limit); };
     // The message log marks itself as the interface starts: the screen without the planet window.
     ASSERT_TRUE(logged("UI rect \"message_log\"", 120s)) << log << program.output();
     std::string why;
-    const qvtest::XwdImage before = qvtest::captureScreen(x.display(), home.path().string(), why);
+    const qvtest::XwdImage before = qvtest::captureScreen(x.display(), game.homePath().string(), why);
     ASSERT_GT(before.width(), 0) << why;
 
     ASSERT_TRUE(logged("Planet window: showing ", 60s)) << log;
@@ -88,7 +75,7 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     qvtest::XwdImage shown;
     const bool drawn = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
-        shown = qvtest::captureScreen(x.display(), home.path().string(), why);
+        shown = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return qvtest::changedAlongEdge(before, shown, *frame) > (frame->w + frame->h) * 4;
     }, 60s);
     EXPECT_TRUE(drawn) << "the window's frame along its logged rectangle " << why;
@@ -108,15 +95,14 @@ TEST(PlanetWindowProgram, TheFrameIsDrawnAtItsLoggedRectangleAndADesignButtonQue
     EXPECT_TRUE(logged("Planet window: closed", 60s)) << log;
     const bool gone = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms);
-        const qvtest::XwdImage closed = qvtest::captureScreen(x.display(), home.path().string(), why);
+        const qvtest::XwdImage closed = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return qvtest::changedAlongEdge(opened, closed, *frame) > (frame->w + frame->h) * 4;
     }, 60s);
     EXPECT_TRUE(gone) << "the closed window is no longer drawn " << why;
 
     const qvtest::ProgramEnd end = program.wait(240s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
-    log = qvtest::readFileBytes(root / "log.txt");
-    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << log;
 }
 
 }
