@@ -133,7 +133,7 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     }, 60s);
     ASSERT_TRUE(drawn) << "the compass shows its two needles " << why;
     const qvtest::Rgb empty = shown.at(mapLeft + 1, mapTop + 1);
-    int loops = 0;
+    int loops = 0, onLoops = 0;
     for (const auto& [px, py] : planets) {
         if (px < mapLeft + 4 || px > mapLeft + 236 || py < mapTop + 4 || py > mapTop + 236)
             continue;
@@ -145,11 +145,16 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
             }
         EXPECT_GT(marked, 12) << "a planet is drawn at " << px << "," << py;
         if (std::hypot(px - mapLeft - 120, py - mapTop - 120) < 112) { // the whole loop inside the map
+            // Planet names and crossing loops hide parts of a loop: each shows on a quarter of its points at least,
+            // all of them together on half.
+            const int found = pointsOnLoop(shown, px, py, empty);
             ++loops;
-            EXPECT_GE(pointsOnLoop(shown, px, py, empty), 40) << "the orbit through " << px << "," << py;
+            onLoops += found;
+            EXPECT_GE(found, 16) << "the orbit through " << px << "," << py;
         }
     }
     EXPECT_GT(loops, 0) << "no orbit lies wholly inside the map";
+    EXPECT_GE(onLoops * 2, loops * 64) << onLoops << " orbit points on " << loops << " loops";
 
     // Minimize: the compass leaves its place; restore: it comes back.
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(minimizeX),
