@@ -1,6 +1,7 @@
 // End to end: the default interface's system window in a quick-start game. The map shows the home system's planets
-// where the module says they are and their orbits as faint loops through those places, the compass shows its colours, the minimize button moves the window to the
-// bottom row and restore brings it back, and Escape first hides it and then reaches the escape menu.
+// where the module says they are and their orbits as faint loops through those places, the compass shows its
+// colours, the minimize button moves the window to the bottom row and restore brings it back, and Escape first hides
+// it and then reaches the escape menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,17 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/file_bytes.h"
+#include "tests/support/mod_game_program.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xdotool.h"
 #include "tests/support/xwd_image.h"
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -97,24 +96,14 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
-    qvtest::TempHome home;
-    const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    qvtest::writeFileBytes(root / "Mods/escapetest/modinfo.txt", "Name: Escape test\n");
-    qvtest::writeFileBytes(root / "Mods/escapetest/Game Data/gui/gui.as",
-                           "void onTriggerEscapeMenu() { print(\"System window test: escape menu\"); }\n");
-    auto environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["QUORVANE_TEST_GAME_SECONDS"] = "150";
-    qvtest::RunningProgram program({"-quickstart", "+mod", "escapetest", "-verbose"}, environment, folder.program());
+    qvtest::ModGameProgram game(
+        x.display(), folder.program(), "escapetest",
+        {{"Game Data/gui/gui.as", "void onTriggerEscapeMenu() { print(\"System window test: escape menu\"); }\n"}},
+        {{"QUORVANE_TEST_GAME_SECONDS", "150"}});
+    qvtest::RunningProgram& program = game.program();
     ASSERT_TRUE(program.started()) << program.problem();
-
-    std::string log;
-    auto logged = [&](const std::string& text, std::chrono::seconds limit) {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            log = qvtest::readFileBytes(root / "log.txt");
-            return log.find(text) != std::string::npos;
-        }, limit);
-    };
+    const std::string& log = game.log();
+    auto logged = [&](const std::string& text, std::chrono::seconds limit) { return game.logged(text, limit); };
     ASSERT_TRUE(logged("System window: planet at ", 150s)) << log << program.output();
     std::vector<std::pair<int, int>> planets;
     const std::regex place("System window: planet at (-?[0-9]+),(-?[0-9]+)");
@@ -128,7 +117,7 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     qvtest::XwdImage shown;
     const bool drawn = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(300ms);
-        shown = qvtest::captureScreen(x.display(), home.path().string(), why);
+        shown = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return compassPixels(shown, north) > 20 && compassPixels(shown, south) > 20;
     }, 60s);
     ASSERT_TRUE(drawn) << "the compass shows its two needles " << why;
@@ -163,7 +152,7 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     qvtest::XwdImage now;
     EXPECT_TRUE(qvtest::waitUntil([&] {
         std::this_thread::sleep_for(300ms);
-        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        now = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return compassPixels(now, north) == 0;
     }, 30s)) << "minimized " << why;
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(restoreX),
@@ -171,7 +160,7 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
     EXPECT_TRUE(qvtest::waitUntil([&] {
         std::this_thread::sleep_for(300ms);
-        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        now = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return compassPixels(now, north) > 20;
     }, 30s)) << "restored " << why;
 
@@ -180,21 +169,19 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     EXPECT_TRUE(qvtest::waitUntil([&] {
         qvtest::runXdotool({"key", "Escape"}, x.display());
         std::this_thread::sleep_for(500ms);
-        now = qvtest::captureScreen(x.display(), home.path().string(), why);
+        now = qvtest::captureScreen(x.display(), game.homePath().string(), why);
         return compassPixels(now, north) == 0;
     }, 60s)) << "Escape hides the window " << why;
     EXPECT_EQ(log.find("System window test: escape menu"), std::string::npos) << "the first Escape only hides";
     EXPECT_TRUE(qvtest::waitUntil([&] {
         qvtest::runXdotool({"key", "Escape"}, x.display());
         std::this_thread::sleep_for(500ms);
-        log = qvtest::readFileBytes(root / "log.txt");
-        return log.find("System window test: escape menu") != std::string::npos;
+        return game.readLog().find("System window test: escape menu") != std::string::npos;
     }, 60s)) << log;
 
     const qvtest::ProgramEnd end = program.wait(240s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
-    log = qvtest::readFileBytes(root / "log.txt");
-    EXPECT_EQ(log.find("Script Exception"), std::string::npos) << log;
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << log;
 }
 
 }
