@@ -805,9 +805,19 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     std::this_thread::sleep_for(2s); // the view settles on the homeworld
 
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
-    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
-    std::this_thread::sleep_for(500ms); // a few frames hover it
-    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    // The cheat makes the ship beside the selected object: the homeworld at the centre must be the one selected (on a
+    // loaded machine a click before the view settles picks a ship passing in front, or nothing).
+    std::smatch homeworldName; // the player's empire is set up first
+    ASSERT_TRUE(std::regex_search(text, homeworldName, std::regex("Homeworld of [^:\n]+: ([^\n]+)"))) << text;
+    const std::string selectedHome = "Selection panel: " + homeworldName[1].str() + "\n";
+    bool selected = false;
+    for (int attempt = 0; attempt < 4 && !selected; ++attempt) {
+        ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", "640", "512"}, x.display()));
+        std::this_thread::sleep_for(500ms); // a few frames hover it
+        ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+        selected = logged(selectedHome, 1, 20s);
+    }
+    ASSERT_TRUE(selected) << "the homeworld is selected\n" << text;
     ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, x.display()));
     ASSERT_TRUE(type("save_game before"));
     ASSERT_TRUE(saved("before")) << qvtest::readFileBytes(logFile) << program.output();
