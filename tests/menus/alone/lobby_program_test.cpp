@@ -1,7 +1,8 @@
 // End to end: the real program on a private X server opens the lobby from New Game, wearing the frame skin; by
 // mouse a computer player's difficulty changes, a computer player is added and the ring map chosen, and Play starts
-// a game with exactly the lobby's five empires on that map. The save of that game loads with the same empires, and
-// the next lobby comes back with the same teams, difficulties and map from the last setup.
+// a game with exactly the lobby's five empires on that map. The save of that game, loaded in this process, holds the
+// same empires, and the next lobby comes back with the same teams, difficulties and map from the last setup. A
+// program of its own: the load leaves every library registered and a game loaded until the process ends.
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/menus/menu_program.h"
+#include "tests/menus/saved_empires.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/screen_tools.h"
@@ -90,18 +92,18 @@ std::optional<LobbyLine> lastLobbyLine(const std::string& log, const std::string
     return found;
 }
 
-// What the game summary says of each empire: its name, team and difficulty setting.
+// What the game summary says of each empire: its name, team and the computer player's settings.
 struct EmpireChoices {
     std::string name;
     int team = 0;
-    double difficulty = -1;
+    double difficulty = -1, personality = -1;
 };
 std::vector<EmpireChoices> summaryChoices(const std::string& log)
 {
-    static const std::regex line(R"(Game summary: (.+): team (\d+), Difficulty ([-0-9.e]+), Personality )");
+    static const std::regex line(R"(Game summary: (.+): team (\d+), Difficulty ([-0-9.e]+), Personality ([-0-9.e]+),)");
     std::vector<EmpireChoices> found;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        found.push_back({(*it)[1], std::stoi((*it)[2]), std::stod((*it)[3])});
+        found.push_back({(*it)[1], std::stoi((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
     return found;
 }
 
@@ -207,7 +209,8 @@ size_t countOf(const std::string& text, const std::string& part)
     return n;
 }
 
-// Each row's empire, by name, with the row's team and difficulty (a player's record keeps the default 3).
+// Each row's empire, by name, with the row's team, difficulty and personality (a player's record keeps the
+// defaults, difficulty 3 and personality 0).
 void expectEmpiresOfRows(const std::vector<LobbyRow>& rows, const std::string& log)
 {
     const std::vector<EmpireChoices> empires = summaryChoices(log);
@@ -218,6 +221,7 @@ void expectEmpiresOfRows(const std::vector<LobbyRow>& rows, const std::string& l
         ASSERT_NE(it, empires.end()) << "no empire \"" << row.name << "\"\n" << log;
         EXPECT_EQ(it->team, row.team) << row.name;
         EXPECT_EQ(it->difficulty, row.computer ? row.difficulty : 3) << row.name;
+        EXPECT_EQ(it->personality, row.computer ? row.personality : 0) << row.name;
     }
 }
 
@@ -269,14 +273,16 @@ TEST_F(LobbyProgram, NewGameAddAIAndPlayStartAGameWithTheLobbysEmpires)
     }
     environment.erase("QUORVANE_TEST_SAVE_AT_END");
     {
-        // The save, read back by the program's own load: the same empires with the same choices.
-        qvtest::RunningProgram loading({"+load_game", "lobby_test", "-verbose"}, environment);
-        ASSERT_TRUE(loading.started()) << loading.problem();
-        const qvtest::ProgramEnd end = loading.wait(300s);
-        EXPECT_TRUE(end.ended && end.exitCode == 0) << loading.output() << log();
-        const std::string text = log();
-        EXPECT_NE(text.find("Save game loaded\n"), std::string::npos) << text;
-        expectEmpiresOfRows(played, text);
+        // The save, loaded here by the program's own load driver.
+        const std::vector<menutest::SavedEmpire> saved =
+            menutest::readSavedEmpires((root() / "Saves/").string(), "lobby_test");
+        ASSERT_EQ(saved.size(), played.size());
+        for (size_t i = 0; i < saved.size(); ++i) {
+            EXPECT_EQ(saved[i].name, played[i].name) << "empire " << i;
+            EXPECT_EQ(saved[i].team, played[i].team) << "empire " << i;
+            EXPECT_EQ(saved[i].difficulty, played[i].computer ? played[i].difficulty : 3) << "empire " << i;
+            EXPECT_EQ(saved[i].personality, played[i].computer ? played[i].personality : 0) << "empire " << i;
+        }
     }
     {
         // The next New Game restores the last setup: the same teams, computer players and map.
