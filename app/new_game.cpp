@@ -75,6 +75,7 @@ void createEmpires()
 // homeless, is no game, and the player is told why instead.
 bool buildGalaxy(const std::string& mapPath)
 {
+    logInfo("New game: the map script \"%s\" makes the galaxy\n", mapPath.c_str());
     if (sessionUniverse->runMapScript(mapPath) && sessionUniverse->systemCount() > 0)
         return true;
     logError("Map Error: The map \"%s\" made no systems: the game does not start\n", mapPath.c_str());

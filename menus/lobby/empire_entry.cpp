@@ -202,6 +202,7 @@ bool EmpireEntry::onGuiEvent(const SEvent& event)
         if (caller != cheatsBox)
             return IGUIElement::OnEvent(event);
         settings->cheats = cheatsBox->isChecked();
+        logLobbyState(*lobby, "changed");
         return false;
     case GEVT_EditBox_Changed:
         settings->name = nameBox->getText();
@@ -212,12 +213,14 @@ bool EmpireEntry::onGuiEvent(const SEvent& event)
             settings->difficulty = difficultyBox->getSelected();
         else if (caller == personalityBox)
             settings->personality = personalityBox->getSelected();
+        logLobbyState(*lobby, "changed");
         return false;
     case GEVT_Spinbox_Changed:
         if (caller != teamBox)
             return IGUIElement::OnEvent(event);
         settings->team = int(std::trunc(teamBox->getValue()));
         sendLobbyEdit(lobbyTeam, *settings);
+        logLobbyState(*lobby, "changed");
         return false;
     default: return IGUIElement::OnEvent(event);
     }

@@ -44,8 +44,10 @@ bool LobbyWindow::onClicked(gui::IGUIElement* caller)
         play();
     } else if (caller == addAIButton) {
         addComputerPlayer();
+        logLobbyState(*this, "changed");
     } else if (caller == resetButton) {
         resetSetup();
+        logLobbyState(*this, "changed");
     } else if (caller == loadButton) {
         listSetups(*this);
         loadDialog->setVisible(true);
@@ -76,8 +78,10 @@ void LobbyWindow::saveTypedSetup()
 void LobbyWindow::loadSelectedSetup()
 {
     const s32 at = setupList->getSelected();
-    if (at >= 0 && size_t(at) < setupPaths.size())
+    if (at >= 0 && size_t(at) < setupPaths.size()) {
         loadSetupFile(*this, setupPaths[size_t(at)]);
+        logLobbyState(*this, "loaded a setup");
+    }
     loadDialog->setVisible(false);
 }
 
@@ -119,6 +123,7 @@ bool LobbyWindow::OnEvent(const GUIEvent& event)
             onMapChanged();
         else if (caller == modCombo)
             onModChanged();
+        logLobbyState(*this, "changed");
         return false;
     default: return false;
     }
@@ -129,6 +134,7 @@ void LobbyWindow::play()
     writeLastSetup(*this);
     NamedRegistry<float>& values = gameSettings();
     storeWidgets(values);
+    logLobbyState(*this, "play");
     started = true;
     // Nothing of the lobby shows while the game loads; the set-up reads its rows and deletes it.
     frame->setVisible(false);
@@ -153,6 +159,7 @@ void openLobby()
         readSetupXml(*lobbyWindow, *xml);
         xml->drop();
     }
+    logLobbyState(*lobbyWindow, "opened");
 }
 
 void closeLobbyWindow()

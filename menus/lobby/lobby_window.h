@@ -163,6 +163,9 @@ extern LobbyWindow* lobbyWindow;
 void openLobby();
 // Deletes the lobby when there is one.
 void closeLobbyWindow();
+// A verbose log line "Lobby <occasion>: map "<script>", <n> rows: <row>; <row>...", each row its quoted name, team,
+// and "player" or "computer difficulty <d> personality <p>" (" cheats"). Nothing is built unless the log is verbose.
+void logLobbyState(const LobbyWindow& lobby, const char* occasion);
 // Fills the lobby's mod list and selects the active mod (or the standard game).
 void listLobbyMods(LobbyWindow& lobby);
 
