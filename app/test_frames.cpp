@@ -3,6 +3,7 @@
 
 #include <irrlicht/IrrlichtDevice.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-unsigned framesDrawn = 0;
+// Read by other threads (a benchmark counts the frames of its measuring span).
+std::atomic<unsigned> framesDrawn{0};
 
 // 0 without the variable or with a value that is no positive number.
 unsigned positiveFromEnvironment(const char* name)
@@ -39,16 +41,16 @@ unsigned markFrame()
 
 void noteDrawnFrame(irr::IrrlichtDevice* device)
 {
-    ++framesDrawn;
-    if (markFrame() != 0 && framesDrawn == markFrame()) {
-        std::printf("Test frame mark %u\n", framesDrawn);
+    const unsigned drawn = framesDrawn.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (markFrame() != 0 && drawn == markFrame()) {
+        std::printf("Test frame mark %u\n", drawn);
         std::fflush(stdout);
     }
-    if (frameLimit() != 0 && framesDrawn >= frameLimit() && device)
+    if (frameLimit() != 0 && drawn >= frameLimit() && device)
         device->closeDevice();
 }
 
 unsigned drawnFrameCount()
 {
-    return framesDrawn;
+    return framesDrawn.load(std::memory_order_relaxed);
 }

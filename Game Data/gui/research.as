@@ -32,15 +32,24 @@ string shownTarget = "?";
 float sinceRefresh = refreshSeconds;
 int minX = 0, minY = 0, stepX = 1, stepY = 1;
 
-// Link lines under the nodes, drawn from the places the nodes have now.
+// The links between shown technologies as the last refresh found them: the middles of both nodes within the graph,
+// and whether the link is paid. Drawing only reads them, so a frame asks the web nothing and allocates nothing.
+pos2di[] linkFrom;
+pos2di[] linkTo;
+bool[] linkDone;
+uint linkCount = 0;
+const Skinnable@ graphBackdrop; // looked up once: a look-up by name each frame would make its text each time
+
+// Link lines under the nodes, moving with the window.
 class WebLinks : ScriptedGuiHandler {
 	void draw(GuiElement@ e) {
 		GuiScripted@ self = e;
 		if (self !is null)
 			self.setAbsoluteClip();
 		recti area = e.getAbsolutePosition();
-		drawSkinnable(getSkinnable("LightBackground"), area);
-		drawLinks();
+		drawSkinnable(graphBackdrop, area);
+		for (uint k = 0; k < linkCount; ++k)
+			drawLine(area.UpperLeftCorner + linkFrom[k], area.UpperLeftCorner + linkTo[k], linkDone[k] ? linkPaid : linkOpen);
 		clearDrawClip();
 	}
 	EventReturn onKeyEvent(GuiElement@ e, const KeyEvent& k) { return ER_Pass; }
@@ -94,6 +103,7 @@ void build() {
 	targetBar.set(Color(0xFFFFD040), Color(0xFF18202C), true, 0);
 	int graphWidth = windowWidth - 20, graphHeight = windowHeight - graphTop - 12;
 	@graph = GuiScripted(recti(pos2di(10, graphTop), dim2di(graphWidth, graphHeight)), WebLinks(), frame);
+	@graphBackdrop = getSkinnable("LightBackground");
 
 	// Every technology gets a node at its place; only those the empire sees are shown.
 	uint count = getWebItemDescCount();
@@ -156,8 +166,8 @@ void markAll() {
 		markUiRect("research.tech:" + techs[i].get_id(), nodes[i]);
 }
 
-// Levels, costs and bars of the technologies, and the target. A node's text is made again only when its level or
-// cost changed; the bars only move.
+// Levels, costs and bars of the technologies, the links between them, and the target. A node's text is made again
+// only when its level or cost changed; the bars only move.
 void refresh() {
 	if (frame is null || !frame.isVisible())
 		return;
@@ -187,6 +197,7 @@ void refresh() {
 			levels[i].setText(nodeTexts[i]);
 		}
 	}
+	gatherLinks(web);
 	int link = -1;
 	const WebItem@ target = web.getActiveTech(link);
 	string targetId = target is null ? "" : target.get_descriptor().get_id();
@@ -211,12 +222,8 @@ void refresh() {
 }
 
 // A line from each shown technology to each shown technology a link of it leads to, green once paid.
-void drawLinks() {
-	if (techs.length() == 0)
-		return;
-	ResearchWeb web;
-	web.prepare(getActiveEmpire());
-	recti area = graph.getAbsolutePosition();
+void gatherLinks(ResearchWeb& web) {
+	linkCount = 0;
 	pos2di half(nodeWidth / 2, nodeHeight / 2);
 	for (uint i = 0; i < techs.length(); ++i) {
 		if (!shown[i])
@@ -233,9 +240,15 @@ void drawLinks() {
 				continue;
 			float paid = 0, cost = 0;
 			item.getLinkLevels(l, paid, cost);
-			pos2di from = area.UpperLeftCorner + nodeCorner(i) + half;
-			pos2di to = area.UpperLeftCorner + nodeCorner(uint(other)) + half;
-			drawLine(from, to, cost > 0 && paid >= cost ? linkPaid : linkOpen);
+			if (linkCount == linkFrom.length()) {
+				linkFrom.resize(linkCount + 1);
+				linkTo.resize(linkCount + 1);
+				linkDone.resize(linkCount + 1);
+			}
+			linkFrom[linkCount] = nodeCorner(i) + half;
+			linkTo[linkCount] = nodeCorner(uint(other)) + half;
+			linkDone[linkCount] = cost > 0 && paid >= cost;
+			++linkCount;
 		}
 	}
 }
@@ -321,6 +334,11 @@ void deinit() {
 	levels.resize(0);
 	techs.resize(0);
 	@graph = null;
+	@graphBackdrop = null;
+	linkCount = 0;
+	linkFrom.resize(0);
+	linkTo.resize(0);
+	linkDone.resize(0);
 	@closeButton = null;
 	@targetText = null;
 	@targetBar = null;
