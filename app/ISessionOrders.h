@@ -13,6 +13,10 @@ public:
     virtual void stopGame() {}
     // Main thread, once the galaxy is gone: fleets are forgotten and their IDs start again at 0.
     virtual void endGame() {}
+    // Main thread, system processing paused, for the state-dump test hook: the player's empire's designs, research
+    // target, planets' build queues and units' orders, one log line each ("State: ..."), between a "State dump:
+    // begin <reason>" line and a "State dump: end <reason>" line.
+    virtual void logPlayerState(const char* reason) const {}
 };
 
 // Installed by the orders library's registration; until then the null default (a session without orders).

@@ -225,6 +225,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     state.frameGameTime = 0;
     noteDrawnFrame(engineDevice);
     noteGameTimeForTest(engineDevice);
+    noteStateDumpForTest();
 }
 
 // (The log flushes every line itself, so an idle pass has no log to flush.)

@@ -19,6 +19,7 @@
 #include "app/process_state.h"
 #include "app/save_sections.h"
 #include "app/session_state.h"
+#include "app/test_game_hooks.h"
 #include "foundation/common_strings.h"
 #include "foundation/date_text.h"
 #include "foundation/formula.h"
@@ -209,6 +210,7 @@ void writeSaveGame(const std::string& name, int rotations)
     ProcessingPause pause;
     try {
         writeSaveFile(name, rotations);
+        dumpPlayerStateForTest("saved");
     } catch (const SaveFileError& error) {
         showSaveError(error.message);
     }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "app/ISessionEmpires.h"
+#include "app/ISessionOrders.h"
+#include "app/ISessionUniverse.h"
 #include "app/game_settings.h"
 #include "app/save_game.h"
 #include "app/session_state.h"
@@ -32,6 +34,8 @@ double gameSecondsLimit()
 }
 
 bool summaryWritten = false;
+// Whether this session's "started" dump was written; cleared by every frame before the game has started.
+bool stateDumpedThisSession = false;
 
 bool isSettingName(std::string_view name)
 {
@@ -120,4 +124,32 @@ void noteGameTimeForTest(irr::IrrlichtDevice* device)
     }
     if (device)
         device->closeDevice();
+}
+
+bool stateDumpForTest()
+{
+    static const bool on = numberFromEnvironment("QUORVANE_TEST_STATE_DUMP", 0) > 0;
+    return on;
+}
+
+void dumpPlayerStateForTest(const char* reason)
+{
+    if (stateDumpForTest())
+        sessionOrders->logPlayerState(reason);
+}
+
+void noteStateDumpForTest()
+{
+    if (!stateDumpForTest())
+        return;
+    if (!gameStarted.load(std::memory_order_acquire)) {
+        stateDumpedThisSession = false;
+        return;
+    }
+    if (stateDumpedThisSession)
+        return;
+    stateDumpedThisSession = true;
+    sessionUniverse->pauseSystemProcessing();
+    sessionOrders->logPlayerState("started");
+    sessionUniverse->resumeSystemProcessing();
 }

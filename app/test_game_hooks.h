@@ -8,6 +8,8 @@
 //   QUORVANE_TEST_SEED=N           a new game without a SEED setting is made from seed N, not from a drawn one
 //   QUORVANE_TEST_GAME_SETTINGS=SYSTEM_COUNT=1000,AI_COUNT=3
 //                                  game settings over the defaults of every session, as a lobby would set them
+//   QUORVANE_TEST_STATE_DUMP=1     the player's state goes to the log ("State: ..." lines) once in every game
+//                                  session, new or loaded, when its game has started, and again after every save
 #pragma once
 #include <string_view>
 
@@ -34,3 +36,11 @@ double heldGameSpeedForTest();
 // the game time reaches the hook's value, the empires' summary is logged (once), the game saved when asked, and
 // the device closed. Without the hook it does nothing.
 void noteGameTimeForTest(irr::IrrlichtDevice* device);
+
+// True when QUORVANE_TEST_STATE_DUMP is a number above 0.
+bool stateDumpForTest();
+// Main thread, with system processing paused: the player's state to the log, under the reason, when the hook is set.
+void dumpPlayerStateForTest(const char* reason);
+// Every drawn frame of a game session calls this, after noteGameTimeForTest: with the hook, the first frame of a
+// session whose game has started dumps the player's state ("started"), processing paused for it.
+void noteStateDumpForTest();

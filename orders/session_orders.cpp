@@ -5,6 +5,7 @@
 #include "app/data_files.h"
 #include "orders/fleet_registry.h"
 #include "orders/internal/order_names.h"
+#include "orders/internal/player_state_dump.h"
 #include "orders/system_search.h"
 
 namespace {
@@ -13,6 +14,7 @@ public:
     void startGame() override { launchSystemSearch(); }
     void stopGame() override { stopSystemSearch(); }
     void endGame() override { clearFleetRegistry(); }
+    void logPlayerState(const char* reason) const override { ::logPlayerState(reason); }
 };
 } // namespace
 

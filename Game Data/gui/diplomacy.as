@@ -123,6 +123,7 @@ void closeDiplomacy() {
 		return;
 	window.setVisible(false);
 	forgetEscape();
+	markUiRect("diplomacy", window);
 }
 
 bool isDiplomacyOpen() {
@@ -159,8 +160,10 @@ void onWar(const Empire@ by) {
 
 void tick(float seconds) {
 	if (window is null || !window.isVisible()) {
-		if (escapeBound)
-			forgetEscape(); // closed by its own button
+		if (escapeBound) { // closed by its own button or by Escape
+			forgetEscape();
+			markUiRect("diplomacy", window);
+		}
 		return;
 	}
 	sinceRefresh += seconds;

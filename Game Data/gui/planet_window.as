@@ -229,7 +229,6 @@ void closeWindow() {
 		return;
 	window.setVisible(false);
 	noticeClosed();
-	markUiRect("planet_window", window);
 }
 
 // The close button and Escape hide the window; the next refresh lets go of what it showed.
@@ -237,6 +236,7 @@ void noticeClosed() {
 	clearEscapeEvent(window);
 	@shown = null;
 	print("Planet window: closed");
+	markUiRect("planet_window", window);
 }
 
 void refreshInfo() {

@@ -38,6 +38,9 @@
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/research/research_web.h"
+#include "empire/research/web_item_desc.h"
+#include "empire/research/web_item.h"
+#include "foundation/text_convert.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/data_folders.h"
 #include "foundation/mods.h"
@@ -45,6 +48,7 @@
 #include "design/hull_list.h"
 #include "net/NetworkManager.h"
 #include "orders/construction/constructible.h"
+#include "orders/construction/ship_constructible.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
 #include "orders/kinds/move_order.h"
@@ -69,6 +73,7 @@
 #include "universe/galaxy_gas.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_names.h"
 #include "universe/object_registry.h"
 
 namespace fs = std::filesystem;
@@ -780,6 +785,60 @@ struct DrivenProgram {
 };
 
 } // namespace
+
+// The state dump that end-to-end tests read in the program's log: the player's current designs, its research target,
+// each item of its planets' queues with its count and each order of its ships with its target, and nothing of
+// another empire's ships.
+TEST_F(SaveGame, TheStateDumpTellsThePlayersDesignsTargetQueuesAndOrders)
+{
+    loadGameContent();
+    setupNewGame(defaultMap());
+    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    startPlaying();
+    play(5);
+    empire* player = getPlayerEmpire();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(player->designs.empty());
+    std::vector<generic_object*> ships;
+    collectShips(currentGalaxy, ships);
+    const auto own = std::find_if(ships.begin(), ships.end(), [player](const generic_object* ship) {
+        return ship->getOwner() == player && ship->getAI();
+    });
+    const auto foreign = std::find_if(ships.begin(), ships.end(), [player](const generic_object* ship) {
+        return ship->getOwner() && ship->getOwner() != player;
+    });
+    ASSERT_NE(own, ships.end());
+    ASSERT_NE(foreign, ships.end());
+    generic_object* ship = *own;
+    ship->getAI()->setOrder(std::make_unique<move_order>(irr::core::vector3df(1234.f, 0.f, -5678.f), 10.f), true);
+    auto* planet = const_cast<generic_object*>(playerPlanetBeside(ship));
+    ASSERT_NE(planet, nullptr);
+    hull_list* design = player->designs[0];
+    const size_t queued = planet->getBuildQueue().size();
+    planet->addToQueue(new ShipConstructible(design, 3));
+    ASSERT_EQ(planet->getBuildQueue().size(), queued + 1);
+
+    log.clear();
+    sessionOrders->logPlayerState("probe");
+    const std::string dump = log.text();
+    EXPECT_EQ(dump.find("State dump: begin probe empire \"" + toNarrow(player->name) + "\""), 0u) << dump;
+    EXPECT_EQ(dump.size() - dump.rfind("State dump: end probe\n"), std::string("State dump: end probe\n").size());
+    for (const hull_list* d : player->designs)
+        EXPECT_EQ(dump.find("State: design \"" + toNarrow(d->name) + "\"") != std::string::npos, !d->supercededBy)
+            << toNarrow(d->name) << "\n" << dump;
+    int32_t link = 0;
+    const research::IWebItem* target = player->researchWeb->getActiveTech(link);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(dump.find("State: research \"" + toNarrow(target->getDescriptor()->getId()) + "\" link -1\n"),
+              std::string::npos) << dump;
+    EXPECT_NE(dump.find("State: queue " + std::to_string(planet->getUID()) + " \"" +
+                        toNarrow(readObjectName(*planet)) + "\" item \"" + toNarrow(design->name) + "\" count 3\n"),
+              std::string::npos) << dump;
+    const std::regex moving("State: unit " + std::to_string(ship->getUID()) +
+                            " \"[^\"]*\" at \\S+ \\S+ \\S+ order OrdT_Move target point 1234 0 -5678\n");
+    EXPECT_TRUE(std::regex_search(dump, moving)) << dump;
+    EXPECT_EQ(dump.find("State: unit " + std::to_string((*foreign)->getUID()) + " "), std::string::npos) << dump;
+}
 
 // The real program in a quick-start game: the homeworld at the start view's centre is clicked and the console saves,
 // cheats a frigate in beside it, saves again under a plain name and loads that save, which ends the game and starts

@@ -1,0 +1,122 @@
+// The player's state as log lines, for the state-dump test hook: what a player made through the interface (designs,
+// the research target, build queues, unit orders) in a form an end-to-end test can read back.
+#include "orders/internal/player_state_dump.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/session_state.h"
+#include "design/hull_list.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "empire/research/research_web.h"
+#include "empire/research/web_item.h"
+#include "empire/research/web_item_desc.h"
+#include "foundation/log.h"
+#include "foundation/text_convert.h"
+#include "orders/construction/ship_constructible.h"
+#include "orders/object_ai.h"
+#include "universe/current_galaxy.h"
+#include "universe/galaxy.h"
+#include "universe/generic_object.h"
+#include "universe/hulled.h"
+#include "universe/object_flags.h"
+#include "universe/object_names.h"
+
+namespace {
+
+void logDesigns(const empire& player)
+{
+    RWLockGuard hold(player.memberLock(lockDesigns), false);
+    for (const hull_list* design : player.designs)
+        if (design && !design->supercededBy)
+            logPrint("State: design \"%s\"%s\n", toNarrow(design->name).c_str(), design->obsolete ? " obsolete" : "");
+}
+
+void logResearchTarget(const empire& player)
+{
+    RWLockGuard hold(player.memberLock(lockResearch), false);
+    int32_t link = -1;
+    const research::IWebItem* target = player.researchWeb ? player.researchWeb->getActiveTech(link) : nullptr;
+    if (!target || !target->getDescriptor()) {
+        logPrint("State: research none\n");
+        return;
+    }
+    logPrint("State: research \"%s\" link %d\n", toNarrow(target->getDescriptor()->getId()).c_str(), int(link));
+}
+
+void logQueue(const generic_object& planet)
+{
+    const std::string where = toNarrow(readObjectName(planet));
+    if (planet.getBuildQueue().empty())
+        logPrint("State: queue %u \"%s\" empty\n", planet.getUID(), where.c_str());
+    for (const constructible* item : planet.getBuildQueue()) {
+        const auto* ship = dynamic_cast<const ShipConstructible*>(item);
+        const std::wstring what = ship && ship->getDesign() ? ship->getDesign()->name : item->name();
+        logPrint("State: queue %u \"%s\" item \"%s\" count %u\n", planet.getUID(), where.c_str(),
+                 toNarrow(what).c_str(), ship ? ship->getCount() : 1u);
+    }
+}
+
+void logOrders(const generic_object& unit)
+{
+    const auto* hulled = dynamic_cast<const objHulled*>(&unit);
+    const hull_list* design = hulled ? hulled->getHull() : nullptr;
+    const std::string designName = design ? toNarrow(design->name) : std::string();
+    const irr::core::vector3df at = unit.getPosition();
+    const ObjectAI* ai = unit.getAI();
+    const unsigned count = ai ? ai->getOrderCount() : 0;
+    if (count == 0)
+        logPrint("State: unit %u \"%s\" at %.0f %.0f %.0f order none\n", unit.getUID(), designName.c_str(), at.X,
+                 at.Y, at.Z);
+    for (unsigned i = 0; i < count; ++i) {
+        const Order* order = ai->getOrder(i);
+        if (!order)
+            continue;
+        const char* kind = orderTypeScriptName(order->getType());
+        std::string target = "none";
+        if (const generic_object* object = order->getTargetObject())
+            target = "object " + std::to_string(object->getUID());
+        else if (order->hasDestination()) {
+            const irr::core::vector3df point = order->getTargetPoint();
+            char text[96];
+            std::snprintf(text, sizeof text, "point %.0f %.0f %.0f", point.X, point.Y, point.Z);
+            target = text;
+        }
+        logPrint("State: unit %u \"%s\" at %.0f %.0f %.0f order %s%s target %s\n", unit.getUID(), designName.c_str(),
+                 at.X, at.Y, at.Z, kind ? kind : "unnamed", order->isAutomation() ? " automation" : "",
+                 target.c_str());
+    }
+}
+
+// The player's planets and units below `object`, depth first.
+void logObjects(const generic_object& object, const empire* player)
+{
+    if (object.isValid() && object.getOwner() == player) {
+        if (object.getKind() == kindPlanet)
+            logQueue(object);
+        else if (object.getKind() == kindHulled)
+            logOrders(object);
+    }
+    for (const generic_object* child : object.getChildren())
+        if (child)
+            logObjects(*child, player);
+}
+
+} // namespace
+
+void logPlayerState(const char* reason)
+{
+    const empire* player = getPlayerEmpire();
+    if (!player || !player->isValid()) {
+        logPrint("State dump: begin %s without a player empire\nState dump: end %s\n", reason, reason);
+        return;
+    }
+    logPrint("State dump: begin %s empire \"%s\" game time %.1f\n", reason, toNarrow(player->name).c_str(),
+             currentGameTime());
+    logDesigns(*player);
+    logResearchTarget(*player);
+    if (currentGalaxy)
+        logObjects(*currentGalaxy, player);
+    logPrint("State dump: end %s\n", reason);
+}

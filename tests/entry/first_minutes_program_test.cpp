@@ -1,0 +1,452 @@
+// End to end under X, by synthetic input only: a new player's first minutes. From the main menu a game is started
+// through the lobby (a fixed seed), the homeworld selected and a Scout queued in its window, a ship designed in the
+// designer and saved, a research target picked, the home scouts sent off, the game saved from the escape menu, the
+// main menu reached again and the save loaded with Load game. The state-dump test hook tells what the player's
+// empire holds after the save and again in the loaded game; screenshots show the designer, research and diplomacy
+// windows' frames and colour strips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/menus/menu_program.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_home.h"
+#include "tests/support/ui_marks.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
+#include "tests/support/xwd_image.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The player's empire as one "State dump" block of the log gives it.
+struct UnitState {
+    std::string design;
+    float x = 0, y = 0, z = 0;
+    std::vector<std::pair<std::string, std::string>> orders; // kind, target ("point x y z", "object N", "none")
+};
+struct PlayerState {
+    std::vector<std::string> designs;
+    std::string research; // the target's id, empty for none
+    std::vector<std::pair<std::string, unsigned>> queued; // item, count
+    std::map<unsigned, UnitState> units;                  // by UID
+
+    bool hasDesign(const std::string& name) const
+    {
+        return std::find(designs.begin(), designs.end(), name) != designs.end();
+    }
+    unsigned queuedOf(const std::string& item) const
+    {
+        unsigned n = 0;
+        for (const auto& [what, count] : queued)
+            n += what == item ? count : 0;
+        return n;
+    }
+    std::set<unsigned> unitsOf(const std::string& design) const
+    {
+        std::set<unsigned> found;
+        for (const auto& [uid, unit] : units)
+            if (unit.design == design)
+                found.insert(uid);
+        return found;
+    }
+};
+
+// The first complete block of that reason ("started", "saved") in the log from `from` on; none while it is not
+// written.
+std::optional<PlayerState> stateDump(const std::string& log, const std::string& reason, size_t from)
+{
+    const std::string begin = "State dump: begin " + reason + " ", end = "State dump: end " + reason + "\n";
+    const size_t at = log.find(begin, from);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const size_t stop = log.find(end, at);
+    if (stop == std::string::npos)
+        return std::nullopt;
+    PlayerState state;
+    static const std::regex design("^State: design \"([^\"]*)\"");
+    static const std::regex research("^State: research \"([^\"]*)\"");
+    static const std::regex queued("^State: queue \\d+ \"[^\"]*\" item \"([^\"]*)\" count (\\d+)");
+    static const std::regex unit("^State: unit (\\d+) \"([^\"]*)\" at (\\S+) (\\S+) (\\S+) order (\\S+)(?: automation)?"
+                                 "(?: target (.*))?$");
+    for (size_t line = log.find('\n', at) + 1; line < stop;) {
+        const size_t next = log.find('\n', line);
+        const std::string text = log.substr(line, next - line);
+        line = next + 1;
+        std::smatch m;
+        if (std::regex_search(text, m, design)) {
+            state.designs.push_back(m[1]);
+        } else if (std::regex_search(text, m, research)) {
+            state.research = m[1];
+        } else if (std::regex_search(text, m, queued)) {
+            state.queued.emplace_back(m[1], unsigned(std::stoul(m[2])));
+        } else if (std::regex_search(text, m, unit)) {
+            UnitState& u = state.units[unsigned(std::stoul(m[1]))];
+            u.design = m[2];
+            u.x = std::stof(m[3]);
+            u.y = std::stof(m[4]);
+            u.z = std::stof(m[5]);
+            if (m[6] != "none")
+                u.orders.emplace_back(m[6], m[7]);
+        }
+    }
+    return state;
+}
+
+// The target point of the unit's first move order; none without one.
+std::optional<std::array<float, 3>> moveTarget(const UnitState& unit)
+{
+    for (const auto& [kind, target] : unit.orders) {
+        std::array<float, 3> p{};
+        if (kind == "OrdT_Move" && std::sscanf(target.c_str(), "point %f %f %f", &p[0], &p[1], &p[2]) == 3)
+            return p;
+    }
+    return std::nullopt;
+}
+
+// Pixels of the colour in the strip under a window's title (3 rows from 25 down, 10 in from each side).
+int stripPixels(const qvtest::XwdImage& image, const qvtest::UiRect& frame, qvtest::Rgb c)
+{
+    int n = 0;
+    for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
+        for (int x = frame.x + 10; x < frame.x + frame.w - 10 && x < image.width(); ++x) {
+            const qvtest::Rgb p = image.at(x, y);
+            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
+        }
+    return n;
+}
+
+// The main menu's image buttons by row from the bottom (as it lays them out): Load game is the fourth, New Game the
+// fifth.
+int menuButtonY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
+constexpr int loadGameRow = 3, newGameRow = 4;
+
+class FirstMinutesProgram : public testing::Test {
+protected:
+    void SetUp() override { QV_NEED_X_SERVER(x); }
+
+    fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
+    const std::string& readLog() { return text = qvtest::readFileBytes(root() / "log.txt"); }
+
+    // Waits for the text in the log after `from`.
+    bool logged(const std::string& wanted, std::chrono::seconds limit, size_t from = 0)
+    {
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            return readLog().find(wanted, std::min(from, text.size())) != std::string::npos;
+        }, limit);
+    }
+    // Waits for the mark to say its element is shown.
+    std::optional<qvtest::UiRect> shown(const std::string& name, std::chrono::seconds limit = 60s)
+    {
+        std::optional<qvtest::UiRect> rect;
+        const bool seen = qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(200ms);
+            rect = qvtest::shownUiRect(readLog(), name);
+            return rect.has_value();
+        }, limit);
+        return seen ? rect : std::nullopt;
+    }
+    bool clickAt(int px, int py, const char* button = "1")
+    {
+        return qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()) &&
+               qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py)},
+                                    x.display()) &&
+               qvtest::runXdotool({"click", button}, x.display());
+    }
+    bool clickMark(const std::string& name)
+    {
+        const std::optional<qvtest::UiRect> rect = shown(name);
+        return rect && clickAt(rect->centreX(), rect->centreY());
+    }
+    // Presses the key until the mark shows (a window's key may come before the interface listens).
+    std::optional<qvtest::UiRect> keyUntilShown(const char* key, const std::string& name)
+    {
+        std::optional<qvtest::UiRect> rect;
+        const bool seen = qvtest::waitUntil([&] {
+            qvtest::runXdotool({"key", key}, x.display());
+            std::this_thread::sleep_for(500ms);
+            rect = qvtest::shownUiRect(readLog(), name);
+            return rect.has_value();
+        }, 60s);
+        return seen ? rect : std::nullopt;
+    }
+    // Escape until the mark hides: the window it names has closed.
+    bool escapeUntilHidden(const std::string& name)
+    {
+        return qvtest::waitUntil([&] {
+            qvtest::runXdotool({"key", "Escape"}, x.display());
+            std::this_thread::sleep_for(500ms);
+            return !qvtest::shownUiRect(readLog(), name).has_value();
+        }, 60s);
+    }
+    // A screenshot on which the window's colour strip shows across most of its width.
+    bool stripShows(const qvtest::UiRect& frame, qvtest::Rgb colour, qvtest::XwdImage& screen)
+    {
+        std::string why;
+        return qvtest::screenUntil(x.display(), home.path().string(), screen, [&](const qvtest::XwdImage& s) {
+            return stripPixels(s, frame, colour) > frame.w / 2;
+        }, 300ms, 60s, why);
+    }
+    // Opens the escape menu (closing whatever windows are open first) and clicks its button; `before` gets the
+    // screen just before the click.
+    bool escapeMenu(const std::string& key, qvtest::XwdImage* before = nullptr)
+    {
+        std::optional<qvtest::UiRect> button;
+        const bool open = qvtest::waitUntil([&] {
+            qvtest::runXdotool({"key", "Escape"}, x.display());
+            std::this_thread::sleep_for(700ms);
+            button = qvtest::shownUiRect(readLog(), "gui.escape." + key);
+            return button.has_value();
+        }, 60s);
+        if (open && before) {
+            std::string why;
+            *before = qvtest::captureScreen(x.display(), home.path().string(), why);
+        }
+        return open && clickAt(button->centreX(), button->centreY());
+    }
+    // Waits until the screen differs from `before` along the rectangle's edge: a window drawn there.
+    bool drawnAt(const qvtest::XwdImage& before, const qvtest::UiRect& place)
+    {
+        std::string why;
+        qvtest::XwdImage now;
+        return before.width() > 0 &&
+               qvtest::screenUntil(x.display(), home.path().string(), now, [&](const qvtest::XwdImage& s) {
+                   return qvtest::changedAlongEdge(before, s, place) > place.w;
+               }, 300ms, 60s, why);
+    }
+
+    qvtest::TempHome home;
+    qvtest::XServer x;
+    std::string text;
+};
+
+TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
+{
+    // The player's options: a dragged box takes every own ship, not only the warships, and no autosave comes
+    // between the player's save and the load.
+    qvtest::writeFileBytes(root() / "config.cfg", "[General]\nbMilitaryDragSelect = false\nfAutosaveInterval = 0\n");
+    auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
+    environment["QUORVANE_TEST_STATE_DUMP"] = "1";
+    environment["QUORVANE_TEST_SEED"] = "4242";
+    qvtest::RunningProgram program({"-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    qvtest::XServer::Window window;
+    qvtest::XwdImage screen;
+    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << readLog();
+
+    // New Game, then Play in the lobby (912 x 690, centred) once it is drawn.
+    ASSERT_TRUE(clickAt(100, menuButtonY(window.height, newGameRow)));
+    const int lobbyLeft = window.width / 2 - 456, lobbyTop = window.height / 2 - 345;
+    ASSERT_TRUE(drawnAt(screen, {lobbyLeft, lobbyTop, 912, 690})) << "the lobby opens";
+    ASSERT_TRUE(clickAt(lobbyLeft + 541, lobbyTop + 671));
+    ASSERT_TRUE(logged("Game loop start ", 120s)) << "Play starts the game\n" << text << program.output();
+    ASSERT_TRUE(logged("State dump: end started\n", 120s)) << text;
+    const std::optional<PlayerState> started = stateDump(text, "started", 0);
+    ASSERT_TRUE(started) << text;
+    const std::set<unsigned> scouts = started->unitsOf("Scout");
+    ASSERT_FALSE(scouts.empty()) << "the player starts with scouts\n" << text;
+    const unsigned scoutsAtStart = unsigned(scouts.size()) + started->queuedOf("Scout");
+    EXPECT_FALSE(started->hasDesign("Test Frigate"));
+    ASSERT_TRUE(shown("top_bar.pause")) << text;
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+
+    // The view comes to rest on the homeworld: drawn at the screen's centre.
+    std::string why;
+    qvtest::XwdImage view;
+    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), view, [&](const qvtest::XwdImage& s) {
+        int lit = 0;
+        for (int py = window.height / 2 - 6; py < window.height / 2 + 6; ++py)
+            for (int px = window.width / 2 - 6; px < window.width / 2 + 6; ++px) {
+                const qvtest::Rgb p = s.at(px, py);
+                lit += p.r + p.g + p.b > 90;
+            }
+        return lit > 40;
+    }, 300ms, 60s, why)) << "the homeworld at the view's centre " << why;
+
+    // The homeworld, at the view's centre, selected by a click (the panel names it), its window opened by a double
+    // click and a Scout queued there.
+    const size_t beforeSelection = readLog().size();
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        clickAt(window.width / 2, window.height / 2);
+        std::this_thread::sleep_for(700ms);
+        return readLog().find("Selection panel: ", beforeSelection) != std::string::npos;
+    }, 60s)) << "a click selects the homeworld\n" << text;
+    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
+    ASSERT_TRUE(shown("planet_window")) << "a double click opens the planet window\n" << text;
+    const size_t beforeQueue = text.size();
+    ASSERT_TRUE(clickMark("planet_window.build:Scout")) << text;
+    EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s, beforeQueue)) << text;
+    EXPECT_TRUE(escapeUntilHidden("planet_window")) << text;
+    EXPECT_TRUE(logged("Planet window: closed", 30s, beforeQueue)) << text;
+
+    // The designer (F2): its frame and strip, then the hull and three parts placed, named and saved.
+    const std::optional<qvtest::UiRect> designer = keyUntilShown("F2", "designer");
+    ASSERT_TRUE(designer) << text;
+    qvtest::XwdImage designerShot;
+    EXPECT_TRUE(stripShows(*designer, {0xE0, 0x82, 0x3C}, designerShot)) << "the designer's strip";
+    for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2",
+                             "designer.part:Autocannon", "designer.cell:7,1", "designer.part:Sensors",
+                             "designer.cell:4,3", "designer.name"})
+        ASSERT_TRUE(clickMark(step)) << step << "\n" << text;
+    ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "Test Frigate"}, x.display()));
+    ASSERT_TRUE(clickMark("designer.save")) << text;
+    EXPECT_TRUE(escapeUntilHidden("designer")) << text;
+    qvtest::XwdImage designerClosed;
+    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), designerClosed, [&](const qvtest::XwdImage& s) {
+        return stripPixels(s, *designer, {0xE0, 0x82, 0x3C}) == 0;
+    }, 300ms, 60s, why)) << why;
+    EXPECT_GT(qvtest::changedAlongEdge(designerClosed, designerShot, *designer), (designer->w + designer->h) * 2)
+        << "the designer's frame at its mark";
+
+    // Research (F3): its frame and strip, then a technology other than the current target clicked.
+    const size_t beforeResearch = readLog().size();
+    const std::optional<qvtest::UiRect> research = keyUntilShown("F3", "research");
+    ASSERT_TRUE(research) << text;
+    qvtest::XwdImage researchShot;
+    EXPECT_TRUE(stripShows(*research, {0x4C, 0xC8, 0xA0}, researchShot)) << "the research window's strip";
+    std::string chosen;
+    static const std::regex techMark("UI rect \"research\\.tech:([^\"]+)\": -?\\d+ -?\\d+ \\d+ \\d+\n");
+    for (std::sregex_iterator it(text.begin() + long(beforeResearch), text.end(), techMark), end; it != end; ++it)
+        if ((*it)[1] != started->research) {
+            chosen = (*it)[1];
+            break;
+        }
+    ASSERT_FALSE(chosen.empty()) << "a technology besides the target shows\n" << text;
+    ASSERT_TRUE(clickMark("research.tech:" + chosen)) << text;
+    EXPECT_TRUE(escapeUntilHidden("research")) << text;
+    qvtest::XwdImage researchClosed;
+    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), researchClosed, [&](const qvtest::XwdImage& s) {
+        return stripPixels(s, *research, {0x4C, 0xC8, 0xA0}) == 0;
+    }, 300ms, 60s, why)) << why;
+    EXPECT_GT(qvtest::changedAlongEdge(researchClosed, researchShot, *research), (research->w + research->h) * 2)
+        << "the research window's frame at its mark";
+
+    // Diplomacy (F4): its frame, and its relation badge in one of the relation colours.
+    const std::optional<qvtest::UiRect> diplomacy = keyUntilShown("F4", "diplomacy");
+    ASSERT_TRUE(diplomacy) << text;
+    const std::optional<qvtest::UiRect> badge = qvtest::loggedUiRect(text, "diplomacy.relation");
+    ASSERT_TRUE(badge && badge->w > 8 && badge->h > 8) << text;
+    const auto badgePixels = [&](const qvtest::XwdImage& s) {
+        int best = 0;
+        for (const qvtest::Rgb c : {qvtest::Rgb{0x80, 0x80, 0x80}, qvtest::Rgb{0x3C, 0xB4, 0x5A},
+                                    qvtest::Rgb{0xD2, 0x28, 0x28}, qvtest::Rgb{0x3C, 0x78, 0xDC}}) {
+            int n = 0;
+            for (int py = badge->y + 2; py < badge->y + badge->h - 2 && py < s.height(); ++py)
+                for (int px = badge->x + 2; px < badge->x + badge->w - 2 && px < s.width(); ++px) {
+                    const qvtest::Rgb p = s.at(px, py);
+                    n += std::abs(p.r - c.r) < 16 && std::abs(p.g - c.g) < 16 && std::abs(p.b - c.b) < 16;
+                }
+            best = std::max(best, n);
+        }
+        return best;
+    };
+    qvtest::XwdImage diplomacyShot;
+    EXPECT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), diplomacyShot, [&](const qvtest::XwdImage& s) {
+        return badgePixels(s) > (badge->w - 4) * (badge->h - 4) / 2;
+    }, 300ms, 60s, why)) << "the relation badge " << why;
+    EXPECT_TRUE(escapeUntilHidden("diplomacy")) << text;
+    qvtest::XwdImage diplomacyClosed;
+    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), diplomacyClosed, [&](const qvtest::XwdImage& s) {
+        return badgePixels(s) < 8;
+    }, 300ms, 60s, why)) << why;
+    EXPECT_GT(qvtest::changedAlongEdge(diplomacyClosed, diplomacyShot, *diplomacy),
+              (diplomacy->w + diplomacy->h) * 2)
+        << "the diplomacy window's frame at its mark";
+
+    // The ships around the homeworld (the home scouts among them) boxed from a wider view, and sent to empty space
+    // by a right click there.
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(window.width / 2),
+                                      std::to_string(window.height / 2)}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
+    const size_t beforeBox = readLog().size();
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        if (!qvtest::onGameWindow({"mousemove", "--window", "%1", "60", "240"}, x.display()) ||
+            !qvtest::runXdotool({"mousedown", "1"}, x.display()))
+            return false;
+        qvtest::onGameWindow({"mousemove", "--window", "%1", "600", "500"}, x.display());
+        qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(window.width - 60),
+                              std::to_string(window.height - 184)}, x.display());
+        std::this_thread::sleep_for(500ms);
+        qvtest::runXdotool({"mouseup", "1"}, x.display());
+        std::this_thread::sleep_for(700ms);
+        return readLog().find("Selection panel: ", beforeBox) != std::string::npos;
+    }, 60s)) << "the box selects the ships\n" << text;
+    ASSERT_TRUE(clickAt(window.width - 20, window.height - 24, "3"));
+
+    // Paused, so that the scouts are still under way when the game is saved; saved from the escape menu.
+    ASSERT_TRUE(clickMark("top_bar.pause"));
+    EXPECT_TRUE(logged("Top bar: speed Paused", 30s, beforeBox)) << text;
+    qvtest::XwdImage beforeSaveWindow;
+    ASSERT_TRUE(escapeMenu("save", &beforeSaveWindow)) << text;
+    const size_t beforeSave = readLog().size();
+    // The save window sits at the screen's centre, its name box near its bottom.
+    ASSERT_TRUE(drawnAt(beforeSaveWindow, {window.width / 2 - 228, window.height / 2 + 133, 353, 18}))
+        << "the save window opens";
+    ASSERT_TRUE(clickAt(window.width / 2 - 52, window.height / 2 + 142));
+    ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "firstminutes"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, x.display()));
+    ASSERT_TRUE(logged("State dump: end saved\n", 60s, beforeSave)) << text << program.output();
+    ASSERT_TRUE(fs::exists(root() / "Saves/firstminutes.qvs")) << text;
+    const std::optional<PlayerState> saved = stateDump(text, "saved", beforeSave);
+    ASSERT_TRUE(saved) << text;
+    EXPECT_TRUE(saved->hasDesign("Test Frigate")) << text.substr(beforeSave);
+    EXPECT_EQ(saved->research, chosen) << text.substr(beforeSave);
+    for (unsigned uid : scouts)
+        EXPECT_TRUE(saved->units.count(uid) && moveTarget(saved->units.at(uid)))
+            << "scout " << uid << " has its move order\n" << text.substr(beforeSave);
+
+    // Back to the main menu, and the save loaded with Load game: its window lists it first.
+    ASSERT_TRUE(escapeMenu("main_menu")) << text;
+    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << readLog();
+    const size_t beforeLoad = readLog().size();
+    ASSERT_TRUE(clickAt(100, menuButtonY(window.height, loadGameRow)));
+    const int loadLeft = window.width / 2 - 250, loadTop = window.height / 2 - 200;
+    ASSERT_TRUE(drawnAt(screen, {loadLeft + 6, loadTop + 46, 394, 348})) << "the load window opens";
+    ASSERT_TRUE(clickAt(loadLeft + 60, loadTop + 54)); // the list's first row
+    ASSERT_TRUE(clickAt(loadLeft + 447, loadTop + 55)); // Load
+    ASSERT_TRUE(logged("Saves/firstminutes.qvs'...\n", 60s, beforeLoad)) << "Load game loads the save\n" << text;
+    ASSERT_TRUE(logged("State dump: end started\n", 120s, beforeLoad)) << text;
+    const std::optional<PlayerState> loaded = stateDump(text, "started", beforeLoad);
+    ASSERT_TRUE(loaded) << text;
+
+    // The loaded game holds what the player did.
+    EXPECT_TRUE(loaded->hasDesign("Test Frigate")) << text.substr(beforeLoad);
+    EXPECT_EQ(loaded->research, chosen) << text.substr(beforeLoad);
+    EXPECT_GT(unsigned(loaded->unitsOf("Scout").size()) + loaded->queuedOf("Scout"), scoutsAtStart)
+        << "the queued Scout is built or queued\n" << text.substr(beforeLoad);
+    for (unsigned uid : scouts) {
+        SCOPED_TRACE("scout " + std::to_string(uid));
+        ASSERT_TRUE(loaded->units.count(uid) && saved->units.count(uid)) << text.substr(beforeLoad);
+        const UnitState& now = loaded->units.at(uid);
+        const std::optional<std::array<float, 3>> wanted = moveTarget(saved->units.at(uid)), going = moveTarget(now);
+        ASSERT_TRUE(wanted);
+        const float dx = now.x - (*wanted)[0], dy = now.y - (*wanted)[1], dz = now.z - (*wanted)[2];
+        EXPECT_TRUE((going && *going == *wanted) || dx * dx + dy * dy + dz * dz < 100.f * 100.f)
+            << "the move order is kept, or the scout has arrived\n" << text.substr(beforeLoad);
+    }
+
+    ASSERT_TRUE(escapeMenu("quit")) << text;
+    const qvtest::ProgramEnd end = program.wait(120s);
+    EXPECT_TRUE(end.ended) << program.output();
+    EXPECT_EQ(readLog().find("Script Exception"), std::string::npos) << text;
+}
+
+} // namespace
