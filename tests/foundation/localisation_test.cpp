@@ -139,6 +139,22 @@ TEST(LocaleContent, ShippedEnglishHasTheDateKeys)
         EXPECT_NE(translate(key), key);
 }
 
+// The texts the engine puts into empire messages: a missing one leaves its key, whose lone '#' would start markup
+// and turn every later message in the log inside out.
+TEST(LocaleContent, ShippedEnglishHasEveryMessageText)
+{
+    ASSERT_TRUE(loadLocaleFile(joinPath(qvtest::sourceDir().string(), "Locales/english.txt"), true));
+    for (const wchar_t* key :
+         {L"#EM_Built", L"#EM_Contact", L"#EM_StructUnlocked", L"#EM_SubSysUnlocked", L"#EM_Researched", L"#EM_Res_to",
+          L"#EM_Res_level", L"#EM_ResLink", L"#EM_Res_and", L"#EM_ResLinkDead", L"#EM_Res_research", L"#EM_The",
+          L"#EM_SysAttacked", L"#EM_Trty_accepted", L"#EM_Trty_rejected", L"#EM_Trty_proposal", L"#EM_SpaceFlight",
+          L"#EM_PlanetLost", L"#EM_Colonize", L"#retrofit", L"#ship"}) {
+        const std::wstring text = translate(key);
+        EXPECT_NE(text, key);
+        EXPECT_EQ(text.find(L'#'), std::wstring::npos) << text;
+    }
+}
+
 TEST(LocaleContent, DefaultLanguageIsEnglishWithoutTheMarker)
 {
     EXPECT_EQ(pickDefaultLocale(), "english"); // the tests run in the build folder, whose Locales has no marker
