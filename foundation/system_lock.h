@@ -49,10 +49,6 @@ void unlockSystem(SystemLockable* system);
 // Locks two systems, lower UID first, so two threads never take a pair in opposite order; either may be null,
 // and the same system twice is locked once.
 void lockSystemPair(SystemLockable* a, SystemLockable* b);
-// Locks the enclosing systems of two objects (either may be null), retrying when one moves meanwhile.
-void lockObjectSystems(const SystemResident* a, const SystemResident* b);
-// Unlocks what lockObjectSystems locked for the same objects.
-void unlockObjectSystems(const SystemResident* a, const SystemResident* b);
 
 // The thread that ticks a system (holding its lock) lets waiting threads in between objects: after 100 objects
 // when someone waits, after the current object when someone waits urgently.

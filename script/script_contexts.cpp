@@ -198,7 +198,8 @@ bool HookCall::execute()
                      function->GetDeclaration(true, false, false));
         return false;
     }
-    const int result = runScript(context);
+    // Every context but a client one is of the server engine (the cache, the pool and the remembered context).
+    const int result = client ? runScript(context) : runServerScript(context);
     if (result == asEXECUTION_FINISHED)
         return true;
     failed = true;

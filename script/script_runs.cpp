@@ -79,13 +79,8 @@ bool anyRunning(int e)
 // How often the collector checks before it gives up for this step; each miss yields once.
 constexpr int collectTries = 256;
 
-} // namespace
-
-int runScript(asIScriptContext* context)
+int runOn(asIScriptContext* context, int e)
 {
-    const int e = engineIndex(context->GetEngine());
-    if (e < 0)
-        return context->Execute();
     RunSlot& slot = ownSlot();
     if (slot.depth[e]++ == 0)
         enterRun(slot, e);
@@ -94,6 +89,15 @@ int runScript(asIScriptContext* context)
         slot.running[e].store(false, std::memory_order_release);
     return result;
 }
+} // namespace
+
+int runScript(asIScriptContext* context)
+{
+    const int e = engineIndex(context->GetEngine());
+    return e < 0 ? context->Execute() : runOn(context, e);
+}
+
+int runServerScript(asIScriptContext* context) { return runOn(context, 0); }
 
 bool collectGarbageBetweenRuns(asIScriptEngine* engine, unsigned flags)
 {

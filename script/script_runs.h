@@ -13,6 +13,9 @@ class asIScriptEngine;
 // Executes the prepared context. The thread's first run of that engine (not a nested one) waits while the
 // engine's garbage is being collected. Returns what the context's Execute returned.
 int runScript(AngelScript::asIScriptContext* context);
+// The same for a context that the caller knows to be of the server engine (a hook's cached context): the engine is
+// not asked for again.
+int runServerScript(AngelScript::asIScriptContext* context);
 
 // One garbage-collection call with these AngelScript flags, made only while no other thread runs a script of the
 // engine: new runs wait until it ends. Runs that are under way are never waited for (one of them may wait for a
