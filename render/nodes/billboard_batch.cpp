@@ -62,13 +62,16 @@ void CBillboardBatch::collect(CBillboardNode* billboard, const video::SMaterial*
         groups.clear();
         lastGroup = 0;
     }
-    if (lastGroup >= groups.size() || groups[lastGroup] != shared) {
-        const auto found = std::find(groups.begin(), groups.end(), shared);
+    if (lastGroup >= groups.size() || groups[lastGroup].key != shared) {
+        const auto found =
+            std::find_if(groups.begin(), groups.end(), [shared](const Group& g) { return g.key == shared; });
         lastGroup = u32(found - groups.begin());
         if (found == groups.end())
-            groups.push_back(shared);
+            groups.push_back({shared, billboard, 0.f});
     }
-    items.push_back({billboard, lastGroup, billboard->getAbsolutePosition().getDistanceFromSQ(eye)});
+    const f32 depth = billboard->getAbsolutePosition().getDistanceFromSQ(eye);
+    groups[lastGroup].farthest = std::max(groups[lastGroup].farthest, depth);
+    items.push_back({billboard, lastGroup, depth});
 }
 
 // Least significant byte first, each pass stable: four passes over the items, whatever their number.
@@ -97,11 +100,25 @@ void CBillboardBatch::render()
         sortFarthestFirst();
         const BillboardAxes axes =
             BillboardAxes::facing(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector());
-        for (u32 group = 0; group < groups.size(); ++group)
+        orderGroups();
+        for (const u32 group : groupOrder)
             drawGroup(axes, group);
     }
     items.clear();
     groups.clear();
+}
+
+// By insertion, ties in order of first use: a handful of materials, and nothing to allocate.
+void CBillboardBatch::orderGroups()
+{
+    groupOrder.clear();
+    for (u32 group = 0; group < groups.size(); ++group) {
+        size_t at = groupOrder.size();
+        groupOrder.push_back(group);
+        for (; at > 0 && groups[groupOrder[at - 1]].farthest < groups[group].farthest; --at)
+            groupOrder[at] = groupOrder[at - 1];
+        groupOrder[at] = group;
+    }
 }
 
 void CBillboardBatch::drawGroup(const BillboardAxes& axes, u32 group)
@@ -115,12 +132,12 @@ void CBillboardBatch::drawGroup(const BillboardAxes& axes, u32 group)
             continue;
         item.billboard->quad(axes, &vertices[size_t(quads) * 4]);
         if (++quads == maxQuadsPerCall) {
-            flushQuads(*groups[group], quads);
+            flushQuads(groups[group].first->getMaterial(0), quads);
             quads = 0;
         }
     }
     if (quads > 0)
-        flushQuads(*groups[group], quads);
+        flushQuads(groups[group].first->getMaterial(0), quads);
 }
 
 void CBillboardBatch::flushQuads(const video::SMaterial& material, u32 quads)

@@ -16,14 +16,16 @@ struct BillboardAxes;
 // One per scene and render pass, under the scene's root. Billboards that join it hand themselves over as the scene
 // registers them (after their own culling test); the batch registers itself once with the first of a frame and
 // draws them last in its pass: one call per shared material (up to 16,384 quads each), each material's quads from
-// the farthest to the nearest, as the scene would have sorted them one by one. Its buffers grow to the largest
-// frame seen and are kept. Main thread only.
+// the farthest to the nearest, as the scene would have sorted them one by one, and the materials in the order of
+// their farthest billboards (galaxy-wide gas behind the icons). Its buffers grow to the largest frame seen and are
+// kept. Main thread only.
 class CBillboardBatch : public ISceneNode {
 public:
     // `pass`: ESNRP_TRANSPARENT or ESNRP_TRANSPARENT_EFFECT.
     CBillboardBatch(ISceneManager* manager, E_SCENE_NODE_RENDER_PASS pass);
 
-    // The billboard is drawn this frame with `shared`, which stays valid until the frame is drawn. Called from the
+    // The billboard is drawn this frame with the others that name the same `shared` material, all with the
+    // material of the first of them (its own copy: `shared` is only compared, never read). Called from the
     // billboard's registration.
     void collect(CBillboardNode* billboard, const video::SMaterial* shared);
     // The billboards collected since the last drawing.
@@ -47,6 +49,7 @@ private:
         f32 depth; // squared distance from the camera
     };
     void sortFarthestFirst();
+    void orderGroups();
     void drawGroup(const BillboardAxes& axes, u32 group);
     void flushQuads(const video::SMaterial& material, u32 quads);
 
@@ -54,7 +57,13 @@ private:
     core::aabbox3df box{0, 0, 0, 0, 0, 0};
     std::vector<Item> items;
     std::vector<Item> sorted;                     // the sort's second buffer
-    std::vector<const video::SMaterial*> groups; // this frame's shared materials, in order of first use
+    struct Group {
+        const video::SMaterial* key;
+        CBillboardNode* first; // whose material the group is drawn with
+        f32 farthest;          // the depth of its farthest billboard
+    };
+    std::vector<Group> groups; // this frame's shared materials, in order of first use
+    std::vector<u32> groupOrder; // farthest first
     u32 lastGroup = 0;
     std::vector<video::S3DVertex> vertices;
     std::vector<u16> indices; // the same two triangles per quad, for the largest call

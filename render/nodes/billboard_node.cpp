@@ -98,7 +98,7 @@ void CBillboardNode::setTextureRect(const core::rect<s32>& pixels)
 void CBillboardNode::OnRegisterSceneNode()
 {
     if (IsVisible) {
-        if (batchMaterial && batch->getParent()) {
+        if (batchMaterial && batch->getParent() && CBillboardBatch::accepts(material)) {
             if (!SceneManager->isCulled(this))
                 batch->collect(this, batchMaterial);
         } else {

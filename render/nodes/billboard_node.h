@@ -44,8 +44,8 @@ public:
     const core::rect<f32>& getTextureCoords() const { return coords; }
     // The part shown in texture coordinates (0..1), left, top, right, bottom.
     void setTextureCoords(const core::rect<f32>& uv) { coords = uv; }
-    // Drawn in one call with every billboard of its pass that shares `shared`: the registry's material, which the
-    // caller has copied into this billboard's material and which outlives this billboard's batching. Null, or a
+    // Drawn in one call with every billboard of its pass that names the same `shared`: the registry's material,
+    // which the caller has copied into this billboard's material (only the pointer is kept, to compare). Null, or a
     // material the batch does not take (a shader type reads the node being drawn), draws it alone again.
     void setBatchMaterial(const video::SMaterial* shared);
     const video::SMaterial* getBatchMaterial() const { return batchMaterial; }

@@ -235,7 +235,7 @@ void distant_icon::showPicture(bool microPicture)
     const IconRect& rect = microPicture ? icon->microRect : icon->rect;
     const video::SMaterial* shared = microPicture ? icon->microMaterial : icon->material;
     billboard->getMaterial(0) = *shared;
-    billboard->setBatchMaterial(shared); // the registry's material lives as long as the icons
+    billboard->setBatchMaterial(shared);
     billboard->setTextureCoords(core::rect<f32>(rect.left, rect.top, rect.right, rect.bottom));
     micro = microPicture;
 }
@@ -297,6 +297,7 @@ fleet_icon::fleet_icon(graphicsObject& owner)
 {
     billboard = hiddenBillboard(owner);
     billboard->getMaterial(0) = *findMaterial(L"fleet_leader");
+    billboard->setBatchMaterial(findMaterial(L"fleet_leader"));
 }
 
 fleet_icon::~fleet_icon()

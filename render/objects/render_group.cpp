@@ -110,6 +110,7 @@ void renderGroup::makeSystemNodes()
     icon = scene::addBillboardNode(scene, node, core::dimension2df(1, 1), {}, -1, true);
     icon->grab();
     icon->getMaterial(0) = *findMaterial(L"emptyEmpty");
+    icon->setBatchMaterial(findMaterial(L"emptyEmpty")); // a thousand systems: one call per icon kind
     icon->setVisible(false);
     icon->setColor(video::SColor(0x96BABABA));
     planeDisc = new scene::CSelectRing(node, radius, configSettings.cSystemPlaneColor);
