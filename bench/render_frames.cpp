@@ -91,6 +91,7 @@ bool setUpProcess()
 void dropGame()
 {
     sessionScripts->clearModules();
+    sessionRender->clearEffects(); // the gas sprites too: left over, the next map drew this one's as well
     if (objGalaxy* galaxy = currentGalaxy) {
         currentGalaxy = nullptr;
         galaxy->kill(true);
