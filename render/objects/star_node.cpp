@@ -97,6 +97,7 @@ void starNode::build(float brightness)
     distantIcon = addBillboard(L"distantStar", false);
     distantIcon->setBatchMaterial(findMaterial(L"distantStar")); // drawn with the far icons of ships and planets
     corona = addBillboard(L"corona", true); // glows over what lies behind it
+    corona->setBatchMaterial(findMaterial(L"corona")); // with the system icons
     corona->setPosition(node->getPosition());
     distantIcon->setPosition(node->getPosition());
     corona->setVisible(true);
