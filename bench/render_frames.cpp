@@ -3,9 +3,9 @@
 // above the galaxy's centre, looking down at 60 degrees). Each run plays the uncapped loop for three seconds of real
 // time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
-// (`process_cpu_ms`: the simulation threads beside it), the frames drawn, and the triangles drawn per frame (each body
-// at the detail level its distance picks). Each pair runs once with every system's graphics on the main thread and once
-// with half of them on the render-group thread.
+// (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
+// the detail level its distance picks), and the far icons the last frame drew together. Each pair runs once with
+// every system's graphics on the main thread and once with half of them on the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -49,6 +49,7 @@
 #include "foundation/mods.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "render/nodes/billboard_batch.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
@@ -90,6 +91,7 @@ bool setUpProcess()
 void dropGame()
 {
     sessionScripts->clearModules();
+    sessionRender->clearEffects(); // the gas sprites too: left over, the next map drew this one's as well
     if (objGalaxy* galaxy = currentGalaxy) {
         currentGalaxy = nullptr;
         galaxy->kill(true);
@@ -164,6 +166,9 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["process_cpu_ms"] = drawn > 0 ? processCpu * 1000 / drawn : 0;
         state.counters["objects"] = double(registeredObjectCount());
         state.counters["triangles_per_frame"] = drawn > 0 ? triangles / drawn : 0;
+        // The far icons of the last frame, drawn together.
+        state.counters["batched_icons"] = double(
+            irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
         sessionRender->bindCamera(nullptr);
     }
     configSettings.bThreadedGraphics = false;

@@ -14,13 +14,35 @@
 
 using namespace irr;
 
+namespace {
+
+// Each read of the cursor is a round trip to the X server, and one frame updates every gas sprite of the galaxy
+// (thousands in a large one): they share one read per millisecond of real time. Main thread.
+core::position2di cursorPosition()
+{
+    static core::position2di last;
+    static u32 readAt = 0;
+    static bool read = false;
+    const u32 now = deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0;
+    if (!read || now != readAt || !deviceGlobals.timer) {
+        last = deviceGlobals.cursor->getPosition();
+        readAt = now;
+        read = true;
+    }
+    return last;
+}
+
+} // namespace
+
 gfx_fading_bboard::gfx_fading_bboard(scene::ISceneManager* scene, const GalaxyGasSprite& sprite)
     : node(scene::addBillboardNode(scene, nullptr, {sprite.size, sprite.size}, sprite.position)),
       colour(sprite.colour), fadeDistance(sprite.fadeDistance), cursorFading(sprite.fadeDistance > 0)
 {
     node->grab();
     node->setColor(colour);
-    node->getMaterial(0) = *findMaterial(sprite.material);
+    const video::SMaterial* shared = findMaterial(sprite.material);
+    node->getMaterial(0) = *shared;
+    node->setBatchMaterial(shared); // thousands in a large galaxy
 }
 
 gfx_fading_bboard::~gfx_fading_bboard()
@@ -50,7 +72,7 @@ bool gfx_fading_bboard::update(float)
     float pixels = 0;
     if (cursorFading && deviceGlobals.collision && deviceGlobals.cursor) {
         const core::position2di screen = deviceGlobals.collision->getScreenCoordinatesFrom3DPosition(at);
-        const core::position2di mouse = deviceGlobals.cursor->getPosition();
+        const core::position2di mouse = cursorPosition();
         pixels = core::vector2df(f32(screen.X - mouse.X), f32(screen.Y - mouse.Y)).getLength();
     }
     const unsigned alpha = alphaAt(colour.getAlpha(), fadeDistance, cursorFading, d, pixels, node->getSize().Width);

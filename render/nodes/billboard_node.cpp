@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "render/nodes/billboard_batch.h"
 #include "render/resources/resource_registry.h"
 
 namespace irr::scene {
@@ -17,6 +18,25 @@ CBillboardNode::CBillboardNode(ISceneNode* parent, ISceneManager* manager, s32 i
       size(extent), topWidth(extent.Width), withEffects(drawnWithEffects)
 {
     fitBox();
+}
+
+CBillboardNode::~CBillboardNode()
+{
+    if (batch)
+        batch->drop();
+}
+
+void CBillboardNode::setBatchMaterial(const video::SMaterial* shared)
+{
+    if (shared && !CBillboardBatch::accepts(*shared))
+        shared = nullptr;
+    batchMaterial = shared;
+    if (!shared || (batch && batch->getParent()))
+        return;
+    if (batch)
+        batch->drop(); // its scene was cleared
+    batch = billboardBatch(SceneManager, withEffects ? ESNRP_TRANSPARENT_EFFECT : ESNRP_TRANSPARENT);
+    batch->grab();
 }
 
 void CBillboardNode::fitBox()
@@ -73,19 +93,25 @@ void CBillboardNode::setTextureRect(const core::rect<s32>& pixels)
                              f32(pixels.LowerRightCorner.Y) / f32(file.Height));
 }
 
+// A batched billboard makes the same culling test the scene would have made, then hands itself to its batch; one
+// whose batch left the scene (the scene was cleared) is drawn alone.
 void CBillboardNode::OnRegisterSceneNode()
 {
-    if (IsVisible)
-        SceneManager->registerNodeForRendering(this, withEffects ? ESNRP_TRANSPARENT_EFFECT : ESNRP_AUTOMATIC);
+    if (IsVisible) {
+        if (batchMaterial && batch->getParent() && CBillboardBatch::accepts(material)) {
+            if (!SceneManager->isCulled(this))
+                batch->collect(this, batchMaterial);
+        } else {
+            SceneManager->registerNodeForRendering(this, withEffects ? ESNRP_TRANSPARENT_EFFECT : ESNRP_AUTOMATIC);
+        }
+    }
     ISceneNode::OnRegisterSceneNode();
 }
 
-// As the engine's billboard: "down" is across x view, the corners go bottom right, top right, top left, bottom
-// left, and the quad is two triangles 0-2-1 and 0-3-2.
-void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
-                             core::vector3df out[4]) const
+// As the engine's billboard: "down" is across x view.
+BillboardAxes BillboardAxes::facing(const core::vector3df& eye, const core::vector3df& target,
+                                    const core::vector3df& up)
 {
-    const core::vector3df at = getAbsolutePosition();
     core::vector3df view = target - eye;
     view.normalize();
     core::vector3df across = up.crossProduct(view);
@@ -94,10 +120,26 @@ void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& 
     across.normalize();
     core::vector3df down = across.crossProduct(view);
     down.normalize();
-    // Turning both axes about the view direction turns the quad in the view plane.
-    const f32 c = std::cos(angle), s = std::sin(angle);
-    const core::vector3df turnedAcross = across * c + down * s;
-    const core::vector3df turnedDown = down * c - across * s;
+    return {across, down, -view};
+}
+
+void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
+                             core::vector3df out[4]) const
+{
+    corners(BillboardAxes::facing(eye, target, up), out);
+}
+
+// As the engine's billboard: the corners go bottom right, top right, top left, bottom left, and the quad is two
+// triangles 0-2-1 and 0-3-2.
+void CBillboardNode::corners(const BillboardAxes& axes, core::vector3df out[4]) const
+{
+    const core::vector3df at = getAbsolutePosition();
+    core::vector3df turnedAcross = axes.across, turnedDown = axes.down;
+    if (angle != 0) { // turning both axes about the view direction turns the quad in the view plane
+        const f32 c = std::cos(angle), s = std::sin(angle);
+        turnedAcross = axes.across * c + axes.down * s;
+        turnedDown = axes.down * c - axes.across * s;
+    }
     const core::vector3df bottomHalf = turnedAcross * (0.5f * size.Width);
     const core::vector3df topHalf = turnedAcross * (0.5f * topWidth);
     const core::vector3df downHalf = turnedDown * (0.5f * size.Height);
@@ -107,25 +149,26 @@ void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& 
     out[3] = at - bottomHalf + downHalf;
 }
 
+void CBillboardNode::quad(const BillboardAxes& axes, video::S3DVertex out[4]) const
+{
+    core::vector3df at[4];
+    corners(axes, at);
+    const f32 left = coords.UpperLeftCorner.X, right = coords.LowerRightCorner.X;
+    const f32 top = coords.UpperLeftCorner.Y, bottom = coords.LowerRightCorner.Y;
+    out[0] = {at[0], axes.normal, bottomColour, {right, bottom}};
+    out[1] = {at[1], axes.normal, topColour, {right, top}};
+    out[2] = {at[2], axes.normal, topColour, {left, top}};
+    out[3] = {at[3], axes.normal, bottomColour, {left, bottom}};
+}
+
 void CBillboardNode::render()
 {
     ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (!camera)
         return;
     DrawingNode marked(this);
-    core::vector3df at[4];
-    corners(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector(), at);
-    core::vector3df normal = camera->getTarget() - camera->getAbsolutePosition();
-    normal.normalize();
-    normal *= -1.f;
-    const f32 left = coords.UpperLeftCorner.X, right = coords.LowerRightCorner.X;
-    const f32 top = coords.UpperLeftCorner.Y, bottom = coords.LowerRightCorner.Y;
-    video::S3DVertex vertices[4] = {
-        {at[0], normal, bottomColour, {right, bottom}},
-        {at[1], normal, topColour, {right, top}},
-        {at[2], normal, topColour, {left, top}},
-        {at[3], normal, bottomColour, {left, bottom}},
-    };
+    video::S3DVertex vertices[4];
+    quad(BillboardAxes::facing(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector()), vertices);
     static const u16 indices[] = {0, 2, 1, 0, 3, 2};
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);

@@ -11,6 +11,15 @@
 
 namespace irr::scene {
 
+class CBillboardBatch;
+
+// The axes every billboard of one view shares: across and down the view plane, and the normal toward the camera.
+struct BillboardAxes {
+    core::vector3df across, down, normal;
+    // For a camera at `eye` looking toward `target` with `up`.
+    static BillboardAxes facing(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up);
+};
+
 class CBillboardNode : public ExtendedNode<IBillboardSceneNode> {
 public:
     // `parent` null: the scene root.
@@ -35,9 +44,15 @@ public:
     const core::rect<f32>& getTextureCoords() const { return coords; }
     // The part shown in texture coordinates (0..1), left, top, right, bottom.
     void setTextureCoords(const core::rect<f32>& uv) { coords = uv; }
+    // Drawn in one call with every billboard of its pass that names the same `shared`: the registry's material,
+    // which the caller has copied into this billboard's material (only the pointer is kept, to compare). Null, or a
+    // material the batch does not take (a shader type reads the node being drawn), draws it alone again.
+    void setBatchMaterial(const video::SMaterial* shared);
+    const video::SMaterial* getBatchMaterial() const { return batchMaterial; }
 
     void OnRegisterSceneNode() override;
     void render() override;
+    ~CBillboardNode() override;
     const core::aabbox3df& getBoundingBox() const override { return box; }
     video::SMaterial& getMaterial(u32) override { return material; }
     u32 getMaterialCount() const override { return 1; }
@@ -47,6 +62,9 @@ public:
     // bottom left.
     void corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
                  core::vector3df out[4]) const;
+    void corners(const BillboardAxes& axes, core::vector3df out[4]) const;
+    // The four vertices of the quad in the corners' order, with its colours and texture rectangle.
+    void quad(const BillboardAxes& axes, video::S3DVertex out[4]) const;
 
 private:
     void fitBox();
@@ -59,6 +77,8 @@ private:
     video::SColor topColour{0xFFFFFFFF}, bottomColour{0xFFFFFFFF};
     video::SMaterial material;
     core::aabbox3df box;
+    const video::SMaterial* batchMaterial = nullptr;
+    CBillboardBatch* batch = nullptr; // one reference while batched
 };
 
 // Adds a billboard under `parent` (the scene root when null); the scene holds it, the caller gets no reference.

@@ -25,6 +25,8 @@ public:
     virtual INodeUserSettings* getUserSettings() const = 0;
     // Replaces the absolute transformation until the next time it is computed (a group placed by its own matrix).
     virtual void setAbsoluteTransformation(const core::matrix4& absolute) = 0;
+    // A child of this node was shown or hidden (only children of ours tell). Main thread, or under the render lock.
+    virtual void childVisibilityChanged(ISceneNode* child, bool shown) {}
 
 protected:
     ~IExtendedSceneNode() = default;
@@ -68,6 +70,16 @@ public:
     }
     INodeUserSettings* getUserSettings() const override { return settings; }
     void setAbsoluteTransformation(const core::matrix4& absolute) override { this->AbsoluteTransformation = absolute; }
+
+    // The parent hears of each change: a render group's node walks only its shown children.
+    void setVisible(bool shown) override
+    {
+        if (shown == this->IsVisible)
+            return;
+        Base::setVisible(shown);
+        if (IExtendedSceneNode* parent = this->Parent ? extendedNode(this->Parent) : nullptr)
+            parent->childVisibilityChanged(this, shown);
+    }
 
     // The engine's animation step computes the absolute transformation here, before the children: the hook runs
     // on every computation, so a moved node never shows one frame without it.

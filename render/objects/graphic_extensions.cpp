@@ -215,11 +215,8 @@ void atmosphere_gfx::update(graphicsObject& owner) { node->setVisible(owner.rela
 distant_icon::distant_icon(graphicsObject& owner) : icon(chooseObjectIcon(owner.getObject()))
 {
     billboard = hiddenBillboard(owner);
-    if (icon) {
-        billboard->getMaterial(0) = *icon->material;
-        billboard->setTextureCoords(
-            core::rect<f32>(icon->rect.left, icon->rect.top, icon->rect.right, icon->rect.bottom));
-    }
+    if (icon)
+        showPicture(false);
     shareRenderState(owner.getNode(), billboard);
 }
 
@@ -236,7 +233,9 @@ void distant_icon::setVisible(bool shown)
 void distant_icon::showPicture(bool microPicture)
 {
     const IconRect& rect = microPicture ? icon->microRect : icon->rect;
-    billboard->getMaterial(0) = *(microPicture ? icon->microMaterial : icon->material);
+    const video::SMaterial* shared = microPicture ? icon->microMaterial : icon->material;
+    billboard->getMaterial(0) = *shared;
+    billboard->setBatchMaterial(shared);
     billboard->setTextureCoords(core::rect<f32>(rect.left, rect.top, rect.right, rect.bottom));
     micro = microPicture;
 }
@@ -298,6 +297,7 @@ fleet_icon::fleet_icon(graphicsObject& owner)
 {
     billboard = hiddenBillboard(owner);
     billboard->getMaterial(0) = *findMaterial(L"fleet_leader");
+    billboard->setBatchMaterial(findMaterial(L"fleet_leader"));
 }
 
 fleet_icon::~fleet_icon()

@@ -110,6 +110,7 @@ void renderGroup::makeSystemNodes()
     icon = scene::addBillboardNode(scene, node, core::dimension2df(1, 1), {}, -1, true);
     icon->grab();
     icon->getMaterial(0) = *findMaterial(L"emptyEmpty");
+    icon->setBatchMaterial(findMaterial(L"emptyEmpty")); // a thousand systems: one call per icon kind
     icon->setVisible(false);
     icon->setColor(video::SColor(0x96BABABA));
     planeDisc = new scene::CSelectRing(node, radius, configSettings.cSystemPlaneColor);
@@ -229,21 +230,19 @@ bool renderGroup::updateGalaxy()
     updateClock.store(now, std::memory_order_relaxed);
     setRadius(1e12f);
     const unsigned systems = static_cast<objGalaxy*>(object)->getSystemCount();
-    if (!isLater(now, nextFullUpdate)) {
-        MutexLock hold(renderLock);
-        for (size_t i = 0; i < children.size() && children[i]->getObject()->getKind() == kindSystem;)
-            if (!children[i]->update())
-                ++i;
-        return false;
-    }
+    // Every frame the systems whose throttle has run out update, split between the threads when threaded: between
+    // the galaxy's own full updates (which a crowd in deep space spaces out) as well, or a large galaxy would update
+    // nearly all of its systems on this thread alone.
     updateSystems(systems);
+    if (!isLater(now, nextFullUpdate))
+        return false;
     updateDeepSpace(systems);
     deliverAttackWarnings();
     return false;
 }
 
 // The system groups are the galaxy's first children. Their list is taken afresh under the render lock for each
-// full update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept.
+// update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept.
 void renderGroup::updateSystems(unsigned count)
 {
     static std::vector<renderGroup*> threadHalf;

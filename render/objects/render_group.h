@@ -36,9 +36,9 @@ public:
     explicit renderGroup(generic_object* container);
 
     bool isRenderGroup() const override { return true; }
-    // The galaxy's group: its systems (throttled), then what lies in deep space. A system's group: between full
-    // updates only the hovered icon turns. Main thread (half of the systems on the render-group thread when
-    // threaded); takes the render lock only around the loops over children.
+    // The galaxy's group: its systems (throttled), then, at its own full updates, what lies in deep space. A
+    // system's group: between full updates only the hovered icon turns. Main thread (half of the systems on the
+    // render-group thread when threaded); takes the render lock only around the loops over children.
     bool update() override;
     void remove(bool silent) override;
     // A system's group moves its node under the hidden or the shown holder; the galaxy's group keeps its node where
@@ -92,7 +92,7 @@ private:
     irr::scene::CSelectRing* planeDisc = nullptr;
     float appliedRadius = -1.f;
     bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
-    std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each full update
+    std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
 };
 
 // Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.

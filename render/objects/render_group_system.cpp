@@ -179,9 +179,12 @@ void renderGroup::showSystem(const PresenceAnalysis& presence, PresenceCounts co
     const bool visible = (counts.totalShips + counts.totalPlanets > 0 || hovered) && showsIcon();
     icon->setVisible(visible);
     icon->setColor(video::SColor(colour));
-    if (visible)
-        icon->getMaterial(0) = *findMaterial(
-            iconMaterialName(counts.dominantPlanets, counts.totalPlanets, counts.dominantShips));
+    if (visible) {
+        const video::SMaterial* kind =
+            findMaterial(iconMaterialName(counts.dominantPlanets, counts.totalPlanets, counts.dominantShips));
+        icon->getMaterial(0) = *kind;
+        icon->setBatchMaterial(kind);
+    }
 }
 
 // Blockaded where the viewer holds planets, or an enemy with planets here blockaded: the blockade glow.

@@ -95,7 +95,9 @@ void starNode::build(float brightness)
     data.SpecularColor = video::SColorf(c.getRed() * 0.425f, c.getGreen() * 0.425f, c.getBlue() * 0.425f);
 
     distantIcon = addBillboard(L"distantStar", false);
+    distantIcon->setBatchMaterial(findMaterial(L"distantStar")); // drawn with the far icons of ships and planets
     corona = addBillboard(L"corona", true); // glows over what lies behind it
+    corona->setBatchMaterial(findMaterial(L"corona")); // with the system icons
     corona->setPosition(node->getPosition());
     distantIcon->setPosition(node->getPosition());
     corona->setVisible(true);

@@ -11,21 +11,45 @@ SystemCullingNode::SystemCullingNode(scene::ISceneManager* manager, scene::IScen
     setAutomaticCulling(scene::E_CULLING_TYPE(scene::EAC_BOX | scene::EAC_FRUSTUM_SPHERE));
 }
 
+// Hidden children skip both walks, as the engine's own walk skips them at their first test.
+void SystemCullingNode::OnAnimate(u32 timeMs)
+{
+    if (!IsVisible)
+        return;
+    for (auto at = Animators.begin(); at != Animators.end();) {
+        scene::ISceneNodeAnimator* animator = *at;
+        ++at; // first: an animator may take itself out
+        animator->animateNode(this, timeMs);
+    }
+    updateAbsolutePosition();
+    // By index: a child's animation may hide or move it, which changes the list under the walk (such a change may
+    // skip one child for this frame).
+    for (size_t i = 0; i < walked.size(); ++i)
+        walked[i]->OnAnimate(timeMs);
+}
+
 // The scene manager accepts the node only when its culling test passes; only then may the children register.
 void SystemCullingNode::OnRegisterSceneNode()
 {
     if (!IsVisible)
         return;
-    if (getAutomaticCulling() == scene::EAC_OFF ||
-        SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
-        ISceneNode::OnRegisterSceneNode();
+    if (getAutomaticCulling() != scene::EAC_OFF &&
+        !SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
+        return;
+    for (size_t i = 0; i < walked.size(); ++i)
+        walked[i]->OnRegisterSceneNode();
 }
 
 void SystemCullingNode::addChild(scene::ISceneNode* child)
 {
     ISceneNode::addChild(child);
-    if (child && child->getParent() == this)
-        places[child] = Children.getLast();
+    if (!child || child->getParent() != this)
+        return;
+    Place& place = places[child];
+    place = {Children.getLast(), notWalked};
+    // A node of ours says when it is shown again; an engine node is walked whatever it is.
+    if (child->isVisible() || !scene::extendedNode(child))
+        walk(child, place);
 }
 
 // The child trades places with the first one, where the engine's own removal finds it at once.
@@ -34,14 +58,15 @@ bool SystemCullingNode::removeChild(scene::ISceneNode* child)
     const auto found = places.find(child);
     if (found == places.end())
         return false;
-    scene::ISceneNodeList::Iterator at = found->second;
+    scene::ISceneNodeList::Iterator at = found->second.at;
+    stopWalking(found->second);
     places.erase(found);
     scene::ISceneNodeList::Iterator first = Children.begin();
     if (at != first) {
         scene::ISceneNode* front = *first;
         *at = front;
         *first = child;
-        places[front] = at;
+        places[front].at = at;
     }
     return ISceneNode::removeChild(child);
 }
@@ -49,5 +74,40 @@ bool SystemCullingNode::removeChild(scene::ISceneNode* child)
 void SystemCullingNode::removeAll()
 {
     places.clear();
+    walked.clear();
     ISceneNode::removeAll();
+}
+
+void SystemCullingNode::childVisibilityChanged(scene::ISceneNode* child, bool shown)
+{
+    const auto found = places.find(child);
+    if (found == places.end())
+        return;
+    if (shown)
+        walk(child, found->second);
+    else
+        stopWalking(found->second);
+}
+
+void SystemCullingNode::walk(scene::ISceneNode* child, Place& place)
+{
+    if (place.walkedAt != notWalked)
+        return;
+    place.walkedAt = walked.size();
+    walked.push_back(child);
+}
+
+// The last walked child fills the gap.
+void SystemCullingNode::stopWalking(Place& place)
+{
+    const size_t gap = place.walkedAt;
+    if (gap == notWalked)
+        return;
+    place.walkedAt = notWalked;
+    scene::ISceneNode* last = walked.back();
+    walked.pop_back();
+    if (gap == walked.size())
+        return;
+    walked[gap] = last;
+    places[last].walkedAt = gap;
 }

@@ -1,11 +1,14 @@
 // The scene node of a render group: draws nothing, and while its box is outside the view none of its children
 // register for drawing either, so a culled system costs one test however many objects it holds. It may hold tens of
 // thousands of children (deep space in a large galaxy) and ships move in and out every frame: it knows where each
-// child stands in its list, so that letting one go is no search.
+// child stands in its list, so that letting one go is no search. Most of them are hidden (far ships show an icon
+// instead of their mesh): the frame's animation and registration walk only a packed list of the shown ones (and of
+// engine nodes, which do not say when they hide).
 #pragma once
 #include <irrlicht/ISceneNode.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "render/nodes/node_user_settings.h"
 
@@ -14,6 +17,7 @@ public:
     // Made under `parent` (the scene root when null) at the origin; culls by box and frustum sphere.
     SystemCullingNode(irr::scene::ISceneManager* manager, irr::scene::ISceneNode* parent);
 
+    void OnAnimate(irr::u32 timeMs) override;
     void OnRegisterSceneNode() override;
     void render() override {}
     const irr::core::aabbox3df& getBoundingBox() const override { return box; }
@@ -24,8 +28,20 @@ public:
     void addChild(irr::scene::ISceneNode* child) override;
     bool removeChild(irr::scene::ISceneNode* child) override;
     void removeAll() override;
+    void childVisibilityChanged(irr::scene::ISceneNode* child, bool shown) override;
+    // The children the frame walks, in no order.
+    const std::vector<irr::scene::ISceneNode*>& walkedChildren() const { return walked; }
 
 private:
+    struct Place {
+        irr::scene::ISceneNodeList::Iterator at;
+        size_t walkedAt = notWalked;
+    };
+    static constexpr size_t notWalked = ~size_t(0);
+    void walk(irr::scene::ISceneNode* child, Place& place);
+    void stopWalking(Place& place);
+
     irr::core::aabbox3df box{-1, -1, -1, 1, 1, 1};
-    std::unordered_map<irr::scene::ISceneNode*, irr::scene::ISceneNodeList::Iterator> places;
+    std::unordered_map<irr::scene::ISceneNode*, Place> places;
+    std::vector<irr::scene::ISceneNode*> walked;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -74,6 +75,58 @@ TEST_F(CullingNode, ChildrenMoveLeaveAndClearWithoutLosingTheirPlaces)
     scene::ISceneNode* late = scene->addEmptySceneNode(a);
     EXPECT_TRUE(a->removeChild(late)) << "places kept after a clear";
     EXPECT_TRUE(a->getChildren().empty());
+    a->drop();
+    b->drop();
+}
+
+} // namespace
+
+namespace {
+
+// The frame walks only the shown children of ours (and every engine node, which does not say when it hides), and
+// the walk follows them as they hide, show, move and leave.
+TEST_F(CullingNode, TheFrameWalksOnlyShownChildren)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    auto* a = new SystemCullingNode(scene, nullptr);
+    auto* b = new SystemCullingNode(scene, nullptr);
+    std::vector<scene::ISceneNode*> ours;
+    for (int i = 0; i < 4; ++i) {
+        ours.push_back(new SystemCullingNode(scene, a));
+        ours.back()->drop(); // the parent holds it
+    }
+    scene::ISceneNode* engine = scene->addEmptySceneNode(a);
+    auto walked = [](const SystemCullingNode* node) {
+        const auto& list = node->walkedChildren();
+        return std::multiset<scene::ISceneNode*>(list.begin(), list.end());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::multiset<scene::ISceneNode*> inA, inB;
+    } steps[] = {
+        {"all shown", [] {}, {ours[0], ours[1], ours[2], ours[3], engine}, {}},
+        {"one hides", [&] { ours[1]->setVisible(false); }, {ours[0], ours[2], ours[3], engine}, {}},
+        {"hidden again: no change", [&] { ours[1]->setVisible(false); }, {ours[0], ours[2], ours[3], engine}, {}},
+        {"an engine node hides", [&] { engine->setVisible(false); }, {ours[0], ours[2], ours[3], engine}, {}},
+        {"the last walked one hides", [&] { ours[3]->setVisible(false); }, {ours[0], ours[2], engine}, {}},
+        {"a hidden one moves", [&] { ours[1]->setParent(b); }, {ours[0], ours[2], engine}, {}},
+        {"and shows there", [&] { ours[1]->setVisible(true); }, {ours[0], ours[2], engine}, {ours[1]}},
+        {"a shown one moves", [&] { ours[0]->setParent(b); }, {ours[2], engine}, {ours[1], ours[0]}},
+        {"one is removed", [&] { ours[2]->remove(); }, {engine}, {ours[1], ours[0]}},
+        {"a hidden one shows", [&] { ours[3]->setVisible(true); }, {engine, ours[3]}, {ours[1], ours[0]}},
+        {"cleared", [&] { a->removeAll(); }, {}, {ours[1], ours[0]}},
+    };
+    for (scene::ISceneNode* node : ours)
+        node->grab(); // kept for the table even when removed
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(walked(a), s.inA);
+        EXPECT_EQ(walked(b), s.inB);
+    }
+    for (scene::ISceneNode* node : ours)
+        node->drop();
     a->drop();
     b->drop();
 }
