@@ -130,9 +130,16 @@ void CollisionGrid::fileByCell()
     bucketMask = buckets - 1;
     bucketStart.assign(buckets + 1, 0);
     entryBucket.resize(entries.size());
+    filedX0 = filedZ0 = outermostCell;
+    filedX1 = filedZ1 = -outermostCell;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        entryBucket[i] = bucketOf(cellFloor(e.position.X * inverseCell), cellFloor(e.position.Z * inverseCell));
+        const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
+        filedX0 = std::min(filedX0, cx);
+        filedX1 = std::max(filedX1, cx);
+        filedZ0 = std::min(filedZ0, cz);
+        filedZ1 = std::max(filedZ1, cz);
+        entryBucket[i] = bucketOf(cx, cz);
         ++bucketStart[entryBucket[i] + 1];
     }
     for (unsigned b = 0; b < buckets; ++b)

@@ -79,6 +79,7 @@ private:
     std::vector<unsigned> entryBucket;
     std::vector<Lone> lone; // by child index; a null object for children not known to be alone
     unsigned bucketMask = 0;
+    long long filedX0 = 0, filedX1 = -1, filedZ0 = 0, filedZ1 = -1; // the cells that hold entries lie within these
     float cellSize = 1.f, inverseCell = 1.f;
     float margin = 0;      // what a cell holds beyond the widest reach: the prediction error it can absorb
     float fastest = 0;     // the largest acceleration sampled
@@ -105,7 +106,9 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         if (entry.object != &object && near(entry, at, reach, dt))
             if (generic_object* found = confirm(entry, children, object); found && accept(*found))
                 return found;
-    if (entries.empty())
+    // Cells beyond all that was filed hold nothing (what their buckets hold belongs to other cells): an object
+    // that has flown out of the crowd since the sample reads no bucket.
+    if (entries.empty() || x0 + 1 < filedX0 || x0 > filedX1 || z0 + 1 < filedZ0 || z0 > filedZ1)
         return nullptr;
     for (long long cx = x0; cx <= x0 + 1; ++cx) {
         for (long long cz = z0; cz <= z0 + 1; ++cz) {
