@@ -39,6 +39,11 @@ public:
         }
         for (int i = 0; i < objectCount; ++i)
             launch(flight, i);
+        // A system ticks its own children one after the other, in the order of its children array.
+        for (int s = 0; s < systemCount; ++s)
+            for (generic_object* child : galaxy->getSystem(unsigned(s))->getChildren())
+                if (child->getMover())
+                    walkOrder.push_back(child);
     }
     ~Flock()
     {
@@ -46,7 +51,8 @@ public:
         galaxyTearingDown.store(false);
     }
 
-    const std::vector<generic_object*>& flyers() const { return objects; }
+    // Every object that flies, system by system.
+    const std::vector<generic_object*>& flyers() const { return walkOrder; }
 
 private:
     generic_object* makeObject(generic_object* parent, const irr::core::vector3df& at,
@@ -100,10 +106,11 @@ private:
     objGalaxy* galaxy = nullptr;
     std::vector<generic_object*> planets;
     std::vector<generic_object*> objects;
+    std::vector<generic_object*> walkOrder;
 };
 
-// Walks the flock as a system's tick walks its children: the memory of the objects a little ahead is asked for
-// before each tick (the object three ahead, the mover of the one two ahead).
+// Walks the flock as the systems' ticks walk their children, one system after the other: the memory of the objects
+// a little ahead is asked for before each tick (the object three ahead, the mover of the one two ahead).
 template <class Tick>
 void walk(const std::vector<generic_object*>& objects, Tick&& tick)
 {

@@ -14,8 +14,9 @@ constexpr long long outermostCell = 1ll << 40;
 
 unsigned bucketCountFor(std::size_t entries)
 {
+    // Four buckets an entry: few cells share a bucket, so that few entries count as near that are not.
     unsigned n = 16;
-    while (n < entries)
+    while (n < 4 * entries)
         n *= 2;
     return n;
 }
@@ -118,6 +119,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     sampledAt = now;
     stepsAge = 0;
     clockAge = 0;
+    lone.assign(children.size(), Lone{nullptr, 0, 0, 0.f});
     fileByCell();
 }
 
@@ -128,9 +130,16 @@ void CollisionGrid::fileByCell()
     bucketMask = buckets - 1;
     bucketStart.assign(buckets + 1, 0);
     entryBucket.resize(entries.size());
+    filedX0 = filedZ0 = outermostCell;
+    filedX1 = filedZ1 = -outermostCell;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        entryBucket[i] = bucketOf(cellFloor(e.position.X * inverseCell), cellFloor(e.position.Z * inverseCell));
+        const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
+        filedX0 = std::min(filedX0, cx);
+        filedX1 = std::max(filedX1, cx);
+        filedZ0 = std::min(filedZ0, cz);
+        filedZ1 = std::max(filedZ1, cz);
+        entryBucket[i] = bucketOf(cx, cz);
         ++bucketStart[entryBucket[i] + 1];
     }
     for (unsigned b = 0; b < buckets; ++b)
@@ -143,4 +152,51 @@ void CollisionGrid::fileByCell()
         bucketStart[b] = bucketStart[b - 1];
     bucketStart[0] = 0;
     entries.swap(scratch);
+    noteLoneEntries();
+}
+
+// A search by an object sampled at `entry`, made while the object is still within the 3 x 3 cells around its
+// sampled one and no wider, and before the sample is stale, sees another entry only when its prediction comes
+// within reach plus the prediction's error (at most the margin) plus the lag (at most the margin) of the object.
+// The object is then within two cells of its sample on each axis of the plane, and the prediction within the
+// other entry's speed times the sample period of its sample: what is farther apart than all that on the plane is
+// never near.
+bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
+{
+    const float reach = std::sqrt(other.radius * other.radius + entry.radius * entry.radius) + 2.f * margin +
+                        other.speed * samplePeriod + 2.f * std::sqrt(2.f) * cellSize + 1.f;
+    const float dx = other.position.X - entry.position.X, dz = other.position.Z - entry.position.Z;
+    // Not a number anywhere counts as near.
+    return !(dx * dx + dz * dz >= reach * reach);
+}
+
+// An entry is alone when no other entry in the buckets of the 3 x 3 cells around its own (those of other cells
+// that share the buckets too) and no wide entry may come near it before the next sample.
+void CollisionGrid::noteLoneEntries()
+{
+    for (const Entry& e : entries) {
+        const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
+        // Cells far out (where the table clamps) are left to the full search.
+        if (cx < -(1ll << 30) || cx > (1ll << 30) || cz < -(1ll << 30) || cz > (1ll << 30))
+            continue;
+        bool reached = false;
+        for (long long x = cx - 1; x <= cx + 1 && !reached; ++x)
+            for (long long z = cz - 1; z <= cz + 1 && !reached; ++z) {
+                const unsigned b = bucketOf(x, z);
+                for (unsigned i = bucketStart[b], end = bucketStart[b + 1]; i < end; ++i)
+                    if (entries[i].object != e.object && mayReach(entries[i], e)) {
+                        reached = true;
+                        break;
+                    }
+            }
+        if (reached)
+            continue;
+        for (const Entry& w : wide)
+            if (w.object != e.object && mayReach(w, e)) {
+                reached = true;
+                break;
+            }
+        if (!reached)
+            lone[e.childIndex] = Lone{e.object, int(cx), int(cz), e.radius};
+    }
 }

@@ -104,13 +104,16 @@ void generic_object::prefetchRenewal(std::span<generic_object* const> siblings, 
         const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
         __builtin_prefetch(&looked->neighbours[0]);
         __builtin_prefetch(&looked->flags);
+        __builtin_prefetch(&looked->position); // a step along the chain compares the two positions
     }
     for (int i = 0; i < 3; ++i) {
         const generic_object* linked = neighbours[i];
         const bool random = linked == this || !linked || draws[i] % 100 == 0;
         const generic_object* looked = random ? siblings[draws[i] % siblings.size()] : linked;
-        if (const generic_object* next = looked->neighbours[draws[i] % 3])
+        if (const generic_object* next = looked->neighbours[draws[i] % 3]) {
             __builtin_prefetch(&next->linkHolders[0], 1);
+            __builtin_prefetch(&next->position);
+        }
     }
 }
 

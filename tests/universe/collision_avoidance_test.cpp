@@ -70,6 +70,50 @@ TEST_F(CollisionAvoidance, ShipsOnACollisionCourseTurnBackAndSeparate)
     }
 }
 
+// Most searches end on what the sample noted of the searching ship: nothing could come near it before the next
+// sample. What does come near must still be found: a wide object (not filed by cell), or ships that were far apart
+// at one sample and close at a later one, with or without a wide object standing by.
+TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
+{
+    struct Case {
+        const char* name;
+        float otherRadius;        // the object the ship meets, resting at the centre
+        float shipSpeed;          // the ship starts 300 units out on x and flies at the centre
+        bool wideBystander;       // a planet far from both, sampled with them
+    };
+    const Case cases[] = {
+        {"a ship flying into a wide planet", 40.f, 10.f, false},
+        {"a ship flying into a resting ship", 5.f, 10.f, false},
+        {"a fast ship flying into a resting ship", 5.f, 60.f, false},
+        {"a ship flying into a resting ship, a planet elsewhere", 5.f, 10.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objGalaxy& g = makeGalaxy({{0, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        system->radius = 5000.f;
+        CountingObject* other = addShip(system, {0, 0, 0}, {});
+        other->radius = c.otherRadius;
+        CountingObject* ship = addShip(system, {300, 0, 0}, {-c.shipSpeed, 0, 0});
+        if (c.wideBystander)
+            addShip(system, {-1500, 0, 1500}, {})->radius = 40.f;
+        int ticks = 0;
+        while (!ship->getCollisionPartner() && ticks < 2000) {
+            play(g, 1);
+            ++ticks;
+        }
+        ASSERT_EQ(ship->getCollisionPartner(), other);
+        // Overlap starts where the squared distance falls below the sum of the squared radii; the ship is found
+        // within a sample period of that.
+        const float overlapAt = 300.f - std::sqrt(c.otherRadius * c.otherRadius + 25.f);
+        const int overlapTick = int(overlapAt / (c.shipSpeed * 0.05f));
+        EXPECT_LE(ticks, overlapTick + int(CollisionGrid::samplePeriod / 0.05f) + 2);
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
+}
+
 // Where nothing moves the game clock (objects ticked on their own), the table still ages by the ticks' steps: a
 // ship that came close after the sample is found within the sample period.
 TEST_F(CollisionAvoidance, TheTableAgesByTheTicksStepsWhenTheClockStandsStill)

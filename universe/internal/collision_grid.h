@@ -13,9 +13,9 @@
 // comes near are confirmed against the object itself (still a child of the system, valid, overlapping now).
 class CollisionGrid {
 public:
-    // Objects wider than this are not filed by cell (they would make every cell that wide): every search looks at
-    // them. Stars and big planets, a few per system.
-    static constexpr float wideRadius = 64.f;
+    // Objects wider than this are not filed by cell (they would make every cell that wide): a search looks at them
+    // unless the sample showed them far from the searching object. Stars, planets and the biggest ships.
+    static constexpr float wideRadius = 16.f;
     // Game seconds a sample serves before the next search takes a new one.
     static constexpr float samplePeriod = 0.2f;
 
@@ -35,6 +35,17 @@ public:
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
 
 private:
+    // What the sample says of the child at one index of the children array: the object (never followed) and, when
+    // no entry it would look at could come near it before the next sample, its cell and the radius it had. A search
+    // by the object while it is still near that cell and no wider then finds nothing without reading any entry: the
+    // 2 x 2 cells it would read lie within the 3 x 3 cells around the sampled one, whose buckets hold no entry that
+    // comes near, and no wide entry's prediction reaches it.
+    struct Lone {
+        const generic_object* object;
+        int cellX, cellZ;
+        float radius;
+    };
+
     struct Entry {
         irr::core::vector3df position, velocity;
         float radius;
@@ -52,6 +63,11 @@ private:
     static long long cellFloor(float cells);
     // Whether the entry's predicted place comes within reach (plus the prediction's error) of `at`.
     bool near(const Entry& entry, const irr::core::vector3df& at, float radius, float dt) const;
+    // Whether the sample shows that a search by the object from the 2 x 2 cells around (x0, z0) finds nothing.
+    bool alone(const generic_object& object, long long x0, long long z0) const;
+    // Whether another entry's prediction may come near an object sampled at `entry` before the sample is stale.
+    bool mayReach(const Entry& other, const Entry& entry) const;
+    void noteLoneEntries();
     // The entry's object, when it is still the child at its index and overlaps the object now.
     generic_object* confirm(const Entry& entry, const std::vector<generic_object*>& children,
                             const generic_object& object) const;
@@ -61,7 +77,9 @@ private:
     std::vector<Entry> scratch;
     std::vector<unsigned> bucketStart; // buckets + 1 offsets into `entries`
     std::vector<unsigned> entryBucket;
+    std::vector<Lone> lone; // by child index; a null object for children not known to be alone
     unsigned bucketMask = 0;
+    long long filedX0 = 0, filedX1 = -1, filedZ0 = 0, filedZ1 = -1; // the cells that hold entries lie within these
     float cellSize = 1.f, inverseCell = 1.f;
     float margin = 0;      // what a cell holds beyond the widest reach: the prediction error it can absorb
     float fastest = 0;     // the largest acceleration sampled
@@ -80,14 +98,18 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         sample(children, object, now);
     const irr::core::vector3df at = object.position;
     const float reach = object.radius;
+    // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
+    const long long x0 = cellFloor(at.X * inverseCell - 0.5f), z0 = cellFloor(at.Z * inverseCell - 0.5f);
+    if (alone(object, x0, z0))
+        return nullptr;
     for (const Entry& entry : wide)
         if (entry.object != &object && near(entry, at, reach, dt))
             if (generic_object* found = confirm(entry, children, object); found && accept(*found))
                 return found;
-    if (entries.empty())
+    // Cells beyond all that was filed hold nothing (what their buckets hold belongs to other cells): an object
+    // that has flown out of the crowd since the sample reads no bucket.
+    if (entries.empty() || x0 + 1 < filedX0 || x0 > filedX1 || z0 + 1 < filedZ0 || z0 > filedZ1)
         return nullptr;
-    // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
-    const long long x0 = cellFloor(at.X * inverseCell - 0.5f), z0 = cellFloor(at.Z * inverseCell - 0.5f);
     for (long long cx = x0; cx <= x0 + 1; ++cx) {
         for (long long cz = z0; cz <= z0 + 1; ++cz) {
             const unsigned b = bucketOf(cx, cz);
@@ -101,4 +123,14 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         }
     }
     return nullptr;
+}
+
+inline bool CollisionGrid::alone(const generic_object& object, long long x0, long long z0) const
+{
+    const unsigned index = object.getChildIndex();
+    if (index >= lone.size())
+        return false;
+    const Lone& own = lone[index];
+    return own.object == &object && object.radius <= own.radius && x0 >= own.cellX - 1 && x0 + 1 <= own.cellX + 1 && z0 >= own.cellZ - 1 &&
+           z0 + 1 <= own.cellZ + 1;
 }
