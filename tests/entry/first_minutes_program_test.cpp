@@ -120,18 +120,6 @@ std::optional<std::array<float, 3>> moveTarget(const UnitState& unit)
     return std::nullopt;
 }
 
-// Pixels of the colour in the strip under a window's title (3 rows from 25 down, 10 in from each side).
-int stripPixels(const qvtest::XwdImage& image, const qvtest::UiRect& frame, qvtest::Rgb c)
-{
-    int n = 0;
-    for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
-        for (int x = frame.x + 10; x < frame.x + frame.w - 10 && x < image.width(); ++x) {
-            const qvtest::Rgb p = image.at(x, y);
-            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
-        }
-    return n;
-}
-
 // The main menu's image buttons by row from the bottom (as it lays them out): Load game is the fourth, New Game the
 // fifth.
 int menuButtonY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
@@ -201,7 +189,7 @@ protected:
     {
         std::string why;
         return qvtest::screenUntil(x.display(), home.path().string(), screen, [&](const qvtest::XwdImage& s) {
-            return stripPixels(s, frame, colour) > frame.w / 2;
+            return qvtest::stripPixels(s, frame, colour) > frame.w / 2;
         }, 300ms, 60s, why);
     }
     // Opens the escape menu (closing whatever windows are open first) and clicks its button; `before` gets the
@@ -311,7 +299,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     EXPECT_TRUE(escapeUntilHidden("designer")) << text;
     qvtest::XwdImage designerClosed;
     ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), designerClosed, [&](const qvtest::XwdImage& s) {
-        return stripPixels(s, *designer, {0xE0, 0x82, 0x3C}) == 0;
+        return qvtest::stripPixels(s, *designer, {0xE0, 0x82, 0x3C}) == 0;
     }, 300ms, 60s, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(designerClosed, designerShot, *designer), (designer->w + designer->h) * 2)
         << "the designer's frame at its mark";
@@ -334,7 +322,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     EXPECT_TRUE(escapeUntilHidden("research")) << text;
     qvtest::XwdImage researchClosed;
     ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), researchClosed, [&](const qvtest::XwdImage& s) {
-        return stripPixels(s, *research, {0x4C, 0xC8, 0xA0}) == 0;
+        return qvtest::stripPixels(s, *research, {0x4C, 0xC8, 0xA0}) == 0;
     }, 300ms, 60s, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(researchClosed, researchShot, *research), (research->w + research->h) * 2)
         << "the research window's frame at its mark";

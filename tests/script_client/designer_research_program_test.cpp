@@ -20,22 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Rgb8 {
-    int r, g, b;
-};
-
-// Pixels of the colour in the strip under the window's title (3 rows from 25 down, 10 in from each side).
-int stripPixels(const qvtest::XwdImage& image, const qvtest::UiRect& frame, Rgb8 c)
-{
-    int n = 0;
-    for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
-        for (int x = frame.x + 10; x < frame.x + frame.w - 10 && x < image.width(); ++x) {
-            const qvtest::Rgb p = image.at(x, y);
-            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
-        }
-    return n;
-}
-
 // Pixels that differ between two pictures along the frame's four edges: the frame is drawn there.
 int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, const qvtest::UiRect& frame)
 {
@@ -54,7 +38,7 @@ int edgeChanges(const qvtest::XwdImage& before, const qvtest::XwdImage& after, c
 struct WindowCase {
     const char* name;
     const char* key;
-    Rgb8 strip;
+    qvtest::Rgb strip;
 };
 
 TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
@@ -87,7 +71,7 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
         EXPECT_TRUE(qvtest::waitUntil([&] {
             std::this_thread::sleep_for(300ms);
             open = qvtest::captureScreen(x.display(), game.homePath().string(), why);
-            return stripPixels(open, frame, c.strip) > frame.w / 2;
+            return qvtest::stripPixels(open, frame, c.strip) > frame.w / 2;
         }, 60s)) << "the strip shows under the title " << why;
         // Escape closes the newest window: the strip goes, and the frame's edges change back.
         qvtest::XwdImage closed;
@@ -95,7 +79,7 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
             qvtest::runXdotool({"key", "Escape"}, x.display());
             std::this_thread::sleep_for(500ms);
             closed = qvtest::captureScreen(x.display(), game.homePath().string(), why);
-            return stripPixels(closed, frame, c.strip) == 0;
+            return qvtest::stripPixels(closed, frame, c.strip) == 0;
         }, 60s)) << "Escape closes it " << why;
         EXPECT_GT(edgeChanges(closed, open, frame), 20) << "the frame is drawn at its rectangle";
     }

@@ -1,5 +1,6 @@
 #include "tests/support/ui_marks.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace qvtest {
@@ -39,6 +40,17 @@ int changedAlongEdge(const XwdImage& a, const XwdImage& b, const UiRect& r, int 
             count += p.r != q.r || p.g != q.g || p.b != q.b;
         }
     return count;
+}
+
+int stripPixels(const XwdImage& image, const UiRect& frame, Rgb c)
+{
+    int n = 0;
+    for (int y = frame.y + 25; y < frame.y + 28 && y < image.height(); ++y)
+        for (int x = frame.x + 10; x < frame.x + frame.w - 10 && x < image.width(); ++x) {
+            const Rgb p = image.at(x, y);
+            n += std::abs(p.r - c.r) < 24 && std::abs(p.g - c.g) < 24 && std::abs(p.b - c.b) < 24;
+        }
+    return n;
 }
 
 }

@@ -24,4 +24,8 @@ std::optional<UiRect> shownUiRect(const std::string& log, const std::string& nam
 // drawn or gone at its mark.
 int changedAlongEdge(const XwdImage& a, const XwdImage& b, const UiRect& r, int band = 4);
 
+// Pixels near the colour in the strip under a window's title (3 rows from 25 down, 10 in from each side), where the
+// interface's windows draw their marker colour.
+int stripPixels(const XwdImage& image, const UiRect& frame, Rgb c);
+
 }
