@@ -192,6 +192,13 @@ protected:
             return qvtest::stripPixels(s, frame, colour) > frame.w / 2;
         }, 300ms, 60s, why);
     }
+    // A screenshot on which the window's colour strip is gone: the window closed.
+    bool stripGone(const qvtest::UiRect& frame, qvtest::Rgb colour, qvtest::XwdImage& screen, std::string& why)
+    {
+        return qvtest::screenUntil(x.display(), home.path().string(), screen, [&](const qvtest::XwdImage& s) {
+            return qvtest::stripPixels(s, frame, colour) == 0;
+        }, 300ms, 60s, why);
+    }
     // Opens the escape menu (closing whatever windows are open first) and clicks its button; `before` gets the
     // screen just before the click.
     bool escapeMenu(const std::string& key, qvtest::XwdImage* before = nullptr)
@@ -298,9 +305,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(clickMark("designer.save")) << text;
     EXPECT_TRUE(escapeUntilHidden("designer")) << text;
     qvtest::XwdImage designerClosed;
-    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), designerClosed, [&](const qvtest::XwdImage& s) {
-        return qvtest::stripPixels(s, *designer, {0xE0, 0x82, 0x3C}) == 0;
-    }, 300ms, 60s, why)) << why;
+    ASSERT_TRUE(stripGone(*designer, {0xE0, 0x82, 0x3C}, designerClosed, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(designerClosed, designerShot, *designer), (designer->w + designer->h) * 2)
         << "the designer's frame at its mark";
 
@@ -321,9 +326,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(clickMark("research.tech:" + chosen)) << text;
     EXPECT_TRUE(escapeUntilHidden("research")) << text;
     qvtest::XwdImage researchClosed;
-    ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), researchClosed, [&](const qvtest::XwdImage& s) {
-        return qvtest::stripPixels(s, *research, {0x4C, 0xC8, 0xA0}) == 0;
-    }, 300ms, 60s, why)) << why;
+    ASSERT_TRUE(stripGone(*research, {0x4C, 0xC8, 0xA0}, researchClosed, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(researchClosed, researchShot, *research), (research->w + research->h) * 2)
         << "the research window's frame at its mark";
 
