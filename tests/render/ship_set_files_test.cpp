@@ -126,8 +126,8 @@ TEST_F(ShipSetFiles, TagBlocksReadTheDesign)
         auto* ship = new objHulled(nullptr, layout, objHulled::Bare{});
         ship->radius = c.radius;
         EXPECT_EQ(getShipSet(L"tags")->getModel(ship), c.model) << c.name;
-        releaseObject(ship);
-        layout->drop(); // without the design library the ship held no reference of its own
+        ship->kill(true); // drops the world reference and its registry entry: nothing outlives the test
+        layout->drop();   // without the design library the ship held no reference of its own
     }
 }
 
