@@ -235,6 +235,7 @@ bool makeRealGame()
     setGameSetting(L"SYSTEM_COUNT", float(realSystems));
     setGameSetting(L"AI_COUNT", 3);
     setGameTime(0);
+    setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     if (!setupNewGame("Maps/spiral.as") || !currentGalaxy || addDesignedShips(realShips) != realShips)
         return false;
     objGalaxy& galaxy = *currentGalaxy;

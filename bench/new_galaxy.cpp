@@ -60,6 +60,7 @@ void BM_NewGalaxy(benchmark::State& state)
 {
     setUpProcess();
     setGameSetting(L"SYSTEM_COUNT", float(state.range(0)));
+    setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     double objects = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -119,6 +119,7 @@ bool makeGame(int systems, int ships)
     how.whileLoading = [] { sessionRender->loadResources(); };
     loadSessionContent(how);
     setGameSetting(L"SYSTEM_COUNT", float(systems));
+    setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
     clearMods(); // as the session does once its galaxy is made: the next game's discovery starts afresh
     return currentGalaxy && addDesignedShips(ships) == ships;

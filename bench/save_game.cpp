@@ -77,6 +77,7 @@ bool makeGame()
     loadContent();
     userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
+    setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
     if (!currentGalaxy || addDesignedShips(shipCount) != shipCount)
         return false;
