@@ -409,6 +409,65 @@ TEST_F(RenderGroups, ChildrenOutOfTheViewArePlacedBeforeTheyAreDrawn)
     setGameTime(0);
 }
 
+// With half of the systems behind the camera, the render-group thread's half updates its unseen children as this
+// thread does: the same colours, counts and nodes, and after the drawing every ship in the view is where it is.
+TEST_F(RenderGroups, TheThreadedVariantLeavesUnseenChildrenAsTheSingleThreadedOne)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 0, 0}, {1, 0, 0});
+    camera->render();
+    std::vector<generic_object*> ships;
+    for (int i = 0; i < 12; ++i) {
+        solarSystem* system = addSystem({(i % 2 ? 5000.f : -5000.f) * float(i + 1), 0, 0});
+        present(system, red, 0, float(i + 1));
+        auto* ship = new KindObject(kindHulled);
+        ship->setParent(system);
+        ship->setOwner(red);
+        giveMesh(ship);
+        ships.push_back(ship);
+    }
+    auto moveShips = [&](float step) {
+        setGameTime(currentGameTime() + 1);
+        for (generic_object* ship : ships) {
+            ship->position = {step, float(ships.size()), 0};
+            ship->publishMotion();
+        }
+    };
+    auto picture = [&] {
+        scene->drawAll();
+        std::vector<float> out;
+        for (unsigned i = 0; i < galaxy->getSystemCount(); ++i) {
+            renderGroup* g = groupOf(galaxy->getSystem(i));
+            out.push_back(float(g->ringColour.load()));
+            out.push_back(float(g->remembered.totalShips));
+            g->nextFullUpdate = 0;
+        }
+        for (generic_object* ship : ships) {
+            const core::vector3df at = ship->getGraphics()->getNode()->getAbsolutePosition();
+            if (ship->getParent()->position.X > 0) {
+                EXPECT_EQ(at, ship->getParent()->position + ship->position) << "placed before it is drawn";
+            }
+            out.push_back(at.X); // behind the camera: left where it was
+        }
+        return out;
+    };
+    moveShips(10);
+    frame(1000);
+    moveShips(20);
+    frame(1000);
+    const std::vector<float> single = picture();
+    EXPECT_TRUE(groupOf(galaxy->getSystem(0))->childrenUnseen.load()) << "behind the camera";
+    EXPECT_FALSE(groupOf(galaxy->getSystem(1))->childrenUnseen.load()) << "in the view";
+    configSettings.bThreadedGraphics = true;
+    for (int round = 0; round < 3; ++round) {
+        moveShips(20);
+        frame(1000);
+        EXPECT_EQ(picture(), single) << round;
+    }
+    camera->remove();
+    setGameTime(0);
+}
+
 // An enemy warship where the viewer holds a planet: the system glows, and the viewer's log gets one warning that
 // links to the system, however many frames the attack lasts.
 TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
