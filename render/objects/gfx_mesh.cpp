@@ -165,11 +165,14 @@ void gfxMesh::dropIcon()
     icon = nullptr;
 }
 
+// The sight of every child is applied at each full update of its system: the icon is touched only when the mask
+// changes (each update colours and shows it anyway).
 void gfxMesh::setHidden(bool clear, uint8_t bits)
 {
-    graphicsObject::setHidden(clear, bits);
     MutexLock hold(renderLock);
-    if (icon)
+    const uint8_t before = hideMask;
+    graphicsObject::setHidden(clear, bits);
+    if (icon && hideMask != before)
         icon->setVisible(hideMask == 0);
 }
 
