@@ -17,8 +17,10 @@
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/mesh_node.h"
 #include "render/object_sounds.h"
+#include "render/objects/graphic_extensions.h"
 #include "render/objects/lod_manager.h"
 #include "render/objects/mesh_geometry.h"
+#include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/particles/IParticleStage.h"
 #include "render/particles/particle_session.h"
@@ -163,11 +165,14 @@ void gfxMesh::dropIcon()
     icon = nullptr;
 }
 
+// The sight of every child is applied at each full update of its system: the icon is touched only when the mask
+// changes (each update colours and shows it anyway).
 void gfxMesh::setHidden(bool clear, uint8_t bits)
 {
-    graphicsObject::setHidden(clear, bits);
     MutexLock hold(renderLock);
-    if (icon)
+    const uint8_t before = hideMask;
+    graphicsObject::setHidden(clear, bits);
+    if (icon && hideMask != before)
         icon->setVisible(hideMask == 0);
 }
 
@@ -272,21 +277,15 @@ bool gfxMesh::update()
         updateTime = now;
         return moved; // hidden meshes skip their node work and their children
     }
-    // A paused game still places what was just made (a loaded save, a new ship): time need not advance first.
-    if ((advanced || !placed) && !outOfSight) {
+    // A paused game still places what was just made (a loaded save, a new ship) or left behind out of the view:
+    // time need not advance first.
+    if ((advanced || !placed || unplaced) && !outOfSight) {
         placeByMotion(age);
         placed = true;
     }
-    node->updateAbsolutePosition();
-    const bool inReach =
-        radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(node->getAbsolutePosition());
-    node->setVisible(inReach && relativeDistance < nearLimit);
-    colourIcon();
-    if (node->isVisible())
-        node->OnAnimate(deviceTime());
-    else
-        node->updateAbsolutePosition();
-    lastPosition = node->getAbsolutePosition();
+    unplaced = false;
+    placedIn = group;
+    showPlaced();
     updateObjectSounds();
     updateExtensions();
     if (advanced)
@@ -294,6 +293,56 @@ bool gfxMesh::update()
     updateChildren();
     updateTime = now;
     return moved;
+}
+
+void gfxMesh::showPlaced()
+{
+    node->updateAbsolutePosition();
+    const bool inReach =
+        radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(node->getAbsolutePosition());
+    node->setVisible(inReach && relativeDistance < nearLimit);
+    colourIcon();
+    if (node->isVisible())
+        node->OnAnimate(deviceTime());
+    lastPosition = node->getAbsolutePosition();
+}
+
+bool gfxMesh::updateUnseen()
+{
+    const bool keepsPlaced = hideMask != 0 || group != placedIn || !sounds.empty() || !particleSystems.empty() ||
+                             selected.load(std::memory_order_relaxed) || orbitCamera.followed == this;
+    if (keepsPlaced || !object->isValid() || (group && object->getParent() != group->getObject()))
+        return update();
+    relativeDistance = measureRelativeDistance();
+    soundsMuted = relativeDistance > audibleLimit;
+    updateTime = currentGameTime();
+    if (!unplaced) {
+        // Nothing of it is in the view: neither drawn nor walked until it is placed again.
+        unplaced = true;
+        node->setVisible(false);
+        for (graphicExtension* extension : extensions)
+            extension->setVisible(false);
+    }
+    return false;
+}
+
+// The distance is measured again once the node is placed: the object may have come far since it was last placed
+// (a camera that jumps to a system sees it at once).
+void gfxMesh::placeUnseen()
+{
+    if (!unplaced || !live || hideMask != 0 || !object->isValid())
+        return; // a hidden node is not drawn, an invalid object leaves at its next update
+    unplaced = false;
+    relativeDistance = measureRelativeDistance();
+    if (!outOfSight) {
+        placeByMotion(float(currentGameTime() - object->getShownMotion().getTime()));
+        placed = true;
+    }
+    node->updateAbsolutePosition();
+    lastPosition = node->getAbsolutePosition();
+    relativeDistance = measureRelativeDistance();
+    showPlaced();
+    updateExtensions();
 }
 
 bool gfxMesh::intersectRay(const core::line3df& ray, float& distance) const

@@ -23,6 +23,11 @@ public:
     double getUpdateTime() const override { return updateTime; }
     irr::scene::IMesh* getMesh() const override;
     bool update() override;
+    // Out of the view a mesh keeps its removal, its group and its distance up to date and leaves its node where it
+    // was, hidden with its extensions until it is placed; one with sounds, particle systems, a selection or the
+    // camera on it, hidden or new to its group updates.
+    bool updateUnseen() override;
+    void placeUnseen() override;
     // Under the render lock: a removal in a running game that is not silent, of a mesh that is shown and near
     // (relative distance below 1.4), plays the explosion sound.
     void remove(bool silent) override;
@@ -60,6 +65,8 @@ protected:
     void addModelDetailLevels();
     // The node goes where the object's published motion extrapolates it `age` seconds past that motion's clock.
     void placeByMotion(float age);
+    // After the node is placed: shown when near and in reach, coloured, animated when shown; the last position.
+    void showPlaced();
     void colourIcon();
     void dropIcon();
     // A removal in a running game of a shown mesh bangs and lets its systems run on; any other ends them.
@@ -67,6 +74,8 @@ protected:
 
     double updateTime;
     bool placed = false; // the node has been put where its object is at least once
+    bool unplaced = false; // an update out of the view left the node behind its object
+    const renderGroup* placedIn = nullptr; // the group whose update last handled the node
     ShownFacing facing;  // the smooth turn of a free-flying object; main thread
     irr::scene::CBillboardNode* icon = nullptr; // one reference
     std::vector<ps::IParticleSystem*> particleSystems; // owned by the particle library; forgotten when finished

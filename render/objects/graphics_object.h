@@ -62,6 +62,13 @@ public:
     bool isOutOfSight() const { return outOfSight; }
     // Per frame, main thread. True when the object left its render group's children during the call.
     virtual bool update();
+    // The update of an object whose system lies out of the view: its removal, its move to another group and what
+    // goes on while it is unseen, without the node's placing, which `placeUnseen` (or the next `update`) makes up
+    // before anything is drawn there. Objects that must always be placed simply update.
+    virtual bool updateUnseen() { return update(); }
+    // Places the node (and what hangs beside it) where the object is now, if `updateUnseen` left it behind. Main
+    // thread, under the render lock.
+    virtual void placeUnseen() {}
     virtual irr::scene::IMesh* getMesh() const { return nullptr; }
     virtual void hideNode();
     virtual void showNode();

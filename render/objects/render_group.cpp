@@ -63,6 +63,18 @@ SystemCullingNode* newCullingNode(const generic_object* container)
     return new SystemCullingNode(scene, container->getKind() == kindGalaxy ? nullptr : hidden);
 }
 
+// A system's children that its updates left behind out of the view are placed as the scene is drawn, once the
+// camera sees the system: the animation comes before the culling and the drawing.
+class ChildPlacer : public scene::ISceneNodeAnimator {
+public:
+    explicit ChildPlacer(renderGroup* group) : system(group) {}
+    void animateNode(scene::ISceneNode*, u32) override { system->placeChildrenInView(); }
+    scene::ISceneNodeAnimator* createClone(scene::ISceneNode*, scene::ISceneManager*) override { return nullptr; }
+
+private:
+    renderGroup* system;
+};
+
 bool isLater(unsigned now, unsigned due) { return int(now - due) > 0; }
 
 bool showsIcon() { return configSettings.iInfoMode == 1 || configSettings.iInfoMode == 2; }
@@ -97,6 +109,8 @@ renderGroup::renderGroup(generic_object* container)
 
 renderGroup::~renderGroup()
 {
+    if (node)
+        node->removeAnimators();
     if (icon)
         icon->drop();
     if (planeDisc)
@@ -107,6 +121,9 @@ renderGroup::~renderGroup()
 void renderGroup::makeSystemNodes()
 {
     scene::ISceneManager* scene = node->getSceneManager();
+    auto* placer = new ChildPlacer(this);
+    node->addAnimator(placer);
+    placer->drop(); // the node keeps it; the group takes it off before it goes
     icon = scene::addBillboardNode(scene, node, core::dimension2df(1, 1), {}, -1, true);
     icon->grab();
     icon->getMaterial(0) = *findMaterial(L"emptyEmpty");
@@ -158,6 +175,7 @@ void renderGroup::remove(bool silent)
             map.erase(found);
         if (viewed == this)
             viewed = nullptr;
+        node->removeAnimators();
         if (icon)
             icon->remove();
         if (planeDisc)

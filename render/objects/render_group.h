@@ -18,6 +18,7 @@ class empire;
 namespace irr::scene {
 class CBillboardNode;
 class CSelectRing;
+struct SViewFrustum;
 }
 
 // The galaxy's group, whose update the frame calls; null while there is no galaxy. Guarded by the render lock.
@@ -68,6 +69,14 @@ public:
     // Runs one group's update for the render-group thread.
     bool updateFromThread() { return update(); }
 
+    // A system's children are placed at its full updates only while what they draw may be in the view (see
+    // systemReachInView); out of it they update without their nodes. Set while any was left behind so.
+    std::atomic<bool> childrenUnseen{false};
+    // As the scene is drawn (the culling node's animation, with the camera where the frame leaves it): a system
+    // whose children were left behind and that has come into the view places them before any is drawn. Main
+    // thread, under the render lock.
+    void placeChildrenInView();
+
 private:
     ~renderGroup() override;
     void makeSystemNodes();
@@ -79,7 +88,8 @@ private:
     void updateSystem();
     void readSystem(float distance);
     void countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
-                       bool& ownedSeen);
+                       bool& ownedSeen, bool inView);
+    bool reachInView() const;
     void showSystem(const PresenceAnalysis& presence, PresenceCounts counts, const empire* dominant, bool ownedSeen,
                     float distance);
     unsigned glowColour() const;
@@ -94,6 +104,12 @@ private:
     bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
 };
+
+// Whether anything a system's children draw may lie in the camera's view: their reach (twice the radius, with room
+// for a mesh, a fleet marker and the distant icons, which grow with the distance) is not wholly outside one of the
+// frustum's four side planes. The near and far planes are left out: the frame sets them just before drawing.
+bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core::vector3df& centre, float radius,
+                       const irr::core::vector3df& camera);
 
 // Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
 void lowerAttackWarningCooldown();

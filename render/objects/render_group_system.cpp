@@ -4,6 +4,8 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
+
 #include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
@@ -119,7 +121,7 @@ void renderGroup::readSystem(float distance)
             state->setFlag(CObjectRenderStateAccess::systemUnderAttack, presence.alert);
     PresenceCounts counts;
     bool ownedSeen = false;
-    countChildren(viewer, seen, presence.strongest, counts, ownedSeen);
+    countChildren(viewer, seen, presence.strongest, counts, ownedSeen, reachInView());
     const empire* dominant = presence.strongest;
     if (ownedSeen) {
         rememberedDominant = dominant;
@@ -142,7 +144,7 @@ void renderGroup::readSystem(float distance)
 
 // Children from the last to the first: an update may take a child out of the list.
 void renderGroup::countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
-                                bool& ownedSeen)
+                                bool& ownedSeen, bool inView)
 {
     MutexLock hold(renderLock);
     for (size_t i = children.size(); i-- > 0;) {
@@ -151,10 +153,43 @@ void renderGroup::countChildren(const empire* viewer, bool seen, const empire* s
         graphicsObject* child = children[i];
         const generic_object* inside = child->getObject();
         applySight(*child, seen || inside->isVisibleTo(viewer, false));
-        if (child->update() || child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
+        const bool left = inView ? child->update() : child->updateUnseen();
+        if (left || child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
             continue;
         count(*inside, viewer, strongest, counts, ownedSeen);
     }
+    childrenUnseen.store(!inView, std::memory_order_relaxed);
+}
+
+bool systemReachInView(const scene::SViewFrustum& frustum, const core::vector3df& centre, float radius,
+                       const core::vector3df& camera)
+{
+    const float reach = 2.f * radius + 1000.f +
+                        0.05f * std::max(1.f, configSettings.fDistantIconSize) * camera.getDistanceFrom(centre);
+    for (int plane = scene::SViewFrustum::VF_LEFT_PLANE; plane <= scene::SViewFrustum::VF_TOP_PLANE; ++plane)
+        if (frustum.planes[plane].getDistanceTo(centre) > reach)
+            return false;
+    return true;
+}
+
+// Without a camera (a test's scene, a galaxy not yet drawn) everything counts as in view.
+bool renderGroup::reachInView() const
+{
+    const scene::ICameraSceneNode* camera = node->getSceneManager()->getActiveCamera();
+    if (!camera)
+        return true;
+    return systemReachInView(*camera->getViewFrustum(), node->getAbsolutePosition(), radius,
+                             camera->getAbsolutePosition());
+}
+
+void renderGroup::placeChildrenInView()
+{
+    if (!childrenUnseen.load(std::memory_order_relaxed) || !live || !reachInView())
+        return;
+    MutexLock hold(renderLock);
+    for (graphicsObject* child : children)
+        child->placeUnseen();
+    childrenUnseen.store(false, std::memory_order_relaxed);
 }
 
 void renderGroup::showSystem(const PresenceAnalysis& presence, PresenceCounts counts, const empire* dominant,

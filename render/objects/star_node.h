@@ -20,6 +20,9 @@ public:
     static starNode* create(generic_object* star, irr::scene::IAnimatedMesh* mesh, unsigned colour, float brightness);
 
     bool update() override;
+    // A star is always placed: one per system, and its light and corona are its own.
+    bool updateUnseen() override { return update(); }
+    void placeUnseen() override {}
     void remove(bool silent) override;
 
     unsigned getColour() const { return colour; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/config_settings.h"
+#include "app/session_state.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/gfx_mesh.h"
 #include "render/objects/attack_warning.h"
@@ -321,6 +322,150 @@ TEST_F(RenderGroups, TheThreadedVariantMatchesTheSingleThreadedOne)
     present(added, blue, 1, 1);
     frame(1000);
     EXPECT_NE(groupOf(added)->ringState()->rings[0].owner, nullptr) << "a system added later is updated too";
+}
+
+// What a system's children draw is taken as in view unless their reach lies wholly beyond a side plane: ahead and
+// at the view's edge it is, behind and well beside it is not; the reach grows with the system and the distance.
+TEST_F(RenderGroups, ASystemsReachIsInViewUnlessBeyondASidePlane)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->setFOV(core::PI / 2.f);
+    camera->setAspectRatio(1.f);
+    camera->render();
+    const scene::SViewFrustum& view = *camera->getViewFrustum();
+    struct Case {
+        core::vector3df centre;
+        float radius;
+        bool inView;
+    } cases[] = {
+        {{0, 0, 10000}, 100, true},          // ahead
+        {{0, 0, 1e9f}, 100, true},           // beyond any far plane: the frame sets those later
+        {{0, 0, -10000}, 100, false},        // behind
+        {{30000, 0, 10000}, 100, false},     // well beside (71.6 degrees off the axis, the edge at 45)
+        {{10500, 0, 10000}, 100, true},      // just beyond the edge: a distant icon may reach in
+        {{0, -13000, 10000}, 100, false},    // below
+        {{0, -13000, 10000}, 1000, true},    // a larger system reaches up into it
+        {{-1000, 0, -100}, 400, true},       // the camera inside the reach
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systemReachInView(view, c.centre, c.radius, camera->getAbsolutePosition()), c.inView)
+            << c.centre.X << "," << c.centre.Y << "," << c.centre.Z << " r " << c.radius;
+    camera->remove();
+}
+
+// Out of the view a system's full update keeps counting its children and leaves their nodes where they were,
+// except a selected one's; when the camera turns to the system the drawing places them before any is drawn.
+TEST_F(RenderGroups, ChildrenOutOfTheViewArePlacedBeforeTheyAreDrawn)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    solarSystem* behind = addSystem({0, 0, -20000});
+    present(behind, red, 0, 1);
+    auto ship = [&](float x) {
+        auto* object = new KindObject(kindHulled);
+        object->setParent(behind);
+        object->position = {x, 0, 0}; // within the system
+        object->setOwner(red);
+        object->publishMotion();
+        giveMesh(object);
+        return object;
+    };
+    KindObject* plain = ship(10);
+    KindObject* chosen = ship(20);
+    auto placedAt = [](generic_object* o) { return o->getGraphics()->getNode()->getAbsolutePosition(); };
+    auto fullUpdate = [&] {
+        setGameTime(currentGameTime() + 1); // the game runs: an update places what moved
+        groupOf(behind)->nextFullUpdate = 0;
+        frame(1000);
+    };
+    fullUpdate();
+    EXPECT_EQ(placedAt(plain), core::vector3df(10, 0, -20000)) << "a child new to its group is placed at once";
+    plain->position = {50, 0, 0};
+    plain->publishMotion();
+    chosen->position = {60, 0, 0};
+    chosen->publishMotion();
+    chosen->getGraphics()->selected = true;
+    fullUpdate();
+    EXPECT_EQ(placedAt(plain), core::vector3df(10, 0, -20000)) << "out of the view the node stays";
+    EXPECT_EQ(placedAt(chosen), core::vector3df(60, 0, -20000)) << "the selection's overlays read its node";
+    EXPECT_EQ(groupOf(behind)->remembered.totalShips, 2u) << "the children are counted all the same";
+    EXPECT_TRUE(groupOf(behind)->childrenUnseen.load());
+
+    scene->drawAll(); // still out of the view: nothing to place
+    EXPECT_EQ(placedAt(plain), core::vector3df(10, 0, -20000));
+    camera->setTarget({0, 0, -1});
+    camera->render();
+    scene->drawAll();
+    EXPECT_EQ(placedAt(plain), core::vector3df(50, 0, -20000)) << "placed as the system comes into the view";
+    EXPECT_FALSE(groupOf(behind)->childrenUnseen.load());
+
+    plain->position = {70, 0, 0};
+    plain->publishMotion();
+    fullUpdate();
+    EXPECT_EQ(placedAt(plain), core::vector3df(70, 0, -20000)) << "in the view each full update places it";
+    chosen->getGraphics()->selected = false;
+    camera->remove();
+    setGameTime(0);
+}
+
+// With half of the systems behind the camera, the render-group thread's half updates its unseen children as this
+// thread does: the same colours, counts and nodes, and after the drawing every ship in the view is where it is.
+TEST_F(RenderGroups, TheThreadedVariantLeavesUnseenChildrenAsTheSingleThreadedOne)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 0, 0}, {1, 0, 0});
+    camera->render();
+    std::vector<generic_object*> ships;
+    for (int i = 0; i < 12; ++i) {
+        solarSystem* system = addSystem({(i % 2 ? 5000.f : -5000.f) * float(i + 1), 0, 0});
+        present(system, red, 0, float(i + 1));
+        auto* ship = new KindObject(kindHulled);
+        ship->setParent(system);
+        ship->setOwner(red);
+        giveMesh(ship);
+        ships.push_back(ship);
+    }
+    auto moveShips = [&](float step) {
+        setGameTime(currentGameTime() + 1);
+        for (generic_object* ship : ships) {
+            ship->position = {step, float(ships.size()), 0};
+            ship->publishMotion();
+        }
+    };
+    auto picture = [&] {
+        scene->drawAll();
+        std::vector<float> out;
+        for (unsigned i = 0; i < galaxy->getSystemCount(); ++i) {
+            renderGroup* g = groupOf(galaxy->getSystem(i));
+            out.push_back(float(g->ringColour.load()));
+            out.push_back(float(g->remembered.totalShips));
+            g->nextFullUpdate = 0;
+        }
+        for (generic_object* ship : ships) {
+            const core::vector3df at = ship->getGraphics()->getNode()->getAbsolutePosition();
+            if (ship->getParent()->position.X > 0) {
+                EXPECT_EQ(at, ship->getParent()->position + ship->position) << "placed before it is drawn";
+            }
+            out.push_back(at.X); // behind the camera: left where it was
+        }
+        return out;
+    };
+    moveShips(10);
+    frame(1000);
+    moveShips(20);
+    frame(1000);
+    const std::vector<float> single = picture();
+    EXPECT_TRUE(groupOf(galaxy->getSystem(0))->childrenUnseen.load()) << "behind the camera";
+    EXPECT_FALSE(groupOf(galaxy->getSystem(1))->childrenUnseen.load()) << "in the view";
+    configSettings.bThreadedGraphics = true;
+    for (int round = 0; round < 3; ++round) {
+        moveShips(20);
+        frame(1000);
+        EXPECT_EQ(picture(), single) << round;
+    }
+    camera->remove();
+    setGameTime(0);
 }
 
 // An enemy warship where the viewer holds a planet: the system glows, and the viewer's log gets one warning that
