@@ -73,11 +73,13 @@ class Holdings {
 		// The walker holds the empire's object list until it goes, at the end of this function.
 		EmpireObjects owned;
 		owned.prepare(emp);
+		// Ships first: an empire holds many more of them than planets (nothing is both).
 		for (Object@ obj = owned.getObject(); obj !is null; @obj = owned.nextObject() ? owned.getObject() : null) {
-			if (obj.toPlanet() !is null)
+			HulledObj@ ship = obj.toHulledObj();
+			if (ship !is null)
+				sortShip(ship);
+			else if (obj.toPlanet() !is null)
 				sortPlanet(obj, homeID);
-			else if (obj.toHulledObj() !is null)
-				sortShip(obj.toHulledObj());
 		}
 	}
 
