@@ -8,6 +8,8 @@
 // BM_LateGame/<hosting>/<speed>: three seconds of play, single-player (0) or as a hosting server (1), at speed 1 or
 // 10. Counters, per drawn frame where it says so:
 //   main_sim_us: the main thread's simulation work (the empires' ticks with their computer players) per frame;
+//   main_sim_cpu_us / main_sim_cpu_ms_per_game_s: the main thread's CPU time in that work, per frame and per game
+//     second (the computer players think by game time): figures that a loaded machine does not inflate;
 //   hosting_wait_us / hosting_wait_max_ms: a hosting frame's wait for the galaxy step the last frame released
 //     (mean per frame, and the longest); 0 single-player, which never waits for it;
 //   frame_us: the main loop profiler's frame; galaxy_step_ms: the galaxy step (deep space), as the galaxy worker
@@ -107,9 +109,17 @@ public:
         }
         hires_profiler::frameStart();
     }
+    void begin(int section) override
+    {
+        if (section == mainLoopSections.empireTicks)
+            empireCpuStart = threadCpuSeconds();
+        hires_profiler::begin(section);
+    }
     void end(int section) override
     {
         hires_profiler::end(section);
+        if (section == mainLoopSections.empireTicks)
+            empireCpu += threadCpuSeconds() - empireCpuStart; // the main thread's own, whatever the load
         if (section != mainLoopSections.galaxyUpdate)
             return;
         const std::lock_guard<std::mutex> hold(lock);
@@ -126,6 +136,14 @@ public:
         const std::lock_guard<std::mutex> hold(lock);
         waitTotal = waitMax = 0;
         steps = 0;
+        empireCpu = 0;
+    }
+
+    static double threadCpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
 
     const FrameWorkers* workers = nullptr; // the running loop's, set by the benchmark
@@ -133,6 +151,7 @@ public:
     Clock::time_point waitingSince{};
     double waitTotal = 0, waitMax = 0;
     unsigned long steps = 0;
+    double empireCpuStart = 0, empireCpu = 0; // main thread only
 };
 
 WaitClockingProfiler* clockingProfiler = nullptr; // mainProfiler's object while the real game exists
@@ -294,7 +313,7 @@ double processCpuSeconds()
 // What one span of play gives.
 struct PlayFigures {
     unsigned frames = 0;
-    double frameSeconds = 0, empireSeconds = 0;
+    double frameSeconds = 0, empireSeconds = 0, empireCpuSeconds = 0;
     double waitTotal = 0, waitMax = 0;
     double passes = 0, gameSeconds = 0, longestGap = 0, coveredSeconds = 0, onTimeSeconds = 0;
     double cpu = 0, wall = 0, stepSeconds = 0;
@@ -348,6 +367,7 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     f.empireSeconds = average;
     mainProfiler->sectionStats(mainLoopSections.galaxyUpdate, average, minimum, maximum);
     f.stepSeconds = average;
+    f.empireCpuSeconds = clockingProfiler->empireCpu;
     f.waitTotal = clockingProfiler->waitTotal;
     f.waitMax = clockingProfiler->waitMax;
     f.steps = clockingProfiler->steps;
@@ -361,6 +381,8 @@ void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCoun
     const double frames = f.frames ? double(f.frames) : 1;
     state.counters["frames"] = f.frames;
     state.counters["main_sim_us"] = f.empireSeconds * 1e6;
+    state.counters["main_sim_cpu_us"] = f.empireCpuSeconds / frames * 1e6;
+    state.counters["main_sim_cpu_ms_per_game_s"] = f.gameSeconds > 0 ? f.empireCpuSeconds / f.gameSeconds * 1e3 : 0;
     state.counters["frame_us"] = f.frameSeconds * 1e6;
     state.counters["hosting_wait_us"] = hosting ? f.waitTotal / frames * 1e6 : 0;
     state.counters["hosting_wait_max_ms"] = hosting ? f.waitMax * 1e3 : 0;

@@ -2,9 +2,12 @@
 // nothing alive: designs live in their owners' tables until the game's empires go.
 #include <angelscript.h>
 
+#include <string>
+
 #include "design/hull_list.h"
 #include "design/internal/design_script_registrars.h"
 #include "design/subsystem_def.h"
+#include "foundation/text_convert.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 
@@ -44,7 +47,12 @@ bool hasTag(const ScriptString& tag, const hull_list* design)
         setScriptException("hull tags can never be empty strings");
         return false;
     }
-    return guardNative(false, [&] { return design->hasTag(tag.wide()); });
+    return guardNative(false, [&] {
+        // A thread's own buffer: the AI asks this of every ship it owns each time it thinks.
+        thread_local std::wstring wide;
+        assignFromUtf16(wide, tag.units());
+        return design->hasTag(wide);
+    });
 }
 // Scripts see the linear scale: the square root of the size the design was finalised with.
 float scaleOf(const hull_list* design) { return design->linearSize; }

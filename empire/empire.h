@@ -274,6 +274,9 @@ public:
     const std::vector<Message>& messageLogHeld() const { return messageLog; }
     // The owned objects in address order, for walks that hold lockObjects.
     const std::set<generic_object*>& ownedObjectsHeld() const { return objects; }
+    // Counts the changes of the owned objects (read while holding lockObjects): a walk whose count is unchanged
+    // may go on from the position it kept.
+    uint64_t ownedObjectsChangesHeld() const { return objectsChanges; }
     // An enemy strength below 0.001 removes the entry (false); else the entry is set and its response restarts.
     bool setDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength);
     bool getDefenseNeed(solarSystem* system, DefenseNeed& out) const;
@@ -494,6 +497,7 @@ private:
     NamedRegistry<float> settings;                       // lockSettings, kept sorted on insertion
     std::deque<std::unique_ptr<empJob>> jobs;            // lockJobs, oldest first
     std::set<generic_object*> objects;                   // lockObjects; no references: objects leave before they go
+    uint64_t objectsChanges = 0;                         // lockObjects: each insertion or removal
     std::vector<Message> messageLog;                     // lockMessages
     std::map<solarSystem*, DefenseNeed> defenseNeeds;    // lockDefenseNeeds
     std::vector<std::unique_ptr<empCommand>> commands;   // lockCommands, in queue order

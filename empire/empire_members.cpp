@@ -49,6 +49,7 @@ void empire::applyObjectRegistration(generic_object* object, bool add)
         objects.insert(object);
     else
         objects.erase(object);
+    ++objectsChanges;
 }
 
 bool empire::ownsObject(generic_object* object) const

@@ -1,6 +1,7 @@
 // The script walker of an empire's owned objects, with its name filter.
 #include <angelscript.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,7 @@ public:
             return nullptr;
         }
         const Set& owned = bound->ownedObjectsHeld();
-        if (!atEnd && !owned.count(current))
+        if (!atEnd && changedSinceSettled() && !owned.count(current))
             settle(owned.lower_bound(current)); // it left: the next one that passes is current now
         if (atEnd)
             return nullptr;
@@ -77,6 +78,10 @@ public:
     {
         if (!bound || atEnd)
             return false;
+        if (!changedSinceSettled()) {
+            settle(std::next(position)); // the set is as it was: the kept position still points at current
+            return !atEnd;
+        }
         const Set& owned = bound->ownedObjectsHeld();
         auto at = owned.lower_bound(current);
         if (at != owned.end() && *at == current)
@@ -96,10 +101,17 @@ private:
             ++at;
         atEnd = at == owned.end();
         current = atEnd ? nullptr : *at;
+        position = at;
+        settledAt = bound->ownedObjectsChangesHeld();
     }
+
+    // The owned objects changed (an object joined or left on the walking thread) since the walk last settled.
+    bool changedSinceSettled() const { return bound->ownedObjectsChangesHeld() != settledAt; }
 
     std::wstring filter;
     generic_object* current = nullptr; // compared by address only
+    Set::const_iterator position;      // current's place, valid while the change count is settledAt
+    uint64_t settledAt = 0;
     bool atEnd = true;
 };
 

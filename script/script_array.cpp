@@ -7,15 +7,16 @@
 #include <angelscript.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 using namespace AngelScript;
 
-// The element count, then the elements; the second word keeps 8-byte elements aligned.
+// The element count and the room for elements, then the elements; the two words keep 8-byte elements aligned.
 struct asCArrayObject::Buffer {
     asDWORD count;
-    asDWORD unused;
+    asDWORD room; // elements the buffer holds at most; at least count
     unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 
@@ -163,7 +164,21 @@ void asCArrayObject::resize(unsigned count)
     const unsigned old = buffer->count;
     if (count == old || !checkSize(count) || (count > old && !roomForElements(count - old)))
         return;
-    Buffer* next = allocate(count);
+    // Numbers and handles grow within the room the buffer has (new slots are zeroed; no script code runs), and the
+    // room grows by half again when it runs out, so that an array grown one element at a time copies each element
+    // a few times only. Objects and a shrinking array take a buffer of the exact size, as their elements' script
+    // code (constructors, destructors) must see a whole array.
+    const bool plain = !objectElements || holdsHandles;
+    if (plain && count > old && count <= buffer->room) {
+        fillDefault(buffer, old, count);
+        buffer->count = count;
+        return;
+    }
+    unsigned room = count;
+    if (plain && count > old)
+        room = unsigned(std::min<uint64_t>(std::max<uint64_t>(count, uint64_t(old) + old / 2),
+                                           maxArrayBytes / elementSize));
+    Buffer* next = allocate(count, room);
     if (!next)
         return;
     std::memcpy(next->data(), buffer->data(), size_t(std::min(old, count)) * elementSize);
@@ -272,14 +287,20 @@ bool asCArrayObject::roomForElements(unsigned count) const
     return false;
 }
 
-asCArrayObject::Buffer* asCArrayObject::allocate(unsigned count) const
+asCArrayObject::Buffer* asCArrayObject::allocate(unsigned count, unsigned room) const
 {
-    auto* next = static_cast<Buffer*>(asAllocMem(sizeof(Buffer) + size_t(count) * elementSize));
+    room = std::max(count, room);
+    auto* next = static_cast<Buffer*>(asAllocMem(sizeof(Buffer) + size_t(room) * elementSize));
+    if (!next && room > count) {
+        room = count; // the room to spare is a saving, never the reason an array cannot grow
+        next = static_cast<Buffer*>(asAllocMem(sizeof(Buffer) + size_t(room) * elementSize));
+    }
     if (!next) {
         setScriptException("Out of memory");
         return nullptr;
     }
     next->count = count;
+    next->room = room;
     return next;
 }
 

@@ -49,7 +49,7 @@ private:
     void* elementSource(unsigned index) const;
     bool checkSize(unsigned count) const;
     bool roomForElements(unsigned count) const;
-    Buffer* allocate(unsigned count) const;
+    Buffer* allocate(unsigned count, unsigned room = 0) const; // room: at least count
     void fillDefault(Buffer* target, unsigned from, unsigned to) const;
     void copyElement(unsigned char* slot, void* source) const;
     void destroyElements(Buffer* target, unsigned from, unsigned to) const;

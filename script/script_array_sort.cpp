@@ -110,15 +110,19 @@ public:
         if (n < 2 || !(numbers || (opCmp && ctx)))
             return;
         sorted = array.buffer;
+        sortedLength = n;
         for (unsigned a = n / 2; a-- > 0;)
             siftDown(a, n - 1);
-        for (unsigned last = n - 1; last >= 1 && sorted == array.buffer; --last) {
+        for (unsigned last = n - 1; last >= 1 && !changed(); --last) {
             swap(0, last);
             siftDown(0, last - 1);
         }
     }
 
 private:
+    // A script opCmp resized the array (a buffer of its own, or a length within the old buffer's room).
+    bool changed() const { return sorted != array.buffer || array.length() != sortedLength; }
+
     void siftDown(unsigned a, unsigned e)
     {
         for (;;) {
@@ -129,7 +133,7 @@ private:
             if (c < e && compare(m, unsigned(c + 1)) < 0)
                 m = unsigned(c + 1);
             // an opCmp that changed the array's length ends the sort rather than read a freed buffer
-            if (m == a || sorted != array.buffer)
+            if (m == a || changed())
                 return;
             swap(a, m);
             a = m;
@@ -138,7 +142,7 @@ private:
 
     int compare(unsigned x, unsigned y)
     {
-        if (sorted != array.buffer)
+        if (changed())
             return 0;
         if (numbers)
             return sign * numbers(array.element(x), array.element(y));
@@ -176,6 +180,7 @@ private:
     asCArrayObject& array;
     const int sign;
     const asCArrayObject::Buffer* sorted = nullptr; // the buffer being sorted
+    unsigned sortedLength = 0;
     NumberCompare numbers = nullptr;
     asIScriptFunction* opCmp = nullptr;
     bool argByReference = false;

@@ -53,12 +53,13 @@ bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
     return !armedOnly || (design && design->roleCode > 4);
 }
 
-// The object within `range` of `from` in the systems `e` knows that `rank` puts first, with a reference for the
-// caller; null when there is none. `rank` gives nothing for an unwanted object; a higher rank wins, and the nearer
-// of equal ranks. One system lock at a time, so that no processing thread changes a system's children while they
-// are read.
+// The object of `kind` within `range` of `from` in the systems `e` knows that `rank` puts first, with a reference
+// for the caller; null when there is none. `rank` gives nothing for an unwanted object (it wants only objects of
+// `kind`: the kind is tested first, as the ships in a system far outnumber its planets); a higher rank wins, and the
+// nearer of equal ranks. One system lock at a time, so that no processing thread changes a system's children while
+// they are read.
 template <class Rank>
-generic_object* bestKnown(generic_object* from, const empire* e, float range, Rank rank)
+generic_object* bestKnown(generic_object* from, const empire* e, int kind, float range, Rank rank)
 {
     if (!from || !e || !currentGalaxy)
         return nullptr;
@@ -80,6 +81,8 @@ generic_object* bestKnown(generic_object* from, const empire* e, float range, Ra
         // a rank may throw.
         SystemLockGuard hold(system);
         for (generic_object* child : system->getChildren()) {
+            if (child->getKind() != kind)
+                continue;
             const float distance = float(child->getPosition().getDistanceFromSQ(at));
             if (distance >= limit)
                 continue;
@@ -99,9 +102,9 @@ generic_object* bestKnown(generic_object* from, const empire* e, float range, Ra
 
 // The nearest object that passes `wanted`.
 template <class Wanted>
-generic_object* nearestKnown(generic_object* from, const empire* e, float range, Wanted wanted)
+generic_object* nearestKnown(generic_object* from, const empire* e, int kind, float range, Wanted wanted)
 {
-    return bestKnown(from, e, range, [&wanted](const generic_object* o) {
+    return bestKnown(from, e, kind, range, [&wanted](const generic_object* o) {
         return wanted(o) ? std::optional<double>(0) : std::nullopt;
     });
 }
@@ -109,21 +112,24 @@ generic_object* nearestKnown(generic_object* from, const empire* e, float range,
 generic_object* nearestFreePlanet(generic_object* from, const empire* settler, float range)
 {
     return guardNative<generic_object*>(nullptr, [&] {
-        return nearestKnown(from, settler, range, [settler](const generic_object* o) { return isFreePlanet(o, settler); });
+        return nearestKnown(from, settler, kindPlanet, range,
+                            [settler](const generic_object* o) { return isFreePlanet(o, settler); });
     });
 }
 
 generic_object* nearestEnemyPlanet(generic_object* from, const empire* e, float range)
 {
     return guardNative<generic_object*>(nullptr, [&] {
-        return nearestKnown(from, e, range, [e](const generic_object* o) { return isEnemyPlanet(o, e); });
+        return nearestKnown(from, e, kindPlanet, range,
+                            [e](const generic_object* o) { return isEnemyPlanet(o, e); });
     });
 }
 
 generic_object* nearestEnemyShip(generic_object* from, const empire* e, float range, bool armedOnly)
 {
     return guardNative<generic_object*>(nullptr, [&] {
-        return nearestKnown(from, e, range, [e, armedOnly](const generic_object* o) { return isEnemyShip(o, e, armedOnly); });
+        return nearestKnown(from, e, kindHulled, range,
+                            [e, armedOnly](const generic_object* o) { return isEnemyShip(o, e, armedOnly); });
     });
 }
 
@@ -131,7 +137,7 @@ generic_object* nearestEnemyShip(generic_object* from, const empire* e, float ra
 generic_object* strongestEnemyPlanet(generic_object* from, const empire* e)
 {
     return guardNative<generic_object*>(nullptr, [&] {
-        return bestKnown(from, e, 0, [e](const generic_object* o) {
+        return bestKnown(from, e, kindPlanet, 0, [e](const generic_object* o) {
             return isEnemyPlanet(o, e)
                 ? std::optional<double>(static_cast<const objHabitation*>(o)->getStructureTotal())
                 : std::nullopt;

@@ -202,6 +202,35 @@ TEST_F(ScriptArrayTest, ResizeAndErase)
         EXPECT_EQ(evalText(c.body, prelude), c.expected) << c.body;
 }
 
+// Arrays of numbers and handles keep room to grow into: an array grown one element at a time keeps every element,
+// and slots that come back after a shrink, or that a grow adds within the room, are empty, never what was there.
+TEST_F(ScriptArrayTest, GrowingOneAtATimeKeepsTheElementsAndEmptiesNewSlots)
+{
+    const std::string prelude = std::string(itemClass) + joinFunction("int", "") + joinFunction("Item@", "show") +
+                                "void push(array<int>@ a, int v) { uint n = a.length(); a.resize(n + 1); a[n] = v; }\n"
+                                "void push(array<Item@>@ a, Item@ v) { uint n = a.length(); a.resize(n + 1); "
+                                "@a[n] = v; }\n";
+    const TextCase cases[] = {
+        {R"(array<int> a; for (int i = 0; i < 1000; ++i) push(a, i); int s = 0;
+            for (uint i = 0; i < a.length(); ++i) s += a[i] == int(i) ? 1 : 0; return s + "/" + a.length();)",
+         "1000/1000"},
+        {"array<int> a; for (int i = 1; i <= 20; ++i) push(a, i); a.resize(2); a.resize(5); return join(a);",
+         "1,2,0,0,0"},
+        {R"(array<int> a; for (int i = 1; i <= 20; ++i) push(a, i); a.resize(18); a.resize(19);
+            return "" + a[17] + "," + a[18];)",
+         "18,0"},
+        {"array<int> a = {7}; a.resize(0); a.resize(2); return join(a);", "0,0"},
+        {R"(array<Item@> a; for (int i = 0; i < 6; ++i) push(a, Item(i)); a.resize(3); int g = gone; a.resize(5);
+            return g + ":" + join(a);)",
+         "3:0,1,2,null,null"},
+        {R"(array<Item@> a; for (int i = 0; i < 6; ++i) push(a, Item(i)); array<Item@> b = a; push(b, Item(9));
+            return join(a) + ":" + join(b);)",
+         "0,1,2,3,4,5:0,1,2,3,4,5,9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(evalText(c.body, prelude), c.expected) << c.body;
+}
+
 TEST_F(ScriptArrayTest, AssignmentCopiesElements)
 {
     const std::string prelude = std::string(itemClass) + joinFunction("string", "");

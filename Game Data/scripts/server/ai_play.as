@@ -57,6 +57,8 @@ class Temper {
 }
 
 // What a mind knows of its own empire at one thought: its planets and its ships by what they are for.
+const int forNothing = 0, forSettling = 1, forScouting = 2, forWar = 3; // what a design's ships are for
+
 class Holdings {
 	Object@[] planets;
 	Object@[] yards;       // planets that build ships
@@ -71,11 +73,13 @@ class Holdings {
 		// The walker holds the empire's object list until it goes, at the end of this function.
 		EmpireObjects owned;
 		owned.prepare(emp);
+		// Ships first: an empire holds many more of them than planets (nothing is both).
 		for (Object@ obj = owned.getObject(); obj !is null; @obj = owned.nextObject() ? owned.getObject() : null) {
-			if (obj.toPlanet() !is null)
+			HulledObj@ ship = obj.toHulledObj();
+			if (ship !is null)
+				sortShip(ship);
+			else if (obj.toPlanet() !is null)
 				sortPlanet(obj, homeID);
-			else if (obj.toHulledObj() !is null)
-				sortShip(obj.toHulledObj());
 		}
 	}
 
@@ -89,19 +93,52 @@ class Holdings {
 		const HullLayout@ design = ship.getHull();
 		if (design is null)
 			return;
-		if (design.hasSystemWithTag("Colonizer"))
+		int purpose = purposeOf(design);
+		if (purpose == forSettling)
 			push(settlers, ship);
-		else if (design.hasSystemWithTag("Sensors"))
+		else if (purpose == forScouting)
 			push(scouts, ship);
-		else if (design.hasSystemWithTag("Weapon") && design.getName() != "Fighter")
+		else if (purpose == forWar)
 			push(warships, ship);
 	}
 
+	// What ships of a design are for, asked of each design once a gather: an empire has a few designs and may have
+	// thousands of ships, and ships of one design tend to come one after another.
+	array<const HullLayout@> designsSeen;
+	int[] purposesSeen;
+	uint lastSeen = 0;
+
+	int purposeOf(const HullLayout@ design) {
+		if (lastSeen < designsSeen.length() && designsSeen[lastSeen] is design)
+			return purposesSeen[lastSeen];
+		for (uint i = 0; i < designsSeen.length(); ++i) {
+			if (designsSeen[i] is design) {
+				lastSeen = i;
+				return purposesSeen[i];
+			}
+		}
+		int purpose = forNothing;
+		if (design.hasSystemWithTag("Colonizer"))
+			purpose = forSettling;
+		else if (design.hasSystemWithTag("Sensors"))
+			purpose = forScouting;
+		else if (design.hasSystemWithTag("Weapon") && design.getName() != "Fighter")
+			purpose = forWar;
+		lastSeen = designsSeen.length();
+		designsSeen.resize(lastSeen + 1);
+		@designsSeen[lastSeen] = design;
+		purposesSeen.resize(lastSeen + 1);
+		purposesSeen[lastSeen] = purpose;
+		return purpose;
+	}
+
 	// Which warships lead or serve in a fleet. Read after the walk: an order list locks its ship's system, which is
-	// never taken while the empire's object list is held.
+	// never taken while the empire's object list is held. One list for them all: it keeps its system's lock from
+	// one ship to the next while they share the system, where a list for each ship would take the lock (and wait
+	// for the system's tick) again for every one of them.
 	void sortFleets() {
+		OrderList orders;
 		for (uint i = 0; i < warships.length(); ++i) {
-			OrderList orders;
 			if (!orders.prepare(warships[i].toObject()))
 				continue;
 			if (orders.isFleetCommander()) {
@@ -137,10 +174,10 @@ Object@ mostBuiltUp(Object@[]@ planets) {
 	return best;
 }
 
+// One system is one object: the handles are the same exactly when their UIDs are.
 bool sameSystem(Object@ a, Object@ b) {
 	const System@ here = a.getCurrentSystem();
-	const System@ there = b.getCurrentSystem();
-	return here !is null && there !is null && here.toObject().uid == there.toObject().uid;
+	return here !is null && here is b.getCurrentSystem();
 }
 
 float distance(const vector &in a, const vector &in b) {
