@@ -33,11 +33,6 @@ void releaseClientContext(AngelScript::asIScriptContext* context);
 // a handle to a counted type, the reference that the callee will release is added first.
 void passBorrowedObject(AngelScript::asIScriptContext* context, unsigned index, void* object);
 
-// One call of a script function from native code, on a context of the calling thread that suits the function's
-// engine. A failed call never reaches the caller as anything but `false` from execute: the caller keeps its own
-// default. Use on the stack of one thread:
-//     HookCall call(tickFunction);
-//     if (call) { call->SetArgFloat(0, step); if (call.execute()) value = call->GetReturnFloat(); }
 namespace script_detail {
 // The server function last served from this thread's context cache, and its context there: the hook of every
 // object of a tick finds its context with two loads, no search. Only a context of the cache is remembered; the
@@ -49,6 +44,11 @@ struct RememberedContext {
 extern constinit thread_local RememberedContext rememberedContext;
 }
 
+// One call of a script function from native code, on a context of the calling thread that suits the function's
+// engine. A failed call never reaches the caller as anything but `false` from execute: the caller keeps its own
+// default. Use on the stack of one thread:
+//     HookCall call(tickFunction);
+//     if (call) { call->SetArgFloat(0, step); if (call.execute()) value = call->GetReturnFloat(); }
 class HookCall {
 public:
     // A null function: no call.
