@@ -1,5 +1,6 @@
 // Formula evaluation and compilation speed: evaluation runs constantly on every thread, compilation once per
-// formula at load.
+// formula at load. In instructions (valgrind --tool=callgrind, calculateFormula's inclusive count over its calls),
+// Release, GCC 12: ten items 776, through namespaces 891 (791 and 906 while the error origin was set by calls).
 #include <benchmark/benchmark.h>
 
 #include "foundation/formula.h"

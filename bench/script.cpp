@@ -1,10 +1,12 @@
 // Script execution: a native call into a script function through a hook, against the same call on one context the
 // caller keeps (AngelScript's own Prepare/Execute, the least a call can cost), and three script workloads (an
 // integer loop, sorting an array, concatenating strings). The baseline that the compiler of generated code must
-// beat. The hook's cost over the kept context is the per-thread context lookup; count it in instructions
-// (valgrind --tool=callgrind), which a loaded machine does not disturb:
+// beat. The hook's cost over the kept context is the per-thread context lookup and the run bookkeeping; count it
+// in instructions (valgrind --tool=callgrind), which a loaded machine does not disturb:
 //   valgrind --tool=callgrind build-release/bench_script --benchmark_filter='HookCall|KeptContext'
-// and divide each benchmark function's inclusive count by its iterations.
+// and divide each benchmark function's inclusive count, less its set-up callees (the engines, called once a run),
+// by its iterations (the calls of GetReturnDWord). Release, GCC 12, loop included: 874 instructions a hook call
+// against 825 on the kept context (1.06x); 931 (1.13x) while the lookup and the bookkeeping were out of line.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>

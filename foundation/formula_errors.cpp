@@ -12,9 +12,9 @@
 namespace {
 
 // Loader threads open scopes; any thread evaluates. Both are plain pointers into live objects: a scope lives on
-// the stack of its thread, an origin as long as the formula being compiled or evaluated.
+// the stack of its thread, an origin (formula_detail::originInUse) as long as the formula being compiled or
+// evaluated.
 thread_local const FormulaSourceScope* openScope = nullptr;
-thread_local FormulaOrigin* originInUse = nullptr;
 
 // The message on one line: without its "Formula Error:" head, runs of blanks and line ends as one space.
 std::string oneLine(const char* text)
@@ -48,9 +48,7 @@ FormulaSourceScope::~FormulaSourceScope() { openScope = outer; }
 
 namespace formula_detail {
 
-OriginInUse::OriginInUse(FormulaOrigin* origin) : previous(originInUse) { originInUse = origin; }
-
-OriginInUse::~OriginInUse() { originInUse = previous; }
+constinit thread_local FormulaOrigin* originInUse = nullptr;
 
 std::shared_ptr<FormulaOrigin> originForCompile(std::wstring_view text)
 {

@@ -19,7 +19,15 @@ std::vector<ThreadVarFuncs>& varFuncs()
 }
 }
 
-ThreadData& threadData() { return currentThreadData; }
+namespace thread_data_detail {
+constinit thread_local ThreadData* reachedRecord = nullptr;
+
+ThreadData& firstUse()
+{
+    reachedRecord = &currentThreadData;
+    return currentThreadData;
+}
+}
 
 void addThreadVarFuncs(const ThreadVarFuncs& funcs, int index)
 {
@@ -91,8 +99,6 @@ void freeThreadData()
     releasePool(d.serverContextPool);
     releasePool(d.clientContextPool);
     releaseCache(d.contextCache);
-    d.lastCachedFunction = nullptr;
-    d.lastCachedContext = nullptr;
     delete d.formulaNameSpaces;
     d.formulaNameSpaces = nullptr;
     d.formulaStack.clear();

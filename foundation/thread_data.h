@@ -21,10 +21,6 @@ struct ThreadLockRecord;
 struct ThreadData {
     // Script contexts (filled and used by the script host through the hooks below).
     std::map<int, AngelScript::asIScriptContext*> contextCache; // by script function id, at most 127 entries
-    // The function last served from contextCache and its context there: a hook called for every object of a tick
-    // finds its context without searching the map. Cleared with the cache.
-    const void* lastCachedFunction = nullptr;
-    AngelScript::asIScriptContext* lastCachedContext = nullptr;
     std::deque<AngelScript::asIScriptContext*> serverContextPool;
     std::deque<AngelScript::asIScriptContext*> clientContextPool;
 
@@ -53,8 +49,19 @@ struct ThreadData {
     std::wstring translateBuffer;
 };
 
+namespace thread_data_detail {
+// The calling thread's record once it has been reached; null before. A plain pointer with a constant initial value
+// reads with one load and no set-up test, where the record itself (maps and pools) needs a guarded first use.
+extern constinit thread_local ThreadData* reachedRecord;
+ThreadData& firstUse(); // makes the record, remembers it and returns it
+}
+
 // The calling thread's record.
-ThreadData& threadData();
+inline ThreadData& threadData()
+{
+    ThreadData* const record = thread_data_detail::reachedRecord;
+    return record ? *record : thread_data_detail::firstUse();
+}
 
 void initThreadData();
 void freeThreadData();

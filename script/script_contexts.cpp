@@ -26,13 +26,30 @@ void exceptionCallback(asIScriptContext* context, void*) { reportScriptException
 // pool growth), so one lock for all of them costs nothing in a frame.
 std::mutex contextCreation;
 
+// Only a context of the cache is remembered: the thread owns it until freeThreadData releases it.
+void remember(const asIScriptFunction* function, asIScriptContext* context)
+{
+    script_detail::rememberedContext = {function, context};
+}
+
+void forgetRemembered() { script_detail::rememberedContext = {}; }
+
 // Every thread's spare contexts come from the engines that exist when it sets up its data.
 class EngineContexts : public ThreadContextHooks {
 public:
     asIScriptContext* createServerContext() override { return createScriptContext(serverEngine); }
     asIScriptContext* createClientContext() override { return createScriptContext(clientEngine); }
-    void releaseContext(asIScriptContext* context) override { context->Release(); }
-    void threadCleanup() override { asThreadCleanup(); }
+    void releaseContext(asIScriptContext* context) override
+    {
+        if (context == script_detail::rememberedContext.context)
+            forgetRemembered();
+        context->Release();
+    }
+    void threadCleanup() override
+    {
+        forgetRemembered();
+        asThreadCleanup();
+    }
 };
 
 asIScriptContext* takeFrom(std::deque<asIScriptContext*>& pool, asIScriptEngine* engine)
@@ -51,20 +68,13 @@ bool reusable(asIScriptContext* context)
     return state != asEXECUTION_SUSPENDED && state != asEXECUTION_ACTIVE && state < asEXECUTION_ERROR;
 }
 
-// Only a context of the cache is remembered: the thread owns it until freeThreadData, which forgets it.
-void remember(ThreadData& data, const asIScriptFunction* function, asIScriptContext* context)
-{
-    data.lastCachedFunction = function;
-    data.lastCachedContext = context;
-}
-
 // The same function as last time on this thread: its cached context, prepared. Null for another function, or when
 // that context is still running further up the stack (Prepare then refuses and changes nothing; the cache search
 // finds it busy and hands out a pooled one). Only server functions are ever remembered.
-asIScriptContext* rememberedContext(const ThreadData& data, asIScriptFunction* function)
+asIScriptContext* rememberedFor(asIScriptFunction* function)
 {
-    asIScriptContext* context = data.lastCachedContext;
-    return function == data.lastCachedFunction && context->Prepare(function) >= 0 ? context : nullptr;
+    const script_detail::RememberedContext& last = script_detail::rememberedContext;
+    return function == last.function && last.context->Prepare(function) >= 0 ? last.context : nullptr;
 }
 
 const char* stateName(int state)
@@ -78,6 +88,8 @@ const char* stateName(int state)
 }
 
 } // namespace
+
+constinit thread_local script_detail::RememberedContext script_detail::rememberedContext;
 
 asIScriptContext* createScriptContext(asIScriptEngine* engine)
 {
@@ -105,19 +117,19 @@ asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled
     if (!function)
         return nullptr;
     ThreadData& data = threadData();
-    if (asIScriptContext* remembered = rememberedContext(data, function))
+    if (asIScriptContext* remembered = rememberedFor(function))
         return remembered;
     auto found = data.contextCache.find(function->GetId());
     asIScriptContext* context = nullptr;
     if (found != data.contextCache.end() && reusable(found->second)) {
         context = found->second;
-        remember(data, function, context);
+        remember(function, context);
     } else if (found == data.contextCache.end() && data.contextCache.size() < contextCacheLimit) {
         context = createScriptContext(serverEngine);
         if (!context)
             return nullptr;
         data.contextCache.emplace(function->GetId(), context);
-        remember(data, function, context);
+        remember(function, context);
     } else {
         context = takeServerContext();
         if (!context)
@@ -159,16 +171,8 @@ void passBorrowedObject(asIScriptContext* context, unsigned index, void* object)
     context->SetArgAddress(index, object);
 }
 
-HookCall::HookCall(asIScriptFunction* f) : function(f)
+void HookCall::find()
 {
-    if (!function)
-        return;
-    // The hook of every object of a tick: no engine test, cache search or state query beyond AngelScript's own.
-    context = rememberedContext(threadData(), function);
-    if (context) {
-        prepared = true;
-        return;
-    }
     client = function->GetEngine() != serverEngine;
     if (client) {
         context = takeClientContext();
@@ -179,7 +183,7 @@ HookCall::HookCall(asIScriptFunction* f) : function(f)
     }
 }
 
-HookCall::~HookCall()
+void HookCall::settle()
 {
     // A failed call leaves its stack frames in the context: clean them while the engine surely still exists.
     if (failed)
@@ -190,7 +194,7 @@ HookCall::~HookCall()
         releaseScriptContext(context);
 }
 
-bool HookCall::execute()
+bool HookCall::executeOther()
 {
     if (!prepared) {
         if (function)
@@ -198,10 +202,12 @@ bool HookCall::execute()
                      function->GetDeclaration(true, false, false));
         return false;
     }
-    // Every context but a client one is of the server engine (the cache, the pool and the remembered context).
-    const int result = client ? runScript(context) : runServerScript(context);
-    if (result == asEXECUTION_FINISHED)
-        return true;
+    const int result = runScript(context);
+    return result == asEXECUTION_FINISHED || failure(result);
+}
+
+bool HookCall::failure(int result)
+{
     failed = true;
     // An exception has been reported by the context's callback as it happened.
     if (result != asEXECUTION_EXCEPTION)

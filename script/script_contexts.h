@@ -1,11 +1,9 @@
 // Script contexts per thread: creation with the exception report, the per-function cache and the idle pools.
 #pragma once
 
-namespace AngelScript {
-class asIScriptContext;
-class asIScriptEngine;
-class asIScriptFunction;
-}
+#include <angelscript.h>
+
+#include "script/script_runs.h"
 
 // A new context of the engine whose exceptions are logged the moment they happen (reportScriptException).
 // Null when the engine is null. The caller owns the reference.
@@ -35,6 +33,17 @@ void releaseClientContext(AngelScript::asIScriptContext* context);
 // a handle to a counted type, the reference that the callee will release is added first.
 void passBorrowedObject(AngelScript::asIScriptContext* context, unsigned index, void* object);
 
+namespace script_detail {
+// The server function last served from this thread's context cache, and its context there: the hook of every
+// object of a tick finds its context with two loads, no search. Only a context of the cache is remembered; the
+// thread forgets it when its data releases that context.
+struct RememberedContext {
+    const AngelScript::asIScriptFunction* function = nullptr;
+    AngelScript::asIScriptContext* context = nullptr;
+};
+extern constinit thread_local RememberedContext rememberedContext;
+}
+
 // One call of a script function from native code, on a context of the calling thread that suits the function's
 // engine. A failed call never reaches the caller as anything but `false` from execute: the caller keeps its own
 // default. Use on the stack of one thread:
@@ -42,8 +51,23 @@ void passBorrowedObject(AngelScript::asIScriptContext* context, unsigned index, 
 //     if (call) { call->SetArgFloat(0, step); if (call.execute()) value = call->GetReturnFloat(); }
 class HookCall {
 public:
-    explicit HookCall(AngelScript::asIScriptFunction* function); // null function: no call
-    ~HookCall();
+    // A null function: no call.
+    explicit HookCall(AngelScript::asIScriptFunction* f) : function(f)
+    {
+        // The remembered context costs nothing but AngelScript's own preparation; a busy one refuses it.
+        const script_detail::RememberedContext& last = script_detail::rememberedContext;
+        if (f && f == last.function && last.context->Prepare(f) >= 0) {
+            context = last.context;
+            prepared = true;
+        } else if (f) {
+            find();
+        }
+    }
+    ~HookCall()
+    {
+        if (pooled || client || failed)
+            settle();
+    }
     HookCall(const HookCall&) = delete;
     HookCall& operator=(const HookCall&) = delete;
 
@@ -54,9 +78,26 @@ public:
 
     // Runs the function; true when it finished. A failure is logged (an exception by the context's callback as
     // it happens, anything else here); the context can be read until the call object goes.
-    bool execute();
+    bool execute()
+    {
+        // Every prepared context but a client one is of the server engine (the cache, the pool and the remembered
+        // context).
+        if (!prepared || client)
+            return executeOther();
+        const int result = runServerScript(context);
+        return result == AngelScript::asEXECUTION_FINISHED || failure(result);
+    }
 
 private:
+    // A context for a function that is not the remembered one: the cache, the pool or a client context.
+    void find();
+    // Runs a client context, or logs why an unprepared call did not run.
+    bool executeOther();
+    // Logs a run that did not finish (an exception has been reported as it happened); false.
+    bool failure(int result);
+    // Cleans a failed call's context and gives a borrowed one back (a cached context needs nothing).
+    void settle();
+
     AngelScript::asIScriptContext* context = nullptr;
     AngelScript::asIScriptFunction* function = nullptr;
     bool pooled = false;

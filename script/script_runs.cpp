@@ -79,7 +79,9 @@ bool anyRunning(int e)
 // How often the collector checks before it gives up for this step; each miss yields once.
 constexpr int collectTries = 256;
 
-int runOn(asIScriptContext* context, int e)
+// The engine index is a constant at each use: the hook's server runs pay for no index arithmetic.
+template <int e>
+int runOn(asIScriptContext* context)
 {
     RunSlot& slot = ownSlot();
     if (slot.depth[e]++ == 0)
@@ -93,11 +95,14 @@ int runOn(asIScriptContext* context, int e)
 
 int runScript(asIScriptContext* context)
 {
-    const int e = engineIndex(context->GetEngine());
-    return e < 0 ? context->Execute() : runOn(context, e);
+    switch (engineIndex(context->GetEngine())) {
+    case 0: return runOn<0>(context);
+    case 1: return runOn<1>(context);
+    default: return context->Execute();
+    }
 }
 
-int runServerScript(asIScriptContext* context) { return runOn(context, 0); }
+int runServerScript(asIScriptContext* context) { return runOn<0>(context); }
 
 bool collectGarbageBetweenRuns(asIScriptEngine* engine, unsigned flags)
 {

@@ -16,8 +16,8 @@
 
 generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
                                empire* ownerEmpire, unsigned objectUID)
-    : time(currentGameTime()), mover(std::move(moveHandler)), stats(std::move(statsTable)), owner(ownerEmpire),
-      uid(objectUID ? objectUID : takeNextUID())
+    : time(currentGameTime()), uid(objectUID ? objectUID : takeNextUID()), mover(std::move(moveHandler)),
+      stats(std::move(statsTable)), owner(ownerEmpire)
 {
     linkRenewalCountdown = (unsigned char)(uid % linkRenewalPeriod);
     // Each empty link holds a reference on the object itself: links are only ever exchanged, so every object

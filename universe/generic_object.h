@@ -231,15 +231,15 @@ public:
     irr::core::vector3df velocity;
     irr::core::vector3df acceleration;
     float radius = 1.0f;
+    float cargoCapacity = 0, cargoUsed = 0;
+    float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
+    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
+                                        // changes it with interlocked operations
     std::wstring name;
     double time;                       // the object's own game clock
     double underAttackUntil = -1.0;
     double baseMass = 1.0;
     double dockedMass = 0;             // the total masses of the docked objects
-    float cargoCapacity = 0, cargoUsed = 0;
-    float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
-    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
-                                        // changes it with interlocked operations
 
 protected:
     // What the base damage does with an amount: the "Damage" state grows by it, the object is destroyed (not
@@ -279,9 +279,19 @@ protected:
     // serve the target searches now, which run a few times a second (collision searches use the system's table).
     unsigned char linkRenewalCountdown = 0;
     static constexpr unsigned char linkRenewalPeriod = 8;
+    // Whether the parent's statistics count this object under its owner. An object enters them only while the galaxy
+    // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
+    // and no presence goes below zero. Changed with the parent, under the same locks.
+    bool countedInParent = false;
+
+private:
+    std::atomic<int> refCount{1};
+
+protected:
     std::vector<timed_effect*> timedEffects;
     std::vector<generic_object*> children;   // a reference each; each child knows its index
     unsigned childIndex = 0;                 // this object's index in its parent's children (others only write it)
+    unsigned uid;
     generic_object* container = nullptr;     // a reference: the carrier it is docked in
     std::unique_ptr<MoveHandler> mover;      // null while docked
     std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
@@ -292,7 +302,6 @@ protected:
     generic_object* rally = nullptr;         // a reference
     std::vector<StoredObject> docked;
     graphicsObject* graphics = nullptr;      // counted
-    unsigned uid;
 
     // Any thread may read the owner (see getOwner).
     void storeOwner(empire* e) { std::atomic_ref<empire*>(owner).store(e, std::memory_order_relaxed); }
@@ -314,10 +323,6 @@ protected:
         unsigned round = 0;     // the galaxy round that ticked it last
     };
     DeepSpaceSlot cellMembership;
-    // Whether the parent's statistics count this object under its owner. An object enters them only while the galaxy
-    // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
-    // and no presence goes below zero. Changed with the parent, under the same locks.
-    bool countedInParent = false;
 
 private:
     friend bool releaseObject(generic_object* object);
@@ -338,7 +343,6 @@ private:
     // Forgets the holder entry that link slot `slot` of this object has in the linked object.
     void dropLinkEntry(int slot);
 
-    std::atomic<int> refCount{1};
     ShownMotion shownMotion;
 
     // What another object's reparenting or link renewal reads of this one, in one cache line (64 bytes, in this
@@ -358,6 +362,9 @@ private:
     // ever exchanged, so at most three slots point at an object: leaving a parent hands them back without a search.
     std::uintptr_t linkHolders[3];
 };
+// Seven lines of fields before the link block's line, packed without a gap an 8-byte field could use: a field added
+// above the block costs a whole line for every object of the galaxy.
+static_assert(sizeof(generic_object) == 8 * poolBlockAlignment, "generic_object grew past eight cache lines");
 
 // The first container-free system or galaxy above the object: the outermost carrier's parent chain (starting
 // with that carrier) up to the first object of kind 5 or 6. Null when there is none.

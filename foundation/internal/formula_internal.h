@@ -30,12 +30,16 @@ std::string narrow(std::wstring_view text);
 // before); otherwise it is logged as it stands.
 void formulaError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The origin that errors on this thread are reported against, or null. The compiler and the evaluator set it
-// around their work and restore what was there (a value formula may be compiled while another evaluates).
+// The origin that errors on this thread are reported against, or null. A plain pointer with a constant initial
+// value: setting it around an evaluation is two thread-local stores, no call and no set-up test.
+extern constinit thread_local FormulaOrigin* originInUse;
+
+// Sets the origin around the compiler's and the evaluator's work and restores what was there (a value formula may
+// be compiled while another evaluates).
 class OriginInUse {
 public:
-    explicit OriginInUse(FormulaOrigin* origin);
-    ~OriginInUse();
+    explicit OriginInUse(FormulaOrigin* origin) : previous(originInUse) { originInUse = origin; }
+    ~OriginInUse() { originInUse = previous; }
     OriginInUse(const OriginInUse&) = delete;
     OriginInUse& operator=(const OriginInUse&) = delete;
 

@@ -170,6 +170,32 @@ TEST_F(ScriptHooks, EachThreadCachesAContextPerFunctionUpTo127)
     EXPECT_EQ(again, data.contextCache[function("many", "int f5()")->GetId()]);
 }
 
+// The thread remembers the context of the hook it called last; releasing its data must forget it, or the same hook
+// after a new set-up would run on a released context.
+TEST_F(ScriptHooks, AHookAfterItsThreadIsSetUpAgainRunsOnTheNewCache)
+{
+    asIScriptFunction* twice = build("again", "int twice(int n) { return 2 * n; }\n", "int twice(int)");
+    qvtest::TestThread thread([&] {
+        initThreadData();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << "set-up " << round);
+            for (int n = 1; n <= 2; ++n) { // the second call is served by the remembered context
+                HookCall call(twice);
+                ASSERT_TRUE(call);
+                call->SetArgDWord(0, asDWORD(n));
+                ASSERT_TRUE(call.execute());
+                EXPECT_EQ(int(call->GetReturnDWord()), 2 * n);
+                ASSERT_EQ(threadData().contextCache.count(twice->GetId()), 1u);
+                EXPECT_EQ(call.get(), threadData().contextCache[twice->GetId()]);
+            }
+            freeThreadData();
+            initThreadData();
+        }
+        freeThreadData();
+    });
+    thread.join();
+}
+
 TEST_F(ScriptHooks, ANestedCallOfTheSameHookRunsOnItsOwnContext)
 {
     reentered = build("nest", "int depth(int n) { if (n == 0) return 0; return n + reenter(n - 1); }\n",
