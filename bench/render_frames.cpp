@@ -4,7 +4,7 @@
 // time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
-// the detail level its distance picks), and the far icons the last frame drew together. Each pair runs once with
+// the detail level its distance picks), and the far icons and plane discs the last frame drew together. Each pair runs once with
 // every system's graphics on the main thread and once with half of them on the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
@@ -53,6 +53,7 @@
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
+#include "render/view/plane_disc_batch.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -169,6 +170,9 @@ void BM_RenderFrames(benchmark::State& state)
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
             irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
+        // The systems' plane discs of the last frame, drawn together.
+        state.counters["batched_discs"] =
+            double(irr::scene::planeDiscBatch(engineDevice->getSceneManager())->lastDrawnCount());
         sessionRender->bindCamera(nullptr);
     }
     configSettings.bThreadedGraphics = false;
