@@ -156,7 +156,7 @@ void CPlaneDiscBatch::flush(const video::SMaterial& material, u32 discs)
             std::memcpy(&indices[size_t(d) * 6], pattern, sizeof pattern);
         }
     }
-    video::SMaterial batched = material;
+    batched = material; // kept: a copy could allocate the layers' texture matrices each time
     batched.MaterialType = video::E_MATERIAL_TYPE(material.MaterialType == resources.planeGridType
                                                       ? resources.planeGridBatchType
                                                       : resources.planeDiscBatchType);

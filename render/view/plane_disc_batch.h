@@ -47,6 +47,7 @@ private:
     std::vector<Item> items;
     std::vector<video::S3DVertexTangents> vertices;
     std::vector<u16> indices; // the same two triangles per disc, for the largest call
+    video::SMaterial batched; // the first disc's material with the batched program
     u32 drawnDiscs = 0;
     u32 drawCalls = 0;
 };
