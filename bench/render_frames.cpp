@@ -4,7 +4,7 @@
 // time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
-// the detail level its distance picks), and the far icons the last frame drew together. Each pair runs once with
+// the detail level its distance picks), and the far icons and plane discs the last frame drew together. Each pair runs once with
 // every system's graphics on the main thread and once with half of them on the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
@@ -53,6 +53,9 @@
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
+#include "render/objects/render_state.h"
+#include "render/view/CSelectRing.h"
+#include "render/view/plane_disc_batch.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -170,6 +173,9 @@ void BM_RenderFrames(benchmark::State& state)
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
             irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
+        // The systems' plane discs of the last frame, drawn together.
+        state.counters["batched_discs"] =
+            double(irr::scene::planeDiscBatch(engineDevice->getSceneManager())->lastDrawnCount());
         sessionRender->bindCamera(nullptr);
     }
     configSettings.bThreadedGraphics = false;
@@ -183,6 +189,78 @@ BENCHMARK(BM_RenderFrames)
     ->Args({1000, 50000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The plane discs alone: 1,024 systems' discs (a 32 x 32 grid, each with its own arcs and colour, all in view) in a
+// scene of their own on the same device, drawn one by one (argument 0) or together (1). Counters: main-thread CPU
+// milliseconds per frame, frames, and the discs and draw calls of the batch's last frame.
+void BM_PlaneDiscs(benchmark::State& state)
+{
+    if (!setUpProcess()) {
+        state.SkipWithError("no private X server or OpenGL device");
+        return;
+    }
+    if (!makeGame(150, 0)) { // the session's resources, and systems whose render state the discs carry
+        state.SkipWithError("the game could not be made");
+        dropGame();
+        return;
+    }
+    const irr::video::SMaterial* material = findMaterial(L"planeDisc");
+    if (!material || resources.planeDiscType <= int(irr::video::EMT_ONETEXTURE_BLEND) ||
+        !configSettings.shadersEnabled) {
+        state.SkipWithError("no plane shader on this device");
+        dropGame();
+        return;
+    }
+    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    scene->addCameraSceneNode(nullptr, {0, 30000, -30000}, {0, 0, 0})->setFarValue(200000.f);
+    const auto& systems = currentGalaxy->getChildren();
+    constexpr int side = 32;
+    constexpr float spacing = 1200.f, pi = 3.14159265f;
+    for (int i = 0; i < side * side; ++i) {
+        auto* disc = new irr::scene::CSelectRing(scene->getRootSceneNode(), 400.f, 0xFFFFFFFF);
+        disc->setPosition({(i % side - side / 2) * spacing, 0, (i / side - side / 2) * spacing});
+        disc->getMaterial(0) = *material;
+        disc->getMaterial(0).MaterialType = irr::video::E_MATERIAL_TYPE(resources.planeDiscType);
+        disc->setBatchable(state.range(0) != 0);
+        attachRenderState(disc, systems[size_t(i) % systems.size()]);
+        if (auto* rings = dynamic_cast<SystemRenderStateAccess*>(renderStateOf(disc))) {
+            rings->systemVisible = 1;
+            rings->systemDistance = float(i % 7) / 7.f;
+            rings->planeColour = 0xFF000000u | unsigned(i * 2654435761u >> 8);
+            const float split = 0.5f + float(i % 11) / 2.f;
+            rings->rings[0] = {float(1 + i % 24), 0, split, nullptr, 0xFFC83232};
+            rings->rings[1] = {float(1 + i % 5), split, 2 * pi, nullptr, 0xFF32C850};
+        }
+        disc->drop();
+    }
+    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    auto frame = [&] {
+        engineDevice->run();
+        driver->beginScene(true, true, irr::video::SColor(0xFF000000));
+        scene->drawAll();
+        driver->endScene();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    double drawn = 0, mainCpu = 0;
+    for (auto _ : state) {
+        const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = std::chrono::steady_clock::now();
+        while (drawn < 50 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            frame();
+            ++drawn;
+        }
+        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    }
+    irr::scene::CPlaneDiscBatch* batch = irr::scene::planeDiscBatch(scene);
+    state.counters["frames"] = drawn;
+    state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
+    state.counters["batched_discs"] = double(batch->lastDrawnCount());
+    state.counters["batch_calls"] = double(batch->lastCallCount());
+    scene->drop();
+    dropGame();
+}
+BENCHMARK(BM_PlaneDiscs)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The session's render service with the length of every frame pass noted (a pass begins where it asks for its
 // deferred texture), and whether the queue still had work then.

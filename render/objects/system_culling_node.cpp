@@ -11,7 +11,9 @@ SystemCullingNode::SystemCullingNode(scene::ISceneManager* manager, scene::IScen
     setAutomaticCulling(scene::E_CULLING_TYPE(scene::EAC_BOX | scene::EAC_FRUSTUM_SPHERE));
 }
 
-// Hidden children skip both walks, as the engine's own walk skips them at their first test.
+// The node places itself now; its children wait for the registration, which reaches them only when the system is in
+// view: a system out of view costs its own placing and one culling test, whatever it holds. What else reads a
+// child's place (picking, sounds, the camera) reads what the child's graphics object placed itself.
 void SystemCullingNode::OnAnimate(u32 timeMs)
 {
     if (!IsVisible)
@@ -22,13 +24,13 @@ void SystemCullingNode::OnAnimate(u32 timeMs)
         animator->animateNode(this, timeMs);
     }
     updateAbsolutePosition();
-    // By index: a child's animation may hide or move it, which changes the list under the walk (such a change may
-    // skip one child for this frame).
-    for (size_t i = 0; i < walked.size(); ++i)
-        walked[i]->OnAnimate(timeMs);
+    animationTime = timeMs;
+    childrenAnimated = false;
 }
 
-// The scene manager accepts the node only when its culling test passes; only then may the children register.
+// The scene manager accepts the node only when its culling test passes; only then are the children animated (once
+// per frame) and registered. Hidden children skip both, as the engine's own walk skips them at its first test:
+// engine nodes stay in the list while hidden.
 void SystemCullingNode::OnRegisterSceneNode()
 {
     if (!IsVisible)
@@ -36,8 +38,17 @@ void SystemCullingNode::OnRegisterSceneNode()
     if (getAutomaticCulling() != scene::EAC_OFF &&
         !SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
         return;
+    if (!childrenAnimated) {
+        childrenAnimated = true;
+        // By index: a child's animation may hide or move it, which changes the list under the walk (such a change
+        // may skip one child for this frame).
+        for (size_t i = 0; i < walked.size(); ++i)
+            if (walked[i]->isVisible())
+                walked[i]->OnAnimate(animationTime);
+    }
     for (size_t i = 0; i < walked.size(); ++i)
-        walked[i]->OnRegisterSceneNode();
+        if (walked[i]->isVisible())
+            walked[i]->OnRegisterSceneNode();
 }
 
 void SystemCullingNode::addChild(scene::ISceneNode* child)

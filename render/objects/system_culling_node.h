@@ -1,9 +1,9 @@
-// The scene node of a render group: draws nothing, and while its box is outside the view none of its children
-// register for drawing either, so a culled system costs one test however many objects it holds. It may hold tens of
-// thousands of children (deep space in a large galaxy) and ships move in and out every frame: it knows where each
-// child stands in its list, so that letting one go is no search. Most of them are hidden (far ships show an icon
-// instead of their mesh): the frame's animation and registration walk only a packed list of the shown ones (and of
-// engine nodes, which do not say when they hide).
+// The scene node of a render group: draws nothing, and while its box is outside the view none of its children are
+// animated or registered for drawing either, so a culled system costs one test however many objects it holds. It
+// may hold tens of thousands of children (deep space in a large galaxy) and ships move in and out every frame: it
+// knows where each child stands in its list, so that letting one go is no search. Most of them are hidden (far ships show an icon
+// instead of their mesh): the frame walks only a packed list of the shown ones (and of engine nodes, which do not say
+// when they hide), animating each just before it registers.
 #pragma once
 #include <irrlicht/ISceneNode.h>
 
@@ -42,6 +42,8 @@ private:
     void stopWalking(Place& place);
 
     irr::core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+    irr::u32 animationTime = 0;   // of this frame's animation step
+    bool childrenAnimated = true; // since that step
     std::unordered_map<irr::scene::ISceneNode*, Place> places;
     std::vector<irr::scene::ISceneNode*> walked;
 };

@@ -339,6 +339,7 @@ void unloadGraphicsResources()
     resources.materials.clear(); // deletes them
     resources.materialTypes.clear(); // the compiled types stay with the driver; the next load compiles again
     resources.planeDiscType = resources.planeGridType = video::EMT_SOLID;
+    resources.planeDiscBatchType = resources.planeGridBatchType = -1;
     resources.solidx2Type = -1;
     clearSpriteBanks();
     video::IVideoDriver* driver = deviceGlobals.driver;

@@ -98,6 +98,10 @@ struct resourceRegistry {
     NamedTable<int> materialTypes;
     int planeDiscType = 0; // the shaders "PlaneDisc" and "PlaneGrid" (solid until they load)
     int planeGridType = 0;
+    // Their batched forms "PlaneDiscBatch" and "PlaneGridBatch", which read each system's values from its vertices:
+    // -1 until they compile (discs are then drawn one by one).
+    int planeDiscBatchType = -1;
+    int planeGridBatchType = -1;
     int solidx2Type = -1; // made on first use each session
 };
 extern resourceRegistry resources;

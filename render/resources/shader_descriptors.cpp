@@ -121,6 +121,10 @@ void programLine(ShaderFile& file, const std::wstring& value)
         resources.planeDiscType = type;
     else if (file.current->name == "PlaneGrid")
         resources.planeGridType = type;
+    else if (file.current->name == "PlaneDiscBatch" && configSettings.shadersEnabled)
+        resources.planeDiscBatchType = type;
+    else if (file.current->name == "PlaneGridBatch" && configSettings.shadersEnabled)
+        resources.planeGridBatchType = type;
 }
 
 void variableLine(ShaderFile& file, const std::wstring& value)

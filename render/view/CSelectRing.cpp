@@ -4,6 +4,8 @@
 #include <irrlicht/ISceneManager.h>
 #include <irrlicht/IVideoDriver.h>
 
+#include "render/view/plane_disc_batch.h"
+
 namespace irr::scene {
 
 namespace {
@@ -17,6 +19,12 @@ CSelectRing::CSelectRing(ISceneNode* parent, f32 halfSize, u32 colour)
     setSize(halfSize, colour);
 }
 
+CSelectRing::~CSelectRing()
+{
+    if (batch)
+        batch->drop();
+}
+
 void CSelectRing::setSize(f32 h, u32 colour)
 {
     const video::SColor c(colour);
@@ -28,12 +36,32 @@ void CSelectRing::setSize(f32 h, u32 colour)
     box = core::aabbox3df(-h, -0.01f, -h, h, 0.01f, h);
 }
 
+// A batched disc makes the same culling test the scene would have made, then hands itself to the batch; one the
+// batch does not take is drawn alone.
 void CSelectRing::OnRegisterSceneNode()
 {
     if (!IsVisible)
         return;
-    SceneManager->registerNodeForRendering(this, ESNRP_AUTOMATIC);
+    if (!joinsBatch())
+        SceneManager->registerNodeForRendering(this, ESNRP_AUTOMATIC);
+    else if (!SceneManager->isCulled(this) && !batch->collect(this))
+        SceneManager->registerNodeForRendering(this, ESNRP_AUTOMATIC);
     ISceneNode::OnRegisterSceneNode();
+}
+
+// Only discs of a plane shader look for the batch (a selection ring never does); a cleared scene's batch is left.
+bool CSelectRing::joinsBatch()
+{
+    const s32 type = material.MaterialType;
+    if (!batchable || type <= video::EMT_ONETEXTURE_BLEND)
+        return false;
+    if (batch && batch->getParent())
+        return true;
+    if (batch)
+        batch->drop();
+    batch = planeDiscBatch(SceneManager);
+    batch->grab();
+    return true;
 }
 
 void CSelectRing::render()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "render/objects/system_culling_node.h"
@@ -129,6 +130,71 @@ TEST_F(CullingNode, TheFrameWalksOnlyShownChildren)
         node->drop();
     a->drop();
     b->drop();
+}
+
+// A node that notes the frame steps reaching it.
+class ProbeNode : public scene::ISceneNode {
+public:
+    ProbeNode(scene::ISceneNode* parent, scene::ISceneManager* manager) : ISceneNode(parent, manager, -1) {}
+    void OnAnimate(u32 timeMs) override
+    {
+        steps.push_back('a');
+        animatedAt = timeMs;
+        ISceneNode::OnAnimate(timeMs);
+    }
+    void OnRegisterSceneNode() override
+    {
+        steps.push_back('r');
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+
+    std::string steps;
+    u32 animatedAt = 0;
+    core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+};
+
+// A system out of view costs its own test: its children are neither animated nor registered. In view, each shown
+// child is animated once with the frame's time, then registered; a hidden engine node is skipped as the engine's own
+// walk skips it.
+TEST_F(CullingNode, ASystemOutOfViewIsNotWalked)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, -100), core::vector3df(0, 0, 0));
+    auto* system = new SystemCullingNode(scene, nullptr);
+    system->setRadius(10);
+    auto* shown = new ProbeNode(system, scene);
+    auto* hidden = new ProbeNode(system, scene);
+    hidden->setVisible(false);
+    ASSERT_EQ(system->walkedChildren().size(), 2u) << "engine nodes stay in the walk while hidden";
+    device->getTimer()->stop(); // the frame's time is the one set below
+    const struct {
+        const char* what;
+        core::vector3df place;
+        u32 timeMs;
+        const char* steps;
+    } frames[] = {
+        {"in view", {0, 0, 0}, 1000, "ar"},
+        {"behind the camera", {0, 0, -300}, 1040, ""},
+        {"far beside the view", {6000, 0, 0}, 1080, ""},
+        {"back in view", {0, 0, 50}, 1120, "ar"},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        shown->steps.clear();
+        system->setPosition(f.place);
+        device->getTimer()->setTime(f.timeMs);
+        scene->drawAll();
+        EXPECT_EQ(shown->steps, std::string(f.steps));
+        if (*f.steps) {
+            EXPECT_EQ(shown->animatedAt, f.timeMs);
+        }
+        EXPECT_EQ(hidden->steps, "");
+    }
+    shown->drop();
+    hidden->drop();
+    system->drop();
 }
 
 } // namespace

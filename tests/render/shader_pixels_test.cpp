@@ -1,9 +1,10 @@
 // Shader constants reaching real GLSL programs on an OpenGL device in a private Xvfb (Mesa), seen in xwd
 // screenshots: two spheres drawn by the default "Shields" shader, each with its own object's "Shields" state; a
-// system's plane disc with two empire arcs of different strengths.
+// system's plane disc with two empire arcs of different strengths; discs drawn together as each drawn alone.
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/config_settings.h"
@@ -12,6 +13,7 @@
 #include "render/nodes/mesh_node.h"
 #include "render/objects/render_state.h"
 #include "render/view/CSelectRing.h"
+#include "render/view/plane_disc_batch.h"
 #include "render/resources/descriptor_loaders.h"
 #include "render/resources/resource_registry.h"
 #include "tests/support/temp_home.h"
@@ -192,6 +194,88 @@ TEST_F(ShaderPixels, ThePlaneDiscDrawsEachEmpireArcInItsColourAsBrightAsItsHold)
     EXPECT_GT(weak.r, 20) << "the weak arc shows";
     EXPECT_LT(weak.r * 3, strong.r * 2) << "weak " << weak.r << ", strong " << strong.r;
     EXPECT_LT(weak.g * 2, weak.r);
+}
+
+// The batch draws what the single disc and grid programs drew: the same pixels for several states (arcs that wrap past
+// a full turn, four empires, a far and a half-seen system, the grid), up to the rounding of the values the corners
+// carry (a level or two, and the odd pixel at an arc's end). An unseen system's disc draws nothing and is not drawn.
+TEST_F(ShaderPixels, DiscsDrawnTogetherLookAsEachDrawnAlone)
+{
+    loadShaderDescriptors("Materials/shaders.txt", false);
+    ASSERT_GT(resources.planeDiscType, int(video::EMT_ONETEXTURE_BLEND)) << "the program did not compile on this GL";
+    ASSERT_GE(resources.planeDiscBatchType, 0) << "the batched disc program did not compile";
+    ASSERT_GE(resources.planeGridBatchType, 0) << "the batched grid program did not compile";
+    scene::ISceneManager* scene = device->getSceneManager();
+    auto* disc = new scene::CSelectRing(scene->getRootSceneNode(), 1.5f, 0xFFFFFFFF);
+    disc->getMaterial(0).Lighting = false;
+    disc->getMaterial(0).BackfaceCulling = false;
+    disc->getMaterial(0).ZWriteEnable = false;
+    attachRenderState(disc, system);
+    disc->drop();
+    auto* state = dynamic_cast<SystemRenderStateAccess*>(renderStateOf(disc));
+    ASSERT_NE(state, nullptr);
+    const float pi = 3.14159265f;
+    using Ring = SystemRenderStateAccess::Ring;
+    const struct {
+        const char* what;
+        bool grid;
+        float visible, distance;
+        unsigned plane;
+        Ring rings[4];
+    } cases[] = {
+        {"two empires, one arc past a full turn", false, 1, 0, 0xFF203040,
+         {{24, 5.5f, 1.2f, nullptr, 0xFFC83232}, {3, 1.2f, 5.5f, nullptr, 0xFF32C850}, {}, {}}},
+        {"four empires, far and half seen", false, 0.5f, 0.6f, 0xFF806040,
+         {{12, 0, 1.5f, nullptr, 0xFFFF0000},
+          {6, 1.5f, 3, nullptr, 0xFF00FF00},
+          {1, 3, 4.5f, nullptr, 0xFF0000FF},
+          {30, 4.5f, 2 * pi, nullptr, 0xFFFFFF00}}},
+        {"the grid", true, 1, 0.25f, 0xFF60A0FF, {}},
+    };
+    const int types[2] = {resources.planeDiscType, resources.planeGridType};
+    scene::CPlaneDiscBatch* batch = scene::planeDiscBatch(scene);
+    drawAndCapture({0, 5, 0}, {0, 0, 1}); // frames drawn before the window is mapped may not reach the screen
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        disc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(types[c.grid ? 1 : 0]);
+        state->systemVisible = c.visible;
+        state->systemDistance = c.distance;
+        state->planeColour = c.plane;
+        std::copy(std::begin(c.rings), std::end(c.rings), state->rings);
+        disc->setBatchable(true);
+        const qvtest::XwdImage together = drawAndCapture({0, 5, 0}, {0, 0, 1});
+        EXPECT_EQ(batch->lastDrawnCount(), 1u);
+        EXPECT_EQ(batch->lastCallCount(), 1u);
+        disc->setBatchable(false);
+        const qvtest::XwdImage alone = drawAndCapture({0, 5, 0}, {0, 0, 1});
+        EXPECT_EQ(batch->lastDrawnCount(), 0u) << "drawn alone";
+        ASSERT_FALSE(together.empty());
+        ASSERT_FALSE(alone.empty());
+        int lit = 0, off = 0, worst = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int px = 0; px < 320; ++px) {
+                const auto a = together.at(px, y), b = alone.at(px, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                lit += b.r + b.g + b.b > 0;
+                off += d > 2;
+                worst = std::max(worst, d);
+            }
+        EXPECT_GT(lit, 500) << "the disc covers a good part of the screen";
+        EXPECT_LE(off, 12) << "pixels more than two levels apart (worst " << worst << ")";
+    }
+    // An unseen system: the single program draws nothing; the batch skips the disc.
+    disc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(resources.planeDiscType);
+    state->systemVisible = 0;
+    disc->setBatchable(true);
+    const qvtest::XwdImage unseen = drawAndCapture({0, 5, 0}, {0, 0, 1});
+    EXPECT_EQ(batch->lastDrawnCount(), 0u);
+    int shown = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int px = 0; px < 320; ++px) {
+            const auto p = unseen.at(px, y);
+            shown += p.r + p.g + p.b > 0;
+        }
+    EXPECT_EQ(shown, 0);
 }
 
 } // namespace
