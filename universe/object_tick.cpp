@@ -145,9 +145,9 @@ void generic_object::publishMotion()
         return;
     }
     float spinRate = 0;
-    const ShownMotion::Turn turn = mover->shownTurn(spinRate);
-    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate,
-                        mover->canMove() && !mover->isOrbiting());
+    bool steered = false;
+    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered);
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
 }
 
 void generic_object::tick(float dt)
