@@ -3,75 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
-constexpr float smallestMargin = 8.f;
-// A push changes a speed by at most 4 units per second of step; any steering is covered by the acceleration
-// sampled, but an object may start to accelerate after the sample: that much is assumed of every object.
-constexpr float assumedAcceleration = 50.f;
-constexpr float assumedSpeedChange = 4.f;
-constexpr long long outermostCell = 1ll << 40;
+using collision_grid_detail::smallestMargin;
 
 unsigned bucketCountFor(std::size_t entries)
 {
-    // Four buckets an entry: few cells share a bucket, so that few entries count as near that are not.
-    unsigned n = 16;
-    while (n < 4 * entries)
+    // Sixteen buckets an entry (two bytes of bits; only filled buckets take an offset): few cells share a bucket,
+    // so that few entries count as near that are not, and most searches find the buckets they read empty.
+    unsigned n = 64;
+    while (n < 16 * entries)
         n *= 2;
     return n;
 }
 } // namespace
-
-long long CollisionGrid::cellFloor(float cells)
-{
-    if (!(cells > -float(outermostCell)))
-        return -outermostCell;
-    if (!(cells < float(outermostCell)))
-        return outermostCell;
-    return static_cast<long long>(std::floor(cells));
-}
-
-unsigned CollisionGrid::bucketOf(long long cellX, long long cellZ) const
-{
-    const unsigned long long h = static_cast<unsigned long long>(cellX) * 0x9E3779B97F4A7C15ull ^
-                                 static_cast<unsigned long long>(cellZ) * 0xC2B2AE3D27D4EB4Full;
-    return unsigned(h >> 32) & bucketMask;
-}
-
-// The clock says how old the sample is while the game runs; the steps of the ticks say it where nothing sets the
-// clock (an object ticked on its own).
-void CollisionGrid::noteTick(const generic_object& object, float dt, double now)
-{
-    if (&object == pacer)
-        stepsAge += dt;
-    ++reports;
-    clockAge = float(now - sampledAt);
-}
-
-// How far an entry may now be from where its sample predicts it.
-static float predictionError(float fastest, float age)
-{
-    const float a = std::max(fastest, assumedAcceleration);
-    return 0.5f * a * age * age + assumedSpeedChange * age + 0.5f;
-}
-
-bool CollisionGrid::stale() const
-{
-    const float age = std::max(stepsAge, std::abs(clockAge));
-    const std::size_t sampled = entries.size() + wide.size();
-    return !(age < samplePeriod) || predictionError(fastest, age) > margin || reports > 8 * sampled + 8;
-}
-
-bool CollisionGrid::near(const Entry& entry, const irr::core::vector3df& at, float radius, float dt) const
-{
-    const float age = std::max(stepsAge, clockAge);
-    const irr::core::vector3df predicted = entry.position + entry.velocity * age;
-    // The lag of an object not yet moved this tick counts up to what the cells cover: beyond, the cells would not
-    // have filed it near anyway, and a fast object would otherwise be confirmed (touched) by every search.
-    const float lag = std::min(entry.speed * dt, margin);
-    const float reach = std::sqrt(entry.radius * entry.radius + radius * radius) + predictionError(fastest, age) + lag;
-    return predicted.getDistanceFromSQ(at) < reach * reach;
-}
 
 generic_object* CollisionGrid::confirm(const Entry& entry, const std::vector<generic_object*>& children,
                                        const generic_object& object) const
@@ -94,7 +40,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     entries.clear();
     wide.clear();
     float widest = 0;
-    fastest = 0;
+    float fastestSQ = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         generic_object* child = children[i];
         if (i + 4 < children.size())
@@ -107,8 +53,10 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
         }
         entries.push_back(entry);
         widest = std::max(widest, entry.radius);
-        fastest = std::max(fastest, child->acceleration.getLength());
+        // The root is taken of the largest square only (the root keeps the order of what it is taken of).
+        fastestSQ = std::max(fastestSQ, child->acceleration.getLengthSQ());
     }
+    fastest = std::sqrt(fastestSQ);
     // Half a cell holds the widest reach (two of the widest objects) and the margin for the prediction's error.
     const float widestReach = std::sqrt(2.f) * widest;
     margin = std::max(smallestMargin, widestReach);
@@ -119,19 +67,22 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     sampledAt = now;
     stepsAge = 0;
     clockAge = 0;
+    reportLimit = unsigned(8 * (entries.size() + wide.size()) + 8);
+    agedSteps = agedClock = std::numeric_limits<float>::quiet_NaN();
     lone.assign(children.size(), Lone{nullptr, 0, 0, 0.f});
     fileByCell();
 }
 
-// A counting sort of the entries by bucket: each bucket's entries end up together, in one flat array.
+// Files the sampled entries by the bucket of their cell.
 void CollisionGrid::fileByCell()
 {
     const unsigned buckets = bucketCountFor(entries.size());
+    const unsigned words = buckets / 64;
     bucketMask = buckets - 1;
-    bucketStart.assign(buckets + 1, 0);
-    entryBucket.resize(entries.size());
-    filedX0 = filedZ0 = outermostCell;
-    filedX1 = filedZ1 = -outermostCell;
+    filledBuckets.assign(words, 0);
+    entryRank.resize(entries.size());
+    filedX0 = filedZ0 = collision_grid_detail::outermostCell;
+    filedX1 = filedZ1 = -collision_grid_detail::outermostCell;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
@@ -139,18 +90,32 @@ void CollisionGrid::fileByCell()
         filedX1 = std::max(filedX1, cx);
         filedZ0 = std::min(filedZ0, cz);
         filedZ1 = std::max(filedZ1, cz);
-        entryBucket[i] = bucketOf(cx, cz);
-        ++bucketStart[entryBucket[i] + 1];
+        const unsigned b = bucketOf(cx, cz);
+        entryRank[i] = b;
+        filledBuckets[b >> 6] |= 1ull << (b & 63);
     }
-    for (unsigned b = 0; b < buckets; ++b)
-        bucketStart[b + 1] += bucketStart[b];
+    filledBefore.resize(words);
+    unsigned filled = 0;
+    for (unsigned w = 0; w < words; ++w) {
+        filledBefore[w] = filled;
+        filled += bitCount(filledBuckets[w]);
+    }
+    // A counting sort of the entries by filled bucket: each bucket's entries end up together, in one flat array.
+    filledStart.assign(filled + 1, 0);
+    for (unsigned& r : entryRank) {
+        const unsigned b = r, bit = b & 63;
+        r = filledBefore[b >> 6] + bitCount(filledBuckets[b >> 6] & ((1ull << bit) - 1));
+        ++filledStart[r + 1];
+    }
+    for (unsigned k = 0; k < filled; ++k)
+        filledStart[k + 1] += filledStart[k];
     scratch.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        scratch[bucketStart[entryBucket[i]]++] = entries[i];
+        scratch[filledStart[entryRank[i]]++] = entries[i];
     // The scatter moved each start to its bucket's end: shift back by one bucket.
-    for (unsigned b = buckets; b > 0; --b)
-        bucketStart[b] = bucketStart[b - 1];
-    bucketStart[0] = 0;
+    for (unsigned k = filled; k > 0; --k)
+        filledStart[k] = filledStart[k - 1];
+    filledStart[0] = 0;
     entries.swap(scratch);
     noteLoneEntries();
 }
@@ -158,32 +123,64 @@ void CollisionGrid::fileByCell()
 // A search by an object sampled at `entry`, made while the object is still within the 3 x 3 cells around its
 // sampled one and no wider, and before the sample is stale, sees another entry only when its prediction comes
 // within reach plus the prediction's error (at most the margin) plus the lag (at most the margin) of the object.
-// The object is then within two cells of its sample on each axis of the plane, and the prediction within the
-// other entry's speed times the sample period of its sample: what is farther apart than all that on the plane is
-// never near.
+// The object is then within two cells of its sample on each axis of the plane, and the prediction on the other
+// entry's line of flight, at most a sample period of its velocity before or after its sample: what is farther
+// apart than all that on the plane is never near. (A fast entry filed in a bucket that a far cell shares would
+// otherwise reach every entry of the crowd around it.)
 bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
 {
+    const float dx = entry.position.X - other.position.X, dz = entry.position.Z - other.position.Z;
+    const float vx = other.velocity.X * samplePeriod, vz = other.velocity.Z * samplePeriod;
+    // Most entries are farther on one axis than the flight and a looser reach together (the sum of the radii
+    // bounds the root of the sum of their squares): no root and no division for those.
+    const float loose = (std::abs(other.radius) + std::abs(entry.radius)) * 1.001f + 2.f * margin +
+                        3.f * cellSize + 2.f +
+                        2e-6f * (std::abs(other.position.X) + std::abs(other.position.Z) + std::abs(entry.position.X) +
+                                 std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz));
+    if (std::abs(dx) >= std::abs(vx) + loose || std::abs(dz) >= std::abs(vz) + loose)
+        return false;
+    // The point of the flight nearest the entry: a fraction of the period's flight from -1 to 1.
+    const float flightSQ = vx * vx + vz * vz;
+    float along = flightSQ > 0 ? (dx * vx + dz * vz) / flightSQ : 0.f;
+    along = std::clamp(along, -1.f, 1.f);
+    const float ex = dx - vx * along, ez = dz - vz * along;
+    // The places are rounded where they are large: a few steps of a float's precision at these magnitudes.
+    const float rounding = (std::abs(other.position.X) + std::abs(other.position.Z) + std::abs(entry.position.X) +
+                            std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz)) *
+                           1e-6f;
     const float reach = std::sqrt(other.radius * other.radius + entry.radius * entry.radius) + 2.f * margin +
-                        other.speed * samplePeriod + 2.f * std::sqrt(2.f) * cellSize + 1.f;
-    const float dx = other.position.X - entry.position.X, dz = other.position.Z - entry.position.Z;
+                        2.f * std::sqrt(2.f) * cellSize + 1.f + rounding;
     // Not a number anywhere counts as near.
-    return !(dx * dx + dz * dz >= reach * reach);
+    return !(ex * ex + ez * ez >= reach * reach);
 }
 
 // An entry is alone when no other entry in the buckets of the 3 x 3 cells around its own (those of other cells
 // that share the buckets too) and no wide entry may come near it before the next sample.
 void CollisionGrid::noteLoneEntries()
 {
+    constexpr unsigned long long hashX = 0x9E3779B97F4A7C15ull, hashZ = 0xC2B2AE3D27D4EB4Full; // as bucketOf
     for (const Entry& e : entries) {
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
         // Cells far out (where the table clamps) are left to the full search.
         if (cx < -(1ll << 30) || cx > (1ll << 30) || cz < -(1ll << 30) || cz > (1ll << 30))
             continue;
+        // An entry that crosses several cells a sample period leaves the cells the mark covers after a tick or
+        // two: marking it would cost more than the searches it saves (its searches read the table instead).
+        if (!(e.speed * samplePeriod <= 4.f * cellSize))
+            continue;
+        // The products of the three columns and three rows around the cell, combined below as bucketOf does.
+        unsigned long long hx[3], hz[3];
+        for (int k = 0; k < 3; ++k) {
+            hx[k] = static_cast<unsigned long long>(cx - 1 + k) * hashX;
+            hz[k] = static_cast<unsigned long long>(cz - 1 + k) * hashZ;
+        }
         bool reached = false;
-        for (long long x = cx - 1; x <= cx + 1 && !reached; ++x)
-            for (long long z = cz - 1; z <= cz + 1 && !reached; ++z) {
-                const unsigned b = bucketOf(x, z);
-                for (unsigned i = bucketStart[b], end = bucketStart[b + 1]; i < end; ++i)
+        for (int x = 0; x < 3 && !reached; ++x)
+            for (int z = 0; z < 3 && !reached; ++z) {
+                unsigned begin, end;
+                if (!bucketEntries(unsigned((hx[x] ^ hz[z]) >> 32) & bucketMask, begin, end))
+                    continue;
+                for (unsigned i = begin; i < end; ++i)
                     if (entries[i].object != e.object && mayReach(entries[i], e)) {
                         reached = true;
                         break;

@@ -269,6 +269,16 @@ ShownMotion::Turn MobileMover::shownTurn(float& spinRate) const
     return ShownMotion::Turn::smooth;
 }
 
+ShownMotion::Turn MobileMover::shownFlight(float& spinRate, bool& steered) const
+{
+    const bool orbiting = isOrbiting();
+    steered = thrust > 0 && !orbiting;
+    if (orbiting)
+        return orbit->shownTurn(spinRate);
+    spinRate = 0;
+    return ShownMotion::Turn::smooth;
+}
+
 vector3df ShownFacing::turnToward(const vector3df& rotation, double now, float radius, float t)
 {
     const irr::core::quaternion goal(rotation * irr::core::DEGTORAD);

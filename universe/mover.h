@@ -34,6 +34,13 @@ public:
     }
     // Whether orders can move the object.
     virtual bool canMove() const = 0;
+    // What a tick publishes of the mover in one call: `shownTurn`, and in `steered` whether orders can move the
+    // object and it is not orbiting.
+    virtual ShownMotion::Turn shownFlight(float& spinRate, bool& steered) const
+    {
+        steered = canMove() && !isOrbiting();
+        return shownTurn(spinRate);
+    }
     // Movers come from their class's pool: deleting gives the block back.
     virtual ~MoveHandler() = default;
     // Writes the mover record of the save file.

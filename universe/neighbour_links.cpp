@@ -123,9 +123,10 @@ void generic_object::renewNeighbourLinks()
     if (siblings.empty())
         return;
     // One draw per link, in link order, as the renewal below uses them.
+    std::mt19937& generator = threadRandom();
     unsigned draws[3];
     for (unsigned& r : draws)
-        r = mtNext() / 4;
+        r = mtNext(generator) / 4;
     prefetchRenewal(siblings, draws);
     for (int i = 0; i < 3; ++i) {
         const unsigned r = draws[i];

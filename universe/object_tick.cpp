@@ -145,9 +145,9 @@ void generic_object::publishMotion()
         return;
     }
     float spinRate = 0;
-    const ShownMotion::Turn turn = mover->shownTurn(spinRate);
-    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate,
-                        mover->canMove() && !mover->isOrbiting());
+    bool steered = false;
+    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered);
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
 }
 
 void generic_object::tick(float dt)
@@ -158,7 +158,8 @@ void generic_object::tick(float dt)
     }
     time = parent ? parent->time : time + dt;
 
-    tickTimedEffects(dt);
+    if (!timedEffects.empty())
+        tickTimedEffects(dt);
     if (!isValid())
         return;
     if (getFlag(objQueueDestroy)) {
@@ -178,7 +179,7 @@ void generic_object::tick(float dt)
             return;
         }
     }
-    if (!getFlag(objPauseQueue))
+    if (!buildQueue.empty() && !getFlag(objPauseQueue))
         tickBuildQueue(dt);
 
     if (mover) {
@@ -188,5 +189,6 @@ void generic_object::tick(float dt)
         mover->tick(dt, *this);
     }
     publishMotion();
-    tickChildren(dt);
+    if (!children.empty())
+        tickChildren(dt);
 }

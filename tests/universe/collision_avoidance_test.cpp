@@ -114,6 +114,34 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
     }
 }
 
+// A crowd large enough to fill buckets all over the table: every ship that overlaps another is found by its first
+// search, wherever its bucket falls among the filled ones, and the ships that overlap nothing find nothing.
+TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}});
+    solarSystem* system = g.getSystem(0);
+    system->radius = 50000.f;
+    std::vector<std::pair<CountingObject*, CountingObject*>> pairs;
+    std::vector<CountingObject*> loners;
+    // A 30 x 30 lattice, 90 units apart: every tenth spot holds an overlapping pair (3 units apart), the others a
+    // ship alone.
+    for (int i = 0; i < 900; ++i) {
+        const irr::core::vector3df at(float(i % 30) * 90.f - 1300.f, 0, float(i / 30) * 90.f - 1300.f);
+        CountingObject* ship = addShip(system, at, {});
+        if (i % 10 == 3)
+            pairs.emplace_back(ship, addShip(system, at + irr::core::vector3df(2.f, 0, 2.f), {}));
+        else
+            loners.push_back(ship);
+    }
+    play(g, 1);
+    for (const auto& [a, b] : pairs) {
+        EXPECT_EQ(a->getCollisionPartner(), b) << "at " << a->position.X << ", " << a->position.Z;
+        EXPECT_EQ(b->getCollisionPartner(), a) << "at " << b->position.X << ", " << b->position.Z;
+    }
+    for (CountingObject* ship : loners)
+        EXPECT_EQ(ship->getCollisionPartner(), nullptr);
+}
+
 // Where nothing moves the game clock (objects ticked on their own), the table still ages by the ticks' steps: a
 // ship that came close after the sample is found within the sample period.
 TEST_F(CollisionAvoidance, TheTableAgesByTheTicksStepsWhenTheClockStandsStill)

@@ -3,6 +3,9 @@
 #pragma once
 #include <irrlicht/vector3d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "universe/generic_object.h"
@@ -54,15 +57,46 @@ private:
         generic_object* object;
     };
 
-    bool stale() const;
+    void refreshAge();
+    bool stale();
     void sample(const std::vector<generic_object*>& children, const generic_object& pacer, double now);
     void fileByCell();
     unsigned bucketOf(long long cellX, long long cellZ) const;
+    // The bits set in a word, without a library call where the processor has no instruction for it.
+    static unsigned bitCount(unsigned long long v)
+    {
+        v -= (v >> 1) & 0x5555555555555555ull;
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return unsigned((v * 0x0101010101010101ull) >> 56);
+    }
+    // The entries of a bucket, [begin, end) in `entries`; false for an empty one. Buckets are many and mostly
+    // empty: one bit a bucket says which are filled (a few lines that stay near at hand), and only filled buckets
+    // have offsets, counted by the bits before theirs, so that a search reads offsets and entries only where
+    // something was filed.
+    bool bucketEntries(unsigned bucket, unsigned& begin, unsigned& end) const
+    {
+        const unsigned long long word = filledBuckets[bucket >> 6];
+        const unsigned bit = bucket & 63;
+        if (!((word >> bit) & 1))
+            return false;
+        const unsigned rank = filledBefore[bucket >> 6] + bitCount(word & ((1ull << bit) - 1));
+        begin = filledStart[rank];
+        end = filledStart[rank + 1];
+        return true;
+    }
     // The cell that a coordinate measured in cells falls in; beyond the range of the table (or not a number) the
     // outermost cells.
     static long long cellFloor(float cells);
-    // Whether the entry's predicted place comes within reach (plus the prediction's error) of `at`.
-    bool near(const Entry& entry, const irr::core::vector3df& at, float radius, float dt) const;
+    // What a search works out once for all the entries it looks at: the age of the sample and the error of its
+    // predictions.
+    struct Search {
+        irr::core::vector3df at;
+        float radius, dt, age, error;
+    };
+    Search searchFrom(const generic_object& object, float dt);
+    // Whether the entry's predicted place comes within reach (plus the prediction's error) of the search's place.
+    bool near(const Entry& entry, const Search& search) const;
     // Whether the sample shows that a search by the object from the 2 x 2 cells around (x0, z0) finds nothing.
     bool alone(const generic_object& object, long long x0, long long z0) const;
     // Whether another entry's prediction may come near an object sampled at `entry` before the sample is stale.
@@ -75,8 +109,10 @@ private:
     std::vector<Entry> entries; // by bucket
     std::vector<Entry> wide;
     std::vector<Entry> scratch;
-    std::vector<unsigned> bucketStart; // buckets + 1 offsets into `entries`
-    std::vector<unsigned> entryBucket;
+    std::vector<unsigned long long> filledBuckets; // a bit a bucket
+    std::vector<unsigned> filledBefore;            // for each word of bits, the filled buckets before it
+    std::vector<unsigned> filledStart;             // filled buckets + 1 offsets into `entries`
+    std::vector<unsigned> entryRank;               // while filing: the filled bucket of each entry
     std::vector<Lone> lone; // by child index; a null object for children not known to be alone
     unsigned bucketMask = 0;
     long long filedX0 = 0, filedX1 = -1, filedZ0 = 0, filedZ1 = -1; // the cells that hold entries lie within these
@@ -88,7 +124,98 @@ private:
     float clockAge = 0;
     const generic_object* pacer = nullptr; // the object whose search took the sample; never followed
     unsigned reports = 0;   // ticks reported since the sample: a sample outlives a pacer that stopped reporting
+    unsigned reportLimit = 0; // reports beyond this many make the sample stale
+    // What refreshAge worked out, and from which ages (not a number: nothing worked out since the sample).
+    float agedSteps = std::numeric_limits<float>::quiet_NaN(), agedClock = std::numeric_limits<float>::quiet_NaN();
+    bool agedOut = true;
+    float age = 0, ageError = 0;
 };
+
+namespace collision_grid_detail {
+constexpr float smallestMargin = 8.f;
+// A push changes a speed by at most 4 units per second of step; any steering is covered by the acceleration
+// sampled, but an object may start to accelerate after the sample: that much is assumed of every object.
+constexpr float assumedAcceleration = 50.f;
+constexpr float assumedSpeedChange = 4.f;
+constexpr long long outermostCell = 1ll << 40;
+
+// How far an entry may now be from where its sample predicts it.
+inline float predictionError(float fastest, float age)
+{
+    const float a = std::max(fastest, assumedAcceleration);
+    return 0.5f * a * age * age + assumedSpeedChange * age + 0.5f;
+}
+} // namespace collision_grid_detail
+
+inline long long CollisionGrid::cellFloor(float cells)
+{
+    using collision_grid_detail::outermostCell;
+    if (!(cells > -float(outermostCell)))
+        return -outermostCell;
+    if (!(cells < float(outermostCell)))
+        return outermostCell;
+    return static_cast<long long>(std::floor(cells));
+}
+
+inline unsigned CollisionGrid::bucketOf(long long cellX, long long cellZ) const
+{
+    const unsigned long long h = static_cast<unsigned long long>(cellX) * 0x9E3779B97F4A7C15ull ^
+                                 static_cast<unsigned long long>(cellZ) * 0xC2B2AE3D27D4EB4Full;
+    return unsigned(h >> 32) & bucketMask;
+}
+
+// The clock says how old the sample is while the game runs; the steps of the ticks say it where nothing sets the
+// clock (an object ticked on its own).
+inline void CollisionGrid::noteTick(const generic_object& object, float dt, double now)
+{
+    if (&object == pacer)
+        stepsAge += dt;
+    ++reports;
+    clockAge = float(now - sampledAt);
+}
+
+// The age of the sample and what follows from it are the same for every object of a tick: worked out again only
+// when the pacer's steps or the clock moved since.
+inline void CollisionGrid::refreshAge()
+{
+    if (stepsAge == agedSteps && clockAge == agedClock)
+        return;
+    agedSteps = stepsAge;
+    agedClock = clockAge;
+    const float oldest = std::max(stepsAge, std::abs(clockAge));
+    agedOut = !(oldest < samplePeriod) || collision_grid_detail::predictionError(fastest, oldest) > margin;
+    age = std::max(stepsAge, clockAge);
+    ageError = collision_grid_detail::predictionError(fastest, age);
+}
+
+inline bool CollisionGrid::stale()
+{
+    refreshAge();
+    return agedOut || reports > reportLimit;
+}
+
+inline CollisionGrid::Search CollisionGrid::searchFrom(const generic_object& object, float dt)
+{
+    refreshAge();
+    return Search{object.position, object.radius, dt, age, ageError};
+}
+
+inline bool CollisionGrid::near(const Entry& entry, const Search& search) const
+{
+    const irr::core::vector3df predicted = entry.position + entry.velocity * search.age;
+    // The lag of an object not yet moved this tick counts up to what the cells cover: beyond, the cells would not
+    // have filed it near anyway, and a fast object would otherwise be confirmed (touched) by every search.
+    const float lag = std::min(entry.speed * search.dt, margin);
+    const float distanceSQ = predicted.getDistanceFromSQ(search.at);
+    // The sum of the radii bounds the root of the sum of their squares: most entries are farther than that, and
+    // need no root.
+    const float loose = (std::abs(entry.radius) + std::abs(search.radius)) * 1.001f + search.error + lag + 1.f;
+    if (distanceSQ >= loose * loose)
+        return false;
+    const float reach =
+        std::sqrt(entry.radius * entry.radius + search.radius * search.radius) + search.error + lag;
+    return distanceSQ < reach * reach;
+}
 
 template <class Accept>
 generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& children, const generic_object& object,
@@ -96,14 +223,14 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
 {
     if (stale())
         sample(children, object, now);
-    const irr::core::vector3df at = object.position;
-    const float reach = object.radius;
+    const Search search = searchFrom(object, dt);
+    const irr::core::vector3df& at = search.at;
     // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
     const long long x0 = cellFloor(at.X * inverseCell - 0.5f), z0 = cellFloor(at.Z * inverseCell - 0.5f);
     if (alone(object, x0, z0))
         return nullptr;
     for (const Entry& entry : wide)
-        if (entry.object != &object && near(entry, at, reach, dt))
+        if (entry.object != &object && near(entry, search))
             if (generic_object* found = confirm(entry, children, object); found && accept(*found))
                 return found;
     // Cells beyond all that was filed hold nothing (what their buckets hold belongs to other cells): an object
@@ -112,10 +239,12 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         return nullptr;
     for (long long cx = x0; cx <= x0 + 1; ++cx) {
         for (long long cz = z0; cz <= z0 + 1; ++cz) {
-            const unsigned b = bucketOf(cx, cz);
-            for (unsigned i = bucketStart[b], end = bucketStart[b + 1]; i < end; ++i) {
+            unsigned begin, end;
+            if (!bucketEntries(bucketOf(cx, cz), begin, end))
+                continue;
+            for (unsigned i = begin; i < end; ++i) {
                 const Entry& entry = entries[i];
-                if (entry.object == &object || !near(entry, at, reach, dt))
+                if (entry.object == &object || !near(entry, search))
                     continue;
                 if (generic_object* found = confirm(entry, children, object); found && accept(*found))
                     return found;
