@@ -110,14 +110,14 @@ void enterSystem(generic_object& object, solarSystem& system)
 // parent's and not yet among its children arrives.
 void generic_object::joinNewParent(generic_object* newParent, bool client)
 {
-    SystemLockable* const system = systemLockOf(newParent);
-    const SystemLockGuard hold(system);
+    SystemLockable* const lock = systemLockOf(newParent);
+    const SystemLockGuard hold(lock);
     if (std::atomic_ref<generic_object*>(parent).load(std::memory_order_acquire) != newParent)
         return;
     const std::vector<generic_object*>& siblings = newParent->children;
     if (childIndex < siblings.size() && siblings[childIndex] == this)
         return;
-    if (system)
+    if (lock)
         enterSystem(*this, *static_cast<solarSystem*>(newParent));
     // Counted before the galaxy adds it: in deep space the object then waits among its cell's arrivals, and the
     // cell's own thread may already have made it a member, after which only the cell's lock guards it.
@@ -126,11 +126,14 @@ void generic_object::joinNewParent(generic_object* newParent, bool client)
         countedInParent = true;
         newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
     }
-    const bool deepSpace = newParent->getKind() == kindGalaxy && getKind() != kindSystem;
+    // A system renews its links among the others at once. Any other object's links are renewed by its next tick,
+    // before that tick looks for collisions: among many siblings a renewal is a chain of cache misses, which the
+    // move need not wait for. Set before the galaxy adds it, as above.
+    const bool system = getKind() == kindSystem;
+    if (!system)
+        linkRenewalCountdown = 0;
     newParent->addChild(this);
-    // The lock held here guards the new siblings, except in deep space: there the object's links are renewed by
-    // its first tick in the cell, under the cell's lock.
-    if (!client && !deepSpace)
+    if (system && !client)
         renewNeighbourLinks();
 }
 
