@@ -191,7 +191,12 @@ void generic_object::setParent(generic_object* newParent)
         cellMembership.cell.compare_exchange_strong(formerCell, nullptr, std::memory_order_acq_rel);
     if (old)
         releaseObject(old);
-    if (newParent)
+    if (newParent) {
+        // The move's own reference: once the parent is stored, whoever holds the new lock may move the object on
+        // and let the parent go before the join has given its lock back.
+        newParent->addRef();
         joinNewParent(newParent, client);
+        releaseObject(newParent);
+    }
     releaseObject(this);
 }
