@@ -257,7 +257,7 @@ protected:
     void leaveRegistry();
     void endParentEffects();
     // setParent's arrival under the new parent's lock, once the parent is stored (see there).
-    void joinNewParent(generic_object* newParent, bool client);
+    void joinNewParent(generic_object* newParent, bool client, bool moved);
     void killDockedObjects();
     // Clears objValid; true when this call cleared it (two threads that both kill destroy once).
     bool clearValid() { return flags.fetch_and(~unsigned(objValid), std::memory_order_acq_rel) & objValid; }

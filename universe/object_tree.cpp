@@ -108,7 +108,7 @@ void enterSystem(generic_object& object, solarSystem& system)
 // statistics. While this thread waited for that lock its holder may have moved the object on, or destroyed it and
 // moved it out, or moved it away and back in (that move then did all this): only an object that is still the
 // parent's and not yet among its children arrives.
-void generic_object::joinNewParent(generic_object* newParent, bool client)
+void generic_object::joinNewParent(generic_object* newParent, bool client, bool moved)
 {
     SystemLockable* const lock = systemLockOf(newParent);
     const SystemLockGuard hold(lock);
@@ -126,14 +126,14 @@ void generic_object::joinNewParent(generic_object* newParent, bool client)
         countedInParent = true;
         newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
     }
-    // A system renews its links among the others at once. Any other object's links are renewed by its next tick,
-    // before that tick looks for collisions: among many siblings a renewal is a chain of cache misses, which the
-    // move need not wait for. Set before the galaxy adds it, as above.
-    const bool system = getKind() == kindSystem;
-    if (!system)
+    // A new object, or a system, renews its links at once. An object moved from another parent renews them at its
+    // next tick, before that tick looks for collisions: among many siblings a renewal is a chain of cache misses,
+    // which the move need not wait for. Set before the galaxy adds it, as above.
+    const bool later = moved && getKind() != kindSystem;
+    if (later)
         linkRenewalCountdown = 0;
     newParent->addChild(this);
-    if (system && !client)
+    if (!later && !client && (newParent->getKind() != kindGalaxy || getKind() == kindSystem))
         renewNeighbourLinks();
 }
 
@@ -195,7 +195,7 @@ void generic_object::setParent(generic_object* newParent)
         // The move's own reference: once the parent is stored, whoever holds the new lock may move the object on
         // and let the parent go before the join has given its lock back.
         newParent->addRef();
-        joinNewParent(newParent, client);
+        joinNewParent(newParent, client, old != nullptr);
         releaseObject(newParent);
     }
     releaseObject(this);
