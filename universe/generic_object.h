@@ -256,6 +256,8 @@ protected:
     // Erases the UID (when it still names this object) and drops the world reference.
     void leaveRegistry();
     void endParentEffects();
+    // setParent's arrival under the new parent's lock, once the parent is stored (see there).
+    void joinNewParent(generic_object* newParent, bool client, bool moved);
     void killDockedObjects();
     // Clears objValid; true when this call cleared it (two threads that both kill destroy once).
     bool clearValid() { return flags.fetch_and(~unsigned(objValid), std::memory_order_acq_rel) & objValid; }

@@ -104,6 +104,39 @@ void enterSystem(generic_object& object, solarSystem& system)
 }
 } // namespace
 
+// The arrival's part that needs the new parent's lock: its effects, its place among the children, its links and
+// statistics. While this thread waited for that lock its holder may have moved the object on, or destroyed it and
+// moved it out, or moved it away and back in (that move then did all this): only an object that is still the
+// parent's and not yet among its children arrives.
+void generic_object::joinNewParent(generic_object* newParent, bool client, bool moved)
+{
+    SystemLockable* const lock = systemLockOf(newParent);
+    const SystemLockGuard hold(lock);
+    if (std::atomic_ref<generic_object*>(parent).load(std::memory_order_acquire) != newParent)
+        return;
+    const std::vector<generic_object*>& siblings = newParent->children;
+    if (childIndex < siblings.size() && siblings[childIndex] == this)
+        return;
+    if (lock)
+        enterSystem(*this, *static_cast<solarSystem*>(newParent));
+    // Counted before the galaxy adds it: in deep space the object then waits among its cell's arrivals, and the
+    // cell's own thread may already have made it a member, after which only the cell's lock guards it.
+    if (!countedInParent && owner && galaxyLive.load(std::memory_order_acquire) && newParent->stats) {
+        moveStatsBetween(newParent->stats.get(), owner, +1);
+        countedInParent = true;
+        newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
+    }
+    // A new object, or a system, renews its links at once. An object moved from another parent renews them at its
+    // next tick, before that tick looks for collisions: among many siblings a renewal is a chain of cache misses,
+    // which the move need not wait for. Set before the galaxy adds it, as above.
+    const bool later = moved && getKind() != kindSystem;
+    if (later)
+        linkRenewalCountdown = 0;
+    newParent->addChild(this);
+    if (!later && !client && (newParent->getKind() != kindGalaxy || getKind() == kindSystem))
+        renewNeighbourLinks();
+}
+
 void generic_object::setParent(generic_object* newParent)
 {
     generic_object* old = parent;
@@ -125,7 +158,6 @@ void generic_object::setParent(generic_object* newParent)
     const bool tearingDown = isGalaxyTearingDown();
     const bool client = networkLink->isClient();
     const bool countedBefore = countedInParent;
-    const bool counted = owner && galaxyLive.load(std::memory_order_acquire);
 
     if (old) {
         leaveParent(*this, old);
@@ -133,47 +165,38 @@ void generic_object::setParent(generic_object* newParent)
         if (!tearingDown && !client)
             handBackNeighbourLinks();
         if (countedBefore) {
-            // Deep space is ticked cell by cell, not under the galaxy's lock: its statistics need that lock here.
-            {
-                SystemLockGuard statsGuard(old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr);
-                moveStatsBetween(old->stats.get(), owner, -1);
-            }
+            // Before the galaxy's lock below: a cell's thread gives its cell's lock up while it waits for it.
             countedInParent = false;
             if (getKind() == kindPlanet && old->getKind() == kindGalaxy)
                 setFlag(objGlobalVisibility, true);
+            // Deep space is ticked cell by cell, not under the galaxy's lock: its statistics need that lock here.
+            const SystemLockGuard statsGuard(old->getKind() == kindGalaxy ? systemLockOf(old) : nullptr);
+            moveStatsBetween(old->stats.get(), owner, -1);
         }
     }
 
-    // From here the object is the new system's: another thread that finds it there (through its parent) and takes
-    // that system's lock must not see its position half converted.
-    {
-        SystemLockable* system = newParent ? systemLockOf(newParent) : nullptr;
-        SystemLockGuard hold(system);
-        if (newParent)
-            newParent->addRef();
-        storeParent(newParent);
-        if (old && old->getKind() == kindGalaxy)
-            cellMembership.cell.store(nullptr, std::memory_order_release); // kept until now as the object's lock
-        if (old)
-            releaseObject(old);
-
-        if (newParent) {
-            position = absolute - newParent->getPosition();
-            publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
-            if (system)
-                enterSystem(*this, *static_cast<solarSystem*>(newParent));
-            newParent->addChild(this);
-            // The lock held here guards the new siblings, except in deep space: there the object waits among its
-            // cell's arrivals, and the cell's own thread may already have made it a member. Its links are renewed
-            // by its first tick in the cell, under the cell's lock.
-            if (!client && (newParent->getKind() != kindGalaxy || getKind() == kindSystem))
-                renewNeighbourLinks();
-            if (counted && newParent->stats) {
-                moveStatsBetween(newParent->stats.get(), owner, +1);
-                countedInParent = true;
-                newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
-            }
-        }
+    // Everything of the object's own is written here, under the lock that guards it now (its old system's, its
+    // cell's): the new parent's lock may be held elsewhere, and a processing thread that waits for it gives its home
+    // lock up meanwhile. Storing the parent hands the object over: from then on whoever locks it takes the new
+    // parent's lock, and finds it whole (position in the new frame), only not yet among the children.
+    if (newParent) {
+        newParent->addRef();
+        position = absolute - newParent->getPosition();
+        publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
+    }
+    DeepSpaceCell* formerCell = old && old->getKind() == kindGalaxy ? getDeepSpaceCell() : nullptr;
+    storeParent(newParent);
+    // Kept until now as the object's lock; unless the new parent's lock holder has moved it on into a cell already.
+    if (formerCell)
+        cellMembership.cell.compare_exchange_strong(formerCell, nullptr, std::memory_order_acq_rel);
+    if (old)
+        releaseObject(old);
+    if (newParent) {
+        // The move's own reference: once the parent is stored, whoever holds the new lock may move the object on
+        // and let the parent go before the join has given its lock back.
+        newParent->addRef();
+        joinNewParent(newParent, client, old != nullptr);
+        releaseObject(newParent);
     }
     releaseObject(this);
 }

@@ -53,4 +53,44 @@ TEST_F(ObjectTree, IndicesAndLinkHoldersStayExactThroughMovesDeathsAndRenewals)
     killGalaxyThenRelease(galaxy, ships);
 }
 
+// A move leaves the object with no links (it hands them all back to its old siblings); its first tick in the new
+// system links it among the new ones, whatever point of its renewal period that tick falls on.
+TEST_F(ObjectTree, AnObjectThatEntersASystemIsLinkedAmongItsNewSiblingsByItsFirstTickThere)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}, {3000, 0, 0}});
+    g.finishSetup(false);
+    generic_object* from = g.getSystem(0);
+    generic_object* into = g.getSystem(1);
+    std::vector<CountingObject*> settled, movers;
+    for (int i = 0; i < 20; ++i)
+        settled.push_back(addObject(into, {float(i % 5) * 9.f, 0, float(i / 5) * 9.f}));
+    for (int i = 0; i < 8; ++i) // eight in a row: every point of the renewal period
+        movers.push_back(addObject(from, {float(i) * 9.f, 0, 0}));
+    for (int round = 0; round < 3; ++round) {
+        for (CountingObject* ship : settled)
+            ship->renewNeighbourLinks();
+        for (CountingObject* ship : movers)
+            ship->renewNeighbourLinks();
+    }
+    for (CountingObject* ship : movers)
+        ship->setParent(into);
+    setGameTime(currentGameTime() + 0.1);
+    g.tick(1.f);
+
+    for (CountingObject* ship : movers) {
+        SCOPED_TRACE(ship->getUID());
+        ASSERT_GT(ship->ticks.load(), 0) << "ticked in its new system";
+        int linked = 0;
+        for (int i = 0; i < 3; ++i) {
+            generic_object* neighbour = ship->getNeighbour(i);
+            if (neighbour && neighbour != ship) {
+                ++linked;
+                EXPECT_EQ(neighbour->getParent(), into) << "links only among the new siblings";
+            }
+        }
+        EXPECT_GT(linked, 0) << "its first tick there linked it";
+    }
+    expectConsistentTree(g);
+}
+
 } // namespace

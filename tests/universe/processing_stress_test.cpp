@@ -69,7 +69,8 @@ protected:
                 destroyed.fetch_add(1);
             } else if (i % 13 == 0) {
                 ship->setFlag(objForceReparent, true);
-            } else {
+            } else if (ship->getParent()) {
+                // A destroyed ship lies outside every system: it has no lock, and the other meddler may hold it too.
                 ship->velocity *= -1.f;
             }
             ship->unlock();
