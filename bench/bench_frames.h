@@ -37,6 +37,11 @@ struct BenchFrameLoop {
     unsigned runFor(std::chrono::milliseconds span)
     {
         const unsigned before = loop.frameCount;
+        // Each run is a session's loop: its first frame holds the start speed and its second restores the speed the
+        // run began with. Without the hold the loop would keep the start speed (a hundredth) for the whole run, and
+        // the next run would take that as the game's speed.
+        loop.holdSpeed = true;
+        loop.restoreSpeed = false;
         sessionActive = true;
         std::thread stopper([span] {
             std::this_thread::sleep_for(span);

@@ -350,9 +350,6 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     mainProfiler->report(nullptr);
     const double cpuStart = processCpuSeconds();
     const auto wallStart = Clock::now();
-    // Each run is a session's loop: the first frame holds the start speed, the second restores the game's.
-    loop.loop.holdSpeed = true;
-    loop.loop.restoreSpeed = false;
     f.frames = loop.runFor(span);
     f.wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     f.cpu = processCpuSeconds() - cpuStart;
