@@ -1,10 +1,10 @@
-// The computer player's play, for the minds of "empire_ai": every thought it looks over what its empire holds,
-// draws up designs as research opens parts and keeps them current, marks the nearest free planet it knows for its
-// colony ships and queues ships at its shipyards (colony ships while a free planet is known), gathers its warships
-// into one fleet, calls them home when an enemy comes into its home system, goes to war once its patience is spent
-// and sends its fleet against the enemies it knows (or to look for them), and asks for peace when the war goes
-// badly. Planets build their structures by the governors' build queues; scouts explore and colony ships settle by
-// the standing orders their parts give them.
+// The computer player's play, for the minds of "empire_ai": every thought it looks over what its empire holds (an
+// empire of very many ships a slice at a time), draws up designs as research opens parts and keeps them current,
+// marks the nearest free planet it knows for its colony ships and queues ships at its shipyards (colony ships while
+// a free planet is known), gathers its warships into one fleet, calls them home when an enemy comes into its home
+// system, goes to war once its patience is spent and sends its fleet against the enemies it knows (or to look for
+// them), and asks for peace when the war goes badly. Planets build their structures by the governors' build queues;
+// scouts explore and colony ships settle by the standing orders their parts give them.
 
 import int makeResearchedDesigns() from "designs";
 
@@ -56,50 +56,133 @@ class Temper {
 	}
 }
 
-// What a mind knows of its own empire at one thought: its planets and its ships by what they are for.
+// What a mind knows of its own empire at one thought: its planets, how many ships it has by what they are for,
+// and the ships it looks at in this thought (a slice of them, see Roster).
 const int forNothing = 0, forSettling = 1, forScouting = 2, forWar = 3; // what a design's ships are for
+
+// The owned objects a thought looks at, at most: an empire of more is looked over a slice a thought, each thought
+// going on where the last one stopped, so that a thought costs about the same however many ships the empire holds.
+// Every ordinary game stays far below it and looks at everything every thought.
+const uint objectsPerThought = 1000;
+
+// What a mind keeps of its holdings between thoughts (one per empire): where the walk over its objects stopped, the
+// planets and ship counts of the last whole walk and of the walk under way, and its fleet's commander.
+class Roster {
+	Empire@ owner;           // compared by handle only
+	float lastThought = -1;
+	uint cursor = 0;         // owned objects the next slice passes over before it starts
+	bool walked = false;     // a whole walk has ended
+	Object@[] planets;       // the last whole walk's, and the walk's under way
+	Object@[] planetsNext;
+	int scouts = 0, settlers = 0, warships = 0;
+	int scoutsNext = 0, settlersNext = 0, warshipsNext = 0;
+	uint flagshipID = 0;     // the commander of its fleet (0: none known)
+	uint markedID = 0;       // the planet it last marked for its colony ships (0: none)
+
+	Roster(Empire@ emp) {
+		@owner = emp;
+	}
+
+	// The walk under way has ended: its view becomes the one the thoughts use.
+	void endWalk() {
+		planets = planetsNext;
+		planetsNext.resize(0);
+		scouts = scoutsNext;
+		settlers = settlersNext;
+		warships = warshipsNext;
+		scoutsNext = settlersNext = warshipsNext = 0;
+		walked = true;
+		cursor = 0;
+	}
+}
+
+Roster@[] rosters;
+
+// The empire's roster, a fresh one when its clock went back (a new or loaded game) or it has not thought for a
+// long while.
+Roster@ rosterOf(Empire@ emp, float elapsed) {
+	for (uint i = 0; i < rosters.length(); ++i) {
+		Roster@ r = rosters[i];
+		if (r.owner !is emp)
+			continue;
+		if (elapsed < r.lastThought || elapsed > r.lastThought + 60.f) {
+			@r = Roster(emp);
+			@rosters[i] = r;
+		}
+		r.lastThought = elapsed;
+		return r;
+	}
+	Roster@ r = Roster(emp);
+	r.lastThought = elapsed;
+	uint n = rosters.length();
+	rosters.resize(n + 1);
+	@rosters[n] = r;
+	return r;
+}
 
 class Holdings {
 	Object@[] planets;
 	Object@[] yards;       // planets that build ships
-	HulledObj@[] scouts;
-	HulledObj@[] settlers;
-	HulledObj@[] warships;
+	int scouts = 0;
+	int settlers = 0;
+	int warships = 0;
+	HulledObj@[] seen;     // the warships of this thought's slice
 	Object@ flagship;      // the commander of its fleet, when it has one
 	int fleetSize = 0;     // the fleet's ships, its commander included
-	HulledObj@[] loose;    // warships in no fleet
+	HulledObj@[] loose;    // warships of the slice in no fleet
 
-	void gather(Empire@ emp, uint homeID) {
+	// The next slice of the empire's objects, and the view of the last whole walk (or of the first walk so far).
+	void gather(Empire@ emp, Roster@ r) {
+		walkSlice(emp, r);
+		const Object@[]@ known = r.walked ? r.planets : r.planetsNext;
+		for (uint i = 0; i < known.length(); ++i) {
+			Object@ planet = known[i];
+			// Planets lost since they were walked are no longer its.
+			if (planet.isValid() && planet.getOwner() is emp)
+				push(planets, planet);
+		}
+		scouts = max(r.scouts, r.scoutsNext);
+		settlers = max(r.settlers, r.settlersNext);
+		warships = max(r.warships, r.warshipsNext);
+	}
+
+	void walkSlice(Empire@ emp, Roster@ r) {
 		// The walker holds the empire's object list until it goes, at the end of this function.
 		EmpireObjects owned;
 		owned.prepare(emp);
+		bool more = true;
+		for (uint i = 0; i < r.cursor && more; ++i)
+			more = owned.nextObject();
+		Object@ obj = more ? owned.getObject() : null;
+		uint visited = 0;
 		// Ships first: an empire holds many more of them than planets (nothing is both).
-		for (Object@ obj = owned.getObject(); obj !is null; @obj = owned.nextObject() ? owned.getObject() : null) {
+		for (; obj !is null && visited < objectsPerThought; ++visited) {
 			HulledObj@ ship = obj.toHulledObj();
 			if (ship !is null)
-				sortShip(ship);
+				sortShip(ship, r);
 			else if (obj.toPlanet() !is null)
-				sortPlanet(obj, homeID);
+				push(r.planetsNext, obj);
+			@obj = owned.nextObject() ? owned.getObject() : null;
 		}
+		if (obj is null)
+			r.endWalk();
+		else
+			r.cursor += visited;
 	}
 
-	void sortPlanet(Object@ planet, uint homeID) {
-		push(planets, planet);
-		if (planet.uid == homeID)
-			push(yards, planet);
-	}
-
-	void sortShip(HulledObj@ ship) {
+	void sortShip(HulledObj@ ship, Roster@ r) {
 		const HullLayout@ design = ship.getHull();
 		if (design is null)
 			return;
 		int purpose = purposeOf(design);
-		if (purpose == forSettling)
-			push(settlers, ship);
-		else if (purpose == forScouting)
-			push(scouts, ship);
-		else if (purpose == forWar)
-			push(warships, ship);
+		if (purpose == forSettling) {
+			++r.settlersNext;
+		} else if (purpose == forScouting) {
+			++r.scoutsNext;
+		} else if (purpose == forWar) {
+			++r.warshipsNext;
+			push(seen, ship);
+		}
 	}
 
 	// What ships of a design are for, asked of each design once a gather: an empire has a few designs and may have
@@ -132,24 +215,32 @@ class Holdings {
 		return purpose;
 	}
 
-	// Which warships lead or serve in a fleet. Read after the walk: an order list locks its ship's system, which is
-	// never taken while the empire's object list is held. One list for them all: it keeps its system's lock from
-	// one ship to the next while they share the system, where a list for each ship would take the lock (and wait
-	// for the system's tick) again for every one of them.
-	void sortFleets() {
+	// The fleet's commander, kept from thought to thought while it still commands a fleet of this empire, else the
+	// first commander among the slice's warships; the slice's warships that serve in no fleet are loose. Read after
+	// the walk: an order list locks its ship's system, which is never taken while the empire's object list is held.
+	// One list for them all: it keeps its system's lock from one ship to the next while they share the system, where
+	// a list for each ship would take the lock (and wait for the system's tick) again for every one of them.
+	void sortFleets(Empire@ emp, Roster@ r) {
 		OrderList orders;
-		for (uint i = 0; i < warships.length(); ++i) {
-			if (!orders.prepare(warships[i].toObject()))
+		Object@ kept = r.flagshipID == 0 ? null : getObjectByID(r.flagshipID);
+		if (kept !is null && kept.isValid() && kept.getOwner() is emp && orders.prepare(kept)
+			&& orders.isFleetCommander()) {
+			@flagship = kept;
+			fleetSize = int(orders.getFleetSize());
+		}
+		for (uint i = 0; i < seen.length(); ++i) {
+			if (!orders.prepare(seen[i].toObject()))
 				continue;
 			if (orders.isFleetCommander()) {
 				if (flagship is null) {
-					@flagship = warships[i].toObject();
+					@flagship = seen[i].toObject();
 					fleetSize = int(orders.getFleetSize());
 				}
 			} else if (!orders.isInFleet()) {
-				push(loose, warships[i]);
+				push(loose, seen[i]);
 			}
 		}
+		r.flagshipID = flagship is null ? 0 : flagship.uid;
 	}
 }
 
@@ -220,16 +311,22 @@ class Play {
 		memory[5] = int(strikeID);
 	}
 
+	Roster@ roster;
+
 	void think(Empire@ emp, Temper@ temper) {
+		@roster = rosterOf(emp, elapsed);
 		Holdings mine;
-		mine.gather(emp, homeID);
+		mine.gather(emp, roster);
+		for (uint i = 0; i < mine.planets.length(); ++i)
+			if (mine.planets[i].uid == homeID)
+				push(mine.yards, mine.planets[i]);
 		if (mine.yards.length() == 0 && mine.planets.length() > 0) {
 			// The first thought, or the home world was lost: the most built-up world it holds becomes home.
 			Object@ home = mostBuiltUp(mine.planets);
 			homeID = home.uid;
 			push(mine.yards, home);
 		}
-		mine.sortFleets();
+		mine.sortFleets(emp, roster);
 		keepDesigns(emp);
 		markColony(emp, mine);
 		build(emp, temper, mine);
@@ -254,14 +351,40 @@ class Play {
 		if (mine.yards.length() == 0)
 			return;
 		Object@ planet = settleable(emp, mine.yards[0]);
-		if (planet !is null && !emp.isColonizing(planet.toPlanet()))
+		if (planet is null)
+			return;
+		if (!emp.isColonizing(planet.toPlanet()))
 			emp.setColonizing(planet.toPlanet(), true);
+		roster.markedID = planet.uid;
+	}
+
+	// The planet it marked, while it waits for a colony ship to claim it and nobody holds it: a search would find
+	// it again, unless the empire has come to know a nearer one since, which the search after the claim finds.
+	Object@ stillMarked(Empire@ emp) {
+		Object@ planet = roster.markedID == 0 ? null : getObjectByID(roster.markedID);
+		if (planet is null || !planet.isValid() || planet.toPlanet() is null || !emp.isColonizing(planet.toPlanet()))
+			return null;
+		Empire@ holder = planet.getOwner();
+		return holder !is null && holder.isValid() ? null : planet;
 	}
 
 	// The nearest free planet it knows, unless an enemy holds ground or ships in its system: settlers sent there
 	// would only be killed.
 	Object@ settleable(Empire@ emp, Object@ from) {
-		Object@ planet = nearestFreePlanet(from, emp, 0.f);
+		// Asked again from the same world within a thought: the galaxy-wide search is made once.
+		if (settleFrom !is null && settleFrom is from)
+			return settleTarget;
+		@settleFrom = from;
+		@settleTarget = settleableFrom(emp, from);
+		return settleTarget;
+	}
+	Object@ settleFrom;
+	Object@ settleTarget;
+
+	Object@ settleableFrom(Empire@ emp, Object@ from) {
+		Object@ planet = stillMarked(emp);
+		if (planet is null)
+			@planet = nearestFreePlanet(from, emp, 0.f);
 		if (planet is null)
 			return null;
 		System@ there = planet.getCurrentSystem();
@@ -287,14 +410,14 @@ class Play {
 	}
 
 	const HullLayout@ nextDesign(Empire@ emp, Temper@ temper, Holdings@ mine, Object@ yard) {
-		if (int(mine.scouts.length()) < temper.scouts)
+		if (mine.scouts < temper.scouts)
 			return emp.getShipLayout("Scout");
-		if (int(mine.settlers.length()) < temper.colonyShips && settleable(emp, yard) !is null)
+		if (mine.settlers < temper.colonyShips && settleable(emp, yard) !is null)
 			return emp.getShipLayout("Colony Ship");
-		if (int(mine.warships.length()) >= temper.fleetCap)
+		if (mine.warships >= temper.fleetCap)
 			return null;
 		const HullLayout@ carrier = emp.getShipLayout("Carrier");
-		if (carrier !is null && mine.warships.length() % 4 == 3)
+		if (carrier !is null && mine.warships % 4 == 3)
 			return carrier;
 		const HullLayout@ warship = emp.getShipLayout("Warship");
 		return warship !is null ? warship : emp.getShipLayout("Frigate");
@@ -339,7 +462,7 @@ class Play {
 	// War and peace, then the warships: all of them to a world under attack; the fleet out against the enemy once
 	// it is strong enough, else back at the home world; the warships in no fleet join the fleet wherever it is.
 	void wage(Empire@ emp, Temper@ temper, Holdings@ mine) {
-		chooseWar(emp, temper, int(mine.warships.length()));
+		chooseWar(emp, temper, mine.warships);
 		if (mine.yards.length() == 0)
 			return;
 		Object@ home = mine.yards[0];
@@ -429,6 +552,15 @@ class Play {
 		Object@ attacked = underAttack(mine);
 		if (attacked !is null || mine.yards.length() == 0)
 			return attacked;
+		// The system's record of who is present tells at once whether an enemy is there at all; the galaxy is
+		// searched only when one is.
+		System@ home = mine.yards[0].getCurrentSystem();
+		if (home !is null) {
+			SysPresence presence;
+			emp.getSystemPresence(home, presence);
+			if (presence.enemies <= 0)
+				return null;
+		}
 		return nearestEnemyShip(mine.yards[0], emp, 2500.f, false);
 	}
 

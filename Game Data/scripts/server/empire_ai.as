@@ -24,6 +24,17 @@ void registerHostilities(Empire@ emp, Empire@ other) {
 	print(emp.getName() + " and " + other.getName() + " are at war from the start");
 }
 
+// The empire's place in the list of empires, by its bit in the empires' masks (0 for one without a bit).
+int slotOf(Empire@ emp) {
+	uint bit = emp.getMask();
+	int slot = 0;
+	while (bit > 1) {
+		bit >>= 1;
+		++slot;
+	}
+	return slot;
+}
+
 // Where the mind's memory is kept (see "ai_play"): at war, and the ships it had lost when the war began. A save
 // keeps the first four places under these names (when it last asked for peace and what its fleet strikes at are
 // forgotten).
@@ -34,6 +45,7 @@ class BasicAI {
 	float elapsed = 0;      // game seconds this mind has been at work
 	float nextThought = 0;  // when it thinks again
 	int[] memory = {0, -1, 0, 0, -1000};
+	bool staggered = false; // the wait after the first thought (of this game or since loading) was lengthened
 
 	BasicAI(Empire@ emp) {
 	}
@@ -55,7 +67,15 @@ class BasicAI {
 		elapsed += time;
 		if (!emp.isAI() || !emp.isValid() || elapsed < nextThought)
 			return;
-		nextThought = elapsed + 6.f - clamp(emp.getSetting("Difficulty"), 0.f, 5.f);
+		float interval = 6.f - clamp(emp.getSetting("Difficulty"), 0.f, 5.f);
+		nextThought = elapsed + interval;
+		if (!staggered) {
+			// Minds of one difficulty think at one rate, and they all think first when the game starts: after that
+			// first thought each waits its own quarter of the interval longer, so that the empires' thoughts fall in
+			// different frames rather than all in one.
+			staggered = true;
+			nextThought += interval * float(slotOf(emp) % 4) / 4.f;
+		}
 		answerProposals(emp);
 		think(emp, elapsed, memory);
 	}
