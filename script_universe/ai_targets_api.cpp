@@ -53,11 +53,54 @@ bool isEnemyShip(const generic_object* object, const empire* e, bool armedOnly)
     return !armedOnly || (design && design->roleCode > 4);
 }
 
+// What a search keeps of the best object so far; it holds a reference to it.
+struct BestSoFar {
+    generic_object* object = nullptr;
+    double rank = 0;
+    float distance = 0;
+};
+
+// The children of one system that `rank` wants, under the system's lock (the caller's), against the best so far.
+template <class Rank>
+void rankChildren(const solarSystem& system, int kind, const irr::core::vector3df& at, float limit, Rank& rank,
+                  BestSoFar& best)
+{
+    for (generic_object* child : system.getChildren()) {
+        if (child->getKind() != kind)
+            continue;
+        const float distance = float(child->getPosition().getDistanceFromSQ(at));
+        if (distance >= limit)
+            continue;
+        const std::optional<double> ranked = rank(child);
+        if (!ranked ||
+            (best.object && (*ranked < best.rank || (*ranked == best.rank && distance >= best.distance))))
+            continue;
+        if (best.object)
+            releaseObject(best.object);
+        child->addRef();
+        best = {child, *ranked, distance};
+    }
+}
+
+// Gives back a system lock the search took, however the scope is left (a rank may throw).
+struct HeldSystem {
+    explicit HeldSystem(SystemLockable* taken) : system(taken) {}
+    HeldSystem(const HeldSystem&) = delete;
+    HeldSystem& operator=(const HeldSystem&) = delete;
+    ~HeldSystem() { unlockSystem(system); }
+    SystemLockable* system;
+};
+
+// Systems whose lock was busy when the search came to them, read after the others (a fixed number: no
+// allocation per search; beyond it the search waits for the lock at once).
+constexpr unsigned deferLimit = 64;
+
 // The object of `kind` within `range` of `from` in the systems `e` knows that `rank` puts first, with a reference
 // for the caller; null when there is none. `rank` gives nothing for an unwanted object (it wants only objects of
 // `kind`: the kind is tested first, as the ships in a system far outnumber its planets); a higher rank wins, and the
 // nearer of equal ranks. One system lock at a time, so that no processing thread changes a system's children while
-// they are read.
+// they are read. A system that a processing thread is ticking is read after the others, by when its tick has
+// mostly ended: the caller (the computer player, on the main thread) seldom waits for a lock.
 template <class Rank>
 generic_object* bestKnown(generic_object* from, const empire* e, int kind, float range, Rank rank)
 {
@@ -70,34 +113,32 @@ generic_object* bestKnown(generic_object* from, const empire* e, int kind, float
         at = from->getPosition();
     }
     const float limit = range > 0 ? range * range : std::numeric_limits<float>::max();
-    generic_object* best = nullptr;
-    double bestRank = 0;
-    float bestDistance = limit;
+    BestSoFar best{nullptr, 0, limit};
+    unsigned deferred[deferLimit];
+    unsigned deferredCount = 0;
     for (unsigned i = 0, n = currentGalaxy->getSystemCount(); i < n; ++i) {
         solarSystem* system = currentGalaxy->getSystem(i);
         if (!system || !knows(e, system))
             continue;
-        // The system's own lock guards its children (the system object's lock would be the galaxy's); a guard, since
-        // a rank may throw.
-        SystemLockGuard hold(system);
-        for (generic_object* child : system->getChildren()) {
-            if (child->getKind() != kind)
-                continue;
-            const float distance = float(child->getPosition().getDistanceFromSQ(at));
-            if (distance >= limit)
-                continue;
-            const std::optional<double> ranked = rank(child);
-            if (!ranked || (best && (*ranked < bestRank || (*ranked == bestRank && distance >= bestDistance))))
-                continue;
-            if (best)
-                releaseObject(best);
-            child->addRef();
-            best = child;
-            bestRank = *ranked;
-            bestDistance = distance;
+        // The system's own lock guards its children (the system object's lock would be the galaxy's).
+        if (tryLockSystem(system)) {
+            HeldSystem hold(system);
+            rankChildren(*system, kind, at, limit, rank, best);
+        } else if (deferredCount < deferLimit) {
+            deferred[deferredCount++] = i;
+        } else {
+            SystemLockGuard hold(system);
+            rankChildren(*system, kind, at, limit, rank, best);
         }
     }
-    return best;
+    for (unsigned d = 0; d < deferredCount; ++d) {
+        solarSystem* system = currentGalaxy->getSystem(deferred[d]);
+        if (!system)
+            continue;
+        SystemLockGuard hold(system);
+        rankChildren(*system, kind, at, limit, rank, best);
+    }
+    return best.object;
 }
 
 // The nearest object that passes `wanted`.
