@@ -14,8 +14,11 @@
 //     (mean per frame, and the longest); 0 single-player, which never waits for it;
 //   frame_us: the main loop profiler's frame; galaxy_step_ms: the galaxy step (deep space), as the galaxy worker
 //     times it; game_seconds: game time the clock advanced (the loop caps a pass at 0.5 s);
-//   realtime_kept: the share of that game time the systems were ticked at their rate: spans between passes of at
-//     most two pass intervals (0.1 s) count, longer ones (a pass missed) do not; 1 keeps real time at that speed;
+//   realtime_kept: the game time the systems' passes covered over the real time played times the speed: 1 keeps
+//     real time at that speed (a late pass ticks the whole time since the last, so the galaxy keeps the clock
+//     while its passes keep up with the frames and the clock keeps up with real time);
+//   rate_kept: the share of that game time the systems were ticked at their rate of twenty passes a game second:
+//     spans between passes of at most two pass intervals (0.1 s) count, longer ones (a pass missed) do not;
 //   pass_interval / pass_gap_max: game seconds between passes, the longest;
 //   ship_ticks_per_s_per_core: ship ticks (each system's ships every pass, deep space every galaxy step) per second
 //     of the process's CPU time; cpu_cores: process CPU time over real time; peak_MiB: the process's peak memory;
@@ -384,7 +387,9 @@ void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCoun
     state.counters["hosting_wait_us"] = hosting ? f.waitTotal / frames * 1e6 : 0;
     state.counters["hosting_wait_max_ms"] = hosting ? f.waitMax * 1e3 : 0;
     state.counters["galaxy_step_ms"] = f.stepSeconds * 1e3;
-    state.counters["realtime_kept"] = f.coveredSeconds > 0 ? f.onTimeSeconds / f.coveredSeconds : 0;
+    const double speed = gameSpeedFactor.load();
+    state.counters["realtime_kept"] = f.wall > 0 ? f.coveredSeconds / (f.wall * speed) : 0;
+    state.counters["rate_kept"] = f.coveredSeconds > 0 ? f.onTimeSeconds / f.coveredSeconds : 0;
     state.counters["game_seconds"] = f.gameSeconds;
     state.counters["pass_interval"] = f.passes ? f.gameSeconds / f.passes : 0;
     state.counters["pass_gap_max"] = f.longestGap;

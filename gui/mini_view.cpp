@@ -205,9 +205,11 @@ void MiniView::addOrbit(const OrbitOtherMover& orbit)
     const float a = orbit.widthAxis, b = orbit.depthAxis;
     const float step = float(std::numbers::pi / 16.0);
     float angle = 0;
+    // The ellipse turned by the disc's yaw, as the mover turns it, so that the loop passes through its planet.
     for (int i = 0; i < orbitPoints; ++i, angle += step) {
-        points[i].x = s32(float(s32(std::cos(angle) * a)) * sx + float(c.X) + float(ox));
-        points[i].y = s32(float(s32(std::sin(angle) * b)) * sy + float(c.Y) + float(oy));
+        const float x = std::cos(angle) * a, z = std::sin(angle) * b;
+        points[i].x = s32(float(s32(orbit.cosYaw * x - orbit.sinYaw * z)) * sx + float(c.X) + float(ox));
+        points[i].y = s32(float(s32(orbit.sinYaw * x + orbit.cosYaw * z)) * sy + float(c.Y) + float(oy));
     }
 }
 

@@ -178,6 +178,24 @@ TEST_F(MiniViewTest, ObjectsAreMappedRightToLeftAndPlanetsGetTheirOrbits)
     EXPECT_EQ(view->itemCount(), 5u);
 }
 
+TEST_F(MiniViewTest, AnEccentricOrbitTurnedByItsYawIsDrawnThroughThePlacesThePlanetPasses)
+{
+    OrbitOtherMover& orbit = *static_cast<MobileMover*>(planet->getMover())->getOrbit();
+    orbit.widthAxis = 60;
+    orbit.depthAxis = 40;
+    orbit.yearLength = 1;
+    orbit.setDiscYaw(0.7f);
+    view->update();
+    ASSERT_EQ(view->orbitCount(), 1u);
+    for (int i = 0; i < 32; i += 5) {
+        orbit.yearPosition = float(i) / 32; // the loop's point i is at the angle the year reaches here
+        const vector2di place = view->mapPoint(orbit.orbitOffset(0));
+        const auto& point = view->orbit(0)[i];
+        EXPECT_NEAR(point.x, place.X, 1) << "point " << i;
+        EXPECT_NEAR(point.y, place.Y, 1) << "point " << i;
+    }
+}
+
 TEST_F(MiniViewTest, TheDisplaySwitchesAndTheVisibilityRuleFilterTheRebuild)
 {
     struct Case {

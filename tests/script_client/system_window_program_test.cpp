@@ -70,22 +70,36 @@ bool isOrbit(const qvtest::Rgb& p, const qvtest::Rgb& empty)
     return least >= 0.12 && most <= 0.45 && most - least <= 0.05;
 }
 
-// Of 64 points around the circle about the map's centre through (px, py), those with an orbit pixel next to them
-// (planets orbit the star at the centre; a loop is drawn through 32 points, so it strays from the circle by less
-// than a pixel).
+bool orbitNear(const qvtest::XwdImage& image, int x, int y, const qvtest::Rgb& empty)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (isOrbit(image.at(x + dx, y + dy), empty))
+                return true;
+    return false;
+}
+
+// Follows the loop through the planet at (px, py) once around the star at the map's centre, in 64 steps: at each
+// step it looks along the ray from the centre within 2 pixels of the loop's last found distance (the orbits are
+// ellipses turned about the star, whose distance changes by less than that from one step to the next). Returns the
+// steps where the loop was found; where a name or another planet hides it, the distance is kept.
 int pointsOnLoop(const qvtest::XwdImage& image, int px, int py, const qvtest::Rgb& empty)
 {
     const int cx = mapLeft + 120, cy = mapTop + 120;
-    const double radius = std::hypot(px - cx, py - cy);
+    const double start = std::atan2(py - cy, px - cx);
+    double radius = std::hypot(px - cx, py - cy);
     int found = 0;
     for (int k = 0; k < 64; ++k) {
-        const double a = k * 3.14159265358979 / 32;
-        const int x = cx + int(std::lround(radius * std::cos(a))), y = cy + int(std::lround(radius * std::sin(a)));
-        bool near = false;
-        for (int dy = -1; dy <= 1 && !near; ++dy)
-            for (int dx = -1; dx <= 1 && !near; ++dx)
-                near = isOrbit(image.at(x + dx, y + dy), empty);
-        found += near;
+        const double a = start + k * 3.14159265358979 / 32;
+        for (const double dr : {0.0, -1.0, 1.0, -2.0, 2.0}) {
+            const int x = cx + int(std::lround((radius + dr) * std::cos(a)));
+            const int y = cy + int(std::lround((radius + dr) * std::sin(a)));
+            if (orbitNear(image, x, y, empty)) {
+                radius += dr;
+                ++found;
+                break;
+            }
+        }
     }
     return found;
 }
@@ -133,7 +147,8 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
                 marked += p.r != empty.r || p.g != empty.g || p.b != empty.b;
             }
         EXPECT_GT(marked, 12) << "a planet is drawn at " << px << "," << py;
-        if (std::hypot(px - mapLeft - 120, py - mapTop - 120) < 112) { // the whole loop inside the map
+        if (std::hypot(px - mapLeft - 120, py - mapTop - 120) < 100) { // the whole loop inside the map (an orbit
+            // is at most 15% longer than wide)
             // Planet names and crossing loops hide parts of a loop: each shows on a quarter of its points at least,
             // all of them together on half.
             const int found = pointsOnLoop(shown, px, py, empty);
