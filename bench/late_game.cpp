@@ -19,6 +19,10 @@
 //     while its passes keep up with the frames and the clock keeps up with real time);
 //   rate_kept: the share of that game time the systems were ticked at their rate of twenty passes a game second:
 //     spans between passes of at most two pass intervals (0.1 s) count, longer ones (a pass missed) do not;
+//   game_seconds_lost: real time times the speed less the game time the clock advanced; capped_game_seconds: the
+//     part of it that frames begun more than 0.5 game seconds after the last one lost to the loop's step cap (the
+//     rest: the loop holds the game at a hundredth of its speed until its second frame, on every start);
+//   frame_gap_max_ms: the longest time between two frame starts;
 //   pass_interval / pass_gap_max: game seconds between passes, the longest;
 //   ship_ticks_per_s_per_core: ship ticks (each system's ships every pass, deep space every galaxy step) per second
 //     of the process's CPU time; cpu_cores: process CPU time over real time; peak_MiB: the process's peak memory;
@@ -106,6 +110,17 @@ class WaitClockingProfiler : public hires_profiler {
 public:
     void frameStart() override
     {
+        // The frame loop caps a pass's step at 0.5 game seconds: a frame that started longer after the last one
+        // than that at the game's speed cost the clock the rest (the time between two frame starts is one pass,
+        // for a frame is due at once after a long one).
+        const Clock::time_point now = Clock::now();
+        if (lastFrameStart != Clock::time_point{}) {
+            const double gap = std::chrono::duration<double>(now - lastFrameStart).count();
+            const double step = gap * gameSpeedFactor.load();
+            cappedGameSeconds += std::max(0.0, step - 0.5);
+            frameGapMax = std::max(frameGapMax, gap);
+        }
+        lastFrameStart = now;
         {
             const std::lock_guard<std::mutex> hold(lock);
             waitingSince = workers && !workers->galaxyDone() ? Clock::now() : Clock::time_point{};
@@ -140,6 +155,8 @@ public:
         waitTotal = waitMax = 0;
         steps = 0;
         empireCpu = 0;
+        lastFrameStart = {};
+        cappedGameSeconds = frameGapMax = 0;
     }
 
     static double threadCpuSeconds()
@@ -155,6 +172,8 @@ public:
     double waitTotal = 0, waitMax = 0;
     unsigned long steps = 0;
     double empireCpuStart = 0, empireCpu = 0; // main thread only
+    Clock::time_point lastFrameStart{};        // main thread only, as the two below
+    double cappedGameSeconds = 0, frameGapMax = 0;
 };
 
 WaitClockingProfiler* clockingProfiler = nullptr; // mainProfiler's object while the real game exists
@@ -318,6 +337,7 @@ struct PlayFigures {
     unsigned frames = 0;
     double frameSeconds = 0, empireSeconds = 0, empireCpuSeconds = 0;
     double waitTotal = 0, waitMax = 0;
+    double cappedGameSeconds = 0, frameGapMax = 0;
     double passes = 0, gameSeconds = 0, longestGap = 0, coveredSeconds = 0, onTimeSeconds = 0;
     double cpu = 0, wall = 0, stepSeconds = 0;
     unsigned long steps = 0;
@@ -370,13 +390,16 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     f.empireCpuSeconds = clockingProfiler->empireCpu;
     f.waitTotal = clockingProfiler->waitTotal;
     f.waitMax = clockingProfiler->waitMax;
+    f.cappedGameSeconds = clockingProfiler->cappedGameSeconds;
+    f.frameGapMax = clockingProfiler->frameGapMax;
     f.steps = clockingProfiler->steps;
     f.passes = double(first.passCount.load() - passesBefore);
     f.gameSeconds = currentGameTime() - gameStart;
     return f;
 }
 
-void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCounts& ships, bool hosting)
+// `speed`: the speed the figures were played at (the game speed itself is back at 1 by now).
+void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCounts& ships, bool hosting, double speed)
 {
     const double frames = f.frames ? double(f.frames) : 1;
     state.counters["frames"] = f.frames;
@@ -387,10 +410,12 @@ void reportFigures(benchmark::State& state, const PlayFigures& f, const ShipCoun
     state.counters["hosting_wait_us"] = hosting ? f.waitTotal / frames * 1e6 : 0;
     state.counters["hosting_wait_max_ms"] = hosting ? f.waitMax * 1e3 : 0;
     state.counters["galaxy_step_ms"] = f.stepSeconds * 1e3;
-    const double speed = gameSpeedFactor.load();
-    state.counters["realtime_kept"] = f.wall > 0 ? f.coveredSeconds / (f.wall * speed) : 0;
+    state.counters["realtime_kept"] = f.wall > 0 && speed > 0 ? f.coveredSeconds / (f.wall * speed) : 0;
     state.counters["rate_kept"] = f.coveredSeconds > 0 ? f.onTimeSeconds / f.coveredSeconds : 0;
     state.counters["game_seconds"] = f.gameSeconds;
+    state.counters["game_seconds_lost"] = std::max(0.0, f.wall * speed - f.gameSeconds);
+    state.counters["capped_game_seconds"] = f.cappedGameSeconds;
+    state.counters["frame_gap_max_ms"] = f.frameGapMax * 1e3;
     state.counters["pass_interval"] = f.passes ? f.gameSeconds / f.passes : 0;
     state.counters["pass_gap_max"] = f.longestGap;
     const double ticks = f.passes * ships.inSystems + double(f.steps) * ships.inDeepSpace;
@@ -427,7 +452,7 @@ void BM_LateGame(benchmark::State& state)
     clockingProfiler->workers = nullptr;
     loop.reset();
     gameSpeedFactor.store(1.0);
-    reportFigures(state, f, ships, hosting);
+    reportFigures(state, f, ships, hosting, double(state.range(1)));
 }
 BENCHMARK(BM_LateGame)
     ->ArgsProduct({{0, 1}, {1, 10}})
