@@ -447,16 +447,21 @@ class Play {
 			}
 			return;
 		}
-		HulledObj@[] waiting;
+		// The loose warships that join the fleet leave the list in place.
+		const System@ fleetAt = mine.flagship.getCurrentSystem();
+		OrderList orders;
+		uint kept = 0;
 		for (uint i = 0; i < mine.loose.length(); ++i) {
 			Object@ ship = mine.loose[i].toObject();
-			OrderList orders;
-			if (sameSystem(ship, mine.flagship) && orders.prepare(ship) && orders.joinFleet(mine.flagship))
+			const System@ here = fleetAt is null ? null : ship.getCurrentSystem();
+			if (here !is null && here is fleetAt && orders.prepare(ship) && orders.joinFleet(mine.flagship)) {
 				++mine.fleetSize;
-			else
-				push(waiting, mine.loose[i]);
+			} else {
+				@mine.loose[kept] = mine.loose[i];
+				++kept;
+			}
 		}
-		mine.loose = waiting;
+		mine.loose.resize(kept);
 	}
 
 	// War and peace, then the warships: all of them to a world under attack; the fleet out against the enemy once
@@ -473,15 +478,18 @@ class Play {
 		if (goal is null)
 			@goal = home;
 		if (mine.flagship !is null)
-			sendTo(mine.flagship, goal);
+			sendTo(mine.flagship, goal.getPosition());
+		if (mine.loose.length() == 0)
+			return;
 		Object@ rally = threat !is null ? threat : (mine.flagship !is null ? mine.flagship : home);
+		vector there = rally.getPosition();
 		for (uint i = 0; i < mine.loose.length(); ++i)
-			sendTo(mine.loose[i].toObject(), rally);
+			sendTo(mine.loose[i].toObject(), there);
 	}
 
-	void sendTo(Object@ ship, Object@ goal) {
-		if (distance(ship.getPosition(), goal.getPosition()) > 200.f)
-			ship.setDestination(goal.getPosition());
+	void sendTo(Object@ ship, const vector &in goal) {
+		if (distance(ship.getPosition(), goal) > 200.f)
+			ship.setDestination(goal);
 	}
 
 	// The fleet keeps its target while it is worth striking, so that it does not turn back and forth between
