@@ -64,6 +64,8 @@ const int forNothing = 0, forSettling = 1, forScouting = 2, forWar = 3; // what 
 // going on where the last one stopped, so that a thought costs about the same however many ships the empire holds.
 // Every ordinary game stays far below it and looks at everything every thought.
 const uint objectsPerThought = 1000;
+// The warships crossing deep space whose fleets a thought looks at, at most.
+const uint flightChecks = 25;
 
 // What a mind keeps of its holdings between thoughts (one per empire): where the walk over its objects stopped, the
 // planets and ship counts of the last whole walk and of the walk under way, and its fleet's commander.
@@ -78,6 +80,7 @@ class Roster {
 	int scoutsNext = 0, settlersNext = 0, warshipsNext = 0;
 	uint flagshipID = 0;     // the commander of its fleet (0: none known)
 	uint markedID = 0;       // the planet it last marked for its colony ships (0: none)
+	uint flightTurn = 0;     // where the next look at the warships in deep space starts
 
 	Roster(Empire@ emp) {
 		@owner = emp;
@@ -126,7 +129,8 @@ class Holdings {
 	int scouts = 0;
 	int settlers = 0;
 	int warships = 0;
-	HulledObj@[] seen;     // the warships of this thought's slice
+	HulledObj@[] seen;     // the slice's warships whose fleets this thought looks at: those in systems, and some
+	HulledObj@[] flying;   // of the slice's warships crossing deep space (see sortFleets)
 	Object@ flagship;      // the commander of its fleet, when it has one
 	int fleetSize = 0;     // the fleet's ships, its commander included
 	HulledObj@[] loose;    // warships of the slice in no fleet
@@ -181,7 +185,11 @@ class Holdings {
 			++r.scoutsNext;
 		} else if (purpose == forWar) {
 			++r.warshipsNext;
-			push(seen, ship);
+			Object@ parent = ship.toObject().getParent();
+			if (parent !is null && parent.toGalaxy() !is null)
+				push(flying, ship);
+			else
+				push(seen, ship);
 		}
 	}
 
@@ -228,6 +236,13 @@ class Holdings {
 			@flagship = kept;
 			fleetSize = int(orders.getFleetSize());
 		}
+		// Deep space is locked by the galaxy's step, which may run the whole frame long: a few of the warships
+		// crossing it a thought, in turn, so that the thought seldom waits for it. A loose one that stopped out
+		// there is still called in, a thought or a few later.
+		uint checks = min(flying.length(), flightChecks);
+		for (uint k = 0; k < checks; ++k)
+			push(seen, flying[(r.flightTurn + k) % flying.length()]);
+		r.flightTurn += flightChecks;
 		for (uint i = 0; i < seen.length(); ++i) {
 			if (!orders.prepare(seen[i].toObject()))
 				continue;
