@@ -156,7 +156,11 @@ inline long long CollisionGrid::cellFloor(float cells)
         return -outermostCell;
     if (!(cells < float(outermostCell)))
         return outermostCell;
-    return static_cast<long long>(std::floor(cells));
+    // The floor without a library call (the processors we build for have no rounding instruction to inline): the
+    // conversion cuts toward zero, one less below zero for a fraction. Exact in this range: a float too large to
+    // be held exactly once converted has no fraction.
+    const long long cut = static_cast<long long>(cells);
+    return static_cast<float>(cut) > cells ? cut - 1 : cut;
 }
 
 inline unsigned CollisionGrid::bucketOf(long long cellX, long long cellZ) const
