@@ -90,7 +90,7 @@ private:
     // outermost cells.
     static long long cellFloor(float cells);
     // What a search works out once for all the entries it looks at: the age of the sample and the error of its
-    // predictions.
+    // predictions (as the last refreshAge left them).
     struct Search {
         irr::core::vector3df at;
         float radius, dt, age, error;
@@ -202,7 +202,6 @@ inline bool CollisionGrid::stale()
 
 inline CollisionGrid::Search CollisionGrid::searchFrom(const generic_object& object, float dt)
 {
-    refreshAge();
     return Search{object.position, object.radius, dt, age, ageError};
 }
 
@@ -227,8 +226,10 @@ template <class Accept>
 generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& children, const generic_object& object,
                                            float dt, double now, Accept&& accept)
 {
-    if (stale())
+    if (stale()) {
         sample(children, object, now);
+        refreshAge();
+    }
     // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
     const float cellsX = object.position.X * inverseCell - 0.5f, cellsZ = object.position.Z * inverseCell - 0.5f;
     if (alone(object, cellsX, cellsZ))
