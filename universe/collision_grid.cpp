@@ -69,7 +69,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     clockAge = 0;
     reportLimit = unsigned(8 * (entries.size() + wide.size()) + 8);
     agedSteps = agedClock = std::numeric_limits<float>::quiet_NaN();
-    lone.assign(children.size(), Lone{nullptr, 0, 0, 0.f});
+    lone.assign(children.size(), Lone{nullptr, 0.f, 0.f, 0.f, 0.f, 0.f});
     fileByCell();
 }
 
@@ -161,8 +161,8 @@ void CollisionGrid::noteLoneEntries()
     constexpr unsigned long long hashX = 0x9E3779B97F4A7C15ull, hashZ = 0xC2B2AE3D27D4EB4Full; // as bucketOf
     for (const Entry& e : entries) {
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
-        // Cells far out (where the table clamps) are left to the full search.
-        if (cx < -(1ll << 30) || cx > (1ll << 30) || cz < -(1ll << 30) || cz > (1ll << 30))
+        // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
+        if (cx < -(1ll << 22) || cx > (1ll << 22) || cz < -(1ll << 22) || cz > (1ll << 22))
             continue;
         // An entry that crosses several cells a sample period leaves the cells the mark covers after a tick or
         // two: marking it would cost more than the searches it saves (its searches read the table instead).
@@ -194,6 +194,7 @@ void CollisionGrid::noteLoneEntries()
                 break;
             }
         if (!reached)
-            lone[e.childIndex] = Lone{e.object, int(cx), int(cz), e.radius};
+            lone[e.childIndex] =
+                Lone{e.object, float(cx - 1), float(cx + 1), float(cz - 1), float(cz + 1), e.radius};
     }
 }

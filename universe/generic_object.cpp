@@ -2,6 +2,7 @@
 #include "universe/generic_object.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "universe/internal/link_holders.h"
 
@@ -16,7 +17,7 @@
 
 generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
                                empire* ownerEmpire, unsigned objectUID)
-    : time(currentGameTime()), uid(objectUID ? objectUID : takeNextUID()), mover(std::move(moveHandler)),
+    : time(currentGameTime()), mover(std::move(moveHandler)), uid(objectUID ? objectUID : takeNextUID()),
       stats(std::move(statsTable)), owner(ownerEmpire)
 {
     linkRenewalCountdown = (unsigned char)(uid % linkRenewalPeriod);
@@ -69,9 +70,17 @@ void generic_object::deleteObject() { delete this; }
 
 void generic_object::prefetchObject() const
 {
+    // The lines a tick touches: the first five, up to the reference count (a walk holds each object it ticks), and
+    // the link block's; the two between hold what it does not read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof" // no virtual bases: the offsets are fixed
+    constexpr std::size_t tickedPartEnd = offsetof(generic_object, refCount) + sizeof(refCount);
+#pragma GCC diagnostic pop
+    static_assert(tickedPartEnd <= 5 * poolBlockAlignment, "what a tick touches grew past the first five lines");
     const char* at = reinterpret_cast<const char*>(this);
-    for (std::size_t offset = 0; offset < sizeof(generic_object); offset += 64)
+    for (std::size_t offset = 0; offset < tickedPartEnd; offset += poolBlockAlignment)
         __builtin_prefetch(at + offset, 1);
+    __builtin_prefetch(&parent, 1);
 }
 
 void generic_object::prefetchMover() const

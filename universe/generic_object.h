@@ -224,22 +224,7 @@ public:
     // Whether the calling thread may read this object's motion fields: it ticks the object's system, or none.
     bool tickedByThisThread() const;
 
-    // Motion and shape: written by the mover, the makers and the network under the system lock. The drawing reads
-    // `getShownMotion` instead: these change while the main thread draws.
-    irr::core::vector3df position;     // relative to the parent (absolute without one)
-    irr::core::vector3df rotation;     // Euler angles, degrees
-    irr::core::vector3df velocity;
-    irr::core::vector3df acceleration;
-    float radius = 1.0f;
-    float cargoCapacity = 0, cargoUsed = 0;
-    float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
-    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
-                                        // changes it with interlocked operations
-    std::wstring name;
-    double time;                       // the object's own game clock
-    double underAttackUntil = -1.0;
-    double baseMass = 1.0;
-    double dockedMass = 0;             // the total masses of the docked objects
+    // The fields are declared at the end of the class, in the order of the lines a tick touches.
 
 protected:
     // What the base damage does with an amount: the "Damage" state grows by it, the object is destroyed (not
@@ -274,36 +259,9 @@ protected:
     friend class objGalaxy;
     friend class DeepSpaceCell;
 
-    NamedRegistry<State*> states; // each owned
-    unsigned char stateChangeCounter = 0;
-    // Ticks until the next renewal of the neighbour links. They are renewed every `linkRenewalPeriod` ticks,
-    // staggered by UID: a renewal visits random siblings (among thousands, a cache miss each), and the links only
-    // serve the target searches now, which run a few times a second (collision searches use the system's table).
-    unsigned char linkRenewalCountdown = 0;
+    // Ticks between two renewals of the neighbour links (see linkRenewalCountdown).
     static constexpr unsigned char linkRenewalPeriod = 8;
-    // Whether the parent's statistics count this object under its owner. An object enters them only while the galaxy
-    // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
-    // and no presence goes below zero. Changed with the parent, under the same locks.
-    bool countedInParent = false;
 
-private:
-    std::atomic<int> refCount{1};
-
-protected:
-    std::vector<timed_effect*> timedEffects;
-    std::vector<generic_object*> children;   // a reference each; each child knows its index
-    unsigned childIndex = 0;                 // this object's index in its parent's children (others only write it)
-    unsigned uid;
-    generic_object* container = nullptr;     // a reference: the carrier it is docked in
-    std::unique_ptr<MoveHandler> mover;      // null while docked
-    std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
-    ObjectAI* ai = nullptr;                  // counted
-    empire* owner = nullptr;
-    generic_object* collisionPartner = nullptr; // a reference
-    std::vector<constructible*> buildQueue;  // owned; the first is built first
-    generic_object* rally = nullptr;         // a reference
-    std::vector<StoredObject> docked;
-    graphicsObject* graphics = nullptr;      // counted
 
     // Any thread may read the owner (see getOwner).
     void storeOwner(empire* e) { std::atomic_ref<empire*>(owner).store(e, std::memory_order_relaxed); }
@@ -324,7 +282,6 @@ protected:
         std::atomic<bool> arriving{false};
         unsigned round = 0;     // the galaxy round that ticked it last
     };
-    DeepSpaceSlot cellMembership;
 
 private:
     friend bool releaseObject(generic_object* object);
@@ -345,7 +302,66 @@ private:
     // Forgets the holder entry that link slot `slot` of this object has in the linked object.
     void dropLinkEntry(int slot);
 
+    // The fields, by the cache lines of the 512-byte block: the first five hold everything a tick of an object
+    // with a mover and nothing else reads or writes (the motion, the clock, the lists it checks for work, the mass,
+    // the copy it publishes for the drawing), the next two what it does not, the last the link block. A walk over
+    // ticking objects asks only for the lines a tick touches (see prefetchObject).
+public:
+    // Motion and shape: written by the mover, the makers and the network under the system lock. The drawing reads
+    // `getShownMotion` instead: these change while the main thread draws.
+    irr::core::vector3df position;     // relative to the parent (absolute without one)
+    irr::core::vector3df rotation;     // Euler angles, degrees
+    irr::core::vector3df velocity;
+    irr::core::vector3df acceleration;
+    float radius = 1.0f;
+protected:
+    unsigned childIndex = 0;                 // this object's index in its parent's children (others only write it)
+public:
+    double time;                       // the object's own game clock
+protected:
+    generic_object* rally = nullptr;         // a reference
+    ObjectAI* ai = nullptr;                  // counted
+    std::unique_ptr<MoveHandler> mover;      // null while docked
+    generic_object* collisionPartner = nullptr; // a reference
+    std::vector<timed_effect*> timedEffects;
+    std::vector<constructible*> buildQueue;  // owned; the first is built first
+    std::vector<generic_object*> children;   // a reference each; each child knows its index
+public:
+    double baseMass = 1.0;
+    double dockedMass = 0;             // the total masses of the docked objects
+private:
     ShownMotion shownMotion;
+public:
+    float cargoUsed = 0;
+protected:
+    // Ticks until the next renewal of the neighbour links. They are renewed every `linkRenewalPeriod` ticks,
+    // staggered by UID: a renewal visits random siblings (among thousands, a cache miss each), and the links only
+    // serve the target searches now, which run a few times a second (collision searches use the system's table).
+    unsigned char linkRenewalCountdown = 0;
+    unsigned char stateChangeCounter = 0;
+    // Whether the parent's statistics count this object under its owner. An object enters them only while the galaxy
+    // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
+    // and no presence goes below zero. Changed with the parent, under the same locks.
+    bool countedInParent = false;
+private:
+    std::atomic<int> refCount{1};
+protected:
+    unsigned uid;
+public:
+    float cargoCapacity = 0;
+    float bayCapacity = 0, bayUsed = 0; // bay space: the sum of the squared radii of docked objects
+    float bayReserved = 0;              // bay space units on their way in have claimed; the orders library
+                                        // changes it with interlocked operations
+    std::wstring name;
+    double underAttackUntil = -1.0;
+protected:
+    NamedRegistry<State*> states; // each owned
+    generic_object* container = nullptr;     // a reference: the carrier it is docked in
+    std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
+    empire* owner = nullptr;
+    graphicsObject* graphics = nullptr;      // counted
+    std::vector<StoredObject> docked;
+    DeepSpaceSlot cellMembership;
 
     // What another object's reparenting or link renewal reads of this one, in one cache line (64 bytes, in this
     // order, on a line boundary: objects come from the heap or the class pools aligned to lines), so that a

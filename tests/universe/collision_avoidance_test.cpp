@@ -114,6 +114,49 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
     }
 }
 
+// However old the system's sample is when two ships come to overlap, the first search after the move that brought
+// them together finds it (or the one after, where rounding puts the distance on the edge): the sample predicts
+// where each ship is, so a table that serves longer never delays a push. The starts step by a tick and a quarter of
+// flight, so that the overlap falls at every age of the sample in turn.
+TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
+{
+    struct Case {
+        const char* name;
+        float otherRadius; // the object the ship meets, resting at the centre
+        float shipSpeed;
+    };
+    const Case cases[] = {
+        {"a ship meeting a resting ship", 5.f, 10.f},
+        {"a fast ship meeting a resting ship", 5.f, 60.f},
+        {"a ship meeting a wide planet", 40.f, 10.f},
+    };
+    constexpr float step = 0.05f;
+    for (const Case& c : cases) {
+        for (int phase = 0; phase < 12; ++phase) {
+            SCOPED_TRACE(testing::Message() << c.name << ", start " << phase << " ticks out");
+            objGalaxy& g = makeGalaxy({{0, 0, 0}});
+            solarSystem* system = g.getSystem(0);
+            system->radius = 5000.f;
+            CountingObject* other = addShip(system, {0, 0, 0}, {});
+            other->radius = c.otherRadius;
+            const float start = 300.f + float(phase) * 1.25f * c.shipSpeed * step;
+            CountingObject* ship = addShip(system, {start, 0, 0}, {-c.shipSpeed, 0, 0});
+            const float overlapAt = start - std::sqrt(c.otherRadius * c.otherRadius + 25.f);
+            const int overlapTick = int(std::ceil(overlapAt / (c.shipSpeed * step)));
+            int ticks = 0;
+            while (!ship->getCollisionPartner() && ticks < 2000) {
+                play(g, 1, step);
+                ++ticks;
+            }
+            EXPECT_EQ(ship->getCollisionPartner(), other);
+            EXPECT_LE(ticks, overlapTick + 2);
+            g.kill(true);
+            galaxy = nullptr;
+            galaxyTearingDown.store(false);
+        }
+    }
+}
+
 // A crowd large enough to fill buckets all over the table: every ship that overlaps another is found by its first
 // search, wherever its bucket falls among the filled ones, and the ships that overlap nothing find nothing.
 TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)

@@ -20,7 +20,7 @@ public:
     // unless the sample showed them far from the searching object. Stars, planets and the biggest ships.
     static constexpr float wideRadius = 16.f;
     // Game seconds a sample serves before the next search takes a new one.
-    static constexpr float samplePeriod = 0.2f;
+    static constexpr float samplePeriod = 0.4f;
 
     // Every object that avoids collisions reports each tick, found partner or not: the table ages by the game
     // clock, and where nothing moves the clock (objects ticked on their own) by the steps of one of them.
@@ -42,10 +42,11 @@ private:
     // no entry it would look at could come near it before the next sample, its cell and the radius it had. A search
     // by the object while it is still near that cell and no wider then finds nothing without reading any entry: the
     // 2 x 2 cells it would read lie within the 3 x 3 cells around the sampled one, whose buckets hold no entry that
-    // comes near, and no wide entry's prediction reaches it.
+    // comes near, and no wide entry's prediction reaches it. The 3 x 3 cells are kept as their bounds in cells
+    // (the sampled cell less one and plus one on each axis), which a search compares without taking a floor.
     struct Lone {
         const generic_object* object;
-        int cellX, cellZ;
+        float lowX, highX, lowZ, highZ;
         float radius;
     };
 
@@ -89,7 +90,7 @@ private:
     // outermost cells.
     static long long cellFloor(float cells);
     // What a search works out once for all the entries it looks at: the age of the sample and the error of its
-    // predictions.
+    // predictions (as the last refreshAge left them).
     struct Search {
         irr::core::vector3df at;
         float radius, dt, age, error;
@@ -97,8 +98,9 @@ private:
     Search searchFrom(const generic_object& object, float dt);
     // Whether the entry's predicted place comes within reach (plus the prediction's error) of the search's place.
     bool near(const Entry& entry, const Search& search) const;
-    // Whether the sample shows that a search by the object from the 2 x 2 cells around (x0, z0) finds nothing.
-    bool alone(const generic_object& object, long long x0, long long z0) const;
+    // Whether the sample shows that a search by the object from the 2 x 2 cells whose lower corner is the floor of
+    // (cellsX, cellsZ) finds nothing.
+    bool alone(const generic_object& object, float cellsX, float cellsZ) const;
     // Whether another entry's prediction may come near an object sampled at `entry` before the sample is stale.
     bool mayReach(const Entry& other, const Entry& entry) const;
     void noteLoneEntries();
@@ -154,7 +156,11 @@ inline long long CollisionGrid::cellFloor(float cells)
         return -outermostCell;
     if (!(cells < float(outermostCell)))
         return outermostCell;
-    return static_cast<long long>(std::floor(cells));
+    // The floor without a library call (the processors we build for have no rounding instruction to inline): the
+    // conversion cuts toward zero, one less below zero for a fraction. Exact in this range: a float too large to
+    // be held exactly once converted has no fraction.
+    const long long cut = static_cast<long long>(cells);
+    return static_cast<float>(cut) > cells ? cut - 1 : cut;
 }
 
 inline unsigned CollisionGrid::bucketOf(long long cellX, long long cellZ) const
@@ -196,7 +202,6 @@ inline bool CollisionGrid::stale()
 
 inline CollisionGrid::Search CollisionGrid::searchFrom(const generic_object& object, float dt)
 {
-    refreshAge();
     return Search{object.position, object.radius, dt, age, ageError};
 }
 
@@ -221,14 +226,16 @@ template <class Accept>
 generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& children, const generic_object& object,
                                            float dt, double now, Accept&& accept)
 {
-    if (stale())
+    if (stale()) {
         sample(children, object, now);
-    const Search search = searchFrom(object, dt);
-    const irr::core::vector3df& at = search.at;
+        refreshAge();
+    }
     // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
-    const long long x0 = cellFloor(at.X * inverseCell - 0.5f), z0 = cellFloor(at.Z * inverseCell - 0.5f);
-    if (alone(object, x0, z0))
+    const float cellsX = object.position.X * inverseCell - 0.5f, cellsZ = object.position.Z * inverseCell - 0.5f;
+    if (alone(object, cellsX, cellsZ))
         return nullptr;
+    const Search search = searchFrom(object, dt);
+    const long long x0 = cellFloor(cellsX), z0 = cellFloor(cellsZ);
     for (const Entry& entry : wide)
         if (entry.object != &object && near(entry, search))
             if (generic_object* found = confirm(entry, children, object); found && accept(*found))
@@ -254,12 +261,14 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
     return nullptr;
 }
 
-inline bool CollisionGrid::alone(const generic_object& object, long long x0, long long z0) const
+// The floor of x lies in [cellX - 1, cellX] exactly when x lies in [cellX - 1, cellX + 1): not a number lies in
+// neither, as it lies in no cell.
+inline bool CollisionGrid::alone(const generic_object& object, float cellsX, float cellsZ) const
 {
     const unsigned index = object.getChildIndex();
     if (index >= lone.size())
         return false;
     const Lone& own = lone[index];
-    return own.object == &object && object.radius <= own.radius && x0 >= own.cellX - 1 && x0 + 1 <= own.cellX + 1 && z0 >= own.cellZ - 1 &&
-           z0 + 1 <= own.cellZ + 1;
+    return own.object == &object && object.radius <= own.radius && cellsX >= own.lowX && cellsX < own.highX &&
+           cellsZ >= own.lowZ && cellsZ < own.highZ;
 }
