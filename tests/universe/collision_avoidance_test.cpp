@@ -104,10 +104,10 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
         }
         ASSERT_EQ(ship->getCollisionPartner(), other);
         // Overlap starts where the squared distance falls below the sum of the squared radii; the ship is found
-        // within a sample period of that.
+        // within six ticks of that.
         const float overlapAt = 300.f - std::sqrt(c.otherRadius * c.otherRadius + 25.f);
         const int overlapTick = int(overlapAt / (c.shipSpeed * 0.05f));
-        EXPECT_LE(ticks, overlapTick + int(CollisionGrid::samplePeriod / 0.05f) + 2);
+        EXPECT_LE(ticks, overlapTick + 6);
         g.kill(true);
         galaxy = nullptr;
         galaxyTearingDown.store(false);
@@ -201,8 +201,8 @@ TEST_F(CollisionAvoidance, TheTableAgesByTheTicksStepsWhenTheClockStandsStill)
         ++ticks;
     }
     EXPECT_EQ(resting->getCollisionPartner(), arriving);
-    // Overlap (squared distance below 50) starts after about 33 units, 1.65 s: one sample period later at most.
-    EXPECT_LE(ticks, 33 + int(CollisionGrid::samplePeriod / 0.05f) + 2);
+    // Overlap (squared distance below 50) starts after about 33 units, 1.65 s: found within six ticks of that.
+    EXPECT_LE(ticks, 33 + 6);
 }
 
 // The table keeps raw pointers: one to an object that has left the system since the sample must never be followed
