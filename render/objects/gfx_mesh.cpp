@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "app/render_lock.h"
 #include "app/session_state.h"
@@ -343,6 +344,19 @@ void gfxMesh::placeUnseen()
     relativeDistance = measureRelativeDistance();
     showPlaced();
     updateExtensions();
+}
+
+float gfxMesh::drawReach()
+{
+    if (extensionReach < 0) {
+        extensionReach = 0;
+        for (const graphicExtension* extension : extensions)
+            extensionReach = std::max(extensionReach, extension->reachScale(*this));
+    }
+    const float scale = cameraScreenScale();
+    if (!(scale > 0))
+        return std::numeric_limits<float>::infinity();
+    return std::max(nearLimit, extensionReach) * scale * radius;
 }
 
 bool gfxMesh::intersectRay(const core::line3df& ray, float& distance) const

@@ -28,6 +28,9 @@ public:
     // camera on it, hidden or new to its group updates.
     bool updateUnseen() override;
     void placeUnseen() override;
+    // Half a pixel's relative distance for the mesh, or farther for an extension (the distant icon's fading);
+    // unbounded before the camera has a screen scale.
+    float drawReach() override;
     // Under the render lock: a removal in a running game that is not silent, of a mesh that is shown and near
     // (relative distance below 1.4), plays the explosion sound.
     void remove(bool silent) override;

@@ -210,6 +210,8 @@ atmosphere_gfx::~atmosphere_gfx() { node->removeAnimators(); }
 
 void atmosphere_gfx::update(graphicsObject& owner) { node->setVisible(owner.relativeDistance < atmosphereLimit); }
 
+float atmosphere_gfx::reachScale(const graphicsObject&) const { return atmosphereLimit; }
+
 // ---- distant icon ----
 
 distant_icon::distant_icon(graphicsObject& owner) : icon(chooseObjectIcon(owner.getObject()))
@@ -229,6 +231,9 @@ void distant_icon::setVisible(bool shown)
     if (!shown)
         hide();
 }
+
+// Beyond qFar the icon is faded out (a selected owner's reaches farther, but a selection is always placed).
+float distant_icon::reachScale(const graphicsObject& owner) const { return distantIconFar(owner.radius, false); }
 
 void distant_icon::showPicture(bool microPicture)
 {
@@ -354,6 +359,8 @@ scene::IMeshSceneNode* buildShield(graphicsObject& owner)
     shareRenderState(owner.getNode(), shell);
     return shell;
 }
+
+float shield_gfx::reachScale(const graphicsObject&) const { return shieldLimit; }
 
 void shield_gfx::update(graphicsObject& owner)
 {

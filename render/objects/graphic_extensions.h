@@ -3,6 +3,7 @@
 // bubble. The owner updates them once per update, its hide mask switches them, its removal deletes them.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace irr::scene {
@@ -22,6 +23,9 @@ public:
     virtual void update(graphicsObject& owner) = 0;
     // The owner's hide mask changed: `shown` is true when nothing hides the owner any more.
     virtual void setVisible(bool shown) {}
+    // The owner's relative distance beyond which this draws nothing (while its owner is not selected): an owner
+    // that far away need not be placed. Unbounded unless the extension knows better.
+    virtual float reachScale(const graphicsObject& owner) const { return std::numeric_limits<float>::infinity(); }
 };
 
 // A slightly larger sphere around the planet, shown only close by (relative distance below 0.2).
@@ -31,6 +35,7 @@ public:
     atmosphere_gfx(const irr::video::SMaterial& material, graphicsObject& owner);
     ~atmosphere_gfx() override;
     void update(graphicsObject& owner) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
@@ -46,6 +51,7 @@ public:
     ~distant_icon() override;
     void update(graphicsObject& owner) override;
     void setVisible(bool shown) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::CBillboardNode* getBillboard() const { return billboard; }
     const ObjectIconDesc* getIcon() const { return icon; }
     bool isMicro() const { return micro; }
@@ -78,6 +84,7 @@ private:
 class shield_gfx : public graphicExtension {
 public:
     void update(graphicsObject& owner) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
