@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
@@ -348,14 +349,17 @@ void gfxMesh::placeUnseen()
 
 float gfxMesh::drawReach()
 {
-    if (extensionReach < 0) {
+    const float scale = cameraScreenScale();
+    if (!(scale > 0))
+        return std::numeric_limits<float>::infinity();
+    const float iconSize = configSettings.fDistantIconSize;
+    if (extensionReach < 0 || reachScreenScale != scale || reachIconSize != iconSize) {
+        reachScreenScale = scale;
+        reachIconSize = iconSize;
         extensionReach = 0;
         for (const graphicExtension* extension : extensions)
             extensionReach = std::max(extensionReach, extension->reachScale(*this));
     }
-    const float scale = cameraScreenScale();
-    if (!(scale > 0))
-        return std::numeric_limits<float>::infinity();
     return std::max(nearLimit, extensionReach) * scale * radius;
 }
 

@@ -23,8 +23,9 @@ public:
     virtual void update(graphicsObject& owner) = 0;
     // The owner's hide mask changed: `shown` is true when nothing hides the owner any more.
     virtual void setVisible(bool shown) {}
-    // The owner's relative distance beyond which this draws nothing (while its owner is not selected): an owner
-    // that far away need not be placed. Unbounded unless the extension knows better.
+    // The owner's relative distance beyond which this draws nothing (while its owner is not selected), with the
+    // camera's screen scale and the settings as they are: an owner that far away need not be placed. Unbounded
+    // unless the extension knows better.
     virtual float reachScale(const graphicsObject& owner) const { return std::numeric_limits<float>::infinity(); }
 };
 
@@ -114,6 +115,9 @@ struct DistantIconLook {
     float size = 0; // billboard width and height
 };
 DistantIconLook distantIconLook(const DistantIconView& view);
+// The relative distance beyond which `distantIconLook` shows nothing for an unselected owner of that radius with
+// those picture sizes: beyond qFar the icon keeps its size in the world, and goes once that covers too few pixels.
+float distantIconReach(float radius, float largeSize, float microSize, float sizeFactor, float screenScale);
 // Beyond qFar the icon keeps its alpha and shrinks.
 float distantIconFar(float radius, bool selected);
 
