@@ -265,6 +265,7 @@ bool gfxMesh::update()
         return true;
     }
     relativeDistance = measureRelativeDistance();
+    lastReach = drawReach();
     if (sounds.empty())
         soundsMuted = relativeDistance > audibleLimit; // with sounds, their upkeep pauses them first
     const double now = currentGameTime();
@@ -316,6 +317,7 @@ bool gfxMesh::updateUnseen()
     if (keepsPlaced || !object->isValid() || (group && object->getParent() != group->getObject()))
         return update();
     relativeDistance = measureRelativeDistance();
+    lastReach = drawReach();
     soundsMuted = relativeDistance > audibleLimit;
     updateTime = currentGameTime();
     if (!unplaced) {

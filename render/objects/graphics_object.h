@@ -108,6 +108,7 @@ public:
 
     float radius = 0.05f;
     float relativeDistance = 0;          // camera distance / (screen scale x radius), written by meshes
+    float lastReach = 0;                 // drawReach as the last update measured it
     unsigned iconColour = 0xFFFFFFFF;
     std::atomic<bool> selected{false};   // in the selection set; written under the selection lock
     renderGroup* group = nullptr;        // one reference, or null: the node hangs under the scene root

@@ -161,7 +161,7 @@ void renderGroup::countChildren(const empire* viewer, bool seen, const empire* s
         const bool left = placing ? child->update() : child->updateUnseen();
         if (left)
             continue;
-        reach = std::max(reach, child->drawReach());
+        reach = std::max(reach, child->lastReach);
         if (child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
             continue;
         count(*inside, viewer, strongest, counts, ownedSeen);
