@@ -117,5 +117,8 @@ private:
 bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core::vector3df& centre, float radius,
                        const irr::core::vector3df& camera);
 
+// Full updates of system groups since the program started, on either thread (benchmarks read it).
+unsigned long systemGroupFullUpdates();
+
 // Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
 void lowerAttackWarningCooldown();

@@ -74,10 +74,15 @@ void count(const generic_object& inside, const empire* viewer, const empire* str
         ++c.unclaimedPlanets;
 }
 
+std::atomic<unsigned long> fullUpdates{0};
+
 } // namespace
+
+unsigned long systemGroupFullUpdates() { return fullUpdates.load(std::memory_order_relaxed); }
 
 void renderGroup::updateSystem()
 {
+    fullUpdates.fetch_add(1, std::memory_order_relaxed);
     auto* system = static_cast<solarSystem*>(object);
     SystemLockGuard held(system, true);
     if (!node) {
