@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
+#include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
@@ -263,6 +265,7 @@ bool gfxMesh::update()
         return true;
     }
     relativeDistance = measureRelativeDistance();
+    lastReach = drawReach();
     if (sounds.empty())
         soundsMuted = relativeDistance > audibleLimit; // with sounds, their upkeep pauses them first
     const double now = currentGameTime();
@@ -314,6 +317,7 @@ bool gfxMesh::updateUnseen()
     if (keepsPlaced || !object->isValid() || (group && object->getParent() != group->getObject()))
         return update();
     relativeDistance = measureRelativeDistance();
+    lastReach = drawReach();
     soundsMuted = relativeDistance > audibleLimit;
     updateTime = currentGameTime();
     if (!unplaced) {
@@ -343,6 +347,22 @@ void gfxMesh::placeUnseen()
     relativeDistance = measureRelativeDistance();
     showPlaced();
     updateExtensions();
+}
+
+float gfxMesh::drawReach()
+{
+    const float scale = cameraScreenScale();
+    if (!(scale > 0))
+        return std::numeric_limits<float>::infinity();
+    const float iconSize = configSettings.fDistantIconSize;
+    if (extensionReach < 0 || reachScreenScale != scale || reachIconSize != iconSize) {
+        reachScreenScale = scale;
+        reachIconSize = iconSize;
+        extensionReach = 0;
+        for (const graphicExtension* extension : extensions)
+            extensionReach = std::max(extensionReach, extension->reachScale(*this));
+    }
+    return std::max(nearLimit, extensionReach) * scale * radius;
 }
 
 bool gfxMesh::intersectRay(const core::line3df& ray, float& distance) const

@@ -28,6 +28,9 @@ public:
     // camera on it, hidden or new to its group updates.
     bool updateUnseen() override;
     void placeUnseen() override;
+    // Half a pixel's relative distance for the mesh, or farther for an extension (the distant icon's fading);
+    // unbounded before the camera has a screen scale.
+    float drawReach() override;
     // Under the render lock: a removal in a running game that is not silent, of a mesh that is shown and near
     // (relative distance below 1.4), plays the explosion sound.
     void remove(bool silent) override;
@@ -76,6 +79,7 @@ protected:
     bool placed = false; // the node has been put where its object is at least once
     bool unplaced = false; // an update out of the view left the node behind its object
     const renderGroup* placedIn = nullptr; // the group whose update last handled the node
+    float reachScreenScale = 0, reachIconSize = 0; // what the extensions' reach was measured with
     ShownFacing facing;  // the smooth turn of a free-flying object; main thread
     irr::scene::CBillboardNode* icon = nullptr; // one reference
     std::vector<ps::IParticleSystem*> particleSystems; // owned by the particle library; forgotten when finished

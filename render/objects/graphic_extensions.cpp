@@ -174,6 +174,15 @@ DistantIconLook distantIconLook(const DistantIconView& v)
     return look;
 }
 
+// Beyond qFar: size = picture x 0.07 x factor x qFar x 0.25 x screen scale x radius, shown while size x screen scale
+// / 4 exceeds the distance, that is q < picture x 0.07 x factor x qFar x screen scale / 16.
+float distantIconReach(float radius, float largeSize, float microSize, float sizeFactor, float screenScale)
+{
+    const float far = distantIconFar(radius, false);
+    const float picture = std::max(largeSize, microSize);
+    return std::max(far, picture * 0.07f * sizeFactor * far * screenScale / 16.f);
+}
+
 float fleetIconSize(float distance) { return std::min(0.06f * distance, 900.f); }
 float fleetIconHeight(float distance) { return std::min(fleetIconSize(distance), 128.f); }
 
@@ -210,6 +219,8 @@ atmosphere_gfx::~atmosphere_gfx() { node->removeAnimators(); }
 
 void atmosphere_gfx::update(graphicsObject& owner) { node->setVisible(owner.relativeDistance < atmosphereLimit); }
 
+float atmosphere_gfx::reachScale(const graphicsObject&) const { return atmosphereLimit; }
+
 // ---- distant icon ----
 
 distant_icon::distant_icon(graphicsObject& owner) : icon(chooseObjectIcon(owner.getObject()))
@@ -228,6 +239,15 @@ void distant_icon::setVisible(bool shown)
 {
     if (!shown)
         hide();
+}
+
+// A selected owner's icon reaches farther, but a selection is always placed.
+float distant_icon::reachScale(const graphicsObject& owner) const
+{
+    if (!icon)
+        return 0; // never shown
+    return distantIconReach(owner.radius, icon->size, icon->microSize, configSettings.fDistantIconSize,
+                            cameraScreenScale());
 }
 
 void distant_icon::showPicture(bool microPicture)
@@ -354,6 +374,8 @@ scene::IMeshSceneNode* buildShield(graphicsObject& owner)
     shareRenderState(owner.getNode(), shell);
     return shell;
 }
+
+float shield_gfx::reachScale(const graphicsObject&) const { return shieldLimit; }
 
 void shield_gfx::update(graphicsObject& owner)
 {

@@ -3,6 +3,7 @@
 // bubble. The owner updates them once per update, its hide mask switches them, its removal deletes them.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace irr::scene {
@@ -22,6 +23,10 @@ public:
     virtual void update(graphicsObject& owner) = 0;
     // The owner's hide mask changed: `shown` is true when nothing hides the owner any more.
     virtual void setVisible(bool shown) {}
+    // The owner's relative distance beyond which this draws nothing (while its owner is not selected), with the
+    // camera's screen scale and the settings as they are: an owner that far away need not be placed. Unbounded
+    // unless the extension knows better.
+    virtual float reachScale(const graphicsObject& owner) const { return std::numeric_limits<float>::infinity(); }
 };
 
 // A slightly larger sphere around the planet, shown only close by (relative distance below 0.2).
@@ -31,6 +36,7 @@ public:
     atmosphere_gfx(const irr::video::SMaterial& material, graphicsObject& owner);
     ~atmosphere_gfx() override;
     void update(graphicsObject& owner) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
@@ -46,6 +52,7 @@ public:
     ~distant_icon() override;
     void update(graphicsObject& owner) override;
     void setVisible(bool shown) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::CBillboardNode* getBillboard() const { return billboard; }
     const ObjectIconDesc* getIcon() const { return icon; }
     bool isMicro() const { return micro; }
@@ -78,6 +85,7 @@ private:
 class shield_gfx : public graphicExtension {
 public:
     void update(graphicsObject& owner) override;
+    float reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
@@ -107,6 +115,9 @@ struct DistantIconLook {
     float size = 0; // billboard width and height
 };
 DistantIconLook distantIconLook(const DistantIconView& view);
+// The relative distance beyond which `distantIconLook` shows nothing for an unselected owner of that radius with
+// those picture sizes: beyond qFar the icon keeps its size in the world, and goes once that covers too few pixels.
+float distantIconReach(float radius, float largeSize, float microSize, float sizeFactor, float screenScale);
 // Beyond qFar the icon keeps its alpha and shrinks.
 float distantIconFar(float radius, bool selected);
 

@@ -165,6 +165,7 @@ void graphicsObject::addExtension(graphicExtension* extension)
         return;
     }
     extensions.push_back(extension);
+    extensionReach = -1.f;
 }
 
 void graphicsObject::updateExtensions()
@@ -178,6 +179,7 @@ void graphicsObject::removeExtension(graphicExtension* extension)
     for (size_t i = extensions.size(); i-- > 0;)
         if (extensions[i] == extension) {
             extensions.erase(extensions.begin() + std::ptrdiff_t(i));
+            extensionReach = -1.f;
             delete extension;
             return;
         }
@@ -187,6 +189,7 @@ void graphicsObject::deleteExtensions()
 {
     std::vector<graphicExtension*> gone;
     gone.swap(extensions);
+    extensionReach = -1.f;
     for (graphicExtension* extension : gone)
         delete extension;
 }

@@ -69,6 +69,10 @@ public:
     // Places the node (and what hangs beside it) where the object is now, if `updateUnseen` left it behind. Main
     // thread, under the render lock.
     virtual void placeUnseen() {}
+    // The camera distance beyond which nothing of it is drawn (while it is not selected), for an object that
+    // `updateUnseen` leaves unplaced: its group need not place it that far away. 0 for objects that always place
+    // themselves. Under the render lock.
+    virtual float drawReach() { return 0.f; }
     virtual irr::scene::IMesh* getMesh() const { return nullptr; }
     virtual void hideNode();
     virtual void showNode();
@@ -104,6 +108,7 @@ public:
 
     float radius = 0.05f;
     float relativeDistance = 0;          // camera distance / (screen scale x radius), written by meshes
+    float lastReach = 0;                 // drawReach as the last update measured it
     unsigned iconColour = 0xFFFFFFFF;
     std::atomic<bool> selected{false};   // in the selection set; written under the selection lock
     renderGroup* group = nullptr;        // one reference, or null: the node hangs under the scene root
@@ -129,6 +134,7 @@ protected:
     uint8_t hideMask = 0;
     std::vector<audio::ISound*> sounds; // one reference each
     std::vector<graphicExtension*> extensions; // owned
+    float extensionReach = -1.f; // the largest reach scale of the extensions; below 0 while not yet measured
 
 private:
     std::atomic<int> references{1};

@@ -4,6 +4,7 @@
 // attack warning; that reading is remembered and saved.
 #pragma once
 #include <atomic>
+#include <limits>
 #include <vector>
 
 #include "render/objects/graphics_object.h"
@@ -72,10 +73,15 @@ public:
     // A system's children are placed at its full updates only while what they draw may be in the view (see
     // systemReachInView); out of it they update without their nodes. Set while any was left behind so.
     std::atomic<bool> childrenUnseen{false};
+    // The farthest camera distance at which any child drew something, as the children's last walk found it: a
+    // system farther away than that (beyond twice its radius) leaves its children unplaced, in the view or not.
+    std::atomic<float> childReach{std::numeric_limits<float>::infinity()};
+    // Whether the camera is within the children's reach of the system.
     // As the scene is drawn (the culling node's animation, with the camera where the frame leaves it): a system
     // whose children were left behind and that has come into the view places them before any is drawn. Main
     // thread, under the render lock.
     void placeChildrenInView();
+    bool childrenInReach() const;
 
 private:
     ~renderGroup() override;
@@ -110,6 +116,9 @@ private:
 // frustum's four side planes. The near and far planes are left out: the frame sets them just before drawing.
 bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core::vector3df& centre, float radius,
                        const irr::core::vector3df& camera);
+
+// Full updates of system groups since the program started, on either thread (benchmarks read it).
+unsigned long systemGroupFullUpdates();
 
 // Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
 void lowerAttackWarningCooldown();

@@ -14,6 +14,7 @@
 #include "foundation/system_lock.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/billboard_node.h"
+#include "render/objects/render_group_thread.h"
 #include "render/objects/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"
@@ -73,10 +74,15 @@ void count(const generic_object& inside, const empire* viewer, const empire* str
         ++c.unclaimedPlanets;
 }
 
+std::atomic<unsigned long> fullUpdates{0};
+
 } // namespace
+
+unsigned long systemGroupFullUpdates() { return fullUpdates.load(std::memory_order_relaxed); }
 
 void renderGroup::updateSystem()
 {
+    fullUpdates.fetch_add(1, std::memory_order_relaxed);
     auto* system = static_cast<solarSystem*>(object);
     SystemLockGuard held(system, true);
     if (!node) {
@@ -142,23 +148,38 @@ void renderGroup::readSystem(float distance)
     raiseAttackWarning(ownedSeen && presence.alert, viewer);
 }
 
-// Children from the last to the first: an update may take a child out of the list.
+// Children from the last to the first: an update may take a child out of the list. Children are placed only while
+// the system is in the view and the camera within their reach (what the last walk found); the walk measures the
+// reach afresh.
 void renderGroup::countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
                                 bool& ownedSeen, bool inView)
 {
-    MutexLock hold(renderLock);
+    ChildrenLock hold;
+    const bool placing = inView && childrenInReach();
+    float reach = 0;
     for (size_t i = children.size(); i-- > 0;) {
         if (i >= children.size())
             continue;
         graphicsObject* child = children[i];
         const generic_object* inside = child->getObject();
         applySight(*child, seen || inside->isVisibleTo(viewer, false));
-        const bool left = inView ? child->update() : child->updateUnseen();
-        if (left || child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
+        const bool left = placing ? child->update() : child->updateUnseen();
+        if (left)
+            continue;
+        reach = std::max(reach, child->lastReach);
+        if (child->hiddenBits() != 0 || child->isOutOfSight() || !inside->getOwner())
             continue;
         count(*inside, viewer, strongest, counts, ownedSeen);
     }
-    childrenUnseen.store(!inView, std::memory_order_relaxed);
+    childReach.store(reach, std::memory_order_relaxed);
+    childrenUnseen.store(!placing, std::memory_order_relaxed);
+}
+
+// The children lie within twice the system's radius.
+bool renderGroup::childrenInReach() const
+{
+    const float reach = childReach.load(std::memory_order_relaxed);
+    return cameraPosition().getDistanceFrom(node->getAbsolutePosition()) - 2.f * radius < reach;
 }
 
 bool systemReachInView(const scene::SViewFrustum& frustum, const core::vector3df& centre, float radius,
@@ -184,7 +205,7 @@ bool renderGroup::reachInView() const
 
 void renderGroup::placeChildrenInView()
 {
-    if (!childrenUnseen.load(std::memory_order_relaxed) || !live || !reachInView())
+    if (!childrenUnseen.load(std::memory_order_relaxed) || !live || !childrenInReach() || !reachInView())
         return;
     MutexLock hold(renderLock);
     for (graphicsObject* child : children)

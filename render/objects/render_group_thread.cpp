@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "app/render_lock.h"
 #include "foundation/threads.h"
 #include "render/objects/render_group.h"
 
@@ -16,6 +17,7 @@ struct GroupThread {
     std::atomic<const std::vector<renderGroup*>*> list{nullptr};
     std::atomic<bool> done{false};
     std::atomic<bool> stopping{false};
+    std::atomic<bool> sharing{false}; // while both halves run
 };
 GroupThread worker;
 
@@ -61,6 +63,7 @@ void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std
         runList(ownHalf);
         return;
     }
+    worker.sharing.store(true, std::memory_order_relaxed);
     worker.done.store(false, std::memory_order_release);
     worker.list.store(&groups, std::memory_order_release);
     worker.handle.resume();
@@ -69,7 +72,18 @@ void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std
     // round only wakes it once more to look at the flag.
     while (!worker.done.load(std::memory_order_acquire))
         worker.waiter.suspend();
+    worker.sharing.store(false, std::memory_order_relaxed);
 }
+
+ChildrenLock::ChildrenLock()
+{
+    if (worker.sharing.load(std::memory_order_relaxed))
+        renderLock.lockBlocking();
+    else
+        renderLock.lock();
+}
+
+ChildrenLock::~ChildrenLock() { renderLock.unlock(); }
 
 void stopRenderGroupThread()
 {

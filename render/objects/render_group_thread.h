@@ -10,3 +10,14 @@ class renderGroup;
 void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf);
 // Ends and joins the thread, if it runs. Main thread; a later call of updateGroupsBesideThread starts it again.
 void stopRenderGroupThread();
+
+// The render lock around a system's loop over its children. While the render-group thread shares the systems with
+// the main thread, the two take turns on it: the one that waits sleeps in the operating system rather than spinning
+// through the other's whole loop. Otherwise it is taken as every render-lock holder takes it.
+class ChildrenLock {
+public:
+    ChildrenLock();
+    ~ChildrenLock();
+    ChildrenLock(const ChildrenLock&) = delete;
+    ChildrenLock& operator=(const ChildrenLock&) = delete;
+};

@@ -23,6 +23,7 @@ public:
     // A star is always placed: one per system, and its light and corona are its own.
     bool updateUnseen() override { return update(); }
     void placeUnseen() override {}
+    float drawReach() override { return 0.f; }
     void remove(bool silent) override;
 
     unsigned getColour() const { return colour; }

@@ -84,6 +84,46 @@ TEST(DistantIconRules, QFarAndTheSizeOfEachPicture)
     EXPECT_NEAR(distantIconLook(v).size, 100 * 0.07f * 3 * 0.5f * ((14 - 0.7f) / 13.9f * 0.75f + 0.25f), 1e-3f);
 }
 
+// Beyond its reach a distant icon shows nothing at any relative distance or picture mode; where the reach is set by
+// the icon's size (the always-large mode, whose picture sets it) the icon still shows just within it.
+TEST(DistantIconRules, NothingShowsBeyondTheReach)
+{
+    const struct {
+        float radius, large, micro, factor, screenScale;
+        int mode;
+        bool showsJustWithin;
+    } cases[] = {
+        {1, 0.3f, 0.25f, 1, 100, 0, false},   // faded out at qFar = 14 before the size matters
+        {1, 0.3f, 0.25f, 1, 2000, 2, true},   // the large picture shrinks to too few pixels at 36.75
+        {5, 0.3f, 0.25f, 1, 2000, 0, false},  // micro beyond 0.6: smaller than the reach's picture
+        {5, 0.3f, 0.25f, 1, 2000, 2, true},
+        {0.5f, 0.25f, 0.4f, 2, 1500, 1, true}, // the micro picture, the larger of the two
+        {40, 0.4f, 0.3f, 0.5f, 800, 0, false},
+    };
+    for (const auto& c : cases) {
+        const float reach = distantIconReach(c.radius, c.large, c.micro, c.factor, c.screenScale);
+        EXPECT_GE(reach, distantIconFar(c.radius, false));
+        auto look = [&](float q) {
+            DistantIconView v;
+            v.q = q;
+            v.radius = c.radius;
+            v.distance = q * c.screenScale * c.radius;
+            v.screenScale = c.screenScale;
+            v.sizeFactor = c.factor;
+            v.mode = c.mode;
+            v.largeSize = c.large;
+            v.microSize = c.micro;
+            return distantIconLook(v);
+        };
+        for (float beyond = 1.001f; beyond < 1000.f; beyond *= 1.5f) {
+            EXPECT_FALSE(look(reach * beyond).shown) << c.radius << " at " << beyond << " x the reach " << reach;
+        }
+        if (c.showsJustWithin) {
+            EXPECT_TRUE(look(reach * 0.999f).shown) << c.radius << " within the reach " << reach;
+        }
+    }
+}
+
 TEST(FleetIconRules, SizeAndHeightAreCapped)
 {
     const struct {

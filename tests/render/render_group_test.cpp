@@ -4,13 +4,18 @@
 #include <irrlicht/irrlicht.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/config_settings.h"
+#include "app/render_lock.h"
 #include "app/session_state.h"
+#include "foundation/xml_files.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/gfx_mesh.h"
+#include "render/objects/graphic_extensions.h"
+#include "render/resources/object_icons.h"
 #include "render/objects/attack_warning.h"
 #include "render/objects/object_factory.h"
 #include "render/resources/resource_registry.h"
@@ -60,6 +65,7 @@ protected:
     void TearDown() override
     {
         SceneWithEmpires::TearDown();
+        unloadIcon();
         stopRenderGroupThread();
         setRenderGroupClock(nullptr);
         configSettings = settingsBefore;
@@ -111,8 +117,33 @@ protected:
         EXPECT_EQ(in.read<uint32_t>(), 0xDEADBEEFu) << "the whole record was read, no more";
     }
 
+    // One far-icon picture for every object (large 0.3, micro 0.25), with the screen scale and icon size that make a
+    // unit radius's icon fade out at 1,400 (its size term reaches less far); both undone at the teardown.
+    void loadOneIcon()
+    {
+        irr::io::IXMLReader* xml = createXmlReaderFromBytes(
+            "<icons><icon><texture mat=\"x\" rect=\"0,0,32,32\" size=\"0.3\"/>"
+            "<microtexture mat=\"x\" rect=\"0,32,16,48\" size=\"0.25\"/></icon></icons>");
+        loadObjectIcons(xml);
+        xml->drop();
+        iconsLoaded = true;
+        scaleBefore = orbitCamera.screenScale;
+        orbitCamera.screenScale = 100.f;
+        configSettings.fDistantIconSize = 1.f;
+    }
+    void unloadIcon()
+    {
+        if (!iconsLoaded)
+            return;
+        unloadObjectIcons();
+        orbitCamera.screenScale = scaleBefore;
+        iconsLoaded = false;
+    }
+
     qvtest::TempHome home;
     ConfigSettings settingsBefore;
+    bool iconsLoaded = false;
+    float scaleBefore = 0;
 };
 
 // A system held wholly by the viewer, seen from afar: the viewer's colour unblended, its ring, the icon of its hold,
@@ -464,6 +495,116 @@ TEST_F(RenderGroups, TheThreadedVariantLeavesUnseenChildrenAsTheSingleThreadedOn
         frame(1000);
         EXPECT_EQ(picture(), single) << round;
     }
+    camera->remove();
+    setGameTime(0);
+}
+
+// How far away a mesh draws anything, by what it carries: the mesh itself to half a pixel, a distant icon until it
+// has faded (14 relative units for a unit radius), a fleet marker at any distance; a star is always placed.
+TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
+{
+    loadOneIcon();
+    solarSystem* system = addSystem({0, 0, 0});
+    constexpr float unbounded = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* carries;
+        float reach; // for radius 1 and screen scale 100
+    } cases[] = {{"nothing", 50.f}, {"atmosphere", 50.f}, {"shield", 80.f}, {"distant icon", 1400.f},
+                 {"fleet marker", unbounded}};
+    for (const auto& c : cases) {
+        auto* object = new KindObject(kindPlanet);
+        object->setParent(system);
+        giveMesh(object);
+        graphicsObject& mesh = *object->getGraphics();
+        const std::string carries = c.carries;
+        {
+            MutexLock hold(renderLock);
+            if (carries == "atmosphere")
+                mesh.addExtension(new atmosphere_gfx(*findMaterial(L"planeDisc"), mesh));
+            else if (carries == "shield")
+                mesh.addExtension(new shield_gfx);
+            else if (carries == "distant icon")
+                mesh.addExtension(new distant_icon(mesh));
+            else if (carries == "fleet marker")
+                mesh.addExtension(new fleet_icon(mesh));
+        }
+        EXPECT_FLOAT_EQ(mesh.drawReach(), c.reach) << c.carries;
+        configSettings.fDistantIconSize = 200.f; // a huge icon: its size, not its fading, ends its reach
+        EXPECT_GE(mesh.drawReach(), c.reach) << c.carries << ", measured again for the new size";
+        configSettings.fDistantIconSize = 1.f;
+        mesh.removeExtension(mesh.getExtensions().empty() ? nullptr : mesh.getExtensions().back());
+        EXPECT_FLOAT_EQ(mesh.drawReach(), 50.f) << c.carries << ", taken off again";
+    }
+    graphicsObject& last = *system->getChildren().back()->getGraphics();
+    {
+        MutexLock hold(renderLock);
+        last.addExtension(new distant_icon(last));
+    }
+    configSettings.fDistantIconSize = 200.f;
+    EXPECT_FLOAT_EQ(last.drawReach(), 0.3f * 0.07f * 200.f * 14.f * 100.f / 16.f * 100.f) << "a huge icon";
+    orbitCamera.screenScale = 0;
+    EXPECT_EQ(last.drawReach(), unbounded) << "no screen scale yet";
+}
+
+// A system in the view whose children are all too far to draw anything: its full updates count them but leave their
+// nodes where they were; as the camera comes within their reach the drawing places them before any is drawn. A
+// system with a child that draws at any distance places its children at every full update.
+TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear)
+{
+    loadOneIcon(); // a unit radius's distant icon fades out at 1,400
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    auto addPlanet = [&](solarSystem* system, bool marked) {
+        auto* object = new KindObject(kindPlanet);
+        object->setParent(system);
+        object->position = {10, 0, 0};
+        object->setOwner(red);
+        object->publishMotion();
+        giveMesh(object);
+        graphicsObject& mesh = *object->getGraphics();
+        MutexLock hold(renderLock);
+        mesh.addExtension(new distant_icon(mesh));
+        if (marked)
+            mesh.addExtension(new fleet_icon(mesh));
+        return object;
+    };
+    solarSystem* far = addSystem({0, 0, 20000});
+    solarSystem* withMarker = addSystem({0, 2000, 20000});
+    present(far, red, 1, 0);
+    KindObject* planet = addPlanet(far, false);
+    KindObject* marked = addPlanet(withMarker, true);
+    auto placedAt = [](generic_object* o) { return o->getGraphics()->getNode()->getAbsolutePosition(); };
+    auto moveTo = [&](float x) {
+        setGameTime(currentGameTime() + 1);
+        for (KindObject* o : {planet, marked}) {
+            o->position = {x, 0, 0};
+            o->publishMotion();
+        }
+        groupOf(far)->nextFullUpdate = 0;
+        groupOf(withMarker)->nextFullUpdate = 0;
+        frame(1000);
+    };
+    moveTo(10);
+    EXPECT_EQ(placedAt(planet), core::vector3df(10, 0, 20000)) << "the first walk places and measures the reach";
+    EXPECT_FLOAT_EQ(groupOf(far)->childReach.load(), 1400.f);
+    moveTo(50);
+    EXPECT_EQ(placedAt(planet), core::vector3df(10, 0, 20000)) << "beyond the reach the node stays";
+    EXPECT_FALSE(planet->getGraphics()->getNode()->isVisible());
+    EXPECT_EQ(groupOf(far)->remembered.totalPlanets, 1u) << "counted all the same";
+    EXPECT_TRUE(groupOf(far)->childrenUnseen.load());
+    EXPECT_EQ(placedAt(marked), core::vector3df(50, 2000, 20000)) << "a fleet marker shows at any distance";
+
+    scene->drawAll(); // still far: nothing to place
+    EXPECT_EQ(placedAt(planet), core::vector3df(10, 0, 20000));
+    orbitCamera.position = {0, 0, 18800}; // 1,200 from the centre, 1,000 from where the children may be
+    camera->setPosition(orbitCamera.position);
+    camera->render();
+    scene->drawAll();
+    EXPECT_EQ(placedAt(planet), core::vector3df(50, 0, 20000)) << "placed as the camera comes within the reach";
+    EXPECT_FALSE(groupOf(far)->childrenUnseen.load());
+    moveTo(70);
+    EXPECT_EQ(placedAt(planet), core::vector3df(70, 0, 20000)) << "near, each full update places it";
     camera->remove();
     setGameTime(0);
 }
