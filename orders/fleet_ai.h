@@ -73,6 +73,10 @@ public:
     // The member leaves; one flying to the commander stops where it is.
     virtual void removeMember(generic_object* object);
     fleet_formation* getFormationObject() const { return formation.get(); }
+    // The offset of a member's slot from the commander. The formation, the member's place in the fleet and the
+    // facing are read together under the fleet's lock: the fleet tick rewrites them on the commander's thread, and
+    // the formation may be replaced meanwhile. False when the fleet places nobody yet.
+    bool memberSlotOffset(const ObjectAI& member, irr::core::vector3df& offset) const;
     virtual void setFormationObject(std::unique_ptr<fleet_formation> replacement);
     // Hands command to the first member in a system that can take it, else dissolves the fleet (the members and
     // the commander get their own handlers back and the fleet leaves its owner's list). True when a member took

@@ -35,11 +35,15 @@ void fleet_formation::setMemberSize(float radius) { spacing = std::max(baseSpaci
 
 void fleet_formation::placeMember(generic_object* member, unsigned memberIndex, FleetAI* fleet)
 {
+    irr::core::vector3df offset;
+    if (fleet && offsetOf(memberIndex, fleet->getFacing(), offset))
+        sendToSlot(member, fleet, offset);
+}
+
+void fleet_formation::sendToSlot(generic_object* member, FleetAI* fleet, const irr::core::vector3df& offset)
+{
     heldPointer commander(fleet ? fleet->getCommander() : nullptr);
     if (!commander.get() || member == commander.get())
-        return;
-    irr::core::vector3df offset;
-    if (!offsetOf(memberIndex, fleet->getFacing(), offset))
         return;
     if (auto* mover = dynamic_cast<MobileMover*>(member->getMover())) {
         mover->setTargetOffset(commander.get(), offset);

@@ -18,6 +18,8 @@ public:
 
     // Sends the member to the commander's position plus the offset of its slot.
     void placeMember(generic_object* member, unsigned memberIndex, FleetAI* fleet);
+    // Sends the member to the commander's position plus that offset (the commander itself stays).
+    static void sendToSlot(generic_object* member, FleetAI* fleet, const irr::core::vector3df& offset);
     // The number of members: a new count rearranges the slots.
     void setMemberCount(unsigned count);
     // The largest radius of the commander and the members: spacing = base spacing x radius, at least 10.

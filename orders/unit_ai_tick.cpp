@@ -72,8 +72,9 @@ void UnitAI::placeInFleet()
         return;
     if (object->getParent() == commander.get()->getParent() && parkedInOrbit(object) && parkedInOrbit(commander.get()))
         return;
-    if (fleet_formation* formation = fleet->getFormationObject())
-        formation->placeMember(object, memberIndex, fleet);
+    irr::core::vector3df offset;
+    if (fleet->memberSlotOffset(*this, offset))
+        fleet_formation::sendToSlot(object, fleet, offset);
 }
 
 namespace {

@@ -63,7 +63,12 @@ void setGlobalVisibility(generic_object* object, bool on) { object->setFlag(objG
 void destroy(generic_object* object) { object->queueDestroy(false); }
 void destroySilently(generic_object* object, bool silent) { object->queueDestroy(silent); }
 void reparent(generic_object* object) { object->setFlag(objForceReparent, true); }
-bool isUnderAttack(const generic_object* object) { return object->isUnderAttack(); }
+// The object's clock moves with its tick, on its system's thread.
+bool isUnderAttack(const generic_object* object)
+{
+    HeldObjectLock hold(const_cast<generic_object*>(object));
+    return object->isUnderAttack();
+}
 
 void setUnderAttack(generic_object* object)
 {

@@ -31,7 +31,12 @@ bool getRepeatQueue(const generic_object* object) { return object->getRepeatQueu
 void setRepeatQueue(generic_object* object, bool on) { object->setRepeatQueue(on); }
 bool getPauseQueue(const generic_object* object) { return object->getPauseQueue(); }
 void setPauseQueue(generic_object* object, bool on) { object->setPauseQueue(on); }
-unsigned getQueueSize(const generic_object* object) { return unsigned(object->getBuildQueue().size()); }
+// The queue shrinks as the object's tick completes items, on its system's thread.
+unsigned getQueueSize(const generic_object* object)
+{
+    HeldObjectLock hold(const_cast<generic_object*>(object));
+    return unsigned(object->getBuildQueue().size());
+}
 
 float progressAt(generic_object* object, unsigned index)
 {

@@ -148,11 +148,14 @@ bool objGalaxy::releaseChild(generic_object* child)
 {
     lastSystemFound result;
     const irr::core::vector3df at = child->position;
+    DeepSpaceCell* const cell = child->getDeepSpaceCell();
     {
         const SystemLockGuard hold(this); // the tree changes when systems come or go
         systemQuadTree.query({at, at.X, at.Z, child->radius, &result});
     }
-    if (!result.found)
+    // A caller that ticks the child's cell gave the cell's lock up while it waited for the galaxy's: whoever took the
+    // cell meanwhile may have moved the child, destroyed it or put it elsewhere. Only the child the query saw moves.
+    if (!result.found || child->getParent() != this || child->getDeepSpaceCell() != cell || child->position != at)
         return false;
     child->setParent(result.found);
     return true;

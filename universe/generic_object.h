@@ -243,6 +243,8 @@ protected:
     void endParentEffects();
     // setParent's arrival under the new parent's lock, once the parent is stored (see there).
     void joinNewParent(generic_object* newParent, bool client, bool moved);
+    // setParent's departure from deep space: out of the cell, whose lock guarded the object (see there).
+    void leaveDeepSpaceCell(bool handBack);
     void killDockedObjects();
     // Clears objValid; true when this call cleared it (two threads that both kill destroy once).
     bool clearValid() { return flags.fetch_and(~unsigned(objValid), std::memory_order_acq_rel) & objValid; }

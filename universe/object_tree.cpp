@@ -1,5 +1,8 @@
 // The object tree: moving an object between parents with its statistics, parent effects and neighbour links.
+#include <optional>
+
 #include "app/session_state.h"
+#include "universe/deep_space.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
@@ -137,35 +140,71 @@ void generic_object::joinNewParent(generic_object* newParent, bool client, bool 
         renewNeighbourLinks();
 }
 
+// Leaving deep space, under the cell's lock (the object's lock until now): the object leaves the cell's members or
+// arrivals, gives its links back to its cell mates and stops naming the cell. From then on its lock is the galaxy's
+// own, which the move takes next; a cell's thread gives the cell's lock up while it waits for that one, and nobody
+// who takes the cell meanwhile finds the object there.
+void generic_object::leaveDeepSpaceCell(bool handBack)
+{
+    for (;;) {
+        DeepSpaceCell* cell = getDeepSpaceCell();
+        if (!cell)
+            return;
+        lockSystem(cell, false);
+        if (getDeepSpaceCell() == cell) {
+            cell->remove(this);
+            if (handBack)
+                handBackNeighbourLinks();
+            cellMembership.cell.store(nullptr, std::memory_order_release);
+            unlockSystem(cell);
+            return;
+        }
+        unlockSystem(cell);
+    }
+}
+
 void generic_object::setParent(generic_object* newParent)
 {
     generic_object* old = parent;
     if (newParent == old || newParent == this)
         return;
+    addRef(); // the object may lose its last other holder while it moves
+    const bool tearingDown = isGalaxyTearingDown();
+    const bool client = networkLink->isClient();
+
+    // Out of deep space the move holds the galaxy's lock, the object's own once it has left its cell, until the
+    // parent is stored. Whoever had that lock first may have moved the object on (or destroyed it): that stands.
+    const bool fromDeepSpace = old && old->getKind() == kindGalaxy && getKind() != kindSystem;
+    std::optional<SystemLockGuard> galaxyHold;
+    if (fromDeepSpace) {
+        leaveDeepSpaceCell(!tearingDown && !client);
+        galaxyHold.emplace(systemLockOf(old));
+        if (getParent() != old || getDeepSpaceCell()) {
+            galaxyHold.reset();
+            releaseObject(this);
+            return;
+        }
+    }
+
     if (old && newParent && getKind() == kindPlanet)
         empireLink->onPlanetReparented(this);
-    addRef(); // the object may lose its last other holder while it moves
     if (old) {
-        // Among many siblings each of these is a cache miss: asked for together, they arrive together. The
-        // galaxy's children array changes under the galaxy's lock, which a deep-space object's caller does not
-        // hold (its cell's lock guards the object): that array is not read here.
+        // Among many siblings each of these is a cache miss: asked for together, they arrive together.
         if (old->getKind() != kindGalaxy && childIndex < old->children.size())
             __builtin_prefetch(&old->children[childIndex], 1);
-        prefetchHandBack();
+        if (!fromDeepSpace)
+            prefetchHandBack();
     }
     setFlag(objGlobalVisibility, radius >= 60.f);
     const irr::core::vector3df absolute = getPosition();
-    const bool tearingDown = isGalaxyTearingDown();
-    const bool client = networkLink->isClient();
     const bool countedBefore = countedInParent;
 
     if (old) {
         leaveParent(*this, old);
         endParentEffects();
-        if (!tearingDown && !client)
+        if (!tearingDown && !client && !fromDeepSpace)
             handBackNeighbourLinks();
         if (countedBefore) {
-            // Before the galaxy's lock below: a cell's thread gives its cell's lock up while it waits for it.
             countedInParent = false;
             if (getKind() == kindPlanet && old->getKind() == kindGalaxy)
                 setFlag(objGlobalVisibility, true);
@@ -175,22 +214,19 @@ void generic_object::setParent(generic_object* newParent)
         }
     }
 
-    // Everything of the object's own is written here, under the lock that guards it now (its old system's, its
-    // cell's): the new parent's lock may be held elsewhere, and a processing thread that waits for it gives its home
-    // lock up meanwhile. Storing the parent hands the object over: from then on whoever locks it takes the new
-    // parent's lock, and finds it whole (position in the new frame), only not yet among the children.
+    // Everything of the object's own is written here, under the lock that guards it now (its old system's, the
+    // galaxy's out of deep space): the new parent's lock may be held elsewhere, and a processing thread that waits
+    // for it gives its home lock up meanwhile. Storing the parent hands the object over: from then on whoever locks
+    // it takes the new parent's lock, and finds it whole (position in the new frame), only not yet among the children.
     if (newParent) {
         newParent->addRef();
         position = absolute - newParent->getPosition();
         publishMotion(); // the drawing's copy, in the new frame before the graphics follow the move
     }
-    DeepSpaceCell* formerCell = old && old->getKind() == kindGalaxy ? getDeepSpaceCell() : nullptr;
     storeParent(newParent);
-    // Kept until now as the object's lock; unless the new parent's lock holder has moved it on into a cell already.
-    if (formerCell)
-        cellMembership.cell.compare_exchange_strong(formerCell, nullptr, std::memory_order_acq_rel);
     if (old)
         releaseObject(old);
+    galaxyHold.reset();
     if (newParent) {
         // The move's own reference: once the parent is stored, whoever holds the new lock may move the object on
         // and let the parent go before the join has given its lock back.

@@ -290,6 +290,12 @@ float FleetAI::getStrength() const
     return strength;
 }
 
+bool FleetAI::memberSlotOffset(const ObjectAI& member, irr::core::vector3df& offset) const
+{
+    RWLockGuard hold(lock, false);
+    return formation && formation->offsetOf(member.memberIndex, facing, offset);
+}
+
 irr::core::vector3df FleetAI::getFacing() const
 {
     RWLockGuard hold(lock, false);

@@ -64,10 +64,13 @@ void FleetAI::dropDeadMembers()
 
 namespace {
 // Where the commander is flying: its target's place (plus the offset when it keeps station there), or its point.
+// The target may lie in another system, ticked on another thread: its place as that thread published it.
 irr::core::vector3df destinationOf(const MobileMover& mover)
 {
-    if (const generic_object* target = mover.getTarget())
-        return mover.getOffsetMode() ? target->getPosition() + mover.getDestination() : target->getPosition();
+    if (const generic_object* target = mover.getTarget()) {
+        const irr::core::vector3df at = target->seenPosition();
+        return mover.getOffsetMode() ? at + mover.getDestination() : at;
+    }
     return mover.getDestination();
 }
 

@@ -2,12 +2,17 @@
 // and the rating of targets.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "foundation/thread_data.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
 #include "orders/internal/unit_ai_forwarder.h"
 #include "universe/replicas.h"
 #include "tests/orders/orders_fixture.h"
+#include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 #include "universe/mobile_mover.h"
 
 using namespace qvtest;
@@ -301,6 +306,78 @@ TEST_F(UnitQueue, TargetsAreRatedByTheDesignsWindows)
     Body* designless = addBody(kindPlanet, {0, 0, 60}); // a planet has no design
     UnitAI plain(designless);
     EXPECT_EQ(plain.rateTarget(target), 1.f) << "without a design every target rates 1";
+}
+
+// A formation that keeps the member's thread inside the slot look-up until the test lets it go. What it tells is
+// kept outside the formation, which the test expects to outlive the look-up.
+struct SlotLookUp {
+    std::atomic<bool> entered{false}, release{false}, inside{false}, freedInside{false};
+};
+
+class HeldFormation : public fleet_formation {
+public:
+    explicit HeldFormation(SlotLookUp& seen) : fleet_formation(1.f, 10.f), lookUp(seen) {}
+    ~HeldFormation() override
+    {
+        if (lookUp.inside)
+            lookUp.freedInside = true;
+    }
+    int getType() const override { return FF_Wall; }
+    bool offsetOf(unsigned, const irr::core::vector3df&, irr::core::vector3df& offset) const override
+    {
+        SlotLookUp& seen = lookUp; // the formation may be gone when the wait ends
+        seen.inside = true;
+        seen.entered = true;
+        (void)waitUntil([&] { return seen.release.load(); });
+        seen.inside = false;
+        offset.set(0, 0, 10);
+        return true;
+    }
+
+private:
+    SlotLookUp& lookUp;
+};
+
+// Its lock in sight: a change of formation is seen waiting for it.
+class ObservedFleet : public FleetAI {
+public:
+    using FleetAI::FleetAI;
+    int writersWaiting() const { return lock.writerCount(); }
+};
+
+// A member that looks its slot up on its own thread while the fleet's formation is replaced on another: the old
+// formation is freed only once the look-up is done.
+TEST_F(UnitQueue, AChangeOfFormationWaitsForAMemberLookingUpItsSlot)
+{
+    objHulled* leader = ship({50, 0, 0}, us);
+    auto* fleet = new ObservedFleet(&aiOf(leader));
+    leader->setAI(fleet);
+    fleet->addMember(unit);
+    ASSERT_EQ(ai().fleet, fleet);
+    SlotLookUp seen;
+    fleet->setFormationObject(std::make_unique<HeldFormation>(seen));
+
+    TestThread member([&] {
+        initThreadData();
+        ai().tick(0.05f);
+        freeThreadData();
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.entered.load(); })) << "the idle member looks its slot up";
+    std::atomic<bool> replaced{false};
+    TestThread changer([&] {
+        initThreadData();
+        fleet->setFormationType(FF_Box);
+        replaced = true;
+        freeThreadData();
+    });
+    ASSERT_TRUE(waitUntil([&] { return replaced.load() || fleet->writersWaiting() > 0; }));
+    EXPECT_FALSE(replaced.load()) << "the formation was replaced while a member read it";
+    seen.release = true;
+    member.join();
+    changer.join();
+    EXPECT_FALSE(seen.freedInside.load()) << "the formation was freed under the member's look-up";
+    EXPECT_EQ(fleet->getFormationType(), int(FF_Box));
+    EXPECT_EQ(moverOf(unit).getTarget(), leader) << "the member still took its place";
 }
 
 } // namespace
