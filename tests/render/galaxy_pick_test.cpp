@@ -146,6 +146,42 @@ TEST_F(GalaxyPick, TheIndexedPickFindsWhatOfferingEveryChildFinds)
     compareAll("after the next frame");
 }
 
+// Two direct hits at the same distance from the ray's start: the one offered first (the earlier child) is kept,
+// also when the index keeps them apart (the crowd around them spans the galaxy's plane symmetrically, so a column
+// boundary runs between them).
+TEST_F(GalaxyPick, OfTwoHitsAtTheSameDistanceTheEarlierChildWins)
+{
+    for (int i = 0; i < 200; ++i) {
+        const float along = -4000.f + 8000.f * float(i % 50) / 49.f;
+        const core::vector3df ring[] = {{along, 0, -4000}, {along, 0, 4000}, {-4000, 0, along}, {4000, 0, along}};
+        addDeepSpace(ring[i / 50], 1.f);
+    }
+    generic_object* first = addDeepSpace({400, 0, 2000}, 500.f);
+    addDeepSpace({-400, 0, 2000}, 500.f);
+    frame();
+    const RayPickQuery ray = query({0, 1000, 2000}, {0, -1000, 2000});
+    expectSame(picked(ray), fullWalk(ray), describe(ray));
+    EXPECT_EQ(picked(ray).best, first->getGraphics());
+    EXPECT_TRUE(picked(ray).directHit);
+}
+
+// An object that holds others (nothing in the game does, but any object may) cannot say how far they reach: it is
+// offered to every ray, and what it holds is found wherever it lies.
+TEST_F(GalaxyPick, AnObjectHoldingOthersIsOfferedToEveryRay)
+{
+    graphicsObject* holder = addDeepSpace({-3000, 0, 0}, 1.f)->getGraphics();
+    graphicsObject* held = addMesh(systems[1], {1050, 0, 0}, 5.f)->getGraphics();
+    frame();
+    setRenderGroup(held, nullptr);
+    held->grab();
+    holder->children.push_back(held);
+    const RayPickQuery ray = query({1050, 1000, 0}, {1050, -1000, 0});
+    expectSame(picked(ray), fullWalk(ray), describe(ray));
+    EXPECT_EQ(picked(ray).best, held);
+    holder->children.pop_back();
+    releaseGraphicsObject(held);
+}
+
 // An object that moved through deep space is found where it is now, not where the index saw it.
 TEST_F(GalaxyPick, AMovedObjectIsFoundAtItsNewPlace)
 {
