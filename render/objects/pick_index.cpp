@@ -40,6 +40,16 @@ bool isFinite(const PickIndex::Sphere& e)
            std::isfinite(e.scaled);
 }
 
+// Grown with room to spare: the list's length wanders as ships come and go, and a rebuild at most a little longer
+// than the last allocates nothing.
+template <class T>
+void sizeTo(std::vector<T>& list, size_t n)
+{
+    if (n > list.capacity())
+        list.reserve(n + n / 4 + 64);
+    list.resize(n);
+}
+
 void prefetchLines(const void* at)
 {
     __builtin_prefetch(at);
@@ -53,7 +63,8 @@ void PickIndex::rebuild(const graphicsObject& owner)
     readChildren(owner.children);
     sortIntoColumns();
     count = owner.children.size();
-    picked.reserve(count); // a pick then never grows it
+    if (count > picked.capacity())
+        picked.reserve(count + count / 4 + 64); // a pick never grows it
     removalsSeen = owner.childRemovals;
     stale.store(false, std::memory_order_relaxed);
 }
@@ -63,7 +74,7 @@ void PickIndex::readChildren(const std::vector<graphicsObject*>& children)
 {
     constexpr size_t ahead = 8;
     const size_t n = children.size();
-    read.resize(n);
+    sizeTo(read, n);
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * ahead < n)
             prefetchLines(children[i + 2 * ahead]);
@@ -95,8 +106,9 @@ void PickIndex::sortIntoColumns()
     const int side = std::max(1, int(std::sqrt(float(placed) / childrenPerColumn)));
     const float perX = float(side) / std::max(maxX - minX, 1.f), perZ = float(side) / std::max(maxZ - minZ, 1.f);
     const float last = float(side - 1);
-    columns.assign(size_t(side) * size_t(side), Column{{0, 0, 0, 0, 0}, 0, 0});
-    columnOf.resize(n);
+    sizeTo(columns, size_t(side) * size_t(side));
+    std::fill(columns.begin(), columns.end(), Column{{0, 0, 0, 0, 0}, 0, 0});
+    sizeTo(columnOf, n);
     always.clear();
     for (size_t i = 0; i < n; ++i) {
         const Sphere& e = read[i];
@@ -116,8 +128,8 @@ void PickIndex::sortIntoColumns()
         column.begin = column.end = at; // `end` is the filling cursor until the entries are in
         at += size;
     }
-    entries.resize(placed);
-    childAt.resize(placed);
+    sizeTo(entries, placed);
+    sizeTo(childAt, placed);
     for (size_t i = 0; i < n; ++i) {
         if (columnOf[i] == unplaced)
             continue;
