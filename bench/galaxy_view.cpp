@@ -19,6 +19,7 @@
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
+#include "render/resources/resource_registry.h"
 #include "render/view/selection.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -57,6 +58,7 @@ struct BenchGalaxy {
         device = createDeviceEx(parameters);
         engineDevice = device;
         initDeviceGlobals(device);
+        loadGraphicsResources(); // the error material, which a system's icon and plane disc fall back on
         installUniverseGraphicsLink();
         singleThreaded = true;
         scene::ISceneManager* scene = device->getSceneManager();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "app/render_lock.h"
@@ -130,6 +131,7 @@ void graphicsObject::remove(bool)
         }
         if (!children.empty() && children.back() == child) { // a child that named another group
             children.pop_back();
+            ++childRemovals;
             releaseGraphicsObject(child);
         }
     }
@@ -304,6 +306,7 @@ void removeChildGraphics(graphicsObject* object, renderGroup* group)
     if (found == list.end())
         return;
     list.erase(found);
+    ++group->childRemovals;
     releaseGraphicsObject(object);
 }
 
@@ -435,6 +438,12 @@ void graphicsObject::pickRay(RayPickQuery& query)
     if (query.directHit)
         return;
     offerNearMiss(query, this, d / tolerance + 0.2f, h);
+}
+
+void graphicsObject::pickReach(float& fixed, float& scaled) const
+{
+    fixed = children.empty() ? radius : std::numeric_limits<float>::infinity();
+    scaled = 0;
 }
 
 void offerNearMiss(RayPickQuery& query, graphicsObject* g, float ratio, float distance)

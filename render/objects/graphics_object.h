@@ -77,6 +77,9 @@ public:
     virtual void hideNode();
     virtual void showNode();
     virtual void pickRay(RayPickQuery& query);
+    // How near its centre a segment must pass for `pickRay` to offer anything: within `fixed` + (the distance along
+    // the segment + `scaled`) x the query's tolerance. Infinite for an object that cannot say (one with children).
+    virtual void pickReach(float& fixed, float& scaled) const;
     // The distance along the ray to where it meets the bounding sphere.
     virtual bool intersectRay(const irr::core::line3df& ray, float& distance) const;
     virtual irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const;
@@ -113,6 +116,7 @@ public:
     std::atomic<bool> selected{false};   // in the selection set; written under the selection lock
     renderGroup* group = nullptr;        // one reference, or null: the node hangs under the scene root
     std::vector<graphicsObject*> children; // render groups: one reference each
+    unsigned childRemovals = 0;            // counts children taken out of the list (appending does not count)
 
     friend void releaseGraphicsObject(graphicsObject* object);
     friend void deleteGraphicsObject(graphicsObject* object);

@@ -150,6 +150,8 @@ void renderGroup::setRadius(float r)
         return;
     appliedRadius = r;
     radius = r;
+    if (group)
+        group->pickIndex.invalidate(); // the system's reach and place change
     culling->setRadius(1.25f * r / 1.65f);
     if (object->getKind() != kindGalaxy) {
         node->setPosition(object->position);
@@ -255,6 +257,7 @@ bool renderGroup::updateGalaxy()
     if (!isLater(now, nextFullUpdate))
         return false;
     updateDeepSpace(systems);
+    pickIndex.invalidate(); // deep space has moved
     deliverAttackWarnings();
     return false;
 }
@@ -311,22 +314,38 @@ void renderGroup::pickRay(RayPickQuery& query)
 {
     if (hideMask != 0)
         return;
-    if (object->getKind() != kindGalaxy) {
-        const core::vector3df c = node->getAbsolutePosition();
-        if (cameraPosition().getDistanceFrom(object->getPosition()) >= 85000.f) {
-            offerSystem(query, c);
-            return;
-        }
-        // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes
-        // the system farther than that, plus a child's radius and the near-miss tolerance there, picks none of
-        // them. Without this cut every hover walks every object of the galaxy.
-        const core::vector3df q = closestPointOnSegment(c, core::line3df(query.start, query.end));
-        const float reach = 3.f * radius + ((q - query.start).getLength() + 2.f * radius) * query.tolerance;
-        if ((c - q).getLengthSQ() > reach * reach)
-            return;
+    if (object->getKind() == kindGalaxy) {
+        pickIndex.offer(*this, query);
+        return;
     }
+    const core::vector3df c = node->getAbsolutePosition();
+    if (cameraPosition().getDistanceFrom(object->getPosition()) >= 85000.f) {
+        offerSystem(query, c);
+        return;
+    }
+    // A system's objects lie within twice its radius (one that leaves goes to deep space): a ray that passes the
+    // system farther than that, plus a child's radius and the near-miss tolerance there, picks none of them.
+    // Without this cut every hover walks every object of the galaxy.
+    float fixed = 0, scaled = 0;
+    pickReach(fixed, scaled);
+    const core::vector3df q = closestPointOnSegment(c, core::line3df(query.start, query.end));
+    const float reach = fixed + ((q - query.start).getLength() + scaled) * query.tolerance;
+    if ((c - q).getLengthSQ() > reach * reach)
+        return;
     for (graphicsObject* child : children)
         child->pickRay(query);
+}
+
+// Seen from far away the system itself is offered within radius + the tolerance; near, its objects within the
+// cut above, which is the wider.
+void renderGroup::pickReach(float& fixed, float& scaled) const
+{
+    if (object->getKind() == kindGalaxy) {
+        graphicsObject::pickReach(fixed, scaled);
+        return;
+    }
+    fixed = 3.f * radius;
+    scaled = 2.f * radius;
 }
 
 // Seen from far away a system is picked as a whole: a near miss weighed by how close the ray passes its centre.

@@ -9,6 +9,7 @@
 
 #include "render/objects/graphics_object.h"
 #include "render/objects/attack_warning.h"
+#include "render/objects/pick_index.h"
 #include "render/objects/system_intel.h"
 
 class SystemCullingNode;
@@ -47,9 +48,11 @@ public:
     // it is. Under the render lock.
     void hideNode() override;
     void showNode() override;
-    // The galaxy's group offers its children; a system's group offers its children when the camera is near, else
-    // itself as a near miss.
+    // The galaxy's group offers its children (those the segment passes near, through its pick index); a system's
+    // group offers its children when the camera is near, else itself as a near miss.
     void pickRay(RayPickQuery& query) override;
+    // A system's objects lie within twice its radius: see pickRay.
+    void pickReach(float& fixed, float& scaled) const override;
     // The box, icon and plane disc follow the container's radius; the same radius again does nothing.
     void setRadius(float r);
 
@@ -109,6 +112,9 @@ private:
     float appliedRadius = -1.f;
     bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
+    // The galaxy's: where its children stand for picking. Their nodes move only in its deep-space updates, and a
+    // system's only when its radius changes; both make it stale.
+    PickIndex pickIndex;
 };
 
 // Whether anything a system's children draw may lie in the camera's view: their reach (twice the radius, with room
