@@ -25,6 +25,36 @@ bool isChildOf(const generic_object* parent, const generic_object* object)
     return std::find(children.begin(), children.end(), object) != children.end();
 }
 
+// A processing thread that holds `home` as its home system while it does `work`.
+template <class Work>
+TestThread workAsHome(SystemLockable* home, Work work)
+{
+    return TestThread([home, work] {
+        initThreadData();
+        home->lock.lock();
+        {
+            const HomeSystemHold hold(*home, nullptr);
+            work();
+        }
+        freeThreadData();
+    });
+}
+
+// Another thread that holds `lockable` until `release` is set, then does `act` under it and lets go.
+template <class Act>
+TestThread holdUntilReleased(SystemLockable* lockable, std::atomic<bool>& held, std::atomic<bool>& release, Act act)
+{
+    return TestThread([lockable, &held, &release, act] {
+        initThreadData();
+        lockSystem(lockable, false);
+        held = true;
+        if (waitUntil([&] { return release.load(); }))
+            act();
+        unlockSystem(lockable);
+        freeThreadData();
+    });
+}
+
 class ReparentLock : public UniverseTest {
 protected:
     void SetUp() override
@@ -51,30 +81,14 @@ protected:
     // The processing worker that ticks `from`: holding it as its home system, it moves the ship into `into`.
     TestThread startMove()
     {
-        return TestThread([this] {
-            initThreadData();
-            from->SystemLockable::lock.lock();
-            {
-                const HomeSystemHold hold(*from, nullptr);
-                ship->setParent(into);
-            }
-            freeThreadData();
-        });
+        return workAsHome(from, [this] { ship->setParent(into); });
     }
 
     // Another thread holds `into` until `release` is set, then does `act` under it and lets go.
     template <class Act>
     TestThread holdInto(std::atomic<bool>& held, std::atomic<bool>& release, Act act)
     {
-        return TestThread([this, &held, &release, act] {
-            initThreadData();
-            lockSystem(into, false);
-            held = true;
-            if (waitUntil([&] { return release.load(); }))
-                act();
-            unlockSystem(into);
-            freeThreadData();
-        });
+        return holdUntilReleased(into, held, release, act);
     }
 
     solarSystem* from = nullptr;
@@ -207,17 +221,11 @@ protected:
     // own release (the tree query first) or directly.
     TestThread startMove(bool throughRelease)
     {
-        return TestThread([this, throughRelease] {
-            initThreadData();
-            cell->SystemLockable::lock.lock();
-            {
-                const HomeSystemHold hold(*cell, nullptr);
-                if (throughRelease)
-                    released = galaxy->releaseChild(ship);
-                else
-                    ship->setParent(into);
-            }
-            freeThreadData();
+        return workAsHome(cell, [this, throughRelease] {
+            if (throughRelease)
+                released = galaxy->releaseChild(ship);
+            else
+                ship->setParent(into);
         });
     }
 
@@ -225,15 +233,7 @@ protected:
     template <class Act>
     TestThread holdGalaxy(std::atomic<bool>& held, std::atomic<bool>& release, Act act)
     {
-        return TestThread([this, &held, &release, act] {
-            initThreadData();
-            lockSystem(galaxy, false);
-            held = true;
-            if (waitUntil([&] { return release.load(); }))
-                act();
-            unlockSystem(galaxy);
-            freeThreadData();
-        });
+        return holdUntilReleased(galaxy, held, release, act);
     }
 
     const irr::core::vector3df shipAt{5300, 0, 0};
