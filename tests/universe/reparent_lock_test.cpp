@@ -55,7 +55,8 @@ TestThread holdUntilReleased(SystemLockable* lockable, std::atomic<bool>& held, 
     });
 }
 
-class ReparentLock : public UniverseTest {
+// Three systems in a row, 5,000 apart; the ships kept are readable after a destruction, until the end.
+class ThreeSystemsTest : public UniverseTest {
 protected:
     void SetUp() override
     {
@@ -65,17 +66,36 @@ protected:
         from = g.getSystem(0);
         into = g.getSystem(1);
         other = g.getSystem(2);
-        for (int i = 0; i < 5; ++i)
-            ships.push_back(addObject(i < 3 ? from : into, {float(i) * 30.f, 0, 0}));
-        ship = ships[0];
-        for (CountingObject* held : ships)
-            held->addRef(); // readable after a destruction, until the end
     }
 
     void TearDown() override
     {
         killGalaxyThenRelease(galaxy, ships);
         UniverseTest::TearDown();
+    }
+
+    CountingObject* keep(CountingObject* object)
+    {
+        object->addRef();
+        ships.push_back(object);
+        return object;
+    }
+
+    solarSystem* from = nullptr;
+    solarSystem* into = nullptr;
+    solarSystem* other = nullptr;
+    std::vector<CountingObject*> ships;
+    CountingObject* ship = nullptr;
+};
+
+class ReparentLock : public ThreeSystemsTest {
+protected:
+    void SetUp() override
+    {
+        ThreeSystemsTest::SetUp();
+        for (int i = 0; i < 5; ++i)
+            keep(addObject(i < 3 ? from : into, {float(i) * 30.f, 0, 0}));
+        ship = ships[0];
     }
 
     // The processing worker that ticks `from`: holding it as its home system, it moves the ship into `into`.
@@ -90,12 +110,6 @@ protected:
     {
         return holdUntilReleased(into, held, release, act);
     }
-
-    solarSystem* from = nullptr;
-    solarSystem* into = nullptr;
-    solarSystem* other = nullptr;
-    std::vector<CountingObject*> ships;
-    CountingObject* ship = nullptr;
 };
 
 TEST_F(ReparentLock, WhileTheMoveWaitsForTheNewSystemNobodyTakesTheShipThroughTheOldOne)
@@ -180,30 +194,13 @@ namespace {
 // needs for the galaxy's children and the statistics, and the tree query before it, is held by another thread, and
 // waiting for it the cell's thread gives the cell's lock up. The ship must then not be left to whoever takes the
 // cell, and whatever the holder of the lock the ship is handed to does to it first is kept.
-class DeepSpaceReparentLock : public UniverseTest {
+class DeepSpaceReparentLock : public ThreeSystemsTest {
 protected:
     void SetUp() override
     {
-        UniverseTest::SetUp();
-        objGalaxy& g = makeGalaxy({{0, 0, 0}, {5000, 0, 0}, {10000, 0, 0}}, 400.f);
-        g.finishSetup(false);
-        into = g.getSystem(1);
-        other = g.getSystem(2);
+        ThreeSystemsTest::SetUp();
         for (int i = 0; i < 3; ++i)
-            keep(addObject(&g, {5650.f + float(i) * 40.f, 0, 0})); // cell mates, outside the system
-    }
-
-    void TearDown() override
-    {
-        killGalaxyThenRelease(galaxy, ships);
-        UniverseTest::TearDown();
-    }
-
-    CountingObject* keep(CountingObject* object)
-    {
-        object->addRef(); // readable after a destruction, until the end
-        ships.push_back(object);
-        return object;
+            keep(addObject(galaxy, {5650.f + float(i) * 40.f, 0, 0})); // cell mates, outside the system
     }
 
     // A ship in deep space within reach of `into`, a member of its cell (one galaxy tick has taken it in), with links.
@@ -237,10 +234,6 @@ protected:
     }
 
     const irr::core::vector3df shipAt{5300, 0, 0};
-    solarSystem* into = nullptr;
-    solarSystem* other = nullptr;
-    std::vector<CountingObject*> ships;
-    CountingObject* ship = nullptr;
     DeepSpaceCell* cell = nullptr;
     std::atomic<bool> released{false};
 };
