@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/node_user_settings.h"
+#include "render/nodes/quad_indices.h"
 
 namespace irr::scene {
 
@@ -142,15 +142,7 @@ void CBillboardBatch::drawGroup(const BillboardAxes& axes, u32 group)
 
 void CBillboardBatch::flushQuads(const video::SMaterial& material, u32 quads)
 {
-    if (indices.size() < size_t(quads) * 6) {
-        const u32 had = u32(indices.size() / 6);
-        indices.resize(size_t(quads) * 6);
-        for (u32 q = had; q < quads; ++q) {
-            const u16 v = u16(q * 4);
-            const u16 pattern[6] = {v, u16(v + 2), u16(v + 1), v, u16(v + 3), u16(v + 2)};
-            std::memcpy(&indices[size_t(q) * 6], pattern, sizeof pattern);
-        }
-    }
+    growQuadIndices(indices, quads, {0, 2, 1, 0, 3, 2});
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setMaterial(material);
     driver->drawVertexPrimitiveList(vertices.data(), quads * 4, indices.data(), quads * 2, video::EVT_STANDARD,

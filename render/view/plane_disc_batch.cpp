@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "render/nodes/node_user_settings.h"
+#include "render/nodes/quad_indices.h"
 #include "render/objects/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"
@@ -147,15 +147,7 @@ void CPlaneDiscBatch::drawKind(bool grid)
 
 void CPlaneDiscBatch::flush(const video::SMaterial& material, u32 discs)
 {
-    if (indices.size() < size_t(discs) * 6) {
-        const u32 had = u32(indices.size() / 6);
-        indices.resize(size_t(discs) * 6);
-        for (u32 d = had; d < discs; ++d) {
-            const u16 v = u16(d * 4);
-            const u16 pattern[6] = {v, u16(v + 1), u16(v + 2), u16(v + 1), u16(v + 2), u16(v + 3)};
-            std::memcpy(&indices[size_t(d) * 6], pattern, sizeof pattern);
-        }
-    }
+    growQuadIndices(indices, discs, {0, 1, 2, 1, 2, 3});
     batched = material; // kept: a copy could allocate the layers' texture matrices each time
     batched.MaterialType = video::E_MATERIAL_TYPE(material.MaterialType == resources.planeGridType
                                                       ? resources.planeGridBatchType
