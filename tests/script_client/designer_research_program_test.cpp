@@ -73,13 +73,14 @@ TEST(DesignerResearchProgram, EachWindowShowsItsFrameAndStripAndClosesOnEscape)
             open = qvtest::captureScreen(x.display(), game.homePath().string(), why);
             return qvtest::stripPixels(open, frame, c.strip) > frame.w / 2;
         }, 60s)) << "the strip shows under the title " << why;
-        // Escape closes the newest window: the strip goes, and the frame's edges change back.
+        // Escape closes the newest window: the strip goes (what lies behind, a star's glow, may share a few of its
+        // pixels' colour, never a tenth of a drawn strip's), and the frame's edges change back.
         qvtest::XwdImage closed;
         EXPECT_TRUE(qvtest::waitUntil([&] {
             qvtest::runXdotool({"key", "Escape"}, x.display());
             std::this_thread::sleep_for(500ms);
             closed = qvtest::captureScreen(x.display(), game.homePath().string(), why);
-            return qvtest::stripPixels(closed, frame, c.strip) == 0;
+            return qvtest::stripPixels(closed, frame, c.strip) < frame.w / 10;
         }, 60s)) << "Escape closes it " << why;
         EXPECT_GT(edgeChanges(closed, open, frame), 20) << "the frame is drawn at its rectangle";
     }

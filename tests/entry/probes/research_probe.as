@@ -59,13 +59,14 @@ void tick(float time) {
 		tell("chosen name " + getWebItemDesc(chosen).get_name());
 		break;
 	case 5: {
+		// Read in the same tick: by the next one another message (a first contact) may have come in.
 		ResearchWeb web;
 		web.prepare(getActiveEmpire());
 		announceTech(web.getItem(chosen));
+		tell("last message " + getActiveEmpire().getLastMessage());
 		break;
 	}
 	case 6:
-		tell("last message " + getActiveEmpire().getLastMessage());
 		closeResearch();
 		tell("open after closing " + yes(isResearchOpen()));
 		tell("done");
