@@ -52,11 +52,11 @@ bool CBillboardBatch::accepts(const video::SMaterial& material)
 // The batch stands at the camera: nearest of all, it is drawn after every other node of its pass.
 void CBillboardBatch::collect(CBillboardNode* billboard, const video::SMaterial* shared)
 {
-    ICameraSceneNode* camera = SceneManager->getActiveCamera();
-    if (!camera)
-        return;
-    const core::vector3df eye = camera->getAbsolutePosition();
-    if (items.empty()) {
+    if (entries.empty()) {
+        ICameraSceneNode* camera = SceneManager->getActiveCamera();
+        if (!camera)
+            return;
+        eye = camera->getAbsolutePosition();
         AbsoluteTransformation.setTranslation(eye);
         SceneManager->registerNodeForRendering(this, pass);
         groups.clear();
@@ -69,9 +69,11 @@ void CBillboardBatch::collect(CBillboardNode* billboard, const video::SMaterial*
         if (found == groups.end())
             groups.push_back({shared, billboard, 0.f});
     }
-    const f32 depth = billboard->getAbsolutePosition().getDistanceFromSQ(eye);
+    const BillboardQuad quad = billboard->quadSource();
+    const f32 depth = quad.at.getDistanceFromSQ(eye);
     groups[lastGroup].farthest = std::max(groups[lastGroup].farthest, depth);
-    items.push_back({billboard, lastGroup, depth});
+    items.push_back({farFirstKey(depth), u32(entries.size())});
+    entries.push_back({quad, lastGroup});
 }
 
 // Least significant byte first, each pass stable: four passes over the items, whatever their number.
@@ -81,18 +83,18 @@ void CBillboardBatch::sortFarthestFirst()
     for (int shift = 0; shift < 32; shift += 8) {
         std::array<u32, 257> starts{};
         for (const Item& item : items)
-            ++starts[((farFirstKey(item.depth) >> shift) & 0xFF) + 1];
+            ++starts[((item.key >> shift) & 0xFF) + 1];
         for (size_t i = 1; i < starts.size(); ++i)
             starts[i] += starts[i - 1];
         for (const Item& item : items)
-            sorted[starts[(farFirstKey(item.depth) >> shift) & 0xFF]++] = item;
+            sorted[starts[(item.key >> shift) & 0xFF]++] = item;
         items.swap(sorted);
     }
 }
 
 void CBillboardBatch::render()
 {
-    drawnBillboards = drawCalls = 0;
+    drawnBillboards = drawCalls = lastCallQuads = 0;
     ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (camera && !items.empty()) {
         DrawingNode marked(this);
@@ -105,6 +107,7 @@ void CBillboardBatch::render()
             drawGroup(axes, group);
     }
     items.clear();
+    entries.clear();
     groups.clear();
 }
 
@@ -128,9 +131,10 @@ void CBillboardBatch::drawGroup(const BillboardAxes& axes, u32 group)
         vertices.resize(size_t(most) * 4);
     u32 quads = 0;
     for (const Item& item : items) {
-        if (item.group != group)
+        const Entry& entry = entries[item.entry];
+        if (entry.group != group)
             continue;
-        item.billboard->quad(axes, &vertices[size_t(quads) * 4]);
+        entry.quad.vertices(axes, &vertices[size_t(quads) * 4]);
         if (++quads == maxQuadsPerCall) {
             flushQuads(groups[group].first->getMaterial(0), quads);
             quads = 0;
@@ -148,6 +152,7 @@ void CBillboardBatch::flushQuads(const video::SMaterial& material, u32 quads)
     driver->drawVertexPrimitiveList(vertices.data(), quads * 4, indices.data(), quads * 2, video::EVT_STANDARD,
                                     EPT_TRIANGLES, video::EIT_16BIT);
     drawnBillboards += quads;
+    lastCallQuads = quads;
     ++drawCalls;
 }
 

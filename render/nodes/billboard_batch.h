@@ -6,19 +6,20 @@
 #include <irrlicht/S3DVertex.h>
 #include <irrlicht/SMaterial.h>
 
+#include <span>
 #include <vector>
 
-namespace irr::scene {
+#include "render/nodes/billboard_node.h"
 
-class CBillboardNode;
-struct BillboardAxes;
+namespace irr::scene {
 
 // One per scene and render pass, under the scene's root. Billboards that join it hand themselves over as the scene
 // registers them (after their own culling test); the batch registers itself once with the first of a frame and
 // draws them last in its pass: one call per shared material (up to 16,384 quads each), each material's quads from
 // the farthest to the nearest, as the scene would have sorted them one by one, and the materials in the order of
-// their farthest billboards (galaxy-wide gas behind the icons). Its buffers grow to the largest frame seen and are
-// kept. Main thread only.
+// their farthest billboards (galaxy-wide gas behind the icons). What each quad is built from is copied as the
+// billboard joins, into one flat list: the sort and the vertex fill read no node. Its buffers grow to the largest
+// frame seen and are kept. Main thread only.
 class CBillboardBatch : public ISceneNode {
 public:
     // `pass`: ESNRP_TRANSPARENT or ESNRP_TRANSPARENT_EFFECT.
@@ -33,6 +34,11 @@ public:
     // The billboards and draw calls of the last drawing.
     u32 lastDrawnCount() const { return drawnBillboards; }
     u32 lastCallCount() const { return drawCalls; }
+    // The vertices of the last draw call, four per quad in drawing order.
+    std::span<const video::S3DVertex> lastCallVertices() const
+    {
+        return {vertices.data(), size_t(lastCallQuads) * 4};
+    }
 
     void OnRegisterSceneNode() override {} // registered by its first billboard of a frame
     void render() override;
@@ -43,10 +49,15 @@ public:
     static bool accepts(const video::SMaterial& material);
 
 private:
-    struct Item {
-        CBillboardNode* billboard;
+    // One per billboard of the frame, in the order they joined.
+    struct Entry {
+        BillboardQuad quad;
         u32 group;
-        f32 depth; // squared distance from the camera
+    };
+    // What the depth sort moves: the key (farther first) and the entry.
+    struct Item {
+        u32 key;
+        u32 entry;
     };
     void sortFarthestFirst();
     void orderGroups();
@@ -55,8 +66,10 @@ private:
 
     E_SCENE_NODE_RENDER_PASS pass;
     core::aabbox3df box{0, 0, 0, 0, 0, 0};
+    core::vector3df eye; // the camera's place, taken as the frame's first billboard joins
+    std::vector<Entry> entries;
     std::vector<Item> items;
-    std::vector<Item> sorted;                     // the sort's second buffer
+    std::vector<Item> sorted; // the sort's second buffer
     struct Group {
         const video::SMaterial* key;
         CBillboardNode* first; // whose material the group is drawn with
@@ -69,6 +82,7 @@ private:
     std::vector<u16> indices; // the same two triangles per quad, for the largest call
     u32 drawnBillboards = 0;
     u32 drawCalls = 0;
+    u32 lastCallQuads = 0;
 };
 
 // The batch of `manager` for that pass, made under the scene's root on first use (a cleared scene gets a new one).

@@ -123,42 +123,71 @@ BillboardAxes BillboardAxes::facing(const core::vector3df& eye, const core::vect
     return {across, down, -view};
 }
 
+void CBillboardNode::setRotationAngle(f32 radians)
+{
+    angle = radians;
+    turnCos = std::cos(radians);
+    turnSin = std::sin(radians);
+}
+
+BillboardQuad CBillboardNode::quadSource() const
+{
+    return {getAbsolutePosition(),
+            0.5f * size.Width,
+            0.5f * topWidth,
+            0.5f * size.Height,
+            turnCos,
+            turnSin,
+            angle != 0,
+            coords,
+            topColour,
+            bottomColour};
+}
+
 void CBillboardNode::corners(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up,
                              core::vector3df out[4]) const
 {
-    corners(BillboardAxes::facing(eye, target, up), out);
+    quadSource().corners(BillboardAxes::facing(eye, target, up), out);
+}
+
+void CBillboardNode::corners(const BillboardAxes& axes, core::vector3df out[4]) const
+{
+    quadSource().corners(axes, out);
+}
+
+void CBillboardNode::quad(const BillboardAxes& axes, video::S3DVertex out[4]) const
+{
+    quadSource().vertices(axes, out);
 }
 
 // As the engine's billboard: the corners go bottom right, top right, top left, bottom left, and the quad is two
 // triangles 0-2-1 and 0-3-2.
-void CBillboardNode::corners(const BillboardAxes& axes, core::vector3df out[4]) const
+void BillboardQuad::corners(const BillboardAxes& axes, core::vector3df out[4]) const
 {
-    const core::vector3df at = getAbsolutePosition();
     core::vector3df turnedAcross = axes.across, turnedDown = axes.down;
-    if (angle != 0) { // turning both axes about the view direction turns the quad in the view plane
-        const f32 c = std::cos(angle), s = std::sin(angle);
-        turnedAcross = axes.across * c + axes.down * s;
-        turnedDown = axes.down * c - axes.across * s;
+    if (turned) { // turning both axes about the view direction turns the quad in the view plane
+        turnedAcross = axes.across * turnCos + axes.down * turnSin;
+        turnedDown = axes.down * turnCos - axes.across * turnSin;
     }
-    const core::vector3df bottomHalf = turnedAcross * (0.5f * size.Width);
-    const core::vector3df topHalf = turnedAcross * (0.5f * topWidth);
-    const core::vector3df downHalf = turnedDown * (0.5f * size.Height);
+    const core::vector3df bottomHalf = turnedAcross * halfBottom;
+    const core::vector3df topHalf = turnedAcross * halfTop;
+    const core::vector3df downHalf = turnedDown * halfHeight;
     out[0] = at + bottomHalf + downHalf;
     out[1] = at + topHalf - downHalf;
     out[2] = at - topHalf - downHalf;
     out[3] = at - bottomHalf + downHalf;
 }
 
-void CBillboardNode::quad(const BillboardAxes& axes, video::S3DVertex out[4]) const
+void BillboardQuad::vertices(const BillboardAxes& axes, video::S3DVertex out[4]) const
 {
-    core::vector3df at[4];
-    corners(axes, at);
+    core::vector3df corner[4];
+    corners(axes, corner);
     const f32 left = coords.UpperLeftCorner.X, right = coords.LowerRightCorner.X;
     const f32 top = coords.UpperLeftCorner.Y, bottom = coords.LowerRightCorner.Y;
-    out[0] = {at[0], axes.normal, bottomColour, {right, bottom}};
-    out[1] = {at[1], axes.normal, topColour, {right, top}};
-    out[2] = {at[2], axes.normal, topColour, {left, top}};
-    out[3] = {at[3], axes.normal, bottomColour, {left, bottom}};
+    out[0] = {corner[0], axes.normal, bottomColour, {right, bottom}};
+    out[1] = {corner[1], axes.normal, topColour, {right, top}};
+    out[2] = {corner[2], axes.normal, topColour, {left, top}};
+    out[3] = {corner[3], axes.normal, bottomColour, {left, bottom}};
 }
 
 void CBillboardNode::render()

@@ -20,6 +20,22 @@ struct BillboardAxes {
     static BillboardAxes facing(const core::vector3df& eye, const core::vector3df& target, const core::vector3df& up);
 };
 
+// What one billboard's quad is built from, copied out of the node: the batch keeps one per billboard of a frame in a
+// flat list, so that building the quads reads no node again.
+struct BillboardQuad {
+    core::vector3df at;                  // the absolute position
+    f32 halfBottom, halfTop, halfHeight; // half the bottom width, the top width and the height
+    f32 turnCos, turnSin;                // the rotation in the view plane
+    bool turned;                         // a rotation angle other than 0
+    core::rect<f32> coords;
+    video::SColor topColour, bottomColour;
+
+    // The corners for those axes: bottom right, top right, top left, bottom left.
+    void corners(const BillboardAxes& axes, core::vector3df out[4]) const;
+    // The four vertices in the corners' order, with the colours and the texture rectangle.
+    void vertices(const BillboardAxes& axes, video::S3DVertex out[4]) const;
+};
+
 class CBillboardNode : public ExtendedNode<IBillboardSceneNode> {
 public:
     // `parent` null: the scene root.
@@ -35,7 +51,7 @@ public:
     void getColor(video::SColor& top, video::SColor& bottom) const override;
 
     // Radians, turning the quad about the view direction.
-    void setRotationAngle(f32 radians) { angle = radians; }
+    void setRotationAngle(f32 radians);
     f32 getRotationAngle() const { return angle; }
     bool isDrawnWithEffects() const { return withEffects; }
     // The part of texture layer 0 shown, in pixels of its image file (a texture halved to the pixel budget keeps
@@ -65,6 +81,8 @@ public:
     void corners(const BillboardAxes& axes, core::vector3df out[4]) const;
     // The four vertices of the quad in the corners' order, with its colours and texture rectangle.
     void quad(const BillboardAxes& axes, video::S3DVertex out[4]) const;
+    // What the quad is built from, as the billboard is now.
+    BillboardQuad quadSource() const;
 
 private:
     void fitBox();
@@ -72,6 +90,7 @@ private:
     core::dimension2df size;
     f32 topWidth;
     f32 angle = 0;
+    f32 turnCos = 1, turnSin = 0; // of the angle, worked out as it is set
     bool withEffects;
     core::rect<f32> coords{0, 0, 1, 1};
     video::SColor topColour{0xFFFFFFFF}, bottomColour{0xFFFFFFFF};

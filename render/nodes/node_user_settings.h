@@ -83,9 +83,26 @@ public:
 
     // The engine's animation step computes the absolute transformation here, before the children: the hook runs
     // on every computation, so a moved node never shows one frame without it.
+    // A node that is neither turned nor scaled (an icon, a group) is its parent's transformation moved: the product
+    // with a translation, term by term as the engine's product, without the engine's six trigonometric calls. (No
+    // node of ours replaces getRelativeTransformation; one that did would have to replace this as well.)
     void updateAbsolutePosition() override
     {
-        Base::updateAbsolutePosition();
+        const core::vector3df& turn = this->RelativeRotation;
+        const core::vector3df& scale = this->RelativeScale;
+        if (this->Parent && turn.X == 0 && turn.Y == 0 && turn.Z == 0 && scale.X == 1 && scale.Y == 1 &&
+            scale.Z == 1) {
+            const core::matrix4& p = this->Parent->getAbsoluteTransformation();
+            const core::vector3df& t = this->RelativeTranslation;
+            core::matrix4& a = this->AbsoluteTransformation;
+            a = p;
+            a[12] = p[0] * t.X + p[4] * t.Y + p[8] * t.Z + p[12];
+            a[13] = p[1] * t.X + p[5] * t.Y + p[9] * t.Z + p[13];
+            a[14] = p[2] * t.X + p[6] * t.Y + p[10] * t.Z + p[14];
+            a[15] = p[3] * t.X + p[7] * t.Y + p[11] * t.Z + p[15];
+        } else {
+            Base::updateAbsolutePosition();
+        }
         if (settings)
             settings->onAnimate(this, this->AbsoluteTransformation);
     }

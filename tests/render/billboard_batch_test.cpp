@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <cmath>
+#include <span>
+#include <vector>
+
 #include "render/nodes/billboard_batch.h"
 #include "render/nodes/billboard_node.h"
 #include "tests/render/render_fixture.h"
@@ -105,6 +109,88 @@ TEST_F(BillboardBatch, AClearedSceneGetsNewBatches)
     EXPECT_EQ(second->lastDrawnCount(), 1u);
     EXPECT_EQ(triangles, 4u) << "the early one drawn alone";
     early->drop();
+}
+
+// Each quad of a frame is built from its billboard as it stands that frame, farthest first: one that moved is drawn
+// where it is now, one recoloured, resized, turned or given another picture is drawn so, one hidden or taken out of
+// the scene is not drawn at all.
+TEST_F(BillboardBatch, EachQuadShowsItsBillboardAsItIsThatFrame)
+{
+    std::vector<scene::CBillboardNode*> boards;
+    for (int i = 0; i < 6; ++i) {
+        boards.push_back(board(&alpha, {float(i * 4 - 10), float(i % 3), float(i * 7)}));
+        boards.back()->setColor(video::SColor(0xFF000000u | unsigned(0x10 * (i + 1))));
+    }
+    drawFrame();
+    ASSERT_EQ(scene::billboardBatch(scene, scene::ESNRP_TRANSPARENT)->lastDrawnCount(), 6u);
+
+    boards[0]->setPosition({3, -4, 60}); // moved: now the farthest
+    boards[1]->setColor(video::SColor(0x80FF8000), video::SColor(0x40102030));
+    boards[2]->setSize(1.f, 4.f, 2.f);
+    boards[2]->setRotationAngle(0.75f);
+    boards[3]->setTextureCoords(core::rect<f32>(0.25f, 0.5f, 0.75f, 1.f));
+    boards[4]->setVisible(false);
+    boards[5]->remove();
+    drawFrame();
+
+    scene::CBillboardBatch* batch = scene::billboardBatch(scene, scene::ESNRP_TRANSPARENT);
+    ASSERT_EQ(batch->lastDrawnCount(), 4u);
+    ASSERT_EQ(batch->lastCallVertices().size(), 16u);
+    const scene::BillboardAxes axes = scene::BillboardAxes::facing({0, 0, -100}, {0, 0, 0}, {0, 1, 0});
+    const scene::CBillboardNode* farthestFirst[] = {boards[0], boards[3], boards[2], boards[1]};
+    for (size_t q = 0; q < 4; ++q) {
+        video::S3DVertex expected[4];
+        farthestFirst[q]->quad(axes, expected);
+        for (size_t v = 0; v < 4; ++v) {
+            const video::S3DVertex& drawn = batch->lastCallVertices()[q * 4 + v];
+            EXPECT_EQ(drawn.Pos, expected[v].Pos) << "quad " << q << ", corner " << v;
+            EXPECT_EQ(drawn.Color, expected[v].Color) << "quad " << q << ", corner " << v;
+            EXPECT_EQ(drawn.TCoords, expected[v].TCoords) << "quad " << q << ", corner " << v;
+            EXPECT_EQ(drawn.Normal, axes.normal);
+        }
+    }
+    // Read against the scene itself, not only the billboards' own quads.
+    const std::span<const video::S3DVertex> drawn = batch->lastCallVertices();
+    const core::vector3df moved = (drawn[0].Pos + drawn[1].Pos + drawn[2].Pos + drawn[3].Pos) / 4.f;
+    EXPECT_TRUE(moved.equals({3, -4, 60}, 1e-4f)) << "where it moved to";
+    EXPECT_EQ(drawn[12].Color, video::SColor(0x40102030)) << "the new bottom colour";
+    EXPECT_EQ(drawn[13].Color, video::SColor(0x80FF8000)) << "the new top colour";
+    EXPECT_EQ(drawn[6].TCoords, core::vector2df(0.25f, 0.5f)) << "the new picture's top left";
+    const core::vector3df turnedBottom = drawn[8].Pos - drawn[11].Pos; // bottom right minus bottom left
+    EXPECT_NEAR(turnedBottom.getLength(), 4.f, 1e-4f);
+    EXPECT_NEAR(turnedBottom.Y / 4.f, -std::sin(0.75f), 1e-4f) << "turned in the view plane (down is -y here)";
+}
+
+// A node that is neither turned nor scaled is placed by its parent's transformation moved, exactly as the engine's
+// product would place it; a turned or scaled one is placed by that product; either way its settings hook runs after.
+TEST_F(BillboardBatch, NodesArePlacedAsTheEngineWouldPlaceThem)
+{
+    struct Hook : scene::INodeUserSettings {
+        int calls = 0;
+        void onAnimate(scene::ISceneNode*, core::matrix4&) override { ++calls; }
+    };
+    scene::ISceneNode* parent = scene->addEmptySceneNode();
+    parent->setPosition({5, -7, 9});
+    parent->setRotation({20, 35, -50});
+    parent->setScale({2, 0.5f, 3});
+    parent->updateAbsolutePosition();
+    const struct {
+        core::vector3df turn, scale;
+    } cases[] = {{{0, 0, 0}, {1, 1, 1}}, {{0, 0, 30}, {1, 1, 1}}, {{0, 0, 0}, {1, 2, 1}}, {{-10, 5, 0}, {3, 3, 3}}};
+    for (const auto& c : cases) {
+        scene::CBillboardNode* node = scene::addBillboardNode(scene, parent, {2, 2}, {1.5f, -2.25f, 3.125f});
+        node->setRotation(c.turn);
+        node->setScale(c.scale);
+        auto* hook = new Hook;
+        node->setUserSettings(hook);
+        hook->drop();
+        node->updateAbsolutePosition();
+        const core::matrix4 engine = parent->getAbsoluteTransformation() * node->getRelativeTransformation();
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_EQ(node->getAbsoluteTransformation()[i], engine[i])
+                << "entry " << i << " with turn " << c.turn.Z << ", scale " << c.scale.Y;
+        EXPECT_EQ(hook->calls, 1);
+    }
 }
 
 } // namespace
