@@ -56,6 +56,29 @@ void CMeshNode::OnRegisterSceneNode()
     ISceneNode::OnRegisterSceneNode();
 }
 
+// The engine's relative transformation is turn and translation, times the scale; the scale leaves the translation
+// as it is, so the turn and scale alone can be kept.
+void CMeshNode::updateAbsolutePosition()
+{
+    const core::vector3df& turn = RelativeRotation;
+    const core::vector3df& scale = RelativeScale;
+    if ((turn.X == 0 && turn.Y == 0 && turn.Z == 0 && scale.X == 1 && scale.Y == 1 && scale.Z == 1)) {
+        ExtendedNode<IMeshSceneNode>::updateAbsolutePosition();
+        return;
+    }
+    if (!turnKnown || turn.X != turnKey.X || turn.Y != turnKey.Y || turn.Z != turnKey.Z || scale.X != scaleKey.X ||
+        scale.Y != scaleKey.Y || scale.Z != scaleKey.Z) {
+        turnAndScale = ISceneNode::getRelativeTransformation();
+        turnKey = turn;
+        scaleKey = scale;
+        turnKnown = true;
+    }
+    core::matrix4 relative = turnAndScale;
+    relative.setTranslation(RelativeTranslation);
+    AbsoluteTransformation = Parent ? Parent->getAbsoluteTransformation() * relative : relative;
+    afterPlacing();
+}
+
 void CMeshNode::render()
 {
     if (!mesh)

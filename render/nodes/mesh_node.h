@@ -22,6 +22,9 @@ public:
     bool isReadOnlyMaterials() const override { return readOnly; }
 
     void OnRegisterSceneNode() override;
+    // A turned or scaled node keeps its turn and scale as a matrix, worked out again only when either changes: a
+    // ship flying straight is placed without trigonometry.
+    void updateAbsolutePosition() override;
     void render() override;
     const core::aabbox3df& getBoundingBox() const override;
     video::SMaterial& getMaterial(u32 i) override;
@@ -35,6 +38,9 @@ private:
     core::array<video::SMaterial> materials;
     core::aabbox3df box;
     bool readOnly = false;
+    bool turnKnown = false;
+    core::vector3df turnKey, scaleKey; // what `turnAndScale` was made from
+    core::matrix4 turnAndScale;        // the relative transformation without its translation
 };
 
 // Adds a mesh node under `parent` (the scene root when null) at the origin; the scene holds it, the caller gets no

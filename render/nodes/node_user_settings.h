@@ -103,6 +103,13 @@ public:
         } else {
             Base::updateAbsolutePosition();
         }
+        afterPlacing();
+    }
+
+protected:
+    // The hook's turn, once the absolute transformation is computed.
+    void afterPlacing()
+    {
         if (settings)
             settings->onAnimate(this, this->AbsoluteTransformation);
     }

@@ -106,7 +106,7 @@ bool CPlaneDiscBatch::collect(CSelectRing* disc)
         AbsoluteTransformation.setTranslation(eye + back);
         SceneManager->registerNodeForRendering(this, ESNRP_TRANSPARENT);
     }
-    items.push_back({disc, disc->getAbsolutePosition().getDistanceFromSQ(eye), grid});
+    items.push_back({disc, state, disc->getAbsolutePosition().getDistanceFromSQ(eye), grid});
     return true;
 }
 
@@ -135,7 +135,7 @@ void CPlaneDiscBatch::drawKind(bool grid)
             continue;
         if (!first)
             first = item.disc;
-        writeCorners(*item.disc, *systemState(item.disc), grid, &vertices[size_t(discs) * 4]);
+        writeCorners(*item.disc, *item.state, grid, &vertices[size_t(discs) * 4]);
         if (++discs == maxDiscsPerCall) {
             flush(first->getMaterial(0), discs);
             discs = 0;

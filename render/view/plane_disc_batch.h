@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class SystemRenderStateAccess;
+
 namespace irr::scene {
 
 class CSelectRing;
@@ -37,7 +39,8 @@ public:
 private:
     struct Item {
         CSelectRing* disc;
-        f32 depth; // squared distance from the camera
+        const SystemRenderStateAccess* state; // found once, as it joins
+        f32 depth;                            // squared distance from the camera
         bool grid;
     };
     void drawKind(bool grid);

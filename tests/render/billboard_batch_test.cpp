@@ -9,6 +9,7 @@
 
 #include "render/nodes/billboard_batch.h"
 #include "render/nodes/billboard_node.h"
+#include "render/nodes/mesh_node.h"
 #include "tests/render/render_fixture.h"
 
 using namespace irr;
@@ -190,6 +191,24 @@ TEST_F(BillboardBatch, NodesArePlacedAsTheEngineWouldPlaceThem)
             EXPECT_EQ(node->getAbsoluteTransformation()[i], engine[i])
                 << "entry " << i << " with turn " << c.turn.Z << ", scale " << c.scale.Y;
         EXPECT_EQ(hook->calls, 1);
+    }
+    // A mesh node keeps its turn and scale between placings: each change of either, and each move, shows at once.
+    scene::CMeshNode* mesh = scene::addMeshNode(scene, nullptr, parent);
+    const struct {
+        core::vector3df at, turn, scale;
+    } steps[] = {{{1, 2, 3}, {10, 20, 30}, {1, 1, 1}},   {{4, 5, 6}, {10, 20, 30}, {1, 1, 1}},
+                 {{4, 5, 6}, {10, 20, 31}, {1, 1, 1}},   {{4, 5, 6}, {10, 20, 31}, {2, 1, 1}},
+                 {{-1, 0, 2}, {10, 20, 31}, {2, 1, 1}},  {{-1, 0, 2}, {0, 0, 0}, {1, 1, 1}},
+                 {{-1, 0, 2}, {10, 20, 30}, {1, 1, 1}},  {{7, 7, 7}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}}};
+    for (const auto& step : steps) {
+        mesh->setPosition(step.at);
+        mesh->setRotation(step.turn);
+        mesh->setScale(step.scale);
+        mesh->updateAbsolutePosition();
+        const core::matrix4 engine = parent->getAbsoluteTransformation() * mesh->getRelativeTransformation();
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_EQ(mesh->getAbsoluteTransformation()[i], engine[i])
+                << "entry " << i << " at step " << (&step - steps);
     }
 }
 
