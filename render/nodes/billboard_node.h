@@ -94,10 +94,11 @@ private:
     bool withEffects;
     core::rect<f32> coords{0, 0, 1, 1};
     video::SColor topColour{0xFFFFFFFF}, bottomColour{0xFFFFFFFF};
-    video::SMaterial material;
     core::aabbox3df box;
     const video::SMaterial* batchMaterial = nullptr;
     CBillboardBatch* batch = nullptr; // one reference while batched
+    // Last: what each frame's registration reads of the node lies together before it.
+    video::SMaterial material;
 };
 
 // Adds a billboard under `parent` (the scene root when null); the scene holds it, the caller gets no reference.
