@@ -297,7 +297,10 @@ void distant_icon::update(graphicsObject& owner)
         hide();
         return;
     }
-    placeBeside(*billboard, *node, {0, 0, 0});
+    // Beside the owner's node, with that node's whole transformation: one of its own would only be replaced.
+    if (billboard->getParent() != node->getParent())
+        billboard->setParent(node->getParent());
+    billboard->setPosition(node->getPosition());
     billboard->setAbsoluteTransformation(node->getAbsoluteTransformation());
     if (look.micro != micro)
         showPicture(look.micro);
