@@ -37,6 +37,7 @@ std::atomic<unsigned> updateClock{0};
 std::atomic<float> frameSeconds{0.f};
 unsigned lastGalaxyUpdate = 0;
 unsigned walkBudget = 16;
+constexpr unsigned changedStatisticsHead = 1000; // milliseconds
 
 constexpr float iconTurnSeconds = 14.f;
 constexpr float fullTurn = 6.28318530718f;
@@ -158,6 +159,8 @@ void renderGroup::setRadius(float r)
     if (group)
         group->pickIndex.invalidate(); // the system's reach and place change
     culling->setRadius(1.25f * r / 1.65f);
+    if (usesHolders)
+        culling->setSystemRadius(r);
     if (object->getKind() != kindGalaxy) {
         node->setPosition(object->position);
         node->updateAbsolutePosition();
@@ -250,15 +253,19 @@ renderGroup::Step renderGroup::planStep(unsigned now) const
     return Step::walkOrStatistics;
 }
 
-// Changed statistics first, then the walk longest owed; one that owes none yet (due now) comes last.
+// The walk owed longest first, where changed statistics count as owed a second longer (so that no system waits for
+// ever behind others whose statistics keep changing); one that never walked comes first, one that owes none yet (due
+// now) last.
 bool renderGroup::walkPriorTo(const renderGroup& other, unsigned now) const
 {
-    const bool mine = !everWalked || (owesWalk && statisticsChanged);
-    const bool theirs = !other.everWalked || (other.owesWalk && other.statisticsChanged);
-    if (mine != theirs)
-        return mine;
-    const unsigned myAge = owesWalk ? now - owedSince : 0u, theirAge = other.owesWalk ? now - other.owedSince : 0u;
-    return myAge > theirAge;
+    if (everWalked != other.everWalked)
+        return !everWalked;
+    const auto wait = [now](const renderGroup& g) {
+        if (!g.owesWalk)
+            return 0ull;
+        return (unsigned long long)(now - g.owedSince) + (g.statisticsChanged ? changedStatisticsHead : 0u) + 1u;
+    };
+    return wait(*this) > wait(other);
 }
 
 bool renderGroup::update()
