@@ -316,7 +316,7 @@ bool renderGroup::updateGalaxy()
 // The system groups are the galaxy's first children. Their list is taken afresh under the render lock for each
 // update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept. Each system's step
 // is planned here: the walks of systems whose children are not drawn go, within the budget, to those that owe one
-// longest. Threaded, the systems with work are dealt to the two threads in turn, so that each gets half of it.
+// longest. Threaded, the render-group thread takes the walks.
 void renderGroup::updateSystems(unsigned count)
 {
     static std::vector<renderGroup*> threadHalf, waiting;
@@ -348,19 +348,15 @@ void renderGroup::updateSystems(unsigned count)
                 system.planned = isLater(now, system.nextFullUpdate) ? Step::statistics : Step::none;
         }
         if (threaded) {
-            // Those with work in turn; the rest (a look at the throttle) stay on this thread.
+            // The walks to the render-group thread: their loops over the children take the render lock, so walks on
+            // both threads would only take turns on it. The updates of the statistics alone (no render lock) and the
+            // looks at the throttle run on this thread beside them.
             size_t kept = 0;
-            bool toThread = true;
             for (renderGroup* system : ownHalf) {
-                if (system->planned != Step::none) {
-                    if (toThread) {
-                        threadHalf.push_back(system);
-                        toThread = false;
-                        continue;
-                    }
-                    toThread = true;
-                }
-                ownHalf[kept++] = system;
+                if (system->planned == Step::walk)
+                    threadHalf.push_back(system);
+                else
+                    ownHalf[kept++] = system;
             }
             ownHalf.resize(kept);
         }

@@ -637,45 +637,54 @@ TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
     EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
 }
 
-// Systems behind the camera owe their walks once their throttle runs out; a budget of walks goes to changed
-// statistics first, then to the walk owed longest; until its turn a system reads only its statistics.
+// Systems behind the camera owe their walks once their throttle runs out; a budget of walks goes to the walk owed
+// longest, where changed statistics count as owed a second longer; until its turn a system reads only its
+// statistics. The same with the walks on the render-group thread.
 TEST_F(RenderGroups, TheWalkBudgetGoesToTheLongestOwedFirst)
 {
     scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
     camera->render();
     const unsigned budgetBefore = setSystemWalkBudget(0);
-    std::vector<solarSystem*> systems;
-    for (int i = 0; i < 4; ++i) {
-        solarSystem* system = addSystem({1000.f * float(i), 0, -20000});
-        present(system, red, 0, 1);
-        addOwned(system, kindHulled, red);
-        systems.push_back(system);
-    }
-    frame(1000); // the children were never left unplaced: every system walks
-    for (solarSystem* system : systems) {
-        EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u);
-        EXPECT_FALSE(groupOf(system)->walkOwed());
-        addOwned(system, kindHulled, red); // a second ship the statistics do not tell
-        groupOf(system)->nextFullUpdate = fakeNow + 100000;
-    }
-    present(systems[3], blue, 0, 4); // the last to fall behind, with its statistics changed
-    for (solarSystem* system : systems) {
-        groupOf(system)->nextFullUpdate = 0;
-        frame(1);
-        EXPECT_TRUE(groupOf(system)->walkOwed()) << "out of the view and over the budget";
-        EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u) << "read only its statistics";
-    }
-    setSystemWalkBudget(2);
-    const struct {
-        bool walked[4];
-    } rounds[] = {{{true, false, false, true}}, {{true, true, true, true}}};
-    for (const auto& round : rounds) {
-        frame(1);
-        for (size_t i = 0; i < systems.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(groupOf(systems[i])->walkOwed(), !round.walked[i]);
-            EXPECT_EQ(groupOf(systems[i])->remembered.totalShips, round.walked[i] ? 2u : 1u);
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "single");
+        configSettings.bThreadedGraphics = threaded;
+        setSystemWalkBudget(0);
+        std::vector<solarSystem*> systems;
+        for (int i = 0; i < 4; ++i) {
+            solarSystem* system = addSystem({1000.f * float(i), 0, -20000});
+            present(system, red, 0, 1);
+            addOwned(system, kindHulled, red);
+            systems.push_back(system);
         }
+        frame(1000); // the children were never left unplaced: every system walks
+        for (solarSystem* system : systems) {
+            EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u);
+            EXPECT_FALSE(groupOf(system)->walkOwed());
+            addOwned(system, kindHulled, red); // a second ship the statistics do not tell
+            groupOf(system)->nextFullUpdate = fakeNow + 100000;
+        }
+        present(systems[3], blue, 0, 4); // the last to fall behind, with its statistics changed
+        for (solarSystem* system : systems) {
+            groupOf(system)->nextFullUpdate = 0;
+            frame(1);
+            EXPECT_TRUE(groupOf(system)->walkOwed()) << "out of the view and over the budget";
+            EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u) << "read only its statistics";
+        }
+        setSystemWalkBudget(2);
+        const struct {
+            bool walked[4];
+        } rounds[] = {{{true, false, false, true}}, {{true, true, true, true}}};
+        for (const auto& round : rounds) {
+            frame(1);
+            for (size_t i = 0; i < systems.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(groupOf(systems[i])->walkOwed(), !round.walked[i]);
+                EXPECT_EQ(groupOf(systems[i])->remembered.totalShips, round.walked[i] ? 2u : 1u);
+            }
+        }
+        for (solarSystem* system : systems)
+            system->kill(true);
+        frame(1000);
     }
     setSystemWalkBudget(budgetBefore);
     camera->remove();
