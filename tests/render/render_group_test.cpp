@@ -690,6 +690,50 @@ TEST_F(RenderGroups, TheWalkBudgetGoesToTheLongestOwedFirst)
     camera->remove();
 }
 
+// Changed statistics put a walk a second ahead, no more: a system whose statistics changed half a second after the
+// other fell behind goes first, one whose changed a second and a half after goes second.
+TEST_F(RenderGroups, ChangedStatisticsPutAWalkASecondAhead)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned budgetBefore = setSystemWalkBudget(0);
+    const struct {
+        unsigned changedAfter; // milliseconds after the unchanged system fell behind
+        bool changedFirst;
+    } cases[] = {{500, true}, {1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changedAfter);
+        setSystemWalkBudget(0);
+        solarSystem* unchanged = addSystem({0, 0, -20000});
+        solarSystem* changed = addSystem({1000, 0, -20000});
+        for (solarSystem* system : {unchanged, changed}) {
+            present(system, red, 0, 1);
+            addOwned(system, kindHulled, red);
+        }
+        frame(1000); // the first walks
+        for (solarSystem* system : {unchanged, changed})
+            groupOf(system)->nextFullUpdate = fakeNow + 100000;
+        groupOf(unchanged)->nextFullUpdate = 0;
+        frame(1);
+        present(changed, blue, 0, 4);
+        fakeNow += c.changedAfter - 1;
+        groupOf(changed)->nextFullUpdate = 0;
+        frame(1);
+        ASSERT_TRUE(groupOf(unchanged)->walkOwed());
+        ASSERT_TRUE(groupOf(changed)->walkOwed());
+        setSystemWalkBudget(1);
+        groupOf(unchanged)->nextFullUpdate = groupOf(changed)->nextFullUpdate = fakeNow + 100000;
+        frame(1);
+        EXPECT_EQ(groupOf(changed)->walkOwed(), !c.changedFirst);
+        EXPECT_EQ(groupOf(unchanged)->walkOwed(), c.changedFirst);
+        for (solarSystem* system : {unchanged, changed})
+            system->kill(true);
+        frame(1000);
+    }
+    setSystemWalkBudget(budgetBefore);
+    camera->remove();
+}
+
 // With no walks to spare, a system in the view walks at its own pace, and one out of it whose counts fell behind
 // walks as soon as the camera turns to it: its colour and remembered counts are right before it is drawn.
 TEST_F(RenderGroups, ASystemComingIntoTheViewWalksAtOnce)
