@@ -4,9 +4,9 @@
 // time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
-// the detail level its distance picks), the systems fully updated per frame, and the far icons and plane discs the
-// last frame drew together. Each pair runs once with every system's graphics on the main thread and once with half
-// of them on the render-group thread.
+// the detail level its distance picks), the systems fully updated per frame and those updated from their statistics
+// alone, and the far icons and plane discs the last frame drew together. Each pair runs once with every system's
+// graphics on the main thread and once with half of them on the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -152,12 +152,13 @@ void BM_RenderFrames(benchmark::State& state)
         orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
         orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
         frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
-        double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0;
+        double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
         irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
         for (auto _ : state) {
             const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const irr::u32 triangles0 = driver->getPrimitiveCountDrawn(2); // a running total that may wrap
             const unsigned long updates0 = systemGroupFullUpdates();
+            const unsigned long statistics0 = systemGroupStatisticsUpdates();
             // At least three seconds and twenty frames (at most a minute): a handful of slow frames says little.
             const auto start = std::chrono::steady_clock::now();
             double inRun = frames.runFor(std::chrono::seconds(3));
@@ -168,6 +169,7 @@ void BM_RenderFrames(benchmark::State& state)
             processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
             triangles += double(driver->getPrimitiveCountDrawn(2) - triangles0);
             systemUpdates += double(systemGroupFullUpdates() - updates0);
+            statisticsUpdates += double(systemGroupStatisticsUpdates() - statistics0);
         }
         state.counters["frames"] = drawn;
         state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
@@ -177,6 +179,8 @@ void BM_RenderFrames(benchmark::State& state)
         // Systems brought fully up to date per frame: the throttle spaces them by real time, so the slower the
         // frames, the more of them each frame updates.
         state.counters["system_updates_per_frame"] = drawn > 0 ? systemUpdates / drawn : 0;
+        // Systems whose children wait for their walk, updated from their statistics alone, per frame.
+        state.counters["system_statistics_updates_per_frame"] = drawn > 0 ? statisticsUpdates / drawn : 0;
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
             irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());

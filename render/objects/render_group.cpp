@@ -3,8 +3,10 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/config_settings.h"
 #include "app/render_lock.h"
@@ -34,6 +36,8 @@ unsigned (*groupClock)() = deviceClock;
 std::atomic<unsigned> updateClock{0};
 std::atomic<float> frameSeconds{0.f};
 unsigned lastGalaxyUpdate = 0;
+unsigned walkBudget = 16;
+constexpr unsigned changedStatisticsHead = 1000; // milliseconds
 
 constexpr float iconTurnSeconds = 14.f;
 constexpr float fullTurn = 6.28318530718f;
@@ -85,6 +89,8 @@ renderGroup* viewedRenderGroup() { return viewed; }
 
 void setRenderGroupClock(unsigned (*clock)()) { groupClock = clock ? clock : deviceClock; }
 unsigned renderGroupClockNow() { return updateClock.load(std::memory_order_relaxed); }
+
+unsigned setSystemWalkBudget(unsigned walks) { return std::exchange(walkBudget, walks); }
 
 bool renderGroup::isHovered() const
 {
@@ -153,6 +159,8 @@ void renderGroup::setRadius(float r)
     if (group)
         group->pickIndex.invalidate(); // the system's reach and place change
     culling->setRadius(1.25f * r / 1.65f);
+    if (usesHolders)
+        culling->setSystemRadius(r);
     if (object->getKind() != kindGalaxy) {
         node->setPosition(object->position);
         node->updateAbsolutePosition();
@@ -206,21 +214,58 @@ void renderGroup::spinIcon(bool hovered)
                            frameSeconds.load(std::memory_order_relaxed) / iconTurnSeconds * fullTurn);
 }
 
-// Between full updates a system group only keeps the hovered system's icon turning and its plane shown.
+// Between its updates a system group only keeps the hovered system's icon turning and its plane shown.
+void renderGroup::spinHovered()
+{
+    if (!isHovered())
+        return;
+    if (icon) {
+        icon->setVisible(showsIcon());
+        spinIcon(true);
+        icon->updateAbsolutePosition();
+    }
+    if (planeDisc)
+        planeDisc->setVisible(configSettings.iSystemPlaneMode != 3);
+}
+
 bool renderGroup::throttled()
 {
     if (isLater(updateClock.load(std::memory_order_relaxed), nextFullUpdate))
         return false;
-    if (isHovered()) {
-        if (icon) {
-            icon->setVisible(showsIcon());
-            spinIcon(true);
-            icon->updateAbsolutePosition();
-        }
-        if (planeDisc)
-            planeDisc->setVisible(configSettings.iSystemPlaneMode != 3);
-    }
+    spinHovered();
     return true;
+}
+
+// A system whose children are drawn, or are to be drawn (its reach in the view and the camera within it), or were
+// left placed by the last walk, walks them when its throttle runs out, and at once when an update of the statistics
+// alone left its counts behind. Any other walks only when the budget lets it; until then its updates read the
+// statistics. Main thread, under the render lock.
+renderGroup::Step renderGroup::planStep(unsigned now) const
+{
+    const bool due = isLater(now, nextFullUpdate);
+    if (!due && !owesWalk)
+        return Step::none;
+    if (!node)
+        return due ? Step::walk : Step::none;
+    const bool drawn = !childrenUnseen.load(std::memory_order_relaxed) || (reachInView() && childrenInReach());
+    if (drawn)
+        return Step::walk;
+    return Step::walkOrStatistics;
+}
+
+// The walk owed longest first, where changed statistics count as owed a second longer (so that no system waits for
+// ever behind others whose statistics keep changing); one that never walked comes first, one that owes none yet (due
+// now) last.
+bool renderGroup::walkPriorTo(const renderGroup& other, unsigned now) const
+{
+    if (everWalked != other.everWalked)
+        return !everWalked;
+    const auto wait = [now](const renderGroup& g) {
+        if (!g.owesWalk)
+            return 0ull;
+        return (unsigned long long)(now - g.owedSince) + (g.statisticsChanged ? changedStatisticsHead : 0u) + 1u;
+    };
+    return wait(*this) > wait(other);
 }
 
 bool renderGroup::update()
@@ -236,9 +281,15 @@ bool renderGroup::update()
     }
     if (object->getKind() == kindGalaxy)
         return updateGalaxy();
-    if (throttled())
+    Step step = planned;
+    planned = Step::unplanned;
+    if (step == Step::unplanned) // not planned by the galaxy's update: every run-out throttle walks
+        step = throttled() ? Step::none : Step::walk;
+    else if (step == Step::none)
+        spinHovered();
+    if (step == Step::none)
         return false;
-    updateSystem();
+    updateSystem(step == Step::walk);
     return false;
 }
 
@@ -263,21 +314,51 @@ bool renderGroup::updateGalaxy()
 }
 
 // The system groups are the galaxy's first children. Their list is taken afresh under the render lock for each
-// update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept.
+// update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept. Each system's step
+// is planned here: the walks of systems whose children are not drawn go, within the budget, to those that owe one
+// longest. Threaded, the render-group thread takes the walks.
 void renderGroup::updateSystems(unsigned count)
 {
-    static std::vector<renderGroup*> threadHalf;
+    static std::vector<renderGroup*> threadHalf, waiting;
     const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !singleThreaded;
+    const unsigned now = updateClock.load(std::memory_order_relaxed);
     {
         MutexLock hold(renderLock);
         count = unsigned(std::min<size_t>(count, children.size()));
         threadHalf.clear();
         ownHalf.clear();
+        waiting.clear();
         for (unsigned i = 0; i < count; ++i) {
             if (!children[i]->isRenderGroup())
                 break;
             auto* system = static_cast<renderGroup*>(children[i]);
-            (threaded && i < count / 2 ? threadHalf : ownHalf).push_back(system);
+            system->planned = system->planStep(now);
+            if (system->planned == Step::walkOrStatistics)
+                waiting.push_back(system);
+            ownHalf.push_back(system);
+        }
+        const auto prior = [now](const renderGroup* a, const renderGroup* b) { return a->walkPriorTo(*b, now); };
+        if (waiting.size() > walkBudget)
+            std::nth_element(waiting.begin(), waiting.begin() + walkBudget, waiting.end(), prior);
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            renderGroup& system = *waiting[i];
+            if (i < walkBudget)
+                system.planned = Step::walk;
+            else
+                system.planned = isLater(now, system.nextFullUpdate) ? Step::statistics : Step::none;
+        }
+        if (threaded) {
+            // The walks to the render-group thread: their loops over the children take the render lock, so walks on
+            // both threads would only take turns on it. The updates of the statistics alone (no render lock) and the
+            // looks at the throttle run on this thread beside them.
+            size_t kept = 0;
+            for (renderGroup* system : ownHalf) {
+                if (system->planned == Step::walk)
+                    threadHalf.push_back(system);
+                else
+                    ownHalf[kept++] = system;
+            }
+            ownHalf.resize(kept);
         }
     }
     if (threaded) {

@@ -4,6 +4,7 @@
 // attack warning; that reading is remembered and saved.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -31,6 +32,12 @@ renderGroup* viewedRenderGroup();
 void setRenderGroupClock(unsigned (*clock)());
 // The clock as the galaxy's update last read it: every group of one update compares with the same value.
 unsigned renderGroupClockNow();
+
+// How many systems whose children need not be placed (out of the view, or in it beyond their children's reach) may
+// walk their children in one galaxy update, those owing a walk longest first; the others read only their statistics
+// until their turn comes. Systems whose children are drawn walk at their own pace, outside this budget. Answers the
+// budget it replaces; tests and benchmarks set it.
+unsigned setSystemWalkBudget(unsigned walks);
 
 class renderGroup : public graphicsObject {
 public:
@@ -73,6 +80,9 @@ public:
     // Runs one group's update for the render-group thread.
     bool updateFromThread() { return update(); }
 
+    // Whether the system read only its statistics since it last walked its children: its counts may be behind.
+    bool walkOwed() const { return owesWalk; }
+
     // A system's children are placed at its full updates only while what they draw may be in the view (see
     // systemReachInView); out of it they update without their nodes. Set while any was left behind so.
     std::atomic<bool> childrenUnseen{false};
@@ -93,9 +103,14 @@ private:
     void updateSystems(unsigned count);
     void updateDeepSpace(unsigned systems);
     bool throttled();
+    void spinHovered();
     void spinIcon(bool hovered);
-    void updateSystem();
-    void readSystem(float distance);
+    // What a system group does in this galaxy update (see updateSystems).
+    enum class Step : uint8_t { unplanned, none, statistics, walk, walkOrStatistics };
+    Step planStep(unsigned now) const;
+    bool walkPriorTo(const renderGroup& other, unsigned now) const;
+    void updateSystem(bool walk);
+    void readSystem(float distance, bool walk);
     void countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
                        bool& ownedSeen, bool inView);
     bool reachInView() const;
@@ -112,6 +127,21 @@ private:
     float appliedRadius = -1.f;
     bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
+    Step planned = Step::unplanned;    // set by the galaxy's update for the system's next update
+    // What the last walk of the children concluded, which an update of the statistics alone keeps showing: the
+    // dominant empire and the counts (with the remembered ones in place when nothing owned was seen), whether
+    // anything owned was seen, and the statistics it was read with.
+    struct WalkResult {
+        const empire* dominant = nullptr;
+        PresenceCounts counts;
+        bool ownedSeen = false;
+        unsigned statistics = 0;
+    };
+    WalkResult walked;
+    bool everWalked = false;
+    bool owesWalk = false;          // an update read only the statistics since the last walk
+    bool statisticsChanged = false; // and found them changed since the walk
+    unsigned owedSince = 0;         // the throttle clock when the walk fell behind
     // The galaxy's: where its children stand for picking. Their nodes move only in its deep-space updates, and a
     // system's only when its radius changes; both make it stale.
     PickIndex pickIndex;
@@ -123,8 +153,10 @@ private:
 bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core::vector3df& centre, float radius,
                        const irr::core::vector3df& camera);
 
-// Full updates of system groups since the program started, on either thread (benchmarks read it).
+// Full updates of system groups (those that walk the children) since the program started, on either thread, and
+// updates that read only the statistics (benchmarks read them).
 unsigned long systemGroupFullUpdates();
+unsigned long systemGroupStatisticsUpdates();
 
 // Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
 void lowerAttackWarningCooldown();

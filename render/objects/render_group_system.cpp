@@ -5,6 +5,8 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "app/config_settings.h"
 #include "app/render_lock.h"
@@ -21,6 +23,7 @@
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
+#include "universe/system_stats.h"
 
 using namespace irr;
 
@@ -74,15 +77,37 @@ void count(const generic_object& inside, const empire* viewer, const empire* str
         ++c.unclaimedPlanets;
 }
 
+// What the children walk depends on as far as the statistics tell it: who is present with what, whether the viewer
+// sees the system, and the masks of who holds planets and arms there. A change makes the system's owed walk come
+// first. Allocates nothing.
+unsigned statisticsSignature(solarSystem& system, bool seen)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    StatsTable& table = *system.getStats();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Stats& entry = table.at(i);
+        mix(reinterpret_cast<std::uintptr_t>(entry.emp));
+        mix(std::uint64_t(unsigned(entry.planetCount)) << 32 | unsigned(entry.presenceCount));
+        mix(std::uint64_t(std::bit_cast<std::uint32_t>(entry.militaryStrength)) << 32 |
+            std::bit_cast<std::uint32_t>(entry.civilStrength));
+    }
+    mix(std::uint64_t(system.getPlanetMask()) << 32 | system.getMilitaryMask());
+    mix(seen);
+    return unsigned(h ^ (h >> 32));
+}
+
 std::atomic<unsigned long> fullUpdates{0};
+std::atomic<unsigned long> statisticsUpdates{0};
 
 } // namespace
 
 unsigned long systemGroupFullUpdates() { return fullUpdates.load(std::memory_order_relaxed); }
+unsigned long systemGroupStatisticsUpdates() { return statisticsUpdates.load(std::memory_order_relaxed); }
 
-void renderGroup::updateSystem()
+void renderGroup::updateSystem(bool walk)
 {
-    fullUpdates.fetch_add(1, std::memory_order_relaxed);
+    (walk ? fullUpdates : statisticsUpdates).fetch_add(1, std::memory_order_relaxed);
     auto* system = static_cast<solarSystem*>(object);
     SystemLockGuard held(system, true);
     if (!node) {
@@ -90,13 +115,15 @@ void renderGroup::updateSystem()
         return;
     }
     const float distance = (cameraPosition() - node->getAbsolutePosition()).getLength() - object->radius;
-    readSystem(distance);
+    readSystem(distance, walk);
     updateObjectSounds();
     if (distance > 0)
         nextFullUpdate = renderGroupClockNow() + throttleDelay(distance, galaxyViewLink->updateFalloff()) + throttleJitter();
 }
 
-void renderGroup::readSystem(float distance)
+// A walk counts the children; an update of the statistics alone refreshes what they tell (presence, rings, the
+// alert and the warning) and what the distance changes, over the counts of the last walk.
+void renderGroup::readSystem(float distance, bool walk)
 {
     auto* system = static_cast<solarSystem*>(object);
     setRadius(object->radius);
@@ -125,19 +152,46 @@ void renderGroup::readSystem(float distance)
     if (icon)
         if (CObjectRenderStateAccess* state = renderStateOf(icon))
             state->setFlag(CObjectRenderStateAccess::systemUnderAttack, presence.alert);
+    const unsigned statistics = statisticsSignature(*system, seen);
     PresenceCounts counts;
     bool ownedSeen = false;
-    countChildren(viewer, seen, presence.strongest, counts, ownedSeen, reachInView());
     const empire* dominant = presence.strongest;
-    if (ownedSeen) {
-        rememberedDominant = dominant;
-        remembered = {counts.dominantPlanets, counts.dominantShips, counts.totalShips, counts.totalPlanets};
+    if (walk) {
+        countChildren(viewer, seen, presence.strongest, counts, ownedSeen, reachInView());
+        if (ownedSeen) {
+            rememberedDominant = dominant;
+            remembered = {counts.dominantPlanets, counts.dominantShips, counts.totalShips, counts.totalPlanets};
+        } else {
+            dominant = rememberedDominant;
+            counts.dominantPlanets = remembered.dominantPlanets;
+            counts.dominantShips = remembered.dominantShips;
+            counts.totalShips = remembered.totalShips;
+            counts.totalPlanets = remembered.totalPlanets;
+        }
+        walked = {dominant, counts, ownedSeen, statistics};
+        everWalked = true;
+        owesWalk = false;
+        statisticsChanged = false;
     } else {
-        dominant = rememberedDominant;
-        counts.dominantPlanets = remembered.dominantPlanets;
-        counts.dominantShips = remembered.dominantShips;
-        counts.totalShips = remembered.totalShips;
-        counts.totalPlanets = remembered.totalPlanets;
+        if (everWalked) {
+            dominant = walked.dominant;
+            counts = walked.counts;
+            ownedSeen = walked.ownedSeen;
+        } else { // what a loaded save remembers
+            dominant = rememberedDominant;
+            counts.dominantPlanets = remembered.dominantPlanets;
+            counts.dominantShips = remembered.dominantShips;
+            counts.totalShips = remembered.totalShips;
+            counts.totalPlanets = remembered.totalPlanets;
+        }
+        // The viewer's own planet here is owned and seen, whatever the last walk found.
+        const unsigned own = viewer ? viewer->getMask() : 0u;
+        ownedSeen = ownedSeen || (system->getPlanetMask() & own) != 0;
+        if (!owesWalk) {
+            owesWalk = true;
+            owedSince = renderGroupClockNow();
+        }
+        statisticsChanged = statisticsChanged || !everWalked || statistics != walked.statistics;
     }
     if (presence.viewerScore >= presence.bestScore && presence.viewerScore > 0) {
         dominant = viewer;

@@ -1,5 +1,5 @@
-// The render-group thread: with threaded graphics it updates the first half of the galaxy's systems while the main
-// thread updates the second half. One persistent thread, parked between frames.
+// The render-group thread: with threaded graphics it runs the systems' walks over their children while the main thread
+// updates the other systems (see renderGroup::updateSystems). One persistent thread, parked between frames.
 #pragma once
 #include <vector>
 

@@ -1,7 +1,10 @@
 // The culling node of render groups.
 #include "render/objects/system_culling_node.h"
 
+#include <irrlicht/ICameraSceneNode.h>
 #include <irrlicht/ISceneManager.h>
+
+#include "render/objects/render_group.h"
 
 using namespace irr;
 
@@ -28,16 +31,22 @@ void SystemCullingNode::OnAnimate(u32 timeMs)
     childrenAnimated = false;
 }
 
-// The scene manager accepts the node only when its culling test passes; only then are the children animated (once
-// per frame) and registered. Hidden children skip both, as the engine's own walk skips them at its first test:
+// The scene manager accepts the node only when its culling test passes, and a system's node only when its children's
+// reach is in the view as well; only then are the children animated (once per frame) and registered. Hidden children skip both, as the engine's own walk skips them at its first test:
 // engine nodes stay in the list while hidden.
 void SystemCullingNode::OnRegisterSceneNode()
 {
     if (!IsVisible)
         return;
-    if (getAutomaticCulling() != scene::EAC_OFF &&
-        !SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
-        return;
+    if (getAutomaticCulling() != scene::EAC_OFF) {
+        if (!SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
+            return;
+        const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+        if (systemRadius >= 0 && camera &&
+            !systemReachInView(*camera->getViewFrustum(), getAbsolutePosition(), systemRadius,
+                               camera->getAbsolutePosition()))
+            return;
+    }
     if (!childrenAnimated) {
         childrenAnimated = true;
         // By index: a child's animation may hide or move it, which changes the list under the walk (such a change

@@ -23,6 +23,10 @@ public:
     const irr::core::aabbox3df& getBoundingBox() const override { return box; }
     // The box around the node's origin, radius r in each direction.
     void setRadius(float r) { box = irr::core::aabbox3df(-r, -r, -r, r, r, r); }
+    // A system's node: the radius of the system, whose children's reach (see systemReachInView) is also tested
+    // against the view's side planes before they are walked. The engine's own test compares the box with the bounds
+    // of the whole view, which from above a galaxy take in most of it. Negative: no such test.
+    void setSystemRadius(float r) { systemRadius = r; }
 
     // As the scene engine's own, with each child's place in the list kept beside it.
     void addChild(irr::scene::ISceneNode* child) override;
@@ -42,6 +46,7 @@ private:
     void stopWalking(Place& place);
 
     irr::core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+    float systemRadius = -1.f;
     irr::u32 animationTime = 0;   // of this frame's animation step
     bool childrenAnimated = true; // since that step
     std::unordered_map<irr::scene::ISceneNode*, Place> places;

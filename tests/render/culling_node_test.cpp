@@ -197,4 +197,41 @@ TEST_F(CullingNode, ASystemOutOfViewIsNotWalked)
     system->drop();
 }
 
+// The engine's own test compares the node's box with the bounds of the whole view, which take in much that lies
+// beside it; a system's node also tests its children's reach against the view's side planes. Beside the view (yet
+// within its bounds) a system's children are not walked; a node without a system radius keeps the engine's test.
+TEST_F(CullingNode, ASystemBesideTheViewIsNotWalked)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera =
+        scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, -100), core::vector3df(0, 0, 0));
+    camera->setFarValue(3000.f);
+    const struct {
+        const char* what;
+        core::vector3df place;
+        bool systemRadius;
+        const char* steps;
+    } cases[] = {
+        {"ahead", {0, 0, 300}, true, "ar"},
+        {"at the view's edge", {330, 0, 300}, true, "ar"},
+        {"beside the view", {2500, 0, 300}, true, ""},
+        {"beside the view, no system radius", {2500, 0, 300}, false, "ar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* system = new SystemCullingNode(scene, nullptr);
+        system->setRadius(10);
+        if (c.systemRadius)
+            system->setSystemRadius(10);
+        auto* probe = new ProbeNode(system, scene);
+        system->setPosition(c.place);
+        scene->drawAll();
+        EXPECT_EQ(probe->steps, std::string(c.steps));
+        probe->drop();
+        system->remove();
+        system->drop();
+    }
+    camera->remove();
+}
+
 } // namespace

@@ -637,4 +637,172 @@ TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
     EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
 }
 
+// Systems behind the camera owe their walks once their throttle runs out; a budget of walks goes to the walk owed
+// longest, where changed statistics count as owed a second longer; until its turn a system reads only its
+// statistics. The same with the walks on the render-group thread.
+TEST_F(RenderGroups, TheWalkBudgetGoesToTheLongestOwedFirst)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned budgetBefore = setSystemWalkBudget(0);
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "single");
+        configSettings.bThreadedGraphics = threaded;
+        setSystemWalkBudget(0);
+        std::vector<solarSystem*> systems;
+        for (int i = 0; i < 4; ++i) {
+            solarSystem* system = addSystem({1000.f * float(i), 0, -20000});
+            present(system, red, 0, 1);
+            addOwned(system, kindHulled, red);
+            systems.push_back(system);
+        }
+        frame(1000); // the children were never left unplaced: every system walks
+        for (solarSystem* system : systems) {
+            EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u);
+            EXPECT_FALSE(groupOf(system)->walkOwed());
+            addOwned(system, kindHulled, red); // a second ship the statistics do not tell
+            groupOf(system)->nextFullUpdate = fakeNow + 100000;
+        }
+        present(systems[3], blue, 0, 4); // the last to fall behind, with its statistics changed
+        for (solarSystem* system : systems) {
+            groupOf(system)->nextFullUpdate = 0;
+            frame(1);
+            EXPECT_TRUE(groupOf(system)->walkOwed()) << "out of the view and over the budget";
+            EXPECT_EQ(groupOf(system)->remembered.totalShips, 1u) << "read only its statistics";
+        }
+        setSystemWalkBudget(2);
+        const struct {
+            bool walked[4];
+        } rounds[] = {{{true, false, false, true}}, {{true, true, true, true}}};
+        for (const auto& round : rounds) {
+            frame(1);
+            for (size_t i = 0; i < systems.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(groupOf(systems[i])->walkOwed(), !round.walked[i]);
+                EXPECT_EQ(groupOf(systems[i])->remembered.totalShips, round.walked[i] ? 2u : 1u);
+            }
+        }
+        for (solarSystem* system : systems)
+            system->kill(true);
+        frame(1000);
+    }
+    setSystemWalkBudget(budgetBefore);
+    camera->remove();
+}
+
+// Changed statistics put a walk a second ahead, no more: a system whose statistics changed half a second after the
+// other fell behind goes first, one whose changed a second and a half after goes second.
+TEST_F(RenderGroups, ChangedStatisticsPutAWalkASecondAhead)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned budgetBefore = setSystemWalkBudget(0);
+    const struct {
+        unsigned changedAfter; // milliseconds after the unchanged system fell behind
+        bool changedFirst;
+    } cases[] = {{500, true}, {1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changedAfter);
+        setSystemWalkBudget(0);
+        solarSystem* unchanged = addSystem({0, 0, -20000});
+        solarSystem* changed = addSystem({1000, 0, -20000});
+        for (solarSystem* system : {unchanged, changed}) {
+            present(system, red, 0, 1);
+            addOwned(system, kindHulled, red);
+        }
+        frame(1000); // the first walks
+        for (solarSystem* system : {unchanged, changed})
+            groupOf(system)->nextFullUpdate = fakeNow + 100000;
+        groupOf(unchanged)->nextFullUpdate = 0;
+        frame(1);
+        present(changed, blue, 0, 4);
+        fakeNow += c.changedAfter - 1;
+        groupOf(changed)->nextFullUpdate = 0;
+        frame(1);
+        ASSERT_TRUE(groupOf(unchanged)->walkOwed());
+        ASSERT_TRUE(groupOf(changed)->walkOwed());
+        setSystemWalkBudget(1);
+        groupOf(unchanged)->nextFullUpdate = groupOf(changed)->nextFullUpdate = fakeNow + 100000;
+        frame(1);
+        EXPECT_EQ(groupOf(changed)->walkOwed(), !c.changedFirst);
+        EXPECT_EQ(groupOf(unchanged)->walkOwed(), c.changedFirst);
+        for (solarSystem* system : {unchanged, changed})
+            system->kill(true);
+        frame(1000);
+    }
+    setSystemWalkBudget(budgetBefore);
+    camera->remove();
+}
+
+// With no walks to spare, a system in the view walks at its own pace, and one out of it whose counts fell behind
+// walks as soon as the camera turns to it: its colour and remembered counts are right before it is drawn.
+TEST_F(RenderGroups, ASystemComingIntoTheViewWalksAtOnce)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned budgetBefore = setSystemWalkBudget(0);
+    solarSystem* ahead = addSystem({0, 0, 20000});
+    solarSystem* behind = addSystem({0, 0, -20000});
+    for (solarSystem* system : {ahead, behind}) {
+        present(system, red, 0, 1);
+        addOwned(system, kindHulled, red);
+    }
+    frame(1000);
+    const unsigned blended = groupOf(behind)->ringColour.load();
+    EXPECT_NE(blended, 0xC8FF0000u) << "a ship alone tints the system";
+    for (solarSystem* system : {ahead, behind})
+        addOwned(system, kindPlanet, red); // the viewer's planet, not yet in the statistics
+    frame(1000);
+    EXPECT_FALSE(groupOf(ahead)->walkOwed()) << "in the view: walked when its throttle ran out";
+    EXPECT_EQ(groupOf(ahead)->remembered.totalPlanets, 1u);
+    EXPECT_EQ(groupOf(ahead)->ringColour.load(), 0xC8FF0000u) << "held wholly by the viewer";
+    EXPECT_TRUE(groupOf(behind)->walkOwed());
+    EXPECT_EQ(groupOf(behind)->remembered.totalPlanets, 0u);
+    EXPECT_EQ(groupOf(behind)->ringColour.load(), blended);
+
+    camera->setTarget({0, 0, -1});
+    camera->render();
+    const unsigned due = groupOf(behind)->nextFullUpdate;
+    frame(1);
+    ASSERT_TRUE(int(due - fakeNow) > 0) << "its throttle has not run out";
+    EXPECT_FALSE(groupOf(behind)->walkOwed());
+    EXPECT_EQ(groupOf(behind)->remembered.totalPlanets, 1u);
+    EXPECT_EQ(groupOf(behind)->ringColour.load(), 0xC8FF0000u);
+    setSystemWalkBudget(budgetBefore);
+    camera->remove();
+}
+
+// An enemy warship arrives where the viewer holds a planet, out of the view and with no walks to spare: the update
+// of the statistics alone makes the system glow and sends the warning.
+TEST_F(RenderGroups, AnAttackOutOfTheViewWarnsWithoutAWalk)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned budgetBefore = setSystemWalkBudget(0);
+    resetAttackWarningCooldown();
+    gameStarted.store(true);
+    red->addEnemy(blue);
+    solarSystem* attacked = addSystem({0, 0, -20000});
+    addOwned(attacked, kindPlanet, red);
+    present(attacked, red, 1, 0);
+    attacked->tick(0);
+    frame(1000);
+    frame(1000);
+    ASSERT_TRUE(groupOf(attacked)->walkOwed()) << "out of the view, its walks wait for the budget";
+    addOwned(attacked, kindHulled, blue);
+    present(attacked, blue, 0, 10);
+    attacked->tick(0);
+    frame(1000);
+    gameStarted.store(false);
+    EXPECT_TRUE(groupOf(attacked)->walkOwed()) << "no walk";
+    int warnings = 0;
+    for (const empire::Message& m : red->getMessages())
+        warnings += m.category == "war";
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(groupOf(attacked)->warning.warned);
+    EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
+    setSystemWalkBudget(budgetBefore);
+    camera->remove();
+}
+
 } // namespace
