@@ -93,8 +93,8 @@ bool collectGarbageBetweenRuns(asIScriptEngine* engine, unsigned flags)
     // Inside a run of this engine the collector would wait for itself.
     if (own.depth[e] > 0)
         return false;
-    // Listed before the list's lock is taken: a script the collection calls of the other engine is this thread's
-    // first run of that engine, and listing the slot then would wait for the lock this thread holds.
+    // Listed before the list's lock is taken: a destructor the collection calls may run a script of the other
+    // engine as this thread's first run, and listing the slot then would wait for the lock this thread holds.
     if (!own.listed)
         script_detail::listRunSlot();
     std::lock_guard hold(slotsLock);
