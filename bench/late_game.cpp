@@ -633,4 +633,15 @@ BENCHMARK(BM_Reparenting)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The real game's processing threads go on ticking its systems until its galaxy is killed: ended here, before
+    // the process's static data (the registries, the script engines) is destroyed under a pass still running.
+    dropRealGame();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,11 +2,14 @@
 // caller keeps (AngelScript's own Prepare/Execute, the least a call can cost), and three script workloads (an
 // integer loop, sorting an array, concatenating strings). The baseline that the compiler of generated code must
 // beat. The hook's cost over the kept context is the per-thread context lookup and the run bookkeeping; count it
-// in instructions (valgrind --tool=callgrind), which a loaded machine does not disturb:
-//   valgrind --tool=callgrind build-release/bench_script --benchmark_filter='HookCall|KeptContext'
-// and divide each benchmark function's inclusive count, less its set-up callees (the engines, called once a run),
-// by its iterations (the calls of GetReturnDWord). Release, GCC 12, loop included: 874 instructions a hook call
-// against 825 on the kept context (1.06x); 931 (1.13x) while the lookup and the bookkeeping were out of line.
+// in instructions (valgrind --tool=callgrind), which a loaded machine does not disturb. Counters zeroed as each
+// timed loop starts and dumped as it ends give one file per loop, whose total over its iterations (the calls of
+// GetReturnDWord in it) is the cost of one call, loop included:
+//   valgrind --tool=callgrind --zero-before='*StartKeepRunning*' --dump-before='*FinishKeepRunning*'
+//     build-release/bench/bench_script --benchmark_filter='HookCall|KeptContext'
+// Release, GCC 12: 861 instructions a hook call against 824 on the kept context (1.045x); 874 (1.06x) while the
+// run bookkeeping was a call of its own, 931 (1.13x) while the lookup was out of line too. In wall time the two
+// are within the noise of each other (medians of 59-63 ns each on a loaded machine).
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
@@ -70,6 +73,9 @@ void BM_HookCall(benchmark::State& state)
     FunctionHook hook;
     hook.parse("bench::add");
     asIScriptFunction* add = hook.getFunctionId("int", serverEngine, "(int, int)");
+    {
+        HookCall first(add); // the thread's context for the function is made by its first call
+    }
     int total = 0;
     for (auto _ : state) {
         HookCall call(add);
@@ -89,6 +95,7 @@ void BM_KeptContext(benchmark::State& state)
     Engines engines;
     asIScriptFunction* add = engines.function("int add(int, int)");
     asIScriptContext* context = serverEngine->CreateContext();
+    context->Prepare(add); // its first preparation sets up the context's stack: a kept context has done that
     int total = 0;
     for (auto _ : state) {
         context->Prepare(add);

@@ -180,7 +180,9 @@ void HookCall::find()
     } else {
         context = acquireScriptContext(function, pooled);
         prepared = context && context->GetState() == asEXECUTION_PREPARED;
+        serverRun = prepared;
     }
+    toSettle = pooled || client;
 }
 
 void HookCall::settle()
@@ -209,6 +211,7 @@ bool HookCall::executeOther()
 bool HookCall::failure(int result)
 {
     failed = true;
+    toSettle = true;
     // An exception has been reported by the context's callback as it happened.
     if (result != asEXECUTION_EXCEPTION)
         logError("Script function %s::%s did not finish (%s)\n", function->GetModuleName(),

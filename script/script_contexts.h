@@ -59,13 +59,14 @@ public:
         if (f && f == last.function && last.context->Prepare(f) >= 0) {
             context = last.context;
             prepared = true;
+            serverRun = true;
         } else if (f) {
             find();
         }
     }
     ~HookCall()
     {
-        if (pooled || client || failed)
+        if (toSettle)
             settle();
     }
     HookCall(const HookCall&) = delete;
@@ -80,9 +81,7 @@ public:
     // it happens, anything else here); the context can be read until the call object goes.
     bool execute()
     {
-        // Every prepared context but a client one is of the server engine (the cache, the pool and the remembered
-        // context).
-        if (!prepared || client)
+        if (!serverRun)
             return executeOther();
         const int result = runServerScript(context);
         return result == AngelScript::asEXECUTION_FINISHED || failure(result);
@@ -100,10 +99,14 @@ private:
 
     AngelScript::asIScriptContext* context = nullptr;
     AngelScript::asIScriptFunction* function = nullptr;
+    bool prepared = false;
+    // Prepared, and of the server engine (the cache, the pool and the remembered context): run without asking the
+    // context for its engine.
+    bool serverRun = false;
     bool pooled = false;
     bool client = false;
-    bool prepared = false;
     bool failed = false;
+    bool toSettle = false; // pooled, client or failed: the destructor has something to do
 };
 
 // The calling thread's spare context of one engine, for the module entry points. When the spare context is busy

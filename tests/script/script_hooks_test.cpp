@@ -1,6 +1,7 @@
 // Function hooks, per-thread contexts, the call protocol and the exception report.
 #include <angelscript.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -204,6 +205,35 @@ TEST_F(ScriptHooks, ANestedCallOfTheSameHookRunsOnItsOwnContext)
     // The outer calls' contexts went back to the pool; the cached one is free again.
     EXPECT_EQ(reenter(2), 3);
     reentered = nullptr;
+}
+
+// A call that borrows a context (a nested call of a hook that is running, a hook of the client engine) gives it back
+// to the thread's pool of its engine when it ends: a lost one would leak a context per call.
+TEST_F(ScriptHooks, CallsGiveBorrowedContextsBackToTheirPools)
+{
+    reentered = build("lend", "int depth(int n) { if (n == 0) return 0; return n + reenter(n - 1); }\n",
+                      "int depth(int)");
+    write("Game Data/scripts/client/lend.as", "int triple(int n) { return 3 * n; }\n");
+    loadScriptFile(clientEngine, "Game Data/scripts/client/lend.as");
+    asIScriptFunction* triple = function("lend", "int triple(int)", false);
+    ASSERT_NE(triple, nullptr);
+    ThreadData& data = threadData();
+
+    const size_t serverIdle = data.serverContextPool.size();
+    EXPECT_EQ(reenter(4), 4 + 3 + 2 + 1);
+    // The four nested calls took idle contexts (or made them) and put all four back.
+    EXPECT_EQ(data.serverContextPool.size(), std::max<size_t>(serverIdle, 4));
+    reentered = nullptr;
+
+    const size_t clientIdle = data.clientContextPool.size();
+    for (int n = 1; n <= 2; ++n) {
+        HookCall call(triple);
+        ASSERT_TRUE(call);
+        call->SetArgDWord(0, asDWORD(n));
+        ASSERT_TRUE(call.execute());
+        EXPECT_EQ(int(call->GetReturnDWord()), 3 * n);
+    }
+    EXPECT_EQ(data.clientContextPool.size(), std::max<size_t>(clientIdle, 1));
 }
 
 TEST_F(ScriptHooks, FailedCallsYieldTheCallersDefaultAndReportWhereTheyFailed)

@@ -23,6 +23,20 @@ std::atomic<bool> entered{false};
 bool keepHolding() { return holding.load(); }
 void markEntered() { entered.store(true); }
 
+// A run of the other engine's function from native code, as a script of one engine that reaches the other would.
+AngelScript::asIScriptFunction* otherFunction = nullptr;
+std::atomic<int> otherRuns{0};
+void runOther()
+{
+    if (!otherFunction)
+        return;
+    asIScriptContext* context = otherFunction->GetEngine()->CreateContext();
+    context->Prepare(otherFunction);
+    if (runScript(context) == asEXECUTION_FINISHED)
+        ++otherRuns;
+    context->Release();
+}
+
 class ScriptRuns : public qvtest::ScriptFixture {
 protected:
     void SetUp() override
@@ -31,8 +45,11 @@ protected:
         serverEngine = engine;
         engine->RegisterGlobalFunction("bool keepHolding()", asFUNCTION(keepHolding), asCALL_CDECL);
         engine->RegisterGlobalFunction("void markEntered()", asFUNCTION(markEntered), asCALL_CDECL);
+        engine->RegisterGlobalFunction("void runOther()", asFUNCTION(runOther), asCALL_CDECL);
         ASSERT_TRUE(build(R"(
 class Node { Node@ next; array<Node@> list; }
+class Tail { Tail@ next; ~Tail() { runOther(); } }
+void leaveTails() { Tail a; Tail b; @a.next = b; @b.next = a; }
 void hold() { markEntered(); while (keepHolding()) {} }
 void churn() {
     for (int i = 0; i < 50; ++i) { Node a; Node b; @a.next = b; @b.next = a; a.list.resize(1); @a.list[0] = b; b.list.resize(1); @b.list[0] = a; }
@@ -81,6 +98,29 @@ TEST_F(ScriptRuns, RunsAndCollectionsOnTwoThreadsMeetNeitherLossNorLeftovers)
     churner.join();
     EXPECT_TRUE(collectGarbageBetweenRuns(engine, asGC_FULL_CYCLE));
     EXPECT_EQ(collectGarbage(), 0u) << "every cycle the churn left was freed";
+}
+
+// The collector's thread may never have run a script: a destructor the collection calls that runs a script of the
+// other engine is then that thread's first run, and it must not wait for the lock the collection holds.
+TEST_F(ScriptRuns, ACollectionOnAFreshThreadMayRunTheOtherEngine)
+{
+    asIScriptEngine* other = asCreateScriptEngine();
+    asIScriptModule* module = other->GetModule("other", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("other", "int one() { return 1; }");
+    ASSERT_GE(module->Build(), 0);
+    asIScriptEngine* const previousClient = clientEngine;
+    clientEngine = other;
+    otherFunction = module->GetFunctionByDecl("int one()");
+    otherRuns = 0;
+    runOnce("void leaveTails()");
+    bool collected = false;
+    qvtest::TestThread collector([&] { collected = collectGarbageBetweenRuns(engine, asGC_FULL_CYCLE); });
+    collector.join();
+    EXPECT_TRUE(collected);
+    EXPECT_EQ(otherRuns.load(), 2) << "each of the two tails ran the other engine's function";
+    otherFunction = nullptr;
+    clientEngine = previousClient;
+    other->ShutDownAndRelease();
 }
 
 TEST_F(ScriptRuns, AnEngineOfItsOwnCollectsAtOnce)
