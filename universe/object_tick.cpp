@@ -8,6 +8,7 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/pending_hits.h"
 #include "universe/solar_system.h"
 
 namespace {
@@ -158,6 +159,8 @@ void generic_object::tick(float dt)
     }
     time = parent ? parent->time : time + dt;
 
+    if (getFlag(objPendingHits))
+        applyPendingHits(*this);
     if (!timedEffects.empty())
         tickTimedEffects(dt);
     if (!isValid())
