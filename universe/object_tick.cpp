@@ -149,6 +149,8 @@ void generic_object::publishMotion()
     bool steered = false;
     const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered);
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
+    const float thrust = mover->thrustForce();
+    shownMotion.publishPace(thrust > 0 ? float(thrust / getTotalMass()) : 0.f);
 }
 
 void generic_object::tick(float dt)

@@ -14,6 +14,7 @@
 #include "foundation/thread_data.h"
 #include "tests/design/subsystems_fixture.h"
 #include "tests/support/test_thread.h"
+#include "tests/universe/ticking_system.h"
 #include "universe/effect_event.h"
 #include "universe/pending_hits.h"
 #include "universe/system_processing.h"
@@ -36,26 +37,6 @@ void onHit(EffectEvent& e, const effect_data& d)
     std::lock_guard<std::mutex> hold(hitsLock);
     hits.push_back({e.target, d.values[0], std::this_thread::get_id()});
 }
-// The calling thread holds the system's lock as the system it ticks, as a processing thread does during the tick.
-class Ticking {
-public:
-    explicit Ticking(SystemLockable& ticked) : system(ticked)
-    {
-        system.lock.lock();
-        threadData().homeSystem = &system;
-    }
-    ~Ticking()
-    {
-        threadData().homeSystem = nullptr;
-        system.lock.unlock();
-    }
-    Ticking(const Ticking&) = delete;
-    Ticking& operator=(const Ticking&) = delete;
-
-private:
-    SystemLockable& system;
-};
-
 std::vector<Hit> takeHits()
 {
     std::lock_guard<std::mutex> hold(hitsLock);
@@ -98,7 +79,7 @@ protected:
         TestThread([this, &shots, at] {
             initThreadData();
             {
-                const Ticking ticking(*home);
+                const TickingSystem ticking(*home);
                 for (const effector& shot : shots) {
                     EffectEvent event(shooter, 0, at);
                     shot.fire(event);
@@ -119,7 +100,7 @@ TEST_F(EffectorThreads, HitsWaitForTheTargetsOwnTickAndKeepTheirOrder)
 {
     const std::thread::id self = std::this_thread::get_id();
     {
-        const Ticking ticking(*away); // this thread is in the middle of the target system's tick
+        const TickingSystem ticking(*away); // this thread is in the middle of the target system's tick
         fireFromHome({L"Rocket", L"Dart", L"Rocket"}, target);
         EXPECT_TRUE(takeHits().empty()) << "the shooter's thread acted on a target another thread ticks";
         target->tick(0.1f);
