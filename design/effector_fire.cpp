@@ -9,6 +9,7 @@
 #include "universe/effect_event.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
+#include "universe/pending_hits.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool causeEffects(const effector& instance, const EffectEvent& event, generic_ob
 {
     bool allTaken = true;
     for (const caused_effect& caused : instance.effects) {
-        if (target->addTimedEffect(caused.data, caused.duration, delay, event.obj, event.getSource(),
+        if (addTimedEffectFromTick(*target, caused.data, caused.duration, delay, event.obj, event.getSource(),
                                    event.getDest(), TEF_None))
             continue;
         allTaken = false;
@@ -59,11 +60,13 @@ bool causeEffects(const effector& instance, const EffectEvent& event, generic_ob
     return allTaken;
 }
 
-float distanceBetween(const generic_object* a, const generic_object* b)
+// From the source (the firing thread's own) to the target, as the target last published its place when another
+// thread ticks it.
+float distanceBetween(const generic_object* source, const generic_object* target)
 {
-    if (a->getParent() == b->getParent())
-        return a->position.getDistanceFrom(b->position);
-    return a->getPosition().getDistanceFrom(b->getPosition());
+    if (target->tickedByThisThread() && source->getParent() == target->getParent())
+        return source->position.getDistanceFrom(target->position);
+    return source->getPosition().getDistanceFrom(target->seenPosition());
 }
 
 // Every other object directly in the source's system, within reach of its edge, that passes the conditions. False

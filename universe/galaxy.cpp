@@ -12,6 +12,7 @@
 #include "universe/internal/processing_schedule.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
+#include "universe/pending_hits.h"
 
 GalaxyEnvironmentHook galaxyEnvironmentHook = nullptr;
 
@@ -259,6 +260,7 @@ void objGalaxy::kill(bool silent)
         return;
     stopWorkers();
     galaxyTearingDown.store(true, std::memory_order_release);
+    dropAllPendingHits();
     emptyOnDeath(silent, true);
     releaseGraphics(true);
     releaseNeighbourLinks();

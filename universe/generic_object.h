@@ -203,6 +203,8 @@ public:
 
     // What the drawing reads of the motion below; published by `publishMotion`.
     const ShownMotion& getShownMotion() const { return shownMotion; }
+    // The published position in absolute coordinates (any thread: the drawing, another system's tick).
+    irr::core::vector3df shownPosition() const;
     // Copies the motion for the drawing. The thread that owns the object: its tick, and where the object is placed
     // outside a tick while it may already be drawn (its graphics made, a new parent).
     void publishMotion();

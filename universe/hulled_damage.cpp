@@ -74,7 +74,7 @@ int objHulled::facingOf(const EffectEvent& event) const
 {
     const generic_object* source = designLink->eventSource(event);
     if (source && source != this && source->isValid() && source->getParent() == parent)
-        return damageFacing(position, rotation.Y, source->position);
+        return damageFacing(position, rotation.Y, source->seenRelativePosition());
     return (rand15() >> 2) % 4;
 }
 

@@ -35,13 +35,16 @@ bool objHulled::inRange(const weaponEntry& entry, const generic_object* target) 
 {
     if (!entry.sysRef->isActive())
         return false;
-    const bool sameParent = target->getParent() == parent;
+    // A target that another thread ticks (one in another deep-space cell) is where it last published itself.
+    const bool local = target->tickedByThisThread();
+    const bool sameParent = local && target->getParent() == parent;
     const irr::core::vector3df from = sameParent ? position : getPosition();
-    const irr::core::vector3df to = sameParent ? target->position : target->getPosition();
+    const irr::core::vector3df to = sameParent ? target->position : target->seenPosition();
+    const float targetRadius = local ? target->radius : target->getShownMotion().getRadius();
     const float distanceSQ = (to - from).getLengthSQ();
     DesignLink& design = *designLink;
     for (unsigned i = 0, n = entryFacts(entry).effectorCount; i < n; ++i) {
-        const float reach = radius + target->radius + design.effectorRange(entry.sysRef->system, i);
+        const float reach = radius + targetRadius + design.effectorRange(entry.sysRef->system, i);
         if (distanceSQ > reach * reach)
             return false;
     }

@@ -30,6 +30,7 @@ public:
     // Smooth turns in flight, the orbit's spin while orbiting.
     ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
+    float thrustForce() const override { return thrust; }
     ShownMotion::Turn shownFlight(float& spinRate, bool& steered) const override;
     void save(SaveFileWriter& out) const override;
 

@@ -34,6 +34,8 @@ public:
     }
     // Whether orders can move the object.
     virtual bool canMove() const = 0;
+    // The force that accelerates the object (its acceleration is this over its total mass); 0 when none does.
+    virtual float thrustForce() const { return 0; }
     // What a tick publishes of the mover in one call: `shownTurn`, and in `steered` whether orders can move the
     // object and it is not orbiting.
     virtual ShownMotion::Turn shownFlight(float& spinRate, bool& steered) const

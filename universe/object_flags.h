@@ -1,7 +1,8 @@
 // The flag bits of universe objects and the kind numbers of their classes.
 #pragma once
 
-// Bits of an object's flag word (script enumeration `ObjectFlag`). Bits 0x200 to 0x8000 have no use.
+// Bits of an object's flag word (script enumeration `ObjectFlag`, except the internal objPendingHits). Bits 0x400 to
+// 0x8000 have no use.
 enum ObjectFlag : unsigned {
     objValid = 0x1,            // alive; cleared by destruction
     objQueueDestroy = 0x2,     // destroy at the next tick
@@ -12,6 +13,7 @@ enum ObjectFlag : unsigned {
     objForceReparent = 0x40,   // the system tick moves the object to its parent; its AI handler waits meanwhile
     objPauseQueue = 0x80,      // the build queue does not advance
     objDbgFlag = 0x100,
+    objPendingHits = 0x200,    // timed effects wait for the object's next tick (see pending_hits.h); not saved
     objUser00 = 0x10000,
     objUser01 = 0x20000,
     objUser02 = 0x40000,

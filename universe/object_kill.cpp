@@ -5,6 +5,7 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/pending_hits.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
 
@@ -58,6 +59,7 @@ void generic_object::kill(bool silent)
 {
     if (!clearValid())
         return;
+    dropPendingHits(*this);
     setFlag(objSilentDestroy, silent);
     const bool tearingDown = isGalaxyTearingDown();
 

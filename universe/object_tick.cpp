@@ -8,6 +8,7 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/pending_hits.h"
 #include "universe/solar_system.h"
 
 namespace {
@@ -148,6 +149,8 @@ void generic_object::publishMotion()
     bool steered = false;
     const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered);
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
+    const float thrust = mover->thrustForce();
+    shownMotion.publishPace(thrust > 0 ? float(thrust / getTotalMass()) : 0.f);
 }
 
 void generic_object::tick(float dt)
@@ -158,6 +161,8 @@ void generic_object::tick(float dt)
     }
     time = parent ? parent->time : time + dt;
 
+    if (getFlag(objPendingHits))
+        applyPendingHits(*this);
     if (!timedEffects.empty())
         tickTimedEffects(dt);
     if (!isValid())

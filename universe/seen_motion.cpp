@@ -3,14 +3,12 @@
 #include "foundation/thread_data.h"
 #include "universe/generic_object.h"
 
-namespace {
-
-// The published position in absolute coordinates: systems stay where they were made, so their own position is
-// read as it is; any other ancestor (a planet a moon circles) adds its own published copy.
-irr::core::vector3df shownAbsolute(const generic_object& object)
+// Systems stay where they were made, so their own position is read as it is; any other ancestor (a planet a moon
+// circles) adds its own published copy.
+irr::core::vector3df generic_object::shownPosition() const
 {
-    irr::core::vector3df out = object.getShownMotion().getPosition();
-    for (const generic_object* at = object.getParent(); at; at = at->getParent()) {
+    irr::core::vector3df out = getShownMotion().getPosition();
+    for (const generic_object* at = getParent(); at; at = at->getParent()) {
         const int kind = at->getKind();
         if (kind == kindGalaxy)
             break;
@@ -18,8 +16,6 @@ irr::core::vector3df shownAbsolute(const generic_object& object)
     }
     return out;
 }
-
-} // namespace
 
 bool generic_object::tickedByThisThread() const
 {
@@ -34,12 +30,12 @@ generic_object::SeenMotion generic_object::seenMotion() const
         return {getPosition(), velocity, acceleration, m && m->canMove() && !m->isOrbiting()};
     }
     const ShownMotion& shown = getShownMotion();
-    return {shownAbsolute(*this), shown.getVelocity(), shown.getAcceleration(), shown.isSteered()};
+    return {shownPosition(), shown.getVelocity(), shown.getAcceleration(), shown.isSteered()};
 }
 
 irr::core::vector3df generic_object::seenPosition() const
 {
-    return tickedByThisThread() ? getPosition() : shownAbsolute(*this);
+    return tickedByThisThread() ? getPosition() : shownPosition();
 }
 
 irr::core::vector3df generic_object::seenRelativePosition() const

@@ -40,6 +40,11 @@ public:
         turn.store(how, std::memory_order_relaxed);
     }
 
+    // The owning thread, with `publish`: the acceleration its thrust gives the object at its present mass (0
+    // without thrust). A fleet paces its commander by its members' (they may be ticked on other threads).
+    void publishPace(float accelerationLimit) { pace.store(accelerationLimit, std::memory_order_relaxed); }
+    float getPace() const { return pace.load(std::memory_order_relaxed); }
+
     // Any thread. The object's clock at the last publication.
     double getTime() const { return time.load(std::memory_order_relaxed); }
     float getRadius() const { return radius.load(std::memory_order_relaxed); }
@@ -86,7 +91,9 @@ private:
     std::atomic<float> spinRate{0}; // degrees of yaw per second of game time
     std::atomic<Turn> turn{Turn::asStored};
     std::atomic<bool> steeredFlight{false};
+    std::atomic<float> pace{0}; // in the padding after the flags: the copy stays 72 bytes
 };
+static_assert(sizeof(ShownMotion) == 72, "the published motion grew");
 // The facing shown for a free-flying object between ticks: it turns toward the stored rotation, a quarter turn per
 // second of game time for radius 1, slower the bigger the object, no slower than at radius 60. Drawing state, kept
 // by whoever draws: the frame keeps one per mesh, the free-flight mover one for its own prediction slot.

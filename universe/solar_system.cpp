@@ -10,6 +10,7 @@
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
+#include "universe/pending_hits.h"
 
 solarSystem::solarSystem(unsigned objectUid)
     : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), objectUid),
@@ -73,6 +74,8 @@ void solarSystem::tick(float)
     if (step < 0 || !isValid())
         return;
     time = now;
+    if (getFlag(objPendingHits))
+        applyPendingHits(*this);
     tickTimedEffects(step);
     tickChildrenFromRandomStart(step);
     updateMasks();
@@ -211,6 +214,7 @@ void solarSystem::kill(bool silent)
 {
     if (!clearValid())
         return;
+    dropPendingHits(*this);
     const bool tearingDown = isGalaxyTearingDown();
     emptyOnDeath(silent, tearingDown);
     if (generic_object* old = parent) {

@@ -12,6 +12,7 @@
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
 #include "universe/internal/home_system_hold.h"
+#include "universe/pending_hits.h"
 #include "universe/internal/processing_schedule.h"
 #include "universe/object_registry.h"
 
@@ -326,6 +327,8 @@ void pauseSystemProcessing(objGalaxy& galaxy)
     }
     while (galaxyTickRunning.load())
         sleepMs(1);
+    // Nothing ticks now: what one thread handed to another's objects is added, so that a save holds it.
+    applyAllPendingHits();
     paused.store(true);
 }
 

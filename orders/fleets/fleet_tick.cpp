@@ -34,10 +34,18 @@ void FleetAI::tickFleet(float dt)
             generic_object* member = members[i];
             if (ObjectAI* ai = member->getAI())
                 ai->memberIndex = unsigned(i);
-            const auto* mover = dynamic_cast<const MobileMover*>(member->getMover());
-            if (mover && mover->getThrust() > 0)
-                slowest = std::min(slowest, float(mover->getThrust() / member->getTotalMass()));
-            largest = std::max(largest, member->radius);
+            // A member that another thread ticks (in another system or deep-space cell) as it published itself.
+            if (member->tickedByThisThread()) {
+                const auto* mover = dynamic_cast<const MobileMover*>(member->getMover());
+                if (mover && mover->getThrust() > 0)
+                    slowest = std::min(slowest, float(mover->getThrust() / member->getTotalMass()));
+                largest = std::max(largest, member->radius);
+            } else {
+                const ShownMotion& seen = member->getShownMotion();
+                if (const float pace = seen.getPace(); pace > 0)
+                    slowest = std::min(slowest, pace);
+                largest = std::max(largest, seen.getRadius());
+            }
         }
         count = unsigned(members.size());
         if (formation) {

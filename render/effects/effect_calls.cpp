@@ -45,8 +45,8 @@ EffGfxPair::EffGfxPair(const effector_gfx& g, generic_object* from, generic_obje
         target.release();
         return;
     }
-    source.pick(to->getPosition(), true);
-    target.pick(from->getPosition(), false);
+    source.pick(to->shownPosition(), true);
+    target.pick(from->shownPosition(), false);
 }
 
 EffGfxPair::~EffGfxPair()

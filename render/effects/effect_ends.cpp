@@ -32,8 +32,8 @@ void EffectEnd::release()
     object = nullptr;
 }
 
-// The target is brought into the model's frame from the universe object's own place and turn (the simulation
-// thread's data) and the node's scale, which is set once when the graphics are made.
+// The target is brought into the model's frame from the place and turn the universe object last published (its
+// processing thread may be moving it meanwhile) and the node's scale, which is set once when the graphics are made.
 void EffectEnd::pick(const core::vector3df& towards, bool firing)
 {
     hasLocal = false;
@@ -42,9 +42,9 @@ void EffectEnd::pick(const core::vector3df& towards, bool firing)
     const ModelRef* model = static_cast<const gfxMesh*>(graphics)->model;
     if (!model)
         return;
-    core::vector3df d = towards - object->getPosition();
+    core::vector3df d = towards - object->shownPosition();
     core::matrix4 turn;
-    turn.setRotationDegrees(object->rotation);
+    turn.setRotationDegrees(object->getShownMotion().getRotation());
     turn.inverseRotateVect(d);
     const float scale = graphics->getNode()->getScale().X;
     if (scale > 0)

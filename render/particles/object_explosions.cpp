@@ -37,10 +37,12 @@ void explodeSubsystem(gfxMesh* mesh, const subSystem* instance, const core::vect
     stage->drop();
 }
 
-bool nearMesh(const gfxMesh* mesh, const subSystem* instance)
-{
-    return mesh && instance && instance->type && mesh->relativeDistance < nearLimit;
-}
+// A subsystem with a definition on a drawn mesh: the loss may show.
+bool shownLoss(const gfxMesh* mesh, const subSystem* instance) { return mesh && instance && instance->type; }
+
+// Under the render lock: the frame's update of the mesh measures the distance under it, while the ship's own
+// processing thread asks.
+bool nearMesh(const gfxMesh* mesh) { return mesh->relativeDistance < nearLimit; }
 
 } // namespace
 
@@ -64,9 +66,11 @@ void startOnMesh(gfxMesh* mesh, const std::wstring& name, float duration, ps::IP
 
 void attachPlanetParticles(gfxMesh* mesh, const subSystem* instance)
 {
-    if (!nearMesh(mesh, instance))
+    if (!shownLoss(mesh, instance))
         return;
     MutexLock hold(renderLock);
+    if (!nearMesh(mesh))
+        return;
     if (instance->type->explosionCentered) {
         explodeSubsystem(mesh, instance, nullptr);
         return;
@@ -79,9 +83,11 @@ void attachPlanetParticles(gfxMesh* mesh, const subSystem* instance)
 
 void attachShipParticles(gfxMesh* mesh, const subSystem* instance, float yaw, float pitch)
 {
-    if (!nearMesh(mesh, instance))
+    if (!shownLoss(mesh, instance))
         return;
     MutexLock hold(renderLock);
+    if (!nearMesh(mesh))
+        return;
     if (instance->type->explosionCentered) {
         explodeSubsystem(mesh, instance, nullptr);
         return;

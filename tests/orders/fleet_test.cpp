@@ -10,9 +10,13 @@
 #include "orders/kinds/move_order.h"
 #include "orders/internal/unit_ai.h"
 #include "tests/orders/fleet_fixture.h"
+#include "tests/support/test_thread.h"
+#include "tests/universe/ticking_system.h"
 #include "universe/docking.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_flags.h"
+#include "universe/mobile_mover.h"
+#include "universe/solar_system.h"
 
 namespace qvtest {
 namespace {
@@ -74,6 +78,41 @@ TEST_F(FleetTest, TenShipsInEachFormationMoveToAPointAndKeepTheirPlaces)
             body->kill(true);
         lead->kill(true);
     }
+}
+
+// A member in another system is ticked by another thread, which changes its thrust, mass and size as it goes: the
+// fleet's tick paces the commander by what the member published at its last tick, never by its live fields.
+TEST_F(FleetTest, AMemberInAnotherSystemPacesTheCommanderByWhatItPublished)
+{
+    auto* other = new solarSystem();
+    other->radius = 80;
+    other->position = {5000, 0, 0};
+    other->setParent(galaxy);
+    generic_object* lead = ship({0, 0, 0}, us, 10);
+    generic_object* straggler = ship({0, 0, 5}, us, 2);
+    FleetAI* fleet = fleetOf(lead, {straggler});
+    straggler->setParent(other);
+    straggler->publishMotion(); // its own thread's last tick: 2 over a mass of 1
+    // Its thread is in the middle of the next tick: more thrust, not yet published.
+    static_cast<MobileMover*>(straggler->getMover())->setThrust(6);
+
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*system);
+            fleet->tick(0.05f);
+        }
+        freeThreadData();
+    }).join();
+    const auto* leadMover = static_cast<const MobileMover*>(lead->getMover());
+    EXPECT_FLOAT_EQ(leadMover->getAccelerationLimit(), 0.9f * 2);
+
+    // Ticked by the same thread, the member's own fields count.
+    fleet->tick(0.05f);
+    EXPECT_FLOAT_EQ(leadMover->getAccelerationLimit(), 0.9f * 6);
+    fleet->disband();
+    straggler->kill(true);
+    lead->kill(true);
 }
 
 TEST_F(FleetTest, AMemberThatDiesLeavesTheFleetConsistent)
