@@ -159,6 +159,26 @@ bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
 void CollisionGrid::noteLoneEntries()
 {
     constexpr unsigned long long hashX = 0x9E3779B97F4A7C15ull, hashZ = 0xC2B2AE3D27D4EB4Full; // as bucketOf
+    // For each wide entry, how far from it on each axis mayReach's first test turns away every filed entry: the
+    // test with the largest radius and the largest distance from the centre of any of them, and a unit to spare
+    // for rounding. Most entries are farther than that from every planet, and need no call for any.
+    wideReach.clear();
+    if (!wide.empty()) {
+        float largestRadius = 0, farthest = 0;
+        for (const Entry& e : entries) {
+            largestRadius = std::max(largestRadius, std::abs(e.radius));
+            farthest = std::max(farthest, std::abs(e.position.X) + std::abs(e.position.Z));
+        }
+        for (const Entry& w : wide) {
+            const float vx = w.velocity.X * samplePeriod, vz = w.velocity.Z * samplePeriod;
+            const float loose = (std::abs(w.radius) + largestRadius) * 1.001f + 2.f * margin + 3.f * cellSize + 2.f +
+                                2e-6f * (std::abs(w.position.X) + std::abs(w.position.Z) + farthest + std::abs(vx) +
+                                         std::abs(vz));
+            const float slack = loose * 1e-3f + 1.f;
+            wideReach.push_back(std::abs(vx) + loose + slack);
+            wideReach.push_back(std::abs(vz) + loose + slack);
+        }
+    }
     for (const Entry& e : entries) {
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
         // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
@@ -188,11 +208,17 @@ void CollisionGrid::noteLoneEntries()
             }
         if (reached)
             continue;
-        for (const Entry& w : wide)
+        for (std::size_t k = 0; k < wide.size(); ++k) {
+            const Entry& w = wide[k];
+            // Not a number in either distance goes on to mayReach, which counts it as near.
+            if (std::abs(e.position.X - w.position.X) >= wideReach[2 * k] ||
+                std::abs(e.position.Z - w.position.Z) >= wideReach[2 * k + 1])
+                continue;
             if (w.object != e.object && mayReach(w, e)) {
                 reached = true;
                 break;
             }
+        }
         if (!reached)
             lone[e.childIndex] =
                 Lone{e.object, float(cx - 1), float(cx + 1), float(cz - 1), float(cz + 1), e.radius};

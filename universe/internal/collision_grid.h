@@ -116,6 +116,7 @@ private:
     std::vector<Entry> entries; // by bucket
     std::vector<Entry> wide;
     std::vector<Entry> scratch;
+    std::vector<float> wideReach; // while marking lone entries: two a wide entry (see noteLoneEntries)
     std::vector<unsigned long long> filledBuckets; // a bit a bucket
     std::vector<unsigned> filledBefore;            // for each word of bits, the filled buckets before it
     std::vector<unsigned> filledStart;             // filled buckets + 1 offsets into `entries`
