@@ -159,6 +159,26 @@ bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
 void CollisionGrid::noteLoneEntries()
 {
     constexpr unsigned long long hashX = 0x9E3779B97F4A7C15ull, hashZ = 0xC2B2AE3D27D4EB4Full; // as bucketOf
+    // For each wide entry, how far from it on each axis mayReach's first test turns away every filed entry: the
+    // test with the largest radius and the largest distance from the centre of any of them, and a unit to spare
+    // for rounding. Most entries are farther than that from every planet, and need no call for any.
+    wideReach.clear();
+    if (!wide.empty()) {
+        float largestRadius = 0, farthest = 0;
+        for (const Entry& e : entries) {
+            largestRadius = std::max(largestRadius, std::abs(e.radius));
+            farthest = std::max(farthest, std::abs(e.position.X) + std::abs(e.position.Z));
+        }
+        for (const Entry& w : wide) {
+            const float vx = w.velocity.X * samplePeriod, vz = w.velocity.Z * samplePeriod;
+            const float loose = (std::abs(w.radius) + largestRadius) * 1.001f + 2.f * margin + 3.f * cellSize + 2.f +
+                                2e-6f * (std::abs(w.position.X) + std::abs(w.position.Z) + farthest + std::abs(vx) +
+                                         std::abs(vz));
+            const float slack = loose * 1e-3f + 1.f;
+            wideReach.push_back(std::abs(vx) + loose + slack);
+            wideReach.push_back(std::abs(vz) + loose + slack);
+        }
+    }
     for (const Entry& e : entries) {
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
         // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
@@ -188,13 +208,73 @@ void CollisionGrid::noteLoneEntries()
             }
         if (reached)
             continue;
-        for (const Entry& w : wide)
+        for (std::size_t k = 0; k < wide.size(); ++k) {
+            const Entry& w = wide[k];
+            // Not a number in either distance goes on to mayReach, which counts it as near.
+            if (std::abs(e.position.X - w.position.X) >= wideReach[2 * k] ||
+                std::abs(e.position.Z - w.position.Z) >= wideReach[2 * k + 1])
+                continue;
             if (w.object != e.object && mayReach(w, e)) {
                 reached = true;
                 break;
             }
+        }
         if (!reached)
             lone[e.childIndex] =
                 Lone{e.object, float(cx - 1), float(cx + 1), float(cz - 1), float(cz + 1), e.radius};
     }
+}
+
+// The flight is predicted from the object's position and velocity now up to the oldest age the sample serves, and
+// covered by the box of cells around it with half a cell to spare on each side. A search reads buckets only from
+// cells [filed - 1, filed + 1) on each axis, so a box beyond those on one axis reads none; a wide entry is near only
+// within its radius, the searcher's, the prediction's error and the lag (each of the last two at most the margin)
+// of its predicted place, which lies on its flight within the sample's period of its sampled place. Every search inside the box would end
+// as this one did, finding nothing, for as long as the sample serves.
+void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, float cellsZ)
+{
+    const unsigned index = object.getChildIndex();
+    if (index >= lone.size() || lone[index].object == &object)
+        return;
+    // Tried: a failure is not tried again (not a number lies in no box).
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    lone[index] = Lone{&object, none, none, none, none, 0.f};
+    const float remaining = std::max(samplePeriod - age, 0.f);
+    const float aheadX = cellsX + object.velocity.X * remaining * inverseCell,
+                aheadZ = cellsZ + object.velocity.Z * remaining * inverseCell;
+    const float lowX = std::min(cellsX, aheadX) - 0.5f, highX = std::max(cellsX, aheadX) + 0.5f;
+    const float lowZ = std::min(cellsZ, aheadZ) - 0.5f, highZ = std::max(cellsZ, aheadZ) + 0.5f;
+    // The bounds of cells are exact as floats up to here; beyond, the full search.
+    constexpr float exact = float(1 << 22);
+    if (!(std::abs(lowX) < exact && std::abs(highX) < exact && std::abs(lowZ) < exact && std::abs(highZ) < exact))
+        return;
+    if (!entries.empty() && filedX0 > -(1ll << 22) && filedX1 < (1ll << 22) && filedZ0 > -(1ll << 22) &&
+        filedZ1 < (1ll << 22)) {
+        const bool besideX = highX <= float(filedX0 - 1) || lowX >= float(filedX1 + 1);
+        const bool besideZ = highZ <= float(filedZ0 - 1) || lowZ >= float(filedZ1 + 1);
+        if (!besideX && !besideZ)
+            return;
+    } else if (!entries.empty()) {
+        return;
+    }
+    // The box in the system's units, a unit wider for rounding.
+    const float x0 = (lowX + 0.5f) * cellSize - 1.f, x1 = (highX + 0.5f) * cellSize + 1.f;
+    const float z0 = (lowZ + 0.5f) * cellSize - 1.f, z1 = (highZ + 0.5f) * cellSize + 1.f;
+    for (const Entry& w : wide) {
+        if (w.object == &object)
+            continue;
+        // Ages run up to the sample's period either way (a clock set back makes them negative).
+        const float wx0 = w.position.X - std::abs(w.velocity.X) * samplePeriod;
+        const float wx1 = w.position.X + std::abs(w.velocity.X) * samplePeriod;
+        const float wz0 = w.position.Z - std::abs(w.velocity.Z) * samplePeriod;
+        const float wz1 = w.position.Z + std::abs(w.velocity.Z) * samplePeriod;
+        const float rounding = (std::abs(w.position.X) + std::abs(w.position.Z) + std::abs(x0) + std::abs(x1) +
+                                std::abs(z0) + std::abs(z1) + std::abs(w.velocity.X) + std::abs(w.velocity.Z)) *
+                               1e-6f;
+        const float reach = std::abs(w.radius) + std::abs(object.radius) + 2.f * margin + 1.f + rounding;
+        // Not a number anywhere counts as near.
+        if (!(wx1 + reach <= x0 || wx0 - reach >= x1 || wz1 + reach <= z0 || wz0 - reach >= z1))
+            return;
+    }
+    lone[index] = Lone{&object, lowX, highX, lowZ, highZ, object.radius};
 }

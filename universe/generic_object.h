@@ -264,7 +264,7 @@ protected:
     friend class DeepSpaceCell;
 
     // Ticks between two renewals of the neighbour links (see linkRenewalCountdown).
-    static constexpr unsigned char linkRenewalPeriod = 8;
+    static constexpr unsigned char linkRenewalPeriod = 16;
 
 
     // Any thread may read the owner (see getOwner).

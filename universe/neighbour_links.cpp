@@ -2,6 +2,7 @@
 // searches look at a handful of objects instead of the whole system.
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "foundation/random.h"
@@ -122,11 +123,19 @@ void generic_object::renewNeighbourLinks()
     const std::span<generic_object* const> siblings = linkSiblings();
     if (siblings.empty())
         return;
-    // One draw per link, in link order, as the renewal below uses them.
-    std::mt19937& generator = threadRandom();
+    // One draw from the thread's generator, spread into one number per link by an integer hash (a draw from the
+    // generator costs as much as the rest of a renewal that finds nothing to change).
+    const std::uint32_t drawn = mtNext(threadRandom());
     unsigned draws[3];
-    for (unsigned& r : draws)
-        r = mtNext(generator) / 4;
+    for (unsigned i = 0; i < 3; ++i) {
+        std::uint32_t h = drawn + i * 0x9E3779B9u;
+        h ^= h >> 16;
+        h *= 0x7FEB352Du;
+        h ^= h >> 15;
+        h *= 0x846CA68Bu;
+        h ^= h >> 16;
+        draws[i] = h / 4;
+    }
     prefetchRenewal(siblings, draws);
     for (int i = 0; i < 3; ++i) {
         const unsigned r = draws[i];

@@ -117,18 +117,23 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
 // However old the system's sample is when two ships come to overlap, the first search after the move that brought
 // them together finds it (or the one after, where rounding puts the distance on the edge): the sample predicts
 // where each ship is, so a table that serves longer never delays a push. The starts step by a tick and a quarter of
-// flight, so that the overlap falls at every age of the sample in turn.
+// flight, so that the overlap falls at every age of the sample in turn. A very fast ship is soon beyond every cell
+// the sample filed, and its searches may then end at once for as long as its flight keeps away from those cells and
+// from the wide objects: one whose flight comes to them before the next sample still finds what it meets.
 TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
 {
     struct Case {
         const char* name;
         float otherRadius; // the object the ship meets, resting at the centre
         float shipSpeed;
+        float shipRadius;
     };
     const Case cases[] = {
-        {"a ship meeting a resting ship", 5.f, 10.f},
-        {"a fast ship meeting a resting ship", 5.f, 60.f},
-        {"a ship meeting a wide planet", 40.f, 10.f},
+        {"a ship meeting a resting ship", 5.f, 10.f, 5.f},
+        {"a fast ship meeting a resting ship", 5.f, 60.f, 5.f},
+        {"a ship meeting a wide planet", 40.f, 10.f, 5.f},
+        {"a very fast ship meeting a wide planet", 40.f, 600.f, 5.f},
+        {"a very fast wide ship meeting a resting ship", 5.f, 600.f, 20.f},
     };
     constexpr float step = 0.05f;
     for (const Case& c : cases) {
@@ -141,7 +146,8 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
             other->radius = c.otherRadius;
             const float start = 300.f + float(phase) * 1.25f * c.shipSpeed * step;
             CountingObject* ship = addShip(system, {start, 0, 0}, {-c.shipSpeed, 0, 0});
-            const float overlapAt = start - std::sqrt(c.otherRadius * c.otherRadius + 25.f);
+            ship->radius = c.shipRadius;
+            const float overlapAt = start - std::sqrt(c.otherRadius * c.otherRadius + c.shipRadius * c.shipRadius);
             const int overlapTick = int(std::ceil(overlapAt / (c.shipSpeed * step)));
             int ticks = 0;
             while (!ship->getCollisionPartner() && ticks < 2000) {

@@ -64,7 +64,7 @@ TEST_F(ObjectTree, AnObjectThatEntersASystemIsLinkedAmongItsNewSiblingsByItsFirs
     std::vector<CountingObject*> settled, movers;
     for (int i = 0; i < 20; ++i)
         settled.push_back(addObject(into, {float(i % 5) * 9.f, 0, float(i / 5) * 9.f}));
-    for (int i = 0; i < 8; ++i) // eight in a row: every point of the renewal period
+    for (int i = 0; i < 16; ++i) // sixteen in a row: every point of the renewal period
         movers.push_back(addObject(from, {float(i) * 9.f, 0, 0}));
     for (int round = 0; round < 3; ++round) {
         for (CountingObject* ship : settled)

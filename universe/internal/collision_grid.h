@@ -104,6 +104,11 @@ private:
     // Whether another entry's prediction may come near an object sampled at `entry` before the sample is stale.
     bool mayReach(const Entry& other, const Entry& entry) const;
     void noteLoneEntries();
+    // After a search from outside every filed cell found nothing: marks the object alone over the cells its flight
+    // crosses until the sample would be stale, when none of those cells is one a search reads buckets from and no
+    // wide entry's prediction comes near them. Tried once per sample and object (a search that leaves the cells
+    // marked searches in full until the next sample).
+    void noteLoneFlight(const generic_object& object, float cellsX, float cellsZ);
     // The entry's object, when it is still the child at its index and overlaps the object now.
     generic_object* confirm(const Entry& entry, const std::vector<generic_object*>& children,
                             const generic_object& object) const;
@@ -111,6 +116,7 @@ private:
     std::vector<Entry> entries; // by bucket
     std::vector<Entry> wide;
     std::vector<Entry> scratch;
+    std::vector<float> wideReach; // while marking lone entries: two a wide entry (see noteLoneEntries)
     std::vector<unsigned long long> filledBuckets; // a bit a bucket
     std::vector<unsigned> filledBefore;            // for each word of bits, the filled buckets before it
     std::vector<unsigned> filledStart;             // filled buckets + 1 offsets into `entries`
@@ -241,9 +247,11 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
             if (generic_object* found = confirm(entry, children, object); found && accept(*found))
                 return found;
     // Cells beyond all that was filed hold nothing (what their buckets hold belongs to other cells): an object
-    // that has flown out of the crowd since the sample reads no bucket.
-    if (entries.empty() || x0 + 1 < filedX0 || x0 > filedX1 || z0 + 1 < filedZ0 || z0 > filedZ1)
+    // that has flown out of the crowd since the sample reads no bucket, and may read none until the next sample.
+    if (entries.empty() || x0 + 1 < filedX0 || x0 > filedX1 || z0 + 1 < filedZ0 || z0 > filedZ1) {
+        noteLoneFlight(object, cellsX, cellsZ);
         return nullptr;
+    }
     for (long long cx = x0; cx <= x0 + 1; ++cx) {
         for (long long cz = z0; cz <= z0 + 1; ++cz) {
             unsigned begin, end;
