@@ -106,9 +106,10 @@ EffGfxBullet::EffGfxBullet(const effector_gfx& g, generic_object* from, generic_
                            float seconds)
     : EffGfxPair(g, from, to), speed(projectileSpeed), travelTime(seconds)
 {
-    if (held) {
-        targetVelocity = to->velocity;
-        targetAcceleration = to->acceleration;
+    if (held) { // made on the shooter's thread: a target another thread ticks is read as it published itself
+        const generic_object::SeenMotion seen = to->seenMotion();
+        targetVelocity = seen.velocity;
+        targetAcceleration = seen.acceleration;
     }
 }
 
