@@ -110,6 +110,20 @@ void takeAll(bool apply)
     }
 }
 
+// Takes what waits for the target out of its share and applies it (or drops it). The flag is cleared first: a
+// hand-over made meanwhile sets it again for the next tick.
+void settlePendingHits(generic_object& target, bool apply)
+{
+    target.setFlag(objPendingHits, false);
+    Shard& shard = shardOf(target);
+    PendingHit* chain;
+    {
+        std::lock_guard<std::mutex> hold(shard.lock);
+        chain = takeFrom(shard, &target);
+    }
+    finish(shard, chain, apply);
+}
+
 } // namespace
 
 bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, float duration, float delay,
@@ -147,30 +161,9 @@ bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, f
     return taken;
 }
 
-void applyPendingHits(generic_object& target)
-{
-    // Cleared first: a hand-over made while these are taken sets it again for the next tick.
-    target.setFlag(objPendingHits, false);
-    Shard& shard = shardOf(target);
-    PendingHit* chain;
-    {
-        std::lock_guard<std::mutex> hold(shard.lock);
-        chain = takeFrom(shard, &target);
-    }
-    finish(shard, chain, true);
-}
+void applyPendingHits(generic_object& target) { settlePendingHits(target, true); }
 
-void dropPendingHits(generic_object& target)
-{
-    target.setFlag(objPendingHits, false);
-    Shard& shard = shardOf(target);
-    PendingHit* chain;
-    {
-        std::lock_guard<std::mutex> hold(shard.lock);
-        chain = takeFrom(shard, &target);
-    }
-    finish(shard, chain, false);
-}
+void dropPendingHits(generic_object& target) { settlePendingHits(target, false); }
 
 void applyAllPendingHits() { takeAll(true); }
 
