@@ -20,6 +20,7 @@ public:
     ~FakeMobileMover() override;
 
     int getKind() const override { return freeFlightKind; }
+    bool avoidsCollisions() const override { return !isOrbiting(); }
     void tick(float dt, generic_object& object) override;
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
     irr::core::vector3df getFuturePosition(float t, const generic_object& object) const override;

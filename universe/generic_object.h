@@ -27,6 +27,7 @@ class graphicsObject;
 class EffectEvent;
 class SaveFileWriter;
 class SaveFileReader;
+class CollisionGrid;
 struct ObjectRecordHead;
 
 // Answers the neighbour walk of `visitNeighbours`: true accepts the neighbour and ends the walk.
@@ -238,6 +239,8 @@ protected:
     void tickChildren(float dt);
     void tickBuildQueue(float dt);
     void avoidCollisions(float dt);
+    // avoidCollisions past the table's quick test: the partner's push, or the search.
+    [[gnu::noinline]] void searchCollisions(float dt, CollisionGrid& grid, double now);
     void releaseNeighbourLinks();
     void releaseGraphics(bool tearingDown);
     // Erases the UID (when it still names this object) and drops the world reference.

@@ -22,6 +22,7 @@ public:
     ~MobileMover() override;
 
     int getKind() const override { return freeFlightKind; }
+    bool avoidsCollisions() const override { return !isOrbiting(); }
     void tick(float dt, generic_object& object) override;
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
     // Turns the facing this mover shows toward the object's rotation at a rate the object's size allows (the frame

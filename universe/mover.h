@@ -53,6 +53,9 @@ public:
     virtual void setDestination(const irr::core::vector3df& point, const irr::core::vector3df& frameVelocity) {}
     // Parked and moved by an active orbit: the object is not steered, so it avoids no collisions.
     virtual bool isOrbiting() const { return false; }
+    // Whether the object's tick avoids collisions (in a system): a free-flight mover not orbiting. One call for the
+    // tick, which asks it every time.
+    virtual bool avoidsCollisions() const { return getKind() == freeFlightKind && !isOrbiting(); }
     // A parked free-flight mover picks what to orbit where the object now is (after undocking).
     virtual void autoPark(generic_object& object) {}
 };

@@ -43,14 +43,23 @@ void pushApart(generic_object& object, generic_object& partner, float dt)
 int buildImportance(int itemKind) { return itemKind <= 0 ? -10 : (itemKind == 1 ? 0 : 10); }
 } // namespace
 
-void generic_object::avoidCollisions(float dt)
+// Most ticks of an object with no partner end at the table's quick test (the sample marks it alone): that part
+// stays small enough to inline into the tick, the rest is the search.
+inline void generic_object::avoidCollisions(float dt)
 {
     // The parent is a system (the tick checks): its table of where the siblings stood finds one that overlaps
     // without visiting any sibling that is not near.
-    auto& system = static_cast<solarSystem&>(*parent);
-    CollisionGrid& grid = system.collisionGrid();
+    CollisionGrid& grid = static_cast<solarSystem&>(*parent).collisionGrid();
     const double now = currentGameTime();
     grid.noteTick(*this, dt, now);
+    if (!collisionPartner && grid.servesAlone(*this))
+        return;
+    searchCollisions(dt, grid, now);
+}
+
+void generic_object::searchCollisions(float dt, CollisionGrid& grid, double now)
+{
+    auto& system = static_cast<solarSystem&>(*parent);
     if (generic_object* partner = collisionPartner) {
         const float reach = radius + partner->radius;
         if (partner->isValid() && partner->getParent() == parent &&
@@ -165,10 +174,10 @@ void generic_object::tick(float dt)
         applyPendingHits(*this);
     if (!timedEffects.empty())
         tickTimedEffects(dt);
-    if (!isValid())
-        return;
-    if (getFlag(objQueueDestroy)) {
-        kill(getFlag(objSilentDestroy));
+    // One reading of the flags for both: nothing in between changes them.
+    if (const unsigned now = getFlags(); (now & (objValid | objQueueDestroy)) != objValid) {
+        if (now & objValid)
+            kill(getFlag(objSilentDestroy));
         return;
     }
     if (linkRenewalCountdown-- == 0) {
@@ -187,11 +196,10 @@ void generic_object::tick(float dt)
     if (!buildQueue.empty() && !getFlag(objPauseQueue))
         tickBuildQueue(dt);
 
-    if (mover) {
-        if (mover->getKind() == MoveHandler::freeFlightKind && !mover->isOrbiting() && parent &&
-            parent->getKind() == kindSystem)
+    if (MoveHandler* m = mover.get()) {
+        if (m->avoidsCollisions() && parent && parent->getKind() == kindSystem)
             avoidCollisions(dt);
-        mover->tick(dt, *this);
+        m->tick(dt, *this);
     }
     publishMotion();
     if (!children.empty())

@@ -33,6 +33,9 @@ public:
     template <class Accept>
     generic_object* findOverlap(const std::vector<generic_object*>& children, const generic_object& object, float dt,
                                 double now, Accept&& accept);
+    // Whether findOverlap would now find nothing without taking a sample or reading any entry: the sample still
+    // serves and marks the object alone where it stands. A quick test for the caller to try before the search.
+    bool servesAlone(const generic_object& object);
 
     // Entries sampled at the last sampling (for tests).
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
@@ -59,6 +62,8 @@ private:
     };
 
     void refreshAge();
+    // refreshAge's work when the ages moved (once per tick and system): kept out of line, the test above inline.
+    void recomputeAge();
     bool stale();
     void sample(const std::vector<generic_object*>& children, const generic_object& pacer, double now);
     void fileByCell();
@@ -192,6 +197,11 @@ inline void CollisionGrid::refreshAge()
 {
     if (stepsAge == agedSteps && clockAge == agedClock)
         return;
+    recomputeAge();
+}
+
+[[gnu::noinline]] inline void CollisionGrid::recomputeAge()
+{
     agedSteps = stepsAge;
     agedClock = clockAge;
     const float oldest = std::max(stepsAge, std::abs(clockAge));
@@ -267,6 +277,12 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         }
     }
     return nullptr;
+}
+
+inline bool CollisionGrid::servesAlone(const generic_object& object)
+{
+    return !stale() &&
+           alone(object, object.position.X * inverseCell - 0.5f, object.position.Z * inverseCell - 0.5f);
 }
 
 // The floor of x lies in [cellX - 1, cellX] exactly when x lies in [cellX - 1, cellX + 1): not a number lies in
