@@ -131,8 +131,14 @@ void BM_MoverTick(benchmark::State& state)
         walk(flock.flyers(), [](generic_object& object) { object.getMover()->tick(step, object); });
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
+// The flights speed up all along the run (the points are far), and a fast object costs the collision search more
+// than a slow one: every run flies the same game time, whatever the speed of the machine or the tool that measures
+// it, so that runs compare.
+constexpr int ticksPerRun = 300;
+
 BENCHMARK(BM_MoverTick)
     ->ArgName("flight")
+    ->Iterations(ticksPerRun)
     ->Arg(toPoint)
     ->Arg(chase)
     ->Arg(formation)
@@ -151,7 +157,10 @@ void BM_MoverObjectTick(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
-BENCHMARK(BM_MoverObjectTick)->ArgName("flight")->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoverObjectTick)
+    ->ArgName("flight")
+    ->Iterations(ticksPerRun)
+    ->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -81,11 +81,13 @@ void CollisionGrid::fileByCell()
     bucketMask = buckets - 1;
     filledBuckets.assign(words, 0);
     entryRank.resize(entries.size());
+    cellScratch.resize(entries.size());
     filedX0 = filedZ0 = collision_grid_detail::outermostCell;
     filedX1 = filedZ1 = -collision_grid_detail::outermostCell;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
+        cellScratch[i] = Cell{cx, cz};
         filedX0 = std::min(filedX0, cx);
         filedX1 = std::max(filedX1, cx);
         filedZ0 = std::min(filedZ0, cz);
@@ -110,8 +112,14 @@ void CollisionGrid::fileByCell()
     for (unsigned k = 0; k < filled; ++k)
         filledStart[k + 1] += filledStart[k];
     scratch.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        scratch[filledStart[entryRank[i]]++] = entries[i];
+    filedRank.resize(entries.size());
+    filedCell.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const unsigned to = filledStart[entryRank[i]]++;
+        scratch[to] = entries[i];
+        filedRank[to] = entryRank[i];
+        filedCell[to] = cellScratch[i];
+    }
     // The scatter moved each start to its bucket's end: shift back by one bucket.
     for (unsigned k = filled; k > 0; --k)
         filledStart[k] = filledStart[k - 1];
@@ -179,14 +187,24 @@ void CollisionGrid::noteLoneEntries()
             wideReach.push_back(std::abs(vz) + loose + slack);
         }
     }
-    for (const Entry& e : entries) {
-        const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
-        // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
-        if (cx < -(1ll << 22) || cx > (1ll << 22) || cz < -(1ll << 22) || cz > (1ll << 22))
-            continue;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const Entry& e = entries[n];
         // An entry that crosses several cells a sample period leaves the cells the mark covers after a tick or
         // two: marking it would cost more than the searches it saves (its searches read the table instead).
         if (!(e.speed * samplePeriod <= 4.f * cellSize))
+            continue;
+        const long long cx = filedCell[n].x, cz = filedCell[n].z;
+        // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
+        if (cx < -(1ll << 22) || cx > (1ll << 22) || cz < -(1ll << 22) || cz > (1ll << 22))
+            continue;
+        // Its own cell's bucket is the one it was filed in.
+        bool reached = false;
+        for (unsigned i = filledStart[filedRank[n]], end = filledStart[filedRank[n] + 1]; i < end; ++i)
+            if (entries[i].object != e.object && mayReach(entries[i], e)) {
+                reached = true;
+                break;
+            }
+        if (reached)
             continue;
         // The products of the three columns and three rows around the cell, combined below as bucketOf does.
         unsigned long long hx[3], hz[3];
@@ -194,11 +212,17 @@ void CollisionGrid::noteLoneEntries()
             hx[k] = static_cast<unsigned long long>(cx - 1 + k) * hashX;
             hz[k] = static_cast<unsigned long long>(cz - 1 + k) * hashZ;
         }
-        bool reached = false;
-        for (int x = 0; x < 3 && !reached; ++x)
+        // Mostly the buckets of the eight cells around are all empty: one test of their bits together first.
+        unsigned long long anyFilled = 0;
+        for (int x = 0; x < 3; ++x)
+            for (int z = 0; z < 3; ++z) {
+                const unsigned b = unsigned((hx[x] ^ hz[z]) >> 32) & bucketMask;
+                anyFilled |= (x == 1 && z == 1) ? 0 : filledBuckets[b >> 6] >> (b & 63);
+            }
+        for (int x = 0; x < 3 && !reached && (anyFilled & 1); ++x)
             for (int z = 0; z < 3 && !reached; ++z) {
                 unsigned begin, end;
-                if (!bucketEntries(unsigned((hx[x] ^ hz[z]) >> 32) & bucketMask, begin, end))
+                if ((x == 1 && z == 1) || !bucketEntries(unsigned((hx[x] ^ hz[z]) >> 32) & bucketMask, begin, end))
                     continue;
                 for (unsigned i = begin; i < end; ++i)
                     if (entries[i].object != e.object && mayReach(entries[i], e)) {

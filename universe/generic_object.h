@@ -239,6 +239,10 @@ protected:
     void tickChildren(float dt);
     void tickBuildQueue(float dt);
     void avoidCollisions(float dt);
+    // The tick of an object with a rally point, AI, timed effects, a build queue, hits waiting or queued
+    // destruction; and the part of every tick from the mover on.
+    [[gnu::noinline]] void tickWithRareWork(float dt);
+    void tickMotion(float dt);
     // avoidCollisions past the table's quick test: the partner's push, or the search.
     [[gnu::noinline]] void searchCollisions(float dt, CollisionGrid& grid, double now);
     void releaseNeighbourLinks();

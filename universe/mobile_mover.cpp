@@ -269,12 +269,14 @@ ShownMotion::Turn MobileMover::shownTurn(float& spinRate) const
     return ShownMotion::Turn::smooth;
 }
 
-ShownMotion::Turn MobileMover::shownFlight(float& spinRate, bool& steered) const
+ShownMotion::Turn MobileMover::shownFlight(float& spinRate, bool& steered, float& force) const
 {
-    const bool orbiting = isOrbiting();
-    steered = thrust > 0 && !orbiting;
-    if (orbiting)
+    force = thrust;
+    if (parked && orbit && orbit->active) { // isOrbiting, without the call
+        steered = false;
         return orbit->shownTurn(spinRate);
+    }
+    steered = thrust > 0;
     spinRate = 0;
     return ShownMotion::Turn::smooth;
 }

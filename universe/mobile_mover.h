@@ -22,7 +22,7 @@ public:
     ~MobileMover() override;
 
     int getKind() const override { return freeFlightKind; }
-    bool avoidsCollisions() const override { return !isOrbiting(); }
+    bool avoidsCollisions() const override { return !(parked && orbit && orbit->active); } // as isOrbiting
     void tick(float dt, generic_object& object) override;
     irr::core::vector3df getDisplacement(float t, const generic_object& object) const override;
     // Turns the facing this mover shows toward the object's rotation at a rate the object's size allows (the frame
@@ -32,7 +32,7 @@ public:
     ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
     float thrustForce() const override { return thrust; }
-    ShownMotion::Turn shownFlight(float& spinRate, bool& steered) const override;
+    ShownMotion::Turn shownFlight(float& spinRate, bool& steered, float& force) const override;
     void save(SaveFileWriter& out) const override;
 
     // Fly to an absolute point (optionally steering in a frame moving at `velocity`). Drops the target and

@@ -36,11 +36,12 @@ public:
     virtual bool canMove() const = 0;
     // The force that accelerates the object (its acceleration is this over its total mass); 0 when none does.
     virtual float thrustForce() const { return 0; }
-    // What a tick publishes of the mover in one call: `shownTurn`, and in `steered` whether orders can move the
-    // object and it is not orbiting.
-    virtual ShownMotion::Turn shownFlight(float& spinRate, bool& steered) const
+    // What a tick publishes of the mover in one call: `shownTurn`, in `steered` whether orders can move the
+    // object and it is not orbiting, in `force` the thrust force.
+    virtual ShownMotion::Turn shownFlight(float& spinRate, bool& steered, float& force) const
     {
         steered = canMove() && !isOrbiting();
+        force = thrustForce();
         return shownTurn(spinRate);
     }
     // Movers come from their class's pool: deleting gives the block back.

@@ -73,7 +73,7 @@ void generic_object::searchCollisions(float dt, CollisionGrid& grid, double now)
     }
     generic_object* found = grid.findOverlap(
         system.getChildren(), *this, dt, now,
-        [this](const generic_object& candidate) { return !sameFleet(*this, candidate); });
+        [this](const generic_object& candidate) { return !sameFleet(*this, candidate); }, true);
     if (found) {
         found->addRef();
         collisionPartner = found;
@@ -154,15 +154,48 @@ void generic_object::publishMotion()
         shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
         return;
     }
-    float spinRate = 0;
+    float spinRate = 0, thrust = 0;
     bool steered = false;
-    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered);
+    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered, thrust);
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
-    const float thrust = mover->thrustForce();
     shownMotion.publishPace(thrust > 0 ? float(thrust / getTotalMass()) : 0.f);
 }
 
 void generic_object::tick(float dt)
+{
+    // The work few ticks have, tested together first: a rally point, AI, timed effects, a build queue, hits
+    // waiting, queued destruction (or no longer valid). Most objects with a mover have none of it.
+    const unsigned flagsNow = getFlags();
+    const std::uintptr_t rareWork =
+        reinterpret_cast<std::uintptr_t>(rally) | reinterpret_cast<std::uintptr_t>(ai) |
+        std::uintptr_t(timedEffects.end() - timedEffects.begin()) | std::uintptr_t(buildQueue.end() - buildQueue.begin()) |
+        ((flagsNow & (objValid | objQueueDestroy | objPendingHits)) ^ objValid);
+    if (rareWork) {
+        tickWithRareWork(dt);
+        return;
+    }
+    time = parent ? parent->time : time + dt;
+    if (linkRenewalCountdown-- == 0) {
+        linkRenewalCountdown = linkRenewalPeriod - 1;
+        if (!networkLink->isClient())
+            renewNeighbourLinks();
+    }
+    tickMotion(dt);
+}
+
+inline void generic_object::tickMotion(float dt)
+{
+    if (MoveHandler* m = mover.get()) {
+        if (m->avoidsCollisions() && parent && parent->getKind() == kindSystem)
+            avoidCollisions(dt);
+        m->tick(dt, *this);
+    }
+    publishMotion();
+    if (!children.empty())
+        tickChildren(dt);
+}
+
+void generic_object::tickWithRareWork(float dt)
 {
     if (rally && !rally->isValid()) {
         releaseObject(rally);
@@ -195,13 +228,5 @@ void generic_object::tick(float dt)
     }
     if (!buildQueue.empty() && !getFlag(objPauseQueue))
         tickBuildQueue(dt);
-
-    if (MoveHandler* m = mover.get()) {
-        if (m->avoidsCollisions() && parent && parent->getKind() == kindSystem)
-            avoidCollisions(dt);
-        m->tick(dt, *this);
-    }
-    publishMotion();
-    if (!children.empty())
-        tickChildren(dt);
+    tickMotion(dt);
 }

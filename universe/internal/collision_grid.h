@@ -29,10 +29,11 @@ public:
     // The first child of `system` other than `object` that is valid, overlaps it (squared distance below the sum of
     // the squared radii) and for which `accept` holds (the caller's fleet test); `dt` is the caller's tick step.
     // Takes a new sample when the last one is too old. Allocates only when the system has more children than it
-    // ever had.
+    // ever had. `afterQuickTest`: the caller found servesAlone false just before (nothing changed since), which
+    // the search then does not test again.
     template <class Accept>
     generic_object* findOverlap(const std::vector<generic_object*>& children, const generic_object& object, float dt,
-                                double now, Accept&& accept);
+                                double now, Accept&& accept, bool afterQuickTest = false);
     // Whether findOverlap would now find nothing without taking a sample or reading any entry: the sample still
     // serves and marks the object alone where it stands. A quick test for the caller to try before the search.
     bool servesAlone(const generic_object& object);
@@ -126,6 +127,12 @@ private:
     std::vector<unsigned> filledBefore;            // for each word of bits, the filled buckets before it
     std::vector<unsigned> filledStart;             // filled buckets + 1 offsets into `entries`
     std::vector<unsigned> entryRank;               // while filing: the filled bucket of each entry
+    // While marking lone entries, by entry as filed: its filled bucket and its cell.
+    std::vector<unsigned> filedRank;
+    struct Cell {
+        long long x, z;
+    };
+    std::vector<Cell> filedCell, cellScratch;
     std::vector<Lone> lone; // by child index; a null object for children not known to be alone
     unsigned bucketMask = 0;
     long long filedX0 = 0, filedX1 = -1, filedZ0 = 0, filedZ1 = -1; // the cells that hold entries lie within these
@@ -240,15 +247,18 @@ inline bool CollisionGrid::near(const Entry& entry, const Search& search) const
 
 template <class Accept>
 generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& children, const generic_object& object,
-                                           float dt, double now, Accept&& accept)
+                                           float dt, double now, Accept&& accept, bool afterQuickTest)
 {
+    bool sampled = false;
     if (stale()) {
         sample(children, object, now);
         refreshAge();
+        sampled = true;
     }
     // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
     const float cellsX = object.position.X * inverseCell - 0.5f, cellsZ = object.position.Z * inverseCell - 0.5f;
-    if (alone(object, cellsX, cellsZ))
+    // The quick test found the sample serving and the object not alone in it, unless this search took a new one.
+    if ((sampled || !afterQuickTest) && alone(object, cellsX, cellsZ))
         return nullptr;
     const Search search = searchFrom(object, dt);
     const long long x0 = cellFloor(cellsX), z0 = cellFloor(cellsZ);
