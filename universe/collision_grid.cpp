@@ -69,7 +69,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     clockAge = 0;
     reportLimit = unsigned(8 * (entries.size() + wide.size()) + 8);
     agedSteps = agedClock = std::numeric_limits<float>::quiet_NaN();
-    lone.assign(children.size(), Lone{nullptr, 0.f, 0.f, 0.f, 0.f, 0.f});
+    lone.assign(children.size(), Lone{nullptr, 0.f, 0.f, 0.f, 0.f, 0.f, false});
     fileByCell();
 }
 
@@ -189,10 +189,15 @@ void CollisionGrid::noteLoneEntries()
     }
     for (std::size_t n = 0; n < entries.size(); ++n) {
         const Entry& e = entries[n];
-        // An entry that crosses several cells a sample period leaves the cells the mark covers after a tick or
-        // two: marking it would cost more than the searches it saves (its searches read the table instead).
-        if (!(e.speed * samplePeriod <= 4.f * cellSize))
+        // An entry that crosses a cell or more a sample period leaves the 3 x 3 cells around its own before the
+        // sample is stale (and then searches in full): it is marked over its flight instead, as a search tries
+        // after finding nothing. A flight too long to mark at all is left to that try (it may have left the crowd).
+        if (!(e.speed * samplePeriod <= cellSize)) {
+            if (e.speed * samplePeriod <= 16.f * cellSize)
+                noteLoneFlight(*e.object, e.position.X * inverseCell - 0.5f, e.position.Z * inverseCell - 0.5f,
+                               samplePeriod);
             continue;
+        }
         const long long cx = filedCell[n].x, cz = filedCell[n].z;
         // Cells far out are left to the full search: the bounds of the mark are exact as floats up to here.
         if (cx < -(1ll << 22) || cx > (1ll << 22) || cz < -(1ll << 22) || cz > (1ll << 22))
@@ -245,7 +250,7 @@ void CollisionGrid::noteLoneEntries()
         }
         if (!reached)
             lone[e.childIndex] =
-                Lone{e.object, float(cx - 1), float(cx + 1), float(cz - 1), float(cz + 1), e.radius};
+                Lone{e.object, float(cx - 1), float(cx + 1), float(cz - 1), float(cz + 1), e.radius, false};
     }
 }
 
@@ -255,15 +260,17 @@ void CollisionGrid::noteLoneEntries()
 // within its radius, the searcher's, the prediction's error and the lag (each of the last two at most the margin)
 // of its predicted place, which lies on its flight within the sample's period of its sampled place. Every search inside the box would end
 // as this one did, finding nothing, for as long as the sample serves.
-void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, float cellsZ)
+void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, float cellsZ, float remaining)
 {
     const unsigned index = object.getChildIndex();
-    if (index >= lone.size() || lone[index].object == &object)
+    if (index >= lone.size() || (lone[index].object == &object && lone[index].flight))
         return;
-    // Tried: a failure is not tried again (not a number lies in no box).
+    // Tried: a failure is not tried again (not a number lies in no box), except for a flight over too many cells
+    // of the crowd, which may yet leave it.
+    const Lone before = lone[index];
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
-    lone[index] = Lone{&object, none, none, none, none, 0.f};
-    const float remaining = std::max(samplePeriod - age, 0.f);
+    lone[index] = Lone{&object, none, none, none, none, 0.f, true};
+    remaining = std::max(remaining, 0.f);
     const float aheadX = cellsX + object.velocity.X * remaining * inverseCell,
                 aheadZ = cellsZ + object.velocity.Z * remaining * inverseCell;
     const float lowX = std::min(cellsX, aheadX) - 0.5f, highX = std::max(cellsX, aheadX) + 0.5f;
@@ -272,21 +279,26 @@ void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, f
     constexpr float exact = float(1 << 22);
     if (!(std::abs(lowX) < exact && std::abs(highX) < exact && std::abs(lowZ) < exact && std::abs(highZ) < exact))
         return;
+    // A box beside the filed cells on one axis makes every search from it read no bucket; any other, the buckets
+    // of the cells its searches read, whose entries are then tested as the wide ones.
+    bool readsBuckets = false;
     if (!entries.empty() && filedX0 > -(1ll << 22) && filedX1 < (1ll << 22) && filedZ0 > -(1ll << 22) &&
         filedZ1 < (1ll << 22)) {
         const bool besideX = highX <= float(filedX0 - 1) || lowX >= float(filedX1 + 1);
         const bool besideZ = highZ <= float(filedZ0 - 1) || lowZ >= float(filedZ1 + 1);
-        if (!besideX && !besideZ)
-            return;
+        readsBuckets = !besideX && !besideZ;
     } else if (!entries.empty()) {
         return;
     }
     // The box in the system's units, a unit wider for rounding.
     const float x0 = (lowX + 0.5f) * cellSize - 1.f, x1 = (highX + 0.5f) * cellSize + 1.f;
     const float z0 = (lowZ + 0.5f) * cellSize - 1.f, z1 = (highZ + 0.5f) * cellSize + 1.f;
-    for (const Entry& w : wide) {
+    // Whether the entry's prediction may come near a search from the box: it lies on its flight within the sample's
+    // period of its sampled place, and counts as near within the radii, the prediction's error and the lag (each of
+    // the last two at most the margin).
+    const auto comesNear = [&](const Entry& w) {
         if (w.object == &object)
-            continue;
+            return false;
         // Ages run up to the sample's period either way (a clock set back makes them negative).
         const float wx0 = w.position.X - std::abs(w.velocity.X) * samplePeriod;
         const float wx1 = w.position.X + std::abs(w.velocity.X) * samplePeriod;
@@ -297,8 +309,41 @@ void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, f
                                1e-6f;
         const float reach = std::abs(w.radius) + std::abs(object.radius) + 2.f * margin + 1.f + rounding;
         // Not a number anywhere counts as near.
-        if (!(wx1 + reach <= x0 || wx0 - reach >= x1 || wz1 + reach <= z0 || wz0 - reach >= z1))
+        return !(wx1 + reach <= x0 || wx0 - reach >= x1 || wz1 + reach <= z0 || wz0 - reach >= z1);
+    };
+    // A search from cell coordinates in [low, high) reads the cells from the floor of low to the floor of high plus
+    // one on each axis. A flight over many cells is left to the full search: reading them all would cost more than
+    // the searches a mark saves.
+    long long cx0 = 0, cx1 = -1, cz0 = 0, cz1 = -1;
+    if (readsBuckets) {
+        cx0 = cellFloor(lowX), cx1 = cellFloor(highX) + 1;
+        cz0 = cellFloor(lowZ), cz1 = cellFloor(highZ) + 1;
+        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > maxFlightCells) {
+            lone[index] = before;
             return;
+        }
     }
-    lone[index] = Lone{&object, lowX, highX, lowZ, highZ, object.radius};
+    for (const Entry& w : wide)
+        if (comesNear(w))
+            return;
+    if (readsBuckets) {
+        // As bucketOf, with the products of the rows worked out once.
+        unsigned long long rows[maxFlightCells];
+        for (long long cz = cz0; cz <= cz1; ++cz)
+            rows[cz - cz0] = static_cast<unsigned long long>(cz) * 0xC2B2AE3D27D4EB4Full;
+        for (long long cx = cx0; cx <= cx1; ++cx) {
+            const unsigned long long column = static_cast<unsigned long long>(cx) * 0x9E3779B97F4A7C15ull;
+            for (long long cz = cz0; cz <= cz1; ++cz) {
+                const unsigned b = unsigned((column ^ rows[cz - cz0]) >> 32) & bucketMask;
+                if (!((filledBuckets[b >> 6] >> (b & 63)) & 1))
+                    continue;
+                unsigned begin, end;
+                bucketEntries(b, begin, end);
+                for (unsigned i = begin; i < end; ++i)
+                    if (comesNear(entries[i]))
+                        return;
+            }
+        }
+    }
+    lone[index] = Lone{&object, lowX, highX, lowZ, highZ, object.radius, true};
 }

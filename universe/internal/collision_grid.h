@@ -52,6 +52,7 @@ private:
         const generic_object* object;
         float lowX, highX, lowZ, highZ;
         float radius;
+        bool flight; // set by noteLoneFlight (tried, or marked over the flight); else by noteLoneEntries
     };
 
     struct Entry {
@@ -110,11 +111,15 @@ private:
     // Whether another entry's prediction may come near an object sampled at `entry` before the sample is stale.
     bool mayReach(const Entry& other, const Entry& entry) const;
     void noteLoneEntries();
-    // After a search from outside every filed cell found nothing: marks the object alone over the cells its flight
-    // crosses until the sample would be stale, when none of those cells is one a search reads buckets from and no
-    // wide entry's prediction comes near them. Tried once per sample and object (a search that leaves the cells
-    // marked searches in full until the next sample).
-    void noteLoneFlight(const generic_object& object, float cellsX, float cellsZ);
+    // After a search found nothing: marks the object alone over the cells its flight crosses until the sample
+    // would be stale, when no prediction of a wide entry or of an entry in the buckets its searches from those cells
+    // read (none, from cells beside all that was filed) comes near them. Tried once per sample and object (a
+    // search that leaves the cells marked searches in full until the next sample). An object whose mark from the
+    // sample it has left gets its try.
+    // `remaining`: how long the sample still serves (the period less its age).
+    void noteLoneFlight(const generic_object& object, float cellsX, float cellsZ, float remaining);
+    // The most cells whose buckets noteLoneFlight reads for one flight.
+    static constexpr long long maxFlightCells = 81;
     // The entry's object, when it is still the child at its index and overlaps the object now.
     generic_object* confirm(const Entry& entry, const std::vector<generic_object*>& children,
                             const generic_object& object) const;
@@ -269,7 +274,7 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
     // Cells beyond all that was filed hold nothing (what their buckets hold belongs to other cells): an object
     // that has flown out of the crowd since the sample reads no bucket, and may read none until the next sample.
     if (entries.empty() || x0 + 1 < filedX0 || x0 > filedX1 || z0 + 1 < filedZ0 || z0 > filedZ1) {
-        noteLoneFlight(object, cellsX, cellsZ);
+        noteLoneFlight(object, cellsX, cellsZ, samplePeriod - age);
         return nullptr;
     }
     for (long long cx = x0; cx <= x0 + 1; ++cx) {
@@ -286,6 +291,10 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
             }
         }
     }
+    // Inside the crowd, a flight too long to mark is not tried (as by the sample): it may soon leave the crowd.
+    const float span = (samplePeriod - age) * inverseCell; // cells per unit of speed until the sample is stale
+    if ((object.velocity.X * object.velocity.X + object.velocity.Z * object.velocity.Z) * span * span <= 256.f)
+        noteLoneFlight(object, cellsX, cellsZ, samplePeriod - age);
     return nullptr;
 }
 
