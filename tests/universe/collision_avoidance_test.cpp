@@ -119,7 +119,9 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
 // where each ship is, so a table that serves longer never delays a push. The starts step by a tick and a quarter of
 // flight, so that the overlap falls at every age of the sample in turn. A very fast ship is soon beyond every cell
 // the sample filed, and its searches may then end at once for as long as its flight keeps away from those cells and
-// from the wide objects: one whose flight comes to them before the next sample still finds what it meets.
+// from the wide objects: one whose flight comes to them before the next sample still finds what it meets. A ship
+// that crosses a cell or more per sample is marked alone over its flight among the filed cells too, unless what it
+// meets lies in the buckets its searches read.
 TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
 {
     struct Case {
@@ -131,6 +133,9 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
     const Case cases[] = {
         {"a ship meeting a resting ship", 5.f, 10.f, 5.f},
         {"a fast ship meeting a resting ship", 5.f, 60.f, 5.f},
+        // (Faster, a ship this small would step over the other between two ticks.)
+        {"a ship crossing cells meeting a resting ship", 5.f, 150.f, 5.f},
+        {"a ship crossing several cells meeting a resting ship", 5.f, 250.f, 5.f},
         {"a ship meeting a wide planet", 40.f, 10.f, 5.f},
         {"a very fast ship meeting a wide planet", 40.f, 600.f, 5.f},
         {"a very fast wide ship meeting a resting ship", 5.f, 600.f, 20.f},
@@ -164,31 +169,55 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
 }
 
 // A crowd large enough to fill buckets all over the table: every ship that overlaps another is found by its first
-// search, wherever its bucket falls among the filled ones, and the ships that overlap nothing find nothing.
+// search, wherever its bucket falls among the filled ones, and the ships that overlap nothing find nothing. The
+// crowd rests, or flies on together fast enough that the sample marks ships alone over their flights (one cell or
+// several per sample): a ship of a pair is never marked so. In flight, the first of a pair to search finds the
+// other and then moves on a tick's flight, which the other's search then sees.
 TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)
 {
-    objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    solarSystem* system = g.getSystem(0);
-    system->radius = 50000.f;
-    std::vector<std::pair<CountingObject*, CountingObject*>> pairs;
-    std::vector<CountingObject*> loners;
-    // A 30 x 30 lattice, 90 units apart: every tenth spot holds an overlapping pair (3 units apart), the others a
-    // ship alone.
-    for (int i = 0; i < 900; ++i) {
-        const irr::core::vector3df at(float(i % 30) * 90.f - 1300.f, 0, float(i / 30) * 90.f - 1300.f);
-        CountingObject* ship = addShip(system, at, {});
-        if (i % 10 == 3)
-            pairs.emplace_back(ship, addShip(system, at + irr::core::vector3df(2.f, 0, 2.f), {}));
-        else
-            loners.push_back(ship);
+    struct Case {
+        const char* name;
+        irr::core::vector3df velocity; // of every ship
+    };
+    const Case cases[] = {
+        {"resting", {0, 0, 0}},
+        {"crossing a cell or two per sample", {-60, 0, 90}},
+        {"crossing several cells per sample", {500, 0, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool resting = c.velocity.getLengthSQ() == 0;
+        objGalaxy& g = makeGalaxy({{0, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        system->radius = 50000.f;
+        std::vector<std::pair<CountingObject*, CountingObject*>> pairs;
+        std::vector<CountingObject*> loners;
+        // A 30 x 30 lattice, 90 units apart: every tenth spot holds an overlapping pair (3 units apart), the others
+        // a ship alone.
+        for (int i = 0; i < 900; ++i) {
+            const irr::core::vector3df at(float(i % 30) * 90.f - 1300.f, 0, float(i / 30) * 90.f - 1300.f);
+            CountingObject* ship = addShip(system, at, c.velocity);
+            if (i % 10 == 3)
+                pairs.emplace_back(ship, addShip(system, at + irr::core::vector3df(2.f, 0, 2.f), c.velocity));
+            else
+                loners.push_back(ship);
+        }
+        play(g, 1);
+        for (const auto& [a, b] : pairs) {
+            if (resting) {
+                EXPECT_EQ(a->getCollisionPartner(), b) << "at " << a->position.X << ", " << a->position.Z;
+                EXPECT_EQ(b->getCollisionPartner(), a) << "at " << b->position.X << ", " << b->position.Z;
+            } else {
+                EXPECT_TRUE(a->getCollisionPartner() == b || b->getCollisionPartner() == a)
+                    << "at " << a->position.X << ", " << a->position.Z;
+            }
+        }
+        for (CountingObject* ship : loners)
+            EXPECT_EQ(ship->getCollisionPartner(), nullptr);
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
     }
-    play(g, 1);
-    for (const auto& [a, b] : pairs) {
-        EXPECT_EQ(a->getCollisionPartner(), b) << "at " << a->position.X << ", " << a->position.Z;
-        EXPECT_EQ(b->getCollisionPartner(), a) << "at " << b->position.X << ", " << b->position.Z;
-    }
-    for (CountingObject* ship : loners)
-        EXPECT_EQ(ship->getCollisionPartner(), nullptr);
 }
 
 // Where nothing moves the game clock (objects ticked on their own), the table still ages by the ticks' steps: a

@@ -1,4 +1,5 @@
 // The object base: reference counts, flags and queued destruction, the tree, neighbour links, docking, states.
+#include <functional>
 #include <thread>
 
 #include "tests/support/test_thread.h"
@@ -6,6 +7,7 @@
 #include "tests/universe/universe_fixture.h"
 #include "universe/docking.h"
 #include "universe/object_state.h"
+#include "universe/solar_system.h"
 
 using namespace qvtest;
 
@@ -90,6 +92,68 @@ TEST_F(ObjectBase, ReparentingKeepsTheAbsolutePosition)
     EXPECT_EQ(ship->position, irr::core::vector3df(10, 5, 0));
     EXPECT_EQ(ship->getPosition(), irr::core::vector3df(1010, 5, 0));
     EXPECT_EQ(g.getSystem(0)->getChildren().back(), ship);
+}
+
+// Most ticks of an object with a mover find nothing to do but move it: the work few objects have is tested for
+// together. Whatever of it an object carries is still done, and the motion, clock and published copy follow in
+// every case.
+TEST_F(ObjectBase, TheTickDoesTheRareWorkAnObjectCarriesAndMovesItInEveryCase)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CountingObject& ship, objGalaxy& g)> give;
+        std::function<void(CountingObject& ship)> check;
+        bool survives;
+    };
+    CountingObject* child = nullptr;
+    const Case cases[] = {
+        {"nothing", [](CountingObject&, objGalaxy&) {}, [](CountingObject&) {}, true},
+        {"a rally point that died",
+         [](CountingObject& ship, objGalaxy& g) {
+             CountingObject* point = new CountingObject();
+             point->setParent(&g);
+             ship.setRally(point);
+             point->kill(true);
+         },
+         [](CountingObject& ship) { EXPECT_EQ(ship.getRally(), nullptr) << "released at the tick"; }, true},
+        {"a rally point alive",
+         [](CountingObject& ship, objGalaxy& g) {
+             CountingObject* point = new CountingObject();
+             point->setParent(&g);
+             ship.setRally(point);
+         },
+         [](CountingObject& ship) { EXPECT_NE(ship.getRally(), nullptr); }, true},
+        {"queued destruction", [](CountingObject& ship, objGalaxy&) { ship.queueDestroy(true); },
+         [](CountingObject& ship) { EXPECT_FALSE(ship.isValid()); }, false},
+        {"a child",
+         [&](CountingObject& ship, objGalaxy&) {
+             child = new CountingObject();
+             child->setParent(&ship);
+         },
+         [&](CountingObject&) { EXPECT_EQ(child->ticks.load(), 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objGalaxy& g = makeGalaxy({{0, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        CountingObject* ship = addObject(system, {10, 0, 0}, std::make_unique<DriftMover>());
+        ship->velocity.set(20, 0, 0);
+        ship->addRef();
+        c.give(*ship, g);
+        system->time = 7.5;
+        ship->tick(0.5f);
+        c.check(*ship);
+        if (c.survives) {
+            EXPECT_EQ(ship->position, irr::core::vector3df(20, 0, 0)) << "moved";
+            EXPECT_DOUBLE_EQ(ship->time, 7.5) << "on its parent's clock";
+            EXPECT_EQ(ship->getShownMotion().getPosition(), ship->position) << "and published";
+            EXPECT_DOUBLE_EQ(ship->getShownMotion().getTime(), 7.5);
+        }
+        releaseObject(ship);
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
 }
 
 TEST_F(ObjectBase, AChildThatLeavesDuringItsTickDoesNotMakeTheNextSkip)
