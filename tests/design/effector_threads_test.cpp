@@ -164,3 +164,86 @@ TEST_F(EffectorThreads, AFullShareFallsBackToTheTargetsLockInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// What a hit's effect changes on its source (the shooter) runs on the shooter's own thread: the hit takes effect on
+// the target's thread, which must not write a shooter another thread ticks. Done at the shooter's next tick, once.
+TEST_F(EffectorThreads, ChangesToTheSourceWaitForTheSourcesOwnTick)
+{
+    ASSERT_EQ(loadEffects("Name: Stow\nValue: Amount\nOnActive: AddCargoSpace(Amount)\n"
+                          "OnDeactive: AddShipSpace(Amount)\n")
+                  .find("rror"),
+              std::string::npos);
+    ASSERT_EQ(loadEffectors("Effector: Grab\nPhysicalType: Instant\nCauses: Stow lasting 0.1 with Amount[2]\n")
+                  .find("rror"),
+              std::string::npos);
+    const auto tickAtHome = [this](generic_object* object) {
+        TestThread([this, object] {
+            initThreadData();
+            {
+                const TickingSystem ticking(*home);
+                object->tick(0.1f);
+            }
+            freeThreadData();
+        }).join();
+    };
+    {
+        const TickingSystem ticking(*away); // this thread ticks the target
+        fireFromHome({L"Grab"}, target);
+        target->tick(0.05f); // the hit starts
+        EXPECT_EQ(shooter->cargoCapacity, 0.f) << "the target's thread wrote the shooter";
+        target->tick(0.2f); // and ends
+        EXPECT_EQ(shooter->bayCapacity, 0.f) << "the target's thread wrote the shooter";
+        EXPECT_EQ(target->timedEffectCount(), 0u);
+        EXPECT_EQ(handedOverHitCount(), 2u);
+    }
+    tickAtHome(shooter);
+    EXPECT_EQ(shooter->cargoCapacity, 2.f);
+    EXPECT_EQ(shooter->bayCapacity, 2.f);
+    EXPECT_EQ(handedOverHitCount(), 0u);
+    tickAtHome(shooter);
+    EXPECT_EQ(shooter->cargoCapacity, 2.f) << "a change made twice";
+
+    // A shooter and its target ticked by one thread: at once.
+    CountingObject* near = addObject(home, {20, 0, 0});
+    fireFromHome({L"Grab"}, near);
+    tickAtHome(near);
+    EXPECT_EQ(shooter->cargoCapacity, 4.f);
+    EXPECT_EQ(handedOverHitCount(), 0u);
+
+    // A shooter that dies before its next tick takes none of it, and gets its references back.
+    CountingObject* gunner = addObject(home, {-20, 0, 0});
+    CountingObject* twin = addObject(home, {-40, 0, 0}); // dies the same way, never fires
+    gunner->addRef();
+    twin->addRef();
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*home);
+            EffectEvent event(gunner, 0, target);
+            make(L"Grab").fire(event);
+        }
+        freeThreadData();
+    }).join();
+    {
+        const TickingSystem ticking(*away);
+        target->tick(0.05f);
+    }
+    EXPECT_EQ(handedOverHitCount(), 1u);
+    gunner->kill(true);
+    twin->kill(true);
+    EXPECT_EQ(handedOverHitCount(), 0u);
+    {
+        const TickingSystem ticking(*away);
+        target->tick(0.2f); // the hit ends after its source died: nothing waits for the dead
+    }
+    EXPECT_EQ(handedOverHitCount(), 0u);
+    EXPECT_EQ(gunner->cargoCapacity, 0.f);
+    EXPECT_EQ(gunner->bayCapacity, 0.f);
+    EXPECT_EQ(gunner->getRefCount(), twin->getRefCount()) << "the hand-over's references are given back";
+    releaseObject(gunner);
+    releaseObject(twin);
+}
+
+} // namespace
