@@ -247,3 +247,32 @@ TEST_F(EffectorThreads, ChangesToTheSourceWaitForTheSourcesOwnTick)
 }
 
 } // namespace
+
+namespace {
+
+// A target condition weighed on the shooter's thread does not look into the state list of a target that another
+// thread ticks (that thread may be adding to it): a transfer's condition then counts the shooter's room alone.
+TEST_F(EffectorThreads, ATransferConditionLeavesTheStatesOfATargetAnotherThreadTicksAlone)
+{
+    ASSERT_EQ(loadEffectors("Effector: Pump\nPhysicalType: Instant\nCanAttack: CanTransfer(\"Ore\")\n").find("rror"),
+              std::string::npos);
+    shooter->getOrCreateState(L"Ore").max = 10; // room for ore; no target has any
+    CountingObject* near = addObject(home, {20, 0, 0});
+    const effector pump = make(L"Pump");
+    bool farPasses = false, nearPasses = true;
+    const size_t farStates = target->getStates().size();
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*home);
+            farPasses = checkTargetConditions(*pump.def, shooter, target, pump);
+            nearPasses = checkTargetConditions(*pump.def, shooter, near, pump);
+        }
+        freeThreadData();
+    }).join();
+    EXPECT_TRUE(farPasses) << "the far target's states were read";
+    EXPECT_FALSE(nearPasses) << "a target this thread ticks offers what it has";
+    EXPECT_EQ(target->getStates().size(), farStates);
+}
+
+} // namespace
