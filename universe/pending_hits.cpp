@@ -1,6 +1,6 @@
-// The hand-over of timed effects (and effect calls) between processing threads: fixed slots in shards by target UID, each shard a
-// first-in first-out list under a small lock of its own (a leaf: nothing else is taken while it is held, and no
-// reference is dropped under it).
+// The hand-over of timed effects (and effect calls) between processing threads: fixed slots in shards by target UID,
+// each shard a first-in first-out list under a small lock of its own (a leaf: nothing else is taken while it is held,
+// and no reference is dropped under it).
 #include "universe/pending_hits.h"
 
 #include <array>
