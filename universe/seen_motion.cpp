@@ -67,7 +67,9 @@ bool generic_object::seenDamage(float& val, float& max) const
 
 void ShownDamage::publish(generic_object& object)
 {
-    if (!record)
+    if (!record && object.getStateChangeCounter() != searchedAt) {
         record = object.findState(damageState);
+        searchedAt = object.getStateChangeCounter();
+    }
     publish(record);
 }

@@ -11,7 +11,7 @@ class generic_object;
 class ShownDamage {
 public:
     // The owning thread, after its tick: the object's state (found once: a state keeps its address for the object's
-    // life). Nothing while the object has no such state.
+    // life; looked for again only after a state was added). Nothing while the object has no such state.
     void publish(generic_object& object);
     void publish(const State* damage)
     {
@@ -33,6 +33,7 @@ public:
 
 private:
     const State* record = nullptr; // the owning thread's
+    unsigned char searchedAt = 255; // the object's state change counter at the last search that found nothing
     std::atomic<float> val{0}, max{0};
     std::atomic<bool> present{false};
 };
