@@ -1,6 +1,7 @@
 // Hits across processing threads: an effector fired by the thread that ticks the shooter's system at a target that
 // another thread ticks. The target's thread is forced to be in the middle of its system's tick while the shot is
 // fired; nothing may act on the target until its own thread does. Built to run under the thread sanitizer too.
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/thread_data.h"
 #include "tests/design/subsystems_fixture.h"
 #include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 #include "tests/universe/ticking_system.h"
 #include "universe/effect_event.h"
 #include "universe/pending_hits.h"
@@ -273,6 +275,42 @@ TEST_F(EffectorThreads, ATransferConditionLeavesTheStatesOfATargetAnotherThreadT
     EXPECT_TRUE(farPasses) << "the far target's states were read";
     EXPECT_FALSE(nearPasses) << "a target this thread ticks offers what it has";
     EXPECT_EQ(target->getStates().size(), farStates);
+}
+
+} // namespace
+
+namespace {
+
+// An effect a hit caused may read a state of its source for an amount, on the target's thread: it reads it under the
+// source's lock, never while the source's own thread is in the middle of its tick (which may be changing it).
+TEST_F(EffectorThreads, AnAmountReadFromTheSourceWaitsForTheSourcesThread)
+{
+    ASSERT_EQ(loadEffects("Name: Siphon\nOnActive: AddAmount(\"Ore\", \"Got\")\n").find("rror"), std::string::npos);
+    ASSERT_EQ(loadEffectors("Effector: Siphoner\nPhysicalType: Instant\nCauses: Siphon lasting 1\n").find("rror"),
+              std::string::npos);
+    target->getOrCreateState(L"Got").max = 100;
+    State& ore = shooter->getOrCreateState(L"Ore");
+    ore.max = 100;
+    ore.val = 1;
+    fireFromHome({L"Siphoner"}, target);
+    std::atomic<bool> holding{false};
+    TestThread shootersThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*home); // in the middle of the shooter's tick
+            holding = true;
+            (void)waitUntil([&] { return home->lockWaiters.load() > 0; }); // the target's thread asks for it
+            ore.val = 5;
+        }
+        freeThreadData();
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    {
+        const TickingSystem ticking(*away);
+        target->tick(0.05f); // the hit starts and reads the shooter's ore
+    }
+    shootersThread.join();
+    EXPECT_EQ(target->getOrCreateState(L"Got").val, 5.f) << "read while the shooter's thread was changing it";
 }
 
 } // namespace
