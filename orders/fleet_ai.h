@@ -108,6 +108,8 @@ protected:
     void tickFleet(float dt);
     // Removes members whose objects died, under the write lock.
     void dropDeadMembers();
+    // Takes the member at the index out of both arrays, under the write lock; gives back its references.
+    void eraseMemberAt(size_t index);
     bool giveUpCommandHere();
     void releaseHere();
     // Takes the member out of `members` under the write lock; false when it was not there.
@@ -129,6 +131,9 @@ protected:
     std::unique_ptr<fleet_formation> formation;
     bool stayInFormation = true;
     std::vector<generic_object*> members; // counted; never the commander
+    // The handler each member had when it joined, by the same index (counted): the fleet tick tells it the
+    // member's place without reading the member's handler field, which the member's own thread may change.
+    std::vector<ObjectAI*> memberHandlers;
     std::wstring name;
     irr::core::vector3df facing{1, 0, 0};
     irr::core::vector3df lastDestination;

@@ -101,11 +101,12 @@ float UnitAI::rateTarget(const generic_object* target) const
                               settings->targetScaleExclusive);
     if (!settings->targetDamageEnabled)
         return weight;
-    const State* damage = const_cast<generic_object*>(target)->findState(L"Damage");
-    if (!damage)
+    // A target that another thread ticks as it published itself.
+    float damage = 0, most = 0;
+    if (!target->seenDamage(damage, most))
         return weight;
     // A state without a maximum gives no number, which lies in no window.
-    const float ratio = damage->val / damage->max;
+    const float ratio = damage / most;
     return weight *
         windowWeight(ratio, settings->targetDamageMin, settings->targetDamageMax, settings->targetDamageExclusive);
 }

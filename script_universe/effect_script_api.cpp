@@ -9,6 +9,7 @@
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
 #include "universe/effect_link.h"
+#include "universe/pending_hits.h"
 
 using namespace AngelScript;
 
@@ -33,12 +34,14 @@ void setEffectValue(EffectValue& effect, const ScriptString& name, float value)
         effect.values[size_t(index)] = value;
 }
 
+// A script on a processing thread (a ship's hook, an AI) may name an object that another thread ticks: the effect
+// then waits for that object's next tick.
 void addTimedEffect(generic_object* object, const EffectValue& effect, float duration, float delay,
                     generic_object* source, SysRef* sourceSub, SysRef* targetSub, int flag)
 {
     guardNative([&] {
-        HeldObjectLock hold(object);
-        object->addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, TimedEffectFlag(flag));
+        addTimedEffectFromScript(*object, effect, duration, delay, source, sourceSub, targetSub,
+                                 TimedEffectFlag(flag));
     });
 }
 

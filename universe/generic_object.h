@@ -226,6 +226,10 @@ public:
     irr::core::vector3df seenRotation() const;
     // Whether the calling thread may read this object's motion fields: it ticks the object's system, or none.
     bool tickedByThisThread() const;
+    // The "Damage" state's value and maximum as another object's tick reads them: the state itself when the calling
+    // thread ticks this object (or no system at all), else the copy this object's own thread published at its last
+    // tick (ships and planets publish one; other kinds show none to other threads). False when there is none.
+    virtual bool seenDamage(float& val, float& max) const;
 
     // The fields are declared at the end of the class, in the order of the lines a tick touches.
 

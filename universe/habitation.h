@@ -8,6 +8,7 @@
 #include "foundation/class_pools.h"
 #include "universe/design_record.h"
 #include "universe/generic_object.h"
+#include "universe/shown_damage.h"
 #include "universe/sys_ref.h"
 
 class planetCondition;
@@ -72,6 +73,7 @@ public:
     float getPendingSpace() const { return pendingSpace; }
     void applyPendingSpace(float x);
     void repair(float amount) override;
+    bool seenDamage(float& val, float& max) const override;
     float getMaxRange(const std::wstring& tag) const;
     float getMaxRange() const;
     void modPopulation(empire* ownerLink, float x);
@@ -144,6 +146,8 @@ private:
     void tickGovernor(float dt);
     void loadPopulation(SaveFileReader& in);
     void loadStructures(SaveFileReader& in);
+
+    ShownDamage shownDamage;
 };
 
 // A float count truncated toward zero into the int range (NaN gives 0), so that a huge or broken value never

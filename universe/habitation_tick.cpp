@@ -64,4 +64,10 @@ void objHabitation::tick(float dt)
     tickAbandonment(dt);
     tickGovernor(dt);
     generic_object::tick(dt);
+    shownDamage.publish(*this);
+}
+
+bool objHabitation::seenDamage(float& val, float& max) const
+{
+    return tickedByThisThread() ? generic_object::seenDamage(val, max) : shownDamage.read(val, max);
 }

@@ -9,6 +9,7 @@
 #include "foundation/class_pools.h"
 #include "universe/generic_object.h"
 #include "universe/hull_systems.h"
+#include "universe/shown_damage.h"
 
 class SaveFileReader;
 struct DamageList;
@@ -60,6 +61,7 @@ public:
     void repair(float amount) override;
     int subsystemSlot(const SysRef* record) const override;
     SysRef* subsystemRecord(int slot) const override;
+    bool seenDamage(float& val, float& max) const override;
     void recalculateDamage();
     void ceaseFire();
     float getMaxRange(const std::wstring& tag) const;
@@ -122,6 +124,8 @@ private:
     }
     void assignTarget(weaponEntry& entry, generic_object* target, bool manual);
     void offerTarget(weaponEntry& entry, generic_object* target, bool manual);
+
+    ShownDamage shownDamage;
 };
 
 // The facing a hit from `source` reaches, from the ship's position and yaw and the source's position (both

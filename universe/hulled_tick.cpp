@@ -77,4 +77,10 @@ void objHulled::tick(float dt)
     }
     if (!weapons.empty())
         tickWeapons(t);
+    shownDamage.publish(*this);
+}
+
+bool objHulled::seenDamage(float& val, float& max) const
+{
+    return tickedByThisThread() ? generic_object::seenDamage(val, max) : shownDamage.read(val, max);
 }

@@ -1,16 +1,20 @@
-// The hand-over of timed effects between processing threads: fixed slots in shards by target UID, each shard a
-// first-in first-out list under a small lock of its own (a leaf: nothing else is taken while it is held, and no
-// reference is dropped under it).
+// The hand-over of timed effects (and effect calls) between processing threads: fixed slots in shards by target UID,
+// each shard a first-in first-out list under a small lock of its own (a leaf: nothing else is taken while it is held,
+// and no reference is dropped under it).
 #include "universe/pending_hits.h"
 
 #include <array>
 #include <mutex>
 
+#include "foundation/thread_data.h"
 #include "universe/generic_object.h"
+#include "universe/object_flags.h"
 #include "universe/object_registry.h"
 
 namespace {
 
+// A timed effect for `target`, or (with `call` set) a call made on `target` with `source` as the other object and
+// `duration` as the step time.
 struct PendingHit {
     EffectValue effect;
     float duration = 0, delay = 0;
@@ -19,8 +23,21 @@ struct PendingHit {
     SysRef* sourceSub = nullptr;
     SysRef* targetSub = nullptr;
     TimedEffectFlag flag = TEF_None;
+    HandedOverCall call = nullptr;
+    const void* context = nullptr;
     PendingHit* next = nullptr;
 };
+
+// What a slot holds makes its change to the target (which the calling thread may change). False when a timed
+// effect did not take.
+bool settle(const PendingHit& hit)
+{
+    if (!hit.call)
+        return hit.target->addTimedEffect(hit.effect, hit.duration, hit.delay, hit.source, hit.sourceSub,
+                                          hit.targetSub, hit.flag);
+    hit.call(hit.context, *hit.target, hit.source, hit.effect, hit.duration, hit.sourceSub, hit.targetSub);
+    return true;
+}
 
 constexpr unsigned shardCount = 64;
 constexpr unsigned slotsPerShard = 64;
@@ -81,8 +98,7 @@ void finish(Shard& shard, PendingHit* chain, bool apply)
 {
     for (PendingHit* hit = chain; hit; hit = hit->next) {
         if (apply && hit->target->isValid())
-            hit->target->addTimedEffect(hit->effect, hit->duration, hit->delay, hit->source, hit->sourceSub,
-                                        hit->targetSub, hit->flag);
+            settle(*hit);
         if (hit->source)
             releaseObject(hit->source);
         releaseObject(hit->target);
@@ -124,13 +140,12 @@ void settlePendingHits(generic_object& target, bool apply)
     finish(shard, chain, apply);
 }
 
-} // namespace
-
-bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, float duration, float delay,
-                            generic_object* source, SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag)
+// Hands the change over to the target's thread; without a free slot, makes it under the target's own lock (as any
+// other thread would change it), after what waits for it already. False when the target was dead, or the change
+// made at once did not take.
+bool handOver(const PendingHit& change)
 {
-    if (target.tickedByThisThread())
-        return target.addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, flag);
+    generic_object& target = *change.target;
     Shard& shard = shardOf(target);
     {
         std::lock_guard<std::mutex> hold(shard.lock);
@@ -141,9 +156,10 @@ bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, f
         if (PendingHit* hit = shard.unused) {
             shard.unused = hit->next;
             target.addRef();
-            if (source)
-                source->addRef();
-            *hit = {effect, duration, delay, &target, source, sourceSub, targetSub, flag, nullptr};
+            if (change.source)
+                change.source->addRef();
+            *hit = change;
+            hit->next = nullptr;
             (shard.tail ? shard.tail->next : shard.head) = hit;
             shard.tail = hit;
             ++shard.waiting;
@@ -151,14 +167,42 @@ bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, f
             return true;
         }
     }
-    // Every slot of the share is taken: under the target's own lock, as any other thread would change it, after
-    // what waits for it already.
     target.lock();
     applyPendingHits(target);
-    const bool taken =
-        target.isValid() && target.addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, flag);
+    const bool taken = target.isValid() && settle(change);
     target.unlock();
     return taken;
+}
+
+} // namespace
+
+bool addTimedEffectFromTick(generic_object& target, const EffectValue& effect, float duration, float delay,
+                            generic_object* source, SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag)
+{
+    if (target.tickedByThisThread())
+        return target.addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, flag);
+    return handOver({effect, duration, delay, &target, source, sourceSub, targetSub, flag, nullptr, nullptr, nullptr});
+}
+
+bool addTimedEffectFromScript(generic_object& target, const EffectValue& effect, float duration, float delay,
+                              generic_object* source, SysRef* sourceSub, SysRef* targetSub, TimedEffectFlag flag)
+{
+    if (threadData().homeSystem && target.getKind() != kindGalaxy && !target.tickedByThisThread())
+        return handOver(
+            {effect, duration, delay, &target, source, sourceSub, targetSub, flag, nullptr, nullptr, nullptr});
+    target.lock();
+    const bool taken = target.addTimedEffect(effect, duration, delay, source, sourceSub, targetSub, flag);
+    target.unlock();
+    return taken;
+}
+
+void callFromTick(generic_object& on, HandedOverCall call, const void* context, const EffectValue& effect, float time,
+                  generic_object* other, SysRef* sourceSub, SysRef* targetSub)
+{
+    if (on.tickedByThisThread())
+        call(context, on, other, effect, time, sourceSub, targetSub);
+    else
+        handOver({effect, time, 0, &on, other, sourceSub, targetSub, TEF_None, call, context, nullptr});
 }
 
 void applyPendingHits(generic_object& target) { settlePendingHits(target, true); }

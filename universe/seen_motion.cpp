@@ -2,6 +2,11 @@
 // other object's own thread published.
 #include "foundation/thread_data.h"
 #include "universe/generic_object.h"
+#include "universe/shown_damage.h"
+
+namespace {
+const std::wstring damageState = L"Damage";
+} // namespace
 
 // Systems stay where they were made, so their own position is read as it is; any other ancestor (a planet a moon
 // circles) adds its own published copy.
@@ -46,4 +51,25 @@ irr::core::vector3df generic_object::seenRelativePosition() const
 irr::core::vector3df generic_object::seenRotation() const
 {
     return tickedByThisThread() ? rotation : getShownMotion().getRotation();
+}
+
+bool generic_object::seenDamage(float& val, float& max) const
+{
+    if (!tickedByThisThread())
+        return false;
+    const State* damage = const_cast<generic_object*>(this)->findState(damageState);
+    if (!damage)
+        return false;
+    val = damage->val;
+    max = damage->max;
+    return true;
+}
+
+void ShownDamage::publish(generic_object& object)
+{
+    if (!record && object.getStateChangeCounter() != searchedAt) {
+        record = object.findState(damageState);
+        searchedAt = object.getStateChangeCounter();
+    }
+    publish(record);
 }

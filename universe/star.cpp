@@ -8,6 +8,7 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
+#include "universe/pending_hits.h"
 
 objStar::objStar(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUid)
     : generic_object(std::move(moveHandler), nullptr, empireLink->noOwnerEmpire(), objectUid)
@@ -102,7 +103,7 @@ void objStar::kill(bool silent)
                 if (other == this)
                     continue;
                 const float delay = (other->position - position).getLength() / 50.f;
-                other->addTimedEffect(effect, 10.f, delay, this, nullptr, nullptr, TEF_Parent);
+                addTimedEffectFromTick(*other, effect, 10.f, delay, this, nullptr, nullptr, TEF_Parent);
             }
         }
     }

@@ -41,6 +41,9 @@ struct effect_call {
     bool isNative = false;
     bool hasTemplateArgs = false;
     bool present = false; // false: the event does nothing
+    // A native that changes only the event's object: while the effect runs on its target's thread and another
+    // thread ticks that object, the call is made on the object's own thread (see effect_generic::run).
+    bool onSource = false;
     std::vector<templateArg> templateArgs;
 };
 

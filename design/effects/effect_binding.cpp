@@ -93,6 +93,7 @@ void bindNative(const char* file, int line, effect_call& call, std::wstring name
             return;
         }
         call.target.templated = entry->function;
+        call.onSource = entry->onSource;
     } else {
         const FuncEntry* entry = findEffectFunction(name);
         if (!entry) {

@@ -3,6 +3,8 @@
 
 #include "design/effects/effect.h"
 #include "script/script_contexts.h"
+#include "universe/generic_object.h"
+#include "universe/pending_hits.h"
 
 using namespace AngelScript;
 
@@ -37,6 +39,17 @@ void callScript(asIScriptFunction* function, EffectEvent& event, const effect_da
     call.execute();
 }
 
+// A native that changes only the event's object, made on that object's own thread: the event rebuilt there.
+void callOnObject(const void* context, generic_object& object, generic_object* target, const EffectValue& data,
+                  float time, SysRef* source, SysRef* dest)
+{
+    const auto& call = *static_cast<const effect_call*>(context);
+    EffectEvent event(&object, time, target);
+    event.setSource(source);
+    event.setDest(dest);
+    call.target.templated(event, data, call.templateArgs);
+}
+
 } // namespace
 
 void effect_generic::run(Slot slot, EffectEvent& event, const effect_data& data) const
@@ -46,6 +59,10 @@ void effect_generic::run(Slot slot, EffectEvent& event, const effect_data& data)
         return;
     if (!call.isNative)
         callScript(call.target.script, event, data, valueNames.size());
+    else if (call.hasTemplateArgs && call.onSource && event.target && event.obj && event.obj != event.target)
+        // The effect runs on its target's thread; its source may be ticked by another.
+        callFromTick(*event.obj, callOnObject, &call, data, event.time, event.target, event.getSource(),
+                     event.getDest());
     else if (call.hasTemplateArgs)
         call.target.templated(event, data, call.templateArgs);
     else

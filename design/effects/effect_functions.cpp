@@ -15,9 +15,13 @@ struct TemplateNative {
     const wchar_t* name;
     TemplateEffectFunction function;
     TemplateRule rule;
+    bool onSource = false; // see TemplateFuncEntry
 };
 
-// Counts, and the positions that must name states, as the checkers report them.
+constexpr bool sourceOnly = true;
+
+// Counts, and the positions that must name states, as the checkers report them; whether the function changes the
+// event's object only.
 const TemplateNative templateNatives[] = {
     {L"AddAmount", addAmount, {"2", 2, 2, pos(2)}},
     {L"SubAmount", subAmount, {"2", 2, 2, pos(2)}},
@@ -29,20 +33,20 @@ const TemplateNative templateNatives[] = {
     {L"SubMaxTracked", subMaxTracked, {"3", 3, 3, pos(2) | pos(3)}},
     {L"AddMaxPop", addMaxPop, {"1", 1, 1}},
     {L"SubMaxPop", subMaxPop, {"1", 1, 1}},
-    {L"IncSpeed", incSpeed, {"1", 1, 1}},
-    {L"DecSpeed", decSpeed, {"1", 1, 1}},
-    {L"AddCargoSpace", addCargoSpace, {"1", 1, 1}},
+    {L"IncSpeed", incSpeed, {"1", 1, 1}, sourceOnly},
+    {L"DecSpeed", decSpeed, {"1", 1, 1}, sourceOnly},
+    {L"AddCargoSpace", addCargoSpace, {"1", 1, 1}, sourceOnly},
     {L"SubCargoSpace", subCargoSpace, {"1", 1, 1}},
-    {L"AddShipSpace", addShipSpace, {"1", 1, 1}},
+    {L"AddShipSpace", addShipSpace, {"1", 1, 1}, sourceOnly},
     {L"SubShipSpace", subShipSpace, {"1", 1, 1}},
-    {L"IncResearch", incResearch, {"1", 1, 1}},
-    {L"DecResearch", decResearch, {"1", 1, 1}},
+    {L"IncResearch", incResearch, {"1", 1, 1}, sourceOnly},
+    {L"DecResearch", decResearch, {"1", 1, 1}, sourceOnly},
     {L"Repair", repair, {"1", 1, 1}},
-    {L"Generate", generate, {"2", 2, 2, pos(1)}},
-    {L"GenerateNoCargo", generateNoCargo, {"2", 2, 2, pos(1)}},
-    {L"Drain", drain, {"2", 2, 2, pos(1)}},
-    {L"Produce", produce, {"4", 4, 4, pos(1) | pos(2)}},
-    {L"ProduceNoCargo", produceNoCargo, {"4", 4, 4, pos(1) | pos(2)}},
+    {L"Generate", generate, {"2", 2, 2, pos(1)}, sourceOnly},
+    {L"GenerateNoCargo", generateNoCargo, {"2", 2, 2, pos(1)}, sourceOnly},
+    {L"Drain", drain, {"2", 2, 2, pos(1)}, sourceOnly},
+    {L"Produce", produce, {"4", 4, 4, pos(1) | pos(2)}, sourceOnly},
+    {L"ProduceNoCargo", produceNoCargo, {"4", 4, 4, pos(1) | pos(2)}, sourceOnly},
 };
 
 } // namespace
@@ -70,7 +74,7 @@ const NamedRegistry<TemplateFuncEntry>& effectTemplateFunctions()
     static const NamedRegistry<TemplateFuncEntry> registry = [] {
         NamedRegistry<TemplateFuncEntry> r;
         for (const TemplateNative& native : templateNatives)
-            r.append(native.name, {native.function, native.rule});
+            r.append(native.name, {native.function, native.rule, native.onSource});
         r.find(L"");
         return r;
     }();

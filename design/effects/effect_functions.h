@@ -15,6 +15,8 @@ struct FuncEntry {
 struct TemplateFuncEntry {
     TemplateEffectFunction function = nullptr;
     TemplateRule rule{};
+    // Changes only the event's object (the effect's source), never its target.
+    bool onSource = false;
 
     // The checker run at binding: logs what is wrong with the arguments; false refuses the binding.
     bool check(const char* name, const std::vector<templateArg>& args, const char* file, int line) const;

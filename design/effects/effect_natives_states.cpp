@@ -7,11 +7,23 @@
 #include "foundation/text_convert.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
+#include "universe/object_lock_guard.h"
 
 namespace {
 
 using effect_natives::Args;
 using effect_natives::resolve;
+
+// The available amount of a state of the event's object. An effect a hit caused runs on its target's thread, and
+// another thread may tick its source: that object's state list is then read (the state made when missing) under the
+// source's own lock, as any other thread would change it. Rare: only a state-named amount of such an effect.
+float availableOn(generic_object& object, const std::wstring& name)
+{
+    if (object.tickedByThisThread())
+        return object.getOrCreateState(name).getAvailable();
+    ObjectLockGuard hold(object);
+    return object.getOrCreateState(name).getAvailable();
+}
 
 State* targetState(EffectEvent& event, const templateArg& name)
 {
@@ -49,7 +61,7 @@ namespace effect_natives {
 float resolve(const templateArg& arg, const EffectEvent& event, const effect_data& data)
 {
     switch (arg.kind) {
-    case templateArg::StateName: return event.obj ? event.obj->getOrCreateState(*arg.text).getAvailable() : 0.f;
+    case templateArg::StateName: return event.obj ? availableOn(*event.obj, *arg.text) : 0.f;
     case templateArg::ValueName: return arg.index >= 0 && arg.index < maxEffectValues ? data.values[arg.index] : 0.f;
     case templateArg::Number: return arg.number;
     }

@@ -74,8 +74,12 @@ float canStore(generic_object* source, generic_object*, const effector*, const A
     return yes(roomFor(source, args) > 0);
 }
 
+// A target that another thread ticks may be changing its state list meanwhile: only the source's room counts then
+// (the transfer, made on the target's own thread, moves what it finds there).
 float canTransfer(generic_object* source, generic_object* target, const effector*, const Args& args)
 {
+    if (!target->tickedByThisThread())
+        return yes(roomFor(source, args) > 0);
     const State* offered = target->findState(*args[0].text);
     const float available = offered ? offered->getAvailable() : 0.f;
     return yes(std::min(roomFor(source, args), available) > 0);

@@ -44,6 +44,8 @@ FleetAI::~FleetAI()
 {
     for (generic_object* member : members)
         releaseObject(member);
+    for (ObjectAI* handler : memberHandlers)
+        handler->drop();
     if (commander)
         releaseObject(commander);
     if (commanderAI)

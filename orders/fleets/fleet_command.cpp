@@ -53,7 +53,9 @@ void FleetAI::appendMember(generic_object* object)
     {
         RWLockGuard hold(lock, true);
         object->addRef();
+        ai->grab();
         members.push_back(object);
+        memberHandlers.push_back(ai);
         strength += object->radius * object->radius;
     }
     ai->fleet = this;
@@ -69,13 +71,21 @@ void FleetAI::removeMember(generic_object* object)
     releaseObject(object);
 }
 
+void FleetAI::eraseMemberAt(size_t index)
+{
+    ObjectAI* handler = memberHandlers[index];
+    members.erase(members.begin() + ptrdiff_t(index));
+    memberHandlers.erase(memberHandlers.begin() + ptrdiff_t(index));
+    handler->drop();
+}
+
 bool FleetAI::takeOut(generic_object* object)
 {
     RWLockGuard hold(lock, true);
     const auto at = std::find(members.begin(), members.end(), object);
     if (at == members.end())
         return false;
-    members.erase(at);
+    eraseMemberAt(size_t(at - members.begin()));
     strength -= object->radius * object->radius;
     return true; // the array's reference passes to the caller
 }
@@ -172,7 +182,7 @@ void FleetAI::dissolveMembers(const generic_object* oldCommander)
             if (members.empty())
                 break;
             member = members.front();
-            members.erase(members.begin());
+            eraseMemberAt(0);
         }
         if (member->isValid()) {
             ObjectLockGuard memberLock(*member); // stopping a follower may allocate

@@ -32,15 +32,17 @@ void FleetAI::tickFleet(float dt)
         dropDeadMembers();
         for (size_t i = 0; i < members.size(); ++i) {
             generic_object* member = members[i];
-            if (ObjectAI* ai = member->getAI())
-                ai->memberIndex = unsigned(i);
-            // A member that another thread ticks (in another system or deep-space cell) as it published itself.
+            // A member that another thread ticks (in another system or deep-space cell) as it published itself; its
+            // handler as it joined (that thread may replace the one it has, and drop the old one).
             if (member->tickedByThisThread()) {
+                if (ObjectAI* ai = member->getAI())
+                    ai->memberIndex = unsigned(i);
                 const auto* mover = dynamic_cast<const MobileMover*>(member->getMover());
                 if (mover && mover->getThrust() > 0)
                     slowest = std::min(slowest, float(mover->getThrust() / member->getTotalMass()));
                 largest = std::max(largest, member->radius);
             } else {
+                memberHandlers[i]->memberIndex = unsigned(i);
                 const ShownMotion& seen = member->getShownMotion();
                 if (const float pace = seen.getPace(); pace > 0)
                     slowest = std::min(slowest, pace);
@@ -65,7 +67,7 @@ void FleetAI::dropDeadMembers()
             continue;
         }
         strength -= member->radius * member->radius;
-        members.erase(members.begin() + ptrdiff_t(i));
+        eraseMemberAt(i);
         releaseObject(member);
     }
 }

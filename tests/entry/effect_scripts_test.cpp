@@ -8,6 +8,8 @@
 #include "tests/design/effects_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/entry/registered_libraries.h"
+#include "tests/support/test_thread.h"
+#include "tests/universe/ticking_system.h"
 
 using namespace qvtest;
 using namespace AngelScript;
@@ -119,6 +121,78 @@ TEST_F(ScriptEffects, ScriptFunctionTextsBindByTheirDeclaration)
     ASSERT_EQ(w.canAttack.size(), 1u);
     for (uint8_t kind : {w.canAttack[0].kind, w.onFire.kind, w.tick.kind, w.progress.kind})
         EXPECT_EQ(kind, EFK_Script);
+}
+
+// Two systems: the first ticked by a processing thread of the test's own, the second by the test itself.
+class ScriptEffectThreads : public EffectsTest {
+protected:
+    void SetUp() override
+    {
+        registerLibrariesOnce();
+        EffectsTest::SetUp();
+        g = &makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
+        home = static_cast<solarSystem*>(g->getSystem(0));
+        away = static_cast<solarSystem*>(g->getSystem(1));
+        obj = addObject(home, {});
+        far = addObject(away, {10, 0, 0});
+        far->getOrCreateState(L"Seen").max = 1e6f;
+    }
+    void addRegistrars() override { registerLibrariesOnce(); }
+    void dropRegistrars() override {}
+
+    float seen() { return far->getOrCreateState(L"Seen").val; }
+
+    objGalaxy* g = nullptr;
+    solarSystem* home = nullptr;
+    solarSystem* away = nullptr;
+    CountingObject* obj = nullptr;
+    CountingObject* far = nullptr;
+};
+
+// A script run by the thread that ticks one system (an effect's, a ship's hook, an AI's) gives a timed effect to an
+// object that another thread ticks: the effect waits for that object's own tick, in the order given, and the
+// script's thread never waits for the other system's lock (the test holds it meanwhile: a wait would never end).
+TEST_F(ScriptEffectThreads, AnEffectGivenToAnObjectAnotherThreadTicksWaitsForItsTick)
+{
+    setUpScripts("void give(Event@ evt, float n) {\n"
+                 "  Effect mark(\"Mark\");\n"
+                 "  mark.set(\"N\", n);\n"
+                 "  evt.target.addTimedEffect(mark, 5.f, 0.f, evt.obj, null, null, TEF_None);\n"
+                 "}\n"
+                 "void mark(Event@ evt, float n) {\n"
+                 "  State@ seen = evt.target.getState(\"Seen\");\n"
+                 "  seen.val = seen.val * 10 + n;\n"
+                 "}\n");
+    const std::string text =
+        loadEffects("Name: Give\nValue: N\nOnActive: effects::give\nName: Mark\nValue: N\nOnActive: effects::mark\n");
+    ASSERT_EQ(text.find("rror"), std::string::npos) << text;
+    const effect_handler* give = findEffectByName(L"Give");
+    const auto giveFrom = [&](std::initializer_list<float> amounts) {
+        for (float n : amounts) {
+            EffectEvent event(obj, 0, far);
+            give->OnActive(event, effect_data{give, {n}});
+        }
+    };
+    {
+        const TickingSystem ticking(*away); // this thread is in the middle of the far object's tick
+        TestThread([&] {
+            initThreadData();
+            {
+                const TickingSystem own(*home);
+                giveFrom({1, 2, 3});
+            }
+            freeThreadData();
+        }).join();
+        EXPECT_EQ(far->timedEffectCount(), 0u) << "another thread changed the far object's effects";
+        EXPECT_EQ(seen(), 0.f);
+        far->tick(0.1f);
+        EXPECT_EQ(far->timedEffectCount(), 3u);
+        EXPECT_EQ(seen(), 123.f) << "each once, in the order given";
+    }
+    // Outside processing (this thread ticks nothing): at once, under the object's lock.
+    giveFrom({4});
+    EXPECT_EQ(far->timedEffectCount(), 4u);
+    EXPECT_EQ(seen(), 1234.f);
 }
 
 }

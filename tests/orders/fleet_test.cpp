@@ -115,6 +115,47 @@ TEST_F(FleetTest, AMemberInAnotherSystemPacesTheCommanderByWhatItPublished)
     lead->kill(true);
 }
 
+// The fleet's tick tells each member its place. A member that another thread ticks learns it through the handler it
+// joined with: that thread may give the member another handler meanwhile (and drop the old one), whose fields the
+// commander's thread must neither read nor write.
+TEST_F(FleetTest, AMemberInAnotherSystemLearnsItsPlaceThroughTheHandlerItJoinedWith)
+{
+    auto* other = new solarSystem();
+    other->radius = 80;
+    other->position = {5000, 0, 0};
+    other->setParent(galaxy);
+    generic_object* lead = ship({0, 0, 0}, us);
+    const std::vector<generic_object*> wing = ships(3, us, {-20, 0, 0});
+    FleetAI* fleet = fleetOf(lead, wing);
+    generic_object* away = wing[2];
+    away->setParent(other);
+    ObjectAI* joined = away->getAI();
+    joined->grab(); // the test's hold, to look at it afterwards
+    joined->memberIndex = 7;
+    // The member's own thread gives it another handler.
+    auto* replacement = new UnitAI(away);
+    replacement->memberIndex = 9;
+    away->setAI(replacement);
+
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*system);
+            fleet->tick(0.05f);
+        }
+        freeThreadData();
+    }).join();
+    EXPECT_EQ(joined->memberIndex, 2u);
+    EXPECT_EQ(replacement->memberIndex, 9u) << "the commander's thread wrote a handler another thread owns";
+    EXPECT_EQ(aiOf(wing[1]).memberIndex, 1u) << "a member ticked here: its handler itself";
+
+    fleet->disband();
+    joined->drop();
+    for (generic_object* member : wing)
+        member->kill(true);
+    lead->kill(true);
+}
+
 TEST_F(FleetTest, AMemberThatDiesLeavesTheFleetConsistent)
 {
     generic_object* lead = ship({0, 0, 0}, us);

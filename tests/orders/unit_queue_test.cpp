@@ -13,6 +13,7 @@
 #include "tests/orders/orders_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
+#include "tests/universe/ticking_system.h"
 #include "universe/mobile_mover.h"
 
 using namespace qvtest;
@@ -306,6 +307,34 @@ TEST_F(UnitQueue, TargetsAreRatedByTheDesignsWindows)
     Body* designless = addBody(kindPlanet, {0, 0, 60}); // a planet has no design
     UnitAI plain(designless);
     EXPECT_EQ(plain.rateTarget(target), 1.f) << "without a design every target rates 1";
+}
+
+// A target in another system is ticked by another thread, which may be changing its states: it is weighed by the
+// damage it published (this stand-in of no ship or planet class publishes none), never by its live state list.
+TEST_F(UnitQueue, ATargetAnotherThreadTicksIsWeighedByWhatItPublished)
+{
+    DesignSettings& settings = settingsOf(unit);
+    settings.targetDamageEnabled = settings.targetDamageExclusive = true;
+    settings.targetDamageMin = 0.4f, settings.targetDamageMax = 0.6f;
+    ai().onDesignChanged(unit);
+    auto* other = new solarSystem();
+    other->position = {5000, 0, 0};
+    other->setParent(galaxy);
+    Body* target = addShip({20, 0, 0}, 10);
+    target->setParent(other);
+    State& damage = target->getOrCreateState(L"Damage");
+    damage.max = 100, damage.val = 90; // outside the required window
+    float weight = -1;
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(*system);
+            weight = ai().rateTarget(target);
+        }
+        freeThreadData();
+    }).join();
+    EXPECT_EQ(weight, 1.f) << "the live state of another thread's object was read";
+    EXPECT_EQ(ai().rateTarget(target), 0.f) << "this thread ticks nothing: the state itself";
 }
 
 // A formation that keeps the member's thread inside the slot look-up until the test lets it go. What it tells is

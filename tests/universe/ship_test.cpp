@@ -1,6 +1,9 @@
 // Ships and stations: construction from a design, damage by facing through the design's side lists, derelicts,
 // repair, the subsystem tick rates, and destruction.
+#include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 #include "tests/universe/object_links_fixture.h"
+#include "tests/universe/ticking_system.h"
 #include "universe/hulled.h"
 
 using namespace qvtest;
@@ -302,6 +305,36 @@ TEST_F(Ship, ATickThatDisablesTheLastControlMakesADerelict)
     advance(ship, 0.1f);
     EXPECT_EQ(ship->getOwner(), empires.special());
     EXPECT_FLOAT_EQ(ship->findState(L"Damage")->val, 1.f) << "hit points a tick takes count as damage";
+}
+
+// Another processing thread's tick (a weapon weighing its target) reads a ship's damage as the ship's own thread
+// published it at its last tick, never the state list that thread is changing; the ship's own thread reads the state.
+TEST_F(Ship, AnotherThreadSeesTheDamageTheShipPublishedAtItsLastTick)
+{
+    objHulled* ship = makeShip(layoutOf({armor, armor}), empires.one(), system(0));
+    const auto seenFromTheOtherSystem = [&] {
+        std::pair<float, float> seen{-1, -1};
+        bool any = false;
+        TestThread([&] {
+            initThreadData();
+            {
+                const TickingSystem ticking(*system(1));
+                any = ship->seenDamage(seen.first, seen.second);
+            }
+            freeThreadData();
+        }).join();
+        return any ? seen : std::pair<float, float>{-2, -2};
+    };
+    EXPECT_EQ(seenFromTheOtherSystem(), (std::pair<float, float>{-2, -2})) << "nothing published before a tick";
+    advance(ship, 0.1f);
+    EXPECT_EQ(seenFromTheOtherSystem(), (std::pair<float, float>{0, 20}));
+    ship->findState(L"Damage")->val = 12; // in the middle of its next tick
+    EXPECT_EQ(seenFromTheOtherSystem(), (std::pair<float, float>{0, 20}));
+    float val = 0, max = 0;
+    ASSERT_TRUE(ship->seenDamage(val, max)); // this thread ticks no system: the state itself
+    EXPECT_EQ(val, 12.f);
+    advance(ship, 0.1f);
+    EXPECT_EQ(seenFromTheOtherSystem(), (std::pair<float, float>{12, 20}));
 }
 
 TEST_F(Ship, AShipAheadOfItsParentWaits)
