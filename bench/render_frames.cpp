@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,7 @@
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "render/nodes/billboard_batch.h"
+#include "render/nodes/billboard_node.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
@@ -272,6 +274,75 @@ void BM_PlaneDiscs(benchmark::State& state)
     dropGame();
 }
 BENCHMARK(BM_PlaneDiscs)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Far icons alone: 3,200 or 6,400 billboards (an 80-wide grid of them, all in view, in four shared materials, half
+// of them turned) in a scene of their own on the same device, from above at 60 degrees as the galaxy is seen.
+// Counters: main-thread CPU milliseconds per frame (registration, sorting, filling and the driver's share of the
+// drawing), frames, and the icons and draw calls of the batch's last frame.
+void BM_FarIcons(benchmark::State& state)
+{
+    if (!setUpProcess()) {
+        state.SkipWithError("no private X server or OpenGL device");
+        return;
+    }
+    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {32, 32});
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 32; ++x)
+            image->setPixel(x, y, irr::video::SColor((x + y) * 4, 255, x * 8, y * 8));
+    irr::video::ITexture* texture = driver->addTexture("bench_far_icon", image);
+    image->drop();
+    std::array<irr::video::SMaterial, 4> shared;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        shared[i].MaterialType =
+            i % 2 ? irr::video::EMT_TRANSPARENT_ADD_COLOR : irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+        shared[i].setTexture(0, texture);
+        shared[i].Lighting = false;
+        shared[i].ZWriteEnable = false;
+        shared[i].TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP + int(i / 2); // four different materials
+    }
+    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    scene->addCameraSceneNode(nullptr, {0, 17320, -10000}, {0, 0, 0})->setFarValue(200000.f);
+    const int count = int(state.range(0));
+    constexpr int side = 80;
+    constexpr float spacing = 150.f;
+    for (int i = 0; i < count; ++i) {
+        const float x = (i % side - side / 2) * spacing, z = (i / side - count / side / 2) * spacing;
+        irr::scene::CBillboardNode* icon = irr::scene::addBillboardNode(scene, nullptr, {60, 60}, {x, 0, z});
+        const irr::video::SMaterial& material = shared[size_t(i * 7) % shared.size()];
+        icon->getMaterial(0) = material;
+        icon->setBatchMaterial(&material);
+        icon->setColor(irr::video::SColor(0xFF000000u | unsigned(i * 2654435761u >> 8)));
+        if (i % 2)
+            icon->setRotationAngle(float(i % 31) * 0.2f);
+    }
+    auto frame = [&] {
+        engineDevice->run();
+        driver->beginScene(true, true, irr::video::SColor(0xFF000000));
+        scene->drawAll();
+        driver->endScene();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    double drawn = 0, mainCpu = 0;
+    for (auto _ : state) {
+        const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = std::chrono::steady_clock::now();
+        while (drawn < 50 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            frame();
+            ++drawn;
+        }
+        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    }
+    irr::scene::CBillboardBatch* batch = irr::scene::billboardBatch(scene, irr::scene::ESNRP_TRANSPARENT);
+    state.counters["frames"] = drawn;
+    state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
+    state.counters["batched_icons"] = double(batch->lastDrawnCount());
+    state.counters["batch_calls"] = double(batch->lastCallCount());
+    scene->drop();
+    driver->removeTexture(texture);
+}
+BENCHMARK(BM_FarIcons)->Arg(3200)->Arg(6400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The session's render service with the length of every frame pass noted (a pass begins where it asks for its
 // deferred texture), and whether the queue still had work then.

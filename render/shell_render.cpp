@@ -4,6 +4,7 @@
 #include "app/IShellRender.h"
 #include "app/config_settings.h"
 #include "render/device_globals.h"
+#include "render/driver_memory.h"
 #include "render/orbit_camera.h"
 #include "render/view/empire_images.h"
 
@@ -11,7 +12,12 @@ namespace {
 
 class ShellRender : public IShellRender {
 public:
-    void initDeviceGlobals(irr::IrrlichtDevice* device) override { ::initDeviceGlobals(device); }
+    void initDeviceGlobals(irr::IrrlichtDevice* device) override
+    {
+        ::initDeviceGlobals(device);
+        if (device)
+            keepDriverScratchMemory();
+    }
     void applyCameraSettings(const ConfigSettings& s) override
     {
         setCameraControls(orbitCamera, s.bFreeformCamera, s.fVerticalSensitivity, s.fHorizontalSensitivity,

@@ -4,6 +4,7 @@
 #include <irrlicht/ICameraSceneNode.h>
 #include <irrlicht/ISceneManager.h>
 #include <irrlicht/IVideoDriver.h>
+#include <irrlicht/SViewFrustum.h>
 
 #include <cmath>
 
@@ -93,19 +94,36 @@ void CBillboardNode::setTextureRect(const core::rect<s32>& pixels)
                              f32(pixels.LowerRightCorner.Y) / f32(file.Height));
 }
 
-// A batched billboard makes the same culling test the scene would have made, then hands itself to its batch; one
-// whose batch left the scene (the scene was cleared) is drawn alone.
+// A batched billboard makes the same culling test the scene would have made, then hands itself to its batch if its
+// quad may reach into the view; one whose batch left the scene (the scene was cleared) is drawn alone.
 void CBillboardNode::OnRegisterSceneNode()
 {
     if (IsVisible) {
         if (batchMaterial && batch->getParent() && CBillboardBatch::accepts(material)) {
-            if (!SceneManager->isCulled(this))
+            if (!SceneManager->isCulled(this) && mayReachIntoView())
                 batch->collect(this, batchMaterial);
         } else {
             SceneManager->registerNodeForRendering(this, withEffects ? ESNRP_TRANSPARENT_EFFECT : ESNRP_AUTOMATIC);
         }
     }
     ISceneNode::OnRegisterSceneNode();
+}
+
+// The engine's test compares the box with the bounds of the whole view, which from above a galaxy take in most of
+// it: the thousands of icons beside the view would all be drawn. Whatever way the quad faces and turns, its corners
+// lie within the sphere around the box; a quad wholly outside one of the view's planes draws no pixel.
+bool CBillboardNode::mayReachIntoView() const
+{
+    const ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!camera)
+        return true;
+    const SViewFrustum& view = *camera->getViewFrustum();
+    const core::vector3df at = getAbsolutePosition();
+    const f32 reach = box.MaxEdge.X * 1.7320508f; // the box is a cube about the node
+    for (const core::plane3df& side : view.planes)
+        if (side.getDistanceTo(at) > reach)
+            return false;
+    return true;
 }
 
 // As the engine's billboard: "down" is across x view.

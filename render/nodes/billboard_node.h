@@ -86,6 +86,8 @@ public:
 
 private:
     void fitBox();
+    // Not wholly outside one of the active camera's view planes (true without a camera).
+    bool mayReachIntoView() const;
 
     core::dimension2df size;
     f32 topWidth;

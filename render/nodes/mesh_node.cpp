@@ -1,9 +1,11 @@
 // Our mesh scene node: solid and transparent buffers drawn in their passes, each marked as the node being drawn.
 #include "render/nodes/mesh_node.h"
 
+#include <irrlicht/ICameraSceneNode.h>
 #include <irrlicht/IMaterialRenderer.h>
 #include <irrlicht/ISceneManager.h>
 #include <irrlicht/IVideoDriver.h>
+#include <irrlicht/SViewFrustum.h>
 
 namespace irr::scene {
 
@@ -40,9 +42,11 @@ bool CMeshNode::isTransparent(const video::SMaterial& material) const
     return renderer && renderer->isTransparent();
 }
 
+// A node the scene culls is tested against the view's planes as well: the engine's own test compares its box with
+// the bounds of the whole view. Its children are registered either way (a moon may be in view beside its planet).
 void CMeshNode::OnRegisterSceneNode()
 {
-    if (!IsVisible || !mesh) {
+    if (!IsVisible || !mesh || (AutomaticCullingState != EAC_OFF && !mayReachIntoView())) {
         ISceneNode::OnRegisterSceneNode();
         return;
     }
@@ -54,6 +58,23 @@ void CMeshNode::OnRegisterSceneNode()
     if (transparent)
         SceneManager->registerNodeForRendering(this, ESNRP_TRANSPARENT);
     ISceneNode::OnRegisterSceneNode();
+}
+
+// The box as placed (the engine's own transformed box), within its sphere: wholly outside one of the active camera's
+// view planes, nothing of the mesh can show.
+bool CMeshNode::mayReachIntoView() const
+{
+    const ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!camera)
+        return true;
+    core::aabbox3df placed = box;
+    AbsoluteTransformation.transformBoxEx(placed);
+    const core::vector3df centre = placed.getCenter();
+    const f32 reach = placed.getExtent().getLength() * 0.5f;
+    for (const core::plane3df& side : camera->getViewFrustum()->planes)
+        if (side.getDistanceTo(centre) > reach)
+            return false;
+    return true;
 }
 
 // The engine's relative transformation is turn and translation, times the scale; the scale leaves the translation

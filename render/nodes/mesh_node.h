@@ -33,6 +33,8 @@ public:
 
 private:
     bool isTransparent(const video::SMaterial& material) const;
+    // Not wholly outside one of the active camera's view planes (true without a camera).
+    bool mayReachIntoView() const;
 
     IMesh* mesh = nullptr;
     core::array<video::SMaterial> materials;

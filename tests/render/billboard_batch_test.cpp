@@ -74,6 +74,45 @@ TEST_F(BillboardBatch, SharedMaterialsAreDrawnInOneCallEachAfterTheSameCulling)
     EXPECT_EQ(batch->lastDrawnCount(), 8u) << "the same again: a frame's list does not pile up";
 }
 
+// The engine's culling passes anything within the bounds of the whole view (here thousands of units across at the
+// far plane); a batched billboard is drawn only if its quad may reach into the view itself. The camera sees 96.9
+// units to either side and 72.7 up and down at z = 0.
+TEST_F(BillboardBatch, OnlyBillboardsWhoseQuadMayReachIntoTheViewAreDrawn)
+{
+    const struct {
+        core::vector3df at;
+        f32 size;
+        bool drawn;
+    } cases[] = {
+        {{0, 0, 0}, 2, true},          // in the middle
+        {{150, 0, 0}, 2, false},       // beside the view on the right
+        {{-150, 0, 0}, 2, false},      // and on the left
+        {{0, 120, 0}, 2, false},       // above it
+        {{0, -120, 500}, 2, true},     // below the near edge, but farther away the view is wider
+        {{97.5f, 0, 0}, 4, true},      // its centre just outside, a corner inside
+        {{0, 150, 0}, 200, true},      // far outside, but large enough to reach in
+        {{400, 0, 2000}, 2, true},     // far away and in view
+        {{-2500, 0, 2000}, 2, false},  // far away beside it
+    };
+    for (const auto& c : cases)
+        scene::addBillboardNode(scene, nullptr, {c.size, c.size}, c.at)->setBatchMaterial(&alpha);
+    for (scene::ISceneNode* node : scene->getRootSceneNode()->getChildren())
+        if (node->getType() == scene::ESNT_BILLBOARD)
+            node->getMaterial(0) = alpha;
+    drawFrame();
+
+    const scene::CBillboardBatch* batch = scene::billboardBatch(scene, scene::ESNRP_TRANSPARENT);
+    const std::span<const video::S3DVertex> drawn = batch->lastCallVertices();
+    for (const auto& c : cases) {
+        bool found = false;
+        for (size_t q = 0; q + 3 < drawn.size(); q += 4)
+            found = found || ((drawn[q].Pos + drawn[q + 1].Pos + drawn[q + 2].Pos + drawn[q + 3].Pos) / 4.f)
+                                 .equals(c.at, 1e-3f);
+        EXPECT_EQ(found, c.drawn) << "at " << c.at.X << ", " << c.at.Y << ", " << c.at.Z << " sized " << c.size;
+    }
+    EXPECT_EQ(batch->lastDrawnCount(), 5u);
+}
+
 // Effects (system icons, coronas) keep their own pass, and a billboard whose own material became a shader's after
 // it joined is drawn alone: the batch never draws it with a material it no longer has.
 TEST_F(BillboardBatch, EachPassHasItsOwnBatchAndAChangedMaterialLeavesIt)

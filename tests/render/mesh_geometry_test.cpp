@@ -6,6 +6,7 @@
 
 #include "render/nodes/beam_node.h"
 #include "render/nodes/billboard_node.h"
+#include "render/nodes/mesh_node.h"
 #include "render/objects/mesh_geometry.h"
 #include "tests/render/render_fixture.h"
 
@@ -114,3 +115,45 @@ TEST_F(NodeGeometry, BeamsSpanTheirEndsAcrossTheView)
 }
 
 } // namespace
+
+// A mesh node whose placed box lies wholly outside the view is not drawn, although the engine's test (the box against
+// the bounds of the whole view) passes it; its children are still drawn where they are in view. The camera sees 96.9
+// units to either side and 72.7 up and down at z = 0.
+TEST_F(NodeGeometry, MeshesBesideTheViewAreNotDrawnButTheirChildrenAre)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene->addCameraSceneNode(nullptr, {0, 0, -100}, {0, 0, 0});
+    scene::IMesh* cube = scene->getGeometryCreator()->createCubeMesh({2, 2, 2}); // twelve triangles
+    const struct {
+        const char* what;
+        core::vector3df at;
+        f32 scale;
+        bool culled; // by the scene
+        u32 drawn;   // cubes
+    } cases[] = {
+        {"in the middle", {0, 0, 0}, 1, true, 1},
+        {"beside the view", {150, 0, 0}, 1, true, 0},
+        {"above it", {0, 120, 0}, 1, true, 0},
+        {"its centre just outside, a corner inside", {97.6f, 0, 0}, 1, true, 1},
+        {"beside it, but scaled up to reach in", {150, 0, 0}, 60, true, 1},
+        {"far away beside it", {-2500, 0, 2000}, 1, true, 0},
+        {"beside it, never culled", {150, 0, 0}, 1, false, 1},
+    };
+    video::IVideoDriver* driver = device->getVideoDriver();
+    for (const auto& c : cases) {
+        scene::CMeshNode* node = scene::addMeshNode(scene, cube, nullptr);
+        node->setPosition(c.at);
+        node->setScale({c.scale, c.scale, c.scale});
+        if (!c.culled)
+            node->setAutomaticCulling(scene::EAC_OFF);
+        // A child brought back into the middle of the view.
+        scene::CMeshNode* child = scene::addMeshNode(scene, cube, node);
+        child->setPosition(-c.at / c.scale);
+        driver->beginScene(true, true, video::SColor(0));
+        scene->drawAll();
+        driver->endScene();
+        EXPECT_EQ(driver->getPrimitiveCountDrawn(0), (c.drawn + 1) * 12u) << c.what;
+        node->remove();
+    }
+    cube->drop();
+}
