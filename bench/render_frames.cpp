@@ -5,8 +5,10 @@
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
 // the detail level its distance picks), the systems fully updated per frame and those updated from their statistics
-// alone, and the far icons and plane discs the last frame drew together. Each pair runs once with every system's
-// graphics on the main thread and once with half of them on the render-group thread.
+// alone, and the far icons and plane discs the last frame drew together; also the real time per frame (the throttle
+// spaces system updates by real time, so a longer frame owes more of them), the main thread's processor time in the
+// graphics tree's update, and the walks the render-group thread took. Each pair runs once with every system's
+// graphics on the main thread and once with the systems' walks shared with the render-group thread.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -57,6 +59,7 @@
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
 #include "render/objects/render_group.h"
+#include "render/objects/render_group_thread.h"
 #include "render/objects/render_state.h"
 #include "render/view/CSelectRing.h"
 #include "render/view/plane_disc_batch.h"
@@ -132,6 +135,40 @@ bool makeGame(int systems, int ships)
     return currentGalaxy && addDesignedShips(ships) == ships;
 }
 
+// The session's render service passed through, for a benchmark that notes something about some of its steps.
+class RenderPassThrough : public ISessionRender {
+public:
+    explicit RenderPassThrough(ISessionRender* wrapped) : real(wrapped) {}
+    void loadResources() override { real->loadResources(); }
+    void updateTextures(unsigned realTimeMs) override { real->updateTextures(realTimeMs); }
+    void bindCamera(irr::scene::ICameraSceneNode* camera) override { real->bindCamera(camera); }
+    void updateCamera(float seconds) override { real->updateCamera(seconds); }
+    void updateGraphics() override { real->updateGraphics(); }
+    void applyGroupMoves() override { real->applyGroupMoves(); }
+    void showEffects(float gameStep) override { real->showEffects(gameStep); }
+    void clearEffects() override { real->clearEffects(); }
+    void advanceDetachedParticles(float gameSeconds) override { real->advanceDetachedParticles(gameSeconds); }
+    void purgeSelection() override { real->purgeSelection(); }
+    void placeOverlays() override { real->placeOverlays(); }
+    void clearSelection() override { real->clearSelection(); }
+    void unloadResources() override { real->unloadResources(); }
+
+    ISessionRender* const real;
+};
+
+// The main thread's processor time in the graphics tree's update (the galaxy's render group and all below it).
+class GraphicsUpdateTimer : public RenderPassThrough {
+public:
+    using RenderPassThrough::RenderPassThrough;
+    void updateGraphics() override
+    {
+        const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        real->updateGraphics();
+        seconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    double seconds = 0;
+};
+
 void BM_RenderFrames(benchmark::State& state)
 {
     if (!setUpProcess()) {
@@ -155,17 +192,23 @@ void BM_RenderFrames(benchmark::State& state)
         orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
         frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
         double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
+        double threadUpdates = 0, seconds = 0;
         irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+        GraphicsUpdateTimer graphicsTimer(sessionRender.get());
+        sessionRender.install(&graphicsTimer);
         for (auto _ : state) {
             const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const irr::u32 triangles0 = driver->getPrimitiveCountDrawn(2); // a running total that may wrap
             const unsigned long updates0 = systemGroupFullUpdates();
             const unsigned long statistics0 = systemGroupStatisticsUpdates();
+            const unsigned long thread0 = renderGroupThreadUpdates();
             // At least three seconds and twenty frames (at most a minute): a handful of slow frames says little.
             const auto start = std::chrono::steady_clock::now();
             double inRun = frames.runFor(std::chrono::seconds(3));
             while (inRun < 20 && std::chrono::steady_clock::now() - start < std::chrono::minutes(1))
                 inRun += frames.runFor(std::chrono::seconds(1));
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            threadUpdates += double(renderGroupThreadUpdates() - thread0);
             drawn += inRun;
             mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
             processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
@@ -175,6 +218,10 @@ void BM_RenderFrames(benchmark::State& state)
         }
         state.counters["frames"] = drawn;
         state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
+        // Real time per frame: the throttle spaces updates by real time, so a longer frame owes more of them.
+        state.counters["frame_ms"] = drawn > 0 ? seconds * 1000 / drawn : 0;
+        // The main thread's share of that in the graphics tree's update.
+        state.counters["graphics_update_ms"] = drawn > 0 ? graphicsTimer.seconds * 1000 / drawn : 0;
         state.counters["process_cpu_ms"] = drawn > 0 ? processCpu * 1000 / drawn : 0;
         state.counters["objects"] = double(registeredObjectCount());
         state.counters["triangles_per_frame"] = drawn > 0 ? triangles / drawn : 0;
@@ -183,12 +230,15 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["system_updates_per_frame"] = drawn > 0 ? systemUpdates / drawn : 0;
         // Systems whose children wait for their walk, updated from their statistics alone, per frame.
         state.counters["system_statistics_updates_per_frame"] = drawn > 0 ? statisticsUpdates / drawn : 0;
+        // Walks the render-group thread took (threaded runs); the main thread took the others.
+        state.counters["thread_walks_per_frame"] = drawn > 0 ? threadUpdates / drawn : 0;
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
             irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
         // The systems' plane discs of the last frame, drawn together.
         state.counters["batched_discs"] =
             double(irr::scene::planeDiscBatch(engineDevice->getSceneManager())->lastDrawnCount());
+        sessionRender.install(graphicsTimer.real);
         sessionRender->bindCamera(nullptr);
     }
     configSettings.bThreadedGraphics = false;
@@ -346,10 +396,9 @@ BENCHMARK(BM_FarIcons)->Arg(3200)->Arg(6400)->Iterations(1)->Unit(benchmark::kMi
 
 // The session's render service with the length of every frame pass noted (a pass begins where it asks for its
 // deferred texture), and whether the queue still had work then.
-class PassTimer : public ISessionRender {
+class PassTimer : public RenderPassThrough {
 public:
-    explicit PassTimer(ISessionRender* wrapped) : real(wrapped) {}
-    void loadResources() override { real->loadResources(); }
+    using RenderPassThrough::RenderPassThrough;
     void updateTextures(unsigned realTimeMs) override
     {
         const auto now = std::chrono::steady_clock::now();
@@ -362,13 +411,6 @@ public:
         const double step = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
         longestStep = std::max(longestStep, step);
     }
-    void bindCamera(irr::scene::ICameraSceneNode* camera) override { real->bindCamera(camera); }
-    void updateCamera(float seconds) override { real->updateCamera(seconds); }
-    void updateGraphics() override { real->updateGraphics(); }
-    void applyGroupMoves() override { real->applyGroupMoves(); }
-    void purgeSelection() override { real->purgeSelection(); }
-    void clearSelection() override { real->clearSelection(); }
-    void unloadResources() override { real->unloadResources(); }
 
     struct Pass {
         double ms;
@@ -378,7 +420,6 @@ public:
     double longestStep = 0; // the longest texture step alone: a texture made and handed to its layers
 
 private:
-    ISessionRender* real;
     std::chrono::steady_clock::time_point last;
     bool started = false;
     bool loading = false;

@@ -355,14 +355,20 @@ float gfxMesh::drawReach()
     if (!(scale > 0))
         return std::numeric_limits<float>::infinity();
     const float iconSize = configSettings.fDistantIconSize;
-    if (extensionReach < 0 || reachScreenScale != scale || reachIconSize != iconSize) {
-        reachScreenScale = scale;
+    // The screen scale creeps while the camera settles: the parts apart from it are kept.
+    if (extensionReach < 0 || reachIconSize != iconSize) {
         reachIconSize = iconSize;
-        extensionReach = 0;
-        for (const graphicExtension* extension : extensions)
-            extensionReach = std::max(extensionReach, extension->reachScale(*this));
+        ExtensionReach largest;
+        for (const graphicExtension* extension : extensions) {
+            const ExtensionReach reach = extension->reachScale(*this);
+            largest.fixed = std::max(largest.fixed, reach.fixed);
+            largest.perScale = std::max(largest.perScale, reach.perScale);
+        }
+        extensionReach = largest.fixed;
+        extensionReachPerScale = largest.perScale;
     }
-    return std::max(nearLimit, extensionReach) * scale * radius;
+    const float extensionScale = extensionReachAt({extensionReach, extensionReachPerScale}, scale);
+    return std::max(nearLimit, extensionScale) * scale * radius;
 }
 
 bool gfxMesh::intersectRay(const core::line3df& ray, float& distance) const

@@ -79,7 +79,7 @@ protected:
     bool placed = false; // the node has been put where its object is at least once
     bool unplaced = false; // an update out of the view left the node behind its object
     const renderGroup* placedIn = nullptr; // the group whose update last handled the node
-    float reachScreenScale = 0, reachIconSize = 0; // what the extensions' reach was measured with
+    float reachIconSize = 0; // the icon size setting the extensions' reach was measured with
     ShownFacing facing;  // the smooth turn of a free-flying object; main thread
     irr::scene::CBillboardNode* icon = nullptr; // one reference
     std::vector<ps::IParticleSystem*> particleSystems; // owned by the particle library; forgotten when finished

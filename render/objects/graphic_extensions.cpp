@@ -178,9 +178,14 @@ DistantIconLook distantIconLook(const DistantIconView& v)
 // / 4 exceeds the distance, that is q < picture x 0.07 x factor x qFar x screen scale / 16.
 float distantIconReach(float radius, float largeSize, float microSize, float sizeFactor, float screenScale)
 {
+    return extensionReachAt(distantIconReachParts(radius, largeSize, microSize, sizeFactor), screenScale);
+}
+
+ExtensionReach distantIconReachParts(float radius, float largeSize, float microSize, float sizeFactor)
+{
     const float far = distantIconFar(radius, false);
     const float picture = std::max(largeSize, microSize);
-    return std::max(far, picture * 0.07f * sizeFactor * far * screenScale / 16.f);
+    return {far, picture * 0.07f * sizeFactor * far};
 }
 
 float fleetIconSize(float distance) { return std::min(0.06f * distance, 900.f); }
@@ -219,7 +224,7 @@ atmosphere_gfx::~atmosphere_gfx() { node->removeAnimators(); }
 
 void atmosphere_gfx::update(graphicsObject& owner) { node->setVisible(owner.relativeDistance < atmosphereLimit); }
 
-float atmosphere_gfx::reachScale(const graphicsObject&) const { return atmosphereLimit; }
+ExtensionReach atmosphere_gfx::reachScale(const graphicsObject&) const { return {atmosphereLimit, 0}; }
 
 // ---- distant icon ----
 
@@ -242,12 +247,11 @@ void distant_icon::setVisible(bool shown)
 }
 
 // A selected owner's icon reaches farther, but a selection is always placed.
-float distant_icon::reachScale(const graphicsObject& owner) const
+ExtensionReach distant_icon::reachScale(const graphicsObject& owner) const
 {
     if (!icon)
-        return 0; // never shown
-    return distantIconReach(owner.radius, icon->size, icon->microSize, configSettings.fDistantIconSize,
-                            cameraScreenScale());
+        return {}; // never shown
+    return distantIconReachParts(owner.radius, icon->size, icon->microSize, configSettings.fDistantIconSize);
 }
 
 void distant_icon::showPicture(bool microPicture)
@@ -270,6 +274,7 @@ void distant_icon::update(graphicsObject& owner)
             cachedHullClass = hullClass;
             if (const ObjectIconDesc* chosen = chooseObjectIcon(object); chosen != icon) {
                 icon = chosen;
+                owner.remeasureReach(); // another picture size
                 if (icon)
                     showPicture(micro);
             }
@@ -378,7 +383,7 @@ scene::IMeshSceneNode* buildShield(graphicsObject& owner)
     return shell;
 }
 
-float shield_gfx::reachScale(const graphicsObject&) const { return shieldLimit; }
+ExtensionReach shield_gfx::reachScale(const graphicsObject&) const { return {shieldLimit, 0}; }
 
 void shield_gfx::update(graphicsObject& owner)
 {

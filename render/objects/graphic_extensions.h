@@ -16,6 +16,19 @@ class SMaterial;
 class graphicsObject;
 struct ObjectIconDesc;
 
+// The owner's relative distance beyond which an extension draws nothing: the larger of `fixed` and `perScale` x the
+// camera's screen scale / 16 (see extensionReachAt). Kept apart, so that a screen scale that creeps as the camera
+// settles asks nothing of the extensions again.
+struct ExtensionReach {
+    float fixed = 0;
+    float perScale = 0;
+};
+// The reach as a relative distance at that screen scale.
+inline float extensionReachAt(const ExtensionReach& reach, float screenScale)
+{
+    return reach.fixed > reach.perScale * screenScale / 16.f ? reach.fixed : reach.perScale * screenScale / 16.f;
+}
+
 class graphicExtension {
 public:
     virtual ~graphicExtension() = default;
@@ -23,10 +36,14 @@ public:
     virtual void update(graphicsObject& owner) = 0;
     // The owner's hide mask changed: `shown` is true when nothing hides the owner any more.
     virtual void setVisible(bool shown) {}
-    // The owner's relative distance beyond which this draws nothing (while its owner is not selected), with the
-    // camera's screen scale and the settings as they are: an owner that far away need not be placed. Unbounded
-    // unless the extension knows better.
-    virtual float reachScale(const graphicsObject& owner) const { return std::numeric_limits<float>::infinity(); }
+    // How far this draws anything (while its owner is not selected), with the settings as they are: an owner
+    // farther away need not be placed. Unbounded unless the extension knows better. The owner asks again when its
+    // extensions change or the icon size setting does; an extension whose reach changes otherwise tells its owner
+    // (graphicsObject::remeasureReach).
+    virtual ExtensionReach reachScale(const graphicsObject& owner) const
+    {
+        return {std::numeric_limits<float>::infinity(), 0};
+    }
 };
 
 // A slightly larger sphere around the planet, shown only close by (relative distance below 0.2).
@@ -36,7 +53,7 @@ public:
     atmosphere_gfx(const irr::video::SMaterial& material, graphicsObject& owner);
     ~atmosphere_gfx() override;
     void update(graphicsObject& owner) override;
-    float reachScale(const graphicsObject& owner) const override;
+    ExtensionReach reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
@@ -52,7 +69,7 @@ public:
     ~distant_icon() override;
     void update(graphicsObject& owner) override;
     void setVisible(bool shown) override;
-    float reachScale(const graphicsObject& owner) const override;
+    ExtensionReach reachScale(const graphicsObject& owner) const override;
     irr::scene::CBillboardNode* getBillboard() const { return billboard; }
     const ObjectIconDesc* getIcon() const { return icon; }
     bool isMicro() const { return micro; }
@@ -85,7 +102,7 @@ private:
 class shield_gfx : public graphicExtension {
 public:
     void update(graphicsObject& owner) override;
-    float reachScale(const graphicsObject& owner) const override;
+    ExtensionReach reachScale(const graphicsObject& owner) const override;
     irr::scene::IMeshSceneNode* getNode() const { return node; }
 
 private:
@@ -118,6 +135,8 @@ DistantIconLook distantIconLook(const DistantIconView& view);
 // The relative distance beyond which `distantIconLook` shows nothing for an unselected owner of that radius with
 // those picture sizes: beyond qFar the icon keeps its size in the world, and goes once that covers too few pixels.
 float distantIconReach(float radius, float largeSize, float microSize, float sizeFactor, float screenScale);
+// The same apart from the screen scale: distantIconReach is extensionReachAt of this.
+ExtensionReach distantIconReachParts(float radius, float largeSize, float microSize, float sizeFactor);
 // Beyond qFar the icon keeps its alpha and shrinks.
 float distantIconFar(float radius, bool selected);
 

@@ -103,6 +103,8 @@ public:
     // Deletes the extension (searched from the end) and closes the gap; an unknown one is left alone.
     void removeExtension(graphicExtension* extension);
     const std::vector<graphicExtension*>& getExtensions() const { return extensions; }
+    // An extension's reach changed (see graphicExtension::reachScale): it is measured again at the next drawReach.
+    void remeasureReach() { extensionReach = -1.f; }
 
     generic_object* getObject() const { return object; }
     irr::scene::ISceneNode* getNode() const { return node; }
@@ -138,7 +140,9 @@ protected:
     uint8_t hideMask = 0;
     std::vector<audio::ISound*> sounds; // one reference each
     std::vector<graphicExtension*> extensions; // owned
-    float extensionReach = -1.f; // the largest reach scale of the extensions; below 0 while not yet measured
+    // The extensions' reach, the largest of each part (see ExtensionReach); below 0 while not yet measured.
+    float extensionReach = -1.f;
+    float extensionReachPerScale = 0;
 
 private:
     std::atomic<int> references{1};

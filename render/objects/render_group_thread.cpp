@@ -20,6 +20,7 @@ struct GroupThread {
     std::atomic<bool> sharing{false}; // while both halves run
 };
 GroupThread worker;
+std::atomic<unsigned long> threadUpdates{0};
 
 void runList(const std::vector<renderGroup*>& groups)
 {
@@ -38,6 +39,7 @@ void threadBody()
         if (!list)
             continue;
         runList(*list);
+        threadUpdates.fetch_add(list->size(), std::memory_order_relaxed);
         worker.done.store(true, std::memory_order_release);
         worker.waiter.resume();
     }
@@ -74,6 +76,8 @@ void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std
         worker.waiter.suspend();
     worker.sharing.store(false, std::memory_order_relaxed);
 }
+
+unsigned long renderGroupThreadUpdates() { return threadUpdates.load(std::memory_order_relaxed); }
 
 ChildrenLock::ChildrenLock()
 {

@@ -95,6 +95,7 @@ void SystemCullingNode::removeAll()
 {
     places.clear();
     walked.clear();
+    walkedPlaces.clear();
     ISceneNode::removeAll();
 }
 
@@ -115,6 +116,7 @@ void SystemCullingNode::walk(scene::ISceneNode* child, Place& place)
         return;
     place.walkedAt = walked.size();
     walked.push_back(child);
+    walkedPlaces.push_back(&place);
 }
 
 // The last walked child fills the gap.
@@ -125,9 +127,12 @@ void SystemCullingNode::stopWalking(Place& place)
         return;
     place.walkedAt = notWalked;
     scene::ISceneNode* last = walked.back();
+    Place* lastPlace = walkedPlaces.back();
     walked.pop_back();
+    walkedPlaces.pop_back();
     if (gap == walked.size())
         return;
     walked[gap] = last;
-    places[last].walkedAt = gap;
+    walkedPlaces[gap] = lastPlace;
+    lastPlace->walkedAt = gap; // no second search of the map
 }

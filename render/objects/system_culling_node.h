@@ -51,4 +51,5 @@ private:
     bool childrenAnimated = true; // since that step
     std::unordered_map<irr::scene::ISceneNode*, Place> places;
     std::vector<irr::scene::ISceneNode*> walked;
+    std::vector<Place*> walkedPlaces; // beside `walked`: the map's entries stay where they are while they live
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -544,6 +545,52 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
     EXPECT_FLOAT_EQ(last.drawReach(), 0.3f * 0.07f * 200.f * 14.f * 100.f / 16.f * 100.f) << "a huge icon";
     orbitCamera.screenScale = 0;
     EXPECT_EQ(last.drawReach(), unbounded) << "no screen scale yet";
+}
+
+// The screen scale creeps while the camera settles: a mesh's reach follows it, as the distant icon's rule gives it at
+// each scale, without asking its extensions again; a new icon size or a new extension is measured again.
+TEST_F(RenderGroups, AMeshsDrawReachFollowsTheScreenScaleWithoutRemeasuring)
+{
+    loadOneIcon(); // large 0.3, micro 0.25: the icon fades at 14 relative units for a unit radius
+    struct CountedReach : graphicExtension {
+        void update(graphicsObject&) override {}
+        ExtensionReach reachScale(const graphicsObject&) const override
+        {
+            ++asked;
+            return {0.8f, 0};
+        }
+        mutable int asked = 0;
+    };
+    solarSystem* system = addSystem({0, 0, 0});
+    auto* object = new KindObject(kindPlanet);
+    object->setParent(system);
+    giveMesh(object);
+    graphicsObject& mesh = *object->getGraphics();
+    auto* counted = new CountedReach;
+    {
+        MutexLock hold(renderLock);
+        mesh.addExtension(new distant_icon(mesh));
+        mesh.addExtension(counted);
+    }
+    const float mr = mesh.radius;
+    for (const float iconSize : {1.f, 200.f}) {
+        configSettings.fDistantIconSize = iconSize;
+        const int askedBefore = counted->asked;
+        for (const float scale : {100.f, 100.0001f, 1585.33704f, 1585.73743f, 3.f}) {
+            orbitCamera.screenScale = scale;
+            const float rule = distantIconReach(mr, 0.3f, 0.25f, iconSize, scale);
+            EXPECT_EQ(mesh.drawReach(), std::max(0.5f, std::max(0.8f, rule)) * scale * mr)
+                << "size " << iconSize << ", scale " << scale;
+        }
+        EXPECT_EQ(counted->asked, askedBefore + 1) << "measured once for the icon size " << iconSize;
+    }
+    {
+        MutexLock hold(renderLock);
+        mesh.addExtension(new shield_gfx);
+    }
+    const int askedBefore = counted->asked;
+    mesh.drawReach();
+    EXPECT_EQ(counted->asked, askedBefore + 1) << "a new extension: measured again";
 }
 
 // A system in the view whose children are all too far to draw anything: its full updates count them but leave their
