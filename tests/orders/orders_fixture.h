@@ -107,6 +107,9 @@ protected:
     {
         auto mover = std::make_unique<MobileMover>();
         mover->setThrust(thrust);
+        // As the ship maker does: the ship holds where it was made until an order moves it (a mover's own
+        // destination is the galaxy's centre, far out of the test's system).
+        mover->setDestination(system->getPosition() + at);
         hull_list* layout = new hull_list(nullptr, 1, weaponSlots(weaponRange), settings);
         auto* body = new objHulled(std::move(mover), owner, layout);
         layout->drop(); // the ship holds it

@@ -73,6 +73,9 @@ protected:
     void SetUp() override
     {
         registerThreadRandom();
+        // Each test draws what it would draw alone in its own process, whatever the tests before it drew.
+        setGlobalRandomSeed(0);
+        threadRandom().seed(0);
         galaxyTearingDown.store(false);
         galaxyLive.store(false);
         setGameTime(0);
