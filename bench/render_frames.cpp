@@ -253,6 +253,32 @@ BENCHMARK(BM_RenderFrames)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Draws a scene of its own ten frames to settle, then for each iteration at least 50 frames and two seconds: the
+// frames drawn, with the main thread's CPU seconds over them added to `mainCpu`.
+double drawSceneFrames(irr::scene::ISceneManager* scene, benchmark::State& state, double& mainCpu)
+{
+    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    auto frame = [&] {
+        engineDevice->run();
+        driver->beginScene(true, true, irr::video::SColor(0xFF000000));
+        scene->drawAll();
+        driver->endScene();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    double drawn = 0;
+    for (auto _ : state) {
+        const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = std::chrono::steady_clock::now();
+        while (drawn < 50 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+            frame();
+            ++drawn;
+        }
+        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    }
+    return drawn;
+}
+
 // The plane discs alone: 1,024 systems' discs (a 32 x 32 grid, each with its own arcs and colour, all in view) in a
 // scene of their own on the same device, drawn one by one (argument 0) or together (1). Counters: main-thread CPU
 // milliseconds per frame, frames, and the discs and draw calls of the batch's last frame.
@@ -296,25 +322,8 @@ void BM_PlaneDiscs(benchmark::State& state)
         }
         disc->drop();
     }
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
-    auto frame = [&] {
-        engineDevice->run();
-        driver->beginScene(true, true, irr::video::SColor(0xFF000000));
-        scene->drawAll();
-        driver->endScene();
-    };
-    for (int i = 0; i < 10; ++i)
-        frame();
-    double drawn = 0, mainCpu = 0;
-    for (auto _ : state) {
-        const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const auto start = std::chrono::steady_clock::now();
-        while (drawn < 50 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-            frame();
-            ++drawn;
-        }
-        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
-    }
+    double mainCpu = 0;
+    const double drawn = drawSceneFrames(scene, state, mainCpu);
     irr::scene::CPlaneDiscBatch* batch = irr::scene::planeDiscBatch(scene);
     state.counters["frames"] = drawn;
     state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
@@ -366,24 +375,8 @@ void BM_FarIcons(benchmark::State& state)
         if (i % 2)
             icon->setRotationAngle(float(i % 31) * 0.2f);
     }
-    auto frame = [&] {
-        engineDevice->run();
-        driver->beginScene(true, true, irr::video::SColor(0xFF000000));
-        scene->drawAll();
-        driver->endScene();
-    };
-    for (int i = 0; i < 10; ++i)
-        frame();
-    double drawn = 0, mainCpu = 0;
-    for (auto _ : state) {
-        const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const auto start = std::chrono::steady_clock::now();
-        while (drawn < 50 || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-            frame();
-            ++drawn;
-        }
-        mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
-    }
+    double mainCpu = 0;
+    const double drawn = drawSceneFrames(scene, state, mainCpu);
     irr::scene::CBillboardBatch* batch = irr::scene::billboardBatch(scene, irr::scene::ESNRP_TRANSPARENT);
     state.counters["frames"] = drawn;
     state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
