@@ -31,6 +31,29 @@ vector3df slotOf(FleetAI& fleet, unsigned index)
     return fleet.getCommander()->getPosition() + offset;
 }
 
+// A second system, far from the first: the members moved into it are ticked by another thread than the commander.
+solarSystem* addOtherSystem(objGalaxy& galaxy)
+{
+    auto* other = new solarSystem();
+    other->radius = 80;
+    other->position = {5000, 0, 0};
+    other->setParent(&galaxy);
+    return other;
+}
+
+// One tick of the fleet by a thread of its own that ticks the commander's system.
+void tickOnTheCommandersThread(FleetAI& fleet, solarSystem& system)
+{
+    TestThread([&] {
+        initThreadData();
+        {
+            const TickingSystem ticking(system);
+            fleet.tick(0.05f);
+        }
+        freeThreadData();
+    }).join();
+}
+
 TEST_F(FleetTest, TenShipsInEachFormationMoveToAPointAndKeepTheirPlaces)
 {
     system->radius = 1000; // room for every slot: a member that left the system would not be ticked here
@@ -84,10 +107,7 @@ TEST_F(FleetTest, TenShipsInEachFormationMoveToAPointAndKeepTheirPlaces)
 // fleet's tick paces the commander by what the member published at its last tick, never by its live fields.
 TEST_F(FleetTest, AMemberInAnotherSystemPacesTheCommanderByWhatItPublished)
 {
-    auto* other = new solarSystem();
-    other->radius = 80;
-    other->position = {5000, 0, 0};
-    other->setParent(galaxy);
+    solarSystem* other = addOtherSystem(*galaxy);
     generic_object* lead = ship({0, 0, 0}, us, 10);
     generic_object* straggler = ship({0, 0, 5}, us, 2);
     FleetAI* fleet = fleetOf(lead, {straggler});
@@ -96,14 +116,7 @@ TEST_F(FleetTest, AMemberInAnotherSystemPacesTheCommanderByWhatItPublished)
     // Its thread is in the middle of the next tick: more thrust, not yet published.
     static_cast<MobileMover*>(straggler->getMover())->setThrust(6);
 
-    TestThread([&] {
-        initThreadData();
-        {
-            const TickingSystem ticking(*system);
-            fleet->tick(0.05f);
-        }
-        freeThreadData();
-    }).join();
+    tickOnTheCommandersThread(*fleet, *system);
     const auto* leadMover = static_cast<const MobileMover*>(lead->getMover());
     EXPECT_FLOAT_EQ(leadMover->getAccelerationLimit(), 0.9f * 2);
 
@@ -120,10 +133,7 @@ TEST_F(FleetTest, AMemberInAnotherSystemPacesTheCommanderByWhatItPublished)
 // commander's thread must neither read nor write.
 TEST_F(FleetTest, AMemberInAnotherSystemLearnsItsPlaceThroughTheHandlerItJoinedWith)
 {
-    auto* other = new solarSystem();
-    other->radius = 80;
-    other->position = {5000, 0, 0};
-    other->setParent(galaxy);
+    solarSystem* other = addOtherSystem(*galaxy);
     generic_object* lead = ship({0, 0, 0}, us);
     const std::vector<generic_object*> wing = ships(3, us, {-20, 0, 0});
     FleetAI* fleet = fleetOf(lead, wing);
@@ -137,14 +147,7 @@ TEST_F(FleetTest, AMemberInAnotherSystemLearnsItsPlaceThroughTheHandlerItJoinedW
     replacement->memberIndex = 9;
     away->setAI(replacement);
 
-    TestThread([&] {
-        initThreadData();
-        {
-            const TickingSystem ticking(*system);
-            fleet->tick(0.05f);
-        }
-        freeThreadData();
-    }).join();
+    tickOnTheCommandersThread(*fleet, *system);
     EXPECT_EQ(joined->memberIndex, 2u);
     EXPECT_EQ(replacement->memberIndex, 9u) << "the commander's thread wrote a handler another thread owns";
     EXPECT_EQ(aiOf(wing[1]).memberIndex, 1u) << "a member ticked here: its handler itself";
