@@ -17,18 +17,26 @@ using namespace AngelScript;
 namespace {
 
 // Every library registered, as in the program; the registrations stay for the other tests of this program.
-class ScriptEffects : public EffectsTest {
+class LibraryEffectsTest : public EffectsTest {
 protected:
     void SetUp() override
     {
         registerLibrariesOnce(); // first, so that the fixture hands back the program's own effect link at the end
         EffectsTest::SetUp();
+    }
+    void addRegistrars() override { registerLibrariesOnce(); }
+    void dropRegistrars() override {}
+};
+
+class ScriptEffects : public LibraryEffectsTest {
+protected:
+    void SetUp() override
+    {
+        LibraryEffectsTest::SetUp();
         g = &makeGalaxy({{0, 0, 0}});
         obj = addObject(g->getSystem(0), {});
         target = addObject(g->getSystem(0), {10, 0, 0});
     }
-    void addRegistrars() override { registerLibrariesOnce(); }
-    void dropRegistrars() override {}
 
     State& state(generic_object* object, const wchar_t* name) { return object->getOrCreateState(name); }
 
@@ -124,12 +132,11 @@ TEST_F(ScriptEffects, ScriptFunctionTextsBindByTheirDeclaration)
 }
 
 // Two systems: the first ticked by a processing thread of the test's own, the second by the test itself.
-class ScriptEffectThreads : public EffectsTest {
+class ScriptEffectThreads : public LibraryEffectsTest {
 protected:
     void SetUp() override
     {
-        registerLibrariesOnce();
-        EffectsTest::SetUp();
+        LibraryEffectsTest::SetUp();
         g = &makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
         home = static_cast<solarSystem*>(g->getSystem(0));
         away = static_cast<solarSystem*>(g->getSystem(1));
@@ -137,8 +144,6 @@ protected:
         far = addObject(away, {10, 0, 0});
         far->getOrCreateState(L"Seen").max = 1e6f;
     }
-    void addRegistrars() override { registerLibrariesOnce(); }
-    void dropRegistrars() override {}
 
     float seen() { return far->getOrCreateState(L"Seen").val; }
 
