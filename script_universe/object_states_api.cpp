@@ -18,19 +18,21 @@ using namespace AngelScript;
 namespace {
 
 // Every lookup holds the lock that guards the object's state list, so that no thread reads the list while another
-// adds to it; the states themselves never move.
+// adds to it; the states themselves never move. A script on a processing thread reads the states of an object
+// another thread ticks from a copy taken under that lock: the handle outlives the lock, and that thread goes on
+// changing the state itself.
 State* getOrCreate(generic_object* object, const ScriptString& name)
 {
     return guardNative<State*>(nullptr, [&] {
         HeldStateLock hold(object);
-        return &object->getOrCreateState(lookupName(name));
+        return seenState(*object, &object->getOrCreateState(lookupName(name)));
     });
 }
 
 State* find(generic_object* object, const ScriptString& name)
 {
     HeldStateLock hold(object);
-    return object->findState(lookupName(name));
+    return seenState(*object, object->findState(lookupName(name)));
 }
 
 bool copyValues(const State& state, float& val, float& max, float& required, float& inCargo)
@@ -83,7 +85,7 @@ State* getStateN(generic_object* object, unsigned index)
         setScriptException("Accessed storage out-of-bounds");
         return nullptr;
     }
-    return states[index].value;
+    return seenState(*object, states[index].value);
 }
 
 ScriptString* getStateName(generic_object* object, unsigned index)

@@ -5,11 +5,26 @@
 
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
+#include "universe/record_copies.h"
 
 namespace {
 bool isCargo(const State& state) { return empireLink->canBeCargo(state.resource); }
 float freeCargo(const generic_object& object) { return object.cargoCapacity - object.cargoUsed; }
+constinit thread_local RecordCopies<State, 32> stateCopies;
 } // namespace
+
+State* seenState(const generic_object& owner, State* live)
+{
+    if (!live || owner.tickedByThisThread())
+        return live;
+    return stateCopies.take(live, [live](State& copy) { copy = *live; });
+}
+
+State* liveState(State* state)
+{
+    const State* original = stateCopies.originalOf(state);
+    return original ? const_cast<State*>(original) : state;
+}
 
 float State::getTotalFreeSpace(const generic_object* object) const
 {

@@ -26,3 +26,11 @@ struct State {
     // Takes from cargo first, then from val. val may become negative: callers check availability first.
     void consume(float amount, generic_object& object);
 };
+
+// The state a script on this thread may keep a handle to, under the lock that guards `owner`'s states: `live`
+// itself when this thread ticks `owner` (or no system at all), else a copy kept by this thread, which the owner's
+// own thread never writes (the last 32 copies a thread took stay as taken). Null for null.
+State* seenState(const generic_object& owner, State* live);
+// The state a copy from `seenState` was taken from (read or changed only under its owner's lock); `state` itself
+// when it is no copy.
+State* liveState(State* state);
