@@ -6,6 +6,7 @@
 #include "design/internal/subsystem_script.h"
 #include "design/internal/sys_ref_links.h"
 #include "script/registration.h"
+#include "universe/effect_event.h"
 #include "universe/sys_ref.h"
 
 using namespace AngelScript;
@@ -13,8 +14,13 @@ using namespace AngelScript;
 namespace {
 
 int stateOf(const SysRef* ref) { return ref->state; }
-bool linkedWith(const SysRef* ref, const generic_object* ship) { return ship && isLink(ship, ref); }
-SysRef* linkedRecord(const SysRef* ref, const generic_object* ship) { return ship ? getLinked(ship, ref) : nullptr; }
+// A copy of another thread's record (see seenRecord) stands for the record it was taken from.
+const SysRef* live(const SysRef* ref) { return liveRecord(const_cast<SysRef*>(ref)); }
+bool linkedWith(const SysRef* ref, const generic_object* ship) { return ship && isLink(ship, live(ref)); }
+SysRef* linkedRecord(const SysRef* ref, const generic_object* ship)
+{
+    return ship ? seenRecord(const_cast<generic_object*>(ship), getLinked(ship, live(ref))) : nullptr;
+}
 subSystem* instanceOf(const SysRef* ref) { return ref->system; }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
+#include "universe/effect_event.h"
 #include "universe/effect_link.h"
 #include "universe/pending_hits.h"
 
@@ -35,13 +36,14 @@ void setEffectValue(EffectValue& effect, const ScriptString& name, float value)
 }
 
 // A script on a processing thread (a ship's hook, an AI) may name an object that another thread ticks: the effect
-// then waits for that object's next tick.
+// then waits for that object's next tick. A record the script read as a copy (another thread's) names the record it
+// was taken from.
 void addTimedEffect(generic_object* object, const EffectValue& effect, float duration, float delay,
                     generic_object* source, SysRef* sourceSub, SysRef* targetSub, int flag)
 {
     guardNative([&] {
-        addTimedEffectFromScript(*object, effect, duration, delay, source, sourceSub, targetSub,
-                                 TimedEffectFlag(flag));
+        addTimedEffectFromScript(*object, effect, duration, delay, source, liveRecord(sourceSub),
+                                 liveRecord(targetSub), TimedEffectFlag(flag));
     });
 }
 

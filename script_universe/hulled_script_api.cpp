@@ -31,12 +31,22 @@ namespace {
 
 const hull_list* getHull(const objHulled* ship) { return ship->getHull(); }
 unsigned subSystemCount(const objHulled* ship) { return ship->getSubSystemCount(); }
-SysRef* subSystemAt(objHulled* ship, unsigned index) { return ship->getSubSystem(index); }
-SysRef* damagedAfter(objHulled* ship, const SysRef* after) { return ship->getDamagedSystem(after); }
+// A record of a ship another processing thread ticks is read from a copy (see seenRecord); a copy given back names
+// the record it was taken from.
+SysRef* subSystemAt(objHulled* ship, unsigned index) { return seenRecord(ship, ship->getSubSystem(index)); }
+SysRef* damagedAfter(objHulled* ship, const SysRef* after)
+{
+    const SysRef* from = liveRecord(const_cast<SysRef*>(after));
+    if (ship->tickedByThisThread())
+        return ship->getDamagedSystem(from);
+    HeldObjectLock hold(ship);
+    return seenRecord(ship, ship->getDamagedSystem(from));
+}
 
 // Effectors' progress values come from their definitions' progress functions; definitions without one add 0.
-void getProgress(const objHulled* ship, SysRef* ref, float& first, float& second)
+void getProgress(const objHulled* ship, SysRef* given, float& first, float& second)
 {
+    SysRef* ref = liveRecord(given);
     if (!ref || !ref->effectorStates || ship->subsystemSlot(ref) < 0)
         return;
     first = second = 0;
@@ -66,7 +76,7 @@ float damageWithFlags(objHulled* ship, SysRef* ref, generic_object* source, floa
         HeldObjectLock hold(ship);
         EffectEvent event(source, amount, ship);
         event.flags = flags;
-        ship->damageSystem(event, ref);
+        ship->damageSystem(event, liveRecord(ref));
         return event.damage;
     });
 }
@@ -79,7 +89,7 @@ void repairSystem(objHulled* ship, SysRef* ref, float amount)
 {
     guardNative([&] {
         HeldObjectLock hold(ship);
-        ship->repairSystem(amount, ref);
+        ship->repairSystem(amount, liveRecord(ref));
     });
 }
 
@@ -98,8 +108,9 @@ void forceActivate(objHulled* ship)
 }
 
 // A record that is not this ship's would be another object's memory, or none: refused before it is touched.
-SysRef* ownRecord(objHulled* ship, SysRef* ref)
+SysRef* ownRecord(objHulled* ship, SysRef* given)
 {
+    SysRef* ref = liveRecord(given);
     if (ref && ship->subsystemSlot(ref) >= 0)
         return ref;
     setScriptException("SysRef@ is null or not a subsystem of this ship");

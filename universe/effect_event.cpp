@@ -2,7 +2,40 @@
 #include "universe/effect_event.h"
 
 #include "universe/generic_object.h"
+#include "universe/habitation.h"
+#include "universe/object_flags.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
+#include "universe/record_copies.h"
+#include "universe/sys_ref.h"
+
+namespace {
+constinit thread_local RecordCopies<SysRef, 32> recordCopies;
+
+// Whether the record is one of the holder's (a ship's subsystem, a planet's structure). Under the holder's lock.
+bool holds(const generic_object& holder, const SysRef* record)
+{
+    if (holder.getKind() != kindPlanet)
+        return holder.subsystemSlot(record) >= 0;
+    const auto& planet = static_cast<const objHabitation&>(holder);
+    for (size_t i = 0; i < planet.getStructureTotal(); ++i)
+        if (&planet.getStructure(i).ref == record)
+            return true;
+    return false;
+}
+
+// Under the holder's lock.
+SysRef* copyOf(SysRef* record)
+{
+    return recordCopies.take(record, [record](SysRef& copy) {
+        copy.state = record->state;
+        copy.HP = record->HP;
+        copy.val1 = record->val1;
+        copy.val2 = record->val2;
+        copy.system = record->system;
+    });
+}
+} // namespace
 
 EffectEvent::EffectEvent(generic_object* object, float stepTime, generic_object* onTarget)
     : obj(object), target(onTarget), time(stepTime)
@@ -52,4 +85,40 @@ void EffectEvent::letGo()
     if (obj)
         releaseObject(obj);
     obj = target = nullptr;
+}
+
+SysRef* seenRecord(generic_object* holder, SysRef* record)
+{
+    if (!record || !holder || holder->tickedByThisThread())
+        return record;
+    ObjectLockGuard hold(*holder);
+    return holds(*holder, record) ? copyOf(record) : nullptr;
+}
+
+SysRef* seenRecord(const EffectEvent& event, SysRef* record)
+{
+    if (!record)
+        return nullptr;
+    bool askedAnother = false;
+    for (generic_object* holder : {event.obj, event.target}) {
+        if (!holder || holder->tickedByThisThread())
+            continue;
+        askedAnother = true;
+        ObjectLockGuard hold(*holder);
+        if (holds(*holder, record))
+            return copyOf(record);
+    }
+    if (!askedAnother)
+        return record;
+    // Not another thread's record: this thread's object's, or none any longer (a planet's structure gone).
+    for (generic_object* holder : {event.obj, event.target})
+        if (holder && holder->tickedByThisThread() && holds(*holder, record))
+            return record;
+    return nullptr;
+}
+
+SysRef* liveRecord(SysRef* record)
+{
+    const SysRef* original = recordCopies.originalOf(record);
+    return original ? const_cast<SysRef*>(original) : record;
 }

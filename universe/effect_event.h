@@ -62,3 +62,15 @@ private:
     void hold();
     void letGo();
 };
+
+// A subsystem record of `holder` as a script on this thread reads it: the record itself when this thread ticks the
+// holder (or no system at all), else a copy kept by this thread, taken under the holder's lock, which the holder's
+// own thread never writes (the last 32 copies a thread took stay as taken; a copy carries no effector states).
+// Null for null, and for a record the holder (another thread's) no longer has.
+SysRef* seenRecord(generic_object* holder, SysRef* record);
+// The event's record (its source or its destination) as a script on this thread reads it: as seenRecord of
+// whichever of the event's two objects holds it. When both are this thread's, the record itself unchecked; when
+// one is another thread's, null for a record neither holds.
+SysRef* seenRecord(const EffectEvent& event, SysRef* record);
+// The record a copy from seenRecord was taken from; `record` itself when it is no copy.
+SysRef* liveRecord(SysRef* record);

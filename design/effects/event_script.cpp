@@ -27,8 +27,10 @@ generic_object* eventObj(const EffectEvent* event) { return heldBy(event->obj); 
 generic_object* eventTarget(const EffectEvent* event) { return heldBy(event->target); }
 EventState eventState(const EffectEvent* event) { return event->state; }
 void setEventState(EffectEvent* event, EventState state) { event->state = state; }
-SysRef* eventSource(const EffectEvent* event) { return event->getSource(); }
-SysRef* eventDest(const EffectEvent* event) { return event->getDest(); }
+// A record of an object another thread ticks (the shooter's, for an effect running on its target's thread) is read
+// from a copy taken under that object's lock.
+SysRef* eventSource(const EffectEvent* event) { return seenRecord(*event, event->getSource()); }
+SysRef* eventDest(const EffectEvent* event) { return seenRecord(*event, event->getDest()); }
 
 void registerState(asIScriptEngine* engine)
 {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include "app/session_state.h"
@@ -24,6 +25,9 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/hulled.h"
 #include "tests/support/test_thread.h"
+#include "tests/universe/ticking_system.h"
+#include "universe/effect_event.h"
+#include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
 
@@ -370,6 +374,58 @@ TEST_F(DesignScripts, SpawnedShipsAreDamagedRepairedAndSwitched)
     };
     for (const auto& c : misuse)
         EXPECT_EQ(exceptionOf(c.body, true), c.exception) << c.body;
+}
+
+// A subsystem record of a ship another processing thread ticks, read through an effect's event (the shooter's record,
+// for an effect that runs on its target's thread) or through the ship's methods, is a copy taken under the ship's
+// lock: that thread goes on changing the record itself. A copy handed back to the ship names the record it was
+// taken from; the thread's own ships' records are the records themselves.
+TEST_F(DesignScripts, AnotherThreadsSubsystemRecordsAreReadFromCopies)
+{
+    auto* shooter = new objHulled(std::make_unique<MobileMover>(), one, frigate);
+    shooter->setParent(home);
+    SysRef* engine = shooter->getSubSystem(1);
+    ASSERT_NE(engine, nullptr);
+    const struct {
+        const char* reader;
+        solarSystem* ticking;
+        bool copy;
+    } readers[] = {
+        {"a thread that ticks no system", nullptr, false},
+        {"the worker that ticks the shooter", home, false},
+        {"the worker that ticks the target", away, true},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        std::optional<TickingSystem> ticking;
+        if (r.ticking)
+            ticking.emplace(*r.ticking);
+        EffectEvent event(shooter, 0, foreignShip);
+        event.setSource(engine);
+        SysRef* seen = seenRecord(event, event.getSource());
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen != engine, r.copy);
+        EXPECT_EQ(liveRecord(seen), engine);
+        EXPECT_EQ(seen->system, engine->system);
+        const float hp = engine->HP;
+        engine->HP -= 1; // the shooter's own thread changes it
+        EXPECT_EQ(seen->HP, r.copy ? hp : hp - 1);
+        engine->HP = hp;
+        EXPECT_EQ(seenRecord(event, nullptr), nullptr);
+    }
+
+    // Through the ship's methods: damage given through a copy reaches the record; the copy shows what it was.
+    const char* body = "HulledObj@ s = spawnShip(planet.getOwner(), design(planet), sys.toSystem(), vector(40, 0, 0));"
+                       "SysRef@ r = s.getSubSystem(1); float hp = r.HP; s.damageSystem(r, planet, 1);"
+                       "return (s.getSubSystem(1).HP < hp ? 10 : 0) + (r.HP == hp ? 1 : 0);";
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        std::optional<TickingSystem> ticking;
+        if (r.ticking)
+            ticking.emplace(*r.ticking);
+        // The script's ship lies in the home system, like the shooter.
+        EXPECT_EQ(run(true, body, nullptr, withDesign), r.copy ? 11 : 10);
+    }
 }
 
 // In a running game the system's thread ticks its objects under the system's own lock: a ship is made (placed,
