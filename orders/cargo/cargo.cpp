@@ -32,7 +32,8 @@ public:
     virtual ~VisitNeighbours() = default;
     bool accept(generic_object* neighbour) override
     {
-        visit(neighbour);
+        if (neighbour->tickedByThisThread())
+            visit(neighbour);
         return true; // the searches never stop early
     }
 
@@ -91,12 +92,14 @@ bool canMove(const generic_object& unit)
 
 void offerCandidates(generic_object& unit, const std::function<void(generic_object*)>& visit)
 {
-    if (const MobileMover* mover = mobileMoverOf(&unit); mover && mover->getOrbitTarget())
-        visit(mover->getOrbitTarget());
+    const MobileMover* mover = mobileMoverOf(&unit);
+    if (generic_object* orbited = mover ? mover->getOrbitTarget() : nullptr; orbited && orbited->tickedByThisThread())
+        visit(orbited);
     if (generic_object* system = enclosingSystemOf(unit)) {
         const auto& children = system->getChildren();
         for (size_t i = 0; i < children.size() && i < childrenOffered; ++i)
-            visit(children[i]);
+            if (children[i]->tickedByThisThread())
+                visit(children[i]);
     }
     offerNeighbours(unit, visit);
 }

@@ -21,9 +21,10 @@ generic_object* enclosingSystemOf(const generic_object& object);
 // Whether two objects may exchange goods: both owned by one empire or by allies.
 bool mayTrade(const generic_object& unit, const generic_object& other);
 // Offers candidates to `visit`: the object the unit orbits, the first 10 children of its system, then its
-// neighbours to depth 2.
+// neighbours to depth 2. Only objects the calling thread ticks: the searches read their states, which another
+// processing thread may be changing (in deep space, a neighbour in another cell).
 void offerCandidates(generic_object& unit, const std::function<void(generic_object*)>& visit);
-// Offers the unit's neighbours to depth 2 alone.
+// Offers the unit's neighbours to depth 2 alone (those the calling thread ticks).
 void offerNeighbours(generic_object& unit, const std::function<void(generic_object*)>& visit);
 // Whether a unit that cannot move is too far from `x` to deal with it: beyond both radii and 32. Never for a unit
 // that moves.

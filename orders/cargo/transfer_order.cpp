@@ -13,6 +13,7 @@
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_state.h"
 
 namespace {
@@ -77,6 +78,8 @@ int transfer_order::execute(generic_object* unit)
         brakeToStop(unit);
         return orderDone;
     }
+    if (!partner->tickedByThisThread())
+        return exchangeAcross(*unit, *partner);
     const bool taking = mode & TM_From;
     generic_object& source = taking ? *partner : *unit;
     generic_object& destination = taking ? *unit : *partner;
@@ -110,6 +113,60 @@ int transfer_order::execute(generic_object* unit)
     if (goesOn)
         return orderIdle;
     brakeToStop(unit);
+    return orderDone;
+}
+
+// The partner's states are read and changed only under its lock, once the unit is there; the unit's own side of the
+// exchange is made after that lock is given back (while a processing thread holds another system's lock, its own
+// system is given up: another thread may change the unit meanwhile). The same amounts as an exchange on one thread.
+int transfer_order::exchangeAcross(generic_object& unit, generic_object& partner)
+{
+    if (!orbitsTarget(&unit, &partner) && !approachObject(&partner, &unit, exchangeRange, exchangeCloseRange))
+        return canMove(unit) ? orderIdle : orderDone;
+    const bool taking = mode & TM_From;
+    State* own = unit.findState(resource);
+    float available = taking || !own ? 0.f : own->getAvailable();
+    const float ownRoom = own ? freeRoom(unit, *own) : freeCargoFor(unit, descriptor);
+    float x = 0;
+    bool goesOn = false;
+    bool settled = false, proceeds = false;
+    {
+        ObjectLockGuard hold(partner);
+        if (!partner.isValid())
+            return orderDone;
+        State* theirs = partner.findState(resource);
+        if (taking)
+            available = theirs ? theirs->getAvailable() : 0;
+        const bool keeps = keep >= smallestKeep && (!taking || partner.getParent() == unit.getParent());
+        proceeds = available > 0 && !(keeps && keep > available);
+        if (proceeds) {
+            if (!taking)
+                theirs = &partner.getOrCreateState(resource);
+            const float room = taking ? ownRoom : freeRoom(partner, *theirs);
+            settled = amountFor(available, room, x, goesOn);
+            if (keep > available - x)
+                x = available - keep;
+            if (settled && x > 0) {
+                if (taking)
+                    removeStateAmount(partner, *theirs, x);
+                else
+                    addStateAmount(*theirs, partner, x);
+            }
+        }
+    }
+    if (proceeds && taking && !own)
+        own = &unit.getOrCreateState(resource);
+    if (settled && x > 0) {
+        if (taking)
+            addStateAmount(*own, unit, x);
+        else
+            removeStateAmount(unit, *own, x);
+    }
+    if (settled && goesOn)
+        return orderIdle;
+    if (available <= 0 && (mode & ~TM_From) == TM_All_Amount)
+        return orderIdle;
+    brakeToStop(&unit);
     return orderDone;
 }
 

@@ -42,6 +42,8 @@ public:
 private:
     // The amount to move now, and whether the order goes on after it; false for an unknown mode.
     bool amountFor(float available, float room, float& x, bool& goesOn);
+    // The exchange with a partner that another processing thread ticks.
+    int exchangeAcross(generic_object& unit, generic_object& partner);
     static void setTarget(Order& order, generic_object* object);
     friend void loadTransfer(SaveFileReader& in, UnitAI& queue);
 

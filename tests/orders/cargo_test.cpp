@@ -2,6 +2,8 @@
 // on their own until the depot is full.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "empire/empire_orders_link.h"
 #include "empire/resources.h"
 #include "orders/cargo/stock_orders.h"
@@ -12,7 +14,11 @@
 #include "orders/internal/empire_orders_link.h"
 #include "orders/order_records.h"
 #include "tests/orders/orders_fixture.h"
+#include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
+#include "tests/universe/ticking_system.h"
 #include "universe/object_state.h"
+#include "universe/solar_system.h"
 
 namespace qvtest {
 namespace {
@@ -81,6 +87,101 @@ TEST_F(Cargo, ATransferMovesWhatItsModeAsksWithinRoomAndKeep)
         freighter->kill(true);
         depot->kill(true);
     }
+}
+
+// The freighter lies in a second system at the same place as the fixture's, which another processing thread ticks
+// with the depot: the exchange reads and changes the depot only under the depot's lock. The same amounts as on one
+// thread.
+class CargoAcrossThreads : public Cargo {
+protected:
+    void SetUp() override
+    {
+        Cargo::SetUp();
+        other = new solarSystem();
+        other->position = system->position;
+        other->setParent(galaxy);
+    }
+    objHulled* freighterAt(const irr::core::vector3df& at)
+    {
+        objHulled* freighter = ship(at, us);
+        freighter->cargoCapacity = 100;
+        freighter->setParent(other);
+        freighter->position = at;
+        freighter->publishMotion();
+        return freighter;
+    }
+    Body* depotAt(const irr::core::vector3df& at, float has)
+    {
+        Body* depot = planet(at, us, has, 1000);
+        depot->publishMotion();
+        return depot;
+    }
+
+    solarSystem* other = nullptr;
+};
+
+TEST_F(CargoAcrossThreads, ATransferMovesTheSameAmountsAsOnOneThread)
+{
+    const TransferCase cases[] = {
+        {"all of 50 from 20: moves 20 and waits", TM_From | TM_All_Amount, 50, 0, 20, 20, orderIdle, 30},
+        {"half of what the source has", TM_From | TM_Percent, 0.5f, 0, 40, 20, orderDone, 0.5f},
+        {"a fixed amount", TM_From | TM_Amount, 15, 0, 40, 15, orderDone, 15},
+        {"a keep of 10 from 8 available ends at once", TM_From | TM_Amount, 5, 10, 8, 0, orderDone, 5},
+        {"everything, limited by the unit's room", TM_From | TM_All_Full, 1, 0, 500, 100, orderIdle, 1},
+        {"nothing to take: waits for more", TM_From | TM_All_Amount, 50, 0, 0, 0, orderIdle, 50},
+        {"given: a fixed amount of what the unit has", TM_Amount, 15, 0, 0, -15, orderDone, 15},
+        {"given: a keep above what the unit has", TM_Amount, 15, 45, 0, 0, orderDone, 15},
+    };
+    for (const TransferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        objHulled* freighter = freighterAt({0, 0, 0});
+        const float carried = c.mode & TM_From ? 0.f : 40.f;
+        if (carried > 0) {
+            freighter->getOrCreateState(L"Metals").inCargo = carried;
+            freighter->cargoUsed = carried;
+        }
+        Body* depot = depotAt({4, 0, 0}, c.sourceHas);
+        transfer_order order(c.mode, depot, c.amount, L"Metals", true, c.keep);
+        {
+            const TickingSystem ticking(*other);
+            ASSERT_FALSE(depot->tickedByThisThread());
+            EXPECT_EQ(order.execute(freighter), c.result);
+        }
+        EXPECT_FLOAT_EQ(metals(freighter), carried + c.moved);
+        EXPECT_FLOAT_EQ(metals(depot), c.sourceHas - c.moved);
+        EXPECT_FLOAT_EQ(order.getRemaining(), c.remaining);
+        freighter->kill(true);
+        depot->kill(true);
+    }
+}
+
+// While the depot's thread is in the middle of its tick, the freighter's thread waits for it before it touches the
+// depot's states.
+TEST_F(CargoAcrossThreads, TheExchangeWaitsForTheDepotsThread)
+{
+    objHulled* freighter = freighterAt({0, 0, 0});
+    Body* depot = depotAt({4, 0, 0}, 40);
+    transfer_order order(TM_From | TM_Amount, depot, 15, L"Metals", true);
+    int result = -1;
+    std::optional<TestThread> worker;
+    {
+        const TickingSystem ticking(*system); // this thread ticks the depot
+        worker.emplace([&] {
+            initThreadData();
+            {
+                const TickingSystem own(*other);
+                result = order.execute(freighter);
+            }
+            freeThreadData();
+        });
+        ASSERT_TRUE(waitUntil([&] { return system->lockWaiters.load() > 0; }))
+            << "the freighter's thread never waited for the depot's";
+        EXPECT_FLOAT_EQ(metals(depot), 40.f) << "the depot changed under its own thread";
+    }
+    worker->join();
+    EXPECT_EQ(result, orderDone);
+    EXPECT_FLOAT_EQ(metals(depot), 25.f);
+    EXPECT_FLOAT_EQ(metals(freighter), 15.f);
 }
 
 TEST_F(Cargo, ATransferWithAnotherEmpiresObjectMovesNothing)
