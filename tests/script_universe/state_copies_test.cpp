@@ -2,7 +2,12 @@
 // that object's lock: that thread goes on changing the state itself, and the script must not read it meanwhile.
 // Changes made through such a handle's methods reach the state; handles of the thread's own objects stay the
 // states themselves.
+#include <atomic>
+#include <thread>
+
+#include "foundation/thread_data.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 #include "tests/universe/ticking_system.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
@@ -100,6 +105,31 @@ TEST_F(StateCopies, ACopyLastsWhileFewerThanARingOfCopiesFollow)
                           "foreign.setStateVals(\"Ore\", 9, 10, 0, 0); State@ last = foreign.getState(\"Ore\");"
                           "return int(first.val * 10 + last.val);"),
               39);
+}
+
+// The owner's thread changes the state in its ticks while a worker ticking another system reads it through a
+// handle, as in a game (built to run under the thread sanitizer, which reports a read of the state itself).
+TEST_F(StateCopies, AHandleIsReadWhileTheOwnersThreadChangesTheState)
+{
+    State& ore = foreignShip->getOrCreateState(L"Ore");
+    std::atomic<bool> reading{true};
+    TestThread owner([&] {
+        initThreadData();
+        for (int i = 0; reading.load(); ++i) {
+            {
+                const TickingSystem tick(*away);
+                ore.val = float(i % 8);
+            }
+            std::this_thread::yield(); // between ticks, others take the lock
+        }
+        freeThreadData();
+    });
+    const char* body = "State@ s = foreign.getState(\"Ore\"); float least = 8;"
+                       "for (int i = 0; i < 200; ++i) least = min(least, s.val); return least >= 0 ? 1 : 0;";
+    for (int run = 0; run < 20; ++run)
+        EXPECT_EQ(runAs(home, body), 1);
+    reading.store(false);
+    owner.join();
 }
 
 } // namespace
