@@ -1,6 +1,8 @@
 // The supply-resource order: what to bring, the errand's orders, and its records.
 #include "orders/cargo/supply_resource_order.h"
 
+#include <array>
+
 #include "empire/resources.h"
 #include "foundation/bit_stream.h"
 #include "foundation/save_encodings.h"
@@ -12,6 +14,7 @@
 #include "orders/kinds/goto_order.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
+#include "universe/object_lock_guard.h"
 #include "universe/object_names.h"
 #include "universe/object_state.h"
 #include "universe/order_link.h"
@@ -80,6 +83,8 @@ int supply_resource_order::serveResource(generic_object& unit)
 
 int supply_resource_order::serveQueue(generic_object& unit)
 {
+    if (!client.get()->tickedByThisThread())
+        return serveQueueAcross(unit, *client.get());
     const auto& queue = client.get()->getBuildQueue();
     if (queue.empty())
         return orderIdle;
@@ -91,6 +96,35 @@ int supply_resource_order::serveQueue(generic_object& unit)
             continue;
         if (!oneShot)
             return goHomeAndDeposit(unit, cost.resource);
+    }
+    return orderIdle;
+}
+
+// The client's queue is read under its lock, and what its first item lacks (its first few costs) is fetched for after
+// that lock is given back: while a processing thread holds another system's lock its own system is given up, and
+// the unit's orders must not change meanwhile.
+int supply_resource_order::serveQueueAcross(generic_object& unit, generic_object& target)
+{
+    std::array<ItemCost, 8> lacking;
+    size_t count = 0;
+    {
+        ObjectLockGuard hold(target);
+        const auto& queue = target.getBuildQueue();
+        if (queue.empty())
+            return orderIdle;
+        const constructible* first = queue.front();
+        const int costs = orderLink->costCount(first);
+        for (int i = 0; i < costs && count < lacking.size(); ++i) {
+            ItemCost cost = orderLink->costAt(first, i);
+            if (cost.value - cost.paid > 0)
+                lacking[count++] = std::move(cost);
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!fetchFor(unit, lacking[i].resource, TM_Percent))
+            continue;
+        if (!oneShot)
+            return goHomeAndDeposit(unit, lacking[i].resource);
     }
     return orderIdle;
 }

@@ -26,6 +26,8 @@ public:
 private:
     int serveResource(generic_object& unit);
     int serveQueue(generic_object& unit);
+    // serveQueue for a client that another processing thread ticks.
+    int serveQueueAcross(generic_object& unit, generic_object& target);
     // Collect and hand over one resource, in front of this order; false when the unit cannot carry it.
     bool fetchFor(generic_object& unit, const std::wstring& name, unsigned char handOver);
     int goHomeAndDeposit(generic_object& unit, const std::wstring& name);

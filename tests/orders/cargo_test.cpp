@@ -11,6 +11,7 @@
 #include "orders/cargo/trade_order.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/construction/constructible.h"
+#include "orders/construction/ship_constructible.h"
 #include "orders/internal/empire_orders_link.h"
 #include "orders/order_records.h"
 #include "tests/orders/orders_fixture.h"
@@ -182,6 +183,32 @@ TEST_F(CargoAcrossThreads, TheExchangeWaitsForTheDepotsThread)
     EXPECT_EQ(result, orderDone);
     EXPECT_FLOAT_EQ(metals(depot), 25.f);
     EXPECT_FLOAT_EQ(metals(freighter), 15.f);
+}
+
+// A supplier serving a client that another thread ticks reads the client's queue only under the client's lock.
+TEST_F(CargoAcrossThreads, ASupplierReadsItsClientsQueueUnderTheClientsLock)
+{
+    objHulled* hauler = freighterAt({0, 0, 0});
+    Body* client = depotAt({40, 0, 0}, 0);
+    client->addToQueue(new ShipConstructible(hauler->getHull(), 1));
+    supply_resource_order order(client, true, L"");
+    int result = -1;
+    std::optional<TestThread> worker;
+    {
+        const TickingSystem ticking(*system); // this thread ticks the client
+        worker.emplace([&] {
+            initThreadData();
+            {
+                const TickingSystem own(*other);
+                result = order.execute(hauler);
+            }
+            freeThreadData();
+        });
+        ASSERT_TRUE(waitUntil([&] { return system->lockWaiters.load() > 0; }))
+            << "the supplier's thread never waited for the client's";
+    }
+    worker->join();
+    EXPECT_EQ(result, orderIdle) << "nothing the first item lacks";
 }
 
 TEST_F(Cargo, ATransferWithAnotherEmpiresObjectMovesNothing)
