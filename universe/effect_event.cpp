@@ -99,6 +99,10 @@ SysRef* seenRecord(const EffectEvent& event, SysRef* record)
 {
     if (!record)
         return nullptr;
+    // This thread's object's record first: no lock for it (a damage event's destination on the target's thread).
+    for (generic_object* holder : {event.obj, event.target})
+        if (holder && holder->tickedByThisThread() && holds(*holder, record))
+            return record;
     bool askedAnother = false;
     for (generic_object* holder : {event.obj, event.target}) {
         if (!holder || holder->tickedByThisThread())
@@ -108,13 +112,8 @@ SysRef* seenRecord(const EffectEvent& event, SysRef* record)
         if (holds(*holder, record))
             return copyOf(record);
     }
-    if (!askedAnother)
-        return record;
-    // Not another thread's record: this thread's object's, or none any longer (a planet's structure gone).
-    for (generic_object* holder : {event.obj, event.target})
-        if (holder && holder->tickedByThisThread() && holds(*holder, record))
-            return record;
-    return nullptr;
+    // Held by neither: gone from another thread's object (a planet's structure), or as before on one thread.
+    return askedAnother ? nullptr : record;
 }
 
 SysRef* liveRecord(SysRef* record)

@@ -69,8 +69,8 @@ private:
 // Null for null, and for a record the holder (another thread's) no longer has.
 SysRef* seenRecord(generic_object* holder, SysRef* record);
 // The event's record (its source or its destination) as a script on this thread reads it: as seenRecord of
-// whichever of the event's two objects holds it. When both are this thread's, the record itself unchecked; when
-// one is another thread's, null for a record neither holds.
+// whichever of the event's two objects holds it (a record of this thread's object without a lock). A record
+// neither holds is null when one of them is another thread's, else itself.
 SysRef* seenRecord(const EffectEvent& event, SysRef* record);
 // The record a copy from seenRecord was taken from; `record` itself when it is no copy.
 SysRef* liveRecord(SysRef* record);

@@ -4,9 +4,11 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/session_state.h"
@@ -426,6 +428,42 @@ TEST_F(DesignScripts, AnotherThreadsSubsystemRecordsAreReadFromCopies)
         // The script's ship lies in the home system, like the shooter.
         EXPECT_EQ(run(true, body, nullptr, withDesign), r.copy ? 11 : 10);
     }
+}
+
+// The shooter's thread damages its engine in its ticks while the target's thread reads the engine through the
+// event of an effect the shooter caused (built to run under the thread sanitizer, which reports a read of the
+// record itself).
+TEST_F(DesignScripts, ASourceRecordIsReadWhileTheShootersThreadChangesIt)
+{
+    auto* shooter = new objHulled(std::make_unique<MobileMover>(), one, frigate);
+    shooter->setParent(home);
+    SysRef* engine = shooter->getSubSystem(1);
+    const float full = engine->HP;
+    std::atomic<bool> reading{true};
+    TestThread owner([&] {
+        initThreadData();
+        for (int i = 0; reading.load(); ++i) {
+            {
+                const TickingSystem tick(*home);
+                engine->HP = full - float(i % 4);
+            }
+            std::this_thread::yield();
+        }
+        freeThreadData();
+    });
+    {
+        const TickingSystem ticking(*away);
+        EffectEvent event(shooter, 0, foreignShip);
+        event.setSource(engine);
+        for (int i = 0; i < 200; ++i) {
+            const SysRef* seen = seenRecord(event, event.getSource());
+            ASSERT_NE(seen, nullptr);
+            EXPECT_LE(seen->HP, full);
+            EXPECT_GT(seen->HP, full - 4);
+        }
+    }
+    reading.store(false);
+    owner.join();
 }
 
 // In a running game the system's thread ticks its objects under the system's own lock: a ship is made (placed,
