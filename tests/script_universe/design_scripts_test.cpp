@@ -27,6 +27,7 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/hulled.h"
 #include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 #include "tests/universe/ticking_system.h"
 #include "universe/effect_event.h"
 #include "universe/mobile_mover.h"
@@ -431,8 +432,8 @@ TEST_F(DesignScripts, AnotherThreadsSubsystemRecordsAreReadFromCopies)
 }
 
 // The shooter's thread damages its engine in its ticks while the target's thread reads the engine through the
-// event of an effect the shooter caused (built to run under the thread sanitizer, which reports a read of the
-// record itself).
+// event of an effect the shooter caused, until the shooter has ticked 50 times more (built to run under the thread
+// sanitizer, which reports a read of the record itself).
 TEST_F(DesignScripts, ASourceRecordIsReadWhileTheShootersThreadChangesIt)
 {
     auto* shooter = new objHulled(std::make_unique<MobileMover>(), one, frigate);
@@ -440,27 +441,29 @@ TEST_F(DesignScripts, ASourceRecordIsReadWhileTheShootersThreadChangesIt)
     SysRef* engine = shooter->getSubSystem(1);
     const float full = engine->HP;
     std::atomic<bool> reading{true};
+    std::atomic<int> ticks{0};
     TestThread owner([&] {
         initThreadData();
-        for (int i = 0; reading.load(); ++i) {
+        while (reading.load()) {
             {
                 const TickingSystem tick(*home);
-                engine->HP = full - float(i % 4);
+                engine->HP = full - float(ticks.load() % 4);
             }
+            ticks.fetch_add(1);
             std::this_thread::yield();
         }
         freeThreadData();
     });
+    ASSERT_TRUE(waitUntil([&] { return ticks.load() > 0; })) << "the shooter never ticked";
+    const int from = ticks.load();
     {
         const TickingSystem ticking(*away);
         EffectEvent event(shooter, 0, foreignShip);
         event.setSource(engine);
-        for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(waitUntil([&] {
             const SysRef* seen = seenRecord(event, event.getSource());
-            ASSERT_NE(seen, nullptr);
-            EXPECT_LE(seen->HP, full);
-            EXPECT_GT(seen->HP, full - 4);
-        }
+            return seen && seen->HP <= full && seen->HP > full - 4 && ticks.load() >= from + 50;
+        }));
     }
     reading.store(false);
     owner.join();

@@ -8,6 +8,7 @@
 #include "foundation/thread_data.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 #include "tests/universe/ticking_system.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
@@ -108,26 +109,30 @@ TEST_F(StateCopies, ACopyLastsWhileFewerThanARingOfCopiesFollow)
 }
 
 // The owner's thread changes the state in its ticks while a worker ticking another system reads it through a
-// handle, as in a game (built to run under the thread sanitizer, which reports a read of the state itself).
+// handle, as in a game, until the owner has ticked 50 times more (built to run under the thread sanitizer, which
+// reports a read of the state itself by the handle's natives).
 TEST_F(StateCopies, AHandleIsReadWhileTheOwnersThreadChangesTheState)
 {
     State& ore = foreignShip->getOrCreateState(L"Ore");
     std::atomic<bool> reading{true};
+    std::atomic<int> ticks{0};
     TestThread owner([&] {
         initThreadData();
-        for (int i = 0; reading.load(); ++i) {
+        while (reading.load()) {
             {
                 const TickingSystem tick(*away);
-                ore.val = float(i % 8);
+                ore.val = float(ticks.load() % 8);
             }
+            ticks.fetch_add(1);
             std::this_thread::yield(); // between ticks, others take the lock
         }
         freeThreadData();
     });
+    ASSERT_TRUE(waitUntil([&] { return ticks.load() > 0; })) << "the owner never ticked";
+    const int from = ticks.load();
     const char* body = "State@ s = foreign.getState(\"Ore\"); float least = 8;"
-                       "for (int i = 0; i < 200; ++i) least = min(least, s.val); return least >= 0 ? 1 : 0;";
-    for (int run = 0; run < 20; ++run)
-        EXPECT_EQ(runAs(home, body), 1);
+                       "for (int i = 0; i < 1000; ++i) least = min(least, s.getAvailable()); return least >= 0 ? 1 : 0;";
+    EXPECT_TRUE(waitUntil([&] { return runAs(home, body) == 1 && ticks.load() >= from + 50; }));
     reading.store(false);
     owner.join();
 }
