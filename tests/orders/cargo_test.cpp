@@ -6,6 +6,7 @@
 
 #include "empire/empire_orders_link.h"
 #include "empire/resources.h"
+#include "orders/cargo/cargo.h"
 #include "orders/cargo/stock_orders.h"
 #include "orders/cargo/supply_resource_order.h"
 #include "orders/cargo/trade_order.h"
@@ -18,6 +19,8 @@
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/universe/ticking_system.h"
+#include "universe/deep_space.h"
+#include "universe/galaxy.h"
 #include "universe/object_state.h"
 #include "universe/solar_system.h"
 
@@ -209,6 +212,48 @@ TEST_F(CargoAcrossThreads, ASupplierReadsItsClientsQueueUnderTheClientsLock)
     }
     worker->join();
     EXPECT_EQ(result, orderIdle) << "nothing the first item lacks";
+}
+
+// In deep space a search looks at the galaxy's children, which lie in cells that other threads tick: it offers only
+// the objects of the searching thread's own cell (a single thread, as ever, every one).
+TEST_F(CargoAcrossThreads, ASearchInDeepSpaceOffersOnlyTheObjectsOfItsOwnCell)
+{
+    galaxy->finishSetup(false);
+    const auto drifter = [&](const irr::core::vector3df& at) {
+        auto* body = new Body(kindObject, nullptr);
+        body->position = at;
+        body->setParent(galaxy);
+        body->setOwner(us);
+        return body;
+    };
+    const irr::core::vector3df unitAt{20000, 0, 20000};
+    const struct {
+        const char* name;
+        bool fromTheCell; // the search runs on the thread that ticks the unit's cell (else on no processing thread)
+        irr::core::vector3df yardAt;
+        bool offered;
+    } cases[] = {
+        {"a yard in another cell, on one thread", false, unitAt + irr::core::vector3df(3000, 0, 0), true},
+        {"a yard in another cell, from the unit's cell", true, unitAt + irr::core::vector3df(3000, 0, 0), false},
+        {"a yard in the unit's cell, from that cell", true, unitAt + irr::core::vector3df(1, 0, 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body* unit = drifter(unitAt);
+        Body* yard = drifter(c.yardAt);
+        ASSERT_NE(unit->getDeepSpaceCell(), nullptr);
+        ASSERT_EQ(unit->getDeepSpaceCell() == yard->getDeepSpaceCell(), c.offered == c.fromTheCell);
+        generic_object* found = nullptr;
+        {
+            std::optional<TickingSystem> ticking;
+            if (c.fromTheCell)
+                ticking.emplace(*unit->getDeepSpaceCell());
+            found = bestShipyard(*unit, [](const generic_object&, double) { return false; });
+        }
+        EXPECT_EQ(found, c.offered ? yard : nullptr);
+        unit->kill(true);
+        yard->kill(true);
+    }
 }
 
 TEST_F(Cargo, ATransferWithAnotherEmpiresObjectMovesNothing)
