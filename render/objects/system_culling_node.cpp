@@ -8,6 +8,21 @@
 
 using namespace irr;
 
+namespace {
+
+// A child is asked for while the one this many places before it is walked.
+constexpr size_t prefetchAhead = 4;
+
+// The first lines of a node: its table of functions, its flags and its placing.
+void prefetchNode(const scene::ISceneNode* node)
+{
+    const char* at = reinterpret_cast<const char*>(node);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(at + line * 64);
+}
+
+} // namespace
+
 SystemCullingNode::SystemCullingNode(scene::ISceneManager* manager, scene::ISceneNode* parent)
     : scene::ExtendedNode<scene::ISceneNode>(parent ? parent : manager->getRootSceneNode(), manager, -1)
 {
@@ -40,7 +55,7 @@ void SystemCullingNode::OnRegisterSceneNode()
     if (!IsVisible)
         return;
     if (getAutomaticCulling() != scene::EAC_OFF) {
-        if (!SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
+        if (SceneManager->isCulled(this)) // the scene's own test; the node itself draws nothing
             return;
         const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
         if (systemRadius >= 0 && camera &&
@@ -54,8 +69,8 @@ void SystemCullingNode::OnRegisterSceneNode()
     // child that left its place hands it to the last one, which is walked there next.
     for (size_t i = 0; i < walked.size();) {
         scene::ISceneNode* child = walked[i];
-        if (i + 1 < walked.size())
-            __builtin_prefetch(walked[i + 1]);
+        if (i + prefetchAhead < walked.size()) // the children lie apart in memory: each would be a wait
+            prefetchNode(walked[i + prefetchAhead]);
         if (!child->isVisible()) {
             ++i;
             continue;
