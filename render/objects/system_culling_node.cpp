@@ -13,11 +13,12 @@ namespace {
 // A child is asked for while the one this many places before it is walked.
 constexpr size_t prefetchAhead = 4;
 
-// The first lines of a node: its table of functions, its flags and its placing.
+// The lines of a node that its animation and registration read: an icon reads from its table of functions to its
+// material's type, 0x1e0 bytes on.
 void prefetchNode(const scene::ISceneNode* node)
 {
     const char* at = reinterpret_cast<const char*>(node);
-    for (int line = 0; line < 4; ++line)
+    for (int line = 0; line < 8; ++line)
         __builtin_prefetch(at + line * 64);
 }
 
