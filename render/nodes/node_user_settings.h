@@ -15,6 +15,10 @@ public:
     // Main thread, in the node's animation step: after the node's absolute transformation is computed from its
     // parent's, before its children are placed and before it is drawn. May change `absolute`.
     virtual void onAnimate(ISceneNode* node, core::matrix4& absolute) {}
+    // Whether onAnimate may do anything: asked once as the settings are set on a node. Settings that never move their
+    // node answer false, and their nodes are placed without calling them (each call would read the settings
+    // object, a wait per node and frame).
+    virtual bool placesNode() const { return true; }
 };
 
 // The extensions every node of ours offers. Main thread, or under the render lock.
@@ -67,6 +71,7 @@ public:
         if (settings)
             settings->drop();
         settings = next;
+        settingsPlace = next && next->placesNode();
     }
     INodeUserSettings* getUserSettings() const override { return settings; }
     void setAbsoluteTransformation(const core::matrix4& absolute) override { this->AbsoluteTransformation = absolute; }
@@ -110,12 +115,13 @@ protected:
     // The hook's turn, once the absolute transformation is computed.
     void afterPlacing()
     {
-        if (settings)
+        if (settingsPlace)
             settings->onAnimate(this, this->AbsoluteTransformation);
     }
 
 private:
     INodeUserSettings* settings = nullptr;
+    bool settingsPlace = false; // the settings' answer to placesNode()
 };
 
 }

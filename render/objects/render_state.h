@@ -23,6 +23,7 @@ public:
     // Not a counted reference to the object: the node that holds this state goes before the graphics object lets
     // go of the object.
     explicit CObjectRenderStateAccess(generic_object* object);
+    bool placesNode() const override { return false; } // shaders read it; it never moves its node
 
     // Red, green, blue of the owner's colour, 0 to 1; white for an object that never had a valid owner. Re-read
     // from the owner every 8th call (every 30th while there is none). Main thread, without a lock: a stale colour

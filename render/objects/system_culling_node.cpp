@@ -8,6 +8,22 @@
 
 using namespace irr;
 
+namespace {
+
+// A child is asked for while the one this many places before it is walked.
+constexpr size_t prefetchAhead = 4;
+
+// The lines of a node that its animation and registration read: an icon reads from its table of functions to its
+// material's type, 0x1e0 bytes on.
+void prefetchNode(const scene::ISceneNode* node)
+{
+    const char* at = reinterpret_cast<const char*>(node);
+    for (int line = 0; line < 8; ++line)
+        __builtin_prefetch(at + line * 64);
+}
+
+} // namespace
+
 SystemCullingNode::SystemCullingNode(scene::ISceneManager* manager, scene::ISceneNode* parent)
     : scene::ExtendedNode<scene::ISceneNode>(parent ? parent : manager->getRootSceneNode(), manager, -1)
 {
@@ -32,14 +48,15 @@ void SystemCullingNode::OnAnimate(u32 timeMs)
 }
 
 // The scene manager accepts the node only when its culling test passes, and a system's node only when its children's
-// reach is in the view as well; only then are the children animated (once per frame) and registered. Hidden children skip both, as the engine's own walk skips them at its first test:
-// engine nodes stay in the list while hidden.
+// reach is in the view as well; only then are the children animated (once per frame) and registered, in one walk:
+// each child is animated and at once registered, while what it is made of is still at hand. Hidden children skip
+// both, as the engine's own walk skips them at its first test: engine nodes stay in the list while hidden.
 void SystemCullingNode::OnRegisterSceneNode()
 {
     if (!IsVisible)
         return;
     if (getAutomaticCulling() != scene::EAC_OFF) {
-        if (!SceneManager->registerNodeForRendering(this, scene::ESNRP_AUTOMATIC))
+        if (SceneManager->isCulled(this)) // the scene's own test; the node itself draws nothing
             return;
         const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
         if (systemRadius >= 0 && camera &&
@@ -47,17 +64,30 @@ void SystemCullingNode::OnRegisterSceneNode()
                                camera->getAbsolutePosition()))
             return;
     }
-    if (!childrenAnimated) {
-        childrenAnimated = true;
-        // By index: a child's animation may hide or move it, which changes the list under the walk (such a change
-        // may skip one child for this frame).
-        for (size_t i = 0; i < walked.size(); ++i)
-            if (walked[i]->isVisible())
-                walked[i]->OnAnimate(animationTime);
+    const bool animate = !childrenAnimated;
+    childrenAnimated = true;
+    // By index: a child's animation may hide it, move it or show another, which changes the list under the walk. A
+    // child that left its place hands it to the last one, which is walked there next.
+    for (size_t i = 0; i < walked.size();) {
+        scene::ISceneNode* child = walked[i];
+        if (i + prefetchAhead < walked.size()) // the children lie apart in memory: each would be a wait
+            prefetchNode(walked[i + prefetchAhead]);
+        if (!child->isVisible()) {
+            ++i;
+            continue;
+        }
+        if (animate) {
+            child->OnAnimate(animationTime);
+            if (i >= walked.size() || walked[i] != child)
+                continue;
+            if (!child->isVisible()) { // an engine node hid itself
+                ++i;
+                continue;
+            }
+        }
+        child->OnRegisterSceneNode();
+        ++i;
     }
-    for (size_t i = 0; i < walked.size(); ++i)
-        if (walked[i]->isVisible())
-            walked[i]->OnRegisterSceneNode();
 }
 
 void SystemCullingNode::addChild(scene::ISceneNode* child)

@@ -251,4 +251,55 @@ TEST_F(BillboardBatch, NodesArePlacedAsTheEngineWouldPlaceThem)
     }
 }
 
+// Settings are asked once, as they are set, whether they move their node: those that say no (the render state shaders
+// read) are not called as the node is placed, those that may are called at each placing, for icons and meshes alike;
+// settings replaced or cleared are not called again.
+TEST_F(BillboardBatch, OnlySettingsThatMoveTheirNodeAreCalledAsItIsPlaced)
+{
+    struct Hook : scene::INodeUserSettings {
+        explicit Hook(bool movesIt) : moves(movesIt) {}
+        bool placesNode() const override { return moves; }
+        void onAnimate(scene::ISceneNode*, core::matrix4& absolute) override
+        {
+            ++calls;
+            absolute.setTranslation({0, 100, 0});
+        }
+        const bool moves;
+        int calls = 0;
+    };
+    scene::ISceneNode* parent = scene->addEmptySceneNode();
+    const struct {
+        const char* what;
+        bool mesh, moves;
+        int calls;
+        float y; // where the node stands after two placings
+    } cases[] = {
+        {"an icon whose settings move it", false, true, 2, 100},
+        {"an icon whose settings do not", false, false, 0, 3},
+        {"a mesh whose settings move it", true, true, 2, 100},
+        {"a mesh whose settings do not", true, false, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene::ISceneNode* node = c.mesh ? static_cast<scene::ISceneNode*>(scene::addMeshNode(scene, nullptr, parent))
+                                         : scene::addBillboardNode(scene, parent, {2, 2});
+        node->setPosition({0, 3, 0});
+        node->setRotation({0, 0, 30}); // the mesh's own product too
+        auto* hook = new Hook(c.moves);
+        scene::extendedNode(node)->setUserSettings(hook);
+        hook->drop();
+        hook->grab(); // kept to read after it is let go
+        node->updateAbsolutePosition();
+        node->OnAnimate(1000);
+        EXPECT_EQ(hook->calls, c.calls);
+        EXPECT_FLOAT_EQ(node->getAbsolutePosition().Y, c.y);
+        scene::extendedNode(node)->setUserSettings(nullptr);
+        node->updateAbsolutePosition();
+        EXPECT_EQ(hook->calls, c.calls) << "cleared";
+        EXPECT_FLOAT_EQ(node->getAbsolutePosition().Y, 3.f);
+        hook->drop();
+        node->remove();
+    }
+}
+
 } // namespace

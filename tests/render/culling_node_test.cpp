@@ -197,6 +197,80 @@ TEST_F(CullingNode, ASystemOutOfViewIsNotWalked)
     system->drop();
 }
 
+// A node of ours that writes the frame steps reaching it into a journal shared with its siblings, and may hide
+// itself as it is animated (it then tells its parent, which stops walking it).
+class JournalNode : public scene::ExtendedNode<scene::ISceneNode> {
+public:
+    JournalNode(scene::ISceneNode* parent, scene::ISceneManager* manager, char nodeName, std::string& shared)
+        : ExtendedNode(parent, manager, -1), name(nodeName), journal(shared)
+    {
+    }
+    void OnAnimate(u32 timeMs) override
+    {
+        journal += {name, 'a'};
+        ISceneNode::OnAnimate(timeMs);
+        if (hidesAsAnimated)
+            setVisible(false);
+    }
+    void OnRegisterSceneNode() override
+    {
+        journal += {name, 'r'};
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return box; }
+
+    bool hidesAsAnimated = false;
+
+private:
+    const char name;
+    std::string& journal;
+    core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+};
+
+// The children are walked once per frame: each animated and registered at once, so that what it is made of is read
+// while at hand. A child that hides as it is animated hands its place to the last one, which is walked there in the
+// same frame, animated before it is registered (registered unanimated, it would be drawn where it stood last frame).
+TEST_F(CullingNode, EachChildIsAnimatedThenRegisteredInOneWalk)
+{
+    scene::ISceneManager* scene = device->getSceneManager();
+    scene::ICameraSceneNode* camera =
+        scene->addCameraSceneNode(nullptr, core::vector3df(0, 0, -100), core::vector3df(0, 0, 0));
+    const struct {
+        const char* what;
+        int hides; // the child that hides as it is animated, or -1
+        const char* journal;
+        const char* next; // the frame after
+    } cases[] = {
+        {"all stay shown", -1, "0a0r1a1r2a2r", "0a0r1a1r2a2r"},
+        {"the first hides", 0, "0a2a2r1a1r", "2a2r1a1r"},
+        {"the middle one hides", 1, "0a0r1a2a2r", "0a0r2a2r"},
+        {"the last one hides", 2, "0a0r1a1r2a", "0a0r1a1r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* system = new SystemCullingNode(scene, nullptr);
+        system->setRadius(10);
+        system->setSystemRadius(10);
+        std::string journal;
+        std::vector<JournalNode*> children;
+        for (char name : {'0', '1', '2'}) {
+            children.push_back(new JournalNode(system, scene, name, journal));
+            children.back()->drop(); // the system holds it
+        }
+        if (c.hides >= 0)
+            children[size_t(c.hides)]->hidesAsAnimated = true;
+        scene->drawAll();
+        EXPECT_EQ(journal, c.journal);
+        journal.clear();
+        scene->drawAll();
+        EXPECT_EQ(journal, c.next);
+        system->remove();
+        system->drop();
+    }
+    camera->remove();
+}
+
 // The engine's own test compares the node's box with the bounds of the whole view, which take in much that lies
 // beside it; a system's node also tests its children's reach against the view's side planes. Beside the view (yet
 // within its bounds) a system's children are not walked; a node without a system radius keeps the engine's test.
