@@ -6,8 +6,10 @@
 class renderGroup;
 
 // Hands `groups` to the thread (started on first use), runs `ownHalf` on the calling thread meanwhile and returns
-// once both are done. The list is read by the thread only during this call. Main thread.
-void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf);
+// once both are done. With a `galaxy`, the thread then updates what lies in its deep space as well. The list is read
+// by the thread only during this call. Main thread.
+void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf,
+                              renderGroup* galaxy = nullptr);
 // Groups the render-group thread has updated since the program started (benchmarks read it).
 unsigned long renderGroupThreadUpdates();
 // Ends and joins the thread, if it runs. Main thread; a later call of updateGroupsBesideThread starts it again.
