@@ -47,8 +47,8 @@ public:
 
     bool isRenderGroup() const override { return true; }
     // The galaxy's group: its systems (throttled), then, at its own full updates, what lies in deep space. A
-    // system's group: between full updates only the hovered icon turns. Main thread (half of the systems on the
-    // render-group thread when threaded); takes the render lock only around the loops over children.
+    // system's group: between full updates only the hovered icon turns. Main thread (threaded, the walks and then
+    // deep space on the render-group thread); takes the render lock only around the loops over children.
     bool update() override;
     void remove(bool silent) override;
     // A system's group moves its node under the hidden or the shown holder; the galaxy's group keeps its node where

@@ -1,5 +1,6 @@
-// The render-group thread: with threaded graphics it runs the systems' walks over their children while the main thread
-// updates the other systems (see renderGroup::updateSystems). One persistent thread, parked between frames.
+// The render-group thread: with threaded graphics it runs the systems' walks over their children, and then what lies
+// in deep space, while the main thread updates the other systems (see renderGroup::updateSystems). One persistent
+// thread, parked between frames.
 #pragma once
 #include <vector>
 
