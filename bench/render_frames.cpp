@@ -190,7 +190,14 @@ void BM_RenderFrames(benchmark::State& state)
         orbitCamera.freeform = false;
         orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
         orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
-        frames.runFor(std::chrono::milliseconds(500)); // the camera settles on its view
+        // The camera settles on its view and every system is walked once before the count: systems out of the
+        // view take their turns, sixteen a frame (this waits twice the frames that takes, and a few more), and a
+        // first walk makes the nodes of all the ships it reveals, which is loading, not a frame's steady cost.
+        const unsigned settleFrames = unsigned(state.range(0)) / 8 + 20;
+        unsigned settled = frames.runFor(std::chrono::milliseconds(500));
+        const auto settleStart = std::chrono::steady_clock::now();
+        while (settled < settleFrames && std::chrono::steady_clock::now() - settleStart < std::chrono::minutes(1))
+            settled += frames.runFor(std::chrono::milliseconds(250));
         double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
         double threadUpdates = 0, seconds = 0;
         irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();

@@ -238,7 +238,14 @@ distant_icon::distant_icon(graphicsObject& owner) : icon(chooseObjectIcon(owner.
 
 distant_icon::~distant_icon() { dropBillboard(billboard); }
 
-void distant_icon::hide() { billboard->setVisible(false); }
+void distant_icon::hide()
+{
+    looked = false;
+    if (hidden)
+        return;
+    hidden = true;
+    billboard->setVisible(false);
+}
 
 void distant_icon::setVisible(bool shown)
 {
@@ -302,11 +309,23 @@ void distant_icon::update(graphicsObject& owner)
         hide();
         return;
     }
-    // Beside the owner's node, with that node's whole transformation: one of its own would only be replaced.
-    if (billboard->getParent() != node->getParent())
-        billboard->setParent(node->getParent());
-    billboard->setPosition(node->getPosition());
-    billboard->setAbsoluteTransformation(node->getAbsoluteTransformation());
+    // Beside the owner's node, with that node's whole transformation: one of its own would only be replaced. (A
+    // billboard reads only the position of its transformation: a node that only turned leaves it where it is.)
+    const core::vector3df& at = node->getPosition();
+    const core::vector3df absolute = node->getAbsolutePosition();
+    const auto same = [](const float (&kept)[3], const core::vector3df& v) {
+        return kept[0] == v.X && kept[1] == v.Y && kept[2] == v.Z;
+    };
+    if (!placed || placedUnder != node->getParent() || !same(placedAt, at) || !same(ownerAt, absolute)) {
+        if (billboard->getParent() != node->getParent())
+            billboard->setParent(node->getParent());
+        billboard->setPosition(at);
+        billboard->setAbsoluteTransformation(node->getAbsoluteTransformation());
+        placed = true;
+        placedUnder = node->getParent();
+        placedAt[0] = at.X, placedAt[1] = at.Y, placedAt[2] = at.Z;
+        ownerAt[0] = absolute.X, ownerAt[1] = absolute.Y, ownerAt[2] = absolute.Z;
+    }
     if (look.micro != micro)
         showPicture(look.micro);
     if (!look.shown) {
@@ -314,9 +333,16 @@ void distant_icon::update(graphicsObject& owner)
         return;
     }
     const unsigned colour = view.selected ? towardWhite(owner.iconColour) : owner.iconColour;
+    const unsigned shown = withAlpha(colour, look.alpha).color;
+    if (looked && lookSize == look.size && lookColour == shown)
+        return;
     billboard->setSize(core::dimension2df(look.size, look.size));
-    billboard->setColor(withAlpha(colour, look.alpha));
+    billboard->setColor(video::SColor(shown));
     billboard->setVisible(true);
+    hidden = false;
+    looked = true;
+    lookSize = look.size;
+    lookColour = shown;
 }
 
 // ---- fleet leader ----

@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace irr::scene {
+class ISceneNode;
 class IMeshSceneNode;
 class CBillboardNode;
 }
@@ -82,6 +83,17 @@ private:
     unsigned cachedHullClass = 5;
     const ObjectIconDesc* icon;
     bool micro = false;
+    // What the billboard was last given, kept here: an update that would give it the same again leaves it untouched
+    // (with tens of thousands of icons, reaching each billboard is most of an update's cost). Only this extension
+    // shows or hides its billboard.
+    bool hidden = true;       // the billboard is hidden
+    bool placed = false;      // it stands where `placedAt` says, beside a node at `ownerAt` under `placedUnder`
+    bool looked = false;      // it shows `lookSize` and `lookColour` (and is shown)
+    const irr::scene::ISceneNode* placedUnder = nullptr;
+    float placedAt[3] = {0, 0, 0};
+    float ownerAt[3] = {0, 0, 0};
+    float lookSize = 0;
+    unsigned lookColour = 0;
 };
 
 // The marker above a fleet leader, seen by its owner (or an empire that sees everything).

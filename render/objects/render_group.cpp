@@ -304,10 +304,10 @@ bool renderGroup::updateGalaxy()
     // Every frame the systems whose throttle has run out update, split between the threads when threaded: between
     // the galaxy's own full updates (which a crowd in deep space spaces out) as well, or a large galaxy would update
     // nearly all of its systems on this thread alone.
-    updateSystems(systems);
-    if (!isLater(now, nextFullUpdate))
+    const bool deepSpace = isLater(now, nextFullUpdate);
+    updateSystems(systems, deepSpace);
+    if (!deepSpace)
         return false;
-    updateDeepSpace(systems);
     pickIndex.invalidate(); // deep space has moved
     deliverAttackWarnings();
     return false;
@@ -317,9 +317,10 @@ bool renderGroup::updateGalaxy()
 // update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept. Each system's step
 // is planned here: the walks of systems whose children are not drawn go, within the budget, to those that owe one
 // longest. Threaded, the render-group thread takes the walks.
-void renderGroup::updateSystems(unsigned count)
+void renderGroup::updateSystems(unsigned count, bool deepSpace)
 {
     static std::vector<renderGroup*> threadHalf, waiting;
+    const unsigned systems = count;
     const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !singleThreaded;
     const unsigned now = updateClock.load(std::memory_order_relaxed);
     {
@@ -362,11 +363,16 @@ void renderGroup::updateSystems(unsigned count)
         }
     }
     if (threaded) {
-        updateGroupsBesideThread(threadHalf, ownHalf);
+        // Deep space after the walks, on the render-group thread as well: its loop holds the render lock as a walk
+        // does, and this thread has the systems' statistics to read meanwhile.
+        deepSpaceFrom = systems;
+        updateGroupsBesideThread(threadHalf, ownHalf, deepSpace ? this : nullptr);
         return;
     }
     for (renderGroup* system : ownHalf)
         system->update();
+    if (deepSpace)
+        updateDeepSpace(systems);
 }
 
 // Objects in deep space: those all see or the player owns are shown; a crowd delays the next full update.
@@ -375,14 +381,15 @@ void renderGroup::updateDeepSpace(unsigned systems)
     if (children.size() <= systems)
         return;
     SystemLockGuard galaxyLock(static_cast<objGalaxy*>(object));
-    MutexLock hold(renderLock);
+    ChildrenLock hold;
     const empire* player = getPlayerEmpire();
     unsigned count = 0;
     for (size_t i = systems; i < children.size();) {
         graphicsObject* child = children[i];
         ++count;
         const generic_object* inside = child->getObject();
-        if (inside->getFlag(objGlobalVisibility) || (player && inside->getOwner() == player))
+        if ((child->hiddenBits() & hideUnseen) != 0 &&
+            (inside->getFlag(objGlobalVisibility) || (player && inside->getOwner() == player)))
             child->setHidden(true, hideUnseen);
         if (!child->update())
             ++i;

@@ -47,8 +47,8 @@ public:
 
     bool isRenderGroup() const override { return true; }
     // The galaxy's group: its systems (throttled), then, at its own full updates, what lies in deep space. A
-    // system's group: between full updates only the hovered icon turns. Main thread (half of the systems on the
-    // render-group thread when threaded); takes the render lock only around the loops over children.
+    // system's group: between full updates only the hovered icon turns. Main thread (threaded, the walks and then
+    // deep space on the render-group thread); takes the render lock only around the loops over children.
     bool update() override;
     void remove(bool silent) override;
     // A system's group moves its node under the hidden or the shown holder; the galaxy's group keeps its node where
@@ -79,6 +79,8 @@ public:
 
     // Runs one group's update for the render-group thread.
     bool updateFromThread() { return update(); }
+    // The galaxy's: the update of what lies in deep space that its update handed to the render-group thread.
+    void updateDeepSpaceFromThread() { updateDeepSpace(deepSpaceFrom); }
 
     // Whether the system read only its statistics since it last walked its children: its counts may be behind.
     bool walkOwed() const { return owesWalk; }
@@ -100,7 +102,9 @@ private:
     ~renderGroup() override;
     void makeSystemNodes();
     bool updateGalaxy();
-    void updateSystems(unsigned count);
+    // The systems' updates; with `deepSpace`, what lies in deep space after them (on the render-group thread when
+    // it takes the walks).
+    void updateSystems(unsigned count, bool deepSpace);
     void updateDeepSpace(unsigned systems);
     bool throttled();
     void spinHovered();
@@ -127,6 +131,7 @@ private:
     float appliedRadius = -1.f;
     bool usesHolders = true; // system groups; the galaxy's node stays under the scene's root
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
+    unsigned deepSpaceFrom = 0;        // the galaxy's: the index of its first child in deep space
     Step planned = Step::unplanned;    // set by the galaxy's update for the system's next update
     // What the last walk of the children concluded, which an update of the statistics alone keeps showing: the
     // dominant empire and the counts (with the remembered ones in place when nothing owned was seen), whether

@@ -46,14 +46,22 @@ bool planeShown(bool hovered, const PresenceCounts& counts)
     }
 }
 
+// Whether the unseen bit is already as `visible` asks: then setting it again would change nothing, and the walk
+// spares the render lock's two turns per child.
+bool sightApplied(const graphicsObject& child, bool visible)
+{
+    return ((child.hiddenBits() & hideUnseen) == 0) == visible;
+}
+
 // A planet seen once stays drawn, out of sight while unseen; anything else unseen is hidden.
 void applySight(graphicsObject& child, bool visible)
 {
     if (child.getObject()->getKind() != kindPlanet) {
-        child.setHidden(visible, hideUnseen);
+        if (!sightApplied(child, visible))
+            child.setHidden(visible, hideUnseen);
         return;
     }
-    if (child.hiddenBits() != 0)
+    if (child.hiddenBits() != 0 && !sightApplied(child, visible))
         child.setHidden(visible, hideUnseen);
     child.setOutOfSight(!visible);
 }

@@ -15,6 +15,7 @@ struct GroupThread {
     // Handed over before each resume and taken by the thread: a wake-up with nothing handed over (the start's own
     // permit, or one an earlier round left) finds it empty and parks again, and no round's list is run twice.
     std::atomic<const std::vector<renderGroup*>*> list{nullptr};
+    renderGroup* galaxy = nullptr; // handed over with the list (published by its store)
     std::atomic<bool> done{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> sharing{false}; // while both halves run
@@ -22,10 +23,12 @@ struct GroupThread {
 GroupThread worker;
 std::atomic<unsigned long> threadUpdates{0};
 
-void runList(const std::vector<renderGroup*>& groups)
+void runList(const std::vector<renderGroup*>& groups, renderGroup* galaxy = nullptr)
 {
     for (renderGroup* group : groups)
         group->updateFromThread();
+    if (galaxy)
+        galaxy->updateDeepSpaceFromThread();
 }
 
 // The permit makes a resume that comes before the thread parks count: the thread then runs its list at once.
@@ -38,7 +41,7 @@ void threadBody()
         const std::vector<renderGroup*>* list = worker.list.exchange(nullptr, std::memory_order_acq_rel);
         if (!list)
             continue;
-        runList(*list);
+        runList(*list, worker.galaxy);
         threadUpdates.fetch_add(list->size(), std::memory_order_relaxed);
         worker.done.store(true, std::memory_order_release);
         worker.waiter.resume();
@@ -57,16 +60,18 @@ void ensureStarted()
 
 } // namespace
 
-void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf)
+void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf,
+                              renderGroup* galaxy)
 {
     ensureStarted();
     if (worker.handle.empty()) { // the thread could not start: the main thread does both halves
-        runList(groups);
+        runList(groups, galaxy);
         runList(ownHalf);
         return;
     }
     worker.sharing.store(true, std::memory_order_relaxed);
     worker.done.store(false, std::memory_order_release);
+    worker.galaxy = galaxy;
     worker.list.store(&groups, std::memory_order_release);
     worker.handle.resume();
     runList(ownHalf);

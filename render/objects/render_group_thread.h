@@ -1,13 +1,16 @@
-// The render-group thread: with threaded graphics it runs the systems' walks over their children while the main thread
-// updates the other systems (see renderGroup::updateSystems). One persistent thread, parked between frames.
+// The render-group thread: with threaded graphics it runs the systems' walks over their children, and then what lies
+// in deep space, while the main thread updates the other systems (see renderGroup::updateSystems). One persistent
+// thread, parked between frames.
 #pragma once
 #include <vector>
 
 class renderGroup;
 
 // Hands `groups` to the thread (started on first use), runs `ownHalf` on the calling thread meanwhile and returns
-// once both are done. The list is read by the thread only during this call. Main thread.
-void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf);
+// once both are done. With a `galaxy`, the thread then updates what lies in its deep space as well. The list is read
+// by the thread only during this call. Main thread.
+void updateGroupsBesideThread(const std::vector<renderGroup*>& groups, const std::vector<renderGroup*>& ownHalf,
+                              renderGroup* galaxy = nullptr);
 // Groups the render-group thread has updated since the program started (benchmarks read it).
 unsigned long renderGroupThreadUpdates();
 // Ends and joins the thread, if it runs. Main thread; a later call of updateGroupsBesideThread starts it again.

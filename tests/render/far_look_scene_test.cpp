@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <utility>
+
 #include "foundation/xml_files.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/graphic_extensions.h"
@@ -153,6 +155,73 @@ TEST_F(FarLook, ADistantIconShowsBesideItsOwnerInItsColour)
     EXPECT_FALSE(icon->isMicro());
     mesh.setHidden(false, hideUnseen);
     EXPECT_FALSE(billboard->isVisible());
+}
+
+// An icon that has shown its owner for a while looks, after each change of what it shows, as a new icon of the same
+// owner does: where the owner stands, under the owner's parent, as large, as coloured, as shown; also after updates
+// in which nothing changed and after its owner was hidden or left unplaced and shown again.
+TEST_F(FarLook, ADistantIconLooksAsANewOneAfterEveryChange)
+{
+    loadIcons("<icon><texture size=\"2\"/><microtexture size=\"1\"/></icon>");
+    const float scaleBefore = std::exchange(orbitCamera.screenScale, 100.f);
+    generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
+    gfxMesh& mesh = meshOf(object);
+    auto* icon = new distant_icon(mesh);
+    mesh.addExtension(icon);
+    mesh.update();
+    mesh.relativeDistance = 5.f;
+    mesh.iconColour = 0xFF112233u;
+    const struct {
+        const char* change;
+        bool shown;
+        void (*apply)(gfxMesh& mesh, solarSystem* other);
+    } steps[] = {
+        {"nothing", true, [](gfxMesh&, solarSystem*) {}},
+        {"nothing again", true, [](gfxMesh&, solarSystem*) {}},
+        {"the owner moves", true, [](gfxMesh& m, solarSystem*) { m.getNode()->setPosition({30, 5, 0}); }},
+        {"the owner turns", true, [](gfxMesh& m, solarSystem*) { m.getNode()->setRotation({0, 45, 0}); }},
+        {"the camera moves", true, [](gfxMesh&, solarSystem*) { orbitCamera.position = {0, 400, 0}; }},
+        {"nearer", true, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 0.3f; }},
+        {"another colour", true, [](gfxMesh& m, solarSystem*) { m.iconColour = 0xFF445566u; }},
+        {"selected", true, [](gfxMesh& m, solarSystem*) { m.selected = true; }},
+        {"no longer selected", true, [](gfxMesh& m, solarSystem*) { m.selected = false; }},
+        {"hidden", false, [](gfxMesh& m, solarSystem*) { m.setHidden(false, hideUnseen); }},
+        {"shown again as it was", true, [](gfxMesh& m, solarSystem*) { m.setHidden(true, hideUnseen); }},
+        {"hidden while its owner was unplaced", true,
+         [](gfxMesh& m, solarSystem*) {
+             for (graphicExtension* e : m.getExtensions())
+                 e->setVisible(false);
+         }},
+        {"updated again as it was", true, [](gfxMesh&, solarSystem*) {}},
+        {"too far to show", false, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 1e6f; }},
+        {"back in reach", true, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 5.f; }},
+        {"its node under another system's", true,
+         [](gfxMesh& m, solarSystem* other) { m.getNode()->setParent(other->getGraphics()->getNode()); }},
+    };
+    for (const auto& step : steps) {
+        step.apply(mesh, systems[1]);
+        mesh.getNode()->updateAbsolutePosition();
+        icon->update(mesh);
+        distant_icon fresh(mesh);
+        fresh.update(mesh);
+        scene::CBillboardNode* kept = icon->getBillboard();
+        scene::CBillboardNode* made = fresh.getBillboard();
+        EXPECT_EQ(made->isVisible(), step.shown) << step.change;
+        ASSERT_EQ(kept->isVisible(), made->isVisible()) << step.change;
+        if (!made->isVisible())
+            continue;
+        EXPECT_EQ(icon->isMicro(), fresh.isMicro()) << step.change;
+        EXPECT_EQ(kept->getParent(), made->getParent()) << step.change;
+        EXPECT_EQ(kept->getPosition(), made->getPosition()) << step.change;
+        EXPECT_EQ(kept->getAbsolutePosition(), made->getAbsolutePosition()) << step.change;
+        EXPECT_EQ(kept->getSize(), made->getSize()) << step.change;
+        video::SColor keptTop, madeTop, bottom;
+        kept->getColor(keptTop, bottom);
+        made->getColor(madeTop, bottom);
+        EXPECT_EQ(keptTop.color, madeTop.color) << step.change;
+    }
+    orbitCamera.position = {0, 0, 0};
+    orbitCamera.screenScale = scaleBefore;
 }
 
 } // namespace

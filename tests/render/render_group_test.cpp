@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "app/session_state.h"
 #include "foundation/xml_files.h"
+#include "render/device_globals.h"
 #include "render/nodes/billboard_node.h"
+#include "render/nodes/mesh_node.h"
 #include "render/objects/gfx_mesh.h"
 #include "render/objects/graphic_extensions.h"
 #include "render/resources/object_icons.h"
@@ -682,6 +685,51 @@ TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
     EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(groupOf(attacked)->warning.warned);
     EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
+}
+
+// A mesh that notes the thread of its last update.
+class ThreadNotingMesh : public gfxMesh {
+public:
+    explicit ThreadNotingMesh(generic_object* owner)
+        : gfxMesh(owner,
+                  scene::addMeshNode(deviceGlobals.sceneManager, findModel(L"sphereLo")->getMesh()->getMesh(0),
+                                     groupNodeFor(owner)),
+                  nullptr)
+    {
+    }
+    bool update() override
+    {
+        updatedOn = std::this_thread::get_id();
+        return gfxMesh::update();
+    }
+    std::thread::id updatedOn;
+};
+
+// Threaded, what lies in deep space is updated on the render-group thread, after its walks, and placed as this
+// thread places it single-threaded; this thread meanwhile reads the systems' statistics.
+TEST_F(RenderGroups, ThreadedDeepSpaceIsUpdatedOnTheRenderGroupThread)
+{
+    solarSystem* system = addSystem({5000, 0, 0});
+    addOwned(system, kindHulled, red); // a walk for the thread
+    auto* drifter = new KindObject(kindHulled);
+    drifter->setParent(galaxy);
+    drifter->setOwner(red);
+    auto* mesh = new ThreadNotingMesh(drifter);
+    drifter->setGraphics(mesh);
+    ASSERT_EQ(mesh->group, viewedRenderGroup()) << "in deep space";
+    for (const bool threaded : {false, true, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "single");
+        configSettings.bThreadedGraphics = threaded;
+        setGameTime(currentGameTime() + 1);
+        drifter->position = {float(currentGameTime()) * 100.f, 50, 0};
+        drifter->publishMotion();
+        groupOf(system)->nextFullUpdate = 0;
+        frame(1000);
+        EXPECT_EQ(mesh->updatedOn == std::this_thread::get_id(), !threaded);
+        EXPECT_EQ(mesh->getNode()->getAbsolutePosition(), drifter->position) << "placed where it drifted";
+        EXPECT_FALSE(groupOf(system)->walkOwed());
+    }
+    setGameTime(0);
 }
 
 // Systems behind the camera owe their walks once their throttle runs out; a budget of walks goes to the walk owed
