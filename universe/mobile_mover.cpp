@@ -269,16 +269,14 @@ ShownMotion::Turn MobileMover::shownTurn(float& spinRate) const
     return ShownMotion::Turn::smooth;
 }
 
-ShownMotion::Turn MobileMover::shownFlight(float& spinRate, bool& steered, float& force) const
+MoveHandler::ShownFlight MobileMover::shownFlight() const
 {
-    force = thrust;
     if (parked && orbit && orbit->active) { // isOrbiting, without the call
-        steered = false;
-        return orbit->shownTurn(spinRate);
+        ShownFlight flight{0, thrust, ShownMotion::Turn::asStored, false};
+        flight.turn = orbit->shownTurn(flight.spinRate);
+        return flight;
     }
-    steered = thrust > 0;
-    spinRate = 0;
-    return ShownMotion::Turn::smooth;
+    return ShownFlight{0, thrust, ShownMotion::Turn::smooth, thrust > 0};
 }
 
 vector3df ShownFacing::turnToward(const vector3df& rotation, double now, float radius, float t)

@@ -32,7 +32,7 @@ public:
     ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
     float thrustForce() const override { return thrust; }
-    ShownMotion::Turn shownFlight(float& spinRate, bool& steered, float& force) const override;
+    ShownFlight shownFlight() const override;
     void save(SaveFileWriter& out) const override;
 
     // Fly to an absolute point (optionally steering in a frame moving at `velocity`). Drops the target and

@@ -147,18 +147,42 @@ void generic_object::tickChildren(float dt)
     }
 }
 
+inline void generic_object::publishFlight(const MoveHandler& m)
+{
+    const MoveHandler::ShownFlight flight = m.shownFlight();
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, flight.turn, flight.spinRate,
+                        flight.steered);
+    shownMotion.publishPace(flight.force > 0 ? float(flight.force / getTotalMass()) : 0.f);
+}
+
+void generic_object::publishStill()
+{
+    // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
+    shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
+}
+
 void generic_object::publishMotion()
 {
-    if (!mover) {
-        // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
-        shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
-        return;
+    if (mover)
+        publishFlight(*mover);
+    else
+        publishStill();
+}
+
+[[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
+{
+    if (MoveHandler* m = mover.get()) {
+        if (parentIsSystem && m->avoidsCollisions())
+            avoidCollisions(dt);
+        m->tick(dt, *this);
     }
-    float spinRate = 0, thrust = 0;
-    bool steered = false;
-    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered, thrust);
-    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
-    shownMotion.publishPace(thrust > 0 ? float(thrust / getTotalMass()) : 0.f);
+    // Read again: what the mover's tick set off may have taken the mover away.
+    if (const MoveHandler* m = mover.get())
+        publishFlight(*m);
+    else
+        publishStill();
+    if (!children.empty())
+        tickChildren(dt);
 }
 
 void generic_object::tick(float dt)
@@ -181,18 +205,6 @@ void generic_object::tick(float dt)
             renewNeighbourLinks();
     }
     tickMotion(dt);
-}
-
-inline void generic_object::tickMotion(float dt)
-{
-    if (MoveHandler* m = mover.get()) {
-        if (m->avoidsCollisions() && parent && parent->getKind() == kindSystem)
-            avoidCollisions(dt);
-        m->tick(dt, *this);
-    }
-    publishMotion();
-    if (!children.empty())
-        tickChildren(dt);
 }
 
 void generic_object::tickWithRareWork(float dt)
