@@ -17,7 +17,7 @@ irr::core::vector3df MoveHandler::getRotation(float t, const generic_object& obj
 
 MoveHandler::ShownFlight MoveHandler::shownFlight() const
 {
-    ShownFlight flight{0, thrustForce(), ShownMotion::Turn::asStored, canMove() && !isOrbiting()};
+    ShownFlight flight{0, thrustForce(), -1, ShownMotion::Turn::asStored, canMove() && !isOrbiting()};
     flight.turn = shownTurn(flight.spinRate);
     return flight;
 }

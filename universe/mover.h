@@ -37,10 +37,14 @@ public:
     // The force that accelerates the object (its acceleration is this over its total mass); 0 when none does.
     virtual float thrustForce() const { return 0; }
     // What a tick publishes of the mover in one call: `shownTurn` with its spin rate, whether orders can move the
-    // object and it is not orbiting, and the thrust force. Small enough to come back in registers.
+    // object and it is not orbiting, and the thrust force. Small enough to come back in registers. `tickPace`: the
+    // thrust force over the object's total mass as the mover's last tick worked it out (the pace the object
+    // publishes), or below 0 when that tick worked out none: only the object's tick, right after the mover's,
+    // may take it.
     struct ShownFlight {
         float spinRate;
         float force;
+        float tickPace;
         ShownMotion::Turn turn;
         bool steered;
     };

@@ -147,12 +147,16 @@ void generic_object::tickChildren(float dt)
     }
 }
 
-inline void generic_object::publishFlight(const MoveHandler& m)
+inline void generic_object::publishFlight(const MoveHandler& m, bool afterItsTick)
 {
     const MoveHandler::ShownFlight flight = m.shownFlight();
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, flight.turn, flight.spinRate,
                         flight.steered);
-    shownMotion.publishPace(flight.force > 0 ? float(flight.force / getTotalMass()) : 0.f);
+    // Right after the mover's tick nothing has changed the mass since it worked out the same quotient.
+    float pace = 0;
+    if (flight.force > 0)
+        pace = afterItsTick && flight.tickPace >= 0 ? flight.tickPace : float(flight.force / getTotalMass());
+    shownMotion.publishPace(pace);
 }
 
 void generic_object::publishStill()
@@ -164,21 +168,22 @@ void generic_object::publishStill()
 void generic_object::publishMotion()
 {
     if (mover)
-        publishFlight(*mover);
+        publishFlight(*mover, false);
     else
         publishStill();
 }
 
 [[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
 {
-    if (MoveHandler* m = mover.get()) {
-        if (parentIsSystem && m->avoidsCollisions())
+    MoveHandler* ticked = mover.get();
+    if (ticked) {
+        if (parentIsSystem && ticked->avoidsCollisions())
             avoidCollisions(dt);
-        m->tick(dt, *this);
+        ticked->tick(dt, *this);
     }
     // Read again: what the mover's tick set off may have taken the mover away.
     if (const MoveHandler* m = mover.get())
-        publishFlight(*m);
+        publishFlight(*m, m == ticked);
     else
         publishStill();
     if (!children.empty())
