@@ -66,9 +66,10 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     reports = 0;
     sampledAt = now;
     stepsAge = 0;
-    clockAge = 0;
+    reportedAt = now;
     reportLimit = unsigned(8 * (entries.size() + wide.size()) + 8);
-    agedSteps = agedClock = std::numeric_limits<float>::quiet_NaN();
+    agedSteps = std::numeric_limits<float>::quiet_NaN();
+    agedAt = std::numeric_limits<double>::quiet_NaN();
     lone.assign(children.size(), Lone{nullptr, 0.f, 0.f, 0.f, 0.f, 0.f, false});
     fileByCell();
 }

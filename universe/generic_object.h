@@ -247,6 +247,9 @@ protected:
     // destruction; and the part of every tick from the mover on.
     [[gnu::noinline]] void tickWithRareWork(float dt);
     void tickMotion(float dt);
+    // publishMotion's two cases: an object with a mover, and one without (nothing moves it between ticks).
+    void publishFlight(const MoveHandler& m, bool afterItsTick);
+    [[gnu::noinline]] void publishStill();
     // avoidCollisions past the table's quick test: the partner's push, or the search.
     [[gnu::noinline]] void searchCollisions(float dt, CollisionGrid& grid, double now);
     void releaseNeighbourLinks();
@@ -281,7 +284,12 @@ protected:
     // Any thread may read the owner (see getOwner).
     void storeOwner(empire* e) { std::atomic_ref<empire*>(owner).store(e, std::memory_order_relaxed); }
     // Parent and container change only under the system lock, but the lock protocol re-reads them without it.
-    void storeParent(generic_object* p) { std::atomic_ref<generic_object*>(parent).store(p, std::memory_order_release); }
+    // Also notes whether the new parent is a system (the tick's test for collision avoidance, without a call).
+    void storeParent(generic_object* p)
+    {
+        parentIsSystem = p && p->getKind() == kindSystem;
+        std::atomic_ref<generic_object*>(parent).store(p, std::memory_order_release);
+    }
     void storeContainer(generic_object* c)
     {
         std::atomic_ref<generic_object*>(container).store(c, std::memory_order_release);
@@ -358,6 +366,8 @@ protected:
     // is live, so every removal (leaving, an owner change, death) asks this first: counting and uncounting pair up,
     // and no presence goes below zero. Changed with the parent, under the same locks.
     bool countedInParent = false;
+    // Whether the parent is a solar system (kept by storeParent): the tick reads it instead of asking the parent.
+    bool parentIsSystem = false;
 private:
     std::atomic<int> refCount{1};
 protected:

@@ -58,6 +58,7 @@ MobileMover::~MobileMover() = default;
 
 void MobileMover::tick(float dt, generic_object& object)
 {
+    tickPace = -1;
     if (dt == 0 || tickOrbit(dt, object))
         return;
     if (wasOrbiting)
@@ -68,7 +69,8 @@ void MobileMover::tick(float dt, generic_object& object)
         drift(dt, object);
         return;
     }
-    const float a = std::min(float(thrust / object.getTotalMass()), accelerationLimit);
+    tickPace = float(thrust / object.getTotalMass());
+    const float a = std::min(tickPace, accelerationLimit);
     object.position += object.velocity * dt + object.acceleration * (dt * dt / 2);
     Aim aim;
     if (findAim(object, a, aim))
@@ -269,16 +271,14 @@ ShownMotion::Turn MobileMover::shownTurn(float& spinRate) const
     return ShownMotion::Turn::smooth;
 }
 
-ShownMotion::Turn MobileMover::shownFlight(float& spinRate, bool& steered, float& force) const
+MoveHandler::ShownFlight MobileMover::shownFlight() const
 {
-    force = thrust;
     if (parked && orbit && orbit->active) { // isOrbiting, without the call
-        steered = false;
-        return orbit->shownTurn(spinRate);
+        ShownFlight flight{0, thrust, tickPace, ShownMotion::Turn::asStored, false};
+        flight.turn = orbit->shownTurn(flight.spinRate);
+        return flight;
     }
-    steered = thrust > 0;
-    spinRate = 0;
-    return ShownMotion::Turn::smooth;
+    return ShownFlight{0, thrust, tickPace, ShownMotion::Turn::smooth, thrust > 0};
 }
 
 vector3df ShownFacing::turnToward(const vector3df& rotation, double now, float radius, float t)

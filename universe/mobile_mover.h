@@ -32,7 +32,7 @@ public:
     ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
     float thrustForce() const override { return thrust; }
-    ShownMotion::Turn shownFlight(float& spinRate, bool& steered, float& force) const override;
+    ShownFlight shownFlight() const override;
     void save(SaveFileWriter& out) const override;
 
     // Fly to an absolute point (optionally steering in a frame moving at `velocity`). Drops the target and
@@ -108,6 +108,7 @@ private:
     bool faceAim = false;               // show the aim line rather than the thrust
     bool wasOrbiting = false;           // the last tick was the orbit's
     bool formationLatch = false;        // offset mode: came close once, now holds formation whatever happens
+    float tickPace = -1;                // thrust over mass as the last tick worked it out; -1: it worked out none
 };
 
 // Whether `object` may orbit `candidate`: not when the candidate's chain of orbit centres leads back to the object

@@ -14,3 +14,12 @@ irr::core::vector3df MoveHandler::getFuturePosition(float t, const generic_objec
 }
 
 irr::core::vector3df MoveHandler::getRotation(float t, const generic_object& object) { return object.rotation; }
+
+MoveHandler::ShownFlight MoveHandler::shownFlight() const
+{
+    ShownFlight flight{0, thrustForce(), -1, ShownMotion::Turn::asStored, canMove() && !isOrbiting()};
+    flight.turn = shownTurn(flight.spinRate);
+    return flight;
+}
+
+bool MoveHandler::avoidsCollisions() const { return getKind() == freeFlightKind && !isOrbiting(); }

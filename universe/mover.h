@@ -36,14 +36,19 @@ public:
     virtual bool canMove() const = 0;
     // The force that accelerates the object (its acceleration is this over its total mass); 0 when none does.
     virtual float thrustForce() const { return 0; }
-    // What a tick publishes of the mover in one call: `shownTurn`, in `steered` whether orders can move the
-    // object and it is not orbiting, in `force` the thrust force.
-    virtual ShownMotion::Turn shownFlight(float& spinRate, bool& steered, float& force) const
-    {
-        steered = canMove() && !isOrbiting();
-        force = thrustForce();
-        return shownTurn(spinRate);
-    }
+    // What a tick publishes of the mover in one call: `shownTurn` with its spin rate, whether orders can move the
+    // object and it is not orbiting, and the thrust force. Small enough to come back in registers. `tickPace`: the
+    // thrust force over the object's total mass as the mover's last tick worked it out (the pace the object
+    // publishes), or below 0 when that tick worked out none: only the object's tick, right after the mover's,
+    // may take it.
+    struct ShownFlight {
+        float spinRate;
+        float force;
+        float tickPace;
+        ShownMotion::Turn turn;
+        bool steered;
+    };
+    virtual ShownFlight shownFlight() const;
     // Movers come from their class's pool: deleting gives the block back.
     virtual ~MoveHandler() = default;
     // Writes the mover record of the save file.
@@ -56,7 +61,9 @@ public:
     virtual bool isOrbiting() const { return false; }
     // Whether the object's tick avoids collisions (in a system): a free-flight mover not orbiting. One call for the
     // tick, which asks it every time.
-    virtual bool avoidsCollisions() const { return getKind() == freeFlightKind && !isOrbiting(); }
+    // (The defaults of this and shownFlight are out of line: the tick calls them through the table, and a guess
+    // at the base's body inlined there would cost every free-flight mover a test.)
+    virtual bool avoidsCollisions() const;
     // A parked free-flight mover picks what to orbit where the object now is (after undocking).
     virtual void autoPark(generic_object& object) {}
 };

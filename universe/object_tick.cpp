@@ -147,18 +147,47 @@ void generic_object::tickChildren(float dt)
     }
 }
 
+inline void generic_object::publishFlight(const MoveHandler& m, bool afterItsTick)
+{
+    const MoveHandler::ShownFlight flight = m.shownFlight();
+    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, flight.turn, flight.spinRate,
+                        flight.steered);
+    // Right after the mover's tick nothing has changed the mass since it worked out the same quotient.
+    float pace = 0;
+    if (flight.force > 0)
+        pace = afterItsTick && flight.tickPace >= 0 ? flight.tickPace : float(flight.force / getTotalMass());
+    shownMotion.publishPace(pace);
+}
+
+void generic_object::publishStill()
+{
+    // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
+    shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
+}
+
 void generic_object::publishMotion()
 {
-    if (!mover) {
-        // Nothing moves it between ticks (a docked object has no mover, and is hidden anyway).
-        shownMotion.publish(position, {}, {}, rotation, time, radius, ShownMotion::Turn::asStored, 0, false);
-        return;
+    if (mover)
+        publishFlight(*mover, false);
+    else
+        publishStill();
+}
+
+[[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
+{
+    MoveHandler* ticked = mover.get();
+    if (ticked) {
+        if (parentIsSystem && ticked->avoidsCollisions())
+            avoidCollisions(dt);
+        ticked->tick(dt, *this);
     }
-    float spinRate = 0, thrust = 0;
-    bool steered = false;
-    const ShownMotion::Turn turn = mover->shownFlight(spinRate, steered, thrust);
-    shownMotion.publish(position, velocity, acceleration, rotation, time, radius, turn, spinRate, steered);
-    shownMotion.publishPace(thrust > 0 ? float(thrust / getTotalMass()) : 0.f);
+    // Read again: what the mover's tick set off may have taken the mover away.
+    if (const MoveHandler* m = mover.get())
+        publishFlight(*m, m == ticked);
+    else
+        publishStill();
+    if (!children.empty())
+        tickChildren(dt);
 }
 
 void generic_object::tick(float dt)
@@ -181,18 +210,6 @@ void generic_object::tick(float dt)
             renewNeighbourLinks();
     }
     tickMotion(dt);
-}
-
-inline void generic_object::tickMotion(float dt)
-{
-    if (MoveHandler* m = mover.get()) {
-        if (m->avoidsCollisions() && parent && parent->getKind() == kindSystem)
-            avoidCollisions(dt);
-        m->tick(dt, *this);
-    }
-    publishMotion();
-    if (!children.empty())
-        tickChildren(dt);
 }
 
 void generic_object::tickWithRareWork(float dt)

@@ -5,7 +5,9 @@
 #include <irrlicht/vector3d.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The galaxy ticks while the main thread draws (nothing stops the processing threads for a frame), so the drawing
 // must not read an object's position, rotation, velocity, clock or mover: the tick writes them as it goes. The
@@ -14,7 +16,9 @@
 //
 // Each value is a relaxed atomic of its own, stored and loaded without a lock or a fence (a plain move on the
 // machines we build for): a frame may pair one tick's position with the next tick's velocity, which puts the mesh
-// off by one tick's change of speed for one frame, far less than a pixel at any distance the mesh is drawn at.
+// off by one tick's change of speed for one frame, far less than a pixel at any distance the mesh is drawn at. The
+// first two coordinates of a vector share one 8-byte atomic (one move from the vector and one to the copy, where
+// three each would be needed), so a reader sees them from the same publication.
 class ShownMotion {
 public:
     // How the shown facing follows the stored rotation between ticks.
@@ -70,22 +74,27 @@ public:
     }
 
 private:
-    struct Vector {
-        std::atomic<float> x{0}, y{0}, z{0};
-    };
-    static void store(Vector& to, const irr::core::vector3df& v)
+    // The four vectors by index; for each, X and Y as the bytes of one word (low address first, as they lie in the
+    // vector) and Z on its own, the words first so that nothing pads them.
+    enum Vector { position, velocity, acceleration, rotation, vectorCount };
+    void store(Vector at, const irr::core::vector3df& v)
     {
-        to.x.store(v.X, std::memory_order_relaxed);
-        to.y.store(v.Y, std::memory_order_relaxed);
-        to.z.store(v.Z, std::memory_order_relaxed);
+        static_assert(offsetof(irr::core::vector3df, Y) == sizeof(float), "X and Y lie side by side");
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const unsigned char*>(&v), sizeof word);
+        xy[at].store(word, std::memory_order_relaxed);
+        z[at].store(v.Z, std::memory_order_relaxed);
     }
-    static irr::core::vector3df load(const Vector& from)
+    irr::core::vector3df load(Vector at) const
     {
-        return {from.x.load(std::memory_order_relaxed), from.y.load(std::memory_order_relaxed),
-                from.z.load(std::memory_order_relaxed)};
+        const std::uint64_t word = xy[at].load(std::memory_order_relaxed);
+        float pair[2];
+        std::memcpy(pair, &word, sizeof word);
+        return {pair[0], pair[1], z[at].load(std::memory_order_relaxed)};
     }
 
-    Vector position, velocity, acceleration, rotation;
+    std::atomic<std::uint64_t> xy[vectorCount]{};
+    std::atomic<float> z[vectorCount]{};
     std::atomic<double> time{0};
     std::atomic<float> radius{1};
     std::atomic<float> spinRate{0}; // degrees of yaw per second of game time
@@ -105,5 +114,6 @@ struct ShownFacing {
     irr::core::vector3df turnToward(const irr::core::vector3df& rotation, double now, float radius, float t);
 };
 
-static_assert(std::atomic<float>::is_always_lock_free && std::atomic<double>::is_always_lock_free,
+static_assert(std::atomic<float>::is_always_lock_free && std::atomic<double>::is_always_lock_free &&
+                  std::atomic<std::uint64_t>::is_always_lock_free,
               "the drawing's copy must never take a lock");

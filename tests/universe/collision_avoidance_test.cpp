@@ -70,6 +70,62 @@ TEST_F(CollisionAvoidance, ShipsOnACollisionCourseTurnBackAndSeparate)
     }
 }
 
+// Whether a tick avoids collisions follows the object's parent through every move: ships made in deep space look
+// for nothing there (the galaxy keeps no table), find an overlap at their first tick once moved into a system, and
+// look for nothing again once moved back out, however they were made or moved.
+TEST_F(CollisionAvoidance, AvoidanceFollowsTheParentThroughEveryMove)
+{
+    struct Case {
+        const char* name;
+        bool madeInDeepSpace; // else made without a parent
+    };
+    const Case cases[] = {{"made in deep space", true}, {"made without a parent", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objGalaxy& g = makeGalaxy({{0, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        system->radius = 5000.f;
+        const irr::core::vector3df far(9000, 0, 9000);
+        CountingObject* a = addObject(c.madeInDeepSpace ? &g : nullptr, far, std::make_unique<DriftMover>());
+        CountingObject* b = addObject(c.madeInDeepSpace ? &g : nullptr, far + irr::core::vector3df(2, 0, 0),
+                                      std::make_unique<DriftMover>());
+        a->radius = b->radius = 5.f;
+        setGameTime(currentGameTime() + 0.05);
+        a->tick(0.05f);
+        EXPECT_EQ(a->getCollisionPartner(), nullptr) << "outside a system nothing is avoided";
+
+        a->setParent(system);
+        b->setParent(system);
+        a->position.set(100, 0, 100);
+        b->position.set(102, 0, 100);
+        setGameTime(currentGameTime() + 0.05);
+        a->tick(0.05f);
+        EXPECT_EQ(a->getCollisionPartner(), b) << "found at the first tick in the system";
+
+        // Out again, still overlapping and still partners: nothing pushes them apart in deep space (nor takes the
+        // galaxy for a system with a table to search).
+        a->setParent(&g);
+        b->setParent(&g);
+        a->position = far;
+        b->position = far + irr::core::vector3df(2, 0, 0);
+        a->velocity = b->velocity = {};
+        setGameTime(currentGameTime() + 0.05);
+        a->tick(0.05f);
+        b->tick(0.05f);
+        EXPECT_EQ(a->velocity, irr::core::vector3df()) << "pushed in deep space";
+        EXPECT_EQ(b->velocity, irr::core::vector3df()) << "pushed in deep space";
+        EXPECT_EQ(b->getCollisionPartner(), nullptr);
+        a->queueDestroy(true);
+        b->queueDestroy(true);
+        setGameTime(currentGameTime() + 0.05);
+        a->tick(0.05f);
+        b->tick(0.05f);
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
+}
+
 // Most searches end on what the sample noted of the searching ship: nothing could come near it before the next
 // sample. What does come near must still be found: a wide object (not filed by cell), or ships that were far apart
 // at one sample and close at a later one, with or without a wide object standing by.

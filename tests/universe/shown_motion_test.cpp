@@ -75,6 +75,56 @@ TEST_F(ShownMotionTest, TheCopyPredictsWhatTheMoverPredicts)
     EXPECT_EQ(still->getShownMotion().rotationAhead(5), still->rotation);
 }
 
+// The pace a fleet reads of a member that another thread ticks: its thrust over its total mass at its last
+// publication, whether the mover's own tick worked that out (free flight) or not (an orbit, no acceleration
+// allowed, a publication outside a tick after the mass changed).
+TEST_F(ShownMotionTest, ThePublishedPaceIsTheThrustOverTheMassOfThen)
+{
+    // Inside the system's radius: a ship flying outside it would move to deep space at its first tick.
+    Body* planet = addBody(kindPlanet, {-40, 0, 0}, nullptr, 5);
+    struct Case {
+        const char* name;
+        float thrust;
+        bool orbiting;
+        float accelerationLimit;
+        double massAfterTicks; // set after the ticks, then published outside a tick; 0: left as it was
+        float expected;
+    };
+    const Case cases[] = {
+        {"in flight", 10, false, 1e35f, 0, 2.5f},
+        {"in flight, heavier when published outside a tick", 10, false, 1e35f, 8, 1.25f},
+        {"no acceleration allowed", 10, false, 0, 0, 2.5f},
+        {"orbiting", 10, true, 1e35f, 0, 2.5f},
+        {"no thrust", 0, false, 1e35f, 0, 0},
+    };
+    double now = currentGameTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body* ship = addShip({10, 0, 0}, c.thrust);
+        ship->setBaseMass(2);
+        MobileMover& mover = moverOf(ship);
+        mover.setAccelerationLimit(c.accelerationLimit);
+        if (c.orbiting) {
+            mover.setParked(true);
+            mover.orbitAround(planet, *ship);
+        } else {
+            mover.setDestination({5000, 0, 0});
+        }
+        tickSystem(now, 0.05f);
+        // The mass changes between ticks: the next tick publishes what it is then.
+        ship->setBaseMass(4);
+        tickSystem(now, 0.05f);
+        ASSERT_DOUBLE_EQ(ship->getShownMotion().getTime(), now) << "the ship must have ticked";
+        if (c.massAfterTicks > 0) {
+            ship->setBaseMass(c.massAfterTicks);
+            ship->publishMotion();
+        }
+        EXPECT_FLOAT_EQ(ship->getShownMotion().getPace(), c.expected);
+        ship->queueDestroy(true);
+        tickSystem(now, 0.05f);
+    }
+}
+
 // A move to another parent converts the stored position to the new frame; the copy follows at once, so the graphics
 // that follow the move never place the object by the old frame's numbers.
 TEST_F(ShownMotionTest, ANewParentRepublishesInTheNewFrame)

@@ -146,12 +146,14 @@ private:
     float fastest = 0;     // the largest acceleration sampled
     double sampledAt = 0;  // game clock at the sample
     float stepsAge = 1e30f; // the pacer's steps since the sample (stale at start)
-    float clockAge = 0;
+    double reportedAt = 0;  // the game clock the last report gave
     const generic_object* pacer = nullptr; // the object whose search took the sample; never followed
     unsigned reports = 0;   // ticks reported since the sample: a sample outlives a pacer that stopped reporting
     unsigned reportLimit = 0; // reports beyond this many make the sample stale
-    // What refreshAge worked out, and from which ages (not a number: nothing worked out since the sample).
-    float agedSteps = std::numeric_limits<float>::quiet_NaN(), agedClock = std::numeric_limits<float>::quiet_NaN();
+    // What refreshAge worked out, and from which steps and clock (not a number: nothing worked out since the
+    // sample).
+    float agedSteps = std::numeric_limits<float>::quiet_NaN();
+    double agedAt = std::numeric_limits<double>::quiet_NaN();
     bool agedOut = true;
     float age = 0, ageError = 0;
 };
@@ -200,14 +202,14 @@ inline void CollisionGrid::noteTick(const generic_object& object, float dt, doub
     if (&object == pacer)
         stepsAge += dt;
     ++reports;
-    clockAge = float(now - sampledAt);
+    reportedAt = now;
 }
 
 // The age of the sample and what follows from it are the same for every object of a tick: worked out again only
-// when the pacer's steps or the clock moved since.
+// when the pacer's steps or the clock moved since (a report only stores the clock: the age is taken here).
 inline void CollisionGrid::refreshAge()
 {
-    if (stepsAge == agedSteps && clockAge == agedClock)
+    if (stepsAge == agedSteps && reportedAt == agedAt)
         return;
     recomputeAge();
 }
@@ -215,7 +217,8 @@ inline void CollisionGrid::refreshAge()
 [[gnu::noinline]] inline void CollisionGrid::recomputeAge()
 {
     agedSteps = stepsAge;
-    agedClock = clockAge;
+    agedAt = reportedAt;
+    const float clockAge = float(reportedAt - sampledAt);
     const float oldest = std::max(stepsAge, std::abs(clockAge));
     agedOut = !(oldest < samplePeriod) || collision_grid_detail::predictionError(fastest, oldest) > margin;
     age = std::max(stepsAge, clockAge);
