@@ -61,6 +61,7 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
         setSpeed(savedSpeed);
         state.restoreSpeed = false;
         gameStarted.store(true, std::memory_order_release);
+        noteGameStartForTest(state);
         shellControls->bindEscapeKey(true);
     }
 }
@@ -224,7 +225,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     state.accumulator = 0;
     state.frameGameTime = 0;
     noteDrawnFrame(engineDevice);
-    noteGameTimeForTest(engineDevice);
+    noteGameTimeForTest(engineDevice, state);
     noteStateDumpForTest();
 }
 
@@ -285,6 +286,10 @@ double advanceFrameClocks(FrameLoopState& state, double dt, double speed, float 
 {
     const double cap = videoModeOn ? 1.0 / limit : stepCap;
     const double step = std::min(speed * dt, cap);
+    if (step < speed * dt) {
+        state.cappedGameTime += speed * dt - step;
+        ++state.cappedSteps;
+    }
     setGameTime(currentGameTime() + step);
     state.frameGameTime += float(step);
     state.accumulator = float(std::min(double(state.accumulator) + dt, cap));

@@ -40,6 +40,10 @@ struct FrameLoopState {
     unsigned frameStartTime = 0;      // device real time of the drawn frame, ms
     unsigned frameCount = 0;
     unsigned idleSleeps = 0; // passes that slept instead of drawing
+    // What the step cap held back: game seconds the game clock did not gain (it falls behind its speed by these),
+    // and in how many passes.
+    double cappedGameTime = 0;
+    unsigned cappedSteps = 0;
 };
 
 // Runs passes until the device stops, the video driver goes or sessionActive is cleared.
@@ -49,7 +53,8 @@ void runFrameLoop(FrameLoopState& state);
 // The frame-rate limit: fMaxFPS (already clamped by the configuration), or 30 in video mode.
 float frameRateLimit(float maxFps, bool videoMode);
 // Adds dt real seconds: the game clock and the frame game time gain the game step (speed x dt, capped at 0.5, or
-// at 1 / limit in video mode), the accumulator gains dt within the same cap. Returns the game step.
+// at 1 / limit in video mode), the accumulator gains dt within the same cap; what the cap cut off goes to
+// cappedGameTime. Returns the game step.
 double advanceFrameClocks(FrameLoopState& state, double dt, double speed, float limit, bool videoMode);
 // True when enough real time has gathered for a frame.
 bool frameDue(float accumulator, float limit);

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionUniverse.h"
+#include "app/frame_loop.h"
 #include "app/game_settings.h"
 #include "app/save_game.h"
 #include "app/session_state.h"
@@ -32,6 +34,22 @@ double gameSecondsLimit()
     static const double limit = numberFromEnvironment("QUORVANE_TEST_GAME_SECONDS", 0);
     return limit;
 }
+
+// Taken while the program starts (static initialisation), so the game's start is placed against the whole run.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
+double realSecondsSinceProgramStart()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
+}
+
+// The last game start: real seconds since the program's start, game seconds and drawn frames then; a negative
+// real time while no game has started.
+double startRealSeconds = -1;
+double startGameSeconds = 0;
+unsigned startFrames = 0;
+double startCappedGameTime = 0;
+unsigned startCappedSteps = 0;
 
 bool summaryWritten = false;
 // Whether this session's "started" dump was written; cleared by every frame before the game has started.
@@ -110,12 +128,46 @@ double heldGameSpeedForTest()
     return speed;
 }
 
-void noteGameTimeForTest(irr::IrrlichtDevice* device)
+void noteGameStartForTest(const FrameLoopState& loop)
+{
+    startRealSeconds = realSecondsSinceProgramStart();
+    startGameSeconds = currentGameTime();
+    startFrames = drawnFrameCount();
+    startCappedGameTime = loop.cappedGameTime;
+    startCappedSteps = loop.cappedSteps;
+    logInfo("Game started: %.3f real seconds after the program's start, at %.3f game seconds\n", startRealSeconds,
+            startGameSeconds);
+}
+
+namespace {
+
+// The game's own pace, from its start to now: what a whole-game run reports without its loading and exit.
+void logGameTiming(const FrameLoopState& loop)
+{
+    if (startRealSeconds < 0) {
+        logPrint("Game timing: the game never started\n");
+        return;
+    }
+    const double now = realSecondsSinceProgramStart();
+    const double real = now - startRealSeconds, game = currentGameTime() - startGameSeconds;
+    const unsigned frames = drawnFrameCount() - startFrames;
+    logPrint("Game timing: started %.3f s after the program's start; %.3f game seconds in %.3f real seconds, %.1f real "
+             "seconds per game hour, %u frames drawn, %.2f ms a frame; the step cap held back %.3f game seconds in %u "
+             "passes\n",
+             startRealSeconds, game, real, game > 0 ? real * 3600.0 / game : 0.0, frames,
+             frames ? real * 1000.0 / frames : 0.0, loop.cappedGameTime - startCappedGameTime,
+             loop.cappedSteps - startCappedSteps);
+}
+
+} // namespace
+
+void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop)
 {
     const double limit = gameSecondsLimit();
     if (limit <= 0 || currentGameTime() < limit || summaryWritten)
         return;
     summaryWritten = true;
+    logGameTiming(loop);
     logPrint("Game summary: %.0f game seconds, %u frames drawn\n", currentGameTime(), drawnFrameCount());
     sessionEmpires->logGameSummary();
     if (const char* saveName = std::getenv("QUORVANE_TEST_SAVE_AT_END"); saveName && *saveName) {

@@ -3,7 +3,8 @@
 //   QUORVANE_TEST_AI_PLAYER=1      the computer player runs the player's empire as well
 //   QUORVANE_TEST_GAME_SPEED=S     the game speed is held at S (0..10) once the game has started
 //   QUORVANE_TEST_GAME_SECONDS=N   after N seconds of game time the empires' summary goes to the log and the
-//                                  program ends as if its window were closed
+//                                  program ends as if its window were closed; a "Game timing:" line before it gives
+//                                  the real time the game took from its start (loading left out)
 //   QUORVANE_TEST_SAVE_AT_END=NAME with the above: the game is saved as NAME (in Saves/) just before it ends
 //   QUORVANE_TEST_SEED=N           a new game without a SEED setting is made from seed N, not from a drawn one
 //   QUORVANE_TEST_GAME_SETTINGS=SYSTEM_COUNT=1000,AI_COUNT=3
@@ -16,6 +17,7 @@
 namespace irr {
 class IrrlichtDevice;
 }
+struct FrameLoopState;
 
 // True when QUORVANE_TEST_AI_PLAYER is a number above 0.
 bool computerPlaysPlayerForTest();
@@ -32,10 +34,15 @@ void applyEnvironmentGameSettingsForTest();
 // The held game speed (0..10), or a negative value without the hook.
 double heldGameSpeedForTest();
 
+// The drawn frame that starts a game session (its held or saved speed restored) calls this: it notes the real time
+// on a monotonic clock, the game time and what the step cap has held back so far, which the "Game timing:" line
+// measures from, and logs them (verbose).
+void noteGameStartForTest(const FrameLoopState& loop);
+
 // Every drawn frame of a game session calls this, at the end of the frame (the GUI and script workers done). Once
 // the game time reaches the hook's value, the empires' summary is logged (once), the game saved when asked, and
 // the device closed. Without the hook it does nothing.
-void noteGameTimeForTest(irr::IrrlichtDevice* device);
+void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop);
 
 // True when QUORVANE_TEST_STATE_DUMP is a number above 0.
 bool stateDumpForTest();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays a quick-start game of four computer empires (the player's empire too) for a given game time on a private
-# X server, then prints what each empire achieved, the real seconds per game hour, the peak memory and the mean
-# frame time.
+# X server, then prints what each empire achieved, the real seconds per game hour of the game itself (from the frame
+# that starts it to the summary), the loading and exit times apart, the peak memory and the mean frame time.
 #   tools/run_ai_game.sh [--map NAME] [--systems N] [game minutes, default 20] [build folder, default build]
 # --map: a map script in Maps/ (default: the program's own, spiral.as); --systems: the game setting SYSTEM_COUNT
 # (default: the map's, 150 for spiral.as).
@@ -78,11 +78,20 @@ log="$root/log.txt"
 echo "Run folder: $run (exit status $status)"
 echo "Map: ${map:-spiral.as, the default}, systems: ${systems:-as the map makes by default}"
 grep -h "^Game summary: " "$log" || echo "no summary in the log: the game did not reach $minutes minutes"
-awk -v s="$start" -v e="$end" -v m="$minutes" 'BEGIN { printf "Real time: %.1f s, %.1f real seconds per game hour\n", e - s, (e - s) * 60 / m }'
-grep -h "Maximum resident set size" "$run/time.txt" | awk '{ printf "Peak memory: %.1f MB\n", $NF / 1024 }'
-frames=$(sed -n 's/^Game summary: .* seconds, \([0-9]*\) frames drawn$/\1/p' "$log")
-if [ -n "$frames" ] && [ "$frames" -gt 0 ]; then
-  awk -v s="$start" -v e="$end" -v f="$frames" 'BEGIN { printf "Frames: %d, mean frame time %.1f ms (loading included)\n", f, (e - s) * 1000 / f }'
+# The game's own pace comes from the program: real time from the frame that starts the game (speed 10 from then on)
+# to the summary. Loading (program start to that frame) and the exit (summary to the process's end) are apart.
+timing=$(grep -h "^Game timing: started" "$log" | tail -n1 || true)
+if [ -n "$timing" ]; then
+  echo "$timing"
+  echo "$timing" | awk -v s="$start" -v e="$end" '{
+      loading = $4; real = $14
+      printf "Game: %.1f real seconds per game hour (goal at speed 10: 360)\n", $17
+      printf "Real time: %.1f s in all: loading %.1f s, game %.1f s, exit %.1f s\n", e - s, loading, real, e - s - loading - real
+    }'
+else
+  echo "no game timing in the log"
 fi
+awk -v s="$start" -v e="$end" -v m="$minutes" 'BEGIN { printf "Whole run: %.1f real seconds per game hour (loading and exit included)\n", (e - s) * 60 / m }'
+grep -h "Maximum resident set size" "$run/time.txt" | awk '{ printf "Peak memory: %.1f MB\n", $NF / 1024 }'
 echo "Script exceptions: $(grep -c "Script Exception\|Exception" "$log" || true), Formula Errors: $(grep -c "Formula Error" "$log" || true)"
 echo "Uptime load: $(cut -d' ' -f1-3 /proc/loadavg)"

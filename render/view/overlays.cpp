@@ -294,12 +294,27 @@ void placeRangeRing(graphicsObject* g, scene::IBillboardSceneNode* ring)
     ring->updateAbsolutePosition();
 }
 
+namespace {
+
+// The sub-selected object, held (release it with releaseGraphicsObject), or null. The selection lock is left before
+// the caller takes the object's system lock: the lock order puts the system lock first, and a script that selects
+// from the GUI worker takes them in that order.
+graphicsObject* holdSubSelected()
+{
+    SelectionLockGuard selection;
+    graphicsObject* s = getSelectedAt(getSubSelection());
+    if (s)
+        s->grab();
+    return s;
+}
+
+} // namespace
+
 void drawSelectionOverlays()
 {
     if (!beams[0])
         return;
-    SelectionLockGuard selection;
-    graphicsObject* s = getSelectedAt(getSubSelection());
+    graphicsObject* s = holdSubSelected();
     if (!s) {
         for (Beam b : {subDestination, subRally, subHeight})
             hide(beams[b]);
@@ -322,6 +337,7 @@ void drawSelectionOverlays()
         hide(beams[subDestination]);
         hide(beams[hoverDestination]);
     }
+    releaseGraphicsObject(s);
 }
 
 void updateHoverHighlight()
@@ -333,8 +349,7 @@ void updateHoverHighlight()
         hide(rings[1]);
         return;
     }
-    SelectionLockGuard selection;
-    graphicsObject* s = getSelectedAt(getSubSelection());
+    graphicsObject* s = holdSubSelected();
     if (s)
         placeRangeRing(s, rings[0]);
     else
@@ -344,6 +359,7 @@ void updateHoverHighlight()
         placeRangeRing(h, rings[1]);
     else
         hide(rings[1]);
+    releaseGraphicsObject(s);
 }
 
 void showMoveTargetLines(graphicsObject* g)

@@ -53,6 +53,15 @@ TEST(AiGame, FourComputerEmpiresSettleResearchBuildAndFightInTwentyMinutes)
 
     ASSERT_NE(log.find("Seed: 15719481\n"), std::string::npos) << log.substr(0, 4000);
     ASSERT_NE(log.find("Game summary: 1200 game seconds"), std::string::npos) << log.substr(0, 4000);
+    // The clock gains speed x real time at most (less when a slow frame meets the step cap): a game held at speed
+    // 10 never gets further than ten times the real time since it started.
+    std::smatch timing;
+    ASSERT_TRUE(std::regex_search(log, timing, std::regex(R"(Game timing: started [0-9.]+ s after the program's start; )"
+                                                          R"(([0-9.]+) game seconds in ([0-9.]+) real seconds)")))
+        << log.substr(log.find("Game summary: "));
+    const double gameSeconds = std::stod(timing[1]), realSeconds = std::stod(timing[2]);
+    EXPECT_GE(gameSeconds, 1199.0);
+    EXPECT_LE(gameSeconds, 10.0 * realSeconds * 1.001) << timing[0];
     const std::vector<EmpireSummary> empires = readSummaries(log);
     ASSERT_EQ(empires.size(), 4u) << log.substr(log.find("Game summary: "));
     int lost = 0, fleets = 0;

@@ -28,6 +28,9 @@ TEST(FramePacing, TheStepAndTheAccumulatorAreCappedSoAStallMakesNoHugeStep)
     EXPECT_DOUBLE_EQ(advanceFrameClocks(state, 3.0, 1.0, 75, false), 0.5);
     EXPECT_FLOAT_EQ(state.accumulator, 0.5f);
     EXPECT_DOUBLE_EQ(currentGameTime(), 10.5);
+    // What the cap cut off is what the game fell behind its speed by.
+    EXPECT_DOUBLE_EQ(state.cappedGameTime, 2.5);
+    EXPECT_EQ(state.cappedSteps, 1u);
     // Paused: the game clock stands still, real time still gathers for frames.
     state.accumulator = 0;
     EXPECT_DOUBLE_EQ(advanceFrameClocks(state, 0.02, 0.0, 75, false), 0.0);
@@ -38,6 +41,13 @@ TEST(FramePacing, TheStepAndTheAccumulatorAreCappedSoAStallMakesNoHugeStep)
     EXPECT_NEAR(advanceFrameClocks(state, 1.0, 4.0, frameRateLimit(75, true), true), 1.0 / 30, 1e-6);
     EXPECT_NEAR(state.accumulator, 1.f / 30, 1e-6);
     EXPECT_NEAR(state.frameGameTime, 0.5f + 1.f / 30, 1e-6);
+    // At speed 10 a step within the cap holds nothing back; one just past it holds back only the excess.
+    FrameLoopState fast;
+    EXPECT_DOUBLE_EQ(advanceFrameClocks(fast, 0.04, 10.0, 75, false), 0.4);
+    EXPECT_DOUBLE_EQ(fast.cappedGameTime, 0.0);
+    EXPECT_DOUBLE_EQ(advanceFrameClocks(fast, 0.06, 10.0, 75, false), 0.5);
+    EXPECT_NEAR(fast.cappedGameTime, 0.1, 1e-9);
+    EXPECT_EQ(fast.cappedSteps, 1u);
 }
 
 TEST(FramePacing, AFrameIsDueOnlyAfterItsShareOfASecondAndIdlePassesSleepPartOfTheRest)

@@ -25,10 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Picks a warship and a second ship of ours in one system, selects the warship and follows the other; then
-// reports when the warship guards.
-const char* const pickingModule = R"(
+// reports when the warship guards. It looks again every tick until it finds such a system; after ten seconds
+// without one it logs, once, where our ships are, so that a failed wait shows why.
+const char* const pickingModule = R"as(
 float shown = 0;
 bool picked = false;
+bool described = false;
 bool told = false;
 Object@ warship = null;
 bool isWarship(Object@ o) {
@@ -60,14 +62,32 @@ void pick() {
     }
     objects.prepare(null);
 }
+void describe() {
+    Empire@ player = getActiveEmpire();
+    SysObjList objects;
+    string line = "GUI test: no pick yet; our ships (warships, others) by system:";
+    for (uint s = 0; s < getSystemCount(); ++s) {
+        objects.prepare(getSystem(s));
+        int warships = 0, others = 0;
+        for (uint i = 0; i < objects.childCount; ++i) {
+            Object@ o = objects.getChild(i);
+            if (o is null || o.getOwner() !is player || o.toHulledObj() is null) continue;
+            if (isWarship(o)) ++warships; else ++others;
+        }
+        if (warships + others > 0) line += " " + s + " (" + warships + ", " + others + ")";
+    }
+    objects.prepare(null);
+    print(line);
+}
 void tick(float seconds) {
     shown += seconds;
     if (!picked && shown > 3) pick();
+    if (!picked && !described && shown > 10) { described = true; describe(); }
     if (warship is null || told) return;
     OrderList list;
     if (list.prepare(warship) && list.hasOrder(OrdT_Guard)) { told = true; print("GUI test: the warship guards"); }
 }
-)";
+)as";
 
 // Reports the guard order of the object named in its first line once the saved game runs.
 std::string readingModule(const std::string& uid)
@@ -135,12 +155,15 @@ TEST_F(ActionListProgram, ARightClickOpensTheListAndGuardOrdersTheWarship)
     environment["QUORVANE_TEST_GAME_SECONDS"] = "60";
     environment["QUORVANE_TEST_SAVE_AT_END"] = "guarding";
     environment["QUORVANE_TEST_GAME_SETTINGS"] = "SYSTEM_COUNT=20,AI_COUNT=1";
+    // One galaxy on every run: the player's home system holds its frigate and three other ships from the start.
+    environment["QUORVANE_TEST_SEED"] = "4242";
     std::string warshipUid;
     {
         qvtest::RunningProgram program({"-quickstart", "+mod", "actiontest", "-verbose"}, environment,
                                        folder.program());
         ASSERT_TRUE(program.started()) << program.problem();
         ASSERT_TRUE(logged("GUI test: picked ", 150s)) << log << program.output();
+        EXPECT_NE(log.find("Seed: 4242\n"), std::string::npos) << "the galaxy was not made from the test's seed";
         std::smatch found;
         ASSERT_TRUE(std::regex_search(log, found, std::regex("GUI test: picked (\\d+) and")));
         warshipUid = found[1];

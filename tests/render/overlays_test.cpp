@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/config_settings.h"
+#include "app/event_handler.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/beam_node.h"
@@ -12,6 +16,9 @@
 #include "render/objects/render_group.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/overlays.h"
+#include "render/view/selection.h"
+#include "foundation/mutex.h"
+#include "tests/support/wait_until.h"
 #include "tests/render/scene_with_empires.h"
 #include "universe/graphics_link.h"
 #include "universe/mobile_mover.h"
@@ -185,6 +192,39 @@ TEST_F(Overlays, BeamWidthGrowsWithTheCameraDistance)
     camera->updateAbsolutePosition();
     scaleBeamByDistance(beam, 0.003f);
     EXPECT_NEAR(beam->getWidth(), 2 * near, 1e-4);
+}
+
+// The overlay steps wait for a selected ship's system without holding the selection lock, so a thread that holds
+// that system and then selects (a script selecting from the GUI worker: system lock first, then the selection lock,
+// the documented order) is not locked out by the main thread's overlays, nor they by it.
+TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
+{
+    using namespace std::chrono_literals;
+    generic_object* ship = addShip({0, 0, 0}, red);
+    selectOnly(ship->getGraphics());
+    altDown.store(true); // the range rings show only with Alt held
+    const struct {
+        const char* what;
+        void (*step)();
+    } steps[] = {
+        {"selection lines", drawSelectionOverlays},
+        {"range rings", updateHoverHighlight},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        ship->lock();
+        std::thread overlays(c.step);
+        EXPECT_TRUE(qvtest::waitUntil([&] { return system->lockWaiters.load() > 0; }, 30s))
+            << "the step never waited for the ship's system";
+        const bool selectionFree = qvtest::waitUntil([] { return selectionLock().tryLock(); }, 5s);
+        EXPECT_TRUE(selectionFree) << "the step holds the selection lock while it waits for a system";
+        if (selectionFree)
+            selectionLock().unlock();
+        ship->unlock();
+        overlays.join();
+    }
+    altDown.store(false);
+    selectOnly(nullptr);
 }
 
 } // namespace
