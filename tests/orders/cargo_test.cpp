@@ -2,6 +2,7 @@
 // on their own until the depot is full.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "empire/empire_orders_link.h"
@@ -120,6 +121,31 @@ protected:
         depot->publishMotion();
         return depot;
     }
+    // Executes the order for the unit on a second thread that ticks the other system, while this thread ticks the
+    // first; `whileWaiting` runs once that thread waits for this one. Answers the order's result, or -1 when the
+    // second thread never waited (the test has failed then).
+    int executeWhileThisThreadTicks(Order& what, generic_object* unit, const std::function<void()>& whileWaiting = {})
+    {
+        int result = -1;
+        std::optional<TestThread> worker;
+        {
+            const TickingSystem ticking(*system);
+            worker.emplace([&] {
+                initThreadData();
+                {
+                    const TickingSystem own(*other);
+                    result = what.execute(unit);
+                }
+                freeThreadData();
+            });
+            const bool waited = waitUntil([&] { return system->lockWaiters.load() > 0; });
+            EXPECT_TRUE(waited) << "the second thread never waited for this one";
+            if (waited && whileWaiting)
+                whileWaiting();
+        }
+        worker->join();
+        return result;
+    }
 
     solarSystem* other = nullptr;
 };
@@ -166,23 +192,9 @@ TEST_F(CargoAcrossThreads, TheExchangeWaitsForTheDepotsThread)
     objHulled* freighter = freighterAt({0, 0, 0});
     Body* depot = depotAt({4, 0, 0}, 40);
     transfer_order order(TM_From | TM_Amount, depot, 15, L"Metals", true);
-    int result = -1;
-    std::optional<TestThread> worker;
-    {
-        const TickingSystem ticking(*system); // this thread ticks the depot
-        worker.emplace([&] {
-            initThreadData();
-            {
-                const TickingSystem own(*other);
-                result = order.execute(freighter);
-            }
-            freeThreadData();
-        });
-        ASSERT_TRUE(waitUntil([&] { return system->lockWaiters.load() > 0; }))
-            << "the freighter's thread never waited for the depot's";
+    const int result = executeWhileThisThreadTicks(order, freighter, [&] {
         EXPECT_FLOAT_EQ(metals(depot), 40.f) << "the depot changed under its own thread";
-    }
-    worker->join();
+    });
     EXPECT_EQ(result, orderDone);
     EXPECT_FLOAT_EQ(metals(depot), 25.f);
     EXPECT_FLOAT_EQ(metals(freighter), 15.f);
@@ -195,22 +207,7 @@ TEST_F(CargoAcrossThreads, ASupplierReadsItsClientsQueueUnderTheClientsLock)
     Body* client = depotAt({40, 0, 0}, 0);
     client->addToQueue(new ShipConstructible(hauler->getHull(), 1));
     supply_resource_order order(client, true, L"");
-    int result = -1;
-    std::optional<TestThread> worker;
-    {
-        const TickingSystem ticking(*system); // this thread ticks the client
-        worker.emplace([&] {
-            initThreadData();
-            {
-                const TickingSystem own(*other);
-                result = order.execute(hauler);
-            }
-            freeThreadData();
-        });
-        ASSERT_TRUE(waitUntil([&] { return system->lockWaiters.load() > 0; }))
-            << "the supplier's thread never waited for the client's";
-    }
-    worker->join();
+    const int result = executeWhileThisThreadTicks(order, hauler);
     EXPECT_EQ(result, orderIdle) << "nothing the first item lacks";
 }
 
