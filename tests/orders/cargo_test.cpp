@@ -70,16 +70,18 @@ struct TransferCase {
     float remaining;
 };
 
+// Taking from a depot, by each way a transfer counts what it moves.
+const TransferCase takingCases[] = {
+    {"all of 50 from 20: moves 20 and waits", TM_From | TM_All_Amount, 50, 0, 20, 20, orderIdle, 30},
+    {"half of what the source has", TM_From | TM_Percent, 0.5f, 0, 40, 20, orderDone, 0.5f},
+    {"a fixed amount", TM_From | TM_Amount, 15, 0, 40, 15, orderDone, 15},
+    {"a keep of 10 from 8 available ends at once", TM_From | TM_Amount, 5, 10, 8, 0, orderDone, 5},
+    {"everything, limited by the unit's room", TM_From | TM_All_Full, 1, 0, 500, 100, orderIdle, 1},
+};
+
 TEST_F(Cargo, ATransferMovesWhatItsModeAsksWithinRoomAndKeep)
 {
-    const TransferCase cases[] = {
-        {"all of 50 from 20: moves 20 and waits", TM_From | TM_All_Amount, 50, 0, 20, 20, orderIdle, 30},
-        {"half of what the source has", TM_From | TM_Percent, 0.5f, 0, 40, 20, orderDone, 0.5f},
-        {"a fixed amount", TM_From | TM_Amount, 15, 0, 40, 15, orderDone, 15},
-        {"a keep of 10 from 8 available ends at once", TM_From | TM_Amount, 5, 10, 8, 0, orderDone, 5},
-        {"everything, limited by the unit's room", TM_From | TM_All_Full, 1, 0, 500, 100, orderIdle, 1},
-    };
-    for (const TransferCase& c : cases) {
+    for (const TransferCase& c : takingCases) {
         SCOPED_TRACE(c.name);
         objHulled* freighter = ship({0, 0, 0}, us);
         freighter->cargoCapacity = 100;
@@ -152,17 +154,12 @@ protected:
 
 TEST_F(CargoAcrossThreads, ATransferMovesTheSameAmountsAsOnOneThread)
 {
-    const TransferCase cases[] = {
-        {"all of 50 from 20: moves 20 and waits", TM_From | TM_All_Amount, 50, 0, 20, 20, orderIdle, 30},
-        {"half of what the source has", TM_From | TM_Percent, 0.5f, 0, 40, 20, orderDone, 0.5f},
-        {"a fixed amount", TM_From | TM_Amount, 15, 0, 40, 15, orderDone, 15},
-        {"a keep of 10 from 8 available ends at once", TM_From | TM_Amount, 5, 10, 8, 0, orderDone, 5},
-        {"everything, limited by the unit's room", TM_From | TM_All_Full, 1, 0, 500, 100, orderIdle, 1},
+    const TransferCase moreCases[] = {
         {"nothing to take: waits for more", TM_From | TM_All_Amount, 50, 0, 0, 0, orderIdle, 50},
         {"given: a fixed amount of what the unit has", TM_Amount, 15, 0, 0, -15, orderDone, 15},
         {"given: a keep above what the unit has", TM_Amount, 15, 45, 0, 0, orderDone, 15},
     };
-    for (const TransferCase& c : cases) {
+    const auto check = [&](const TransferCase& c) {
         SCOPED_TRACE(c.name);
         objHulled* freighter = freighterAt({0, 0, 0});
         const float carried = c.mode & TM_From ? 0.f : 40.f;
@@ -182,7 +179,11 @@ TEST_F(CargoAcrossThreads, ATransferMovesTheSameAmountsAsOnOneThread)
         EXPECT_FLOAT_EQ(order.getRemaining(), c.remaining);
         freighter->kill(true);
         depot->kill(true);
-    }
+    };
+    for (const TransferCase& c : takingCases)
+        check(c);
+    for (const TransferCase& c : moreCases)
+        check(c);
 }
 
 // While the depot's thread is in the middle of its tick, the freighter's thread waits for it before it touches the
