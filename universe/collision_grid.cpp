@@ -41,6 +41,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     wide.clear();
     float widest = 0;
     float fastestSQ = 0;
+    float slowestSpeed = std::numeric_limits<float>::infinity(); // among the filed entries
     for (std::size_t i = 0; i < children.size(); ++i) {
         generic_object* child = children[i];
         if (i + 4 < children.size())
@@ -53,6 +54,9 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
         }
         entries.push_back(entry);
         widest = std::max(widest, entry.radius);
+        // Not a number counts as slow (and keeps the cells fixed).
+        if (!(entry.speed >= slowestSpeed))
+            slowestSpeed = entry.speed == entry.speed ? entry.speed : 0.f;
         // The root is taken of the largest square only (the root keeps the order of what it is taken of).
         fastestSQ = std::max(fastestSQ, child->acceleration.getLengthSQ());
     }
@@ -62,6 +66,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     margin = std::max(smallestMargin, widestReach);
     cellSize = 2.f * (widestReach + margin);
     inverseCell = 1.f / cellSize;
+    chooseFrame(slowestSpeed);
     pacer = &by;
     reports = 0;
     sampledAt = now;
@@ -72,6 +77,38 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     agedAt = std::numeric_limits<double>::quiet_NaN();
     lone.assign(children.size(), Lone{nullptr, 0.f, 0.f, 0.f, 0.f, 0.f, false});
     fileByCell();
+}
+
+// The cells move only when no filed entry crosses less than a cell a sample period in fixed cells (a search by
+// another finds an entry through the cell it was filed in while it is still near it, which only such an entry
+// is sure to be): then no object that rests in fixed cells flies in moving ones, and at least one rests in the
+// moving ones. They move with the velocity of the first or the middle entry, whichever more entries cross less than
+// a cell a period in.
+void CollisionGrid::chooseFrame(float slowestSpeed)
+{
+    frameX = frameZ = 0;
+    frameFlight = 0;
+    shiftX = shiftZ = 0.5f;
+    if (entries.empty() || !(slowestSpeed * samplePeriod > cellSize))
+        return;
+    const float slowest = cellSize / samplePeriod;
+    const auto restingIn = [&](const irr::core::vector3df& frame) {
+        unsigned resting = 0;
+        for (const Entry& e : entries) {
+            const float vx = e.velocity.X - frame.X, vz = e.velocity.Z - frame.Z;
+            resting += vx * vx + e.velocity.Y * e.velocity.Y + vz * vz <= slowest * slowest;
+        }
+        return resting;
+    };
+    const irr::core::vector3df first = entries.front().velocity, middle = entries[entries.size() / 2].velocity;
+    const unsigned byFirst = restingIn(first);
+    const unsigned byMiddle = byFirst == entries.size() ? 0 : restingIn(middle);
+    const irr::core::vector3df& frame = byMiddle > byFirst ? middle : first;
+    if (!std::isfinite(frame.X) || !std::isfinite(frame.Z))
+        return;
+    frameX = frame.X;
+    frameZ = frame.Z;
+    frameFlight = (std::abs(frameX) + std::abs(frameZ)) * samplePeriod;
 }
 
 // Files the sampled entries by the bucket of their cell.
@@ -139,13 +176,14 @@ void CollisionGrid::fileByCell()
 bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
 {
     const float dx = entry.position.X - other.position.X, dz = entry.position.Z - other.position.Z;
-    const float vx = other.velocity.X * samplePeriod, vz = other.velocity.Z * samplePeriod;
+    // The other entry's flight in the cells' frame.
+    const float vx = (other.velocity.X - frameX) * samplePeriod, vz = (other.velocity.Z - frameZ) * samplePeriod;
     // Most entries are farther on one axis than the flight and a looser reach together (the sum of the radii
     // bounds the root of the sum of their squares): no root and no division for those.
     const float loose = (std::abs(other.radius) + std::abs(entry.radius)) * 1.001f + 2.f * margin +
                         3.f * cellSize + 2.f +
                         2e-6f * (std::abs(other.position.X) + std::abs(other.position.Z) + std::abs(entry.position.X) +
-                                 std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz));
+                                 std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz) + frameFlight);
     if (std::abs(dx) >= std::abs(vx) + loose || std::abs(dz) >= std::abs(vz) + loose)
         return false;
     // The point of the flight nearest the entry: a fraction of the period's flight from -1 to 1.
@@ -155,7 +193,7 @@ bool CollisionGrid::mayReach(const Entry& other, const Entry& entry) const
     const float ex = dx - vx * along, ez = dz - vz * along;
     // The places are rounded where they are large: a few steps of a float's precision at these magnitudes.
     const float rounding = (std::abs(other.position.X) + std::abs(other.position.Z) + std::abs(entry.position.X) +
-                            std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz)) *
+                            std::abs(entry.position.Z) + std::abs(vx) + std::abs(vz) + frameFlight) *
                            1e-6f;
     const float reach = std::sqrt(other.radius * other.radius + entry.radius * entry.radius) + 2.f * margin +
                         2.f * std::sqrt(2.f) * cellSize + 1.f + rounding;
@@ -179,10 +217,10 @@ void CollisionGrid::noteLoneEntries()
             farthest = std::max(farthest, std::abs(e.position.X) + std::abs(e.position.Z));
         }
         for (const Entry& w : wide) {
-            const float vx = w.velocity.X * samplePeriod, vz = w.velocity.Z * samplePeriod;
+            const float vx = (w.velocity.X - frameX) * samplePeriod, vz = (w.velocity.Z - frameZ) * samplePeriod;
             const float loose = (std::abs(w.radius) + largestRadius) * 1.001f + 2.f * margin + 3.f * cellSize + 2.f +
                                 2e-6f * (std::abs(w.position.X) + std::abs(w.position.Z) + farthest + std::abs(vx) +
-                                         std::abs(vz));
+                                         std::abs(vz) + frameFlight);
             const float slack = loose * 1e-3f + 1.f;
             wideReach.push_back(std::abs(vx) + loose + slack);
             wideReach.push_back(std::abs(vz) + loose + slack);
@@ -193,8 +231,10 @@ void CollisionGrid::noteLoneEntries()
         // An entry that crosses a cell or more a sample period leaves the 3 x 3 cells around its own before the
         // sample is stale (and then searches in full): it is marked over its flight instead, as a search tries
         // after finding nothing. A flight too long to mark at all is left to that try (it may have left the crowd).
-        if (!(e.speed * samplePeriod <= cellSize)) {
-            if (e.speed * samplePeriod <= 16.f * cellSize)
+        // Speeds and flights are those in the cells' frame.
+        const float speed = frameSpeed(e);
+        if (!(speed * samplePeriod <= cellSize)) {
+            if (speed * samplePeriod <= 16.f * cellSize)
                 noteLoneFlight(*e.object, e.position.X * inverseCell - 0.5f, e.position.Z * inverseCell - 0.5f,
                                samplePeriod);
             continue;
@@ -272,8 +312,8 @@ void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, f
     constexpr float none = std::numeric_limits<float>::quiet_NaN();
     lone[index] = Lone{&object, none, none, none, none, 0.f, true};
     remaining = std::max(remaining, 0.f);
-    const float aheadX = cellsX + object.velocity.X * remaining * inverseCell,
-                aheadZ = cellsZ + object.velocity.Z * remaining * inverseCell;
+    const float aheadX = cellsX + (object.velocity.X - frameX) * remaining * inverseCell,
+                aheadZ = cellsZ + (object.velocity.Z - frameZ) * remaining * inverseCell;
     const float lowX = std::min(cellsX, aheadX) - 0.5f, highX = std::max(cellsX, aheadX) + 0.5f;
     const float lowZ = std::min(cellsZ, aheadZ) - 0.5f, highZ = std::max(cellsZ, aheadZ) + 0.5f;
     // The bounds of cells are exact as floats up to here; beyond, the full search.
@@ -300,13 +340,15 @@ void CollisionGrid::noteLoneFlight(const generic_object& object, float cellsX, f
     const auto comesNear = [&](const Entry& w) {
         if (w.object == &object)
             return false;
-        // Ages run up to the sample's period either way (a clock set back makes them negative).
-        const float wx0 = w.position.X - std::abs(w.velocity.X) * samplePeriod;
-        const float wx1 = w.position.X + std::abs(w.velocity.X) * samplePeriod;
-        const float wz0 = w.position.Z - std::abs(w.velocity.Z) * samplePeriod;
-        const float wz1 = w.position.Z + std::abs(w.velocity.Z) * samplePeriod;
+        // Ages run up to the sample's period either way (a clock set back makes them negative); the flight is the
+        // one in the cells' frame.
+        const float fx = std::abs(w.velocity.X - frameX) * samplePeriod;
+        const float fz = std::abs(w.velocity.Z - frameZ) * samplePeriod;
+        const float wx0 = w.position.X - fx, wx1 = w.position.X + fx;
+        const float wz0 = w.position.Z - fz, wz1 = w.position.Z + fz;
         const float rounding = (std::abs(w.position.X) + std::abs(w.position.Z) + std::abs(x0) + std::abs(x1) +
-                                std::abs(z0) + std::abs(z1) + std::abs(w.velocity.X) + std::abs(w.velocity.Z)) *
+                                std::abs(z0) + std::abs(z1) + std::abs(w.velocity.X) + std::abs(w.velocity.Z) +
+                                frameFlight) *
                                1e-6f;
         const float reach = std::abs(w.radius) + std::abs(object.radius) + 2.f * margin + 1.f + rounding;
         // Not a number anywhere counts as near.

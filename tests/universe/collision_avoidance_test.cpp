@@ -178,6 +178,11 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
 // from the wide objects: one whose flight comes to them before the next sample still finds what it meets. A ship
 // that crosses a cell or more per sample is marked alone over its flight among the filed cells too, unless what it
 // meets lies in the buckets its searches read.
+//
+// The same holds where the whole scene drifts on fast together (the table's cells then move with it), and for a
+// pair at rest while a crowd flies by fast together elsewhere in the system (the cells then stay fixed: moving
+// with the crowd, they would fly past the pair). Where everything moves on, the two meet when both have made the
+// same number of moves.
 TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
 {
     struct Case {
@@ -185,7 +190,10 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
         float otherRadius; // the object the ship meets, resting at the centre
         float shipSpeed;
         float shipRadius;
+        irr::core::vector3df carried = {}; // added to the velocity of both (the scene drifts on)
+        irr::core::vector3df crowd = {};   // the velocity of a crowd flying by together, if any
     };
+    const irr::core::vector3df fastDrift(1500.f, 0, -2000.f);
     const Case cases[] = {
         {"a ship meeting a resting ship", 5.f, 10.f, 5.f},
         {"a fast ship meeting a resting ship", 5.f, 60.f, 5.f},
@@ -195,6 +203,11 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
         {"a ship meeting a wide planet", 40.f, 10.f, 5.f},
         {"a very fast ship meeting a wide planet", 40.f, 600.f, 5.f},
         {"a very fast wide ship meeting a resting ship", 5.f, 600.f, 20.f},
+        {"drifting on together, a ship meeting another", 5.f, 10.f, 5.f, fastDrift},
+        {"drifting on together, a ship crossing cells meeting another", 5.f, 150.f, 5.f, fastDrift},
+        {"drifting on together, a ship meeting a wide planet", 40.f, 10.f, 5.f, fastDrift},
+        {"a ship meeting a resting ship while a crowd flies by", 5.f, 10.f, 5.f, {}, fastDrift},
+        {"a ship crossing cells meeting a resting ship while a crowd flies by", 5.f, 150.f, 5.f, {}, fastDrift},
     };
     constexpr float step = 0.05f;
     for (const Case& c : cases) {
@@ -202,17 +215,31 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
             SCOPED_TRACE(testing::Message() << c.name << ", start " << phase << " ticks out");
             objGalaxy& g = makeGalaxy({{0, 0, 0}});
             solarSystem* system = g.getSystem(0);
-            system->radius = 5000.f;
-            CountingObject* other = addShip(system, {0, 0, 0}, {});
+            const bool flying = c.carried.getLengthSQ() > 0 || c.crowd.getLengthSQ() > 0;
+            system->radius = flying ? 1e7f : 5000.f; // fast flights stay in the system for the whole run
+            CountingObject* other = addShip(system, {0, 0, 0}, c.carried);
             other->radius = c.otherRadius;
             const float start = 300.f + float(phase) * 1.25f * c.shipSpeed * step;
-            CountingObject* ship = addShip(system, {start, 0, 0}, {-c.shipSpeed, 0, 0});
+            CountingObject* ship = addShip(system, {start, 0, 0}, irr::core::vector3df(-c.shipSpeed, 0, 0) + c.carried);
             ship->radius = c.shipRadius;
+            // Thirty ships a hundred units apart, passing well clear of the pair.
+            if (c.crowd.getLengthSQ() > 0)
+                for (int i = 0; i < 30; ++i)
+                    addShip(system, {float(i % 6) * 100.f + 1000.f, 0, float(i / 6) * 100.f + 1000.f}, c.crowd);
             const float overlapAt = start - std::sqrt(c.otherRadius * c.otherRadius + c.shipRadius * c.shipRadius);
             const int overlapTick = int(std::ceil(overlapAt / (c.shipSpeed * step)));
+            // Where the scene drifts on, the ship ticks first (the system would pick a random first child each
+            // tick): a tick finds the two together only when both stand where the same number of moves took them.
+            const bool carried = c.carried.getLengthSQ() > 0;
             int ticks = 0;
             while (!ship->getCollisionPartner() && ticks < 2000) {
-                play(g, 1, step);
+                if (carried) {
+                    setGameTime(currentGameTime() + step);
+                    ship->tick(step);
+                    other->tick(step);
+                } else {
+                    play(g, 1, step);
+                }
                 ++ticks;
             }
             EXPECT_EQ(ship->getCollisionPartner(), other);

@@ -14,6 +14,12 @@
 // the lock to). The table is sampled from the children array at a lower rate than the tick: an entry predicts
 // where its object is now from the position and velocity it was sampled with, and only entries whose prediction
 // comes near are confirmed against the object itself (still a child of the system, valid, overlapping now).
+//
+// The cells are fixed in the system, unless every object filed by cell flies fast and several of them with nearly
+// the same velocity (a crowd drifting on together, a fleet passing through): the cells then move on with that
+// velocity from where the sample found the objects, so that those rest in them, are found by one another's
+// searches and are known alone for the sample's life as resting ones are. Whether an entry counts as near never
+// depends on the frame: the predictions and the confirmation are worked out where the objects are.
 class CollisionGrid {
 public:
     // Objects wider than this are not filed by cell (they would make every cell that wide): a search looks at them
@@ -40,6 +46,10 @@ public:
 
     // Entries sampled at the last sampling (for tests).
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
+    // The velocity on the system's plane the cells move with since the last sampling (for tests): zero unless the
+    // filed objects flew on together.
+    float frameVelocityX() const { return frameX; }
+    float frameVelocityZ() const { return frameZ; }
 
 private:
     // What the sample says of the child at one index of the children array: the object (never followed) and, when
@@ -68,6 +78,16 @@ private:
     void recomputeAge();
     bool stale();
     void sample(const std::vector<generic_object*>& children, const generic_object& pacer, double now);
+    // Sets the velocity the cells move with for the sample just taken (see the class).
+    void chooseFrame(float slowestSpeed);
+    // The speed of an entry in the cells' frame.
+    float frameSpeed(const Entry& e) const
+    {
+        if (frameX == 0 && frameZ == 0)
+            return e.speed;
+        const float vx = e.velocity.X - frameX, vz = e.velocity.Z - frameZ;
+        return std::sqrt(vx * vx + e.velocity.Y * e.velocity.Y + vz * vz);
+    }
     void fileByCell();
     unsigned bucketOf(long long cellX, long long cellZ) const;
     // The bits set in a word, without a library call where the processor has no instruction for it.
@@ -142,6 +162,11 @@ private:
     unsigned bucketMask = 0;
     long long filedX0 = 0, filedX1 = -1, filedZ0 = 0, filedZ1 = -1; // the cells that hold entries lie within these
     float cellSize = 1.f, inverseCell = 1.f;
+    // The velocity of the cells on the plane (see the class), and where a place falls in them now: its coordinate
+    // times inverseCell less this (half a cell, and the cells' flight since the sample), in cells.
+    float frameX = 0, frameZ = 0;
+    float frameFlight = 0; // how far the cells fly a sample period on the two axes together: for rounding
+    float shiftX = 0.5f, shiftZ = 0.5f;
     float margin = 0;      // what a cell holds beyond the widest reach: the prediction error it can absorb
     float fastest = 0;     // the largest acceleration sampled
     double sampledAt = 0;  // game clock at the sample
@@ -223,6 +248,8 @@ inline void CollisionGrid::refreshAge()
     agedOut = !(oldest < samplePeriod) || collision_grid_detail::predictionError(fastest, oldest) > margin;
     age = std::max(stepsAge, clockAge);
     ageError = collision_grid_detail::predictionError(fastest, age);
+    shiftX = 0.5f + frameX * age * inverseCell;
+    shiftZ = 0.5f + frameZ * age * inverseCell;
 }
 
 inline bool CollisionGrid::stale()
@@ -264,7 +291,7 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
         sampled = true;
     }
     // The 2 x 2 cells around the object hold everything within half a cell of it, which is more than any reach.
-    const float cellsX = object.position.X * inverseCell - 0.5f, cellsZ = object.position.Z * inverseCell - 0.5f;
+    const float cellsX = object.position.X * inverseCell - shiftX, cellsZ = object.position.Z * inverseCell - shiftZ;
     // The quick test found the sample serving and the object not alone in it, unless this search took a new one.
     if ((sampled || !afterQuickTest) && alone(object, cellsX, cellsZ))
         return nullptr;
@@ -296,7 +323,8 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
     }
     // Inside the crowd, a flight too long to mark is not tried (as by the sample): it may soon leave the crowd.
     const float span = (samplePeriod - age) * inverseCell; // cells per unit of speed until the sample is stale
-    if ((object.velocity.X * object.velocity.X + object.velocity.Z * object.velocity.Z) * span * span <= 256.f)
+    const float vx = object.velocity.X - frameX, vz = object.velocity.Z - frameZ;
+    if ((vx * vx + vz * vz) * span * span <= 256.f)
         noteLoneFlight(object, cellsX, cellsZ, samplePeriod - age);
     return nullptr;
 }
@@ -304,7 +332,7 @@ generic_object* CollisionGrid::findOverlap(const std::vector<generic_object*>& c
 inline bool CollisionGrid::servesAlone(const generic_object& object)
 {
     return !stale() &&
-           alone(object, object.position.X * inverseCell - 0.5f, object.position.Z * inverseCell - 0.5f);
+           alone(object, object.position.X * inverseCell - shiftX, object.position.Z * inverseCell - shiftZ);
 }
 
 // The floor of x lies in [cellX - 1, cellX] exactly when x lies in [cellX - 1, cellX + 1): not a number lies in
