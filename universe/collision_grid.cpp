@@ -70,6 +70,7 @@ void CollisionGrid::sample(const std::vector<generic_object*>& children, const g
     pacer = &by;
     reports = 0;
     sampledAt = now;
+    servingAt = std::numeric_limits<double>::quiet_NaN();
     stepsAge = 0;
     reportedAt = now;
     reportLimit = unsigned(8 * (entries.size() + wide.size()) + 8);

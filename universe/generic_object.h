@@ -242,7 +242,7 @@ protected:
     void freeAllTimedEffects(bool runEndActions);
     void tickChildren(float dt);
     void tickBuildQueue(float dt);
-    void avoidCollisions(float dt);
+    void avoidCollisions(float dt, const MoveHandler& m);
     // The tick of an object with a rally point, AI, timed effects, a build queue, hits waiting or queued
     // destruction; and the part of every tick from the mover on.
     [[gnu::noinline]] void tickWithRareWork(float dt);
@@ -250,7 +250,8 @@ protected:
     // publishMotion's two cases: an object with a mover, and one without (nothing moves it between ticks).
     void publishFlight(const MoveHandler& m, bool afterItsTick);
     [[gnu::noinline]] void publishStill();
-    // avoidCollisions past the table's quick test: the partner's push, or the search.
+    // avoidCollisions past the table's quick test: the report to the table, then the partner's push or the search
+    // unless the test with the report finds the object alone.
     [[gnu::noinline]] void searchCollisions(float dt, CollisionGrid& grid, double now);
     void releaseNeighbourLinks();
     void releaseGraphics(bool tearingDown);

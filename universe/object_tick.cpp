@@ -43,22 +43,28 @@ void pushApart(generic_object& object, generic_object& partner, float dt)
 int buildImportance(int itemKind) { return itemKind <= 0 ? -10 : (itemKind == 1 ? 0 : 10); }
 } // namespace
 
-// Most ticks of an object with no partner end at the table's quick test (the sample marks it alone): that part
-// stays small enough to inline into the tick, the rest is the search.
-inline void generic_object::avoidCollisions(float dt)
+// Most ticks of an object with no partner end at the table's quick test (the sample marks it alone, and an earlier
+// tick at the same clock found the sample serving): that part stays small enough to inline into the tick, and is
+// asked before whether the mover avoids collisions at all (an object the sample marks alone would find nothing
+// either way). The rest reports the tick to the table and searches.
+inline void generic_object::avoidCollisions(float dt, const MoveHandler& m)
 {
     // The parent is a system (the tick checks): its table of where the siblings stood finds one that overlaps
     // without visiting any sibling that is not near.
     CollisionGrid& grid = static_cast<solarSystem&>(*parent).collisionGrid();
     const double now = currentGameTime();
-    grid.noteTick(*this, dt, now);
-    if (!collisionPartner && grid.servesAlone(*this))
+    if (!collisionPartner && grid.servesAloneWithoutReport(*this, now))
         return;
-    searchCollisions(dt, grid, now);
+    if (m.avoidsCollisions())
+        searchCollisions(dt, grid, now);
 }
 
 void generic_object::searchCollisions(float dt, CollisionGrid& grid, double now)
 {
+    // Every object that avoids collisions reports the ticks that do not end at the quick test.
+    grid.noteTick(*this, dt, now);
+    if (!collisionPartner && grid.servesAlone(*this))
+        return;
     auto& system = static_cast<solarSystem&>(*parent);
     if (generic_object* partner = collisionPartner) {
         const float reach = radius + partner->radius;
@@ -177,8 +183,8 @@ void generic_object::publishMotion()
 {
     MoveHandler* ticked = mover.get();
     if (ticked) {
-        if (parentIsSystem && ticked->avoidsCollisions())
-            avoidCollisions(dt);
+        if (parentIsSystem)
+            avoidCollisions(dt, *ticked);
         ticked->tick(dt, *this);
     }
     // Read again: what the mover's tick set off may have taken the mover away.

@@ -323,6 +323,62 @@ TEST_F(CollisionAvoidance, TheTableAgesByTheTicksStepsWhenTheClockStandsStill)
     EXPECT_LE(ticks, 33 + 6);
 }
 
+// Most ticks do not report to the table (their quick test stands on an earlier report at the same clock), but the
+// table must age as before whatever the clock does: by the steps of the ship that took the sample when the clock
+// lags the ticks, and by the count of reports when the clock stands still and that ship has gone. A resting ship
+// then still finds one that came close after the sample, within the sample period: one that avoids nothing itself
+// (as an orbiting one), so that only the resting ship's searches can find it.
+TEST_F(CollisionAvoidance, TheTableAgesByTheTicksWhenTheClockLagsThem)
+{
+    struct AvoidingNothing : DriftMover {
+        bool avoidsCollisions() const override { return false; }
+    };
+    struct Case {
+        const char* name;
+        double clockStep; // per tick of 0.05 game seconds
+        bool pacerLeaves; // the ship that took the sample moves to another system after its first tick
+        float from;       // where the other ship starts, flying at the resting one at 20 units a second
+    };
+    // From 150 units out the resting ship is marked alone at the first samples: it searches only once a sample
+    // that serves no longer shows it so.
+    const Case cases[] = {
+        {"the clock runs at a tenth of the ticks' pace", 0.005, false, 25.f},
+        {"the clock stands still, the ship that took the sample leaves", 0.0, true, 150.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        objGalaxy& g = makeGalaxy({{0, 0, 0}, {4000, 0, 0}});
+        solarSystem* system = g.getSystem(0);
+        system->radius = 5000.f;
+        CountingObject* pacer = addShip(system, {2000, 0, 0}, {});
+        CountingObject* resting = addShip(system, {0, 0, 0}, {});
+        CountingObject* arriving = addObject(system, {c.from, 0, 0}, std::make_unique<AvoidingNothing>());
+        arriving->radius = 5.f;
+        arriving->velocity = {-20, 0, 0};
+        int ticks = 0;
+        // The pacer takes the sample at the first tick, and ticks last after that (its report comes after the
+        // others' quick tests at the same clock).
+        while (!resting->getCollisionPartner() && ticks < 400) {
+            setGameTime(currentGameTime() + c.clockStep);
+            if (ticks == 0)
+                pacer->tick(0.05f);
+            if (ticks == 0 && c.pacerLeaves)
+                pacer->setParent(g.getSystem(1));
+            resting->tick(0.05f);
+            arriving->tick(0.05f);
+            if (ticks > 0 && pacer->getParent() == system)
+                pacer->tick(0.05f);
+            ++ticks;
+        }
+        EXPECT_EQ(resting->getCollisionPartner(), arriving);
+        // Overlap (squared distance below 50) starts a unit a tick; a sample serves 0.4 s, eight ticks.
+        EXPECT_LE(ticks, int(std::ceil(c.from - std::sqrt(50.f))) + 8);
+        g.kill(true);
+        galaxy = nullptr;
+        galaxyTearingDown.store(false);
+    }
+}
+
 // The table keeps raw pointers: one to an object that has left the system since the sample must never be followed
 // (under the address sanitizer a read of a freed object fails the test).
 TEST_F(CollisionAvoidance, ObjectsThatLeftOrDiedSinceTheSampleAreNeverTouched)

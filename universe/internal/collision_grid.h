@@ -43,6 +43,15 @@ public:
     // Whether findOverlap would now find nothing without taking a sample or reading any entry: the sample still
     // serves and marks the object alone where it stands. A quick test for the caller to try before the search.
     bool servesAlone(const generic_object& object);
+    // servesAlone for a tick that need not report (see noteTick): the clock reads `now`, which an earlier report
+    // found the sample serving at, and the object is not the one whose steps age the table. False says nothing:
+    // the caller then reports and asks servesAlone. The reports count only while the clock stands at the sample's
+    // time (the clock ages the table once it moves on), and the steps only the pacer's: those ticks report.
+    bool servesAloneWithoutReport(const generic_object& object, double now) const
+    {
+        return now == servingAt && &object != pacer &&
+               alone(object, object.position.X * inverseCell - shiftX, object.position.Z * inverseCell - shiftZ);
+    }
 
     // Entries sampled at the last sampling (for tests).
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
@@ -172,6 +181,9 @@ private:
     double sampledAt = 0;  // game clock at the sample
     float stepsAge = 1e30f; // the pacer's steps since the sample (stale at start)
     double reportedAt = 0;  // the game clock the last report gave
+    // The clock at which the last test found the sample serving, when that clock had moved on from the sample's;
+    // not a number when none did (see servesAloneWithoutReport).
+    double servingAt = std::numeric_limits<double>::quiet_NaN();
     const generic_object* pacer = nullptr; // the object whose search took the sample; never followed
     unsigned reports = 0;   // ticks reported since the sample: a sample outlives a pacer that stopped reporting
     unsigned reportLimit = 0; // reports beyond this many make the sample stale
@@ -255,7 +267,9 @@ inline void CollisionGrid::refreshAge()
 inline bool CollisionGrid::stale()
 {
     refreshAge();
-    return agedOut || reports > reportLimit;
+    const bool old = agedOut || reports > reportLimit;
+    servingAt = !old && reportedAt != sampledAt ? reportedAt : std::numeric_limits<double>::quiet_NaN();
+    return old;
 }
 
 inline CollisionGrid::Search CollisionGrid::searchFrom(const generic_object& object, float dt)
