@@ -254,8 +254,8 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
 // A crowd large enough to fill buckets all over the table: every ship that overlaps another is found by its first
 // search, wherever its bucket falls among the filled ones, and the ships that overlap nothing find nothing. The
 // crowd rests, or flies on together fast enough that the sample marks ships alone over their flights (one cell or
-// several per sample): a ship of a pair is never marked so. In flight, the first of a pair to search finds the
-// other and then moves on a tick's flight, which the other's search then sees.
+// several per sample; the table's cells then move with them): a ship of a pair is never marked so. In flight, the
+// first of a pair to search finds the other and then moves on a tick's flight, which the other's search then sees.
 TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)
 {
     struct Case {
@@ -266,6 +266,7 @@ TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)
         {"resting", {0, 0, 0}},
         {"crossing a cell or two per sample", {-60, 0, 90}},
         {"crossing several cells per sample", {500, 0, 300}},
+        {"drifting on together very fast", {1e5f, 0, -4e4f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
