@@ -10,10 +10,11 @@ using collision_grid_detail::smallestMargin;
 
 unsigned bucketCountFor(std::size_t entries)
 {
-    // Sixteen buckets an entry (two bytes of bits; only filled buckets take an offset): few cells share a bucket,
-    // so that few entries count as near that are not, and most searches find the buckets they read empty.
+    // Thirty-two buckets an entry (four bytes of bits; only filled buckets take an offset): few cells share a
+    // bucket, so that few entries count as near that are not, most searches find the buckets they read empty, and
+    // marking an entry alone seldom has to look into the buckets of the cells around it.
     unsigned n = 64;
-    while (n < 16 * entries)
+    while (n < 32 * entries)
         n *= 2;
     return n;
 }
