@@ -372,8 +372,9 @@ TEST_F(CollisionAvoidance, TheTableAgesByTheTicksWhenTheClockLagsThem)
             ++ticks;
         }
         EXPECT_EQ(resting->getCollisionPartner(), arriving);
-        // Overlap (squared distance below 50) starts a unit a tick; a sample serves 0.4 s, eight ticks.
-        EXPECT_LE(ticks, int(std::ceil(c.from - std::sqrt(50.f))) + 8);
+        // Overlap (squared distance below 50) starts a unit a tick; found within a sample period of that.
+        const int periodTicks = int(std::ceil(CollisionGrid::samplePeriod / 0.05f));
+        EXPECT_LE(ticks, int(std::ceil(c.from - std::sqrt(50.f))) + periodTicks);
         g.kill(true);
         galaxy = nullptr;
         galaxyTearingDown.store(false);

@@ -25,8 +25,10 @@ public:
     // Objects wider than this are not filed by cell (they would make every cell that wide): a search looks at them
     // unless the sample showed them far from the searching object. Stars, planets and the biggest ships.
     static constexpr float wideRadius = 16.f;
-    // Game seconds a sample serves before the next search takes a new one.
-    static constexpr float samplePeriod = 0.4f;
+    // Game seconds a sample serves at most before the next search takes a new one; it serves less when its
+    // predictions may err by more than the margin the cells leave for that before (see predictionError). With the
+    // smallest margin and no fast acceleration sampled, the two come within a few hundredths of a second.
+    static constexpr float samplePeriod = 0.47f;
 
     // Every object that avoids collisions reports each tick, found partner or not: the table ages by the game
     // clock, and where nothing moves the clock (objects ticked on their own) by the steps of one of them.
