@@ -122,20 +122,24 @@ void CollisionGrid::fileByCell()
     filledBuckets.assign(words, 0);
     entryRank.resize(entries.size());
     cellScratch.resize(entries.size());
-    filedX0 = filedZ0 = collision_grid_detail::outermostCell;
-    filedX1 = filedZ1 = -collision_grid_detail::outermostCell;
+    // The bounds in locals: the stores below would otherwise make the compiler keep them in memory.
+    long long x0 = collision_grid_detail::outermostCell, z0 = x0, x1 = -x0, z1 = -x0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const long long cx = cellFloor(e.position.X * inverseCell), cz = cellFloor(e.position.Z * inverseCell);
         cellScratch[i] = Cell{cx, cz};
-        filedX0 = std::min(filedX0, cx);
-        filedX1 = std::max(filedX1, cx);
-        filedZ0 = std::min(filedZ0, cz);
-        filedZ1 = std::max(filedZ1, cz);
+        x0 = std::min(x0, cx);
+        x1 = std::max(x1, cx);
+        z0 = std::min(z0, cz);
+        z1 = std::max(z1, cz);
         const unsigned b = bucketOf(cx, cz);
         entryRank[i] = b;
         filledBuckets[b >> 6] |= 1ull << (b & 63);
     }
+    filedX0 = x0;
+    filedX1 = x1;
+    filedZ0 = z0;
+    filedZ1 = z1;
     filledBefore.resize(words);
     unsigned filled = 0;
     for (unsigned w = 0; w < words; ++w) {
