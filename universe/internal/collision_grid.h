@@ -15,11 +15,11 @@
 // where its object is now from the position and velocity it was sampled with, and only entries whose prediction
 // comes near are confirmed against the object itself (still a child of the system, valid, overlapping now).
 //
-// The cells are fixed in the system, unless every object filed by cell flies fast and several of them with nearly
-// the same velocity (a crowd drifting on together, a fleet passing through): the cells then move on with that
-// velocity from where the sample found the objects, so that those rest in them, are found by one another's
-// searches and are known alone for the sample's life as resting ones are. Whether an entry counts as near never
-// depends on the frame: the predictions and the confirmation are worked out where the objects are.
+// The cells are fixed in the system, unless every object filed by cell flies fast (a crowd drifting on together, a
+// fleet passing through): the cells then move on from where the sample found the objects with the velocity of one
+// of them (see chooseFrame), so that those that fly with it rest in the cells, are found by one another's searches
+// and are known alone for the sample's life as resting ones are. Whether an entry counts as near never depends on
+// the frame: the predictions and the confirmation are worked out where the objects are.
 class CollisionGrid {
 public:
     // Objects wider than this are not filed by cell (they would make every cell that wide): a search looks at them
@@ -30,8 +30,9 @@ public:
     // smallest margin and no fast acceleration sampled, the two come within a few hundredths of a second.
     static constexpr float samplePeriod = 0.47f;
 
-    // Every object that avoids collisions reports each tick, found partner or not: the table ages by the game
-    // clock, and where nothing moves the clock (objects ticked on their own) by the steps of one of them.
+    // Every object that avoids collisions reports its ticks, found partner or not, but for those that end at
+    // servesAloneWithoutReport: the table ages by the game clock, and where nothing moves the clock (objects ticked
+    // on their own) by the steps of one of them.
     void noteTick(const generic_object& object, float dt, double now);
 
     // The first child of `system` other than `object` that is valid, overlaps it (squared distance below the sum of
@@ -57,10 +58,6 @@ public:
 
     // Entries sampled at the last sampling (for tests).
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
-    // The velocity on the system's plane the cells move with since the last sampling (for tests): zero unless the
-    // filed objects flew on together.
-    float frameVelocityX() const { return frameX; }
-    float frameVelocityZ() const { return frameZ; }
 
 private:
     // What the sample says of the child at one index of the children array: the object (never followed) and, when
