@@ -66,4 +66,22 @@ public:
     virtual bool avoidsCollisions() const;
     // A parked free-flight mover picks what to orbit where the object now is (after undocking).
     virtual void autoPark(generic_object& object) {}
+
+    // Coasting (see ShownMotion; only a free-flight mover without thrust coasts). Whether this tick left the object
+    // on the course its last publication describes, with nothing but the mover's own drift having changed it since:
+    // the object's tick, right after the mover's, then leaves that publication standing.
+    bool leftOnCourse() const { return onCourse; }
+    // Whether the object's motion as the mover left it is a course the object may coast on: the object's tick
+    // publishes it as coasting.
+    bool mayCoast() const { return coastTicks > 0; }
+    // A publication outside a tick (the object placed anew) ends coasting: the next tick publishes again.
+    void endCoasting()
+    {
+        coastTicks = 0;
+        onCourse = false;
+    }
+
+protected:
+    bool onCourse = false;        // the last tick coasted
+    unsigned char coastTicks = 0; // ticks the object may still coast without publishing; 0: not coasting
 };

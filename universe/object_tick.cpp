@@ -151,7 +151,7 @@ inline void generic_object::publishFlight(const MoveHandler& m, bool afterItsTic
 {
     const MoveHandler::ShownFlight flight = m.shownFlight();
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, flight.turn, flight.spinRate,
-                        flight.steered);
+                        flight.steered, afterItsTick && m.mayCoast());
     // Right after the mover's tick nothing has changed the mass since it worked out the same quotient.
     float pace = 0;
     if (flight.force > 0)
@@ -167,10 +167,12 @@ void generic_object::publishStill()
 
 void generic_object::publishMotion()
 {
-    if (mover)
-        publishFlight(*mover, false);
-    else
+    if (MoveHandler* m = mover.get()) {
+        m->endCoasting(); // placed anew: what the mover last left may be gone
+        publishFlight(*m, false);
+    } else {
         publishStill();
+    }
 }
 
 [[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
@@ -181,11 +183,14 @@ void generic_object::publishMotion()
             avoidCollisions(dt);
         ticked->tick(dt, *this);
     }
-    // Read again: what the mover's tick set off may have taken the mover away.
-    if (const MoveHandler* m = mover.get())
-        publishFlight(*m, m == ticked);
-    else
+    // Read again: what the mover's tick set off may have taken the mover away. A coasting object's publication
+    // stands (see MoveHandler::leftOnCourse).
+    if (const MoveHandler* m = mover.get()) {
+        if (m != ticked || !m->leftOnCourse())
+            publishFlight(*m, m == ticked);
+    } else {
         publishStill();
+    }
     if (!children.empty())
         tickChildren(dt);
 }
