@@ -81,9 +81,11 @@ MobileMover::~MobileMover() = default;
 void MobileMover::tick(float dt, generic_object& object)
 {
     tickPace = -1;
-    onCourse = false;
+    // Every tick that can follow a drift says what it did about coasting: the drift itself, the orbit, a tick of
+    // nothing. The flight with thrust needs not: it follows a drift only after a change of thrust or of the
+    // acceleration limit, which ends the coast.
     if (dt == 0 || tickOrbit(dt, object)) {
-        coastTicks = 0;
+        endCoasting();
         return;
     }
     if (wasOrbiting)
@@ -143,7 +145,7 @@ void MobileMover::dropLostTarget(generic_object& object)
 // left it (a push apart, a script, a move to another parent, docking or loading changes one of them), there must
 // be no thrust (the published pace and steering stay: a change of thrust ends the coast), and it must not stop
 // within the tick.
-[[gnu::always_inline]] inline void MobileMover::drift(float dt, generic_object& object)
+void MobileMover::drift(float dt, generic_object& object)
 {
     static_assert(sizeof(CoastMark) == motionBytes, "the mark holds the motion fields as they lie");
     if (coastTicks > 0 && coastLeft > dt && std::memcmp(motionOf(object), &coastMark, motionBytes) == 0) {
@@ -154,7 +156,7 @@ void MobileMover::dropLostTarget(generic_object& object)
         object.velocity = coastMark.velocity = v;
         coastLeft -= dt;
         --coastTicks;
-        onCourse = true;
+        coast = coastGoesOnBit;
         return;
     }
     driftStep(dt, object);
@@ -162,7 +164,7 @@ void MobileMover::dropLostTarget(generic_object& object)
 
 void MobileMover::driftStep(float dt, generic_object& object)
 {
-    coastTicks = 0;
+    endCoasting();
     const float speed = object.velocity.getLength();
     if (speed == 0) {
         // Standing: published at every tick, as any motion that is not a coast.
@@ -207,9 +209,10 @@ void MobileMover::startCoasting(float dt, const generic_object& object, float sp
         ticks /= 2;
     if (ticks == 0)
         return;
+    coast = coastStartsBit;
     coastTicks = static_cast<unsigned char>(ticks);
     coastLeft = std::min(speed, 2 * float(ticks) * dt);
-    std::memcpy(&coastMark, motionOf(object), motionBytes);
+    std::memcpy(static_cast<void*>(&coastMark), motionOf(object), motionBytes);
 }
 
 bool MobileMover::findAim(generic_object& object, float a, Aim& aim)

@@ -61,13 +61,13 @@ public:
     void setThrust(float value)
     {
         thrust = value;
-        coastTicks = 0;
+        endCoasting();
     }
     float getAccelerationLimit() const { return accelerationLimit; }
     void setAccelerationLimit(float limit)
     {
         accelerationLimit = limit;
-        coastTicks = 0;
+        endCoasting();
     }
     generic_object* getTarget() const { return target.get(); }
     const irr::core::vector3df& getDestination() const { return destination; }

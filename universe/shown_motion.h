@@ -5,6 +5,7 @@
 #include <irrlicht/vector3d.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     // object coasts on this course, decelerating along its velocity at `a` (antiparallel to `v`) until it stops,
     // and may not publish again for a while.
     void publish(const irr::core::vector3df& p, const irr::core::vector3df& v, const irr::core::vector3df& a,
-                 const irr::core::vector3df& r, double t, float size, Turn how, float rate, bool steered,
+                 const irr::core::vector3df& r, const double& t, float size, Turn how, float rate, bool steered,
                  bool coasts = false)
     {
         flags.store(std::uint8_t(std::uint8_t(steered) | std::uint8_t(coasts) << 1), std::memory_order_relaxed);
@@ -48,7 +49,9 @@ public:
         store(velocity, v);
         store(acceleration, a);
         store(rotation, r);
-        time.store(t, std::memory_order_relaxed);
+        std::uint64_t clock;
+        std::memcpy(&clock, &t, sizeof clock);
+        time.store(clock, std::memory_order_relaxed);
         radius.store(size, std::memory_order_relaxed);
         spinRate.store(rate, std::memory_order_relaxed);
         turn.store(how, std::memory_order_relaxed);
@@ -60,7 +63,7 @@ public:
     float getPace() const { return pace.load(std::memory_order_relaxed); }
 
     // Any thread. The object's clock at the last publication.
-    double getTime() const { return time.load(std::memory_order_relaxed); }
+    double getTime() const { return std::bit_cast<double>(time.load(std::memory_order_relaxed)); }
     float getRadius() const { return radius.load(std::memory_order_relaxed); }
     Turn getTurn() const { return turn.load(std::memory_order_relaxed); }
     bool isSteered() const { return flags.load(std::memory_order_relaxed) & steeredFlag; }
@@ -147,7 +150,7 @@ private:
 
     std::atomic<std::uint64_t> xy[vectorCount]{};
     std::atomic<float> z[vectorCount]{};
-    std::atomic<double> time{0};
+    std::atomic<std::uint64_t> time{0}; // the bits of the double (moved as they are, never through a float register)
     std::atomic<float> radius{1};
     std::atomic<float> spinRate{0}; // degrees of yaw per second of game time
     std::atomic<Turn> turn{Turn::asStored};
