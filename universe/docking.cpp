@@ -89,6 +89,8 @@ void undockObjectAt(generic_object* carrier, size_t index)
     if (object->graphics)
         gfx.setVisible(object->graphics, true);
     object->mover = std::move(stored.mover);
+    if (object->mover)
+        object->mover->endCoasting(); // what it last left of the object's motion is gone
     object->time = carrier->time;
     if (generic_object* around = carrier->getParent(); around && around->graphics && object->graphics)
         gfx.attachToGroup(around->graphics, object->graphics);

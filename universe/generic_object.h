@@ -248,7 +248,8 @@ protected:
     [[gnu::noinline]] void tickWithRareWork(float dt);
     void tickMotion(float dt);
     // publishMotion's two cases: an object with a mover, and one without (nothing moves it between ticks).
-    void publishFlight(const MoveHandler& m, bool afterItsTick);
+    // `coasts`: the object may coast on what is published (see ShownMotion).
+    void publishFlight(const MoveHandler& m, bool afterItsTick, bool coasts);
     [[gnu::noinline]] void publishStill();
     // avoidCollisions past the table's quick test: the report to the table, then the partner's push or the search
     // unless the test with the report finds the object alone.

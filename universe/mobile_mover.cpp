@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include <irrlicht/irrMath.h>
@@ -21,6 +24,25 @@ std::atomic<bool> fakeRotation{false};
 constexpr float formationReach = 2000; // beyond the object's radius: close enough to latch into formation
 constexpr float longestLead = 15;      // seconds of the aimed object's motion that are led at most
 constexpr float uselessIntercept = 60; // intercept times from here on give no lead
+
+// The object's motion and shape: position, rotation, velocity, acceleration and radius, declared one after the
+// other in one section of plain floats, so they lie together from the position on; a coasting drift compares them
+// with what it left in one go.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t motionOffset = offsetof(generic_object, position);
+static_assert(offsetof(generic_object, rotation) == motionOffset + 12 &&
+                  offsetof(generic_object, velocity) == motionOffset + 24 &&
+                  offsetof(generic_object, acceleration) == motionOffset + 36 &&
+                  offsetof(generic_object, radius) == motionOffset + 48,
+              "the motion fields lie together");
+#pragma GCC diagnostic pop
+constexpr std::size_t motionBytes = 52;
+
+const unsigned char* motionOf(const generic_object& object)
+{
+    return reinterpret_cast<const unsigned char*>(&object) + motionOffset;
+}
 
 // v / |v|, or v itself when it is (nearly) zero.
 vector3df unit(const vector3df& v)
@@ -59,8 +81,13 @@ MobileMover::~MobileMover() = default;
 void MobileMover::tick(float dt, generic_object& object)
 {
     tickPace = -1;
-    if (dt == 0 || tickOrbit(dt, object))
+    // Every tick that can follow a drift says what it did about coasting: the drift itself, the orbit, a tick of
+    // nothing. The flight with thrust needs not: it follows a drift only after a change of thrust or of the
+    // acceleration limit, which ends the coast.
+    if (dt == 0 || tickOrbit(dt, object)) {
+        endCoasting();
         return;
+    }
     if (wasOrbiting)
         endOrbitAfterTick(object);
     if (generic_object* t = target.get(); t && (!t->isValid() || !t->getParent()))
@@ -69,6 +96,7 @@ void MobileMover::tick(float dt, generic_object& object)
         drift(dt, object);
         return;
     }
+    // Thrust: no coast is armed (a coast ends with a change of thrust or of the acceleration limit).
     tickPace = float(thrust / object.getTotalMass());
     const float a = std::min(tickPace, accelerationLimit);
     object.position += object.velocity * dt + object.acceleration * (dt * dt / 2);
@@ -111,21 +139,80 @@ void MobileMover::dropLostTarget(generic_object& object)
     destination = object.getPosition();
 }
 
+// A drifting object loses one unit of speed per second along a fixed line until it stops: the course its
+// publication describes (position, velocity, the deceleration as acceleration). While nothing but the drift moves
+// it, its tick need not publish again (it coasts): every field of its motion and shape must be as the last drift
+// left it (a push apart, a script, a move to another parent, docking or loading changes one of them), there must
+// be no thrust (the published pace and steering stay: a change of thrust ends the coast), and it must not stop
+// within the tick.
 void MobileMover::drift(float dt, generic_object& object)
 {
+    static_assert(sizeof(CoastMark) == motionBytes, "the mark holds the motion fields as they lie");
+    if (coastTicks > 0 && coastLeft > dt && std::memcmp(motionOf(object), &coastMark, motionBytes) == 0) {
+        // The step of driftStep, the velocity moved on by the deceleration it publishes.
+        const vector3df p = object.position + object.velocity * dt + object.acceleration * (dt * dt / 2);
+        const vector3df v = object.velocity + object.acceleration * dt;
+        object.position = coastMark.position = p;
+        object.velocity = coastMark.velocity = v;
+        coastLeft -= dt;
+        --coastTicks;
+        coast = coastGoesOnBit;
+        return;
+    }
+    driftStep(dt, object);
+}
+
+void MobileMover::driftStep(float dt, generic_object& object)
+{
+    endCoasting();
     const float speed = object.velocity.getLength();
     if (speed == 0) {
+        // Standing: published at every tick, as any motion that is not a coast.
         object.acceleration.set(0, 0, 0);
         return;
     }
     object.position += object.velocity * dt + object.acceleration * (dt * dt / 2);
-    // A drifting object loses one unit of speed per second.
     const float newSpeed = std::max(speed - dt, 0.f);
     const vector3df old = object.velocity;
     object.velocity *= newSpeed / speed;
-    object.acceleration = (object.velocity - old) / dt;
-    if (newSpeed == 0 && parked)
-        autoPark(object);
+    if (newSpeed == 0) {
+        object.acceleration.set(0, 0, 0);
+        if (parked)
+            autoPark(object);
+        return;
+    }
+    // The deceleration itself (not the change of this tick over dt, with its rounding): the next tick steps with
+    // it, and a reader extrapolates the publication with the same.
+    object.acceleration = old * (-1 / speed);
+    if (thrust <= 0)
+        startCoasting(dt, object, newSpeed);
+}
+
+// How long an object may coast on one publication. The reader evaluates the published course once; the object
+// steps along it, and each step rounds its position and velocity: the two drift apart by the object's own
+// rounding, at most (in units of the float's unit roundoff e, over k ticks of a way d each, from a position of
+// size P) e (k + 4) (P + 3 k d) (the position's sum k (P + k d), the steps' 3 k d, the velocity's k^2 d / 2, the
+// reader's own 4 (P + k d)). That must stay within an eighth of the object's radius, or within 16 rounding steps of
+// its position where that is coarser (a position rounded to steps wider than the radius cannot place the object
+// more finely whether published or not); and at most 64 ticks pass between publications. The way per tick allows
+// ticks up to twice as long as this one (game speed changes mid-coast), and so does the time the coast may last.
+void MobileMover::startCoasting(float dt, const generic_object& object, float speed)
+{
+    constexpr float roundoff = std::numeric_limits<float>::epsilon() / 2;
+    constexpr unsigned longestCoast = 64;
+    const vector3df& p = object.position;
+    const float size = std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z);
+    const float way = 2 * speed * dt;
+    const float tolerance = std::max(object.radius / 8, 32 * roundoff * size);
+    unsigned ticks = longestCoast;
+    while (ticks > 0 && roundoff * float(ticks + 4) * (size + 3 * float(ticks) * way) > tolerance)
+        ticks /= 2;
+    if (ticks == 0)
+        return;
+    coast = coastStartsBit;
+    coastTicks = static_cast<unsigned char>(ticks);
+    coastLeft = std::min(speed, 2 * float(ticks) * dt);
+    std::memcpy(static_cast<void*>(&coastMark), motionOf(object), motionBytes);
 }
 
 bool MobileMover::findAim(generic_object& object, float a, Aim& aim)

@@ -57,9 +57,18 @@ public:
     OrbitOtherMover* getOrbit() const { return orbit.get(); }
 
     float getThrust() const { return thrust; }
-    void setThrust(float value) { thrust = value; }
+    // A change of thrust ends coasting (the published pace and steering change with it).
+    void setThrust(float value)
+    {
+        thrust = value;
+        endCoasting();
+    }
     float getAccelerationLimit() const { return accelerationLimit; }
-    void setAccelerationLimit(float limit) { accelerationLimit = limit; }
+    void setAccelerationLimit(float limit)
+    {
+        accelerationLimit = limit;
+        endCoasting();
+    }
     generic_object* getTarget() const { return target.get(); }
     const irr::core::vector3df& getDestination() const { return destination; }
     const irr::core::vector3df& getBaseVelocity() const { return baseVelocity; }
@@ -82,6 +91,8 @@ private:
     void endOrbitAfterTick(generic_object& object);
     void dropLostTarget(generic_object& object);
     void drift(float dt, generic_object& object);
+    void driftStep(float dt, generic_object& object);
+    void startCoasting(float dt, const generic_object& object, float speed);
     bool findAim(generic_object& object, float a, Aim& aim);
     void keepFormation(generic_object& object, const generic_object::SeenMotion& leader,
                        const irr::core::vector3df& leaderRotation, const irr::core::vector3df& toPoint,
@@ -109,6 +120,14 @@ private:
     bool wasOrbiting = false;           // the last tick was the orbit's
     bool formationLatch = false;        // offset mode: came close once, now holds formation whatever happens
     float tickPace = -1;                // thrust over mass as the last tick worked it out; -1: it worked out none
+    // Coasting (see drift): the seconds of game time the object may still coast (until it stops, or the bound on
+    // the drift between its own steps and its publication), and its motion and shape as the last drift left them.
+    struct CoastMark {
+        irr::core::vector3df position, rotation, velocity, acceleration;
+        float radius;
+    };
+    float coastLeft = 0;
+    CoastMark coastMark;
 };
 
 // Whether `object` may orbit `candidate`: not when the candidate's chain of orbit centres leads back to the object

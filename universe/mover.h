@@ -66,4 +66,26 @@ public:
     virtual bool avoidsCollisions() const;
     // A parked free-flight mover picks what to orbit where the object now is (after undocking).
     virtual void autoPark(generic_object& object) {}
+
+    // Coasting (see ShownMotion; only a free-flight mover without thrust coasts): what the mover's last tick did
+    // about it. A coast starts: the object's motion as the mover left it is a course the object may coast on, and
+    // the object's tick publishes it as coasting. A coast goes on: the tick left the object on the course its last
+    // publication describes, with nothing but the mover's own drift having changed it since, and the object's
+    // tick, right after the mover's, leaves that publication standing.
+    // Only the mover's own tick on its object sets these, and only for the object's tick right after: a mover that
+    // comes back to an object (undocking) has its coast ended. One test tells both apart from a plain tick.
+    bool coastStartsOrGoesOn() const { return coast & (coastStartsBit | coastGoesOnBit); }
+    bool coastStarts() const { return coast & coastStartsBit; }
+    bool coastGoesOn() const { return coast & coastGoesOnBit; }
+    // A publication outside a tick (the object placed anew) ends coasting: the next tick publishes again.
+    void endCoasting()
+    {
+        coast = 0;
+        coastTicks = 0;
+    }
+
+protected:
+    enum : unsigned char { coastStartsBit = 2, coastGoesOnBit = 4 };
+    unsigned char coast = 0;      // the last tick's: 0, or one of the bits above
+    unsigned char coastTicks = 0; // ticks the object may still coast without publishing; 0: not coasting
 };

@@ -153,11 +153,11 @@ void generic_object::tickChildren(float dt)
     }
 }
 
-inline void generic_object::publishFlight(const MoveHandler& m, bool afterItsTick)
+inline void generic_object::publishFlight(const MoveHandler& m, bool afterItsTick, bool coasts)
 {
     const MoveHandler::ShownFlight flight = m.shownFlight();
     shownMotion.publish(position, velocity, acceleration, rotation, time, radius, flight.turn, flight.spinRate,
-                        flight.steered);
+                        flight.steered, coasts);
     // Right after the mover's tick nothing has changed the mass since it worked out the same quotient.
     float pace = 0;
     if (flight.force > 0)
@@ -173,10 +173,12 @@ void generic_object::publishStill()
 
 void generic_object::publishMotion()
 {
-    if (mover)
-        publishFlight(*mover, false);
-    else
+    if (MoveHandler* m = mover.get()) {
+        m->endCoasting(); // placed anew: what the mover last left may be gone
+        publishFlight(*m, false, false);
+    } else {
         publishStill();
+    }
 }
 
 [[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
@@ -187,11 +189,16 @@ void generic_object::publishMotion()
             avoidCollisions(dt, *ticked);
         ticked->tick(dt, *this);
     }
-    // Read again: what the mover's tick set off may have taken the mover away.
-    if (const MoveHandler* m = mover.get())
-        publishFlight(*m, m == ticked);
-    else
+    // Read again: what the mover's tick set off may have taken the mover away (a mover that came meanwhile has no
+    // coast). A coasting object's publication stands (see MoveHandler::coastGoesOn).
+    if (const MoveHandler* m = mover.get()) {
+        if (!m->coastStartsOrGoesOn()) [[likely]]
+            publishFlight(*m, m == ticked, false);
+        else if (m->coastStarts()) // right after the mover's own tick: a mover that came during the tick has no coast
+            publishFlight(*m, true, true);
+    } else {
         publishStill();
+    }
     if (!children.empty())
         tickChildren(dt);
 }

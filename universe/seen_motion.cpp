@@ -1,5 +1,6 @@
 // How one object's tick reads another object's motion: directly under the lock it holds, else from the copy the
 // other object's own thread published.
+#include "app/session_state.h"
 #include "foundation/thread_data.h"
 #include "universe/generic_object.h"
 #include "universe/shown_damage.h"
@@ -8,18 +9,31 @@ namespace {
 const std::wstring damageState = L"Damage";
 } // namespace
 
+namespace {
+// The copy's position now, a coasting object's extrapolated to the game clock.
+irr::core::vector3df positionNow(const ShownMotion& shown)
+{
+    return shown.isCoasting() ? shown.positionAt(currentGameTime()) : shown.getPosition();
+}
+
+irr::core::vector3df ancestorsPosition(const generic_object* parent)
+{
+    irr::core::vector3df out;
+    for (const generic_object* at = parent; at; at = at->getParent()) {
+        const int kind = at->getKind();
+        if (kind == kindGalaxy)
+            break;
+        out += kind == kindSystem ? at->position : positionNow(at->getShownMotion());
+    }
+    return out;
+}
+} // namespace
+
 // Systems stay where they were made, so their own position is read as it is; any other ancestor (a planet a moon
 // circles) adds its own published copy.
 irr::core::vector3df generic_object::shownPosition() const
 {
-    irr::core::vector3df out = getShownMotion().getPosition();
-    for (const generic_object* at = getParent(); at; at = at->getParent()) {
-        const int kind = at->getKind();
-        if (kind == kindGalaxy)
-            break;
-        out += kind == kindSystem ? at->position : at->getShownMotion().getPosition();
-    }
-    return out;
+    return positionNow(getShownMotion()) + ancestorsPosition(getParent());
 }
 
 bool generic_object::tickedByThisThread() const
@@ -35,6 +49,10 @@ generic_object::SeenMotion generic_object::seenMotion() const
         return {getPosition(), velocity, acceleration, m && m->canMove() && !m->isOrbiting()};
     }
     const ShownMotion& shown = getShownMotion();
+    if (shown.isCoasting()) {
+        const ShownMotion::Motion now = shown.motionAt(currentGameTime());
+        return {now.position + ancestorsPosition(getParent()), now.velocity, now.acceleration, shown.isSteered()};
+    }
     return {shownPosition(), shown.getVelocity(), shown.getAcceleration(), shown.isSteered()};
 }
 
@@ -45,7 +63,7 @@ irr::core::vector3df generic_object::seenPosition() const
 
 irr::core::vector3df generic_object::seenRelativePosition() const
 {
-    return tickedByThisThread() ? position : getShownMotion().getPosition();
+    return tickedByThisThread() ? position : positionNow(getShownMotion());
 }
 
 irr::core::vector3df generic_object::seenRotation() const

@@ -235,7 +235,9 @@ void gfxMesh::placeByMotion(float age)
     if (relativeDistance >= nearLimit)
         node->setRotation(motion.getRotation());
     else if (motion.getTurn() == ShownMotion::Turn::smooth)
-        node->setRotation(facing.turnToward(motion.getRotation(), motion.getTime(), motion.getRadius(), age));
+        // Turned by the game time since the frame that turned it last (a coasting object's publication stands for
+        // many frames: its age must not count again at each).
+        node->setRotation(facing.turnToward(motion.getRotation(), motion.getTime() + age, motion.getRadius(), 0));
     else
         node->setRotation(motion.rotationAhead(age));
 }

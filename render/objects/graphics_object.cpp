@@ -217,7 +217,8 @@ bool graphicsObject::followContainer()
 
 void graphicsObject::placeNode()
 {
-    node->setPosition(object->getShownMotion().getPosition()); // in the new parent's frame: published on the move
+    // In the new parent's frame: published on the move (a coasting object's, extrapolated to now).
+    node->setPosition(object->getShownMotion().positionAt(currentGameTime()));
     node->updateAbsolutePosition();
     const core::vector3df p = node->getAbsolutePosition();
     const bool near = radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(p);
@@ -253,7 +254,7 @@ audio::ISound* graphicsObject::addSoundToObject(audio::ISoundSource* source, boo
     if (!sound)
         return nullptr;
     sounds.push_back(sound);
-    objectSounds->place(sound, node->getAbsolutePosition(), object->getShownMotion().getVelocity());
+    objectSounds->place(sound, node->getAbsolutePosition(), object->getShownMotion().velocityAt(currentGameTime()));
     if (!soundsMuted)
         objectSounds->play(sound);
     return sound;
@@ -287,7 +288,7 @@ void graphicsObject::updateObjectSounds()
             sounds.erase(sounds.begin() + std::ptrdiff_t(i));
             continue;
         }
-        link.place(sounds[i], at, object->getShownMotion().getVelocity());
+        link.place(sounds[i], at, object->getShownMotion().velocityAt(currentGameTime()));
         if (resuming)
             link.play(sounds[i]);
     }

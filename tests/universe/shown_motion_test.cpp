@@ -177,5 +177,114 @@ TEST_F(ShownMotionTest, TheDrawingReadsWhileAProcessingThreadTicks)
     EXPECT_DOUBLE_EQ(ship->getShownMotion().getTime(), ship->time);
 }
 
+// A drifting object (no thrust) follows the course its publication describes until it stops: its tick leaves that
+// publication standing while nothing but the drift changed it, and publishes again at anything else.
+TEST_F(ShownMotionTest, ACoastingObjectPublishesOnlyWhenItLeavesItsPublishedCourse)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Body& ship, MobileMover& mover, generic_object& galaxy);
+        bool publishes;
+    };
+    const Case cases[] = {
+        {"plain coasting", [](Body&, MobileMover&, generic_object&) {}, false},
+        {"pushed (its velocity changed)", [](Body& s, MobileMover&, generic_object&) { s.velocity.Y += 0.5f; }, true},
+        {"moved by a script", [](Body& s, MobileMover&, generic_object&) { s.position.Z += 1; }, true},
+        {"turned", [](Body& s, MobileMover&, generic_object&) { s.rotation.Y += 10; }, true},
+        {"grown", [](Body& s, MobileMover&, generic_object&) { s.radius = 3; }, true},
+        {"accelerated by a script", [](Body& s, MobileMover&, generic_object&) { s.acceleration.Y = 1; }, true},
+        {"thrust back", [](Body&, MobileMover& m, generic_object&) { m.setThrust(5); }, true},
+        {"a new parent and back", // each move publishes outside a tick; the next tick publishes again
+         [](Body& s, MobileMover&, generic_object& g) {
+             generic_object* home = s.getParent();
+             s.setParent(&g);
+             s.setParent(home);
+         },
+         true},
+        {"stopping within the tick", [](Body& s, MobileMover&, generic_object&) { s.velocity.set(0.01f, 0, 0); }, true},
+    };
+    double now = currentGameTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body* ship = addShip({-20, 0, 0}, 0);
+        MobileMover& mover = moverOf(ship);
+        mover.setDestination({5000, 0, 0});
+        ship->velocity.set(6, 0, 8); // 10 units a second, losing one a second
+        ship->publishMotion();
+        tickSystem(now, 0.05f); // publishes the course
+        ASSERT_TRUE(ship->getShownMotion().isCoasting());
+        ASSERT_DOUBLE_EQ(ship->getShownMotion().getTime(), now);
+        const double coastFrom = now;
+        tickSystem(now, 0.05f); // coasts on it
+        ASSERT_DOUBLE_EQ(ship->getShownMotion().getTime(), coastFrom) << "a plain coast publishes nothing";
+        c.change(*ship, mover, *galaxy);
+        tickSystem(now, 0.05f);
+        const ShownMotion& shown = ship->getShownMotion();
+        EXPECT_EQ(shown.getTime() == now, c.publishes);
+        if (c.publishes) {
+            EXPECT_EQ(shown.getPosition(), ship->position) << "the tick's result";
+            EXPECT_EQ(shown.getVelocity(), ship->velocity);
+            EXPECT_EQ(shown.getRotation(), ship->rotation);
+            EXPECT_EQ(shown.getRadius(), ship->radius);
+        }
+        // Published or standing, what a reader takes for now is where the object is.
+        EXPECT_LE(shown.positionAt(now).getDistanceFrom(ship->position), 1e-4f);
+        EXPECT_LE(shown.velocityAt(now).getDistanceFrom(ship->velocity), 1e-4f);
+        ship->queueDestroy(true);
+        tickSystem(now, 0.05f);
+    }
+}
+
+// The drawing and another system's tick read a coasting object where it is at their clock, from a publication that
+// may stand for many ticks: through its stop and while it stands there, tick after tick, on the processing thread
+// that ticks it (built to run under the thread sanitizer too).
+TEST_F(ShownMotionTest, ACoastingObjectIsReadWhereItIsFromAnotherThread)
+{
+    Body* ship = addShip({-30, 0, 0}, 0, 4);
+    moverOf(ship).setDestination({5000, 0, 0});
+    ship->velocity.set(4, 0, 3); // stops after five seconds, 12.5 units on
+    ship->publishMotion();
+    constexpr int passes = 140;
+    std::atomic<int> ticked{0}, read{0};
+    std::thread processing([&] {
+        initThreadData();
+        registerThreadRandom();
+        double now = currentGameTime();
+        for (int pass = 1; pass <= passes; ++pass) {
+            if (!waitUntil([&] { return read.load(std::memory_order_acquire) == pass - 1; }))
+                break;
+            tickSystem(now, 0.05f);
+            ticked.store(pass, std::memory_order_release);
+        }
+        freeThreadData();
+    });
+    SystemLockable* const home = threadData().homeSystem;
+    threadData().homeSystem = galaxy; // a worker ticking deep space: it reads the copy
+    int published = 0;
+    irr::core::vector3df lastShown;
+    double lastTime = -1;
+    for (int pass = 1; pass <= passes; ++pass) {
+        ASSERT_TRUE(waitUntil([&] { return ticked.load(std::memory_order_acquire) == pass; })) << "pass " << pass;
+        // The processing thread waits for this pass's reading: its fields hold still meanwhile.
+        const generic_object::SeenMotion seen = ship->seenMotion();
+        ASSERT_LE(seen.position.getDistanceFrom(ship->getPosition()), 1e-3f) << "pass " << pass;
+        ASSERT_LE(seen.velocity.getDistanceFrom(ship->velocity), 1e-4f) << "pass " << pass;
+        ASSERT_LE(ship->seenPosition().getDistanceFrom(ship->getPosition()), 1e-3f);
+        ASSERT_LE(ship->shownPosition().getDistanceFrom(ship->getPosition()), 1e-3f) << "the drawing's reading";
+        const ShownMotion& shown = ship->getShownMotion();
+        ASSERT_LE(shown.positionAhead(float(currentGameTime() - shown.getTime()))
+                      .getDistanceFrom(ship->position), 1e-3f);
+        if ((shown.getTime() != lastTime || shown.getPosition() != lastShown) && ship->velocity.getLengthSQ() > 0)
+            ++published; // a standing object publishes at every tick
+        lastTime = shown.getTime();
+        lastShown = shown.getPosition();
+        read.store(pass, std::memory_order_release);
+    }
+    threadData().homeSystem = home;
+    processing.join();
+    EXPECT_EQ(ship->velocity, irr::core::vector3df()) << "it stopped";
+    EXPECT_LT(published, 5) << "it coasted to its stop on few publications";
+}
+
 } // namespace
 } // namespace qvtest
