@@ -260,6 +260,43 @@ TEST_F(GraphicsObjects, MoversPlaceTheNodeAheadOfTheLastTick)
     EXPECT_TRUE(mesh->getNode()->getPosition().equals({500, 0, 0})) << mesh->getNode()->getPosition().X;
 }
 
+// A free-flying mesh turns toward its published facing by the game time that passes, however many frames draw
+// it: the frames between two publications must not each count again the time since the last one.
+TEST_F(GraphicsObjects, TheShownFacingTurnsByGameTimeWhateverTheFramesBetween)
+{
+    class SmoothTurns : public qvtest::DriftMover {
+    public:
+        ShownMotion::Turn shownTurn(float& spinRate) const override
+        {
+            spinRate = 0;
+            return ShownMotion::Turn::smooth;
+        }
+    };
+    const auto addTurning = [&] {
+        auto* object = new qvtest::CountingObject(std::make_unique<SmoothTurns>());
+        object->rotation = {0, 90, 0};
+        object->time = 0;
+        object->setParent(systems[0]);
+        object->publishMotion();
+        object->setGraphics(gfxMesh::fromMesh(object, findModel(L"sphereLo")->getMesh()));
+        return object;
+    };
+    generic_object* drawnOften = addTurning();
+    for (double t : {0.1, 0.2}) {
+        setGameTime(t);
+        frame();
+    }
+    generic_object* drawnOnce = addTurning(); // its facing starts at the publication's clock too
+    setGameTime(0.3);
+    frame();
+    const float often = meshOf(drawnOften).getNode()->getRotation().Y;
+    const float once = meshOf(drawnOnce).getNode()->getRotation().Y;
+    EXPECT_GT(often, 1.f) << "it turns toward the published facing";
+    EXPECT_LT(often, 90.f);
+    // Three small steps of the way turn a little less than one step of their whole time.
+    EXPECT_LE(often, once + 1e-3f) << "drawn three times it turned " << often << " degrees, once " << once;
+}
+
 // A box-tested mesh reports the distance to its centre whichever face the ray meets; a ray beside the box misses.
 TEST_F(GraphicsObjects, BoxTestedMeshesAnswerTheDistanceToTheirCentre)
 {
