@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/ISaveDrivers.h"
 #include "app/ISessionEmpires.h"
@@ -309,6 +310,7 @@ unsigned idleSleepMilliseconds(float accumulator, float limit, float sleepLevel)
 
 bool autosaveDue(unsigned now, unsigned next, double speed, const AutosaveRules& rules)
 {
-    return now >= next && rules.intervalMinutes > 0 && !rules.client && speed > 0 &&
+    // The device clock's milliseconds wrap every 49.7 days: a time due just past the wrap is not yet due before it.
+    return int32_t(now - next) >= 0 && rules.intervalMinutes > 0 && !rules.client && speed > 0 &&
            (!rules.hosting || rules.serverAutosave);
 }

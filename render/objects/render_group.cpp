@@ -102,6 +102,8 @@ renderGroup::renderGroup(generic_object* container)
     : graphicsObject(container, newCullingNode(container)), culling(static_cast<SystemCullingNode*>(node))
 {
     node->drop(); // the creation reference: the scene root and this object hold their own
+    // Due at once: the clock's milliseconds wrap, so a deadline is only ever read against the clock it came from.
+    nextFullUpdate = groupClock() - 1;
     renderGroupMap()[container] = this;
     if (container->getKind() == kindGalaxy) {
         usesHolders = false;

@@ -82,6 +82,9 @@ TEST(Autosave, SavesOnlyWhenDueRunningAndAllowedForThisProcess)
     };
     for (const Case& c : cases)
         EXPECT_EQ(autosaveDue(c.now, 1000, c.speed, c.rules), c.due) << c.now << " " << c.speed;
+    // Across the clock's wrap: a save due just after it waits for it, and one due just before it is due after it.
+    EXPECT_FALSE(autosaveDue(0xFFFFFFF0u, 100, 1.0, single));
+    EXPECT_TRUE(autosaveDue(100, 0xFFFFFFF0u, 1.0, single));
 }
 
 TEST(ScriptCollection, TheEnginesTakeTurnsAndAFullCycleComesEvery1800thStepWhenAsked)

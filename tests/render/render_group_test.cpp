@@ -177,6 +177,25 @@ TEST_F(RenderGroups, AHeldSystemShowsItsHoldersColourAndRing)
     EXPECT_EQ(g->remembered.totalShips, 1u);
 }
 
+// The throttle's clock is the wall clock's milliseconds, which wrap: a new system updates at its first frame wherever
+// the clock stands, past the half of its range and across the wrap as well.
+TEST_F(RenderGroups, ANewSystemUpdatesAtItsFirstFrameWhereverTheClockStands)
+{
+    const unsigned before = fakeNow;
+    int added = 0;
+    for (const unsigned start : {1000u, 0x7FFFFFF0u, 0x80000000u, 0x80001388u, 0xFFFFFFFEu}) {
+        SCOPED_TRACE(start);
+        fakeNow = start;
+        solarSystem* system = addSystem({10000, 0, 1000.f * float(++added)});
+        addOwned(system, kindPlanet, red);
+        present(system, red, 1, 5);
+        frame();
+        EXPECT_EQ(groupOf(system)->ringColour.load(), 0xC8FF0000u) << "the first frame updated the system";
+        EXPECT_GT(int(groupOf(system)->nextFullUpdate - fakeNow), 0) << "and set its next update ahead";
+    }
+    fakeNow = before;
+}
+
 // A system's node hangs under the galaxy's node; hiding and showing move it between the two holders under the
 // scene's root (under the hidden one it is never drawn) without moving it in the world. The galaxy's node stays.
 TEST_F(RenderGroups, HidingAndShowingMoveASystemBetweenTheHolders)
