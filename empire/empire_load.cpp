@@ -305,4 +305,9 @@ empire::empire(SaveFileReader& in) : lastDesignUpdate(currentGameTime()), lastSt
         proposals.clear();
         throw;
     }
+    // Which parts the empire may build is not in the file: it follows from the technology levels and traits just
+    // read. This session's definitions were read anew and know no empire yet, and no research step may finish for
+    // minutes, so the designer and the design scripts would find nothing to build. The first computation posts
+    // no unlock to the log, as for a new empire.
+    updateSubSystems();
 }

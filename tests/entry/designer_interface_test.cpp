@@ -41,3 +41,15 @@ TEST(DesignerWindow, BuildsSavesRevisesAndObsoletesADesign)
     }
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }
+
+// A game saved, its session ended and the save loaded in the same process: the content is read anew, and the loaded
+// empire must still know which parts its research opened, from the first tick, before any research step finishes.
+TEST(DesignerWindow, OffersHullsAndPartsInALoadedGame)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbeAfterLoad(qvtest::probeFile("entry", "designer_load_probe.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    for (const char* expected : {"levels known true", "hull true", "part Engine true", "part Autocannon true",
+                                 "error []", "saved true", "design listed true"})
+        EXPECT_TRUE(has(run.lines, expected)) << expected << "\n" << run.log;
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}

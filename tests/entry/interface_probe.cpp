@@ -49,11 +49,11 @@ std::vector<std::string> probeLines(const std::vector<std::string>& lines)
 
 }
 
-ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
+namespace {
+
+// The test mod with `probe` as its module "zz_probe" and the game's settings; the mod is active from here on.
+fs::path prepareProbeMod(const fs::path& probe, const ProbeGame& game)
 {
-    TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    setUserFolders();
     const fs::path mod = fs::path(perUserRoot()) / "Mods/probe";
     fs::create_directories(mod / "Game Data/gui");
     writeFileBytes(mod / "modinfo.txt", "Name: probe\n");
@@ -63,9 +63,43 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
         fs::copy_file(source, mod / inMod);
     }
     activeModName = "probe";
-
     for (const auto& [name, value] : game.settings)
         setGameSetting(name, value);
+    return mod;
+}
+
+// One session of a map or a save, ended once `over` holds or the limit passes; false at the limit.
+template <class Over>
+bool playSession(const std::string& name, const Over& over, std::chrono::seconds limit)
+{
+    std::atomic<bool> done{false};
+    TestThread watcher([&] {
+        done = waitUntil(over, limit);
+        sessionActive = false;
+    });
+    runGameSession(name);
+    watcher.join();
+    return done;
+}
+
+// The first file of that name anywhere under the folder (the saves folder follows the mod), or an empty path.
+fs::path findFile(const fs::path& folder, const std::string& name)
+{
+    std::error_code ignored;
+    for (fs::recursive_directory_iterator it(folder, ignored), end; it != end; it.increment(ignored))
+        if (it->path().filename() == name)
+            return it->path();
+    return {};
+}
+
+} // namespace
+
+ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
+{
+    TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    setUserFolders();
+    prepareProbeMod(probe, game);
 
     ProbeRun run;
     LogCapture log;
@@ -77,14 +111,38 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
         }
         // The interface modules make their windows in the device's GUI, as in the program.
         initDeviceGlobals(engineDevice);
-        std::atomic<bool> done{false};
-        TestThread watcher([&] {
-            done = waitUntil([&] { return saysDone(log); }, game.limit);
-            sessionActive = false;
-        });
-        runGameSession(game.map);
-        watcher.join();
-        run.done = done;
+        run.done = playSession(game.map, [&] { return saysDone(log); }, game.limit);
+        initDeviceGlobals(nullptr);
+    }
+    activeModName = "/";
+    run.lines = probeLines(log.lines());
+    run.log = log.text();
+    return run;
+}
+
+ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game)
+{
+    TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    setUserFolders();
+    const fs::path mod = prepareProbeMod(probeFile("entry", "save_probe.as"), game);
+
+    ProbeRun run;
+    LogCapture log;
+    {
+        NullDeviceSession session;
+        if (!session.ready()) {
+            activeModName = "/";
+            return run;
+        }
+        initDeviceGlobals(engineDevice);
+        // The save is renamed into place whole: once it shows, the first session may end.
+        const fs::path root(perUserRoot());
+        const bool saved = playSession(game.map, [&] { return !findFile(root, "probe.qvs").empty(); }, game.limit);
+        if (saved) {
+            fs::copy_file(probe, mod / "Game Data/gui/zz_probe.as", fs::copy_options::overwrite_existing);
+            run.done = playSession("probe.qvs", [&] { return saysDone(log); }, game.limit);
+        }
         initDeviceGlobals(nullptr);
     }
     activeModName = "/";

@@ -32,6 +32,11 @@ struct ProbeRun {
 // as a line starting "Script Exception: ".
 ProbeRun runInterfaceProbe(const std::filesystem::path& probe, const ProbeGame& game = {});
 
+// As a player does from the escape menu and then Load game: a new game of `game` is saved as "probe" and its session
+// ended, then the save is loaded in a second session of the same process (the content read anew), where `probe`
+// runs as above. `game.limit` holds for each session.
+ProbeRun runInterfaceProbeAfterLoad(const std::filesystem::path& probe, const ProbeGame& game = {});
+
 // The probe files of a test folder: tests/<folder>/probes/<name>.
 std::filesystem::path probeFile(const std::string& folder, const std::string& name);
 
