@@ -4,7 +4,7 @@
 // under the same name) or mark obsolete. Built when first opened; closed by its button or by Escape.
 
 const int windowWidth = 780;
-const int windowHeight = 500;
+const int windowHeight = 520;
 const int gridColumns = 9;
 const int gridRows = 5;
 const int cellSize = 44;
@@ -27,6 +27,7 @@ GuiStaticText@ scaleText;
 GuiStaticText@ figuresText;
 GuiStaticText@ errorText;
 GuiStaticText@ noticeText;
+GuiStaticText@ handText;
 GuiEditBox@ nameBox;
 GuiListBox@ designList;
 GuiButton@ saveButton;
@@ -121,9 +122,10 @@ void build() {
 	GuiButton@ clearButton = GuiButton(recti(pos2di(gridLeft + 310, controlsTop), dim2di(90, 20)), localize("#UI_DS_Clear"), frame);
 	bindGuiCallback(clearButton, "onClear");
 
-	@errorText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 28), dim2di(400, 36)), "", false, true, false, frame);
+	@handText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 28), dim2di(400, 18)), "", false, false, false, frame);
+	@errorText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 50), dim2di(400, 36)), "", false, true, false, frame);
 	errorText.setColor(Color(0xFFFF6A5A));
-	@noticeText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 66), dim2di(400, 18)), "", false, false, false, frame);
+	@noticeText = GuiStaticText(recti(pos2di(gridLeft, controlsTop + 88), dim2di(400, 18)), "", false, false, false, frame);
 
 	int saveTop = windowHeight - 40;
 	hold(GuiStaticText(recti(pos2di(gridLeft, saveTop + 2), dim2di(60, 18)), localize("#UI_DS_Name"), false, false, false, frame));
@@ -261,6 +263,10 @@ void showChoices() {
 		partButtons[i].setPressed(partDefs[i] is partInHand);
 	sizeText.setText(standardize(hullSizes[sizeStep]));
 	scaleText.setText(selectedEntry < 0 ? "-" : standardize(entryScales[selectedEntry]));
+	if (partInHand is null)
+		handText.setText(localize("#UI_DS_HandEmpty"));
+	else
+		handText.setText(localize("#UI_DS_InHand") + " " + partInHand.getName() + " - " + localize("#UI_DS_PlaceHint"));
 	for (uint c = 0; c < cells.length(); ++c) {
 		int entry = entryAt(int(c));
 		if (entry < 0)
@@ -464,14 +470,21 @@ bool onHull(const GUIEvent@ e) {
 	return true;
 }
 
-// A part chosen is placed by each click on a cell; choosing it again puts it down.
+// A part chosen stays in hand, placed by each click on a free cell, until another is chosen: a second click on its
+// button keeps it (the button toggles itself on a click, so its look is set again from the hand). Its pressed look
+// alone is easy to miss, so the line under the grid names the part in hand.
 bool onPart(const GUIEvent@ e) {
 	if (e.EventType != GEVT_Clicked)
 		return false;
 	int index = e.Caller.getID();
 	if (index >= 0 && uint(index) < partDefs.length())
-		pickPart(partInHand is partDefs[index] ? "" : refName(partDefs[index]));
+		clickPart(refName(partDefs[index]));
 	return true;
+}
+
+// What a click on the button of the part of that reference name does.
+bool clickPart(const string &in name) {
+	return pickPart(name);
 }
 
 bool onCell(const GUIEvent@ e) {
@@ -499,28 +512,31 @@ bool pickPart(const string &in name) {
 	for (uint i = 0; i < partDefs.length(); ++i)
 		if (refName(partDefs[i]) == name)
 			@partInHand = partDefs[i];
+	if (partInHand !is null && noticeText.getText() == localize("#UI_DS_PickFirst"))
+		noticeText.setText("");
 	showChoices();
 	return partInHand !is null;
 }
 
-// With a part in hand the cell takes it (replacing what was there); without one, the cell's part is selected.
+// A free cell takes the part in hand; a taken cell's part is selected (for its scale or removal), never replaced
+// unseen. A free cell with nothing in hand says what to do first.
 void clickCell(int column, int row) {
 	if (column < 0 || column >= gridColumns || row < 0 || row >= gridRows)
 		return;
 	int cell = row * gridColumns + column;
 	int entry = entryAt(cell);
-	if (partInHand !is null) {
-		if (entry < 0) {
-			entry = int(entryDefs.length());
-			entryDefs.resize(entryDefs.length() + 1);
-			@entryDefs[entryDefs.length() - 1] = partInHand;
-			entryScales.resize(entryScales.length() + 1);
-			entryScales[entryScales.length() - 1] = defaultPartScale;
-			entryCells.resize(entryCells.length() + 1);
-			entryCells[entryCells.length() - 1] = cell;
-		} else {
-			@entryDefs[entry] = partInHand;
-		}
+	if (entry < 0 && partInHand is null) {
+		noticeText.setText(localize("#UI_DS_PickFirst"));
+		return;
+	}
+	if (entry < 0) {
+		entry = int(entryDefs.length());
+		entryDefs.resize(entryDefs.length() + 1);
+		@entryDefs[entryDefs.length() - 1] = partInHand;
+		entryScales.resize(entryScales.length() + 1);
+		entryScales[entryScales.length() - 1] = defaultPartScale;
+		entryCells.resize(entryCells.length() + 1);
+		entryCells[entryCells.length() - 1] = cell;
 	}
 	selectedEntry = entry;
 	evaluate();
@@ -648,6 +664,16 @@ string shownNotice() {
 	return noticeText.getText();
 }
 
+string shownHand() {
+	return handText.getText();
+}
+
+// The reference name of the part on the cell, empty for a free cell.
+string placedAt(int column, int row) {
+	int entry = entryAt(row * gridColumns + column);
+	return entry < 0 ? "" : refName(entryDefs[entry]);
+}
+
 string shownRuleError() {
 	return shownError;
 }
@@ -700,6 +726,7 @@ void deinit() {
 	@figuresText = null;
 	@errorText = null;
 	@noticeText = null;
+	@handText = null;
 	@nameBox = null;
 	@designList = null;
 	@saveButton = null;

@@ -53,3 +53,22 @@ TEST(DesignerWindow, OffersHullsAndPartsInALoadedGame)
         EXPECT_TRUE(has(run.lines, expected)) << expected << "\n" << run.log;
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }
+
+// A part picked stays in hand, and the line under the grid names it: each click on a free cell places it, however
+// often its button is clicked, and a taken cell is selected instead of replaced unseen. A click that cannot place
+// anything says why.
+TEST(DesignerWindow, APartInHandIsNamedAndEveryClickOnAFreeCellPlacesIt)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "designer_hand_probe.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    const std::string nothing = "hand Nothing in hand: pick a part, then click a free cell.";
+    const std::string place = " - click a free cell to place it.";
+    for (const std::string& expected : {
+             "same part twice: 1,2=Engine 2,2=Engine | hand In hand: Fusion Drive" + place + " | notice ",
+             "part kept: 7,1=Autocannon 7,3=Autocannon | hand In hand: Autocannon" + place + " | notice ",
+             "taken cell: 1,2=Engine | hand In hand: Autocannon" + place + " | notice ",
+             "nothing in hand: | " + nothing + " | notice Pick a part first, then click a free cell to place it.",
+             "hand names the part: | hand In hand: Sensor Mast" + place + " | notice "})
+        EXPECT_TRUE(has(run.lines, expected)) << expected << "\n" << run.log;
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}
