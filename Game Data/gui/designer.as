@@ -3,11 +3,15 @@
 // temporary hull, which belongs to no empire), its rule errors, and the empire's designs to open, revise (save
 // under the same name) or mark obsolete. Built when first opened; closed by its button or by Escape.
 
-const int windowWidth = 780;
-const int windowHeight = 520;
+const int windowWidth = 980;
+const int windowHeight = 560;
 const int gridColumns = 9;
 const int gridRows = 5;
-const int cellSize = 44;
+// A cell is wide enough for a part's name in the small font, which wraps a name of two words onto a second line
+// under the icon.
+const int cellWidth = 66;
+const int cellHeight = 60;
+const int cellIconSize = 24;
 const float cellStep = 0.5f; // design units between neighbouring cells
 const float partScaleStep = 0.05f;
 const float defaultPartScale = 0.25f;
@@ -22,6 +26,8 @@ GuiButton@[] partButtons;
 GuiImage@[] partIcons;
 array<const subSystemDef@> partDefs;
 GuiButton@[] cells;
+GuiImage@[] cellIcons;
+GuiStaticText@[] cellLabels;
 GuiStaticText@ sizeText;
 GuiStaticText@ scaleText;
 GuiStaticText@ figuresText;
@@ -101,16 +107,13 @@ void build() {
 	bindGuiCallback(larger, "onLarger");
 	hullButtons.resize(0);
 	cells.resize(gridColumns * gridRows);
+	cellIcons.resize(cells.length());
+	cellLabels.resize(cells.length());
 	for (int row = 0; row < gridRows; ++row)
-		for (int column = 0; column < gridColumns; ++column) {
-			recti place(pos2di(gridLeft + column * cellSize, gridTop + row * cellSize), dim2di(cellSize - 2, cellSize - 2));
-			GuiButton@ cell = GuiButton(place, "", frame);
-			cell.setID(row * gridColumns + column);
-			bindGuiCallback(cell, "onCell");
-			@cells[row * gridColumns + column] = cell;
-		}
+		for (int column = 0; column < gridColumns; ++column)
+			buildCell(row * gridColumns + column, pos2di(gridLeft + column * cellWidth, gridTop + row * cellHeight));
 
-	int controlsTop = gridTop + gridRows * cellSize + 6;
+	int controlsTop = gridTop + gridRows * cellHeight + 6;
 	hold(GuiStaticText(recti(pos2di(gridLeft, controlsTop + 2), dim2di(110, 18)), localize("#UI_DS_PartScale"), false, false, false, frame));
 	GuiButton@ scaleDown = GuiButton(recti(pos2di(gridLeft + 110, controlsTop), dim2di(22, 20)), "-", frame);
 	bindGuiCallback(scaleDown, "onScaleDown");
@@ -133,7 +136,7 @@ void build() {
 	@saveButton = GuiButton(recti(pos2di(gridLeft + 300, saveTop), dim2di(100, 22)), localize("#UI_DS_Save"), frame);
 	bindGuiCallback(saveButton, "onSave");
 
-	int sideLeft = gridLeft + gridColumns * cellSize + 12;
+	int sideLeft = gridLeft + gridColumns * cellWidth + 12;
 	int sideWidth = windowWidth - sideLeft - 12;
 	hold(GuiStaticText(recti(pos2di(sideLeft, 32), dim2di(sideWidth, 18)), localize("#UI_DS_Figures"), false, false, false, frame));
 	@figuresText = GuiStaticText(recti(pos2di(sideLeft, 52), dim2di(sideWidth, 170)), "", true, true, false, frame);
@@ -156,6 +159,27 @@ void build() {
 	named("designer.size_down", smaller);
 	named("designer.designs", designList);
 	named("designer.name", nameBox);
+}
+
+// A cell of the grid: a button with the placed part's icon and its name under it. Icon and name let the mouse
+// through to the button, so a click anywhere in the cell is the cell's.
+void buildCell(int index, const pos2di &in at) {
+	GuiButton@ cell = GuiButton(recti(at, dim2di(cellWidth - 2, cellHeight - 2)), "", frame);
+	cell.setID(index);
+	bindGuiCallback(cell, "onCell");
+	@cells[index] = cell;
+	GuiImage@ icon = GuiImage(pos2di((cellWidth - 2 - cellIconSize) / 2, 3), noImage, cell);
+	icon.setSize(dim2di(cellIconSize, cellIconSize));
+	icon.setScaleImage(true);
+	icon.setClickThrough(true);
+	icon.setVisible(false);
+	@cellIcons[index] = icon;
+	int labelTop = cellIconSize + 4;
+	GuiStaticText@ label = GuiStaticText(recti(pos2di(1, labelTop), dim2di(cellWidth - 4, cellHeight - 3 - labelTop)),
+		"", true, false, false, cell);
+	label.setTextAlignment(EA_Center, EA_Top);
+	label.setFont("small");
+	@cellLabels[index] = label;
 }
 
 string[] markNames;
@@ -269,22 +293,16 @@ void showChoices() {
 		handText.setText(localize("#UI_DS_InHand") + " " + partInHand.getName() + " - " + localize("#UI_DS_PlaceHint"));
 	for (uint c = 0; c < cells.length(); ++c) {
 		int entry = entryAt(int(c));
-		if (entry < 0)
-			cells[c].setImage(noImage);
-		else
-			cells[c].setImage("part_" + refName(entryDefs[entry]));
-		cells[c].setText(entry < 0 ? "" : shortName(entryDefs[entry]));
+		cellIcons[c].setVisible(entry >= 0);
+		if (entry >= 0)
+			cellIcons[c].setImage("part_" + refName(entryDefs[entry]));
+		cellLabels[c].setText(entry < 0 ? "" : entryDefs[entry].getName());
 		cells[c].setPressed(entry >= 0 && entry == selectedEntry);
 		if (entry < 0)
 			cells[c].setToolTip(null);
 		else
 			cells[c].setToolTip(entryDefs[entry].getName() + " x" + standardize(entryScales[entry]));
 	}
-}
-
-string shortName(const subSystemDef@ def) {
-	string name = def.getName();
-	return name.length() > 6 ? name.substr(0, 6) : name;
 }
 
 int entryAt(int cell) {
@@ -674,6 +692,10 @@ string placedAt(int column, int row) {
 	return entry < 0 ? "" : refName(entryDefs[entry]);
 }
 
+GuiStaticText@ cellLabel(int column, int row) {
+	return cellLabels[row * gridColumns + column];
+}
+
 string shownRuleError() {
 	return shownError;
 }
@@ -715,6 +737,8 @@ void deinit() {
 	hullIcons.resize(0);
 	partIcons.resize(0);
 	cells.resize(0);
+	cellIcons.resize(0);
+	cellLabels.resize(0);
 	@hull = null;
 	@partInHand = null;
 	entryDefs.resize(0);

@@ -72,3 +72,24 @@ TEST(DesignerWindow, APartInHandIsNamedAndEveryClickOnAFreeCellPlacesIt)
         EXPECT_TRUE(has(run.lines, expected)) << expected << "\n" << run.log;
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }
+
+// Every part the new empire may build, placed on the grid in the program's fonts: its cell shows its whole name,
+// inside the cell.
+TEST(DesignerWindow, EveryPartsNameFitsItsCell)
+{
+    qvtest::ProbeGame game;
+    game.fonts = true;
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "designer_labels_probe.as"), game);
+    ASSERT_TRUE(run.done) << run.log;
+    std::vector<std::string> named;
+    for (const std::string& line : run.lines) {
+        if (line.rfind("label ", 0) != 0)
+            continue;
+        const std::string name = line.substr(6, line.find(": [") - 6);
+        named.push_back(name);
+        EXPECT_EQ(line, "label " + name + ": [" + name + "] fits true") << run.log;
+    }
+    // Names of one long word and of two words among them.
+    for (const char* part : {"Fusion Drive", "Autocannon", "Sensor Mast"})
+        EXPECT_TRUE(has(named, part)) << part << "\n" << run.log;
+}

@@ -3,8 +3,13 @@
 #include "tests/entry/interface_probe.h"
 
 #include <atomic>
+#include <regex>
+
+#include <irrlicht/irrlicht.h>
 
 #include "app/game_session.h"
+#include "app/IShellGui.h"
+#include "app/process_state.h"
 #include "app/game_settings.h"
 #include "app/session_state.h"
 #include "foundation/mods.h"
@@ -92,6 +97,40 @@ fs::path findFile(const fs::path& folder, const std::string& name)
     return {};
 }
 
+// The fonts of the program's list with an id and a TrueType file, as the program loads them at its start: the first
+// is the skin's. The program's loader stays inside its library; the list is small enough to read here. Gives back
+// the skin's font before, held.
+irr::gui::IGUIFont* loadListedFonts(irr::gui::IGUIEnvironment* gui)
+{
+    irr::gui::IGUIFont* before = gui->getSkin()->getFont();
+    if (before)
+        before->grab();
+    static const std::regex entry("<font id=\"([^\"]+)\" file=\"([^\"]+\\.ttf)\" size=\"(\\d+)\"");
+    const std::string list = readFileBytes("fonts/fonts.xml");
+    bool first = true;
+    for (std::sregex_iterator it(list.begin(), list.end(), entry), end; it != end; ++it) {
+        irr::gui::IGUIFont* font = shellGui->createTTFont(gui, (*it)[2], std::stoi((*it)[3]));
+        if (!font)
+            continue;
+        if (first)
+            gui->getSkin()->setFont(font);
+        first = false;
+        const std::string id = (*it)[1];
+        fontsById[std::wstring(id.begin(), id.end())] = font;
+    }
+    return before;
+}
+
+void releaseListedFonts(irr::gui::IGUIEnvironment* gui, irr::gui::IGUIFont* before)
+{
+    gui->getSkin()->setFont(before);
+    if (before)
+        before->drop();
+    for (auto& [id, font] : fontsById)
+        font->drop();
+    fontsById.clear();
+}
+
 } // namespace
 
 ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
@@ -111,7 +150,10 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
         }
         // The interface modules make their windows in the device's GUI, as in the program.
         initDeviceGlobals(engineDevice);
+        irr::gui::IGUIFont* skinFont = game.fonts ? loadListedFonts(engineDevice->getGUIEnvironment()) : nullptr;
         run.done = playSession(game.map, [&] { return saysDone(log); }, game.limit);
+        if (game.fonts)
+            releaseListedFonts(engineDevice->getGUIEnvironment(), skinFont);
         initDeviceGlobals(nullptr);
     }
     activeModName = "/";

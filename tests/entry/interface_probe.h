@@ -19,6 +19,9 @@ struct ProbeGame {
     // Further files for the test mod: the path inside the mod (e.g. "Game Data/scripts/server/poster.as") and the
     // file to copy there.
     std::vector<std::pair<std::string, std::filesystem::path>> modFiles;
+    // The program's fonts ("fonts/fonts.xml", as the program loads them at its start) instead of the engine's
+    // built-in one, for probes that measure text.
+    bool fonts = false;
 };
 
 struct ProbeRun {
