@@ -181,4 +181,22 @@ TEST_F(Descriptors, EffectorLookupsAnswerFromTheProgramTable)
     EXPECT_EQ(freeBuffers(), 64);
 }
 
+// With the silent device nothing loads, the error sound included: an effector's sound is then no error to report,
+// or a machine without sound would log one for every effector that names one.
+TEST_F(Descriptors, WithoutADeviceEffectorsReportNoSound)
+{
+    EffectorResources* before = effectorResources.get();
+    installEffectorSounds();
+    audio::ISoundDevice* silent = new audio::CDummySoundDevice;
+    audio::soundDevice = silent;
+    audio::loadSoundResources({descriptor("Sound: laser\nFile: laser.wav\n")});
+    for (const wchar_t* name : {L"laser", L"Laser"})
+        EXPECT_FALSE(effectorResources->isErrorSound(effectorResources->findSound(name)))
+            << std::string(name, name + wcslen(name));
+    audio::unloadSoundResources();
+    audio::soundDevice = device;
+    silent->drop();
+    effectorResources.install(before);
+}
+
 }
