@@ -125,7 +125,7 @@ constexpr KeyRule keyRules[] = {
     {"Sound", "fMasterVolume", "1", [](S& s, const V& v, const C&) { s.fMasterVolume = toFloat(v); }},
     {"Sound", "bShuffle", "true", [](S& s, const V& v, const C&) { s.bShuffle = notFalse(v); }},
     {"Sound", "bUseShipRumbles", "false", [](S& s, const V& v, const C&) { s.bUseShipRumbles = notFalse(v); }},
-    {"Sound", "sSoundDriver", "Generic Software", [](S& s, const V& v, const C&) { s.sSoundDriver = v; }},
+    {"Sound", "sSoundDriver", "auto", [](S& s, const V& v, const C&) { s.sSoundDriver = v; }},
     {"irc", "sServer", "localhost", [](S& s, const V& v, const C&) { s.sServer = v; }},
     {"irc", "sChannel", "#quorvane", [](S& s, const V& v, const C&) { s.sChannel = v; }},
     {"Multiplayer", "sNickname", "QVPlayer", [](S& s, const V& v, const C&) { s.sNickname = v; }},
@@ -227,6 +227,12 @@ ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context
         readKey(file, rule, context, settings);
     finishSettings(settings, context);
     return settings;
+}
+
+std::string soundDeviceName(const std::string& sSoundDriver)
+{
+    const std::string lowered = lowerAscii(sSoundDriver);
+    return lowered.empty() || lowered == "auto" || lowered == "generic software" ? std::string() : sSoundDriver;
 }
 
 uint32_t parseHexColor(std::string_view text)

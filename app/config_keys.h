@@ -33,6 +33,11 @@ ConfigSettings defaultConfigSettings(const ConfigReadContext& context);
 // bSingleThreaded and sCurLocale are the values in force (command line included).
 ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context);
 
+// The OpenAL output device that sSoundDriver names; empty for OpenAL's default device, which "auto" (the default, in
+// any case), an empty value and "Generic Software" (the default that older files carry, a device OpenAL Soft does
+// not have) all mean.
+std::string soundDeviceName(const std::string& sSoundDriver);
+
 // Exactly 8 characters: AARRGGBB; exactly 6: RRGGBB with alpha 0xFF; any other length: opaque white.
 uint32_t parseHexColor(std::string_view text);
 // Digits accumulate modulo 256; ',' and '.' are skipped; one leading '-' is ignored; anything else ends it.

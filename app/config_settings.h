@@ -30,7 +30,7 @@ struct ConfigSettings {
     float fMasterVolume{};
     bool bShuffle{};
     bool bUseShipRumbles{};
-    std::string sSoundDriver; // "auto" (any case) means the default device
+    std::string sSoundDriver; // "auto" (any case) means the default device: soundDeviceName in app/config_keys.h
     // irc and Multiplayer
     std::string sServer;
     std::string sChannel;

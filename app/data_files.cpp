@@ -26,9 +26,10 @@ bool endsWith(const std::string& name, const std::string& suffix)
     return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Keys of the file map are lower case already.
-bool matches(const std::string& name, const std::string& ending)
+// Keys of the file map are lower case already; below the folder a key is a path, and its last part is the name.
+bool matches(const std::string& key, const std::string& ending)
 {
+    const std::string name = key.substr(key.find_last_of('/') + 1);
     return ending.starts_with('.') ? endsWith(name, ending) : name == ending;
 }
 
@@ -79,7 +80,7 @@ void registerDataFileFolders()
                     if (i < rows.size()) // rows forgotten since (a test) take nothing
                         takeFiles(rows[i], files);
                 },
-                rows[i].spec.folder);
+                rows[i].spec.folder, rows[i].spec.subfolders);
     }
 }
 

@@ -40,6 +40,9 @@ struct DataFileRow {
     const char* file;
     void (*load)(const std::string& path); // on the phase's thread
     void (*unload)();                      // session end, main thread; may be null
+    // A folder row that also takes the matching files of every folder below its folder, in the order of their
+    // lower-cased paths from it; a mod's file replaces the one at the same place below the folder.
+    bool subfolders = false;
 };
 
 // A library's registration, at start-up on the main thread, before any session.

@@ -8,6 +8,7 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellRender.h"
+#include "app/config_keys.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "app/internal/autoexec.h"
@@ -73,11 +74,6 @@ irr::IrrlichtDevice* createEngineDevice()
     parameters.HighPrecisionFPU = false;
     parameters.EventReceiver = &eventHandler;
     return irr::createDeviceEx(parameters);
-}
-
-std::string soundDriverName()
-{
-    return lowerAscii(configSettings.sSoundDriver) == "auto" ? std::string() : configSettings.sSoundDriver;
 }
 
 void prepareWindow(const StartupState& state)
@@ -180,7 +176,7 @@ bool startEngine(StartupState& state)
     if (!engineDevice)
         return false;
     shellRender->initDeviceGlobals(engineDevice);
-    shellAudio->createSoundDevice(soundDriverName());
+    shellAudio->createSoundDevice(soundDeviceName(configSettings.sSoundDriver));
     setLogLevelSource(engineDevice->getLogger());
     startServices(state);
     return true;

@@ -108,6 +108,9 @@ public:
     virtual void getDeviceNames(std::vector<std::string>& names) const = 0;
     // Hands a sound and one reference to it over to the playing list.
     virtual void addPlaying(ISound* sound) = 0;
+    // True for the device that stands in when OpenAL cannot be set up: it loads nothing, so a file that gives no
+    // source is no fault of the data.
+    virtual bool isSilent() const { return false; }
     // Sounds in the playing list, not yet reaped (tests and benchmarks watch the reaper through it).
     virtual size_t playingCount() const { return 0; }
     // At shutdown, before the owner's drop: every sound still playing stops and the list lets go of it. A playing

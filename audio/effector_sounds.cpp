@@ -1,6 +1,7 @@
 // The sound side of the effector definitions' resource lookups: sounds by name from the sound table.
 #include "audio/internal/effector_sounds.h"
 
+#include "audio/ISoundDevice.h"
 #include "audio/sound_registry.h"
 #include "design/effects/effector_resources.h"
 #include "render/resources/effector_materials.h"
@@ -20,9 +21,12 @@ public:
         return effectorMaterialLookups().isErrorMaterial(material);
     }
     audio::ISoundSource* findSound(const std::wstring& name) const override { return audio::findSound(name); }
-    // A name the table lacks gives the error sound; so does an entry whose file did not load (null).
+    // A name the table lacks gives the error sound; so does an entry whose file did not load (null). The silent
+    // device loads nothing, so there no sound tells of a mistake in the data.
     bool isErrorSound(const audio::ISoundSource* sound) const override
     {
+        if (audio::soundDevice && audio::soundDevice->isSilent())
+            return false;
         return !sound || sound == audio::fallbackSound();
     }
     bool isParticleSystemLoaded(const std::wstring& name) const override

@@ -11,6 +11,7 @@ namespace {
 class ObjectSoundsService : public ObjectSoundLink {
 public:
     ISoundSource* findSound(const std::wstring& name) override { return audio::findSound(name); }
+    bool isFallback(const ISoundSource* source) const override { return !source || source == fallbackSound(); }
     ISound* playSoundAt(ISoundSource* source, const irr::core::vector3df& position, bool loop, bool paused) override
     {
         ISound* sound = source ? audio::playSoundAt(source, position, loop, paused) : nullptr;

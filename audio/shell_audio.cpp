@@ -58,12 +58,13 @@ public:
 
 ShellAudio service;
 
-// The session's sounds: the table anew, then every descriptor file found.
+// The session's sounds: the table anew, then every descriptor file found in "Sounds/" and the folders below it,
+// where the sounds of each kind keep their descriptor beside their files.
 void registerSoundDataFiles()
 {
     registerDataFile({"sound table", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { audio::resetSoundResources(); }, nullptr});
-    registerDataFile({"sounds", DataPhase::graphics, "Sounds/", "sfx.txt", audio::loadSoundFile, nullptr});
+    registerDataFile({"sounds", DataPhase::graphics, "Sounds/", "sfx.txt", audio::loadSoundFile, nullptr, true});
 }
 
 }

@@ -60,6 +60,9 @@ bool usableLine(const std::string& path, const NumberedLine& line, std::wstring&
 struct SoundEntryState {
     std::wstring name;
     bool current = false;
+    // A File line was read while the device is the silent one: the entry has no source, yet its settings are no
+    // mistake (a machine without sound would log every Volume line at every start).
+    bool silentFile = false;
 };
 
 void readSoundLine(SoundTable& table, const std::string& path, const std::string& base, ISoundDevice& device,
@@ -71,6 +74,7 @@ void readSoundLine(SoundTable& table, const std::string& path, const std::string
     if (key == L"Sound") {
         entry.current = table.insert(value);
         entry.name = value;
+        entry.silentFile = false;
         if (!entry.current)
             logDataError(path.c_str(), line.line, "Snd003", "Duplicate Sound '%ls'", value.c_str());
         return;
@@ -88,10 +92,12 @@ void readSoundLine(SoundTable& table, const std::string& path, const std::string
             return;
         }
         table.setSource(entry.name, device.loadSound(toWide(joinPath(base, file))));
-    } else if (!source) {
+        entry.silentFile = device.isSilent();
+    } else if (!source && !entry.silentFile) {
         logDataError(path.c_str(), line.line, "Snd005", "Must load a sound file before other settings");
     } else if (key == L"Volume") {
-        source->setVolume(parseFloat(value));
+        if (source)
+            source->setVolume(parseFloat(value));
     } else {
         logDataError(path.c_str(), line.line, "Snd004", "Unrecognized Key '%ls'", key.c_str());
     }

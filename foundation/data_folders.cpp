@@ -56,6 +56,23 @@ void listInto(const std::string& modFolder, const std::string& folder, FolderFil
     }
 }
 
+// The same with the folders below, each file named by its path from the folder. Links to folders are not
+// followed, so a data folder's link cannot lead the walk round in circles.
+void listTreeInto(const std::string& modFolder, const std::string& folder, FolderFiles& files)
+{
+    const std::optional<std::string> found = findPathNoCase(modFolder, folder);
+    if (!found)
+        return;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(*found, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        const std::string name = it->path().lexically_relative(*found).generic_string();
+        files.emplace(lowerAscii(name), *found + name);
+    }
+}
+
 void runCallbacks()
 {
     for (auto& [folder, entry] : dataFolders) {
@@ -64,30 +81,41 @@ void runCallbacks()
             const FolderCallback callback = entry.callbacks[i];
             callback(entry.files);
         }
+        for (std::size_t i = 0; i < entry.treeCallbacks.size(); ++i) {
+            const FolderCallback callback = entry.treeCallbacks[i];
+            callback(entry.tree);
+        }
         entry.files.clear();
+        entry.tree.clear();
     }
 }
 
 }
 
-void addFolderCallback(FolderCallback callback, const std::string& folder)
+void addFolderCallback(FolderCallback callback, const std::string& folder, bool subfolders)
 {
     std::string key = normalisePath(folder);
     if (key.empty() || key.back() != '/')
         key += '/';
-    dataFolders[key].callbacks.push_back(std::move(callback));
+    FolderEntry& entry = dataFolders[key];
+    (subfolders ? entry.treeCallbacks : entry.callbacks).push_back(std::move(callback));
 }
 
 void switchMod(const std::string& name)
 {
-    for (auto& [folder, entry] : dataFolders)
+    for (auto& [folder, entry] : dataFolders) {
         entry.files.clear();
+        entry.tree.clear();
+    }
     const std::vector<std::string> chain = buildModChain(name);
     const ModInfo* top = findMod(name);
     activeModPath = top ? top->path : "/";
     for (const std::string& modFolder : chain)
-        for (auto& [folder, entry] : dataFolders)
+        for (auto& [folder, entry] : dataFolders) {
             listInto(modFolder, folder, entry.files);
+            if (!entry.treeCallbacks.empty())
+                listTreeInto(modFolder, folder, entry.tree);
+        }
     runCallbacks();
     if (!top) {
         setUserFolders();

@@ -19,6 +19,9 @@ public:
     // The loaded sound of that name, the error sound for a name not loaded, null without sound. Any thread; the
     // audio library keeps the reference.
     virtual audio::ISoundSource* findSound(const std::wstring& name) { return nullptr; }
+    // Whether `source` is what findSound gives for a name the table lacks (or null): callers that play a name only
+    // when it is there test it.
+    virtual bool isFallback(const audio::ISoundSource* source) const { return true; }
     // A 3-D sound of `source` at `position`, looped and paused as asked, with one reference for the caller; null
     // when nothing can play (no device, no source, a bad position). Main thread and loader threads.
     virtual audio::ISound* playSoundAt(audio::ISoundSource* source, const irr::core::vector3df& position, bool loop,

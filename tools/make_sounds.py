@@ -80,6 +80,18 @@ def explosion(rng):
     return out
 
 
+def mass_driver(rng):
+    # A slug leaving the barrel: a thump falling from 150 Hz to 50 Hz under a short, dark burst of noise.
+    n = int(0.35 * RATE)
+    phase, low, out = 0.0, 0.0, []
+    for i in range(n):
+        phase += 2 * math.pi * (150 - 100 * i / n) / RATE
+        low += 0.15 * (rng.uniform(-1, 1) - low)
+        burst = math.exp(-30.0 * i / n)
+        out.append(envelope(i, n, 0.005, 0.3) * (0.7 * math.sin(phase) + 1.5 * low * burst))
+    return out
+
+
 def laser():
     n = int(0.3 * RATE)
     phase, out = 0.0, []
@@ -133,6 +145,7 @@ def main():
     write_wav(os.path.join(ROOT, "Ships", "ship_rumble.wav"), ship_rumble(rng))
     write_wav(os.path.join(ROOT, "Ships", "explosion.wav"), explosion(rng))
     write_wav(os.path.join(ROOT, "Ships", "laser.wav"), laser())
+    write_wav(os.path.join(ROOT, "Ships", "mass_driver.wav"), mass_driver(rng))
     write_text(os.path.join(ROOT, "Interface", "sfx.txt"),
                "// Interface sounds: clicks and alerts\n"
                "Sound: button_clk\nFile: button_clk.wav\nVolume: 0.8\n\n"
@@ -141,7 +154,11 @@ def main():
                "// Ship sounds; ship_rumble loops\n"
                "Sound: ship_rumble\nFile: ship_rumble.wav\nVolume: 0.6\n\n"
                "Sound: explosion\nFile: explosion.wav\n\n"
-               "Sound: laser\nFile: laser.wav\nVolume: 0.7\n")
+               "// A ship, planet or star destroyed near the camera\n"
+               "Sound: ship_explosion\nFile: explosion.wav\n\n"
+               "Sound: laser\nFile: laser.wav\nVolume: 0.7\n\n"
+               "// The mass driver's shot (Game Data/Effectors/effectors.txt)\n"
+               "Sound: mass_driver\nFile: mass_driver.wav\nVolume: 0.8\n")
     write_text(os.path.join(ROOT, "Music", "music.txt"),
                "// The music list: a display name, then its files (relative to the program's folder)\n"
                "Music: Slow Drift\nFile: Sounds/Music/slow_drift.ogg\n\n"

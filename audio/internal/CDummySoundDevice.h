@@ -23,6 +23,7 @@ public:
     void unlock() override { }
     void getDeviceNames(std::vector<std::string>&) const override { }
     void addPlaying(ISound*) override { }
+    bool isSilent() const override { return true; }
 };
 
 }

@@ -4,6 +4,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/main_thread_queue.h"
 #include "app/render_lock.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -191,6 +192,20 @@ void makeOddityGraphics(generic_object* oddity, bool comet)
         addCometTails(mesh->getNode(), r);
 }
 
+// A script's sound at an object: scripts run on the simulation threads and the GUI worker, and an object's sounds
+// are the main thread's, so the sound starts there (the object grabbed till then). A name the table lacks plays
+// nothing rather than the error sound, and a hidden object stays silent.
+void playObjectSound(graphicsObject* g, const std::wstring& name)
+{
+    g->grab();
+    runOnMainThread([g, name] {
+        audio::ISoundSource* source = objectSounds->findSound(name);
+        if (g->isLive() && g->hiddenBits() == 0 && !objectSounds->isFallback(source))
+            g->addSoundToObject(source, false);
+        g->drop();
+    });
+}
+
 class GraphicsUniverseLink : public GraphicsLink {
 public:
     void grab(graphicsObject* g) override { g->grab(); }
@@ -270,6 +285,11 @@ public:
     const video::SMaterial* findMaterial(const std::wstring& name) const override { return ::findMaterial(name); }
     bool isErrorMaterial(const video::SMaterial* material) const override { return material == errorMaterial(); }
     const ModelRef* findModel(const std::wstring& name) const override { return ::findModel(name); }
+    void playSound(graphicsObject* g, const std::wstring& name, const core::vector3df&) override
+    {
+        if (g)
+            playObjectSound(g, name); // the sound takes the velocity the object shows
+    }
     bool meshFacesAim(const graphicsObject* mesh) const override
     {
         const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;

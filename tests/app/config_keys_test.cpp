@@ -38,7 +38,7 @@ const char* const fullDefaultFile =
     "fAutosaveInterval = 5\r\nfSleepLevel = 0.25\r\niRotateSaves = 6\r\n"
     "\r\n[Sound]\r\n"
     "bShuffle = true\r\nbUseShipRumbles = false\r\nfMasterVolume = 1\r\n"
-    "fMusicVolume = 0.33\r\nsSoundDriver = Generic Software\r\n"
+    "fMusicVolume = 0.33\r\nsSoundDriver = auto\r\n"
     "\r\n[irc]\r\n"
     "iPort = 6667\r\nsChannel = #quorvane\r\nsServer = localhost\r\n"
     "\r\n[Multiplayer]\r\n"
@@ -99,7 +99,20 @@ TEST(ConfigKeys, TheDefaultsAreThoseOfAnEmptyFile)
     EXPECT_EQ(process.shaderQuality, 2);
     EXPECT_EQ(process.uiThreadCount, 8) << "four per processor of the two assumed";
     EXPECT_EQ(process.windowWidth, 1024);
-    EXPECT_EQ(process.sSoundDriver, "Generic Software");
+    EXPECT_EQ(process.sSoundDriver, "auto");
+}
+
+// The device the shell opens: a name, or OpenAL's default device (empty) for "auto", no value and the default that
+// older files carry, which no OpenAL Soft device has (opening it logged a failure at every start).
+TEST(ConfigKeys, TheSoundDriverNamesADeviceOrOpenAlsDefault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"auto", ""}, {"AUTO", ""}, {"", ""}, {"Generic Software", ""}, {"generic software", ""},
+        {"OpenAL Soft on Speakers", "OpenAL Soft on Speakers"}, {"Generic Hardware", "Generic Hardware"},
+    };
+    for (const auto& [setting, device] : cases)
+        EXPECT_EQ(soundDeviceName(setting), device) << setting;
+    EXPECT_EQ(soundDeviceName(defaultConfigSettings(ConfigReadContext{}).sSoundDriver), "");
 }
 
 TEST(ConfigKeys, NumbersAreLimited)

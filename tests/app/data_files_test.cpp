@@ -108,6 +108,22 @@ TEST_F(DataFilesTest, APhaseRangeLoadsOnlyItsRowsAndFolderFilesOnce)
                             "D Mods/extra/Game Data/treaties.xml"}));
 }
 
+// A row that asks for subfolders takes the files below its folder too, in the order of their paths, the mod's copy
+// of one at the same place winning; a row of the same folder that does not ask takes only the folder's own files.
+TEST_F(DataFilesTest, ARowWithSubfoldersTakesTheFilesBelowItsFolder)
+{
+    touch(install / "Game Data/Effects/deep/c.txt");
+    touch(install / "Game Data/Effects/deep/deeper/d.txt");
+    touch(install / "Mods/extra/Game Data/Effects/deep/c.txt");
+    registerDataFile({"flat", DataPhase::effects, "Game Data/Effects/", ".txt", load<'A'>, nullptr});
+    registerDataFile({"tree", DataPhase::effects, "Game Data/Effects/", ".txt", load<'T'>, nullptr, true});
+    discover();
+    loadDataPhases(DataPhase::effects, DataPhase::effects);
+    EXPECT_EQ(calls, (Calls{"A Game Data/Effects/a.TXT", "A Mods/extra/Game Data/Effects/b.txt",
+                            "T Game Data/Effects/a.TXT", "T Mods/extra/Game Data/Effects/b.txt",
+                            "T Mods/extra/Game Data/Effects/deep/c.txt", "T Game Data/Effects/deep/deeper/d.txt"}));
+}
+
 // A session that ended before its loader ran (a damaged save) leaves found files behind; the next session must not
 // load them twice. A row registered again under its name replaces the old one.
 TEST_F(DataFilesTest, ANewSessionForgetsWhatTheLastFoundAndANameRegisteredAgainReplacesItsRow)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/CMusicBox.h"
+#include "audio/internal/CDummySoundDevice.h"
 #include "audio/internal/effector_sounds.h"
 #include "audio/sound_registry.h"
 #include "design/effects/effector_resources.h"
@@ -82,6 +83,36 @@ TEST_F(Descriptors, SoundFilesFillTheTableAndNumberEachMistake)
     EXPECT_EQ(freeBuffers(), 64);
 }
 
+// Without a sound device (the silent one stands in) nothing loads, yet a file's settings are no mistake: only what
+// would be wrong with a device is logged, so a machine without sound starts without a line per setting.
+TEST_F(Descriptors, WithoutADeviceOnlyRealMistakesAreLogged)
+{
+    audio::ISoundDevice* silent = new audio::CDummySoundDevice;
+    const DescriptorCase cases[] = {
+        {"a whole entry", "Sound: laser\nFile: laser.wav\nVolume: 0.5\n", {}, {{L"laser", false}}},
+        {"two entries on one line each", "Sound: laser; File: laser.wav; Volume: 2\nSound: boom; File: boom.wav\n",
+         {}, {{L"laser", false}, {L"boom", false}}},
+        {"volume before the file", "Sound: laser\nVolume: 0.5\nFile: laser.wav\n", {"(2) error Snd005"},
+         {{L"laser", false}}},
+        {"the next entry has no file yet", "Sound: laser\nFile: laser.wav\nSound: boom\nVolume: 1\n",
+         {"(4) error Snd005"}, {{L"laser", false}, {L"boom", false}}},
+        {"unknown key", "Sound: laser\nFile: laser.wav\nPitch: 2\n", {"(3) error Snd004"}, {{L"laser", false}}},
+    };
+    for (const DescriptorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.clear();
+        qvtest::LogCapture log;
+        audio::loadSoundDescriptors(table, descriptor(c.text), *silent);
+        EXPECT_EQ(codes(log), c.codes) << log.text();
+        for (const auto& [name, loaded] : c.entries) {
+            bool found = false;
+            EXPECT_EQ(table.find(name, found) != nullptr, loaded);
+            EXPECT_TRUE(found);
+        }
+    }
+    silent->drop();
+}
+
 TEST_F(Descriptors, VolumesReachTheSourceAndNegativeOnesAreIgnored)
 {
     audio::loadSoundDescriptors(table, descriptor("Sound: laser\nFile: laser.wav\nVolume: 0.5\nVolume: -0.5\n"),
@@ -148,6 +179,24 @@ TEST_F(Descriptors, EffectorLookupsAnswerFromTheProgramTable)
     EXPECT_EQ(audio::fallbackSound(), nullptr);
     effectorResources.install(before);
     EXPECT_EQ(freeBuffers(), 64);
+}
+
+// With the silent device nothing loads, the error sound included: an effector's sound is then no error to report,
+// or a machine without sound would log one for every effector that names one.
+TEST_F(Descriptors, WithoutADeviceEffectorsReportNoSound)
+{
+    EffectorResources* before = effectorResources.get();
+    installEffectorSounds();
+    audio::ISoundDevice* silent = new audio::CDummySoundDevice;
+    audio::soundDevice = silent;
+    audio::loadSoundResources({descriptor("Sound: laser\nFile: laser.wav\n")});
+    for (const wchar_t* name : {L"laser", L"Laser"})
+        EXPECT_FALSE(effectorResources->isErrorSound(effectorResources->findSound(name)))
+            << std::string(name, name + wcslen(name));
+    audio::unloadSoundResources();
+    audio::soundDevice = device;
+    silent->drop();
+    effectorResources.install(before);
 }
 
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/IShellAudio.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
 #include "app/game_settings.h"
@@ -92,10 +93,11 @@ std::vector<std::string> lookUpTheNames()
     for (const wchar_t* model : {L"sphereHi", L"sphereMd+", L"sphereMd", L"sphereLo", L"asteroid1_lodx"})
         if (findModel(model) == &resources.errorModel)
             note("model", model);
-    if (audio::fallbackSound())
-        for (const wchar_t* sound : {L"ship_rumble", L"ship_explosion", L"attack_warn"})
-            if (audio::findSound(sound) == audio::fallbackSound())
-                note("sound", sound);
+    if (!audio::fallbackSound())
+        missing.push_back("no error sound");
+    for (const wchar_t* sound : {L"button_clk", L"ship_rumble", L"ship_explosion", L"attack_warn", L"mass_driver"})
+        if (!audio::findSound(sound) || audio::findSound(sound) == audio::fallbackSound())
+            note("sound", sound);
     return missing;
 }
 
@@ -108,6 +110,7 @@ TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
     qvtest::NullDeviceSession session;
     ASSERT_TRUE(session.ready());
     initDeviceGlobals(engineDevice); // as the program's start does: the graphics load on this device
+    shellAudio->createSoundDevice(""); // OpenAL's null backend: the sounds load as they do with a sound card
     const int quality = configSettings.shaderQuality;
     configSettings.shaderQuality = 0; // the null driver compiles no shader: the materials take their plain forms
     configSettings.shadersEnabled = false;
@@ -130,6 +133,7 @@ TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
     });
     runGameSession("spiral");
     watcher.join();
+    shellAudio->releaseSoundDevice();
     initDeviceGlobals(nullptr);
     configSettings.shaderQuality = quality;
     configSettings.shadersEnabled = quality >= 1;

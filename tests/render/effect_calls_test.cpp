@@ -11,6 +11,7 @@
 #include "render/effects/effect_calls.h"
 #include "render/effects/effect_message.h"
 #include "render/effects/effect_parent_nodes.h"
+#include "render/object_sounds.h"
 #include "render/nodes/beam_node.h"
 #include "render/objects/gfx_mesh.h"
 #include "render/objects/object_factory.h"
@@ -180,6 +181,47 @@ TEST_F(EffectCalls, HiddenOrFadedEndsShowNothing)
     queueEffectGraphics(new EffGfxInstant(*gun->gfx, source, target));
     flushEffectGraphics();
     EXPECT_EQ(effectBeams().size(), 1u);
+}
+
+// The sounds a weapon's shots start, counted: one-shots or looping.
+class CountingSounds : public ObjectSoundLink {
+public:
+    audio::ISound* playSoundAt(audio::ISoundSource*, const core::vector3df&, bool loop, bool) override
+    {
+        (loop ? looped : shots) += 1;
+        return reinterpret_cast<audio::ISound*>(uintptr_t(looped + shots));
+    }
+    bool isLooping(const audio::ISound*) const override { return false; }
+    bool isFinished(const audio::ISound*) const override { return false; }
+    int looped = 0, shots = 0;
+};
+
+// Every kind of shot is heard at the gun that fired it, once its sounds are in earshot (its upkeep found it near
+// and shown); a gun whose sounds are muted fires silently.
+TEST_F(EffectCalls, EveryKindOfShotIsHeardAtTheGunInEarshot)
+{
+    CountingSounds counting;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    objectSounds.install(&counting);
+    gun->gfx->sound = reinterpret_cast<audio::ISoundSource*>(1);
+    generic_object* muted = addShip({0, 0, 10});
+    graphicsObject* gunGraphics = source->getGraphics();
+    ASSERT_NE(gunGraphics->addSoundToObject(gun->gfx->sound, true), nullptr);
+    gunGraphics->updateObjectSounds(); // near and shown: in earshot from now on
+    for (generic_object* from : {source, muted}) {
+        queueEffectGraphics(new EffGfxInstant(*gun->gfx, from, target));
+        queueEffectGraphics(new EffGfxBeam(*gun->gfx, from, target, 0.5f));
+        queueEffectGraphics(new EffGfxBullet(*gun->gfx, from, target, 100.f, 0.5f));
+        queueEffectGraphics(new EffGfxAOE(*gun->gfx, from, 2.f));
+    }
+    flushEffectGraphics();
+    EXPECT_EQ(counting.shots, 4) << "one per kind, all from the gun in earshot";
+    EXPECT_EQ(gunGraphics->getSounds().size(), 5u) << "kept with the gun";
+    EXPECT_TRUE(muted->getGraphics()->getSounds().empty());
+    gun->gfx->sound = nullptr;
+    gunGraphics->remove(true);
+    muted->getGraphics()->remove(true);
+    objectSounds.install(soundsBefore);
 }
 
 TEST_F(EffectCalls, ABeamKeepsTheGunPickedWhenItFired)

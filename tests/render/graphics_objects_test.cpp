@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/config_settings.h"
+#include "app/main_thread_queue.h"
 #include "app/session_state.h"
 #include "render/nodes/beam_node.h"
 #include "render/nodes/billboard_node.h"
@@ -427,10 +428,15 @@ public:
         looped[sound] = loop;
         return sound;
     }
+    // "none" is a name the table lacks: it gives the fallback.
     audio::ISoundSource* findSound(const std::wstring& name) override
     {
         lastName = name;
-        return reinterpret_cast<audio::ISoundSource*>(1);
+        return reinterpret_cast<audio::ISoundSource*>(name == L"none" ? 2 : 1);
+    }
+    bool isFallback(const audio::ISoundSource* source) const override
+    {
+        return source == reinterpret_cast<audio::ISoundSource*>(2);
     }
     void release(audio::ISound* sound) override { ++released[sound]; }
     void stopAndRelease(audio::ISound* sound) override { ++stopped[sound]; }
@@ -490,6 +496,34 @@ TEST_F(GraphicsObjects, SoundsPauseFarAwayAndResumeNear)
     ship->kill(true);
     frame();
     EXPECT_EQ(recording.stopped[hum], 1) << "removal stops what still plays";
+    objectSounds.install(soundsBefore);
+}
+
+// A script's sound plays at its object, kept with it, unless the table lacks the name or the object is hidden.
+TEST_F(GraphicsObjects, AScriptsSoundPlaysAtItsShownObject)
+{
+    RecordingSounds recording;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    objectSounds.install(&recording);
+    const struct {
+        const wchar_t* name;
+        bool hidden, heard;
+    } cases[] = {{L"beep", false, true}, {L"none", false, false}, {L"beep", true, false}};
+    orbitCamera.screenScale = 1e9f; // everything near
+    for (const auto& c : cases) {
+        generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
+        frame();
+        frame(); // near where the first update left it: its sounds are no longer muted
+        if (c.hidden)
+            meshOf(object).setHidden(false, hideUnseen);
+        recording.made = 0;
+        graphicsLink->playSound(object->getGraphics(), c.name, {});
+        runMainThreadQueue();
+        EXPECT_EQ(recording.made, c.heard ? 1u : 0u) << c.hidden;
+        EXPECT_EQ(meshOf(object).getSounds().size(), c.heard ? 1u : 0u);
+        object->kill(true);
+        frame();
+    }
     objectSounds.install(soundsBefore);
 }
 

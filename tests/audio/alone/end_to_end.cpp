@@ -1,5 +1,6 @@
 // The program heard through OpenAL Soft's wave backend: music plays from the main menu on, and a click on Quick start
-// adds the click sound's pitch, which no other default sound has.
+// adds the click sound's pitch, which no other default sound has; with the music off, a game's own sounds are heard
+// in play (a click on its top bar).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,14 +8,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
+#include "tests/support/xdotool.h"
 
 namespace {
 
@@ -85,23 +90,39 @@ size_t fileSize(const fs::path& path)
     return error ? 0 : size_t(size);
 }
 
+// A temporary home whose config.cfg has a small window and the sound settings given, and an OpenAL Soft
+// configuration that writes what the program plays to "heard.wav" in it.
+struct HeardHome {
+    explicit HeardHome(const std::string& soundSettings)
+    {
+        fs::create_directories(root);
+        std::ofstream(root / "config.cfg") << "[Sound]\r\n" << soundSettings
+                                           << "[Graphics]\r\nbFullScreen = false\r\nresolution = 800x600\r\n";
+        std::ofstream(config) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = " << rate
+                              << "\n[wave]\nfile = " << heard.string() << "\n";
+    }
+    std::map<std::string, std::string> environment(const qvtest::XServer& x) const
+    {
+        std::map<std::string, std::string> variables = qvtest::homeEnvironment(home.path(), x.display());
+        variables["ALSOFT_DRIVERS"] = "wave";
+        variables["ALSOFT_CONF"] = config.string();
+        return variables;
+    }
+
+    qvtest::TempHome home;
+    const fs::path root = home.path() / "Documents/My Games/Quorvane";
+    const fs::path heard = home.path() / "heard.wav";
+    const fs::path config = home.path() / "alsoft.conf";
+};
+
 TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
 {
     qvtest::XServer x;
     QV_NEED_X_SERVER(x);
-    qvtest::TempHome home;
-    const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    fs::create_directories(root);
-    std::ofstream(root / "config.cfg") << "[Graphics]\r\nbFullScreen = false\r\nresolution = 800x600\r\n";
-    const fs::path heard = home.path() / "heard.wav";
-    const fs::path config = home.path() / "alsoft.conf";
-    std::ofstream(config) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = " << rate
-                          << "\n[wave]\nfile = " << heard.string() << "\n";
-
-    std::map<std::string, std::string> environment = qvtest::homeEnvironment(home.path(), x.display());
-    environment["ALSOFT_DRIVERS"] = "wave";
-    environment["ALSOFT_CONF"] = config.string();
-    qvtest::RunningProgram program({"-verbose"}, environment);
+    const HeardHome home("");
+    const fs::path& root = home.root;
+    const fs::path& heard = home.heard;
+    qvtest::RunningProgram program({"-verbose"}, home.environment(x));
     ASSERT_TRUE(program.started()) << program.problem();
     const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
     ASSERT_NE(window.id, 0u) << program.output();
@@ -140,6 +161,53 @@ TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
     const double after = strongestShare(samples, clickAt > lead ? clickAt - lead : 0, clickAt + 2 * rate, clickHz);
     EXPECT_LT(before, 0.2) << "the click's pitch before any click";
     EXPECT_GT(after, 0.5) << "no click heard (best share " << after << ")\n" << qvtest::readFileBytes(root / "log.txt");
+}
+
+// With the music off and no menu on the way (a quick start from the command line), nothing sounds until the player
+// clicks the game's own top bar: its click, from the sounds the session loaded, is heard in play.
+TEST(SoundEndToEnd, WithTheMusicOffTheGameIsHeardInPlay)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    const HeardHome home("fMusicVolume = 0\r\n");
+    std::map<std::string, std::string> environment = home.environment(x);
+    environment["QUORVANE_TEST_UI_RECTS"] = "1";
+    environment["QUORVANE_TEST_SEED"] = "4242";
+    qvtest::RunningProgram program({"-quickstart", "-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
+    ASSERT_NE(window.id, 0u) << program.output();
+
+    std::optional<qvtest::UiRect> pause;
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        pause = qvtest::shownUiRect(qvtest::readFileBytes(home.root / "log.txt"), "top_bar.pause");
+        return pause.has_value();
+    }, 120s)) << "the game shows its top bar\n" << qvtest::readFileBytes(home.root / "log.txt");
+    const size_t bytesPerSecond = rate * 2;
+    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(home.heard) > 2 * bytesPerSecond; }))
+        << "nothing was written to the wave file\n" << program.output();
+    const size_t clickAt = fileSize(home.heard) / 2;
+    ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
+    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(pause->centreX()),
+                                      std::to_string(pause->centreY())}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(home.heard) > (clickAt + 2 * rate) * 2; }));
+    x.closeWindow(window);
+    program.wait(60s);
+
+    const std::vector<std::int16_t> samples = readMonoSamples(qvtest::readFileBytes(home.heard));
+    ASSERT_GT(samples.size(), clickAt + 2 * rate);
+    const size_t lead = rate / 2; // the backend writes ahead of what we saw of the file's size
+    const size_t from = clickAt > lead ? clickAt - lead : 0;
+    double before = 0, after = 0;
+    for (size_t second = 0; second + rate <= from; second += rate)
+        before = std::max(before, rms(samples, second, rate));
+    for (size_t at = from; at + rate / 20 <= clickAt + 2 * rate; at += rate / 40)
+        after = std::max(after, rms(samples, at, rate / 20));
+    EXPECT_LT(before, 50) << "the music is off and nobody clicked yet";
+    EXPECT_GT(after, 300) << "nothing heard after the click\n" << qvtest::readFileBytes(home.root / "log.txt");
+    EXPECT_GT(strongestShare(samples, from, clickAt + 2 * rate, clickHz), 0.5) << "the click is not what sounds";
 }
 
 }

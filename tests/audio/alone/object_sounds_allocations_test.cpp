@@ -1,0 +1,85 @@
+// The per-frame sound work allocates nothing once its sounds play: 100 frames of the listener following the camera
+// and the upkeep of an object's sounds on OpenAL's null backend, counted by this program's own operator new.
+#include <gtest/gtest.h>
+
+#include <irrlicht/irrlicht.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "audio/ISoundDevice.h"
+#include "audio/internal/CSoundDevice.h"
+#include "audio/internal/object_sounds_service.h"
+#include "render/device_globals.h"
+#include "render/object_sounds.h"
+#include "render/objects/graphics_object.h"
+#include "tests/universe/universe_fixture.h"
+#include "universe/object_registry.h"
+
+namespace {
+std::atomic<size_t> allocations{0};
+}
+
+// This program's operator new is malloc and its delete free: the pairing the compiler cannot see is right here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace irr;
+
+TEST(ObjectSoundFrames, ListenerAndSoundUpkeepAllocateNothing)
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL);
+    ASSERT_NE(device, nullptr);
+    initDeviceGlobals(device);
+    auto* sound = new audio::CSoundDevice(nullptr);
+    sound->setVolume(1);
+    audio::soundDevice = sound;
+    ObjectSoundLink* soundsBefore = objectSounds.get();
+    installObjectSounds();
+    // The default content's looping rumble (the tests run in the build folder, beside the content).
+    audio::ISoundSource* rumble = sound->loadSound(L"Sounds/Ships/ship_rumble.wav");
+    ASSERT_NE(rumble, nullptr);
+
+    auto* object = new qvtest::CountingObject();
+    auto* g = new graphicsObject(object, device->getSceneManager()->addEmptySceneNode(nullptr, -1));
+    object->setGraphics(g);
+    ASSERT_NE(g->addSoundToObject(rumble, true), nullptr);
+    auto frame = [&](int n) {
+        const core::vector3df camera(float(n), 10.f, -50.f);
+        sound->setListener(camera, {0, 0, 0}, {0, 0, 0}, {0, 1, 0});
+        g->getNode()->setPosition({float(n % 7), 0.f, 0.f});
+        g->getNode()->updateAbsolutePosition();
+        g->updateObjectSounds();
+    };
+    frame(0); // the first upkeep starts the paused sound
+    const size_t before = allocations.load();
+    for (int n = 1; n <= 100; ++n)
+        frame(n);
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(g->getSounds().size(), 1u) << "the rumble played on";
+
+    g->remove(true);
+    object->kill(true);
+    clearObjectRegistry();
+    rumble->drop();
+    objectSounds.install(soundsBefore);
+    audio::soundDevice = nullptr;
+    sound->stopAllSounds();
+    sound->drop();
+    initDeviceGlobals(nullptr);
+    device->drop();
+}
+
+} // namespace
