@@ -8,6 +8,7 @@ struct GUIEvent;
 
 namespace irr {
 namespace gui {
+class ICursorControl;
 class IGUIEnvironment;
 class IGUIFont;
 }
@@ -27,6 +28,10 @@ public:
     virtual void loadGuiSkin(irr::gui::IGUIEnvironment* environment) = 0;
     // Runs the GUI callback bound to the id of the event's caller element; false when none is bound.
     virtual bool runElementCallback(const GUIEvent& event) = 0;
+    // Takes the element under the cursor again when the hovered one left the screen (its window hidden or
+    // removed under a still mouse), so that its tooltip goes with it. Main thread, each frame before the GUI draws.
+    // `cursor` (may be null) is read only then.
+    virtual void refreshStaleHover(irr::gui::IGUIEnvironment* environment, irr::gui::ICursorControl* cursor) = 0;
 };
 
 // Installed by the gui library's registration; until then the null default (a service that does nothing).

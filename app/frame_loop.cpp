@@ -16,6 +16,7 @@
 #include "app/ISessionUniverse.h"
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
+#include "app/IShellGui.h"
 #include "app/clip_planes.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
@@ -147,7 +148,9 @@ void drawGui(bool drawn)
     {
         MainLoopSection section(mainLoopSections.guiRendering);
         guiDrawingFlag.store(true, std::memory_order_release);
-        engineDevice->getGUIEnvironment()->drawAll();
+        irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
+        shellGui->refreshStaleHover(gui, engineDevice->getCursorControl());
+        gui->drawAll();
         guiDrawingFlag.store(false, std::memory_order_release);
     }
     MainLoopSection section(mainLoopSections.screenPresenting);

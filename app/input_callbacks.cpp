@@ -151,10 +151,24 @@ bool raiseRightClick(const SEvent& event)
     return shellGui->runElementCallback(GUIEvent{under, nullptr, GEVT_Right_Clicked});
 }
 
+// The engine hands the wheel to the focused element only (the last thing clicked, often in another window), so a
+// map under the cursor would never zoom. The element under the cursor gets the turn the focus did not take; over
+// any element the turn is the GUI's, so the galaxy behind a window does not zoom.
+bool wheelToElementUnderCursor(const SEvent& event)
+{
+    irr::gui::IGUIElement* under = elementUnderCursor(event);
+    if (!under)
+        return false;
+    const irr::gui::IGUIElement* focus = engineDevice->getGUIEnvironment()->getFocus();
+    if (focus && focus != under)
+        under->OnEvent(event); // without a focus the engine gave it to the element under the cursor already
+    return true;
+}
+
 bool forwardMouseToGui(const SEvent& event)
 {
     if (!guiTakes(event))
-        return false;
+        return event.MouseInput.Event == irr::EMIE_MOUSE_WHEEL && wheelToElementUnderCursor(event);
     if (event.MouseInput.Event == irr::EMIE_MOUSE_MOVED)
         shellControls->releaseHoveredObject();
     return true;

@@ -691,7 +691,12 @@ bool onGameViewMouseEvent(const SEvent& event)
         }
         return true;
     case EMIE_MOUSE_MOVED: mouseMove(at); return true;
-    case EMIE_MOUSE_WHEEL: zoomGameView(event.MouseInput.Wheel); return true;
+    case EMIE_MOUSE_WHEEL:
+        // A turn over a window the GUI let pass (a list at its end, a panel without a use for it) is still the
+        // window's: the galaxy behind it does not zoom.
+        if (!platform->overGuiElement(at))
+            zoomGameView(event.MouseInput.Wheel);
+        return true;
     default: return false;
     }
 }

@@ -12,6 +12,27 @@
 
 namespace irr::gui {
 
+namespace {
+
+// Brightness as the eye weighs the channels (Rec. 601 luma), 0..255.
+f32 brightnessOf(video::SColor c)
+{
+    return 0.299f * f32(c.getRed()) + 0.587f * f32(c.getGreen()) + 0.114f * f32(c.getBlue());
+}
+
+// Mixed with white by the share that brings its brightness up to the floor: a dark blue becomes a light blue.
+video::SColor liftedToBrightness(video::SColor c, u8 floor)
+{
+    const f32 now = brightnessOf(c);
+    if (now >= f32(floor))
+        return c;
+    const f32 share = (f32(floor) - now) / (255.f - now); // now < floor <= 255
+    auto lift = [share](u32 channel) { return u32(f32(channel) + (255.f - f32(channel)) * share + 0.5f); };
+    return video::SColor(c.getAlpha(), lift(c.getRed()), lift(c.getGreen()), lift(c.getBlue()));
+}
+
+}
+
 CGUIExtendedText::CGUIExtendedText(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
                                    const core::recti& rectangle)
     : IGUIExtendedText(toEngineType(OwnGuiElementType::extendedText), environment, parent, id, rectangle)
@@ -237,7 +258,15 @@ void CGUIExtendedText::setAlignment(s32 alignment)
 void CGUIExtendedText::pushColor(video::SColor c)
 {
     colourStack.push_back(colour);
-    colour = c;
+    colour = liftedToBrightness(c, brightnessFloor);
+}
+
+void CGUIExtendedText::setMinimumBrightness(u8 floor)
+{
+    if (floor == brightnessFloor)
+        return;
+    brightnessFloor = floor;
+    layout();
 }
 
 void CGUIExtendedText::popColor()

@@ -16,7 +16,9 @@ namespace {
 
 using core::recti;
 
-// The engine's built-in font carries the standard icons right after its 224 glyphs, in the engine's icon order.
+// The engine's built-in font carries the standard icons after its glyphs, but not one per icon in the icon
+// enumeration's order (two icons share a sprite, the resize grip sits further on): the sprite of each icon is
+// what the engine's own skin names. The fallback when no skin is there to ask.
 constexpr u32 builtInFontFirstIcon = 224;
 
 const video::SColor defaultColours[EGDC_COUNT] = {
@@ -69,8 +71,11 @@ CGuiSkin::CGuiSkin(IGUIEnvironment* environment, std::unique_ptr<ISkinPainter> d
     for (int i = 0; i < EGDT_COUNT; ++i)
         texts[i] = defaultTexts[i];
     icons.fill(noSkinIcon);
+    // The skin that stands there now is the engine's (or ours, which took the engine's): its icons index the
+    // built-in font's sprites.
+    const IGUISkin* before = environment ? environment->getSkin() : nullptr;
     for (u32 i = 0; i < EGDI_COUNT; ++i)
-        icons[i] = builtInFontFirstIcon + i;
+        icons[i] = before ? before->getIcon(EGUI_DEFAULT_ICON(i)) : builtInFontFirstIcon + i;
     IGUIFont* builtIn = environment ? environment->getBuiltInFont() : nullptr;
     if (builtIn) {
         setFont(builtIn);
@@ -173,7 +178,9 @@ void CGuiSkin::drawBevel(const recti& rect, const recti* clip, bool pressed)
 {
     const EGUI_DEFAULT_COLOR light = pressed ? EGDC_3D_DARK_SHADOW : EGDC_3D_HIGH_LIGHT;
     const EGUI_DEFAULT_COLOR dark = pressed ? EGDC_3D_HIGH_LIGHT : EGDC_3D_DARK_SHADOW;
-    fill(EGDC_3D_FACE, rect, clip);
+    // Swapped one-pixel edges alone do not show: a push button that stays pressed (a chosen hull, the target
+    // technology) must read as chosen at a glance, so its face takes the highlight colour.
+    fill(pressed ? EGDC_HIGH_LIGHT : EGDC_3D_FACE, rect, clip);
     const s32 x0 = rect.UpperLeftCorner.X, y0 = rect.UpperLeftCorner.Y;
     const s32 x1 = rect.LowerRightCorner.X, y1 = rect.LowerRightCorner.Y;
     fill(light, recti(x0, y0, x1, y0 + 1), clip);

@@ -89,6 +89,11 @@ public:
     virtual void setAlpha(f32 factor) = 0;
     //! Until the next layout, which takes the skin's colour again.
     virtual void setDefaultColor(video::SColor colour) = 0;
+    //! For text on a dark background: a colour of the markup whose brightness (0..255, weighted as the eye sees
+    //! red, green and blue) is below `floor` is drawn lifted towards white until it reaches it, its hue and alpha
+    //! kept. The markup itself is unchanged (an empire's colour stays what it is everywhere else). 0, the
+    //! default, draws every colour as given. Lays the text out again.
+    virtual void setMinimumBrightness(u8 floor) = 0;
 
     // The last layout, for the owner and the tests.
     virtual u32 getLineCount() const = 0;

@@ -6,6 +6,7 @@
 #include "app/IShellGui.h"
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
+#include "gui/hover_refresh.h"
 #include "gui/skin.h"
 #include "gui/ttf_font.h"
 
@@ -23,6 +24,10 @@ public:
     {
         const GuiCallbackEntry* entry = event.Caller ? findGuiCallback(event.Caller->getID()) : nullptr;
         return entry && runGuiCallback(*entry, event);
+    }
+    void refreshStaleHover(irr::gui::IGUIEnvironment* environment, irr::gui::ICursorControl* cursor) override
+    {
+        ::refreshStaleHover(environment, cursor);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
+#include "gui/hover_refresh.h"
 #include "gui/skin.h"
 #include "gui/skin_elements.h"
 #include "menus/internal/load_game_menu.h"
@@ -113,6 +114,7 @@ void drawFrame()
     driver->beginScene(false, true, irr::video::SColor(255, 0, 0, 0));
     drawMenuBackdrop();
     deviceGlobals.sceneManager->drawAll();
+    refreshStaleHover(deviceGlobals.gui, deviceGlobals.device->getCursorControl());
     deviceGlobals.gui->drawAll();
     driver->endScene();
     noteDrawnFrame(deviceGlobals.device);

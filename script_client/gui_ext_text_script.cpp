@@ -1,4 +1,4 @@
-// The script face of rich text, `GuiExtText`: its factory and five methods.
+// The script face of rich text, `GuiExtText`: its factory and its methods.
 #include <angelscript.h>
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IrrlichtDevice.h>
@@ -41,6 +41,10 @@ void setAlpha(IGUIElement* e, float factor)
 
 void setShadow(IGUIElement* e, SColor colour) { textOf(e)->setShadowColor(colour); }
 void setTextColor(IGUIElement* e, SColor colour) { textOf(e)->setDefaultColor(colour); }
+void setMinimumBrightness(IGUIElement* e, int floor)
+{
+    textOf(e)->setMinimumBrightness(irr::u8(floor < 0 ? 0 : floor > 255 ? 255 : floor));
+}
 void getTextColor(IGUIElement* e, SColor& colour) { colour = textOf(e)->getDefaultColor(); }
 
 } // namespace
@@ -55,6 +59,7 @@ void registerExtTextScriptType(asIScriptEngine* engine)
                               {"void setAlpha(float)", asFUNCTION(setAlpha)},
                               {"void setShadow(Color)", asFUNCTION(setShadow)},
                               {"void setTextColor(Color)", asFUNCTION(setTextColor)},
+                              {"void setMinimumBrightness(int)", asFUNCTION(setMinimumBrightness)},
                               {"void getTextColor(Color &out)", asFUNCTION(getTextColor)},
                           });
 }

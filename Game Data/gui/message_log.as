@@ -44,6 +44,9 @@ void init() {
 		logWindow);
 	@logText = GuiExtText(recti(pos2di(4, 2), dim2di(logWidth - 40, 16)), logPanel);
 	logText.setShadow(Color(0xa0000000));
+	// Empire names come in their empires' colours, some nearly as dark as the panel: drawn lifted here, unchanged
+	// everywhere else.
+	logText.setMinimumBrightness(120);
 	markAll();
 }
 

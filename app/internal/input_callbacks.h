@@ -27,7 +27,9 @@ bool consumeKey(const irr::SEvent& event);
 // GEVT_Right_Clicked on it (with the click sound), through the callback table. Consumes the release when the
 // element's callback consumed the click.
 bool raiseRightClick(const irr::SEvent& event);
-// Hands the mouse to the GUI; a move the GUI took also drops the star map's hover highlight.
+// Hands the mouse to the GUI; a move the GUI took also drops the star map's hover highlight. A wheel turn over an
+// element is the GUI's even when no element took it, and reaches the element under the cursor when the engine gave
+// it to the focus elsewhere.
 bool forwardMouseToGui(const irr::SEvent& event);
 // Plays the click sound for clicks, list and table re-selections and Enter in an edit box; never consumes.
 bool playButtonClickSound(const irr::SEvent& event);

@@ -37,6 +37,7 @@ public:
     void loadGuiSkin(irr::gui::IGUIEnvironment*) override { }
     void installGuiSkin(irr::gui::IGUIEnvironment*) override { }
     bool runElementCallback(const GUIEvent&) override { return false; }
+    void refreshStaleHover(irr::gui::IGUIEnvironment*, irr::gui::ICursorControl*) override { }
 };
 
 class NullControls : public IShellControls {

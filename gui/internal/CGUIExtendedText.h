@@ -52,6 +52,7 @@ public:
     void addText(const wchar_t* text) override;
     s32 getAlignment() const override { return lines.back().alignment; }
     void setShadowColor(video::SColor shadow) override { shadowColour = shadow; }
+    void setMinimumBrightness(u8 floor) override;
     void setAlignment(s32 alignment) override;
     void beginLink(s32 kind, u32 id, const wchar_t* text1, const wchar_t* text2) override;
     void endLink() override { currentLink = nullptr; }
@@ -94,6 +95,7 @@ private:
     video::SColor defaultColour;
     IGUIFont* defaultFont = nullptr;
     video::SColor shadowColour{0};
+    u8 brightnessFloor = 0;
     s32 remainingWidth = 0;
     s32 fullWidth = 0;
     s32 lineWidth = 0;

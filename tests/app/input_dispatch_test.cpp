@@ -218,6 +218,67 @@ TEST_F(ShellInput, ARightPressAndReleaseOnOneElementIsItsRightClick)
     EXPECT_EQ(gui.callbacks, 0);
 }
 
+// An element that counts the wheel turns it gets and takes them when told to.
+class WheelCounter : public irr::gui::IGUIElement {
+public:
+    WheelCounter(irr::gui::IGUIEnvironment* environment, const irr::core::recti& rectangle, bool takes)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, environment, environment->getRootGUIElement(), -1, rectangle),
+          takesWheel(takes)
+    {
+    }
+    bool OnEvent(const irr::SEvent& event) override
+    {
+        if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_MOUSE_WHEEL) {
+            ++turns;
+            if (takesWheel)
+                return true;
+        }
+        return IGUIElement::OnEvent(event);
+    }
+    int turns = 0;
+    bool takesWheel;
+};
+
+TEST_F(ShellInput, TheWheelOverAnElementIsTheGuisAndReachesTheElementUnderTheCursor)
+{
+    irr::gui::IGUIEnvironment* environment = device->getGUIEnvironment();
+    auto* map = new WheelCounter(environment, {0, 0, 100, 100}, true);
+    map->drop();
+    auto* panel = new WheelCounter(environment, {200, 0, 300, 100}, false);
+    panel->drop();
+    irr::gui::IGUIElement* elsewhere = environment->addButton({400, 0, 450, 50}, nullptr, 5);
+    auto wheel = [](int x) {
+        irr::SEvent event{};
+        event.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        event.MouseInput.Event = irr::EMIE_MOUSE_WHEEL;
+        event.MouseInput.X = x;
+        event.MouseInput.Y = 50;
+        event.MouseInput.Wheel = 1.f;
+        return event;
+    };
+    const struct {
+        const char* name;
+        irr::gui::IGUIElement* focus;
+        int x;
+        bool consumed;
+        int mapTurns, panelTurns;
+    } cases[] = {
+        {"no focus: the map under the cursor takes it", nullptr, 50, true, 1, 0},
+        {"the focus elsewhere: still the map's", elsewhere, 50, true, 1, 0},
+        {"the map has the focus: it gets the turn once", map, 50, true, 1, 0},
+        {"a panel without a use for it: the GUI's all the same", elsewhere, 250, true, 0, 1},
+        {"bare screen: the galaxy's", elsewhere, 600, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        map->turns = panel->turns = 0;
+        environment->setFocus(c.focus);
+        EXPECT_EQ(forwardMouseToGui(wheel(c.x)), c.consumed);
+        EXPECT_EQ(map->turns, c.mapTurns);
+        EXPECT_EQ(panel->turns, c.panelTurns);
+    }
+}
+
 TEST_F(ShellInput, CallbacksGetTheProgramsRecordAndUnnumberedEventsReachNone)
 {
     withoutDevice();

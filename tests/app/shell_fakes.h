@@ -107,6 +107,7 @@ struct FakeGui : Installed<IShellGui> {
     }
     void loadGuiSkin(irr::gui::IGUIEnvironment*) override { ++skins; }
     void installGuiSkin(irr::gui::IGUIEnvironment*) override { ++ownSkins; }
+    void refreshStaleHover(irr::gui::IGUIEnvironment*, irr::gui::ICursorControl*) override { }
     bool runElementCallback(const GUIEvent& event) override
     {
         ++callbacks;

@@ -486,6 +486,16 @@ TEST_F(GalaxyViewInput, PressesOverTheGuiAreConsumedAndIgnored)
     EXPECT_FALSE(selectionBox(a, b)) << "the press never reached the view";
 }
 
+TEST_F(GalaxyViewInput, TheWheelOverTheGuiIsConsumedAndZoomsNothing)
+{
+    platform.guiRect = {0, 0, 100, 100};
+    EXPECT_TRUE(mouse(EMIE_MOUSE_WHEEL, 50, 50, 1.f));
+    EXPECT_TRUE(mouse(EMIE_MOUSE_WHEEL, 50, 50, -1.f));
+    EXPECT_EQ(camera.all(), "");
+    EXPECT_TRUE(mouse(EMIE_MOUSE_WHEEL, 400, 300, -1.f));
+    EXPECT_EQ(camera.all(), "zoomRay -1 0;") << "beside the GUI the wheel zooms";
+}
+
 TEST_F(GalaxyViewInput, WheelZoomsTowardTheHoverAndFollowsFromNearby)
 {
     graphicsObject* g = things[0];

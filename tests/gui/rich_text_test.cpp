@@ -295,6 +295,37 @@ TEST_F(RichText, ColourTabAndCaretTags)
     EXPECT_EQ(tabBreak->getLineCount(), 2u) << "an advance not smaller than what is left breaks the line";
 }
 
+// On the dark message panel an empire's dark colour is drawn lifted to the floor; bright ones and the markup's
+// alpha stay, and without a floor every colour is drawn as given.
+TEST_F(RichText, AMinimumBrightnessLiftsOnlyDarkColoursTowardsWhite)
+{
+    struct Case {
+        const char* name;
+        u8 floor;
+        const wchar_t* markup;
+        u32 drawn;
+    };
+    const Case cases[] = {
+        {"no floor: dark blue as given", 0, L"#c:ff000080#a", 0xFF000080},
+        {"dark blue lifted to a light blue", 120, L"#c:ff000080#a", 0xFF7070B8},
+        {"dark red lifted, its alpha kept", 120, L"#c:80800000#a", 0x80B06060},
+        {"black becomes the grey of the floor", 120, L"#c:ff000000#a", 0xFF787878},
+        {"a bright colour stays", 120, L"#c:ffffd040#a", 0xFFFFD040},
+        {"a pop returns to the lifted colour", 120, L"#c:ff000080##c:ffffffff##c#a", 0xFF7070B8},
+    };
+    for (const Case& c : cases) {
+        IGUIExtendedText* text = make(L"", 200);
+        text->setMinimumBrightness(c.floor);
+        text->setText(c.markup);
+        EXPECT_EQ(colourOf(text, 0, 0).color, c.drawn) << c.name;
+        EXPECT_EQ(std::wstring(text->getText()), std::wstring(c.markup)) << "the markup stays as it was";
+        text->remove();
+    }
+    IGUIExtendedText* later = make(L"#c:ff000080#a", 200);
+    later->setMinimumBrightness(120);
+    EXPECT_EQ(colourOf(later, 0, 0).color, 0xFF7070B8u) << "a floor set after the text lays it out again";
+}
+
 TEST_F(RichText, HorizontalLinesFillABandByThickness)
 {
     struct Case {

@@ -25,6 +25,7 @@ struct Drawn {
     recti where;
     SColor colour;
     irr::video::ITexture* texture = nullptr;
+    unsigned sprite = 0;
 };
 
 class RecordingPainter : public ISkinPainter {
@@ -38,10 +39,10 @@ public:
     {
         drawn.push_back({"image", destination, {}, texture});
     }
-    void drawSprite(irr::gui::IGUISpriteBank*, unsigned, irr::core::position2di, const recti*, SColor, unsigned,
-        unsigned, bool) override
+    void drawSprite(irr::gui::IGUISpriteBank*, unsigned index, irr::core::position2di, const recti*, SColor,
+        unsigned, unsigned, bool) override
     {
-        drawn.push_back({"sprite", {}, {}, nullptr});
+        drawn.push_back({"sprite", {}, {}, nullptr, index});
     }
     void drawImagePart(irr::video::ITexture* texture, const recti& destination, const recti&, const recti*,
         SColor tint) override
@@ -221,6 +222,43 @@ TEST_F(GuiSkin, IconSlotsBeyondTheEnginesStartUnsetAndTheEnginesDrawFromTheFonts
     irr::gui::IGUISpriteBank* bank = skin()->getSpriteBank();
     ASSERT_NE(bank, nullptr);
     EXPECT_LT(skin()->getIcon(irr::gui::EGDI_DIRECTORY), bank->getSprites().size());
+}
+
+TEST_F(GuiSkin, APushButtonHeldPressedShowsAnotherFace)
+{
+    irr::gui::IGUIButton* button = gui->addButton({0, 0, 40, 20}, nullptr, -1, L"");
+    button->setIsPushButton(true);
+    auto faceOf = [&](bool pressed) {
+        button->setPressed(pressed);
+        drawn.clear();
+        button->draw();
+        return drawn.empty() ? SColor(0) : drawn[0].colour;
+    };
+    const SColor up = faceOf(false), down = faceOf(true);
+    EXPECT_EQ(up.color, skin()->getColor(irr::gui::EGDC_3D_FACE).color);
+    EXPECT_NE(down.color, up.color) << "a toggled push button looks the same as one that is not";
+}
+
+// The built-in font keeps its icon sprites in its own order; each icon must be the sprite the engine's own skin
+// draws for it (a checked box once showed the drop-down arrow).
+TEST_F(GuiSkin, IconsAreTheBuiltInFontsSpritesTheEngineNamesForThem)
+{
+    irr::IrrlichtDevice* plain = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_TRUE(plain);
+    const irr::gui::IGUISkin* engineSkin = plain->getGUIEnvironment()->getSkin();
+    for (unsigned icon = 0; icon < irr::gui::EGDI_COUNT; ++icon)
+        EXPECT_EQ(skin()->getIcon(irr::gui::EGUI_DEFAULT_ICON(icon)),
+                  engineSkin->getIcon(irr::gui::EGUI_DEFAULT_ICON(icon)))
+            << "icon " << icon;
+    const unsigned tick = engineSkin->getIcon(irr::gui::EGDI_CHECK_BOX_CHECKED);
+    plain->drop();
+
+    gui->addCheckBox(true, {0, 0, 100, 20}, nullptr, -1, L"On")->draw();
+    std::vector<unsigned> sprites;
+    for (const Drawn& d : drawn)
+        if (d.what == "sprite")
+            sprites.push_back(d.sprite);
+    EXPECT_EQ(sprites, std::vector<unsigned>{tick});
 }
 
 }
