@@ -96,7 +96,7 @@ void autosave(FrameLoopState& state, unsigned now)
     rules.serverAutosave = configSettings.bServerAutosave;
     if (!autosaveDue(now, state.nextAutosave, gameSpeedFactor.load(std::memory_order_acquire), rules))
         return;
-    saveDrivers->writeSaveGame("autosave", configSettings.iRotateSaves);
+    saveDrivers->writeSaveGame(autosaveName, configSettings.iRotateSaves);
     state.nextAutosave = now + unsigned(configSettings.fAutosaveInterval * 60000.f);
 }
 

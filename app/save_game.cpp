@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -175,6 +176,8 @@ struct ProcessingPause {
 std::mutex requestLock;
 std::optional<std::pair<std::string, int>> requested;
 
+std::atomic<unsigned> playerSaves{0};
+
 } // namespace
 
 std::string savePathFor(const std::string& name)
@@ -210,11 +213,15 @@ void writeSaveGame(const std::string& name, int rotations)
     ProcessingPause pause;
     try {
         writeSaveFile(name, rotations);
+        if (name != autosaveName)
+            playerSaves.fetch_add(1, std::memory_order_relaxed);
         dumpPlayerStateForTest("saved");
     } catch (const SaveFileError& error) {
         showSaveError(error.message);
     }
 }
+
+unsigned playerSavesWritten() { return playerSaves.load(std::memory_order_relaxed); }
 
 void requestSaveGame(const std::string& name, int rotations)
 {

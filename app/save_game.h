@@ -13,6 +13,13 @@ std::string savePathFor(const std::string& name);
 // the kept-aside file. A save that fails never gets here, so it moves no copy.
 void rotateSaveFiles(const std::string& path, int rotations);
 
+// The name the autosave writes under.
+inline constexpr const char* autosaveName = "autosave";
+
+// The saves written whole since the program started under any name but the autosave's: those the player asked for
+// (the save window, a quick save, the console, a script). A save that failed is not one. Any thread.
+unsigned playerSavesWritten();
+
 // Writes the running game as `name` with the processing threads paused. Failures are logged, shown in a message
 // box and leave the game and the previous save of that name as they were. Main thread, between frames.
 void writeSaveGame(const std::string& name, int rotations);

@@ -15,6 +15,7 @@
 #include "app/process_state.h"
 #include "app/test_game_hooks.h"
 #include "foundation/log.h"
+#include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/text_convert.h"
 #include "render/device_globals.h"
@@ -83,6 +84,13 @@ void applyQuickStartProfile(irr::io::IFileSystem& files, const std::string& path
     reader->drop();
 }
 
+std::string quickStartFile()
+{
+    if (!isActiveModKnown())
+        rescanMods();
+    return resolveDataPath("Game Data/quickstart.xml");
+}
+
 void loadQuickStart()
 {
     if (!deviceGlobals.device)
@@ -90,6 +98,5 @@ void loadQuickStart()
     // A test that names its seed plays the same galaxy whatever the clock says.
     const unsigned testSeed = seedForTest();
     const float seed = testSeed ? float(testSeed) : float(deviceGlobals.timer->getRealTime());
-    applyQuickStartProfile(*deviceGlobals.device->getFileSystem(), resolveDataPath("Game Data/quickstart.xml"), seed,
-                           processOptions);
+    applyQuickStartProfile(*deviceGlobals.device->getFileSystem(), quickStartFile(), seed, processOptions);
 }

@@ -398,6 +398,8 @@ void quicksaveGame()
     requestSaveGame("quicksave", configSettings.iRotateSaves);
 }
 
+unsigned playerSaveCount() { return playerSavesWritten(); }
+
 bool getShigatsu() { return processOptions.shigatsu; }
 bool isClient() { return networkLink->isClient(); }
 bool isServer() { return networkLink->isServer(); }
@@ -465,6 +467,7 @@ void registerMenusAndSaving(asIScriptEngine* e)
     globalFunction(e, "void openSaveGameMenu()", asFUNCTION(openSaveGameMenu));
     globalFunction(e, "void saveGame(const string &)", asFUNCTION(saveGame));
     globalFunction(e, "void quicksaveGame()", asFUNCTION(quicksaveGame));
+    globalFunction(e, "uint getPlayerSaveCount()", asFUNCTION(playerSaveCount));
     globalFunction(e, "void openOptions()", asFUNCTION(openOptions));
     globalFunction(e, "void returnToMainMenu()", asFUNCTION(returnToMainMenu));
 }

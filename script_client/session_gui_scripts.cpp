@@ -6,6 +6,7 @@
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/scripted_gui_element.h"
+#include "script_client/ui_marks.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ public:
         clearGuiAnimations();
         resetEscapeMenuHook();
         irr::gui::resetMiniViewHooks();
+        forgetUiMarks(); // the next game's windows are not open until they say so
     }
     void removeScriptedElements() override { removeLiveScriptedElements(); }
 };

@@ -506,6 +506,21 @@ TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
     EXPECT_NE(log.text().find("Error saving save file: Only servers may save the game."), std::string::npos);
 }
 
+// The tutorial asks how many saves the player made: the autosave and a save that failed are not among them.
+TEST_F(SaveGame, OnlyTheSavesThePlayerAskedForAndThatWereWrittenAreCounted)
+{
+    playDefaultGame(0);
+    const struct {
+        const char* name;
+        unsigned counted;
+    } cases[] = {{"autosave", 0}, {"mine", 1}, {"quicksave", 1}, {"..", 0}};
+    for (const auto& c : cases) {
+        const unsigned before = playerSavesWritten();
+        writeSaveGame(c.name, 0);
+        EXPECT_EQ(playerSavesWritten() - before, c.counted) << c.name;
+    }
+}
+
 // A disk that fills up (here: a file-size limit) fails the save; the previous save of that name stays whole.
 TEST_F(SaveGame, AFailedWriteKeepsThePreviousSave)
 {

@@ -8,7 +8,11 @@
 
 #include "app/game_settings.h"
 #include "app/process_state.h"
+#include "foundation/data_folders.h"
+#include "foundation/mods.h"
+#include "foundation/user_folders.h"
 #include "menus/internal/quick_start.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
@@ -109,22 +113,60 @@ TEST_F(QuickStart, AProfileMapOutsideTheMapsFolderIsRefused)
     }
 }
 
-TEST_F(QuickStart, TheShippedProfilesPlayTheSpiral)
+TEST_F(QuickStart, TheShippedProfilesPlayTheirMaps)
 {
-    const std::filesystem::path shipped = qvtest::sourceDir() / "Game Data" / "quickstart.xml";
+    const std::filesystem::path base = qvtest::sourceDir() / "Game Data" / "quickstart.xml";
+    const std::filesystem::path tutorial = qvtest::sourceDir() / "Mods" / "Tutorials" / "Game Data" / "quickstart.xml";
     const struct {
+        std::filesystem::path file;
         const wchar_t* id;
         float systems, computers;
-    } cases[] = {{L"default", 150, 3}, {L"tutorial", 20, 1}};
+        const char* map;
+    } cases[] = {{base, L"default", 150, 3, "spiral.as"}, {base, L"tutorial", 20, 1, "spiral.as"},
+                 {tutorial, L"tutorial", 9, 1, "tutorial.as"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
         gameSettings().clear();
         ProcessOptions options;
         options.quickStartName = c.id;
-        applyQuickStartProfile(*device->getFileSystem(), shipped.string(), 5, options);
+        applyQuickStartProfile(*device->getFileSystem(), c.file.string(), 5, options);
         EXPECT_EQ(setting(L"SYSTEM_COUNT"), c.systems);
         EXPECT_EQ(setting(L"AI_COUNT"), c.computers);
-        EXPECT_EQ(options.mapName, "spiral.as");
+        EXPECT_EQ(options.mapName, c.map);
     }
+}
+
+// The main menu's Tutorial names its mod before any session has scanned the installed mods: the profile file is
+// still the mod's own.
+TEST(QuickStartFile, IsTheActiveModsOwnWhenItHasOneThoughNoModWasScanned)
+{
+    qvtest::TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    setUserFolders();
+    const std::filesystem::path mods = std::filesystem::path(perUserRoot()) / "Mods";
+    qvtest::writeFileBytes(mods / "withprofile/modinfo.txt", "Name: With profile\n");
+    qvtest::writeFileBytes(mods / "withprofile/Game Data/quickstart.xml", "<q/>");
+    qvtest::writeFileBytes(mods / "plain/modinfo.txt", "Name: Plain\n");
+    const struct {
+        const char* mod;
+        std::string file;
+    } cases[] = {
+        {"withprofile", (mods / "withprofile/Game Data/quickstart.xml").string()},
+        {"plain", "Game Data/quickstart.xml"},
+        {"/", "Game Data/quickstart.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mod);
+        clearMods(); // as after a session, or at the program's start
+        activeModName = c.mod;
+        const std::string file = quickStartFile();
+        EXPECT_EQ(file.substr(file.size() - std::min(file.size(), c.file.size())), c.file) << file;
+        if (std::string(c.mod) != "withprofile") {
+            EXPECT_EQ(file.find("Mods"), std::string::npos) << file;
+        }
+    }
+    activeModName = "/";
+    clearMods();
 }
 
 }

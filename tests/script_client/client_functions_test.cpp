@@ -8,6 +8,7 @@
 #include "app/game_speed.h"
 #include "app/main_thread_queue.h"
 #include "app/process_state.h"
+#include "app/save_game.h"
 #include "app/session_state.h"
 #include "foundation/profiler.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -132,6 +133,11 @@ TEST_F(ClientFunctions, ScriptsTimeTheirOwnSectionsOfTheMainLoopProfiler)
     EXPECT_GT(seconds(ai), 0);
     EXPECT_EQ(seconds(panel), 0) << "leaving the outer span closed the inner one";
     mainProfiler = std::move(before);
+}
+
+TEST_F(ClientFunctions, ScriptsReadHowManySavesThePlayerMade)
+{
+    EXPECT_EQ(eval(false, "return int(getPlayerSaveCount());"), int(playerSavesWritten()));
 }
 
 } // namespace
