@@ -159,6 +159,7 @@ void build() {
 	named("designer.size_down", smaller);
 	named("designer.designs", designList);
 	named("designer.name", nameBox);
+	buildDefaultOrders();
 }
 
 // A cell of the grid: a button with the placed part's icon and its name under it. Icon and name let the mouse
@@ -340,6 +341,7 @@ void evaluate() {
 		getTempHullSpace(used, total);
 		shownError += " (" + standardize(used) + " / " + standardize(total) + ")";
 	}
+	noteDerivedOrders(layout);
 	freeTempHull();
 	errorText.setText(shownError);
 	figuresText.setText(figures(shownStats));
@@ -439,6 +441,7 @@ void openDesign(const HullLayout@ layout) {
 	}
 	nameBox.setText(layout.getName());
 	noticeText.setText(localize("#UI_DS_Opened") + " " + layout.getName());
+	openDefaultOrders(layout);
 	evaluate();
 }
 
@@ -447,6 +450,7 @@ void clearDesign() {
 	entryScales.resize(0);
 	entryCells.resize(0);
 	selectedEntry = -1;
+	clearDefaultOrders();
 }
 
 // Saves the design under the name in the box: a new design, or the next revision of the design of that name.
@@ -466,6 +470,7 @@ bool saveDesign() {
 	addSysToActiveHull(hull, 1.f, pos2df(0, 0));
 	for (uint i = 0; i < entryDefs.length(); ++i)
 		addSysToActiveHull(entryDefs[i], entryScales[i], cellPosition(entryCells[i]));
+	addDefaultOrdersToActiveHull();
 	bool saved = finalizeActiveHull(name);
 	noticeText.setText(localize(saved ? "#UI_DS_Saved" : "#UI_DS_NotSaved") + " " + name);
 	refreshDesigns();
@@ -754,7 +759,191 @@ void deinit() {
 	@nameBox = null;
 	@designList = null;
 	@saveButton = null;
+	deinitDefaultOrders();
 	if (frame !is null)
 		frame.remove();
 	@frame = null;
+}
+
+// The design's default orders: what every new ship of the design does by itself (a scout explores, a colony ship
+// settles, a warship defends). The parts give them; each shows as a button under the grid, pressed while the design
+// keeps it. Saving stores the kept ones with the design; a design that keeps all its parts' orders stores none of
+// its own and goes on taking them from its parts. One that keeps none takes them from its parts as well: the design
+// library gives a design without orders of its own its parts' orders.
+const int ordersLeft = 180;
+const int ordersTop = 372;
+const int ordersColumns = 3;
+const int ordersShown = 9;
+GuiStaticText@ ordersLabel;
+GuiButton@[] orderButtons;
+string[] orderTexts;    // the orders shown, as order texts ("AutoExplore:false:true"), in the design's order
+string[] droppedOrders; // the orders the player switched off
+string[] extraOrders;   // orders of the opened design that its parts do not give
+string[] openedOrders;  // the opened design's own orders, until its parts' orders are known
+bool ordersOpening = false;
+
+void buildDefaultOrders() {
+	@ordersLabel = GuiStaticText(recti(pos2di(ordersLeft, ordersTop), dim2di(400, 18)), localize("#UI_DS_Orders"),
+		false, false, false, frame);
+	orderButtons.resize(0);
+}
+
+int indexOfOrder(const string[]& texts, const string &in text) {
+	for (uint i = 0; i < texts.length(); ++i)
+		if (texts[i] == text)
+			return int(i);
+	return -1;
+}
+
+bool orderListed(const string[]& texts, const string &in text) {
+	return indexOfOrder(texts, text) >= 0;
+}
+
+void addOrderText(string[]& texts, const string &in text) {
+	texts.resize(texts.length() + 1);
+	texts[texts.length() - 1] = text;
+}
+
+bool sameOrderTexts(const string[]& a, const string[]& b) {
+	if (a.length() != b.length())
+		return false;
+	for (uint i = 0; i < a.length(); ++i)
+		if (a[i] != b[i])
+			return false;
+	return true;
+}
+
+// The design about to be opened: its own orders decide which of its parts' orders it keeps.
+void openDefaultOrders(const HullLayout@ layout) {
+	openedOrders.resize(0);
+	for (uint i = 0; i < layout.getOrderCount(); ++i) {
+		string@ text = layout.getOrder(i).toString();
+		if (text !is null)
+			addOrderText(openedOrders, text);
+	}
+	ordersOpening = true;
+}
+
+void clearDefaultOrders() {
+	droppedOrders.resize(0);
+	extraOrders.resize(0);
+	ordersOpening = false;
+}
+
+// The orders the design as it stands gets from its parts (a broken design keeps the list it had).
+void noteDerivedOrders(const HullLayout@ layout) {
+	if (layout is null)
+		return;
+	string[] derived;
+	for (uint i = 0; i < layout.getOrderCount(); ++i) {
+		string@ text = layout.getOrder(i).toString();
+		if (text !is null)
+			addOrderText(derived, text);
+	}
+	if (ordersOpening) {
+		ordersOpening = false;
+		for (uint i = 0; i < derived.length(); ++i)
+			if (!orderListed(openedOrders, derived[i]))
+				addOrderText(droppedOrders, derived[i]);
+		for (uint i = 0; i < openedOrders.length(); ++i)
+			if (!orderListed(derived, openedOrders[i]))
+				addOrderText(extraOrders, openedOrders[i]);
+	}
+	for (uint i = 0; i < extraOrders.length(); ++i)
+		if (!orderListed(derived, extraOrders[i]))
+			addOrderText(derived, extraOrders[i]);
+	if (!sameOrderTexts(derived, orderTexts)) {
+		orderTexts = derived;
+		remakeOrderButtons();
+	}
+	showDefaultOrders();
+}
+
+void remakeOrderButtons() {
+	for (uint i = 0; i < orderButtons.length(); ++i)
+		orderButtons[i].remove();
+	uint count = uint(min(int(orderTexts.length()), ordersShown));
+	orderButtons.resize(count);
+	for (uint i = 0; i < count; ++i) {
+		int column = int(i) % ordersColumns, row = int(i) / ordersColumns;
+		GuiButton@ button = GuiButton(recti(pos2di(ordersLeft + column * 134, ordersTop + 20 + row * 22), dim2di(130, 20)),
+			orderLabel(orderTexts[i]), frame);
+		button.setToggleButton(true);
+		button.setToolTip(orderTexts[i]);
+		button.setID(int(i));
+		bindGuiCallback(button, "onDefaultOrder");
+		@orderButtons[i] = button;
+	}
+}
+
+void showDefaultOrders() {
+	for (uint i = 0; i < orderButtons.length(); ++i)
+		orderButtons[i].setPressed(!orderListed(droppedOrders, orderTexts[i]));
+}
+
+// "#UI_DS_Order_<name>" for the order's name (the text before its arguments), else the order's text.
+string orderLabel(const string &in text) {
+	int colon = text.find(":");
+	string key = "#UI_DS_Order_";
+	if (colon < 0)
+		key += text;
+	else
+		key += text.substr(0, uint16(colon));
+	if (checkLocalize(key))
+		return key; // now the translation
+	return text;
+}
+
+bool onDefaultOrder(const GUIEvent@ e) {
+	if (e.EventType != GEVT_Clicked)
+		return false;
+	int index = e.Caller.getID();
+	if (index >= 0 && uint(index) < orderTexts.length())
+		toggleDefaultOrder(orderTexts[index]);
+	return true;
+}
+
+// Switches an order shown for the design on or off; false for an order not shown.
+bool toggleDefaultOrder(const string &in text) {
+	if (!orderListed(orderTexts, text))
+		return false;
+	int at = indexOfOrder(droppedOrders, text);
+	if (at >= 0)
+		droppedOrders.erase(uint(at));
+	else
+		addOrderText(droppedOrders, text);
+	showDefaultOrders();
+	return true;
+}
+
+// The shown orders as "<order text> on|off", in the design's order.
+string shownDefaultOrders() {
+	string shown;
+	for (uint i = 0; i < orderTexts.length(); ++i)
+		shown += (i == 0 ? "" : ", ") + orderTexts[i] + (orderListed(droppedOrders, orderTexts[i]) ? " off" : " on");
+	return shown;
+}
+
+// The kept orders go with the design when the player changed any: then they are the design's own, in their order.
+void addDefaultOrdersToActiveHull() {
+	if (droppedOrders.length() == 0 && extraOrders.length() == 0)
+		return;
+	activeHullClearOrders();
+	for (uint i = 0; i < orderTexts.length(); ++i) {
+		if (orderListed(droppedOrders, orderTexts[i]))
+			continue;
+		OrderDescriptor@ order = createOrderDescriptor(orderTexts[i]);
+		if (order is null)
+			continue;
+		activeHullAddOrder(order);
+		freeOrderDescriptor(order);
+	}
+}
+
+void deinitDefaultOrders() {
+	@ordersLabel = null;
+	orderButtons.resize(0);
+	orderTexts.resize(0);
+	openedOrders.resize(0);
+	clearDefaultOrders();
 }

@@ -4,6 +4,7 @@
 
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_jobs.h"
+#include "empire/diplomacy/relation_news.h"
 #include "empire/diplomacy/treaty_message.h"
 #include "empire/empire.h"
 #include "universe/network_link.h"
@@ -103,6 +104,10 @@ void empire::activateTreaty(ITreaty* treaty)
     const bool compatible = std::all_of(treaties.begin(), treaties.end(),
                                         [&](const ITreaty* existing) { return treaty->isCompatible(*existing); });
     const ClauseState start = compatible ? treaty->begin() : CS_FAILED;
+    // Signed is what the players read of a treaty that began, even one whose work was done as it began; one
+    // refused as it began was never in force.
+    if (start == CS_NOCHANGE || start == CS_ENDED)
+        tellRelationNews(this, treaty->getToEmpire(), RelationNews::treatySigned);
     if (start == CS_NOCHANGE) {
         treaty->grab();
         treaties.push_back(treaty);
@@ -145,6 +150,7 @@ void empire::clearTreatiesWith(const empire* other)
         treaty->end();
         treaty->markEnded();
         treatiesChanged = true;
+        tellRelationNews(this, treaty->getToEmpire(), RelationNews::treatyBroken);
     }
 }
 

@@ -1,5 +1,6 @@
 // The treaty step of an empire's update: treaties in force tick and end, answered proposals are carried out.
 #include "empire/diplomacy/ITreaty.h"
+#include "empire/diplomacy/relation_news.h"
 #include "empire/empire.h"
 #include "foundation/localisation.h"
 #include "universe/network_link.h"
@@ -29,6 +30,8 @@ bool tickOwnTreaty(ITreaty& treaty, double seconds)
     else
         return false;
     treaty.markEnded();
+    const RelationNews news = result == CS_ENDED ? RelationNews::treatyFulfilled : RelationNews::treatyBroken;
+    tellRelationNews(treaty.getFromEmpire(), treaty.getToEmpire(), news);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // War and alliance between two empires: both relation records and both enemy masks change together.
 #include "empire/diplomacy/diplomacy_jobs.h"
+#include "empire/diplomacy/relation_news.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 
@@ -28,7 +29,10 @@ void empire::setEnemy(empire* other, bool war)
 {
     if (!other || other == this)
         return;
-    const auto setWar = [war](EmpireRelation& record) {
+    // Read from the records, not the masks: empires without a bit in the masks have records all the same.
+    bool wasAtWar = false;
+    const auto setWar = [war, &wasAtWar](EmpireRelation& record) {
+        wasAtWar = wasAtWar || record.atWar;
         record.atWar = war;
         if (war)
             record.allied = false;
@@ -41,13 +45,18 @@ void empire::setEnemy(empire* other, bool war)
     if (newWar && other == getPlayerEmpire())
         other->addJob(new empireScriptHooks::NotifyOfWar(this));
     setEnemyBit(*other, *this, war);
+    // The players of both sides read of the change once: the second of two calls that set both sides finds it made.
+    if (war != wasAtWar)
+        tellRelationNews(this, other, war ? RelationNews::war : RelationNews::peace);
 }
 
 void empire::setAllied(empire* other, bool allied)
 {
     if (!other || other == this)
         return;
-    const auto setAlliance = [allied](EmpireRelation& record) {
+    bool wasAtWar = false;
+    const auto setAlliance = [allied, &wasAtWar](EmpireRelation& record) {
+        wasAtWar = wasAtWar || record.atWar;
         record.allied = allied;
         if (allied)
             record.atWar = false;
@@ -58,5 +67,7 @@ void empire::setAllied(empire* other, bool allied)
     if (allied) {
         setEnemyBit(*this, *other, false);
         setEnemyBit(*other, *this, false);
+        if (wasAtWar)
+            tellRelationNews(this, other, RelationNews::peace); // an alliance ends a war
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "foundation/bit_stream.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/random.h"
@@ -50,7 +51,14 @@ void removeScouting(empire* owner, solarSystem* system)
 }
 
 bool explores(const empire* owner, const solarSystem* system) { return owner->seeAll || system->hasExplored(owner); }
-bool sees(const empire* owner, const solarSystem* system) { return owner->seeAll || system->isSystemVisibleTo(owner); }
+
+// Seen through the presence of the empires the owner sees, the special empires left out: every star belongs to the
+// no-owner empire, which every empire sees, so its presence would make each system seen and leave nothing to explore.
+bool sees(const empire* owner, const solarSystem* system)
+{
+    const uint32_t vision = owner->visibilityMask.load() & ~getSpecialEmpireMask();
+    return owner->seeAll || (system->getPresenceMask() & vision) != 0;
+}
 } // namespace
 
 bool isScouting(const empire* owner, const solarSystem* system)

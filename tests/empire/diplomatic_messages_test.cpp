@@ -81,7 +81,8 @@ TEST_F(Diplomacy, ADeclarationStartsTheWarOnDeliveryAndTheAnswerOfPeaceEndsIt)
     EXPECT_EQ(viewOf(*a, *b), atPeace) << "nothing happens before the receiver's update";
     b->update(0.1f);
     EXPECT_EQ(viewOf(*a, *b), atWar);
-    ASSERT_EQ(logOf(*b).size(), 1u);
+    ASSERT_EQ(logOf(*b).size(), 2u) << "the notice, then the war it started";
+    EXPECT_EQ(logOf(*b)[1].find(L"#link:h:emp:1##EM_WarWith"), 0u);
     EXPECT_EQ(logOf(*b)[0], L"#link:e1#The #c:" + [&] {
         wchar_t hex[16];
         std::swprintf(hex, 16, L"%X#", unsigned(a->color));
@@ -145,7 +146,10 @@ TEST_F(Diplomacy, TheHostPassesAMessageOnToThePlayerOfTheReceiver)
     network.remotePlayers.insert(b);
     sendDiplomaticMessage(*a, b, DT_War, DM_Neutral, DA_Neutral, nullptr);
     EXPECT_EQ(viewOf(*a, *b), atWar) << "the host starts the war at once";
-    ASSERT_EQ(network.toPlayers.size(), 1u);
+    // The war's entry in the player's log goes first, as the host starts the war before it passes the message on.
+    ASSERT_EQ(network.toPlayers.size(), 2u);
+    EXPECT_EQ(network.toPlayers[0].bytes.front(), 131) << "the log entry of the war";
+    network.toPlayers.erase(network.toPlayers.begin());
     EXPECT_EQ(network.toPlayers[0].player, b);
     sendDiplomaticMessage(*a, c, DT_Greetings, DM_Neutral, DA_Neutral, nullptr);
     EXPECT_EQ(network.toPlayers.size(), 1u) << "a computer empire hears it on the host";

@@ -2,8 +2,11 @@
 // from proposal to its end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_registry.h"
+#include "foundation/text_convert.h"
 #include "script/script_string.h"
 #include "tests/empire/diplomacy_fixture.h"
 
@@ -290,6 +293,64 @@ TEST_F(Treaties, AcceptedPeaceFromTheGameFilesEndsTheWarOnBothSides)
     EXPECT_TRUE(a->proposals.empty());
     EXPECT_TRUE(b->proposals.empty());
     peace->drop();
+}
+
+// One game's story, step by step: what the player's log gains at each step, each entry as "<key> <other empire>".
+TEST_F(Treaties, ThePlayerReadsOfWarPeaceAndTreatiesOnce)
+{
+    const auto summary = [this](const empire::Message& m) {
+        std::string text;
+        for (const wchar_t* key : {L"#EM_WarWith", L"#EM_PeaceWith", L"#EM_Trty_signed", L"#EM_Trty_fulfilled",
+                                   L"#EM_Trty_broken"})
+            if (m.text.find(key) != std::wstring::npos)
+                text = toNarrow(key);
+        for (const empire* named : {b, c})
+            if (m.text.find(L"#link:h:emp:" + std::to_wstring(named->ID) + L"#") == 0 &&
+                m.text.find(L"#" + named->name + L"#c##link#") != std::wstring::npos)
+                text += " " + toNarrow(named->name);
+        return text + (m.category == "diplomacy" ? "" : " in " + m.category);
+    };
+    std::vector<ITreaty*> made;
+    const auto sign = [&](empire* from, empire* to, std::initializer_list<const wchar_t*> ids) {
+        made.push_back(treaty(from, to, ids));
+        activate(made.back());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> read;
+    };
+    const Step story[] = {
+        {"war declared on us", [&] { b->setEnemy(a, true); }, {"#EM_WarWith Tellin"}},
+        {"the same war declared back", [&] { a->setEnemy(b, true); }, {}},
+        {"peace", [&] { a->setEnemy(b, false); }, {"#EM_PeaceWith Tellin"}},
+        {"peace again from the other side", [&] { b->setEnemy(a, false); }, {}},
+        {"a war between others", [&] { b->setEnemy(c, true); }, {}},
+        {"an alliance ends a war", [&] { a->setEnemy(c, true), a->setAllied(c, true); },
+         {"#EM_WarWith Orrim", "#EM_PeaceWith Orrim"}},
+        {"an alliance in peace", [&] { a->setAllied(b, true); }, {}},
+        {"a treaty offered to us in force", [&] { sign(b, a, {L"noted"}); }, {"#EM_Trty_signed Tellin"}},
+        {"the war that ends it", [&] { b->clearTreatiesWith(a); }, {"#EM_Trty_broken Tellin"}},
+        {"a treaty that fails", [&] { sign(a, b, {L"failing"}), updateAll(); },
+         {"#EM_Trty_signed Tellin", "#EM_Trty_broken Tellin"}},
+        {"a treaty whose clauses all end", [&] { sign(a, c, {L"finished"}), updateAll(), updateAll(); },
+         {"#EM_Trty_signed Orrim", "#EM_Trty_fulfilled Orrim"}},
+        {"a treaty fulfilled as it begins", [&] { sign(a, c, {L"done"}); }, {"#EM_Trty_signed Orrim"}},
+        {"a treaty refused as it begins", [&] { sign(a, b, {L"noted"}), sign(b, a, {L"quiet"}); },
+         {"#EM_Trty_signed Tellin"}},
+        {"a treaty between others", [&] { sign(b, c, {L"noted"}); }, {}},
+    };
+    for (const Step& step : story) {
+        const size_t before = a->getMessages().size();
+        step.act();
+        const std::vector<empire::Message> entries = a->getMessages();
+        std::vector<std::string> read;
+        for (size_t i = before; i < entries.size(); ++i)
+            read.push_back(summary(entries[i]));
+        EXPECT_EQ(read, step.read) << step.what;
+    }
+    for (ITreaty* t : made)
+        t->drop();
 }
 
 } // namespace

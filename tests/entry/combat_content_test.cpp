@@ -1,6 +1,7 @@
 // Ships of the game's own content in one system: armed ones pick enemies, fire their mass drivers on the drivers'
 // reload and hit only the other side, hunt a target down when ordered to and defend their system by themselves;
 // planets fire their batteries in an attack; colony ships settle free planets, or planets their empire marked.
+#include <algorithm>
 #include <functional>
 
 #include "design/hull_draft.h"
@@ -226,6 +227,7 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     ASSERT_EQ(loaded.find("rror"), std::string::npos) << loaded;
     GameEmpires empires;
     makeEmpires(empires, false);
+    red->playerControlled = true; // only players keep a message log
     hull_list* design = hullWith(red, L"Colonizer");
     design->settings.orbits = false; // stays inside the system, where the test ticks it
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
@@ -265,6 +267,13 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     EXPECT_FALSE(red->isClaimed(large)) << "the claim ends with the tool order";
     EXPECT_NE(small->getOwner(), red);
     EXPECT_EQ(taken->getOwner(), blue);
+    std::vector<std::wstring> read;
+    for (const empire::Message& m : red->getMessages())
+        read.push_back(m.text);
+    const std::wstring settled = L"#link:o" + std::to_wstring(large->getUID()) + L"#" + large->name;
+    EXPECT_EQ(std::count_if(read.begin(), read.end(), [&](const std::wstring& t) { return t.rfind(settled, 0) == 0; }),
+              1)
+        << "the player reads of the world that the ship settled by itself";
     for (generic_object* s : std::vector<generic_object*>{settler, taken, small, large}) {
         s->setOwner(nullptr);
         releaseObject(s);

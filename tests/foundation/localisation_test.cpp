@@ -148,7 +148,8 @@ TEST(LocaleContent, ShippedEnglishHasEveryMessageText)
          {L"#EM_Built", L"#EM_Contact", L"#EM_StructUnlocked", L"#EM_SubSysUnlocked", L"#EM_Researched", L"#EM_Res_to",
           L"#EM_Res_level", L"#EM_ResLink", L"#EM_Res_and", L"#EM_ResLinkDead", L"#EM_Res_research", L"#EM_The",
           L"#EM_SysAttacked", L"#EM_Trty_accepted", L"#EM_Trty_rejected", L"#EM_Trty_proposal", L"#EM_SpaceFlight",
-          L"#EM_PlanetLost", L"#EM_Colonize", L"#retrofit", L"#ship"}) {
+          L"#EM_PlanetLost", L"#EM_Colonize", L"#retrofit", L"#ship", L"#EM_WarWith", L"#EM_PeaceWith",
+          L"#EM_Trty_signed", L"#EM_Trty_fulfilled", L"#EM_Trty_broken"}) {
         const std::wstring text = translate(key);
         EXPECT_NE(text, key);
         EXPECT_EQ(text.find(L'#'), std::wstring::npos) << text;

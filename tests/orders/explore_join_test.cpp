@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "orders/kinds/autoexplore_order.h"
+#include "empire/empire_registry.h"
 #include "orders/kinds/join_fleet_order.h"
 #include "tests/orders/fleet_fixture.h"
 #include "universe/galaxy.h"
 #include "universe/solar_system.h"
+#include "universe/star.h"
 
 namespace qvtest {
 namespace {
@@ -92,6 +94,23 @@ TEST_F(Exploring, AScoutThatCannotMoveGivesUpAtOnce)
     const auto* target = static_cast<const solarSystem*>(run.getTargetObject());
     EXPECT_EQ(run.execute(stuck), orderDone);
     EXPECT_FALSE(isScouting(us, target));
+}
+
+// Stars belong to the no-owner empire, which every empire of a new game sees: its presence hides no system.
+TEST_F(Exploring, TheNoOwnerEmpiresStarsLeaveEverySystemToExplore)
+{
+    us->visibilityMask.fetch_or(getSpecialEmpireMask()); // as a new game gives it
+    for (unsigned i = 0; i < galaxy->getSystemCount(); ++i)
+        (new objStar())->setParent(at(i));
+    objHulled* scout = ship({0, 0, 0}, us);
+    arrive(scout, at(0));
+    for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+        at(i)->tick(1);
+    ASSERT_TRUE(at(1)->isSystemVisibleTo(us)) << "the stars' owner is present everywhere";
+    autoexplore_order run(false, true); // as the game's sensors give it: exploring for good
+    EXPECT_EQ(step(run, scout), orderWorking);
+    EXPECT_NE(run.getTargetObject(), nullptr) << "the other three systems wait to be explored";
+    EXPECT_NE(run.getTargetObject(), at(0)) << "where the scout is, it sees by its own presence";
 }
 
 TEST_F(FleetTest, JoiningTakesTheNearestFleetInRangeOrFoundsOne)

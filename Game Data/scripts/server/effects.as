@@ -44,11 +44,16 @@ void Colonize(Event@ evt)
 	Empire@ holder = planet.getOwner();
 	if (holder !is null && holder.isValid())
 		return;
-	planet.setOwner(settlers);
+	// A planet is taken by conquest, which tells its settlers' log: ships settle by their own orders too, and the
+	// player must hear of a world gained that nobody ordered to be taken.
+	Planet@ world = planet.toPlanet();
+	if (world !is null && settlers !is null)
+		world.Conquer(settlers);
+	else
+		planet.setOwner(settlers);
 	colonists.destroy(true);
 	if (settlers !is null && settlers.isValid())
 		settlers.addStat("PlanetsColonised", 1);
-	Planet@ world = planet.toPlanet();
 	if (world !is null)
 	{
 		// The pod unpacks into the colony's first homes and a mine, from which it builds the rest itself.
