@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -253,12 +254,26 @@ void loadGraphicsResources()
     logInfo("Texture memory size: %u KB\n", 0u);
 }
 
+namespace {
+
+// The budget of a texture quality, 0 "Very Low" (256 x 256) to 4 "Very High" (10240 x 10240); any other number
+// keeps `otherwise`.
+unsigned textureQualityPixelBudget(int quality, unsigned otherwise)
+{
+    static constexpr unsigned budgets[] = {65536, 262144, 1048576, 4194304, 104857600};
+    return quality >= 0 && quality < int(std::size(budgets)) ? budgets[quality] : otherwise;
+}
+
+} // namespace
+
 void loadMaterialFile(const std::string& path)
 {
     if (!deviceGlobals.driver)
         return;
-    // The budget is the "Medium" texture quality's until the setting is read; a file may not leave it changed.
+    // The quality the options chose holds while the file loads, its deferred textures included (each request
+    // keeps the budget of its moment); a file may not leave the budget changed.
     const unsigned kept = texturePixelBudget();
+    setTexturePixelBudget(textureQualityPixelBudget(configSettings.textureQuality, kept));
     loadMaterialDescriptors(path);
     setTexturePixelBudget(kept);
 }

@@ -125,8 +125,8 @@ void forgetMissedResourceNames();
 // Main thread, after "#EV_InitResources": the error resources, which the descriptor files fall back on. The files
 // load after it, in the graphics phase of the data files (render/session_render.cpp registers them).
 void loadGraphicsResources();
-// One descriptor file each (nothing without a device): materials, with the texture budget given back after it;
-// models; ship sets, each named on the loading screen.
+// One descriptor file each (nothing without a device): materials, under the budget of the texture quality setting
+// and with the budget given back after it; models; ship sets, each named on the loading screen.
 void loadMaterialFile(const std::string& path);
 // A shader descriptor file; `quiet` leaves a missing file unreported (ship sets). Before the material files.
 void loadShaderFile(const std::string& path);
