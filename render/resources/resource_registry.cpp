@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -251,8 +252,27 @@ void loadGraphicsResources()
     makeErrorMesh();
     makeErrorTexture();
     makeErrorMaterial();
-    logInfo("Texture memory size: %u KB\n", 0u);
 }
+
+unsigned textureMemoryKB()
+{
+    uint64_t bytes = 0;
+    for (auto& [name, material] : resources.materials.all()) {
+        if (!material)
+            continue;
+        // A texture two materials share counts twice: the figure is the materials', not the driver's.
+        for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer) {
+            const video::ITexture* texture = material->getTexture(layer);
+            if (!texture)
+                continue;
+            const uint64_t level = uint64_t(texture->getPitch()) * texture->getSize().Height;
+            bytes += texture->hasMipMaps() ? level + level / 3 : level;
+        }
+    }
+    return unsigned(std::min<uint64_t>(bytes >> 10, UINT32_MAX));
+}
+
+void logTextureMemorySize() { logInfo("Texture memory size: %u KB\n", textureMemoryKB()); }
 
 namespace {
 

@@ -139,6 +139,10 @@ void loadModelFile(const std::string& path);
 void loadShipSetFile(const std::string& path);
 // The spheres every planet may use, after the model files: a file's model of the same name wins.
 void loadBuiltInSpheres();
+// What the materials' textures hold, in KB: each layer's pitch times height, a third more with mip maps. Logged as
+// "Texture memory size" once the material files have loaded (deferred textures still show the checker then).
+unsigned textureMemoryKB();
+void logTextureMemorySize();
 // Main thread, at the end of a session: empties the tables and deletes the materials (each session used to leak
 // them), drops the models' meshes and clears the engine's mesh cache. The error resources survive.
 void unloadGraphicsResources();
