@@ -127,6 +127,9 @@ void registerGraphicsDataFiles()
     registerDataFile({"generated models", DataPhase::graphics, "Models/Auto/", "models.txt", loadModelFile, nullptr});
     registerDataFile({"built-in spheres", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { loadBuiltInSpheres(); }, nullptr});
+    // Once every material file has loaded: before it the materials held no texture and the figure was 0.
+    registerDataFile({"texture memory", DataPhase::graphics, nullptr, nullptr,
+                      [](const std::string&) { logTextureMemorySize(); }, nullptr});
     // Moons and rings are made of the models and materials above.
     registerDataFile({"planet extensions", DataPhase::graphics, nullptr, nullptr,
                       [](const std::string&) { createBuiltInPlanetExtensions(); }, clearPlanetExtensions});

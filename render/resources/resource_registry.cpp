@@ -4,7 +4,9 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -250,15 +252,48 @@ void loadGraphicsResources()
     makeErrorMesh();
     makeErrorTexture();
     makeErrorMaterial();
-    logInfo("Texture memory size: %u KB\n", 0u);
 }
+
+unsigned textureMemoryKB()
+{
+    uint64_t bytes = 0;
+    for (auto& [name, material] : resources.materials.all()) {
+        if (!material)
+            continue;
+        // A texture two materials share counts twice: the figure is the materials', not the driver's.
+        for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer) {
+            const video::ITexture* texture = material->getTexture(layer);
+            if (!texture)
+                continue;
+            const uint64_t level = uint64_t(texture->getPitch()) * texture->getSize().Height;
+            bytes += texture->hasMipMaps() ? level + level / 3 : level;
+        }
+    }
+    return unsigned(std::min<uint64_t>(bytes >> 10, UINT32_MAX));
+}
+
+void logTextureMemorySize() { logInfo("Texture memory size: %u KB\n", textureMemoryKB()); }
+
+namespace {
+
+// The budget of a texture quality, 0 "Very Low" (256 x 256) to 4 "Very High" (10240 x 10240); any other number
+// keeps `otherwise`.
+unsigned textureQualityPixelBudget(int quality, unsigned otherwise)
+{
+    static constexpr unsigned budgets[] = {65536, 262144, 1048576, 4194304, 104857600};
+    return quality >= 0 && quality < int(std::size(budgets)) ? budgets[quality] : otherwise;
+}
+
+} // namespace
 
 void loadMaterialFile(const std::string& path)
 {
     if (!deviceGlobals.driver)
         return;
-    // The budget is the "Medium" texture quality's until the setting is read; a file may not leave it changed.
+    // The quality the options chose holds while the file loads, its deferred textures included (each request
+    // keeps the budget of its moment); a file may not leave the budget changed.
     const unsigned kept = texturePixelBudget();
+    setTexturePixelBudget(textureQualityPixelBudget(configSettings.textureQuality, kept));
     loadMaterialDescriptors(path);
     setTexturePixelBudget(kept);
 }

@@ -125,8 +125,8 @@ void forgetMissedResourceNames();
 // Main thread, after "#EV_InitResources": the error resources, which the descriptor files fall back on. The files
 // load after it, in the graphics phase of the data files (render/session_render.cpp registers them).
 void loadGraphicsResources();
-// One descriptor file each (nothing without a device): materials, with the texture budget given back after it;
-// models; ship sets, each named on the loading screen.
+// One descriptor file each (nothing without a device): materials, under the budget of the texture quality setting
+// and with the budget given back after it; models; ship sets, each named on the loading screen.
 void loadMaterialFile(const std::string& path);
 // A shader descriptor file; `quiet` leaves a missing file unreported (ship sets). Before the material files.
 void loadShaderFile(const std::string& path);
@@ -139,6 +139,10 @@ void loadModelFile(const std::string& path);
 void loadShipSetFile(const std::string& path);
 // The spheres every planet may use, after the model files: a file's model of the same name wins.
 void loadBuiltInSpheres();
+// What the materials' textures hold, in KB: each layer's pitch times height, a third more with mip maps. Logged as
+// "Texture memory size" once the material files have loaded (deferred textures still show the checker then).
+unsigned textureMemoryKB();
+void logTextureMemorySize();
 // Main thread, at the end of a session: empties the tables and deletes the materials (each session used to leak
 // them), drops the models' meshes and clears the engine's mesh cache. The error resources survive.
 void unloadGraphicsResources();

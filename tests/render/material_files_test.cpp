@@ -152,6 +152,47 @@ TEST_F(MaterialFiles, DeferredTexturesWaitForTheQueueOnlyWhereOneRuns)
     }
 }
 
+// A material file loads under the budget of the texture quality the options chose: a 2048 x 2048 picture arrives
+// at that quality's size. A quality past the five keeps the budget that stood, and every file gives it back.
+TEST_F(MaterialFiles, TexturesLoadAtTheChosenTextureQuality)
+{
+    qvtest::writePng(device->getVideoDriver(), "Materials/big.png", 4, 4);
+    const std::string path =
+        write("Materials/materials.txt", "Material: big\nDefer: Low\nTexture: Materials/big.png\n");
+    configSettings.bDeferredTextures = true;
+    const unsigned keptBudget = texturePixelBudget();
+    struct Case {
+        int quality;
+        unsigned side;
+    };
+    for (const Case& c : {Case{0, 256}, Case{1, 512}, Case{2, 1024}, Case{3, 2048}, Case{4, 2048}, Case{5, 64}}) {
+        unloadGraphicsResources();
+        loadGraphicsResources();
+        std::vector<core::dimension2du> made; // main thread: the queue makes its textures there
+        textureQueue.start(
+            [this](const std::string&) {
+                return device->getVideoDriver()->createImage(video::ECF_R5G6B5, core::dimension2du(2048, 2048));
+            },
+            [this, &made](const char* name, video::IImage* image) {
+                made.push_back(image->getDimension());
+                return device->getVideoDriver()->addTexture(name, image);
+            });
+        configSettings.textureQuality = c.quality;
+        setTexturePixelBudget(64 * 64);
+        loadMaterialFile(path);
+        EXPECT_EQ(texturePixelBudget(), 64u * 64u) << "given back after the file, quality " << c.quality;
+        const bool settled = qvtest::waitUntil([] {
+            textureQueue.updateTextureQueue(false);
+            return textureQueue.idle();
+        });
+        textureQueue.stop();
+        ASSERT_TRUE(settled) << "the picture never came, quality " << c.quality;
+        ASSERT_EQ(made.size(), 1u) << c.quality;
+        EXPECT_EQ(made[0], core::dimension2du(c.side, c.side)) << "quality " << c.quality;
+    }
+    setTexturePixelBudget(keptBudget);
+}
+
 // The current locale's picture when it exists, else the English one; the loading budget goes back at the end of
 // the file that forced it.
 TEST_F(MaterialFiles, LocalePathsFallBackToEnglishAndForcedBudgetsEndWithTheirFile)

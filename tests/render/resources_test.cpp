@@ -76,6 +76,67 @@ TEST_F(Registry, AModelFileThatDefinesPlanetWinsOverTheBuiltInSphere)
     EXPECT_EQ(findModel(L"planet")->getMesh()->getMeshBuffer(0)->getVertexCount(), 3u);
 }
 
+// A texture of a given pitch and height, with or without mip maps, that no driver made.
+class SizedTexture : public video::ITexture {
+public:
+    SizedTexture(u32 rowBytes, u32 height, bool withMipMaps)
+        : ITexture("sized"), size(rowBytes / 4, height), pitch(rowBytes), mipMaps(withMipMaps)
+    {
+    }
+    void* lock(video::E_TEXTURE_LOCK_MODE, u32) override { return nullptr; }
+    void unlock() override {}
+    const core::dimension2du& getOriginalSize() const override { return size; }
+    const core::dimension2du& getSize() const override { return size; }
+    video::E_DRIVER_TYPE getDriverType() const override { return video::EDT_NULL; }
+    video::ECOLOR_FORMAT getColorFormat() const override { return video::ECF_A8R8G8B8; }
+    u32 getPitch() const override { return pitch; }
+    bool hasMipMaps() const override { return mipMaps; }
+    void regenerateMipMapLevels(void*) override {}
+
+private:
+    core::dimension2du size;
+    u32 pitch;
+    bool mipMaps;
+};
+
+// The texture memory line reports what the materials' layers hold once they have loaded, not the empty registry of
+// the start: pitch times height per layer, a third more with mip maps, in whole KB.
+TEST_F(Registry, TheTextureMemoryLineCountsTheMaterialsTextures)
+{
+    SizedTexture plain(1024, 256, false); // 256 KB
+    SizedTexture mipped(512, 128, true);  // 64 KB and a third: 85.33 KB
+    SizedTexture odd(100, 10, false);     // 1000 bytes, less than 1 KB alone
+    struct Case {
+        const char* what;
+        std::vector<std::vector<video::ITexture*>> materials; // each material's layers 0 to 3
+        unsigned kb;
+    };
+    const Case cases[] = {
+        {"no material", {}, 0},
+        {"one plain layer", {{&plain}}, 256},
+        {"mip maps add a third", {{&mipped}}, 85},
+        {"every layer counts, empty ones none", {{&plain, nullptr, nullptr, &mipped}}, 341},
+        {"a texture two materials show counts twice", {{&plain}, {&plain}}, 512},
+        {"bytes add up before the KB are taken", {{&odd, &odd}, {&odd, &odd}, {&odd}}, 4},
+    };
+    for (const Case& c : cases) {
+        unloadGraphicsResources();
+        qvtest::LogCapture log;
+        loadGraphicsResources();
+        for (size_t m = 0; m < c.materials.size(); ++m) {
+            auto material = std::make_unique<video::SMaterial>();
+            for (size_t layer = 0; layer < c.materials[m].size(); ++layer)
+                material->setTexture(u32(layer), c.materials[m][layer]);
+            resources.materials.insertOrFind(L"m" + std::to_wstring(m)) = std::move(material);
+        }
+        logTextureMemorySize();
+        const std::string expected = "Texture memory size: " + std::to_string(c.kb) + " KB";
+        EXPECT_NE(log.text().find(expected), std::string::npos) << c.what << "\n" << log.text();
+        EXPECT_EQ(log.text().find("Texture memory size"), log.text().rfind("Texture memory size"))
+            << c.what << ": one line, once the materials are there\n" << log.text();
+    }
+}
+
 class Descriptors : public qvtest::RenderTest {
 protected:
     void SetUp() override
