@@ -1,9 +1,9 @@
 // End to end under X, by synthetic input only: a new player's first minutes. From the main menu a game is started
 // through the lobby (a fixed seed), the homeworld selected and a Scout queued in its window, a ship designed in the
 // designer and saved, a research target picked, the home scouts sent off, the game saved from the escape menu, the
-// main menu reached again and the save loaded with Load game. The state-dump test hook tells what the player's
-// empire holds after the save and again in the loaded game; screenshots show the designer, research and diplomacy
-// windows' frames and colour strips.
+// main menu reached again and the save loaded with Load game, where a second ship is designed and the game saved
+// again. The state-dump test hook tells what the player's empire holds after each save and in the loaded game;
+// screenshots show the designer, research and diplomacy windows' frames and colour strips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,13 +140,15 @@ protected:
             return readLog().find(wanted, std::min(from, text.size())) != std::string::npos;
         }, limit);
     }
-    // Waits for the mark to say its element is shown.
-    std::optional<qvtest::UiRect> shown(const std::string& name, std::chrono::seconds limit = 60s)
+    // Waits for the mark to say its element is shown, in the log after `from` (a mark of an earlier session does
+    // not count).
+    std::optional<qvtest::UiRect> shown(const std::string& name, std::chrono::seconds limit = 60s, size_t from = 0)
     {
         std::optional<qvtest::UiRect> rect;
         const bool seen = qvtest::waitUntil([&] {
             std::this_thread::sleep_for(200ms);
-            rect = qvtest::shownUiRect(readLog(), name);
+            readLog();
+            rect = qvtest::shownUiRect(text.substr(std::min(from, text.size())), name);
             return rect.has_value();
         }, limit);
         return seen ? rect : std::nullopt;
@@ -158,9 +160,9 @@ protected:
                                     x.display()) &&
                qvtest::runXdotool({"click", button}, x.display());
     }
-    bool clickMark(const std::string& name)
+    bool clickMark(const std::string& name, size_t from = 0)
     {
-        const std::optional<qvtest::UiRect> rect = shown(name);
+        const std::optional<qvtest::UiRect> rect = shown(name, 60s, from);
         return rect && clickAt(rect->centreX(), rect->centreY());
     }
     // Presses the key until the mark shows (a window's key may come before the interface listens).
@@ -433,6 +435,49 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
         EXPECT_TRUE((going && *going == *wanted) || dx * dx + dy * dy + dz * dz < 100.f * 100.f)
             << "the move order is kept, or the scout has arrived\n" << text.substr(beforeLoad);
     }
+
+    // The designer in the loaded game offers its hulls and parts again. A second design: the Fusion Drive's button
+    // clicked before each of two cells, each engine then drawn on its cell (unlike a free cell), saved, and in the
+    // next save.
+    const size_t beforeSecondDesign = readLog().size();
+    const std::optional<qvtest::UiRect> loadedDesigner = keyUntilShown("F2", "designer");
+    ASSERT_TRUE(loadedDesigner) << text.substr(beforeLoad);
+    for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2", "designer.part:Engine",
+                             "designer.cell:2,2", "designer.part:Autocannon", "designer.cell:7,1"})
+        ASSERT_TRUE(clickMark(step, beforeSecondDesign)) << step << "\n" << text.substr(beforeLoad);
+    const std::optional<qvtest::UiRect> freeCell = shown("designer.cell:4,4", 60s, beforeSecondDesign);
+    ASSERT_TRUE(freeCell);
+    for (const char* engineCell : {"designer.cell:1,2", "designer.cell:2,2"}) {
+        const std::optional<qvtest::UiRect> cell = shown(engineCell, 60s, beforeSecondDesign);
+        ASSERT_TRUE(cell && cell->w == freeCell->w && cell->h == freeCell->h) << engineCell;
+        qvtest::XwdImage shot;
+        EXPECT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), shot, [&](const qvtest::XwdImage& s) {
+            int differing = 0;
+            for (int dy = 0; dy < cell->h; ++dy)
+                for (int dx = 0; dx < cell->w; ++dx) {
+                    const qvtest::Rgb p = s.at(cell->x + dx, cell->y + dy), q = s.at(freeCell->x + dx, freeCell->y + dy);
+                    differing += p.r != q.r || p.g != q.g || p.b != q.b;
+                }
+            return differing > cell->w * cell->h / 8;
+        }, 300ms, 60s, why)) << engineCell << " shows its engine " << why;
+    }
+    ASSERT_TRUE(clickMark("designer.name", beforeSecondDesign)) << text.substr(beforeLoad);
+    ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "Second Frigate"}, x.display()));
+    ASSERT_TRUE(clickMark("designer.save", beforeSecondDesign)) << text.substr(beforeLoad);
+    EXPECT_TRUE(escapeUntilHidden("designer")) << text.substr(beforeLoad);
+    qvtest::XwdImage beforeSecondSaveWindow;
+    ASSERT_TRUE(escapeMenu("save", &beforeSecondSaveWindow)) << text.substr(beforeLoad);
+    const size_t beforeSecondSave = readLog().size();
+    ASSERT_TRUE(drawnAt(beforeSecondSaveWindow, {window.width / 2 - 228, window.height / 2 + 133, 353, 18}))
+        << "the save window opens again";
+    ASSERT_TRUE(clickAt(window.width / 2 - 52, window.height / 2 + 142));
+    ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "afterload"}, x.display()));
+    ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, x.display()));
+    ASSERT_TRUE(logged("State dump: end saved\n", 60s, beforeSecondSave)) << text.substr(beforeLoad);
+    const std::optional<PlayerState> savedAgain = stateDump(text, "saved", beforeSecondSave);
+    ASSERT_TRUE(savedAgain) << text.substr(beforeLoad);
+    EXPECT_TRUE(savedAgain->hasDesign("Second Frigate")) << text.substr(beforeSecondSave);
+    EXPECT_TRUE(savedAgain->hasDesign("Test Frigate")) << text.substr(beforeSecondSave);
 
     ASSERT_TRUE(escapeMenu("quit")) << text;
     const qvtest::ProgramEnd end = program.wait(120s);
