@@ -1,7 +1,8 @@
 // The research window: the technologies the played empire can see, laid out by their places in the research web
 // and joined by their links, each with its level, the cost of its next level and a bar of the progress towards it;
-// the current target above them. Clicking a technology makes it the target. Built when first opened; closed by its
-// button or by Escape. New technologies are told in the message log.
+// the current target above them. Clicking a technology makes it the target; a drag in the web pans it and the wheel
+// zooms it about the cursor. Built when first opened; closed by its button or by Escape. New technologies are told
+// in the message log.
 
 const int windowWidth = 720;
 const int windowHeight = 460;
@@ -32,10 +33,21 @@ string shownTarget = "?";
 float sinceRefresh = refreshSeconds;
 int minX = 0, minY = 0, stepX = 1, stepY = 1;
 
-// The links between shown technologies as the last refresh found them: the middles of both nodes within the graph,
-// and whether the link is paid. Drawing only reads them, so a frame asks the web nothing and allocates nothing.
-pos2di[] linkFrom;
-pos2di[] linkTo;
+// The view of the web: the nodes' spread (the nodes keep their size) and the shift of the whole web within the
+// graph. The web's own events change them; the window never sees a drag that starts in the web.
+const float minZoom = 0.4f;
+const float maxZoom = 2.5f;
+const float zoomStep = 1.25f;
+float zoom = 1.f;
+int panX = 0, panY = 0;
+bool panning = false;
+pos2di panFrom;
+pos2di[] corners; // each technology's node corner within the graph, as the view places it
+
+// The links between shown technologies as the last refresh found them: the technologies at both ends, and whether
+// the link is paid. Drawing only reads them and the corners, so a frame asks the web nothing and allocates nothing.
+uint[] linkFrom;
+uint[] linkTo;
 bool[] linkDone;
 uint linkCount = 0;
 const Skinnable@ graphBackdrop; // looked up once: a look-up by name each frame would make its text each time
@@ -48,12 +60,38 @@ class WebLinks : ScriptedGuiHandler {
 			self.setAbsoluteClip();
 		recti area = e.getAbsolutePosition();
 		drawSkinnable(graphBackdrop, area);
+		pos2di half(nodeWidth / 2, nodeHeight / 2);
 		for (uint k = 0; k < linkCount; ++k)
-			drawLine(area.UpperLeftCorner + linkFrom[k], area.UpperLeftCorner + linkTo[k], linkDone[k] ? linkPaid : linkOpen);
+			drawLine(area.UpperLeftCorner + corners[linkFrom[k]] + half, area.UpperLeftCorner + corners[linkTo[k]] + half,
+				linkDone[k] ? linkPaid : linkOpen);
 		clearDrawClip();
 	}
 	EventReturn onKeyEvent(GuiElement@ e, const KeyEvent& k) { return ER_Pass; }
-	EventReturn onMouseEvent(GuiElement@ e, const MouseEvent& m) { return ER_Pass; }
+	// A press on the web's bare ground holds it (a press on a technology is the technology's); while held, the
+	// web follows the mouse. The web keeps the moves and the release of its own drag, even outside it.
+	EventReturn onMouseEvent(GuiElement@ e, const MouseEvent& m) {
+		switch (m.EventType) {
+		case MET_LEFT_DOWN:
+			panning = true;
+			panFrom = pos2di(m.x, m.y);
+			return ER_Absorb;
+		case MET_MOVED:
+			if (!panning)
+				return ER_Pass;
+			panWeb(m.x - panFrom.x, m.y - panFrom.y);
+			panFrom = pos2di(m.x, m.y);
+			return ER_Absorb;
+		case MET_LEFT_UP:
+			if (!panning)
+				return ER_Pass;
+			panning = false;
+			return ER_Absorb;
+		case MET_WHEEL:
+			zoomWeb(pos2di(m.x, m.y) - e.getAbsolutePosition().UpperLeftCorner, m.wheel);
+			return ER_Absorb;
+		}
+		return ER_Pass;
+	}
 	EventReturn onGUIEvent(GuiElement@ e, const GUIEvent& g) { return ER_Pass; }
 }
 
@@ -120,6 +158,7 @@ void build() {
 	stepX = (graphWidth - nodeWidth - 20) / max(1, maxX - minX);
 	stepY = (graphHeight - nodeHeight - 34) / max(1, maxY - minY); // room for the bar and the level line
 	nodes.resize(count);
+	corners.resize(count);
 	bars.resize(count);
 	icons.resize(count);
 	levels.resize(count);
@@ -129,6 +168,7 @@ void build() {
 	shown.resize(count);
 	for (uint i = 0; i < count; ++i) {
 		pos2di corner = nodeCorner(i);
+		corners[i] = corner;
 		GuiImage@ icon = GuiImage(corner + pos2di(0, 1), techs[i].get_icon(), graph);
 		icon.setSize(dim2di(iconSize, iconSize));
 		icon.setScaleImage(true);
@@ -156,7 +196,43 @@ void build() {
 
 pos2di nodeCorner(uint i) {
 	pos2df place = techs[i].get_position();
-	return pos2di(10 + (int(place.x) - minX) * stepX, 10 + (int(place.y) - minY) * stepY);
+	return pos2di(10 + panX + int(float((int(place.x) - minX) * stepX) * zoom),
+		10 + panY + int(float((int(place.y) - minY) * stepY) * zoom));
+}
+
+// Every node, bar, icon and level line where the view puts it now (the graph clips what falls outside).
+void placeNodes() {
+	for (uint i = 0; i < techs.length(); ++i) {
+		pos2di corner = nodeCorner(i);
+		corners[i] = corner;
+		icons[i].setPosition(corner + pos2di(0, 1));
+		nodes[i].setPosition(corner + pos2di(iconSize + 2, 0));
+		bars[i].setPosition(corner + pos2di(0, nodeHeight + 1));
+		levels[i].setPosition(corner + pos2di(0, nodeHeight + 7));
+	}
+	markAll();
+}
+
+void panWeb(int dx, int dy) {
+	if (dx == 0 && dy == 0)
+		return;
+	panX += dx;
+	panY += dy;
+	placeNodes();
+}
+
+// One wheel step spreads the web by zoomStep or draws it together; the point of the web under the cursor (`at`,
+// within the graph) stays under it.
+void zoomWeb(const pos2di &in at, float steps) {
+	float wanted = steps > 0 ? zoom * zoomStep : steps < 0 ? zoom / zoomStep : zoom;
+	wanted = clamp(wanted, minZoom, maxZoom);
+	if (wanted == zoom)
+		return;
+	float ratio = wanted / zoom;
+	panX = int(float(at.x - 10) - float(at.x - 10 - panX) * ratio);
+	panY = int(float(at.y - 10) - float(at.y - 10 - panY) * ratio);
+	zoom = wanted;
+	placeNodes();
 }
 
 void markAll() {
@@ -224,7 +300,6 @@ void refresh() {
 // A line from each shown technology to each shown technology a link of it leads to, green once paid.
 void gatherLinks(ResearchWeb& web) {
 	linkCount = 0;
-	pos2di half(nodeWidth / 2, nodeHeight / 2);
 	for (uint i = 0; i < techs.length(); ++i) {
 		if (!shown[i])
 			continue;
@@ -245,8 +320,8 @@ void gatherLinks(ResearchWeb& web) {
 				linkTo.resize(linkCount + 1);
 				linkDone.resize(linkCount + 1);
 			}
-			linkFrom[linkCount] = nodeCorner(i) + half;
-			linkTo[linkCount] = nodeCorner(uint(other)) + half;
+			linkFrom[linkCount] = i;
+			linkTo[linkCount] = uint(other);
 			linkDone[linkCount] = cost > 0 && paid >= cost;
 			++linkCount;
 		}
@@ -329,6 +404,7 @@ string shownTechText(const string &in id) {
 void deinit() {
 	held.resize(0);
 	nodes.resize(0);
+	corners.resize(0);
 	bars.resize(0);
 	icons.resize(0);
 	levels.resize(0);
