@@ -1,21 +1,32 @@
-// The lobby with the shipped settings layouts, maps, colours and English texts on the null device: one control per
-// game setting and settings that fit their panels.
+// The lobby with the shipped settings layouts, maps and English texts on the null device: one control per game
+// setting, settings that fit their panels, and headings over the columns they name.
 #include <gtest/gtest.h>
 
+#include <irrlicht/IGUIButton.h>
+#include <irrlicht/IGUICheckBox.h>
 #include <irrlicht/IGUIComboBox.h>
+#include <irrlicht/IGUIEditBox.h>
+#include <irrlicht/IGUIFont.h>
+#include <irrlicht/IGUISkin.h>
+#include <irrlicht/IGUISpinBox.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 
 #include "app/process_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/text_convert.h"
+#include "gui/IGUIExtendedText.h"
 #include "gui/IGUIPageScrollBar.h"
 #include "gui/IGUIPanel.h"
 #include "gui/settings_widgets.h"
 #include "menus/empire_settings_record.h"
+#include "menus/lobby/empire_entry.h"
 #include "menus/lobby/lobby_window.h"
 #include "tests/menus/lobby_fixture.h"
 #include "tests/support/temp_home.h"
@@ -31,6 +42,32 @@ void writeFile(const fs::path& path, const std::string& bytes)
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// A font that draws nothing and keeps where each text went; 7 pixels a character.
+class RecordingFont : public gui::IGUIFont {
+public:
+    struct Drawn {
+        std::wstring text;
+        core::recti at;
+    };
+    void draw(const core::stringw& text, const core::recti& position, video::SColor, bool, bool,
+              const core::recti*) override
+    {
+        drawn.push_back({text.c_str(), position});
+    }
+    core::dimension2du getDimension(const wchar_t* text) const override
+    {
+        return {u32(7 * std::wcslen(text)), 14};
+    }
+    s32 getCharacterFromPos(const wchar_t*, s32 x) const override { return x / 7; }
+    void setKerningWidth(s32) override {}
+    void setKerningHeight(s32) override {}
+    s32 getKerningWidth(const wchar_t*, const wchar_t*) const override { return 0; }
+    s32 getKerningHeight() const override { return 0; }
+    void setInvisibleCharacters(const wchar_t*) override {}
+
+    std::vector<Drawn> drawn;
+};
 
 class ShippedLobby : public LobbyFixture {
 protected:
@@ -133,6 +170,73 @@ TEST_F(ShippedLobby, EverySettingShowsWithoutScrollingSideways)
                 << panels[i]->getAbsolutePosition().getWidth() << " wide";
         }
     }
+}
+
+// Each heading stands over what the rows show beneath it: a human row's race sits with the computers' difficulty,
+// and the column saying who plays a row has a heading of its own.
+TEST_F(ShippedLobby, EachHeadingStandsOverTheColumnItNames)
+{
+    ASSERT_GE(window().entries.size(), 2u);
+    EmpireEntry& human = *window().entries[0];
+    EmpireEntry& computer = *window().entries[1];
+    ASSERT_TRUE(human.settings->isLocalPlayer);
+    ASSERT_TRUE(computer.settings->isAI);
+    human.settings->raceName = L"Quorvani";
+
+    // The headings' tab stops, from the left of the headings (each label is narrower than the gap to the next).
+    std::vector<std::pair<s32, std::wstring>> headings;
+    const std::wstring text = translate(L"#LW_Headings");
+    const std::wregex tab(L"#tab:([0-9]+)#([^#]*)");
+    for (std::wsregex_iterator it(text.begin(), text.end(), tab), end; it != end; ++it)
+        headings.emplace_back(window().headings->getAbsolutePosition().UpperLeftCorner.X + std::stoi((*it)[1]),
+                              (*it)[2]);
+    ASSERT_FALSE(headings.empty()) << "no headings text";
+    // The heading over a column starting at x: the last one beginning left of it, give or take a field's margin
+    // (a check box's text begins after its box).
+    const auto headingOver = [&](s32 x) {
+        std::wstring over = L"(none)";
+        for (const auto& [left, label] : headings)
+            if (left <= x + 12)
+                over = label;
+        return toNarrow(over);
+    };
+
+    auto* font = new RecordingFont;
+    gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+    gui::IGUIFont* was = skin->getFont();
+    was->grab();
+    skin->setFont(font);
+    device->getGUIEnvironment()->drawAll();
+    skin->setFont(was);
+    was->drop();
+    const auto drawnAt = [&](const std::wstring& what) {
+        for (const RecordingFont::Drawn& d : font->drawn)
+            if (d.text == what)
+                return d.at.UpperLeftCorner.X;
+        ADD_FAILURE() << "never drawn: " << toNarrow(what);
+        return s32(-1000);
+    };
+    const auto left = [](const gui::IGUIElement* e) { return e->getAbsolutePosition().UpperLeftCorner.X; };
+
+    struct Case {
+        const char* what;
+        s32 x;
+        const char* word; // in the heading over it
+    };
+    const Case cases[] = {
+        {"the empire's name", left(human.nameBox), "Empire"},
+        {"the team", left(human.teamBox), "Team"},
+        {"who plays a human row", drawnAt(translate(L"#LW_HumanPlayer")), "Played by"},
+        {"who plays a computer row", drawnAt(translate(L"#LW_AIPlayer")), "Played by"},
+        {"a human row's race", drawnAt(L"Quorvani"), "Race"},
+        {"a computer's difficulty", left(computer.difficultyBox), "Difficulty"},
+        {"a computer's personality", left(computer.personalityBox), "Personality"},
+        {"a computer's cheats", left(computer.cheatsBox), "Cheats"},
+    };
+    font->drop();
+    for (const Case& c : cases)
+        EXPECT_NE(headingOver(c.x).find(c.word), std::string::npos)
+            << c.what << " at " << c.x << " stands under \"" << headingOver(c.x) << "\"";
 }
 
 }
