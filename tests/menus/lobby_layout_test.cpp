@@ -1,5 +1,6 @@
-// The lobby with the shipped settings layouts, maps and English texts on the null device: one control per game
-// setting, settings that fit their panels, and headings over the columns they name.
+// The lobby with the shipped settings layouts, maps, colours and English texts on the null device: one control per
+// game setting, settings that fit their panels, headings over the columns they name, and every empire a colour of
+// its own that looks owned.
 #include <gtest/gtest.h>
 
 #include <irrlicht/IGUIButton.h>
@@ -16,16 +17,20 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "app/process_state.h"
+#include "empire/empire_pools.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
+#include "foundation/random.h"
 #include "foundation/text_convert.h"
 #include "gui/IGUIExtendedText.h"
 #include "gui/IGUIPageScrollBar.h"
 #include "gui/IGUIPanel.h"
 #include "gui/settings_widgets.h"
 #include "menus/empire_settings_record.h"
+#include "menus/lobby/empire_colour_choice.h"
 #include "menus/lobby/empire_entry.h"
 #include "menus/lobby/lobby_window.h"
 #include "tests/menus/lobby_fixture.h"
@@ -112,6 +117,8 @@ protected:
     {
         return toNarrow(window().mapScripts[index]);
     }
+    static void seedDraws(std::uint32_t seed) { mtSeed(threadRandom(), seed); }
+
     const std::wstring keptRaceName = defaultRaceName, keptRaceDescription = defaultRaceDescription,
                        keptRaceHistory = defaultRaceHistory;
 };
@@ -237,6 +244,61 @@ TEST_F(ShippedLobby, EachHeadingStandsOverTheColumnItNames)
     for (const Case& c : cases)
         EXPECT_NE(headingOver(c.x).find(c.word), std::string::npos)
             << c.what << " at " << c.x << " stands under \"" << headingOver(c.x) << "\"";
+}
+
+// However the draws fall, a full lobby gives every empire its own colour, none passing for unowned space or white,
+// and no two told apart only by a shade.
+TEST_F(ShippedLobby, AFullLobbyGivesEveryEmpireItsOwnClearColour)
+{
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        seedDraws(seed);
+        window().resetSetup();
+        while (window().entries.size() < mostLobbyRows)
+            window().addComputerPlayer();
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < window().settings.size(); ++i) {
+            const uint32_t colour = window().settings[i]->color;
+            colours.insert(colour);
+            for (const uint32_t unowned : {firstSpecialEmpireColor(), 0xFFFFFFFFu})
+                EXPECT_GE(colourDifference(colour, unowned), unownedColourMargin)
+                    << "seed " << seed << ", row " << i << std::hex << ": " << colour << " beside " << unowned;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_GE(colourDifference(colour, window().settings[j]->color), empireColourMargin)
+                    << "seed " << seed << std::hex << ": rows " << i << " and " << j << ", " << colour;
+        }
+        EXPECT_EQ(colours.size(), window().settings.size()) << "seed " << seed;
+    }
+}
+
+// A pool of a mod's own: space's colour, one close to it, white, red, a shade of red, blue and green. Whatever is
+// drawn, the first three rows take blue, green and one of the reds; a fourth row takes the other red rather than
+// a colour in use or one that looks unowned; past the last such colour a row repeats one, never an unowned one.
+TEST_F(ShippedLobby, RowsTakeTheColoursThatStandApartFirst)
+{
+    writeFile(data / "Game Data/EmpireColors.txt", "FF A0 A0 A8\nFF A0 A0 A8\nFF A4 A2 AA\nFF FF FF FF\n"
+                                                   "FF FF 00 00\nFF F0 10 08\nFF 00 60 FF\nFF 00 C0 00\n");
+    loadEmpireColors();
+    const std::set<uint32_t> owned = {0xFFFF0000, 0xFFF01008, 0xFF0060FF, 0xFF00C000};
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        seedDraws(seed);
+        while (window().entries.size() > 1)
+            window().removeEntry(window().settings.back().get());
+        window().entries[0]->randomizeIdentity();
+        window().addComputerPlayer();
+        window().addComputerPlayer();
+        std::set<uint32_t> first;
+        for (const auto& s : window().settings)
+            first.insert(s->color);
+        ASSERT_EQ(first.size(), 3u) << "seed " << seed;
+        EXPECT_TRUE(first.count(0xFF0060FF) && first.count(0xFF00C000)) << "seed " << seed;
+        EXPECT_EQ(first.count(0xFFFF0000) + first.count(0xFFF01008), 1u) << "seed " << seed;
+        window().addComputerPlayer();
+        const uint32_t fourth = window().settings.back()->color;
+        EXPECT_TRUE(owned.count(fourth) && !first.count(fourth)) << "seed " << seed << std::hex << ": " << fourth;
+        window().addComputerPlayer();
+        const uint32_t fifth = window().settings.back()->color;
+        EXPECT_TRUE(owned.count(fifth)) << "seed " << seed << std::hex << ": " << fifth;
+    }
 }
 
 }
