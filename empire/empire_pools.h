@@ -15,3 +15,5 @@ std::wstring randomEmpireName();
 void loadEmpireColors();
 // The colours still in the pool, in ascending order of their 32-bit value.
 std::vector<uint32_t> empireColorPool();
+// The first colour the file gives the special empire, the look of unowned space (0xFFFFFFFF when none).
+uint32_t firstSpecialEmpireColor();

@@ -23,8 +23,6 @@ std::wstring randomEmperorName();
 // Draws a colour and removes it from the pool; an empty pool is loaded again first, so colours repeat only once
 // the pool is used up.
 uint32_t pickRandomColor();
-// The first colour the file gives the special empire (0xFFFFFFFF when none).
-uint32_t firstSpecialEmpireColor();
 // Every colour of the file after its first line, in file order; the empire backgrounds are keyed by them.
 const std::vector<uint32_t>& getEmpireColorList();
 // How many colours are left to draw.

@@ -1,4 +1,5 @@
-// A lobby row's random identity: a name, colour, flag and portrait unlike the other rows' as far as 20 draws allow.
+// A lobby row's random identity: a name, flag and portrait unlike the other rows' as far as 20 draws allow, and a
+// colour of its own that looks owned.
 #include "menus/lobby/empire_entry.h"
 
 #include <functional>
@@ -6,6 +7,7 @@
 #include "empire/empire_pools.h"
 #include "foundation/random.h"
 #include "menus/empire_settings_record.h"
+#include "menus/lobby/empire_colour_choice.h"
 #include "menus/lobby/lobby_window.h"
 #include "render/view/empire_images.h"
 
@@ -50,10 +52,13 @@ uint32_t drawColor(const LobbyWindow& lobby, const EmpireSettings* self)
         loadEmpireColors();
         pool = empireColorPool();
     }
-    if (pool.empty())
-        return 0xFFFFFFFF; // nothing to divide by: the record's default colour
-    return drawUnused<uint32_t>([&] { return pool[size_t(rand15()) % pool.size()]; },
-                                [&](const uint32_t& c) { return noRowUses(lobby, self, &EmpireSettings::color, c); });
+    std::vector<uint32_t> taken;
+    for (const auto& s : lobby.settings)
+        if (s.get() != self)
+            taken.push_back(s->color);
+    // Space's own colour, and white, which a record holds until it draws and the galaxy shows for no owner.
+    const std::vector<uint32_t> unowned = {firstSpecialEmpireColor(), 0xFFFFFFFF};
+    return chooseEmpireColour(pool, taken, unowned, [] { return size_t(rand15()); });
 }
 
 }

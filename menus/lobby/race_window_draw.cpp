@@ -17,6 +17,7 @@ using namespace irr;
 namespace {
 
 const video::SColor white(0xFFFFFFFF);
+const video::SColor opaqueBacking(0xFF0C1018); // the dark background's own shade, without its translucency
 
 void drawSkin(const wchar_t* name, const core::recti& at, const core::recti& clip)
 {
@@ -56,6 +57,9 @@ void RaceWindow::draw(const core::recti& a, const core::recti& clip)
         return;
     const s32 x1 = a.UpperLeftCorner.X, y1 = a.UpperLeftCorner.Y;
     const s32 x2 = a.LowerRightCorner.X, y2 = a.LowerRightCorner.Y;
+    // The skin's backgrounds are translucent (the lobby lets the menu's scene show through) and leave the space
+    // between the button frames bare: the window hides the lobby rows beneath it whole.
+    deviceGlobals.driver->draw2DRectangle(opaqueBacking, a, &clip);
     drawSkin(L"WindowFrame", a, clip);
     flagSelector->tint = colorDisplay->color;
     drawSkin(L"VSep", {x1 + 200, y1 + 19, x1 + 207, y2 - 6}, clip);

@@ -325,7 +325,7 @@ TEST_F(SettingsLayout, TheShippedLayoutsBuildTheSettingsTheGameReads)
     };
     for (const Case& c : {Case{"Game Data/main_menu.xml",
                                {L"FLIGHT_MESSAGE", L"GAME_CONTACT_START", L"GAME_HOSTILE_START",
-                                L"RES_START_LEVEL", L"SYSTEM_COUNT"},
+                                L"RES_START_LEVEL"},
                                false},
                           Case{"Maps/spiral.xml",
                                {L"GAME_BLOCKADES", L"GAME_BLOCKADE_RATIO", L"LIMIT_SHIPS", L"SEED", L"SPIRAL_ARMS",

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "empire/traits.h"
 #include "gui/skin.h"
@@ -72,10 +73,11 @@ protected:
         fs::current_path(before);
     }
 
-    void drawFrames(int count)
+    // `beneath` is what the screen shows where no element draws.
+    void drawFrames(int count, video::SColor beneath = video::SColor(0xFF000000))
     {
         for (int i = 0; i < count && device->run(); ++i) {
-            device->getVideoDriver()->beginScene(true, true, video::SColor(0xFF000000));
+            device->getVideoDriver()->beginScene(true, true, beneath);
             device->getGUIEnvironment()->drawAll();
             device->getVideoDriver()->endScene();
         }
@@ -96,6 +98,33 @@ protected:
     std::unique_ptr<LobbyWindow> lobby;
     std::unique_ptr<RaceWindow> window;
 };
+
+// The window hides the lobby beneath it: over a black and over a white screen every pixel of it is the same.
+TEST_F(RaceWindowPixels, TheWindowIsOpaqueOverWhateverLiesBeneath)
+{
+    EmpireSettings s;
+    s.color = 0xFF00C000;
+    window->open(&s);
+    device->getGUIEnvironment()->removeFocus(device->getGUIEnvironment()->getFocus()); // no blinking edit cursor
+    drawFrames(3);
+    ASSERT_NE(x.waitForWindow("Race window", 30s).id, 0u);
+    std::vector<qvtest::XwdImage> shots;
+    for (const video::SColor beneath : {video::SColor(0xFF000000), video::SColor(0xFFFFFFFF)}) {
+        drawFrames(2, beneath);
+        shots.push_back(screen());
+        ASSERT_FALSE(shots.back().empty());
+    }
+    const core::recti at = window->frame->getAbsolutePosition();
+    ASSERT_EQ(at.UpperLeftCorner, core::position2di(frameLeft, frameTop));
+    int showingThrough = 0;
+    for (int row = at.UpperLeftCorner.Y; row < at.LowerRightCorner.Y; ++row)
+        for (int column = at.UpperLeftCorner.X; column < at.LowerRightCorner.X; ++column) {
+            const qvtest::Rgb over = shots[0].at(column, row), under = shots[1].at(column, row);
+            showingThrough += over.r != under.r || over.g != under.g || over.b != under.b;
+        }
+    EXPECT_EQ(showingThrough, 0) << "pixels of the window that show what lies beneath, of "
+                                 << at.getWidth() * at.getHeight();
+}
 
 TEST_F(RaceWindowPixels, TheFlagShowsInTheEmpireColourAndACostlyTraitDisablesAccept)
 {
