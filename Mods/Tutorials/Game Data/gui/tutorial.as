@@ -39,8 +39,9 @@ void init() {
 		seen[i] = false;
 	pos2di at(10, 64);
 	@window = GuiWindow(recti(at, dim2di(windowWidth, windowHeight)), localize("#TUT_Title"), WM_Close, null);
+	// Text, word wrap, border, background.
 	@counterText = GuiStaticText(recti(pos2di(12, 26), dim2di(windowWidth - 24, 18)), "", false, false, false, window);
-	@stepText = GuiStaticText(recti(pos2di(12, 48), dim2di(windowWidth - 24, windowHeight - 58)), "", false, true,
+	@stepText = GuiStaticText(recti(pos2di(12, 48), dim2di(windowWidth - 24, windowHeight - 58)), "", true, false,
 		false, window);
 	windowShown = true;
 	showStep();
