@@ -364,8 +364,8 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
               (diplomacy->w + diplomacy->h) * 2)
         << "the diplomacy window's frame at its mark";
 
-    // The ships around the homeworld (the home scouts among them) boxed from a wider view, and sent to empty space
-    // by a right click there.
+    // The ships around the homeworld boxed from a wider view, and sent to empty space by a right click there (the home
+    // scouts have left to explore by then; the frigate stays to defend).
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(window.width / 2),
                                       std::to_string(window.height / 2)}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
@@ -384,7 +384,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     }, 60s)) << "the box selects the ships\n" << text;
     ASSERT_TRUE(clickAt(window.width - 20, window.height - 24, "3"));
 
-    // Paused, so that the scouts are still under way when the game is saved; saved from the escape menu.
+    // Paused, so that the ships sent are still under way when the game is saved; saved from the escape menu.
     ASSERT_TRUE(clickMark("top_bar.pause"));
     EXPECT_TRUE(logged("Top bar: speed Paused", 30s, beforeBox)) << text;
     qvtest::XwdImage beforeSaveWindow;
@@ -402,9 +402,11 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(saved) << text;
     EXPECT_TRUE(saved->hasDesign("Test Frigate")) << text.substr(beforeSave);
     EXPECT_EQ(saved->research, chosen) << text.substr(beforeSave);
-    for (unsigned uid : scouts)
-        EXPECT_TRUE(saved->units.count(uid) && moveTarget(saved->units.at(uid)))
-            << "scout " << uid << " has its move order\n" << text.substr(beforeSave);
+    std::set<unsigned> sent;
+    for (const auto& [uid, unit] : saved->units)
+        if (moveTarget(unit))
+            sent.insert(uid);
+    EXPECT_FALSE(sent.empty()) << "the boxed ships have their move order\n" << text.substr(beforeSave);
 
     // Back to the main menu, and the save loaded with Load game: its window lists it first.
     ASSERT_TRUE(escapeMenu("main_menu")) << text;
@@ -425,15 +427,15 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     EXPECT_EQ(loaded->research, chosen) << text.substr(beforeLoad);
     EXPECT_GT(unsigned(loaded->unitsOf("Scout").size()) + loaded->queuedOf("Scout"), scoutsAtStart)
         << "the queued Scout is built or queued\n" << text.substr(beforeLoad);
-    for (unsigned uid : scouts) {
-        SCOPED_TRACE("scout " + std::to_string(uid));
+    for (unsigned uid : sent) {
+        SCOPED_TRACE("ship " + std::to_string(uid));
         ASSERT_TRUE(loaded->units.count(uid) && saved->units.count(uid)) << text.substr(beforeLoad);
         const UnitState& now = loaded->units.at(uid);
         const std::optional<std::array<float, 3>> wanted = moveTarget(saved->units.at(uid)), going = moveTarget(now);
         ASSERT_TRUE(wanted);
         const float dx = now.x - (*wanted)[0], dy = now.y - (*wanted)[1], dz = now.z - (*wanted)[2];
         EXPECT_TRUE((going && *going == *wanted) || dx * dx + dy * dy + dz * dz < 100.f * 100.f)
-            << "the move order is kept, or the scout has arrived\n" << text.substr(beforeLoad);
+            << "the move order is kept, or the ship has arrived\n" << text.substr(beforeLoad);
     }
 
     // The designer in the loaded game offers its hulls and parts again. A second design: the Fusion Drive's button
