@@ -13,8 +13,10 @@
 #include "controls/console_window.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/log.h"
 #include "gui/gui_callbacks.h"
 #include "gui/ttf_font.h"
+#include "script/interface_script_faults.h"
 
 // Every allocation of this test program goes through here; only the counting window looks at the count. The
 // replacements pair malloc with free, which the compiler cannot see through the inlined operators.
@@ -192,6 +194,35 @@ TEST_F(ConsoleWindowTest, TheConsoleKeyClosesItFromItsInputLine)
     press(KEY_OEM_3, L'~', true);
     EXPECT_STREQ(input->getText(), L"a~") << "unbound, the key is a character like any other";
     EXPECT_TRUE(consoleVisible());
+}
+
+// A failed interface script opens the console once, with the place of the failure as its newest line; a console
+// the player already opened stays open.
+TEST_F(ConsoleWindowTest, AFailedInterfaceScriptOpensTheConsoleAtItsPlace)
+{
+    forgetInterfaceScriptFault();
+    showInterfaceScriptFault();
+    EXPECT_FALSE(consoleVisible()) << "nothing failed";
+
+    ASSERT_TRUE(addLogSink(consoleLogSink)); // as the shell does: the console copies every log line
+    noteInterfaceScriptFault("Game Data/gui/top_bar.as", 12, "No matching symbol 'x'");
+    noteInterfaceScriptFault("Game Data/gui/fleets.as", 40, "Null pointer access");
+    clearConsoleLines();
+    showInterfaceScriptFault();
+    EXPECT_TRUE(consoleVisible());
+    ASSERT_FALSE(consoleLines().empty());
+    EXPECT_EQ(consoleLines().back().empty() ? consoleLines().end()[-2] : consoleLines().back(),
+              L"Interface script error at Game Data/gui/top_bar.as line 12: No matching symbol 'x'")
+        << "the first failure, which explains the rest";
+
+    const size_t shown = consoleLines().size();
+    showInterfaceScriptFault();
+    EXPECT_EQ(consoleLines().size(), shown) << "told once";
+    noteInterfaceScriptFault("raising.as", 5, "Null pointer access");
+    showInterfaceScriptFault();
+    EXPECT_TRUE(consoleVisible()) << "an open console is not closed by the next failure";
+    removeConsoleLogSink(consoleLogSink);
+    hideConsole();
 }
 
 // The whole open console, frame, caption, close button, line view, scroll bar and an input line holding text, is
