@@ -11,15 +11,27 @@ import void multiBuildInSystem(System@ system, const HullLayout@ layout) from "p
 import void multiBuildStructure(Planet@ planet, const subSystemDef@ def) from "planet_window";
 import void openDockedWindow(Object@ obj) from "planet_window";
 import void openDesigner() from "designer";
+import void closeDesigner() from "designer";
+import bool isDesignerOpen() from "designer";
 import void openResearch() from "research";
+import void closeResearch() from "research";
+import bool isResearchOpen() from "research";
 import void openDiplomacy() from "diplomacy";
+import void closeDiplomacy() from "diplomacy";
+import bool isDiplomacyOpen() from "diplomacy";
 import void openFleets() from "fleets";
+import void closeFleets() from "fleets";
+import bool isFleetsOpen() from "fleets";
+import void openSystemWindow() from "system_window";
+import void closeSystemWindow() from "system_window";
+import bool isSystemWindowOpen() from "system_window";
 
 // Key codes of the engine's key map.
 const uint8 keyF2 = 0x71;
 const uint8 keyF3 = 0x72;
 const uint8 keyF4 = 0x73;
 const uint8 keyF5 = 0x74;
+const uint8 keyF6 = 0x75;
 
 void init() {
 	loadOrderTexts();
@@ -28,6 +40,7 @@ void init() {
 	bindFuncToKey(keyF3, "gui::onKeyResearch");
 	bindFuncToKey(keyF4, "gui::onKeyDiplomacy");
 	bindFuncToKey(keyF5, "gui::onKeyFleets");
+	bindFuncToKey(keyF6, "gui::onKeySystem");
 }
 
 void deinit() {
@@ -266,27 +279,54 @@ void onManageDocked(Object@ obj) {
 		openDockedWindow(obj);
 }
 
+// Each window's key opens it, and closes it when it is open.
 bool onKeyDesigner(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openDesigner();
+	if (flags & KF_Pressed != 0) {
+		if (isDesignerOpen())
+			closeDesigner();
+		else
+			openDesigner();
+	}
 	return true;
 }
 
 bool onKeyResearch(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openResearch();
+	if (flags & KF_Pressed != 0) {
+		if (isResearchOpen())
+			closeResearch();
+		else
+			openResearch();
+	}
 	return true;
 }
 
 bool onKeyDiplomacy(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openDiplomacy();
+	if (flags & KF_Pressed != 0) {
+		if (isDiplomacyOpen())
+			closeDiplomacy();
+		else
+			openDiplomacy();
+	}
 	return true;
 }
 
 bool onKeyFleets(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openFleets();
+	if (flags & KF_Pressed != 0) {
+		if (isFleetsOpen())
+			closeFleets();
+		else
+			openFleets();
+	}
+	return true;
+}
+
+bool onKeySystem(uint8 flags) {
+	if (flags & KF_Pressed != 0) {
+		if (isSystemWindowOpen())
+			closeSystemWindow();
+		else
+			openSystemWindow();
+	}
 	return true;
 }
 
