@@ -47,6 +47,7 @@ void deinit() {
 	closeOrderMenu();
 	closeEscapeMenu();
 	escapeButtons.resize(0);
+	@escapeTitle = null;
 	if (escapeFrame !is null)
 		escapeFrame.remove();
 	@escapeFrame = null;
@@ -333,7 +334,9 @@ bool onKeySystem(uint8 flags) {
 // ---- Escape menu --------------------------------------------------------------------------------------------
 
 GuiElement@ escapeFrame;
+GuiStaticText@ escapeTitle; // held: an element without a script handle leaves the GUI
 GuiButton@[] escapeButtons;
+bool escapePaused = false; // the menu stopped a running game, and lets it run on when it closes
 const string[] escapeKeys = {"resume", "save", "quicksave", "options", "main_menu", "quit"};
 const string[] escapeTexts = {"#UI_Resume", "#UI_SaveGame", "#UI_QuickSave", "#UI_Options", "#UI_MainMenu", "#UI_Quit"};
 const int escapeWidth = 260;
@@ -356,7 +359,7 @@ void openEscapeMenu() {
 		@escapeFrame = makeDialog(recti(at, dim2di(escapeWidth, height)));
 		if (escapeFrame is null)
 			return;
-		GuiStaticText@ title = GuiStaticText(recti(pos2di(12, 4), dim2di(escapeWidth - 24, 18)), localize("#UI_GameMenu"),
+		@escapeTitle = GuiStaticText(recti(pos2di(12, 4), dim2di(escapeWidth - 24, 18)), localize("#UI_GameMenu"),
 			false, false, false, escapeFrame);
 		escapeButtons.resize(escapeKeys.length());
 		for (uint i = 0; i < escapeKeys.length(); ++i) {
@@ -370,11 +373,23 @@ void openEscapeMenu() {
 	escapeFrame.setVisible(true);
 	escapeFrame.bringToFront();
 	bindEscapeEvent(escapeFrame);
+	if (getGameSpeedFactor() > 0) {
+		pauseGame(true);
+		escapePaused = true;
+	}
 	markEscapeMenu();
+}
+
+// The text in the open game menu's title bar; empty when no title shows.
+string escapeMenuTitle() {
+	if (escapeTitle is null || !escapeTitle.isTrulyVisible() || !escapeTitle.isAncestor(escapeFrame))
+		return "";
+	return escapeTitle.getText();
 }
 
 void markEscapeMenu() {
 	markUiRect("gui.escape", escapeFrame);
+	markUiRect("gui.escape.title", escapeTitle);
 	for (uint i = 0; i < escapeButtons.length(); ++i)
 		markUiRect("gui.escape." + escapeKeys[i], escapeButtons[i]);
 }
@@ -384,6 +399,10 @@ void closeEscapeMenu() {
 		return;
 	clearEscapeEvent(escapeFrame);
 	escapeFrame.setVisible(false);
+	// Unless the player set the game going again meanwhile; the save window that Save opens stops it on its own.
+	if (escapePaused && getGameSpeedFactor() <= 0)
+		pauseGame(false);
+	escapePaused = false;
 	markEscapeMenu();
 }
 

@@ -1,5 +1,6 @@
-// The keys of the game's windows, in a small game against one computer empire: each window's key opens its window
-// and closes it again (the home system window too, so that a closed one comes back).
+// The keys of the game's windows and the game menu, in a small game against one computer empire: each window's key
+// opens its window and closes it again (the home system window too, so that a closed one comes back), and the game
+// menu shows its title and holds the game still while it is open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,16 @@ TEST(GameWindowsInterface, EachWindowKeyOpensAndClosesItsWindow)
         EXPECT_TRUE(has(run.lines, key + " release" + state(c.first))) << "a release changes nothing\n" << run.log;
         EXPECT_TRUE(has(run.lines, key + " second" + state(c.second))) << run.log;
     }
+    EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
+}
+
+TEST(GameWindowsInterface, TheGameMenuIsTitledAndHoldsTheGameStill)
+{
+    const qvtest::ProbeRun run = qvtest::runInterfaceProbe(qvtest::probeFile("entry", "escape_menu.as"));
+    ASSERT_TRUE(run.done) << run.log;
+    for (const char* line : {"title 'Game menu'", "title on the next frame 'Game menu'", "speed in menu 0",
+                             "speed after menu 2", "paused before, after menu 0", "resumed 2"})
+        EXPECT_TRUE(has(run.lines, line)) << line << "\n" << run.log;
     EXPECT_EQ(run.log.find("Script Exception"), std::string::npos) << run.log;
 }
 
