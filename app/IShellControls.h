@@ -40,6 +40,9 @@ public:
     // The galaxy view's frame steps, main thread: first in a drawn frame; after the empires' update; after the GUI
     // worker was released and before the camera update.
     virtual void onWindowFocusChange() {}
+    // Right after it, while the main thread holds the GUI: an interface script that failed since the last frame is
+    // named to the player in the opened console.
+    virtual void showScriptFaults() {}
     virtual void updateMouseOver() {}
     virtual void updateGameView() {}
     // Inside the frame's scene, after it was drawn: the move-target lines and the green selection box.

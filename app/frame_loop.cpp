@@ -198,6 +198,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     ++state.frameCount;
     holdOrRestoreSpeed(state, savedSpeed);
     shellControls->onWindowFocusChange();
+    shellControls->showScriptFaults();
     FrameWorkers& workers = *state.workers;
     // A hosting server has one galaxy step in flight at most, and never waits for it: a step that outlasted the
     // last frame goes on beside this one, and the next frame releases the step after it.

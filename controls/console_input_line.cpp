@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "controls/key_actions.h"
+#include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
 
 using namespace irr;
@@ -18,6 +20,18 @@ gui::IGUIFont* fontOf(gui::IGUIEnvironment* environment)
 }
 
 constexpr s32 textInset = 3;
+
+// The key that shows and hides the console ("~" unless rebound) closes it from its own input line too, instead of
+// typing its character: the line leaves it to the key bindings, which run the console action. The record lives
+// until the program ends, so it is looked up once it exists.
+bool togglesConsole(EKEY_CODE key)
+{
+    static const NativeKeyAction* consoleAction = nullptr;
+    if (!consoleAction)
+        consoleAction = findKeyAction(L"console");
+    const KeyBinding& binding = KeyBindingTable[unsigned(key) & 0xFF];
+    return consoleAction && binding.kind == KB_NativeAction && binding.target.action == consoleAction;
+}
 
 } // namespace
 
@@ -89,6 +103,8 @@ bool ConsoleInputLine::onKey(const SEvent::SKeyInput& key)
         }
         return false; // other shortcuts belong to the key bindings
     }
+    if (togglesConsole(key.Key))
+        return false;
     switch (key.Key) {
     case KEY_RETURN: {
         if (!Parent)

@@ -20,20 +20,13 @@ constexpr unsigned char remoteCommandMessage = 144;
 
 UpwardLink<ConsoleNetwork> consoleNetwork("consoleNetwork", "net", noNetwork);
 
+// The port after "host" or after the address's colon; a number past the range refuses the line.
 bool readPort(const std::wstring& text, unsigned short& port)
 {
-    unsigned value = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L',' || c == L'.' || (c == L'-' && i == 0))
-            continue;
-        if (c < L'0' || c > L'9')
-            break;
-        value = value * 10 + unsigned(c - L'0');
-        if (value > 65535)
-            return false; // not a port: refused rather than wrapped into another one
-    }
-    port = static_cast<unsigned short>(value);
+    const std::optional<uint16_t> value = parseShortNumber(toNarrow(text));
+    if (!value)
+        return false;
+    port = *value;
     return true;
 }
 

@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/internal/console_buffer.h"
 #include "controls/internal/console_input_line.h"
+#include "foundation/log.h"
 #include "gui/gui_callbacks.h"
 #include "gui/skinned_elements.h"
+#include "script/interface_script_faults.h"
 
 using namespace irr;
 
@@ -321,5 +324,16 @@ void hideConsole()
 }
 
 bool consoleVisible() { return console.window && console.window->isVisible(); }
+
+void showInterfaceScriptFault()
+{
+    std::string report;
+    if (!takeInterfaceScriptFault(report))
+        return;
+    // Through the log, so that log.txt has it too; the console copies every log line, this one last.
+    logError("Interface script error at %s\n", report.c_str());
+    if (!consoleVisible())
+        toggleConsole();
+}
 gui::IGUIElement* consoleLineView() { return console.lineView; }
 gui::IGUIElement* consoleWindowElement() { return console.window; }

@@ -20,6 +20,9 @@ void bindConsoleWindowCallbacks();
 void toggleConsole();
 void hideConsole();
 bool consoleVisible();
+// When an interface script failed since the last call: logs where (the console shows it as its newest line) and
+// opens the console. Main thread, once per frame of a game.
+void showInterfaceScriptFault();
 // The line view, for tests that draw it; null before the window exists.
 irr::gui::IGUIElement* consoleLineView();
 // The console window, or null.

@@ -32,6 +32,7 @@ public:
     void bindConsoleWindowCallbacks() override { ::bindConsoleWindowCallbacks(); }
     void hideConsole() override { ::hideConsole(); }
     void onWindowFocusChange() override { ::onWindowFocusChange(); }
+    void showScriptFaults() override { showInterfaceScriptFault(); }
     void updateMouseOver() override { ::updateMouseOver(); }
     void updateGameView() override { ::updateGameView(); }
     void drawGalaxyViewOverlay() override { drawSelectionBox(); }

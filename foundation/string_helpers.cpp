@@ -77,6 +77,22 @@ unsigned parseUnsigned(std::wstring_view text)
     return scanInteger(text, negative);
 }
 
+std::optional<uint16_t> parseShortNumber(std::string_view text)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '.' || (c == '-' && i == 0))
+            continue;
+        if (!isDigit(static_cast<unsigned char>(c)))
+            break;
+        value = value * 10 + uint32_t(c - '0');
+        if (value > 0xFFFF)
+            return std::nullopt;
+    }
+    return uint16_t(value);
+}
+
 float parseFloat(std::wstring_view text) { return readFloat(text); }
 float parseFloat(std::string_view text) { return readFloat(text); }
 

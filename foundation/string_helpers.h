@@ -1,5 +1,7 @@
 // Lenient number readers for data files, console input and scripts, and small comparisons on wide text.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,12 @@ unsigned parseUnsigned(std::wstring_view text);
 // Digits, one '.', ',' skipped, a leading '-'; a second '.' ends the number ("1.2.3" reads 1.2).
 float parseFloat(std::wstring_view text);
 float parseFloat(std::string_view text);
+
+// A port number typed into an edit box or a console line: digits accumulate in decimal; ',' and '.' are skipped (so
+// "12.100" reads 12100), a '-' as the very first character is skipped without negating, and any other character
+// (or a later '-') ends the number. An empty text reads 0. A value above 65535 is out of range: the result is empty
+// and the caller refuses the text, instead of using a wrapped number that names another port.
+std::optional<uint16_t> parseShortNumber(std::string_view text);
 
 // The readers behind the script functions of the same names.
 inline int s_to_i(std::wstring_view text) { return parseInt(text); }

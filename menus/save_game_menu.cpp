@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/game_speed.h"
 #include "app/gui_event_type.h"
 #include "app/save_game.h"
 #include "foundation/localisation.h"
@@ -66,6 +67,10 @@ SaveGameMenu::SaveGameMenu()
     saveButton = Skin::addSkinnedButton(deviceGlobals.gui, {370, 293, 470, 311}, window, saveGameMenuId,
                                         translate(L"#SG_Save").c_str());
     saveButton->setToolTipText(translate(L"#SGTT_Save").c_str());
+    if (gameSpeed() > 0) {
+        setGamePaused(true);
+        pausedGame = true;
+    }
 }
 
 SaveGameMenu::~SaveGameMenu()
@@ -77,6 +82,8 @@ SaveGameMenu::~SaveGameMenu()
     eraseGuiCallback(saveGameMenuId);
     if (openSaveGameWindow == this)
         openSaveGameWindow = nullptr;
+    if (pausedGame && gameSpeed() <= 0)
+        setGamePaused(false);
 }
 
 bool SaveGameMenu::OnEvent(const GUIEvent& event)

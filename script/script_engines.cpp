@@ -9,6 +9,7 @@
 
 #include "foundation/log.h"
 #include "foundation/thread_data.h"
+#include "script/interface_script_faults.h"
 #include "script/script_contexts.h"
 #include "script/script_files.h"
 #include "script/script_limits.h"
@@ -87,6 +88,9 @@ void clientMessageCallback(const asSMessageInfo* message, void*)
     if (scriptMessageObserver)
         scriptMessageObserver(false, message);
     printMessage("Client", message);
+    // The client engine builds the interface: an error there leaves part of it missing, which the player must see.
+    if (message->type == asMSGTYPE_ERROR)
+        noteInterfaceScriptFault(message->section, message->row, message->message);
 }
 
 void createScriptEngines(bool withJit)

@@ -8,6 +8,7 @@
 
 #include "foundation/log.h"
 #include "foundation/profiler.h"
+#include "script/interface_script_faults.h"
 #include "script/function_hook.h"
 #include "script/internal/script_exception_report.h"
 #include "script/module_data.h"
@@ -38,6 +39,20 @@ const char* const entryDeclarations[entryPointCount] = {
 };
 
 namespace {
+
+// Where the failed run stopped, for the player; the module and the entry point when no script line is known.
+void noteFailure(asIScriptContext* context, const gui_module& module, int index)
+{
+    const std::string what = "GUI module '" + module.name + "' failed in '" + entryDeclarations[index] + "'";
+    if (!context || context->GetState() != asEXECUTION_EXCEPTION) {
+        noteInterfaceScriptFault(module.name.c_str(), 0, what.c_str());
+        return;
+    }
+    const char* section = nullptr;
+    const int line = context->GetExceptionLineNumber(nullptr, &section);
+    const char* exception = context->GetExceptionString();
+    noteInterfaceScriptFault(section, line, (what + ": " + (exception ? exception : "")).c_str());
+}
 
 // Changes only in addModule and clear, while no entry point runs; records change only under their own lock.
 std::vector<std::unique_ptr<gui_module>> modules;
@@ -78,6 +93,7 @@ bool callEntryPoint(const ArgumentSetter* setter, gui_module& module, int index)
     asIScriptContext* context = spare.get();
     if (!context || context->Prepare(function) < 0) {
         reportScriptException(context);
+        noteFailure(nullptr, module, index);
         logError("GUI Module '%s' failed to prepare for the '%s' call\n", module.name.c_str(),
                  entryDeclarations[index]);
         module.entries[index] = nullptr;
@@ -90,6 +106,7 @@ bool callEntryPoint(const ArgumentSetter* setter, gui_module& module, int index)
     if (runScript(context) == asEXECUTION_FINISHED)
         return true;
     reportScriptException(context);
+    noteFailure(context, module, index);
     context->Unprepare(); // the failed frames hold objects: clean them while the engine surely exists
     logError("GUI Module '%s' had a problem running '%s'\n", module.name.c_str(), entryDeclarations[index]);
     if (--module.failuresLeft < 0)
@@ -140,7 +157,11 @@ void saveModules(SaveFileWriter& out)
     }
 }
 
-void clear() { modules.clear(); }
+void clear()
+{
+    modules.clear();
+    forgetInterfaceScriptFault();
+}
 
 size_t moduleCount() { return modules.size(); }
 

@@ -204,7 +204,9 @@ void choose(int row) {
 	fleetTable.setSelectedRow(row);
 	Fleet@ fleet = chosenFleet();
 	bool some = fleet !is null;
-	nameBox.setText(some ? fleet.getName() : null);
+	// Empty, with the fleet's name as its tip: what the player types is the new name, not added to the old one.
+	nameBox.setText(null);
+	nameBox.setToolTip(some ? fleet.getName() : null);
 	if (some)
 		formationBox.setSelected(formationIndex(fleet.getFormation()));
 	renameButton.setEnabled(some);
@@ -235,6 +237,11 @@ string chosenFleetRow() {
 		if (shownIds[i] == chosenId)
 			return fleetTable.getCellText(0, i) + "|" + fleetTable.getCellText(1, i) + "|" + fleetTable.getCellText(2, i);
 	return "";
+}
+
+// What Rename would name the chosen fleet.
+string typedFleetName() {
+	return nameBox is null ? "" : nameBox.getText();
 }
 
 bool onFleetChosen(const GUIEvent@ e) {

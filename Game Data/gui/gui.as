@@ -11,15 +11,27 @@ import void multiBuildInSystem(System@ system, const HullLayout@ layout) from "p
 import void multiBuildStructure(Planet@ planet, const subSystemDef@ def) from "planet_window";
 import void openDockedWindow(Object@ obj) from "planet_window";
 import void openDesigner() from "designer";
+import void closeDesigner() from "designer";
+import bool isDesignerOpen() from "designer";
 import void openResearch() from "research";
+import void closeResearch() from "research";
+import bool isResearchOpen() from "research";
 import void openDiplomacy() from "diplomacy";
+import void closeDiplomacy() from "diplomacy";
+import bool isDiplomacyOpen() from "diplomacy";
 import void openFleets() from "fleets";
+import void closeFleets() from "fleets";
+import bool isFleetsOpen() from "fleets";
+import void openSystemWindow() from "system_window";
+import void closeSystemWindow() from "system_window";
+import bool isSystemWindowOpen() from "system_window";
 
 // Key codes of the engine's key map.
 const uint8 keyF2 = 0x71;
 const uint8 keyF3 = 0x72;
 const uint8 keyF4 = 0x73;
 const uint8 keyF5 = 0x74;
+const uint8 keyF6 = 0x75;
 
 void init() {
 	loadOrderTexts();
@@ -28,12 +40,14 @@ void init() {
 	bindFuncToKey(keyF3, "gui::onKeyResearch");
 	bindFuncToKey(keyF4, "gui::onKeyDiplomacy");
 	bindFuncToKey(keyF5, "gui::onKeyFleets");
+	bindFuncToKey(keyF6, "gui::onKeySystem");
 }
 
 void deinit() {
 	closeOrderMenu();
 	closeEscapeMenu();
 	escapeButtons.resize(0);
+	@escapeTitle = null;
 	if (escapeFrame !is null)
 		escapeFrame.remove();
 	@escapeFrame = null;
@@ -266,34 +280,63 @@ void onManageDocked(Object@ obj) {
 		openDockedWindow(obj);
 }
 
+// Each window's key opens it, and closes it when it is open.
 bool onKeyDesigner(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openDesigner();
+	if (flags & KF_Pressed != 0) {
+		if (isDesignerOpen())
+			closeDesigner();
+		else
+			openDesigner();
+	}
 	return true;
 }
 
 bool onKeyResearch(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openResearch();
+	if (flags & KF_Pressed != 0) {
+		if (isResearchOpen())
+			closeResearch();
+		else
+			openResearch();
+	}
 	return true;
 }
 
 bool onKeyDiplomacy(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openDiplomacy();
+	if (flags & KF_Pressed != 0) {
+		if (isDiplomacyOpen())
+			closeDiplomacy();
+		else
+			openDiplomacy();
+	}
 	return true;
 }
 
 bool onKeyFleets(uint8 flags) {
-	if (flags & KF_Pressed != 0)
-		openFleets();
+	if (flags & KF_Pressed != 0) {
+		if (isFleetsOpen())
+			closeFleets();
+		else
+			openFleets();
+	}
+	return true;
+}
+
+bool onKeySystem(uint8 flags) {
+	if (flags & KF_Pressed != 0) {
+		if (isSystemWindowOpen())
+			closeSystemWindow();
+		else
+			openSystemWindow();
+	}
 	return true;
 }
 
 // ---- Escape menu --------------------------------------------------------------------------------------------
 
 GuiElement@ escapeFrame;
+GuiStaticText@ escapeTitle; // held: an element without a script handle leaves the GUI
 GuiButton@[] escapeButtons;
+bool escapePaused = false; // the menu stopped a running game, and lets it run on when it closes
 const string[] escapeKeys = {"resume", "save", "quicksave", "options", "main_menu", "quit"};
 const string[] escapeTexts = {"#UI_Resume", "#UI_SaveGame", "#UI_QuickSave", "#UI_Options", "#UI_MainMenu", "#UI_Quit"};
 const int escapeWidth = 260;
@@ -316,7 +359,7 @@ void openEscapeMenu() {
 		@escapeFrame = makeDialog(recti(at, dim2di(escapeWidth, height)));
 		if (escapeFrame is null)
 			return;
-		GuiStaticText@ title = GuiStaticText(recti(pos2di(12, 4), dim2di(escapeWidth - 24, 18)), localize("#UI_GameMenu"),
+		@escapeTitle = GuiStaticText(recti(pos2di(12, 4), dim2di(escapeWidth - 24, 18)), localize("#UI_GameMenu"),
 			false, false, false, escapeFrame);
 		escapeButtons.resize(escapeKeys.length());
 		for (uint i = 0; i < escapeKeys.length(); ++i) {
@@ -330,11 +373,23 @@ void openEscapeMenu() {
 	escapeFrame.setVisible(true);
 	escapeFrame.bringToFront();
 	bindEscapeEvent(escapeFrame);
+	if (getGameSpeedFactor() > 0) {
+		pauseGame(true);
+		escapePaused = true;
+	}
 	markEscapeMenu();
+}
+
+// The text in the open game menu's title bar; empty when no title shows.
+string escapeMenuTitle() {
+	if (escapeTitle is null || !escapeTitle.isTrulyVisible() || !escapeTitle.isAncestor(escapeFrame))
+		return "";
+	return escapeTitle.getText();
 }
 
 void markEscapeMenu() {
 	markUiRect("gui.escape", escapeFrame);
+	markUiRect("gui.escape.title", escapeTitle);
 	for (uint i = 0; i < escapeButtons.length(); ++i)
 		markUiRect("gui.escape." + escapeKeys[i], escapeButtons[i]);
 }
@@ -344,6 +399,10 @@ void closeEscapeMenu() {
 		return;
 	clearEscapeEvent(escapeFrame);
 	escapeFrame.setVisible(false);
+	// Unless the player set the game going again meanwhile; the save window that Save opens stops it on its own.
+	if (escapePaused && getGameSpeedFactor() <= 0)
+		pauseGame(false);
+	escapePaused = false;
 	markEscapeMenu();
 }
 

@@ -1,6 +1,6 @@
 // The system window, on the right below the stores and clear of the wide middle rows where the galaxy is dragged
-// over: a map of the played empire's home system that the player can minimise to the bottom row and close (also
-// with Escape), and a compass under it that the module draws itself.
+// over: a map of the played empire's home system that the player can minimise to the bottom row, close (also with
+// Escape) and open again (F6), and a compass under it that the module draws itself.
 
 const int windowWidth = 260;
 const int windowHeight = 316;
@@ -16,6 +16,7 @@ GuiScripted@ compass;
 const Skinnable@ compassBackdrop; // looked up once: a look-up by name each frame would make its text each time
 float sinceUpdate = updateSeconds;
 bool placesTold = false;
+bool escapeBound = false;
 
 // A rose over a skin background: north to the top of the map (the map's x runs right to left).
 class Compass : ScriptedGuiHandler {
@@ -45,6 +46,36 @@ void init() {
 	@compassBackdrop = getSkinnable("LightBackground");
 	@compass = GuiScripted(recti(pos2di(10, 270), dim2di(40, 40)), Compass(), window);
 	bindEscapeEvent(window);
+	escapeBound = true;
+}
+
+// Its close button and Escape only hide it: it comes back where it was.
+void openSystemWindow() {
+	if (window is null)
+		return;
+	window.setVisible(true);
+	window.bringToFront();
+	if (!escapeBound)
+		bindEscapeEvent(window);
+	escapeBound = true;
+	sinceUpdate = updateSeconds;
+}
+
+void closeSystemWindow() {
+	if (window is null)
+		return;
+	window.setVisible(false);
+	forgetEscape();
+}
+
+bool isSystemWindowOpen() {
+	return window !is null && window.isVisible();
+}
+
+void forgetEscape() {
+	if (escapeBound)
+		clearEscapeEvent(window);
+	escapeBound = false;
 }
 
 // The system of the played empire's first planet.
@@ -87,6 +118,10 @@ void tellPlaces(System@ system) {
 }
 
 void tick(float seconds) {
+	if (window !is null && !window.isVisible()) {
+		forgetEscape(); // closed by its own button or by Escape
+		return;
+	}
 	sinceUpdate += seconds;
 	if (map is null || sinceUpdate < updateSeconds)
 		return;
@@ -105,7 +140,7 @@ void tick(float seconds) {
 }
 
 void deinit() {
-	clearEscapeEvent(window);
+	forgetEscape();
 	@compass = null;
 	@map = null;
 	if (window !is null)

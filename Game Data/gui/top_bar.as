@@ -1,12 +1,13 @@
 // The top bar across the screen: the player empire's stock and rate of each resource that can be moved, the game
-// time, the speed with its pause and step buttons, the unread messages and buttons for the other windows. Texts
-// change only when what they show changes.
+// time, the speed with its pause and step buttons, the unread messages and buttons for the other windows (the home
+// system window's among them: its close button only hides it). Texts change only when what they show changes.
 
 import void openMessageLog() from "message_log";
 import void openDesigner() from "designer";
 import void openResearch() from "research";
 import void openDiplomacy() from "diplomacy";
 import void openFleets() from "fleets";
+import void openSystemWindow() from "system_window";
 
 #include "/../scripts/client/backdrops.as"
 
@@ -38,8 +39,8 @@ GuiButton@ messagesButton;
 uint shownUnread = 0;
 uint readMessages = 0;
 GuiButton@[] windowButtons;
-const string[] windowKeys = {"designer", "research", "diplomacy", "fleets"};
-const string[] windowTips = {"#UI_Designer", "#UI_Research", "#UI_Diplomacy", "#UI_Fleets"};
+const string[] windowKeys = {"designer", "research", "diplomacy", "fleets", "system"};
+const string[] windowTips = {"#UI_Designer", "#UI_Research", "#UI_Diplomacy", "#UI_Fleets", "#UI_HomeSystem"};
 string pausedText;
 
 void init() {
@@ -277,8 +278,10 @@ bool onWindowButton(const GUIEvent@ e) {
 			openResearch();
 		else if (windowKeys[i] == "diplomacy")
 			openDiplomacy();
-		else
+		else if (windowKeys[i] == "fleets")
 			openFleets();
+		else
+			openSystemWindow();
 		return true;
 	}
 	return false;

@@ -69,8 +69,7 @@ void printCommandHelp(const ConsoleArguments& arguments);
 std::wstring joinConsoleArguments(const ConsoleArguments& arguments, size_t first);
 // A name that is one plain file name: no '/' or '\', not empty, "." or "..".
 bool isPlainFileName(const std::wstring& name);
-// The port reader of connect and host: digits accumulate, ',' and '.' are skipped, a leading '-' is passed over,
-// any other character ends it. False for a value above 65535.
+// The port of connect and host, read by parseShortNumber; false for a value above 65535.
 bool readPort(const std::wstring& text, unsigned short& port);
 // Where create_ship puts a ship of radius `shipRadius` beside an object at `at` of radius `radius`: on the line from
 // the origin through the object, radius + shipRadius + 5 beyond its centre; (100, 0, 0) for an object at the origin.

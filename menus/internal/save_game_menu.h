@@ -26,6 +26,9 @@ public:
     irr::gui::IGUIEditBox* nameBox = nullptr;
     irr::gui::IGUIButton* saveButton = nullptr;
     std::wstring chosenName; // the listed save a double click picked, until the player confirms
+    // The game was running when the window opened: it stands still while the player names the save, and runs on at
+    // its old speed when the window goes (unless the player resumed it meanwhile).
+    bool pausedGame = false;
 };
 
 // The open window, null when none.

@@ -39,6 +39,10 @@ constexpr float nearLimit = 0.5f;     // relative distance beyond which the mesh
 constexpr float audibleLimit = 1.f;   // beyond it one-shot sounds do not start
 constexpr float explosionLimit = 1.4f; // beyond it a death makes no sound
 constexpr float particleLimit = 1.f;   // beyond it particle systems only age
+// The icon's gap from the disc a mesh covers, a share of that disc: room for an atmosphere or a shield drawn a
+// little wider than the mesh. A camera almost on the surface sees an unbounded disc: the icon stays within reach.
+constexpr float iconMargin = 1.15f;
+constexpr float iconFarthest = 6.f; // radii from the centre
 
 scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
 {
@@ -260,6 +264,36 @@ void gfxMesh::colourIcon()
         icon->setColor(video::SColor(iconColour));
 }
 
+// The icon stands beside the mesh as the camera sees it, just off the disc the mesh covers: at a fixed point of the
+// spinning node it would lie over the planet whenever the camera looked along that point's direction. It goes
+// square to the view toward the world's up (cosmetic: any way square to the view keeps it clear), at the disc's
+// radius in the plane through the centre, which a near camera sees wider than the radius. Only for a drawn node
+// (the icon is its child); the node's own transformation takes the point into its model space. May run on the
+// render-group thread: reads the camera's published position only.
+void gfxMesh::placeIcon()
+{
+    if (!icon || !icon->isVisible() || !node->isVisible())
+        return;
+    const core::vector3df centre = node->getAbsolutePosition();
+    core::vector3df view = centre - cameraPosition();
+    const float distance = view.getLength();
+    if (!(distance > radius))
+        return; // the camera inside the mesh sees no disc to keep clear of
+    view /= distance;
+    // Looking almost straight down or up, world up is nearly the view itself: the far side of the screen instead.
+    const core::vector3df toward = std::fabs(view.Y) < 0.98f ? core::vector3df(0, 1, 0) : core::vector3df(0, 0, -1);
+    core::vector3df side = toward - view * view.dotProduct(toward);
+    side.normalize();
+    const float disc = radius * distance / std::sqrt(distance * distance - radius * radius);
+    const float reach = iconMargin * disc + 0.5f * icon->getSize().Height;
+    core::matrix4 toModel;
+    if (!node->getAbsoluteTransformation().getInverse(toModel))
+        return;
+    core::vector3df local = centre + side * std::min(reach, iconFarthest * radius);
+    toModel.transformVect(local);
+    icon->setPosition(local);
+}
+
 bool gfxMesh::update()
 {
     if (!object->isValid()) {
@@ -307,6 +341,7 @@ void gfxMesh::showPlaced()
         radius * radius * drawReachSquared > cameraPosition().getDistanceFromSQ(node->getAbsolutePosition());
     node->setVisible(inReach && relativeDistance < nearLimit);
     colourIcon();
+    placeIcon();
     if (node->isVisible())
         node->OnAnimate(deviceTime());
     lastPosition = node->getAbsolutePosition();

@@ -42,8 +42,9 @@ public:
     // The radius measured from the mesh's bounding box (1 when it is tiny, and then no box test).
     float meshRadius() const;
 
-    // The owner's icon: a billboard at (1, 1, 1) of the node's model space, half the radius across, made invisible
-    // until the owner is known; a second call changes nothing. Under the render lock.
+    // The owner's icon: a billboard half the radius across, made invisible until the owner is known, placed beside
+    // the mesh clear of its disc each time the mesh is shown (first at (1, 1, 1) of the node's model space); a
+    // second call changes nothing. Under the render lock.
     void addIconBillboard(const wchar_t* materialName);
     irr::scene::CBillboardNode* getIcon() const { return icon; }
 
@@ -71,6 +72,8 @@ protected:
     // After the node is placed: shown when near and in reach, coloured, animated when shown; the last position.
     void showPlaced();
     void colourIcon();
+    // Beside the drawn mesh, clear of its disc as the camera sees it.
+    void placeIcon();
     void dropIcon();
     // A removal in a running game of a shown mesh bangs and lets its systems run on; any other ends them.
     void explode(bool silent);

@@ -1,7 +1,8 @@
 // The diplomacy and fleet windows in a small game against one computer empire. Diplomacy: a proposal gets the
 // computer's answer in the window, a declaration of war shows as war, a request for peace ends it, the window opens
 // and closes, and a war declared on the player brings it up. Fleets: a fleet formed from one ship, another added,
-// the fleet renamed (the table shows the new name), selected and broken up, and the window opens and closes.
+// the fleet renamed (the table shows the new name; choosing a fleet leaves the name box empty for the new name),
+// selected and broken up, and the window opens and closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ TEST(FleetsInterface, RenameAddAndBreakUpActOnTheFleet)
     ASSERT_TRUE(run.done) << run.log;
     const std::vector<std::string>& lines = run.lines;
     for (const char* line : {"open true", "fleets at start 0", "formed true", "chosen true",
+                             "typed after choosing ''",
                              "after break-up none none", "row after break-up ''", "open after close false"})
         EXPECT_TRUE(has(lines, line)) << line << "\n" << run.log;
     const auto row = std::find_if(lines.begin(), lines.end(),

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/colour_text.h"
 #include "foundation/markup_text.h"
@@ -39,6 +40,23 @@ TEST(NumberReaders, Unsigned)
     EXPECT_EQ(parseUnsigned(L"4294967295"), 4294967295u);
     EXPECT_EQ(parseUnsigned(L"12x3"), 12u);
     EXPECT_EQ(parseUnsigned(L"7-"), 7u);
+}
+
+// The port reader that the console's connect and host and the multiplayer menu share.
+TEST(NumberReaders, ShortNumbersReadDigitsAndRefuseWhatDoesNotFit)
+{
+    const struct {
+        const char* text;
+        std::optional<uint16_t> value;
+    } cases[] = {
+        {"12100", 12100}, {"12.100", 12100}, {"12,100", 12100}, {"-80", 80}, {"80x1", 80}, {"8-0", 8},
+        {"", 0},          {"x80", 0},        {"65535", 65535},  {"65536", std::nullopt},
+        {"70000", std::nullopt}, {"99999999999", std::nullopt}, {"--5", 0}, {"1\xC3\xA9" "2", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseShortNumber(c.text), c.value);
+    }
 }
 
 TEST(NumberReaders, Floats)

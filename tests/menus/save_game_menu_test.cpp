@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "app/game_speed.h"
 #include "app/gui_event_type.h"
 #include "app/save_game.h"
 #include "foundation/save_file.h"
@@ -49,6 +50,51 @@ TEST_F(SaveGameWindow, ListsEveryFileAndAsksBeforeOverwriting)
     EXPECT_EQ(menu->chosenName, L"x.qvs");
     // The listed name saves over x: the writer drops the extension it adds again.
     EXPECT_EQ(SaveFileWriter(savePathFor("x.qvs")).finalPath(), SaveFileWriter(savePathFor("x")).finalPath());
+}
+
+// The game stands still while the save window is open and runs on at its old speed when it goes, however it goes; a
+// game paused before stays paused, and one the player resumed meanwhile keeps the speed the player chose.
+TEST_F(SaveGameWindow, TheGameStandsStillWhileTheWindowIsOpen)
+{
+    enum class Close { byCall, byCloseButton, resumedFirst, reopened };
+    const struct {
+        const char* name;
+        bool pausedBefore;
+        Close close;
+        double whileOpen, after;
+    } cases[] = {
+        {"closed", false, Close::byCall, 0, 2},
+        {"closed by its button", false, Close::byCloseButton, 0, 2},
+        {"paused before", true, Close::byCall, 0, 0},
+        {"resumed while open", false, Close::resumedFirst, 4, 4},
+        {"opened again", false, Close::reopened, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGameSpeed(2);
+        if (c.pausedBefore)
+            setGamePaused(true);
+        openSaveGameMenu();
+        SaveGameMenu* menu = openSaveGameWindow;
+        ASSERT_NE(menu, nullptr);
+        if (c.close == Close::resumedFirst) {
+            setGamePaused(false);
+            setGameSpeed(4);
+        }
+        if (c.close == Close::reopened) {
+            openSaveGameMenu();
+            menu = openSaveGameWindow;
+        }
+        EXPECT_EQ(gameSpeed(), c.whileOpen);
+        if (c.close == Close::byCloseButton)
+            menu->OnEvent(GUIEvent{menu->window, nullptr, GEVT_Closed});
+        else
+            closeSaveGameMenu();
+        EXPECT_EQ(openSaveGameWindow, nullptr);
+        EXPECT_EQ(gameSpeed(), c.after);
+        setGamePaused(false);
+    }
+    setGameSpeed(1);
 }
 
 TEST_F(SaveGameWindow, OpeningAgainReplacesTheWindow)

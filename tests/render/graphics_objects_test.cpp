@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -230,6 +231,54 @@ TEST_F(GraphicsObjects, TheIconFollowsTheOwnerAndDimsOutOfSight)
     mesh.getIcon()->getColor(top, bottom);
     EXPECT_EQ(top.color, 0x802040C0u);
     EXPECT_TRUE(mesh.getNode()->getPosition().equals({5, 0, 0})) << "out of sight keeps the last place";
+    object->setOwner(nullptr);
+}
+
+// Seen from anywhere near, the owner's flag stands beside the planet, clear of the disc it covers (a near camera sees
+// that disc wider than the radius), and not far from it; also when the camera looks along the planet's own diagonal,
+// where a flag fixed in the planet's model space would hide in front of it.
+TEST_F(GraphicsObjects, TheFlagStandsClearOfThePlanetWhereverTheCameraIs)
+{
+    qvtest::GameEmpires empires;
+    empire* owner = empires.add(1, L"Owner", true);
+    const float r = 10.f;
+    const core::vector3df centre(5, 0, 0);
+    generic_object* object = addMesh(systems[0], centre, r);
+    gfxMesh& mesh = meshOf(object);
+    mesh.getNode()->setScale({r, r, r}); // as planets are drawn: a unit sphere scaled to the radius
+    mesh.addIconBillboard(L"flagIcon");
+    object->setOwner(owner);
+    const struct {
+        const char* name;
+        core::vector3df eye; // from the centre
+    } cases[] = {
+        {"along the diagonal", core::vector3df(1, 1, 1).normalize() * 30.f},
+        {"very near on the diagonal", core::vector3df(1, 1, 1).normalize() * 14.f},
+        {"from the side", {40, 0, 0}},
+        {"from behind", {0, 0, -25}},
+        {"straight down", {0, 50, 0}},
+        {"almost straight up", {0.5f, -30, 0.5f}},
+        {"low and near", {12, 3, -4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::vector3df eye = systems[0]->position + centre + c.eye;
+        orbitCamera.position = eye;
+        frame();
+        scene::CBillboardNode* icon = mesh.getIcon();
+        ASSERT_TRUE(icon->isVisible());
+        const core::vector3df flag = icon->getAbsolutePosition();
+        const core::vector3df toCentre = systems[0]->position + centre - eye;
+        const core::vector3df toFlag = flag - eye;
+        // Angles as the camera sees them: between the centre and the flag, the disc's, the flag's own half height.
+        const double apart = std::acos(std::clamp(double(toCentre.dotProduct(toFlag)) /
+                                                      (toCentre.getLength() * toFlag.getLength()), -1.0, 1.0));
+        const double disc = std::asin(r / toCentre.getLength());
+        const double half = std::atan(0.5 * icon->getSize().Height / toFlag.getLength());
+        EXPECT_GT(apart - half, disc) << "the flag overlaps the planet";
+        EXPECT_LT(flag.getDistanceFrom(systems[0]->position + centre), 4 * r) << "the flag strays from its planet";
+        EXPECT_GT(toFlag.getLength(), 0.1f * toCentre.getLength()) << "the flag is in front of the camera";
+    }
     object->setOwner(nullptr);
 }
 

@@ -11,8 +11,12 @@
 #include "app/gui_event_type.h"
 #include "controls/console.h"
 #include "controls/console_window.h"
+#include "controls/key_actions.h"
+#include "controls/key_bindings.h"
+#include "foundation/log.h"
 #include "gui/gui_callbacks.h"
 #include "gui/ttf_font.h"
+#include "script/interface_script_faults.h"
 
 // Every allocation of this test program goes through here; only the counting window looks at the count. The
 // replacements pair malloc with free, which the compiler cannot see through the inlined operators.
@@ -144,6 +148,81 @@ TEST_F(ConsoleWindowTest, TheInputLineEditsAtItsCursor)
     released.KeyInput.Char = L'a';
     EXPECT_FALSE(gui->postEventFromUser(released)) << "releases are not the line's";
     EXPECT_STREQ(input->getText(), L"echo ");
+}
+
+// The key that opens the console closes it from its own focused input line: the line leaves that key to the key
+// bindings, as the shell hands on a key the GUI does not take, instead of typing "~" or "`".
+TEST_F(ConsoleWindowTest, TheConsoleKeyClosesItFromItsInputLine)
+{
+    const NativeKeyAction* action = findKeyAction(L"console");
+    if (!action)
+        action = registerKeyAction(L"console", [](uint8_t flags) {
+            if (flags & KF_Pressed)
+                toggleConsole();
+            return false;
+        });
+    activateKeyBindings();
+    bindKeyFromConfigLine(L"~", L"console", true);
+    toggleConsole();
+    gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    gui::IGUIElement* input = gui->getFocus();
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->getID(), consoleInputLineId);
+    // The shell's order: the GUI first, the key's binding when the GUI did not take the key.
+    const auto press = [&](EKEY_CODE code, wchar_t c, bool shift) {
+        SEvent event{};
+        event.EventType = EET_KEY_INPUT_EVENT;
+        event.KeyInput.Key = code;
+        event.KeyInput.Char = c;
+        event.KeyInput.PressedDown = true;
+        event.KeyInput.Shift = shift;
+        if (!gui->postEventFromUser(event))
+            runKeyBinding(int(code), KF_Pressed | (shift ? KF_Shift : 0));
+    };
+    press(KEY_KEY_A, L'a', false);
+    EXPECT_STREQ(input->getText(), L"a");
+    press(KEY_OEM_3, L'~', true);
+    EXPECT_STREQ(input->getText(), L"a") << "the console key types nothing";
+    EXPECT_FALSE(consoleVisible()) << "it closes the console";
+    press(KEY_OEM_3, L'`', false);
+    EXPECT_TRUE(consoleVisible()) << "and opens it again";
+    press(KEY_OEM_3, L'`', false);
+    EXPECT_FALSE(consoleVisible());
+
+    unbindKey(0xC0);
+    toggleConsole();
+    press(KEY_OEM_3, L'~', true);
+    EXPECT_STREQ(input->getText(), L"a~") << "unbound, the key is a character like any other";
+    EXPECT_TRUE(consoleVisible());
+}
+
+// A failed interface script opens the console once, with the place of the failure as its newest line; a console
+// the player already opened stays open.
+TEST_F(ConsoleWindowTest, AFailedInterfaceScriptOpensTheConsoleAtItsPlace)
+{
+    forgetInterfaceScriptFault();
+    showInterfaceScriptFault();
+    EXPECT_FALSE(consoleVisible()) << "nothing failed";
+
+    ASSERT_TRUE(addLogSink(consoleLogSink)); // as the shell does: the console copies every log line
+    noteInterfaceScriptFault("Game Data/gui/top_bar.as", 12, "No matching symbol 'x'");
+    noteInterfaceScriptFault("Game Data/gui/fleets.as", 40, "Null pointer access");
+    clearConsoleLines();
+    showInterfaceScriptFault();
+    EXPECT_TRUE(consoleVisible());
+    ASSERT_FALSE(consoleLines().empty());
+    EXPECT_EQ(consoleLines().back().empty() ? consoleLines().end()[-2] : consoleLines().back(),
+              L"Interface script error at Game Data/gui/top_bar.as line 12: No matching symbol 'x'")
+        << "the first failure, which explains the rest";
+
+    const size_t shown = consoleLines().size();
+    showInterfaceScriptFault();
+    EXPECT_EQ(consoleLines().size(), shown) << "told once";
+    noteInterfaceScriptFault("raising.as", 5, "Null pointer access");
+    showInterfaceScriptFault();
+    EXPECT_TRUE(consoleVisible()) << "an open console is not closed by the next failure";
+    removeConsoleLogSink(consoleLogSink);
+    hideConsole();
 }
 
 // The whole open console, frame, caption, close button, line view, scroll bar and an input line holding text, is

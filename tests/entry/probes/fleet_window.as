@@ -5,6 +5,7 @@ import void closeFleets() from "fleets";
 import bool isFleetsOpen() from "fleets";
 import bool chooseFleet(const string &in name) from "fleets";
 import string chosenFleetRow() from "fleets";
+import string typedFleetName() from "fleets";
 import void formFleetOf(Object@[]& ships) from "fleets";
 import void addShips(Object@[]& ships) from "fleets";
 import void renameFleet(const string &in name) from "fleets";
@@ -60,6 +61,7 @@ void tick(float time) {
 		Fleet@ fleet = player.getFleet(0);
 		print("probe: formed " + yes(fleet.getCommander() is ships[0]));
 		print("probe: chosen " + yes(chooseFleet(fleet.getName())));
+		print("probe: typed after choosing '" + typedFleetName() + "'");
 		Object@[] second = {ships[1]};
 		addShips(second);
 		step = 2;
