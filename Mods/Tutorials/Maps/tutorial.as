@@ -1,6 +1,6 @@
 // The tutorial's galaxy: nine systems laid by hand in a small cluster. The player's home is always the first system
-// and the first computer empire's the third, which has no system nearer than the player's: the neighbour's first
-// scouts come calling within minutes. A free temperate world circles just outside each homeworld, so the first
+// and the first computer empire's the third, which has no system nearer than the player's: the two empires are in
+// touch within the first minutes. A free temperate world circles just outside each homeworld, so the first
 // colony is a short flight. Only the stars, the other systems' worlds and their orbits are drawn from the seed.
 // Game settings read: none (the cluster always has nine systems).
 
