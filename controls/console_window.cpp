@@ -335,5 +335,6 @@ void showInterfaceScriptFault()
     if (!consoleVisible())
         toggleConsole();
 }
+
 gui::IGUIElement* consoleLineView() { return console.lineView; }
 gui::IGUIElement* consoleWindowElement() { return console.window; }

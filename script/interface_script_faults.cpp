@@ -1,4 +1,4 @@
-// The first failure of the interface's scripts, waiting for the frame that shows it.
+// The first failure of the interface's scripts in a game, waiting for the frame that shows it.
 #include "script/interface_script_faults.h"
 
 #include <atomic>
@@ -6,8 +6,9 @@
 
 namespace {
 
-std::mutex faultLock; // guards `waiting`; taken only when a failure is noted or `pending` says one waits
+std::mutex faultLock; // guards `waiting` and `kept`; taken when a failure is noted or `pending` says one waits
 std::string waiting;
+bool kept = false; // a failure of this game was kept (and maybe shown already)
 std::atomic<bool> pending{false};
 
 } // namespace
@@ -15,8 +16,9 @@ std::atomic<bool> pending{false};
 void noteInterfaceScriptFault(const char* section, int line, const char* text)
 {
     std::lock_guard<std::mutex> hold(faultLock);
-    if (pending.load(std::memory_order_relaxed))
-        return; // the first failure is the one that explains the rest
+    if (kept)
+        return;
+    kept = true;
     waiting = section && *section ? section : "(script)";
     if (line > 0)
         waiting += " line " + std::to_string(line);
@@ -40,5 +42,6 @@ void forgetInterfaceScriptFault()
 {
     std::lock_guard<std::mutex> hold(faultLock);
     waiting.clear();
+    kept = false;
     pending.store(false, std::memory_order_release);
 }

@@ -8,8 +8,8 @@
 
 #include "foundation/log.h"
 #include "foundation/profiler.h"
-#include "script/interface_script_faults.h"
 #include "script/function_hook.h"
+#include "script/interface_script_faults.h"
 #include "script/internal/script_exception_report.h"
 #include "script/module_data.h"
 #include "script/script_contexts.h"

@@ -196,8 +196,8 @@ TEST_F(ConsoleWindowTest, TheConsoleKeyClosesItFromItsInputLine)
     EXPECT_TRUE(consoleVisible());
 }
 
-// A failed interface script opens the console once, with the place of the failure as its newest line; a console
-// the player already opened stays open.
+// A failed interface script opens the console once a game, with the place of the first failure as its newest line;
+// a console the player already opened stays open, and a later failure of the same game does not nag.
 TEST_F(ConsoleWindowTest, AFailedInterfaceScriptOpensTheConsoleAtItsPlace)
 {
     forgetInterfaceScriptFault();
@@ -205,22 +205,31 @@ TEST_F(ConsoleWindowTest, AFailedInterfaceScriptOpensTheConsoleAtItsPlace)
     EXPECT_FALSE(consoleVisible()) << "nothing failed";
 
     ASSERT_TRUE(addLogSink(consoleLogSink)); // as the shell does: the console copies every log line
+    const auto newest = [] {
+        const std::vector<std::wstring> lines = consoleLines();
+        return lines.empty() ? std::wstring() : lines.back();
+    };
     noteInterfaceScriptFault("Game Data/gui/top_bar.as", 12, "No matching symbol 'x'");
     noteInterfaceScriptFault("Game Data/gui/fleets.as", 40, "Null pointer access");
     clearConsoleLines();
     showInterfaceScriptFault();
     EXPECT_TRUE(consoleVisible());
-    ASSERT_FALSE(consoleLines().empty());
-    EXPECT_EQ(consoleLines().back().empty() ? consoleLines().end()[-2] : consoleLines().back(),
-              L"Interface script error at Game Data/gui/top_bar.as line 12: No matching symbol 'x'")
+    EXPECT_EQ(newest(), L"Interface script error at Game Data/gui/top_bar.as line 12: No matching symbol 'x'")
         << "the first failure, which explains the rest";
 
     const size_t shown = consoleLines().size();
     showInterfaceScriptFault();
-    EXPECT_EQ(consoleLines().size(), shown) << "told once";
     noteInterfaceScriptFault("raising.as", 5, "Null pointer access");
     showInterfaceScriptFault();
-    EXPECT_TRUE(consoleVisible()) << "an open console is not closed by the next failure";
+    EXPECT_EQ(consoleLines().size(), shown) << "told once a game";
+    EXPECT_TRUE(consoleVisible()) << "an open console stays open";
+
+    hideConsole();
+    forgetInterfaceScriptFault(); // the next game
+    noteInterfaceScriptFault("raising.as", 5, "Null pointer access");
+    showInterfaceScriptFault();
+    EXPECT_TRUE(consoleVisible());
+    EXPECT_EQ(newest(), L"Interface script error at raising.as line 5: Null pointer access");
     removeConsoleLogSink(consoleLogSink);
     hideConsole();
 }
