@@ -12,6 +12,7 @@
 #include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
 #include "controls/move_to_point.h"
+#include "render/view/system_names.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ public:
     void showScriptFaults() override { showInterfaceScriptFault(); }
     void updateMouseOver() override { ::updateMouseOver(); }
     void updateGameView() override { ::updateGameView(); }
-    void drawGalaxyViewOverlay() override { drawSelectionBox(); }
+    void drawGalaxyViewOverlay() override
+    {
+        drawSystemNames();
+        drawSelectionBox(); // the box the player drags stays over the names
+    }
     void bindGameViewCallbacks() override
     {
         bindCargoTransferCallbacks();

@@ -108,6 +108,14 @@ void follow(graphicsObject* g)
         cameraFollowObject(orbitCamera, g, true);
 }
 
+// A planet's name, centred over its picture with 2 pixels between them.
+core::recti nameBox(const core::recti& picture, const core::dimension2du& size)
+{
+    const s32 left = picture.getCenter().X - s32(size.Width) / 2;
+    const s32 bottom = picture.UpperLeftCorner.Y - 2;
+    return core::recti(left, bottom - s32(size.Height), left + s32(size.Width), bottom);
+}
+
 video::ITexture* materialImage(const wchar_t* name)
 {
     const video::SMaterial* material = findMaterial(name);
@@ -333,6 +341,25 @@ void MiniView::followMovement()
         }
 }
 
+void MiniView::chooseNames(IGUIFont* font)
+{
+    nameLabels.clear();
+    for (u32 i = 0; i < usedItems; ++i) {
+        MiniItem& item = miniItems[i];
+        item.nameShown = false;
+        if (!display_names || !font || item.kind != MiniItem::planet || item.name.empty())
+            continue;
+        NameLabel label;
+        label.box = nameBox(item.rect, font->getDimension(item.name.c_str()));
+        label.rank = item.hovered || item.selected ? 1 : 0;
+        label.key = i;
+        nameLabels.push_back(label); // within the capacity of earlier draws
+    }
+    thinOutLabels(nameLabels.data(), nameLabels.size(), 3); // room for a marked picture's growth
+    for (const NameLabel& label : nameLabels)
+        miniItems[label.key].nameShown = label.shown;
+}
+
 void MiniView::drawItem(MiniItem& item, IGUIFont* font, video::ITexture* planetImage, video::ITexture* starImage)
 {
     video::IVideoDriver* driver = Environment->getVideoDriver();
@@ -346,13 +373,9 @@ void MiniView::drawItem(MiniItem& item, IGUIFont* font, video::ITexture* planetI
         else if (!marked && item.rect.getWidth() > 8)
             item.rect = core::recti(item.rect.UpperLeftCorner + core::vector2di(2, 2),
                                     item.rect.LowerRightCorner - core::vector2di(2, 2));
-        if (display_names && font && !item.name.empty()) {
-            const core::dimension2du size = font->getDimension(item.name.c_str());
-            const s32 left = item.rect.getCenter().X - s32(size.Width) / 2;
-            const s32 bottom = item.rect.UpperLeftCorner.Y - 2;
-            font->draw(item.name.c_str(), core::recti(left, bottom - s32(size.Height), left + s32(size.Width), bottom),
+        if (item.nameShown && font)
+            font->draw(item.name.c_str(), nameBox(item.rect, font->getDimension(item.name.c_str())),
                        video::SColor(item.color), true, false, clip);
-        }
         drawImage(driver, planetImage, item.rect, item.color, clip);
         break;
     }
@@ -384,6 +407,7 @@ void MiniView::draw()
             }
         IGUISkin* skin = Environment->getSkin();
         IGUIFont* font = skin ? skin->getFont() : nullptr;
+        chooseNames(font);
         video::ITexture* planetImage = materialImage(L"miniview_planet");
         video::ITexture* starImage = materialImage(L"minimap_star");
         for (u32 i = 0; i < usedItems; ++i)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/gui_element_types.h"
+#include "render/view/name_labels.h"
 
 class generic_object;
 class OrbitOtherMover;
@@ -26,6 +27,7 @@ struct MiniItem {
     s32 kind = 0;
     u32 color = 0;
     std::wstring name;
+    bool nameShown = false; // the last draw found room for the name: no name shown before it stands there
     bool selected = false;
     bool hovered = false;
 };
@@ -51,6 +53,10 @@ public:
     generic_object* getObject() const { return shownObject; }
     // Rebuilds the items from the shown object, under its system lock. Only the thread that owns the GUI.
     void update();
+
+    // Which planets' names the next draw shows: a name that would stand on one shown before it is left out (the
+    // hovered and selected planets' names first, then in the rebuild's order). Called by draw; null font: none.
+    void chooseNames(IGUIFont* font);
 
     // Where an object at this local position is drawn, with the rectangle as it stands.
     core::vector2di mapPoint(const core::vector3df& local) const;
@@ -89,6 +95,7 @@ private:
     generic_object* shownObject = nullptr;   // one reference
     generic_object* hoveredObject = nullptr; // one reference
     std::vector<MiniItem> miniItems; // reused from rebuild to rebuild
+    std::vector<NameLabel> nameLabels; // reused from draw to draw
     u32 usedItems = 0;
     std::vector<std::unique_ptr<OrbitPoint[]>> orbitLines; // blocks of `orbitPoints`, kept until the object changes
     u32 usedOrbits = 0;

@@ -28,6 +28,7 @@
 #include "render/view/empire_images.h"
 #include "render/view/overlays.h"
 #include "render/view/selection.h"
+#include "render/view/system_names.h"
 
 namespace {
 
@@ -52,8 +53,10 @@ public:
     void bindCamera(irr::scene::ICameraSceneNode* camera) override
     {
         setCameraNode(orbitCamera, camera);
-        if (!camera)
+        if (!camera) {
             removeOverlays();
+            clearSystemNames();
+        }
     }
     void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
     // Loader, simulation and network threads change the scene only under the render lock; the groups take it

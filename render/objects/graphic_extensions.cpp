@@ -114,6 +114,9 @@ video::SColor withAlpha(unsigned colour, int alpha)
     return video::SColor((colour & 0x00FFFFFFu) | (unsigned(alpha) << 24));
 }
 
+// The selection ring around a far object's icon, as a share of the icon's size: clear of the picture.
+constexpr float ringOverIcon = 2.2f;
+
 // Halfway toward opaque white, channel by channel.
 unsigned towardWhite(unsigned colour)
 {
@@ -236,11 +239,16 @@ distant_icon::distant_icon(graphicsObject& owner) : icon(chooseObjectIcon(owner.
     shareRenderState(owner.getNode(), billboard);
 }
 
-distant_icon::~distant_icon() { dropBillboard(billboard); }
+distant_icon::~distant_icon()
+{
+    dropBillboard(billboard);
+    dropBillboard(ring);
+}
 
 void distant_icon::hide()
 {
     looked = false;
+    hideRing();
     if (hidden)
         return;
     hidden = true;
@@ -332,6 +340,10 @@ void distant_icon::update(graphicsObject& owner)
         hide();
         return;
     }
+    if (view.selected && !node->isVisible())
+        showRing(owner, look.size);
+    else
+        hideRing();
     const unsigned colour = view.selected ? towardWhite(owner.iconColour) : owner.iconColour;
     const unsigned shown = withAlpha(colour, look.alpha).color;
     if (looked && lookSize == look.size && lookColour == shown)
@@ -343,6 +355,31 @@ void distant_icon::update(graphicsObject& owner)
     looked = true;
     lookSize = look.size;
     lookColour = shown;
+}
+
+// Only selected owners reach here with a ring to show, so it is placed afresh each time.
+void distant_icon::showRing(graphicsObject& owner, float iconSize)
+{
+    scene::ISceneNode* node = owner.getNode();
+    if (!ring) {
+        ring = hiddenBillboard(owner);
+        ring->getMaterial(0) = *findMaterial(L"selectRing");
+    }
+    if (ring->getParent() != node->getParent())
+        ring->setParent(node->getParent());
+    ring->setPosition(node->getPosition());
+    ring->setAbsoluteTransformation(node->getAbsoluteTransformation());
+    const float size = ringOverIcon * iconSize;
+    ring->setSize(core::dimension2df(size, size));
+    const empire* owning = owner.getObject()->getOwner();
+    ring->setColor(video::SColor(owning ? owning->color | 0xFF000000u : 0xFFFFFFFFu));
+    ring->setVisible(true);
+}
+
+void distant_icon::hideRing()
+{
+    if (ring && ring->isVisible())
+        ring->setVisible(false);
 }
 
 // ---- fleet leader ----

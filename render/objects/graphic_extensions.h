@@ -72,14 +72,20 @@ public:
     void setVisible(bool shown) override;
     ExtensionReach reachScale(const graphicsObject& owner) const override;
     irr::scene::CBillboardNode* getBillboard() const { return billboard; }
+    // The selection ring around the icon: null until the owner is first selected while it shows as an icon.
+    irr::scene::CBillboardNode* getSelectionRing() const { return ring; }
     const ObjectIconDesc* getIcon() const { return icon; }
     bool isMicro() const { return micro; }
 
 private:
     void hide();
     void showPicture(bool microPicture);
+    // The ring shows while the owner is selected and drawn as this icon alone: near, its mesh's own ring shows.
+    void showRing(graphicsObject& owner, float iconSize);
+    void hideRing();
 
     irr::scene::CBillboardNode* billboard; // one reference
+    irr::scene::CBillboardNode* ring = nullptr; // one reference; made at the owner's first selection as an icon
     unsigned cachedHullClass = 5;
     const ObjectIconDesc* icon;
     bool micro = false;

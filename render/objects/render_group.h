@@ -68,6 +68,9 @@ public:
     AttackWarningState warning;
     const empire* rememberedDominant = nullptr;
     std::atomic<unsigned> ringColour{0xFFFFFFFFu}; // scripts read it from other threads
+    // The empire that holds planets here as the viewer last saw it, or null: the system's name takes its colour.
+    // Written by the system's update (on either thread), read by the frame.
+    std::atomic<const empire*> holder{nullptr};
     std::atomic<float> lastIntel{0.f};             // game seconds
 
     irr::scene::CBillboardNode* getIcon() const { return icon; }

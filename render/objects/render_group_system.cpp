@@ -283,6 +283,8 @@ void renderGroup::showSystem(const PresenceAnalysis& presence, PresenceCounts co
         planeDisc->setVisible(planeShown(hovered, counts));
     const unsigned colour = systemColour(dominant, counts, ownedSeen, distance, radius);
     ringColour.store(colour, std::memory_order_relaxed);
+    holder.store(isValidEmpire(dominant) && counts.dominantPlanets > 0 ? dominant : nullptr,
+                 std::memory_order_relaxed);
     if (SystemRenderStateAccess* rings = ringState()) {
         rings->planeColour = planeColour(colour, distance, radius);
         rings->glowColour = presence.alert ? glowColour() : 0u;

@@ -10,6 +10,7 @@
 #include "app/session_state.h"
 #include "empire/empire_registry.h"
 #include "orders/object_ai.h"
+#include "orders/order.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/beam_node.h"
@@ -36,8 +37,10 @@ enum Beam { subDestination, hoverDestination, subRally, hoverRally, moveTarget, 
 constexpr unsigned beamColours[beamCount] = {0xFF00FF00, 0xFF00FF00, 0xFFC8C832, 0xFFC8C832, 0xFF00FF00,
                                              0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080};
 constexpr int maxFollowedTargets = 4;
+constexpr unsigned orderLineColour = 0xFF00FF00;
 
 CBeamNode* beams[beamCount] = {};
+CBeamNode* orderLines[maxOrderLines] = {};
 scene::IBillboardSceneNode* rings[2] = {};
 
 // What was last queued for the network check, and when it may be queued again (game seconds).
@@ -69,6 +72,9 @@ CBeamNode* makeBeam(unsigned colour)
     beam->setColor(video::SColor(colour));
     beam->setVisible(false);
     beam->setSecondLayer(false);
+    // The band faces away from the camera along half the directions a line can take: seen from its back it
+    // must still show.
+    beam->getMaterial(0).BackfaceCulling = false;
     return beam;
 }
 
@@ -177,6 +183,31 @@ bool followDestination(const Mover& mover, core::vector3df& out, int depth)
     return true;
 }
 
+// The object's first move order's target: the target object's drawn place, else the order's point.
+bool moveOrderTarget(const generic_object* o, core::vector3df& out)
+{
+    const ObjectAI* ai = o->getAI();
+    const unsigned count = ai ? ai->getOrderCount() : 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const Order* order = ai->getOrder(i);
+        if (!order || order->getType() != OrdT_Move)
+            continue;
+        if (generic_object* target = order->getTargetObject()) {
+            if (!target->isValid())
+                return false;
+            target->addRef(); // held while it is read
+            out = targetPosition(target);
+            releaseObject(target);
+            return true;
+        }
+        if (!order->hasDestination())
+            return false;
+        out = order->getTargetPoint();
+        return true;
+    }
+    return false;
+}
+
 float objectReach(generic_object* o)
 {
     if (o->getKind() == kindHulled)
@@ -194,6 +225,8 @@ void createOverlays()
         return;
     for (int i = 0; i < beamCount; ++i)
         beams[i] = makeBeam(beamColours[i]);
+    for (CBeamNode*& line : orderLines)
+        line = makeBeam(orderLineColour);
     rings[0] = makeRing();
     rings[1] = makeRing();
     lastChecked = nullptr;
@@ -204,12 +237,15 @@ void removeOverlays()
 {
     for (CBeamNode*& beam : beams)
         dropNode(beam);
+    for (CBeamNode*& line : orderLines)
+        dropNode(line);
     for (scene::IBillboardSceneNode*& ring : rings)
         dropNode(ring);
     lastChecked = nullptr;
 }
 
 CBeamNode* overlayBeam(int index) { return index >= 0 && index < beamCount ? beams[index] : nullptr; }
+CBeamNode* orderLine(unsigned index) { return index < maxOrderLines ? orderLines[index] : nullptr; }
 scene::IBillboardSceneNode* overlayRing(int index) { return index == 0 || index == 1 ? rings[index] : nullptr; }
 
 bool getMoverDestination(const generic_object* object, core::vector3df& out) { return destinationAt(object, out, 0); }
@@ -240,6 +276,18 @@ void placeDestinationLine(graphicsObject* g, CBeamNode* line)
         return;
     }
     placeBeam(line, nodePosition(g), d, 0.003f);
+}
+
+void placeOrderLine(graphicsObject* g, CBeamNode* line)
+{
+    generic_object* o = g ? g->getObject() : nullptr;
+    core::vector3df to;
+    if (!o || !line || !o->isValid() || o->getOwner() != getActiveEmpire() || !moveOrderTarget(o, to) ||
+        (to - o->getPosition()).getLength() <= 2.f * o->radius) { // none, or there within two radii
+        hide(line);
+        return;
+    }
+    placeBeam(line, nodePosition(g), to, 0.003f);
 }
 
 void placeRallyLine(graphicsObject* g, CBeamNode* line)
@@ -338,6 +386,24 @@ void drawSelectionOverlays()
         hide(beams[hoverDestination]);
     }
     releaseGraphicsObject(s);
+    drawOrderLines();
+}
+
+void drawOrderLines()
+{
+    if (!orderLines[0])
+        return;
+    graphicsObject* held[maxOrderLines];
+    const unsigned count = holdSelectedOfKind(kindHulled, held, maxOrderLines);
+    for (unsigned i = 0; i < count; ++i) {
+        generic_object* o = held[i]->getObject();
+        o->lock(); // its orders change on its system's thread
+        placeOrderLine(held[i], orderLines[i]);
+        o->unlock();
+        releaseGraphicsObject(held[i]);
+    }
+    for (unsigned i = count; i < maxOrderLines; ++i)
+        hide(orderLines[i]);
 }
 
 void updateHoverHighlight()

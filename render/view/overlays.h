@@ -16,8 +16,15 @@ void createOverlays();
 // Out of the scene; the frame loop's end.
 void removeOverlays();
 
-// Once per drawn frame: the destination, rally and height lines of the two objects.
+// At most this many selected ships show their move orders (the first in the selection's order).
+constexpr unsigned maxOrderLines = 32;
+
+// Once per drawn frame: the destination, rally and height lines of the two objects, and the move order lines of
+// the selected ships.
 void drawSelectionOverlays();
+// Once per drawn frame: a line from each selected own ship with a move order to the order's target (object or
+// point), for the first `maxOrderLines` of them.
+void drawOrderLines();
 // Once per drawn frame: the two range rings while Alt is held.
 void updateHoverHighlight();
 // While a move-to-point is aimed: the line from `g` (or, with Shift, from the end of its queued path) to the aim,
@@ -28,6 +35,9 @@ void hideMoveTargetLines();
 
 void placeDestinationLine(graphicsObject* g, irr::scene::CBeamNode* line);
 void placeRallyLine(graphicsObject* g, irr::scene::CBeamNode* line);
+// The line from the object to the target of its first move order; hidden when it has none, is not the viewing
+// empire's or is within two radii of the target. The caller holds the object's system lock.
+void placeOrderLine(graphicsObject* g, irr::scene::CBeamNode* line);
 void placeHeightLine(graphicsObject* g, irr::scene::CBeamNode* line);
 void placeRangeRing(graphicsObject* g, irr::scene::IBillboardSceneNode* ring);
 
@@ -42,5 +52,7 @@ void scaleBeamByDistance(irr::scene::CBeamNode* beam, float factor);
 // rally, hovered rally, move target, move drop, move plane, sub-selected height, hovered height); null before
 // createOverlays.
 irr::scene::CBeamNode* overlayBeam(int index);
+// The move order lines, for tests: null beyond maxOrderLines or before createOverlays.
+irr::scene::CBeamNode* orderLine(unsigned index);
 // 0: the sub-selected object's range ring, 1: the hovered one's.
 irr::scene::IBillboardSceneNode* overlayRing(int index);

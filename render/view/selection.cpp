@@ -217,6 +217,21 @@ graphicsObject* getSoleSelected()
     return s.entries.size() == 1 ? s.entries.begin()->first : nullptr;
 }
 
+unsigned holdSelectedOfKind(int kind, graphicsObject** out, unsigned max)
+{
+    SelectionSet& s = selection();
+    SelectionLockGuard hold;
+    unsigned held = 0;
+    for (auto at = s.entries.begin(); at != s.entries.end() && held < max; ++at) {
+        const generic_object* object = at->first->getObject();
+        if (!object || object->getKind() != kind)
+            continue;
+        at->first->grab();
+        out[held++] = at->first;
+    }
+    return held;
+}
+
 void forEachSelected(SelectedObjectAction& action)
 {
     std::vector<graphicsObject*> held;

@@ -42,6 +42,10 @@ void purgeSelection();
 // No reference is added: callers that keep the object hold the selection lock around the call and grab it.
 graphicsObject* getSelectedAt(unsigned n);
 graphicsObject* getSoleSelected();
+// Grabs the first `max` selected objects (in key order) whose universe object is of `kind` into `out` and returns
+// how many; the caller releases each with releaseGraphicsObject, after it has let go of the selection lock if it
+// took it. Allocates nothing: the frame's overlays call it.
+unsigned holdSelectedOfKind(int kind, graphicsObject** out, unsigned max);
 // Runs the action on a held copy of the selection after the lock is released, so an action may select, deselect
 // and lock systems freely; an object deselected meanwhile is still visited, one added meanwhile is not.
 void forEachSelected(SelectedObjectAction& action);

@@ -228,6 +228,45 @@ TEST_F(MiniViewTest, TheDisplaySwitchesAndTheVisibilityRuleFilterTheRebuild)
     }
 }
 
+// Two planets whose names would stand on each other show one name: the first in the rebuild's order, or the
+// selected one; apart, both show.
+TEST_F(MiniViewTest, PlanetNamesNeverStandOnEachOther)
+{
+    generic_object* near = add(new KindObject(kindPlanet, nullptr), {48, 0, 27}, 3);
+    near->name = L"Cinder";
+    irr::gui::IGUISkin* skin = device->getGUIEnvironment()->getSkin();
+    ASSERT_TRUE(skin && skin->getFont()) << "names need a font";
+    const auto shownNames = [&] {
+        view->update();
+        view->chooseNames(skin->getFont());
+        std::wstring names;
+        for (unsigned i = 0; i < view->itemCount(); ++i)
+            if (view->items()[i].nameShown)
+                names += (names.empty() ? L"" : L" ") + view->items()[i].name;
+        return names;
+    };
+    const struct {
+        const char* what;
+        vector3df cinderAt;
+        bool cinderSelected;
+        const wchar_t* shown;
+    } cases[] = {
+        {"on each other: the first", {48, 0, 27}, false, L"Ember"},
+        {"on each other, the second selected", {48, 0, 27}, true, L"Cinder"},
+        {"a little apart, still touching", {40, 0, 30}, false, L"Ember"},
+        {"apart", {-50, 0, -80}, false, L"Ember Cinder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        near->position = c.cinderAt;
+        selectOnly(c.cinderSelected ? near->getGraphics() : nullptr);
+        EXPECT_EQ(shownNames(), c.shown);
+    }
+    selectOnly(nullptr);
+    view->display_names = false;
+    EXPECT_EQ(shownNames(), L"") << "names switched off";
+}
+
 TEST_F(MiniViewTest, HoverIsHandedToTheGalaxyViewAndReleasedWhenTheCursorLeaves)
 {
     moveTo(50, 125);

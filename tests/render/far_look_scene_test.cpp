@@ -157,6 +157,54 @@ TEST_F(FarLook, ADistantIconShowsBesideItsOwnerInItsColour)
     EXPECT_FALSE(billboard->isVisible());
 }
 
+// A selected object drawn as its icon alone (its mesh too far to draw) shows a ring about the icon, larger than the
+// icon; near, where the mesh and the mesh's own ring are drawn, hidden, unselected or its icon gone, it shows none.
+TEST_F(FarLook, ASelectedFarObjectShowsARingAboutItsIcon)
+{
+    loadIcons("<icon><texture size=\"2\"/><microtexture size=\"1\"/></icon>");
+    const float scaleBefore = std::exchange(orbitCamera.screenScale, 100.f);
+    generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
+    gfxMesh& mesh = meshOf(object);
+    auto* icon = new distant_icon(mesh);
+    mesh.addExtension(icon);
+    mesh.update();
+    mesh.relativeDistance = 5.f;
+    const struct {
+        const char* what;
+        bool selected, meshDrawn, hidden;
+        float relativeDistance;
+        bool ring;
+    } cases[] = {
+        {"selected, as an icon", true, false, false, 5.f, true},
+        {"not selected", false, false, false, 5.f, false},
+        {"selected, its mesh drawn", true, true, false, 5.f, false},
+        {"selected again, as an icon", true, false, false, 5.f, true},
+        {"selected, hidden", true, false, true, 5.f, false},
+        {"selected, too far for its icon", true, false, false, 1e9f, false},
+        {"selected, back in reach", true, false, false, 5.f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mesh.selected = c.selected;
+        mesh.relativeDistance = c.relativeDistance;
+        mesh.getNode()->setVisible(c.meshDrawn);
+        mesh.setHidden(!c.hidden, hideUnseen);
+        icon->update(mesh);
+        scene::CBillboardNode* ring = icon->getSelectionRing();
+        EXPECT_EQ(ring && ring->isVisible(), c.ring);
+        if (!c.ring || !ring)
+            continue;
+        ASSERT_TRUE(icon->getBillboard()->isVisible());
+        EXPECT_EQ(ring->getParent(), mesh.getNode()->getParent());
+        EXPECT_EQ(ring->getAbsolutePosition(), mesh.getNode()->getAbsolutePosition());
+        EXPECT_GT(ring->getSize().Width, 1.5f * icon->getBillboard()->getSize().Width) << "clear of the picture";
+        video::SColor top, bottom;
+        ring->getColor(top, bottom);
+        EXPECT_EQ(top.color, 0xFFFFFFFFu) << "no owner: white";
+    }
+    orbitCamera.screenScale = scaleBefore;
+}
+
 // An icon that has shown its owner for a while looks, after each change of what it shows, as a new icon of the same
 // owner does: where the owner stands, under the owner's parent, as large, as coloured, as shown; also after updates
 // in which nothing changed and after its owner was hidden or left unplaced and shown again.

@@ -18,10 +18,13 @@
 #include "render/view/overlays.h"
 #include "render/view/selection.h"
 #include "foundation/mutex.h"
+#include "orders/object_ai.h"
+#include "orders/order.h"
 #include "tests/support/wait_until.h"
 #include "tests/render/scene_with_empires.h"
 #include "universe/graphics_link.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_flags.h"
 
 using namespace irr;
 using scene::CBeamNode;
@@ -40,6 +43,73 @@ public:
     }
     core::vector3df point;
     float height = 0;
+};
+
+// A move order to a point or an object, as the queue holds it; it never runs here.
+class MoveOrder : public Order {
+public:
+    MoveOrder(generic_object* object, const core::vector3df& at) : target(object), point(at) {}
+    unsigned getType() const override { return OrdT_Move; }
+    int execute(generic_object*) override { return 0; }
+    std::unique_ptr<Order> clone() const override { return std::make_unique<MoveOrder>(target, point); }
+    bool hasDestination() const override { return true; }
+    generic_object* getTargetObject() const override { return target; }
+    core::vector3df getTargetPoint() const override { return point; }
+
+    generic_object* target;
+    core::vector3df point;
+};
+
+// Any other order, with a place of its own that a move line must not take.
+class OtherOrder : public MoveOrder {
+public:
+    using MoveOrder::MoveOrder;
+    unsigned getType() const override { return OrdT_Move + 1; }
+};
+
+// A unit's queue that only holds what it is given. Counted: `held` makes one with the test's reference, which
+// `let go` drops once the ship has let go of it.
+class OrderQueue : public ObjectAI {
+public:
+    static OrderQueue* held()
+    {
+        auto* queue = new OrderQueue;
+        queue->grab();
+        return queue;
+    }
+    static void letGo(generic_object* ship, OrderQueue* queue)
+    {
+        ship->setAI(nullptr);
+        queue->drop();
+    }
+
+    void setOrder(std::unique_ptr<Order> order, bool) override { orders.push_back(std::move(order)); }
+    void insertBeforeAutomation(std::unique_ptr<Order> order) override { orders.push_back(std::move(order)); }
+    void appendOrder(std::unique_ptr<Order> order) override { orders.push_back(std::move(order)); }
+    void insertOrderBefore(std::unique_ptr<Order> order, const Order*) override { orders.push_back(std::move(order)); }
+    void removeOrdersOfType(unsigned, bool) override {}
+    void clearOrders(bool) override { orders.clear(); }
+    bool hasOrderAfter(const Order*, bool) const override { return false; }
+    core::vector3df getFinalDestination() const override { return {}; }
+    core::vector3df getWaypoint(unsigned) const override { return {}; }
+    bool hasOrderOfType(unsigned) const override { return false; }
+    bool hasOrder(const Order*) const override { return false; }
+    void removeOrderAt(unsigned) override {}
+    void removeOrder(const Order*) override {}
+    unsigned getOrderCount() const override { return unsigned(orders.size()); }
+    Order* getOrder(unsigned index) const override { return index < orders.size() ? orders[index].get() : nullptr; }
+    void tick(float) override {}
+    float rateTarget(const generic_object*) const override { return 1.f; }
+    bool orbits() const override { return false; }
+
+    std::vector<std::unique_ptr<Order>> orders;
+};
+
+// A ship as the selection's move lines pick them out: a hulled object.
+class Hulled : public qvtest::CountingObject {
+public:
+    using CountingObject::CountingObject;
+    int getKind() const override { return kindHulled; }
 };
 
 class Overlays : public qvtest::SceneWithEmpires {
@@ -62,12 +132,13 @@ protected:
     }
 
     // A ship of `owner` in the system with a free-flight mover and a mesh; the world keeps it.
+    template <class Kind = qvtest::CountingObject>
     generic_object* addShip(const core::vector3df& at, empire* owner, MobileMover** mover = nullptr)
     {
         auto own = std::make_unique<MobileMover>();
         if (mover)
             *mover = own.get();
-        auto* ship = new qvtest::CountingObject(std::move(own));
+        auto* ship = new Kind(std::move(own));
         ship->position = at;
         ship->setParent(system);
         ship->setOwner(owner);
@@ -158,6 +229,89 @@ TEST_F(Overlays, LinesShowForTheRightObjects)
     own->setRally(nullptr);
 }
 
+// Each selected own ship with a move order shows a line from it to the order's point or object; a ship with no move
+// order, another empire's ship, a ship already at its target and anything but a ship show none.
+TEST_F(Overlays, SelectedShipsShowLinesToTheirMoveTargets)
+{
+    generic_object* target = addShip({0, 0, 300}, blue);
+    const core::vector3df targetAt = target->getGraphics()->getNode()->getAbsolutePosition();
+    const struct {
+        const char* what;
+        empire* owner;
+        bool ship;
+        core::vector3df at;
+        int order; // 0 none, 1 a move to a point, 2 a move to the target object, 3 another order, then a move
+        bool shown;
+        core::vector3df to;
+    } cases[] = {
+        {"own, to a point", red, true, {10, 0, 0}, 1, true, {200, 0, 0}},
+        {"own, to an object", red, true, {20, 0, 0}, 2, true, targetAt},
+        {"own, the move after another order", red, true, {30, 0, 0}, 3, true, {200, 0, 0}},
+        {"own, no order", red, true, {40, 0, 0}, 0, false, {}},
+        {"another empire's", blue, true, {50, 0, 0}, 1, false, {}},
+        {"own, within two radii of the point", red, true, {199, 0, 0}, 1, false, {}},
+        {"own, not a ship", red, false, {60, 0, 0}, 1, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        generic_object* ship = c.ship ? addShip<Hulled>(c.at, c.owner) : addShip(c.at, c.owner);
+        OrderQueue& queue = *OrderQueue::held();
+        if (c.order == 3)
+            queue.appendOrder(std::make_unique<OtherOrder>(nullptr, core::vector3df(-500, 0, 0)));
+        if (c.order != 0)
+            queue.appendOrder(std::make_unique<MoveOrder>(c.order == 2 ? target : nullptr,
+                                                          core::vector3df(200, 0, 0)));
+        ship->setAI(&queue);
+        selectOnly(ship->getGraphics());
+        drawSelectionOverlays();
+        CBeamNode* line = orderLine(0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->isVisible(), c.shown);
+        if (c.shown && line->isVisible()) {
+            EXPECT_EQ(line->getAbsolutePosition(), ship->getGraphics()->getNode()->getAbsolutePosition());
+            EXPECT_EQ(line->getPosition() + line->getEnd(), c.to);
+        }
+        for (unsigned i = 1; i < maxOrderLines; ++i)
+            EXPECT_FALSE(orderLine(i)->isVisible()) << i;
+        selectOnly(nullptr);
+        OrderQueue::letGo(ship, &queue);
+    }
+}
+
+// Every selected ship shows its own line, up to the cap; none once nothing is selected.
+TEST_F(Overlays, EverySelectedShipShowsItsMoveLineUpToTheCap)
+{
+    std::vector<OrderQueue*> queues;
+    std::vector<generic_object*> ships;
+    for (unsigned i = 0; i < maxOrderLines + 3; ++i) {
+        generic_object* ship = addShip<Hulled>({float(i) * 10.f, 0, 0}, red);
+        queues.push_back(OrderQueue::held());
+        queues.back()->appendOrder(std::make_unique<MoveOrder>(nullptr, core::vector3df(0, 0, 400)));
+        ship->setAI(queues.back());
+        addToSelection(ship->getGraphics());
+        ships.push_back(ship);
+    }
+    drawSelectionOverlays();
+    for (unsigned i = 0; i < maxOrderLines; ++i)
+        EXPECT_TRUE(orderLine(i)->isVisible()) << i;
+    selectOnly(nullptr);
+    drawSelectionOverlays();
+    for (unsigned i = 0; i < maxOrderLines; ++i)
+        EXPECT_FALSE(orderLine(i)->isVisible()) << i;
+    for (size_t i = 0; i < ships.size(); ++i)
+        OrderQueue::letGo(ships[i], queues[i]);
+}
+
+// A line is a flat band that faces away from the camera for half the directions it can take: every helper line,
+// the move lines among them, shows from both sides.
+TEST_F(Overlays, EveryLineShowsFromBothSides)
+{
+    for (int i = 0; i <= subHeight + 1; ++i)
+        EXPECT_FALSE(overlayBeam(i)->getMaterial(0).BackfaceCulling) << "helper line " << i;
+    for (unsigned i = 0; i < maxOrderLines; ++i)
+        EXPECT_FALSE(orderLine(i)->getMaterial(0).BackfaceCulling) << "move line " << i;
+}
+
 // The aim line always shows; the guide lines to the plane only when the aim lies off it.
 TEST_F(Overlays, MoveTargetLinesFollowTheAimHeight)
 {
@@ -200,18 +354,22 @@ TEST_F(Overlays, BeamWidthGrowsWithTheCameraDistance)
 TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
 {
     using namespace std::chrono_literals;
-    generic_object* ship = addShip({0, 0, 0}, red);
-    selectOnly(ship->getGraphics());
+    generic_object* object = addShip({0, 0, 0}, red);
+    generic_object* unit = addShip<Hulled>({0, 0, 0}, red); // the move lines look at ships alone
     altDown.store(true); // the range rings show only with Alt held
     const struct {
         const char* what;
         void (*step)();
+        generic_object* ship;
     } steps[] = {
-        {"selection lines", drawSelectionOverlays},
-        {"range rings", updateHoverHighlight},
+        {"selection lines", drawSelectionOverlays, object},
+        {"range rings", updateHoverHighlight, object},
+        {"move order lines", drawOrderLines, unit},
     };
     for (const auto& c : steps) {
         SCOPED_TRACE(c.what);
+        generic_object* ship = c.ship;
+        selectOnly(ship->getGraphics());
         ship->lock();
         std::thread overlays(c.step);
         EXPECT_TRUE(qvtest::waitUntil([&] { return system->lockWaiters.load() > 0; }, 30s))
