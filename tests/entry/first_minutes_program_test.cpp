@@ -3,7 +3,9 @@
 // designer and saved, a research target picked, the home scouts sent off, the game saved from the escape menu, the
 // main menu reached again and the save loaded with Load game, where a second ship is designed and the game saved
 // again. The state-dump test hook tells what the player's empire holds after each save and in the loaded game;
-// screenshots show the designer, research and diplomacy windows' frames and colour strips.
+// screenshots show the designer, research and diplomacy windows' frames and colour strips. The game is heard through
+// OpenAL Soft's wave backend with the music off: its only sound in these minutes is the interface's click, so what
+// proves it is the game's is when it sounds, in play after the lobby's click is over and again in the loaded game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/heard_sound.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/ui_marks.h"
@@ -124,6 +127,9 @@ std::optional<std::array<float, 3>> moveTarget(const UnitState& unit)
 // fifth.
 int menuButtonY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
 constexpr int loadGameRow = 3, newGameRow = 4;
+
+// The pitch of the interface's click, the only sound the game makes in these minutes (tools/make_sounds.py).
+constexpr double clickHz = 3520;
 
 class FirstMinutesProgram : public testing::Test {
 protected:
@@ -229,17 +235,42 @@ protected:
                }, 300ms, 60s, why);
     }
 
+    // What the program plays is written to the wave file as it plays, so a sample's index tells when it sounded.
+    // A mark is an index past every click made before the call: the file has grown a second since the call (a
+    // click lasts 0.15 s, and what the backend holds unflushed is far less than the rest), so whatever sounds after
+    // the mark was started by what the test did after the call.
+    bool soundMark(size_t& mark)
+    {
+        const size_t wanted = heard.samplesWritten() + qvtest::heardRate;
+        return qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(100ms);
+            mark = heard.samplesWritten();
+            return mark >= wanted;
+        }, 60s);
+    }
+    // The interface's click between the marks: loud, and its pitch (tools/make_sounds.py gives no other sound
+    // energy there) what sounds.
+    void expectClick(const std::vector<std::int16_t>& samples, size_t from, size_t to, const std::string& what)
+    {
+        ASSERT_GE(samples.size(), to) << what;
+        EXPECT_GT(qvtest::loudestWindow(samples, from, to), 300) << what << ": nothing heard\n" << text;
+        EXPECT_GT(qvtest::strongestShare(samples, from, to, clickHz), 0.5) << what << ": not the click's pitch";
+    }
+
     qvtest::TempHome home;
+    const qvtest::HeardSound heard{home.path()};
     qvtest::XServer x;
     std::string text;
 };
 
 TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
 {
-    // The player's options: a dragged box takes every own ship, not only the warships, and no autosave comes
-    // between the player's save and the load.
-    qvtest::writeFileBytes(root() / "config.cfg", "[General]\nbMilitaryDragSelect = false\nfAutosaveInterval = 0\n");
+    // The player's options: a dragged box takes every own ship, not only the warships, no autosave comes between
+    // the player's save and the load, and the music is off, so that what is heard is the game's own sounds.
+    qvtest::writeFileBytes(root() / "config.cfg", "[General]\nbMilitaryDragSelect = false\nfAutosaveInterval = 0\n"
+                                                  "[Sound]\nfMusicVolume = 0\n");
     auto environment = qvtest::homeEnvironment(home.path(), x.display());
+    heard.addTo(environment);
     environment["QUORVANE_TEST_UI_RECTS"] = "1";
     environment["QUORVANE_TEST_STATE_DUMP"] = "1";
     environment["QUORVANE_TEST_SEED"] = "4242";
@@ -248,6 +279,8 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     qvtest::XServer::Window window;
     qvtest::XwdImage screen;
     ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << readLog();
+    size_t menuUnclicked = 0; // nothing clicked yet
+    ASSERT_TRUE(soundMark(menuUnclicked)) << "the sound device writes\n" << program.output();
 
     // New Game, then Play in the lobby (912 x 690, centred) once it is drawn.
     ASSERT_TRUE(clickAt(100, menuButtonY(window.height, newGameRow)));
@@ -288,9 +321,19 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     }, 60s)) << "a click selects the homeworld\n" << text;
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
     ASSERT_TRUE(shown("planet_window")) << "a double click opens the planet window\n" << text;
+    size_t buildFrom = 0, buildTo = 0; // the lobby's Play and the double click are over
+    ASSERT_TRUE(soundMark(buildFrom));
     const size_t beforeQueue = text.size();
     ASSERT_TRUE(clickMark("planet_window.build:Scout")) << text;
     EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s, beforeQueue)) << text;
+    ASSERT_TRUE(soundMark(buildTo));
+    // The game is heard in play, not only in the menus: the build button's click, with the game running and the
+    // lobby's click over, while the music is off and left the menu silent until its first click.
+    {
+        const std::vector<std::int16_t> samples = heard.samples();
+        EXPECT_LT(qvtest::loudestWindow(samples, 0, menuUnclicked), 50) << "the music is off";
+        expectClick(samples, buildFrom, buildTo, "the build button in the game");
+    }
     EXPECT_TRUE(escapeUntilHidden("planet_window")) << text;
     EXPECT_TRUE(logged("Planet window: closed", 30s, beforeQueue)) << text;
 
@@ -444,9 +487,14 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     const size_t beforeSecondDesign = readLog().size();
     const std::optional<qvtest::UiRect> loadedDesigner = keyUntilShown("F2", "designer");
     ASSERT_TRUE(loadedDesigner) << text.substr(beforeLoad);
+    size_t designerFrom = 0, designerTo = 0; // the load window's click is over
+    ASSERT_TRUE(soundMark(designerFrom));
     for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2", "designer.part:Engine",
                              "designer.cell:2,2", "designer.part:Autocannon", "designer.cell:7,1"})
         ASSERT_TRUE(clickMark(step, beforeSecondDesign)) << step << "\n" << text.substr(beforeLoad);
+    ASSERT_TRUE(soundMark(designerTo));
+    // The loaded session has its sounds again: the designer's buttons click.
+    expectClick(heard.samples(), designerFrom, designerTo, "the designer in the loaded game");
     const std::optional<qvtest::UiRect> freeCell = shown("designer.cell:4,4", 60s, beforeSecondDesign);
     ASSERT_TRUE(freeCell);
     for (const char* engineCell : {"designer.cell:1,2", "designer.cell:2,2"}) {

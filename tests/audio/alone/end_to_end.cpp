@@ -3,9 +3,8 @@
 // in play (a click on its top bar).
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +13,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/heard_sound.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/ui_marks.h"
@@ -26,69 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int rate = 22050;
+constexpr int rate = qvtest::heardRate;
 constexpr double clickHz = 3520; // tools/make_sounds.py: only button_clk.wav sounds there
-
-// The samples of a 16-bit mono wave file, found by its chunks; a data size of 0 (the writer did not finish the
-// header) means everything to the end.
-std::vector<std::int16_t> readMonoSamples(const std::string& bytes)
-{
-    std::vector<std::int16_t> samples;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + at + 4, 4);
-        if (bytes.compare(at, 4, "data") == 0) {
-            const size_t end = size == 0 || at + 8 + size > bytes.size() ? bytes.size() : at + 8 + size;
-            samples.resize((end - at - 8) / 2);
-            std::memcpy(samples.data(), bytes.data() + at + 8, samples.size() * 2);
-            break;
-        }
-        at += 8 + size;
-    }
-    return samples;
-}
-
-double rms(const std::vector<std::int16_t>& s, size_t from, size_t count)
-{
-    double sum = 0;
-    for (size_t i = from; i < from + count && i < s.size(); ++i)
-        sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(count));
-}
-
-// The amplitude of one frequency in a window (Goertzel), relative to the window's RMS.
-double toneShare(const std::vector<std::int16_t>& s, size_t from, size_t count, double hz)
-{
-    const double w = 2 * M_PI * hz / rate, coefficient = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (size_t i = from; i < from + count; ++i) {
-        const double s0 = s[i] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    const double amplitude = 2 * std::sqrt(std::max(power, 0.0)) / double(count);
-    const double level = rms(s, from, count);
-    return level > 0 ? amplitude / (level * std::sqrt(2.0)) : 0;
-}
-
-// The strongest share of the tone in 50 ms windows over [from, to).
-double strongestShare(const std::vector<std::int16_t>& s, size_t from, size_t to, double hz)
-{
-    const size_t window = rate / 20;
-    double best = 0;
-    for (size_t at = from; at + window <= to && at + window <= s.size(); at += window / 2)
-        best = std::max(best, toneShare(s, at, window, hz));
-    return best;
-}
-
-size_t fileSize(const fs::path& path)
-{
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    return error ? 0 : size_t(size);
-}
+using qvtest::rms;
+using qvtest::strongestShare;
 
 // A temporary home whose config.cfg has a small window and the sound settings given, and an OpenAL Soft
 // configuration that writes what the program plays to "heard.wav" in it.
@@ -98,21 +39,17 @@ struct HeardHome {
         fs::create_directories(root);
         std::ofstream(root / "config.cfg") << "[Sound]\r\n" << soundSettings
                                            << "[Graphics]\r\nbFullScreen = false\r\nresolution = 800x600\r\n";
-        std::ofstream(config) << "[general]\nchannels = mono\nsample-type = int16\nfrequency = " << rate
-                              << "\n[wave]\nfile = " << heard.string() << "\n";
     }
     std::map<std::string, std::string> environment(const qvtest::XServer& x) const
     {
         std::map<std::string, std::string> variables = qvtest::homeEnvironment(home.path(), x.display());
-        variables["ALSOFT_DRIVERS"] = "wave";
-        variables["ALSOFT_CONF"] = config.string();
+        heard.addTo(variables);
         return variables;
     }
 
     qvtest::TempHome home;
     const fs::path root = home.path() / "Documents/My Games/Quorvane";
-    const fs::path heard = home.path() / "heard.wav";
-    const fs::path config = home.path() / "alsoft.conf";
+    const qvtest::HeardSound heard{home.path()};
 };
 
 TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
@@ -121,17 +58,15 @@ TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
     QV_NEED_X_SERVER(x);
     const HeardHome home("");
     const fs::path& root = home.root;
-    const fs::path& heard = home.heard;
     qvtest::RunningProgram program({"-verbose"}, home.environment(x));
     ASSERT_TRUE(program.started()) << program.problem();
     const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 60s);
     ASSERT_NE(window.id, 0u) << program.output();
 
     // Four seconds of the menu's music, then the click.
-    const size_t bytesPerSecond = rate * 2;
-    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(heard) > 4 * bytesPerSecond; }))
+    ASSERT_TRUE(qvtest::waitUntil([&] { return home.heard.samplesWritten() > 4 * rate; }))
         << "nothing was written to the wave file\n" << program.output();
-    const size_t clickAt = fileSize(heard) / 2;
+    const size_t clickAt = home.heard.samplesWritten();
     // The menu's image buttons stack at the left edge, 32 pixels high and 14 apart, the lowest ending 44 above the
     // bottom: Quick start is the seventh from the bottom. The window must have the input focus (there is no window
     // manager to give it), or the program ignores the click.
@@ -144,11 +79,11 @@ TEST(SoundEndToEnd, MusicFromTheStartAndTheClickOfQuickStart)
     ASSERT_GT(click, 0) << why;
     const qvtest::ProgramEnd clicked = qvtest::waitForChild(click, 30s);
     ASSERT_TRUE(clicked.ended && clicked.exitCode == 0) << "xdotool failed";
-    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(heard) > (clickAt + 2 * rate) * 2; }));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return home.heard.samplesWritten() > clickAt + 2 * rate; }));
     x.closeWindow(window);
     program.wait(60s);
 
-    const std::vector<std::int16_t> samples = readMonoSamples(qvtest::readFileBytes(heard));
+    const std::vector<std::int16_t> samples = home.heard.samples();
     ASSERT_GT(samples.size(), clickAt + 2 * rate);
     // The music is there in the first seconds (it starts once its loader has decoded it).
     double loudest = 0;
@@ -184,27 +119,25 @@ TEST(SoundEndToEnd, WithTheMusicOffTheGameIsHeardInPlay)
         pause = qvtest::shownUiRect(qvtest::readFileBytes(home.root / "log.txt"), "top_bar.pause");
         return pause.has_value();
     }, 120s)) << "the game shows its top bar\n" << qvtest::readFileBytes(home.root / "log.txt");
-    const size_t bytesPerSecond = rate * 2;
-    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(home.heard) > 2 * bytesPerSecond; }))
+    ASSERT_TRUE(qvtest::waitUntil([&] { return home.heard.samplesWritten() > 2 * rate; }))
         << "nothing was written to the wave file\n" << program.output();
-    const size_t clickAt = fileSize(home.heard) / 2;
+    const size_t clickAt = home.heard.samplesWritten();
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(pause->centreX()),
                                       std::to_string(pause->centreY())}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"click", "1"}, x.display()));
-    ASSERT_TRUE(qvtest::waitUntil([&] { return fileSize(home.heard) > (clickAt + 2 * rate) * 2; }));
+    ASSERT_TRUE(qvtest::waitUntil([&] { return home.heard.samplesWritten() > clickAt + 2 * rate; }));
     x.closeWindow(window);
     program.wait(60s);
 
-    const std::vector<std::int16_t> samples = readMonoSamples(qvtest::readFileBytes(home.heard));
+    const std::vector<std::int16_t> samples = home.heard.samples();
     ASSERT_GT(samples.size(), clickAt + 2 * rate);
     const size_t lead = rate / 2; // the backend writes ahead of what we saw of the file's size
     const size_t from = clickAt > lead ? clickAt - lead : 0;
-    double before = 0, after = 0;
+    double before = 0;
     for (size_t second = 0; second + rate <= from; second += rate)
         before = std::max(before, rms(samples, second, rate));
-    for (size_t at = from; at + rate / 20 <= clickAt + 2 * rate; at += rate / 40)
-        after = std::max(after, rms(samples, at, rate / 20));
+    const double after = qvtest::loudestWindow(samples, from, clickAt + 2 * rate);
     EXPECT_LT(before, 50) << "the music is off and nobody clicked yet";
     EXPECT_GT(after, 300) << "nothing heard after the click\n" << qvtest::readFileBytes(home.root / "log.txt");
     EXPECT_GT(strongestShare(samples, from, clickAt + 2 * rate, clickHz), 0.5) << "the click is not what sounds";
