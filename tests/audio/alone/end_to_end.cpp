@@ -1,13 +1,15 @@
 // The program heard through OpenAL Soft's wave backend: music plays from the main menu on, and a click on Quick start
 // adds the click sound's pitch, which no other default sound has; with the music off, a game's own sounds are heard
-// in play (a click on its top bar).
+// in play (a click on its top bar), and so are the 3-D sounds placed at ships that fight in front of the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <thread>
 
@@ -30,6 +32,41 @@ constexpr int rate = qvtest::heardRate;
 constexpr double clickHz = 3520; // tools/make_sounds.py: only button_clk.wav sounds there
 using qvtest::rms;
 using qvtest::strongestShare;
+
+// The share of a window's energy that lies below `hz` (Goertzel on every bin up to it, against Parseval's total).
+double shareBelow(const std::vector<std::int16_t>& s, size_t from, size_t count, double hz)
+{
+    double total = 0;
+    for (size_t i = from; i < from + count; ++i)
+        total += double(s[i]) * s[i];
+    if (total == 0)
+        return 0;
+    double below = 0;
+    for (size_t bin = 1; double(bin) * rate / double(count) < hz; ++bin) {
+        const double c = 2 * std::cos(2 * std::numbers::pi * double(bin) / double(count));
+        double s1 = 0, s2 = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            const double s0 = s[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        below += s1 * s1 + s2 * s2 - c * s1 * s2;
+    }
+    return 2 * below / (double(count) * total); // a real signal's bin and its mirror
+}
+
+// The 93 ms windows that are loud and hold the mass driver's thump: tools/make_sounds.py makes it fall from 150 Hz
+// to 50 Hz under a short dark burst, so most of its energy lies below 160 Hz. The click (3520 Hz), the attack
+// warning (660 and 880 Hz) and an explosion's wider rumble do not.
+int thumpWindows(const std::vector<std::int16_t>& s)
+{
+    constexpr size_t window = 2048;
+    int found = 0;
+    for (size_t at = 0; at + window <= s.size(); at += window)
+        found += rms(s, at, window) > 1000 && shareBelow(s, at, window, 160) > 0.8 &&
+                 qvtest::toneShare(s, at, window, clickHz) < 0.1;
+    return found;
+}
 
 // A temporary home whose config.cfg has a small window and the sound settings given, and an OpenAL Soft
 // configuration that writes what the program plays to "heard.wav" in it.
@@ -141,6 +178,49 @@ TEST(SoundEndToEnd, WithTheMusicOffTheGameIsHeardInPlay)
     EXPECT_LT(before, 50) << "the music is off and nobody clicked yet";
     EXPECT_GT(after, 300) << "nothing heard after the click\n" << qvtest::readFileBytes(home.root / "log.txt");
     EXPECT_GT(strongestShare(samples, from, clickAt + 2 * rate, clickHz), 0.5) << "the click is not what sounds";
+}
+
+// The battle test map: the player's four frigates and a computer empire's lone one, at war from the start, 50 to 70
+// units apart and 120 units before the camera. With the music off and nobody clicking, what sounds is the fight: the
+// mass drivers' shots, placed at the ships, heard through the listener at the camera - low thumps, far from the
+// click's pitch. The run ends once half a second of them is heard (or at a deadline).
+TEST(SoundEndToEnd, ShipsThatFightBeforeTheCameraAreHeard)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    const HeardHome home("fMusicVolume = 0\r\n");
+    const fs::path mod = home.root / "Mods/testmaps";
+    fs::create_directories(mod / "Maps");
+    std::ofstream(mod / "modinfo.txt") << "Name: Test maps\n";
+    fs::copy_file(fs::path(QV_TEST_MAPS_DIR) / "battle.as", mod / "Maps/battle.as");
+    std::map<std::string, std::string> environment = home.environment(x);
+    environment["QUORVANE_TEST_GAME_SETTINGS"] = "AI_COUNT=1";
+    environment["QUORVANE_TEST_SEED"] = "4242";
+    qvtest::RunningProgram program({"-quickstart", "+map", "battle", "+mod", "testmaps", "-verbose"}, environment);
+    ASSERT_TRUE(program.started()) << program.problem();
+    const auto log = [&] { return qvtest::readFileBytes(home.root / "log.txt"); };
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(200ms);
+        return log().find("Game loop start ") != std::string::npos;
+    }, 180s)) << "the battle never started\n" << log() << program.output();
+    ASSERT_NE(log().find("battle map: "), std::string::npos) << "the test map was not played\n" << log();
+    const qvtest::XServer::Window window = x.waitForWindow("Quorvane", 30s);
+    ASSERT_NE(window.id, 0u) << program.output();
+
+    std::vector<std::int16_t> samples;
+    const bool heard = qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(250ms);
+        samples = home.heard.samples();
+        return thumpWindows(samples) >= 5;
+    }, 90s);
+    x.closeWindow(window);
+    program.wait(60s);
+
+    EXPECT_TRUE(heard) << "no shot heard: " << thumpWindows(samples) << " loud low windows in "
+                       << samples.size() / rate << " s, loudest " << qvtest::loudestWindow(samples, 0, samples.size())
+                       << "\n" << log();
+    // The fight is not the click, and nothing else sounded like it while the ships fought.
+    EXPECT_LT(strongestShare(samples, 0, samples.size(), clickHz), 0.2) << "the click's pitch, with nobody clicking";
 }
 
 }
