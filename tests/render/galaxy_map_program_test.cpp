@@ -248,14 +248,18 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
 
     // Out in empty space, the selected ships (icons at this distance) show rings in the player's colour. The home
     // system, whose planets are in that colour too, is left out of the count. Paused once they show, so that the
-    // ships stay there; the rings go when nothing is selected ("v").
+    // ships stay there; the rings go when nothing is selected ("v"): the ring is what is in the player's colour
+    // selected and not once nothing is (a selected icon itself is drawn paler, an unselected one in the colour).
     const int homeX = name->second.centreX(), homeY = name->second.y - 20;
-    const auto playerPixels = [&](const qvtest::XwdImage& s) {
+    const auto countAway = [&](auto&& test) {
         int n = 0;
         for (int y = 40; y < h - 200; ++y)
             for (int px = 0; px < w; ++px)
-                n += (px - homeX) * (px - homeX) + (y - homeY) * (y - homeY) > 70 * 70 && tintedBy(s.at(px, y), player);
+                n += (px - homeX) * (px - homeX) + (y - homeY) * (y - homeY) > 70 * 70 && test(px, y);
         return n;
+    };
+    const auto playerPixels = [&](const qvtest::XwdImage& s) {
+        return countAway([&](int px, int y) { return tintedBy(s.at(px, y), player); });
     };
     const int atHome = playerPixels(ordered);
     EXPECT_TRUE(screenUntil(shot, [&](const qvtest::XwdImage& s) { return playerPixels(s) > atHome + 40; }))
@@ -272,8 +276,11 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
     qvtest::XwdImage plain;
     EXPECT_TRUE(screenUntil(plain, [&](const qvtest::XwdImage& s) { return greenOf(s) <= greenBefore + 20; }))
         << "the move lines go with the selection";
-    EXPECT_GT(selected, playerPixels(plain) + 20) << "no ring about the selected icons: " << selected
-                                                  << " pixels, " << playerPixels(plain) << " with nothing selected";
+    const int ringPixels = countAway([&](int px, int y) {
+        return tintedBy(shot.at(px, y), player) && !tintedBy(plain.at(px, y), player);
+    });
+    EXPECT_GE(ringPixels, 25) << "no ring about the selected icons: " << ringPixels << " ring pixels; " << selected
+                              << " in the colour, " << playerPixels(plain) << " with nothing selected";
 
     // Out to the whole galaxy: names where they fit.
     ASSERT_TRUE(wheel(5, 8));
