@@ -1048,7 +1048,8 @@ TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlay
     ASSERT_TRUE(driven.logged("Save game loaded\n", 1, 120s)) << driven.text << program.output();
     ASSERT_TRUE(driven.logged("Game loop start ", 2, 120s)) << driven.text << program.output();
     const size_t loadedAt = driven.text.rfind("Game loop start ");
-    ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, x.display()));
+    // The old session's end hid the console: the loaded game starts without it, and a wheel over it would turn
+    // the console's lines instead of zooming the galaxy.
     ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(cx), std::to_string(cy)},
                                      x.display()));
     for (int step = 0; step < 16; ++step)

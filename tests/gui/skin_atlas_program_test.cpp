@@ -181,6 +181,12 @@ TEST(SkinAtlasProgram, TheInterfaceModulesFrameWearsTheTitlePieceAndFollowsADrag
     EXPECT_TRUE(moved) << "the title bar moved by (" << after.left - before.left << ", " << after.top - before.top
                        << "), not by the drag's (" << dx << ", " << dy << ")\n" << program.output();
 
+    // The escape menu holds the game still: closed, the game runs on to the end of its test seconds.
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        runTool({"xdotool", "key", "Escape"}, x.display());
+        std::this_thread::sleep_for(700ms);
+        return !qvtest::shownUiRect(qvtest::readFileBytes(logFile), "gui.escape").has_value();
+    }, 60s)) << program.output();
     const qvtest::ProgramEnd end = program.wait(180s);
     EXPECT_TRUE(end.ended && end.exitCode == 0) << program.output();
     const std::string log = qvtest::readFileBytes(home.path() / "Documents/My Games/Quorvane/log.txt");
