@@ -220,6 +220,9 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
     // Out among the neighbouring systems the home system is named in the player's colour where the interface says
     // its name stands.
     ASSERT_TRUE(wheel(5, 8));
+    // The cursor is taken off the home system: its tooltip would stand over the name, and a panel's shade can pass
+    // for a dim empire colour.
+    ASSERT_TRUE(moveMouse(20, h / 2 + 150));
     ASSERT_TRUE(settled(shot)) << why;
     std::optional<std::pair<std::string, qvtest::UiRect>> name;
     std::vector<int> inked(colours.size());
@@ -277,10 +280,15 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
     EXPECT_TRUE(screenUntil(plain, [&](const qvtest::XwdImage& s) { return greenOf(s) <= greenBefore + 20; }))
         << "the move lines go with the selection";
     const int ringPixels = countAway([&](int px, int y) {
-        return tintedBy(shot.at(px, y), player) && !tintedBy(plain.at(px, y), player);
+        // A nebula can share the player's hue: a ring pixel is one in the colour that changed when the selection
+        // went, not merely one that is out of the colour afterwards.
+        const qvtest::Rgb a = shot.at(px, y), b = plain.at(px, y);
+        const int changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        return tintedBy(a, player) && changed > 60;
     });
     EXPECT_GE(ringPixels, 25) << "no ring about the selected icons: " << ringPixels << " ring pixels; " << selected
-                              << " in the colour, " << playerPixels(plain) << " with nothing selected";
+                              << " in the colour, " << playerPixels(plain) << " with nothing selected; colour " << player.r << ","
+                              << player.g << "," << player.b;
 
     // Out to the whole galaxy: names where they fit.
     ASSERT_TRUE(wheel(5, 8));
