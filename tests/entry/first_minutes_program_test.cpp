@@ -358,16 +358,9 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(game.moveTo(window.width / 2, window.height / 2));
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
     const size_t beforeBox = game.readLog().size();
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        if (!game.moveTo(60, 240) || !qvtest::runXdotool({"mousedown", "1"}, x.display()))
-            return false;
-        game.moveTo(600, 500);
-        game.moveTo(window.width - 60, window.height - 184);
-        std::this_thread::sleep_for(500ms);
-        qvtest::runXdotool({"mouseup", "1"}, x.display());
-        std::this_thread::sleep_for(700ms);
-        return game.readLog().find("Selection panel: ", beforeBox) != std::string::npos;
-    }, 60s)) << "the box selects the ships\n" << text;
+    ASSERT_TRUE(game.dragUntilLogged({{60, 240}, {600, 500}, {window.width - 60, window.height - 184}},
+                                     "Selection panel: ", beforeBox))
+        << "the box selects the ships\n" << text;
     ASSERT_TRUE(game.clickAt(window.width - 20, window.height - 24, "3"));
 
     // Paused, so that the ships sent are still under way when the game is saved; saved from the escape menu.

@@ -77,4 +77,19 @@ bool GameWindowDriver::escapeUntilHidden(const std::string& name)
     }, 60s);
 }
 
+bool GameWindowDriver::dragUntilLogged(const std::vector<std::pair<int, int>>& points, const std::string& wanted,
+                                       size_t from)
+{
+    return !points.empty() && waitUntil([&] {
+        if (!moveTo(points.front().first, points.front().second) || !runXdotool({"mousedown", "1"}, xDisplay))
+            return false;
+        for (size_t i = 1; i < points.size(); ++i)
+            moveTo(points[i].first, points[i].second);
+        std::this_thread::sleep_for(500ms);
+        runXdotool({"mouseup", "1"}, xDisplay);
+        std::this_thread::sleep_for(700ms);
+        return readLog().find(wanted, from) != std::string::npos;
+    }, 60s);
+}
+
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/ui_marks.h"
 
@@ -39,6 +41,9 @@ public:
     std::optional<UiRect> keyUntilShown(const char* key, const std::string& name);
     // Escape until the mark hides: the window it names has closed.
     bool escapeUntilHidden(const std::string& name);
+    // Drags with the left button along the points (pressed at the first, released at the last) until the text shows
+    // in the log after `from`: a drag the view takes before it listens does nothing, so it is dragged again.
+    bool dragUntilLogged(const std::vector<std::pair<int, int>>& points, const std::string& wanted, size_t from);
 
 private:
     std::string xDisplay;
