@@ -24,6 +24,7 @@
 
 #include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/game_window_driver.h"
 #include "tests/support/heard_sound.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -136,62 +137,6 @@ protected:
     void SetUp() override { QV_NEED_X_SERVER(x); }
 
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
-    const std::string& readLog() { return text = qvtest::readFileBytes(root() / "log.txt"); }
-
-    // Waits for the text in the log after `from`.
-    bool logged(const std::string& wanted, std::chrono::seconds limit, size_t from = 0)
-    {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            return readLog().find(wanted, std::min(from, text.size())) != std::string::npos;
-        }, limit);
-    }
-    // Waits for the mark to say its element is shown, in the log after `from` (a mark of an earlier session does
-    // not count).
-    std::optional<qvtest::UiRect> shown(const std::string& name, std::chrono::seconds limit = 60s, size_t from = 0)
-    {
-        std::optional<qvtest::UiRect> rect;
-        const bool seen = qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            readLog();
-            rect = qvtest::shownUiRect(text.substr(std::min(from, text.size())), name);
-            return rect.has_value();
-        }, limit);
-        return seen ? rect : std::nullopt;
-    }
-    bool clickAt(int px, int py, const char* button = "1")
-    {
-        return qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()) &&
-               qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py)},
-                                    x.display()) &&
-               qvtest::runXdotool({"click", button}, x.display());
-    }
-    bool clickMark(const std::string& name, size_t from = 0)
-    {
-        const std::optional<qvtest::UiRect> rect = shown(name, 60s, from);
-        return rect && clickAt(rect->centreX(), rect->centreY());
-    }
-    // Presses the key until the mark shows (a window's key may come before the interface listens).
-    std::optional<qvtest::UiRect> keyUntilShown(const char* key, const std::string& name)
-    {
-        std::optional<qvtest::UiRect> rect;
-        const bool seen = qvtest::waitUntil([&] {
-            qvtest::runXdotool({"key", key}, x.display());
-            std::this_thread::sleep_for(500ms);
-            rect = qvtest::shownUiRect(readLog(), name);
-            return rect.has_value();
-        }, 60s);
-        return seen ? rect : std::nullopt;
-    }
-    // Escape until the mark hides: the window it names has closed.
-    bool escapeUntilHidden(const std::string& name)
-    {
-        return qvtest::waitUntil([&] {
-            qvtest::runXdotool({"key", "Escape"}, x.display());
-            std::this_thread::sleep_for(500ms);
-            return !qvtest::shownUiRect(readLog(), name).has_value();
-        }, 60s);
-    }
     // A screenshot on which the window's colour strip shows across most of its width.
     bool stripShows(const qvtest::UiRect& frame, qvtest::Rgb colour, qvtest::XwdImage& screen)
     {
@@ -215,14 +160,14 @@ protected:
         const bool open = qvtest::waitUntil([&] {
             qvtest::runXdotool({"key", "Escape"}, x.display());
             std::this_thread::sleep_for(700ms);
-            button = qvtest::shownUiRect(readLog(), "gui.escape." + key);
+            button = qvtest::shownUiRect(game.readLog(), "gui.escape." + key);
             return button.has_value();
         }, 60s);
         if (open && before) {
             std::string why;
             *before = qvtest::captureScreen(x.display(), home.path().string(), why);
         }
-        return open && clickAt(button->centreX(), button->centreY());
+        return open && game.clickAt(button->centreX(), button->centreY());
     }
     // Waits until the screen differs from `before` along the rectangle's edge: a window drawn there.
     bool drawnAt(const qvtest::XwdImage& before, const qvtest::UiRect& place)
@@ -260,7 +205,8 @@ protected:
     qvtest::TempHome home;
     const qvtest::HeardSound heard{home.path()};
     qvtest::XServer x;
-    std::string text;
+    qvtest::GameWindowDriver game{x.display(), root() / "log.txt"};
+    const std::string& text = game.text(); // the log as last read
 };
 
 TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
@@ -278,24 +224,24 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(program.started()) << program.problem();
     qvtest::XServer::Window window;
     qvtest::XwdImage screen;
-    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << readLog();
+    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << game.readLog();
     size_t menuUnclicked = 0; // nothing clicked yet
     ASSERT_TRUE(soundMark(menuUnclicked)) << "the sound device writes\n" << program.output();
 
     // New Game, then Play in the lobby (912 x 690, centred) once it is drawn.
-    ASSERT_TRUE(clickAt(100, menuButtonY(window.height, newGameRow)));
+    ASSERT_TRUE(game.clickAt(100, menuButtonY(window.height, newGameRow)));
     const int lobbyLeft = window.width / 2 - 456, lobbyTop = window.height / 2 - 345;
     ASSERT_TRUE(drawnAt(screen, {lobbyLeft, lobbyTop, 912, 690})) << "the lobby opens";
-    ASSERT_TRUE(clickAt(lobbyLeft + 541, lobbyTop + 671));
-    ASSERT_TRUE(logged("Game loop start ", 120s)) << "Play starts the game\n" << text << program.output();
-    ASSERT_TRUE(logged("State dump: end started\n", 120s)) << text;
+    ASSERT_TRUE(game.clickAt(lobbyLeft + 541, lobbyTop + 671));
+    ASSERT_TRUE(game.logged("Game loop start ", 120s)) << "Play starts the game\n" << text << program.output();
+    ASSERT_TRUE(game.logged("State dump: end started\n", 120s)) << text;
     const std::optional<PlayerState> started = stateDump(text, "started", 0);
     ASSERT_TRUE(started) << text;
     const std::set<unsigned> scouts = started->unitsOf("Scout");
     ASSERT_FALSE(scouts.empty()) << "the player starts with scouts\n" << text;
     const unsigned scoutsAtStart = unsigned(scouts.size()) + started->queuedOf("Scout");
     EXPECT_FALSE(started->hasDesign("Test Frigate"));
-    ASSERT_TRUE(shown("top_bar.pause")) << text;
+    ASSERT_TRUE(game.shown("top_bar.pause")) << text;
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
 
     // The view comes to rest on the homeworld: drawn at the screen's centre.
@@ -313,19 +259,19 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
 
     // The homeworld, at the view's centre, selected by a click (the panel names it), its window opened by a double
     // click and a Scout queued there.
-    const size_t beforeSelection = readLog().size();
+    const size_t beforeSelection = game.readLog().size();
     ASSERT_TRUE(qvtest::waitUntil([&] {
-        clickAt(window.width / 2, window.height / 2);
+        game.clickAt(window.width / 2, window.height / 2);
         std::this_thread::sleep_for(700ms);
-        return readLog().find("Selection panel: ", beforeSelection) != std::string::npos;
+        return game.readLog().find("Selection panel: ", beforeSelection) != std::string::npos;
     }, 60s)) << "a click selects the homeworld\n" << text;
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
-    ASSERT_TRUE(shown("planet_window")) << "a double click opens the planet window\n" << text;
+    ASSERT_TRUE(game.shown("planet_window")) << "a double click opens the planet window\n" << text;
     size_t buildFrom = 0, buildTo = 0; // the lobby's Play and the double click are over
     ASSERT_TRUE(soundMark(buildFrom));
     const size_t beforeQueue = text.size();
-    ASSERT_TRUE(clickMark("planet_window.build:Scout")) << text;
-    EXPECT_TRUE(logged("Planet window: queued 1 Scout", 60s, beforeQueue)) << text;
+    ASSERT_TRUE(game.clickMark("planet_window.build:Scout")) << text;
+    EXPECT_TRUE(game.logged("Planet window: queued 1 Scout", 60s, beforeQueue)) << text;
     ASSERT_TRUE(soundMark(buildTo));
     // The game is heard in play, not only in the menus: the build button's click, with the game running and the
     // lobby's click over, while the music is off and left the menu silent until its first click.
@@ -334,29 +280,29 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
         EXPECT_LT(qvtest::loudestWindow(samples, 0, menuUnclicked), 50) << "the music is off";
         expectClick(samples, buildFrom, buildTo, "the build button in the game");
     }
-    EXPECT_TRUE(escapeUntilHidden("planet_window")) << text;
-    EXPECT_TRUE(logged("Planet window: closed", 30s, beforeQueue)) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("planet_window")) << text;
+    EXPECT_TRUE(game.logged("Planet window: closed", 30s, beforeQueue)) << text;
 
     // The designer (F2): its frame and strip, then the hull and three parts placed, named and saved.
-    const std::optional<qvtest::UiRect> designer = keyUntilShown("F2", "designer");
+    const std::optional<qvtest::UiRect> designer = game.keyUntilShown("F2", "designer");
     ASSERT_TRUE(designer) << text;
     qvtest::XwdImage designerShot;
     EXPECT_TRUE(stripShows(*designer, {0xE0, 0x82, 0x3C}, designerShot)) << "the designer's strip";
     for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2",
                              "designer.part:Autocannon", "designer.cell:7,1", "designer.part:Sensors",
                              "designer.cell:4,3", "designer.name"})
-        ASSERT_TRUE(clickMark(step)) << step << "\n" << text;
+        ASSERT_TRUE(game.clickMark(step)) << step << "\n" << text;
     ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "Test Frigate"}, x.display()));
-    ASSERT_TRUE(clickMark("designer.save")) << text;
-    EXPECT_TRUE(escapeUntilHidden("designer")) << text;
+    ASSERT_TRUE(game.clickMark("designer.save")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("designer")) << text;
     qvtest::XwdImage designerClosed;
     ASSERT_TRUE(stripGone(*designer, {0xE0, 0x82, 0x3C}, designerClosed, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(designerClosed, designerShot, *designer), (designer->w + designer->h) * 2)
         << "the designer's frame at its mark";
 
     // Research (F3): its frame and strip, then a technology other than the current target clicked.
-    const size_t beforeResearch = readLog().size();
-    const std::optional<qvtest::UiRect> research = keyUntilShown("F3", "research");
+    const size_t beforeResearch = game.readLog().size();
+    const std::optional<qvtest::UiRect> research = game.keyUntilShown("F3", "research");
     ASSERT_TRUE(research) << text;
     qvtest::XwdImage researchShot;
     EXPECT_TRUE(stripShows(*research, {0x4C, 0xC8, 0xA0}, researchShot)) << "the research window's strip";
@@ -368,15 +314,15 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
             break;
         }
     ASSERT_FALSE(chosen.empty()) << "a technology besides the target shows\n" << text;
-    ASSERT_TRUE(clickMark("research.tech:" + chosen)) << text;
-    EXPECT_TRUE(escapeUntilHidden("research")) << text;
+    ASSERT_TRUE(game.clickMark("research.tech:" + chosen)) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("research")) << text;
     qvtest::XwdImage researchClosed;
     ASSERT_TRUE(stripGone(*research, {0x4C, 0xC8, 0xA0}, researchClosed, why)) << why;
     EXPECT_GT(qvtest::changedAlongEdge(researchClosed, researchShot, *research), (research->w + research->h) * 2)
         << "the research window's frame at its mark";
 
     // Diplomacy (F4): its frame, and its relation badge in one of the relation colours.
-    const std::optional<qvtest::UiRect> diplomacy = keyUntilShown("F4", "diplomacy");
+    const std::optional<qvtest::UiRect> diplomacy = game.keyUntilShown("F4", "diplomacy");
     ASSERT_TRUE(diplomacy) << text;
     const std::optional<qvtest::UiRect> badge = qvtest::loggedUiRect(text, "diplomacy.relation");
     ASSERT_TRUE(badge && badge->w > 8 && badge->h > 8) << text;
@@ -398,7 +344,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     EXPECT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), diplomacyShot, [&](const qvtest::XwdImage& s) {
         return badgePixels(s) > (badge->w - 4) * (badge->h - 4) / 2;
     }, 300ms, 60s, why)) << "the relation badge " << why;
-    EXPECT_TRUE(escapeUntilHidden("diplomacy")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("diplomacy")) << text;
     qvtest::XwdImage diplomacyClosed;
     ASSERT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), diplomacyClosed, [&](const qvtest::XwdImage& s) {
         return badgePixels(s) < 8;
@@ -409,37 +355,27 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
 
     // The ships around the homeworld boxed from a wider view, and sent to empty space by a right click there (the home
     // scouts have left to explore by then; the frigate stays to defend).
-    ASSERT_TRUE(qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(window.width / 2),
-                                      std::to_string(window.height / 2)}, x.display()));
+    ASSERT_TRUE(game.moveTo(window.width / 2, window.height / 2));
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
-    const size_t beforeBox = readLog().size();
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        if (!qvtest::onGameWindow({"mousemove", "--window", "%1", "60", "240"}, x.display()) ||
-            !qvtest::runXdotool({"mousedown", "1"}, x.display()))
-            return false;
-        qvtest::onGameWindow({"mousemove", "--window", "%1", "600", "500"}, x.display());
-        qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(window.width - 60),
-                              std::to_string(window.height - 184)}, x.display());
-        std::this_thread::sleep_for(500ms);
-        qvtest::runXdotool({"mouseup", "1"}, x.display());
-        std::this_thread::sleep_for(700ms);
-        return readLog().find("Selection panel: ", beforeBox) != std::string::npos;
-    }, 60s)) << "the box selects the ships\n" << text;
-    ASSERT_TRUE(clickAt(window.width - 20, window.height - 24, "3"));
+    const size_t beforeBox = game.readLog().size();
+    ASSERT_TRUE(game.dragUntilLogged({{60, 240}, {600, 500}, {window.width - 60, window.height - 184}},
+                                     "Selection panel: ", beforeBox))
+        << "the box selects the ships\n" << text;
+    ASSERT_TRUE(game.clickAt(window.width - 20, window.height - 24, "3"));
 
     // Paused, so that the ships sent are still under way when the game is saved; saved from the escape menu.
-    ASSERT_TRUE(clickMark("top_bar.pause"));
-    EXPECT_TRUE(logged("Top bar: speed Paused", 30s, beforeBox)) << text;
+    ASSERT_TRUE(game.clickMark("top_bar.pause"));
+    EXPECT_TRUE(game.logged("Top bar: speed Paused", 30s, beforeBox)) << text;
     qvtest::XwdImage beforeSaveWindow;
     ASSERT_TRUE(escapeMenu("save", &beforeSaveWindow)) << text;
-    const size_t beforeSave = readLog().size();
+    const size_t beforeSave = game.readLog().size();
     // The save window sits at the screen's centre, its name box near its bottom.
     ASSERT_TRUE(drawnAt(beforeSaveWindow, {window.width / 2 - 228, window.height / 2 + 133, 353, 18}))
         << "the save window opens";
-    ASSERT_TRUE(clickAt(window.width / 2 - 52, window.height / 2 + 142));
+    ASSERT_TRUE(game.clickAt(window.width / 2 - 52, window.height / 2 + 142));
     ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "firstminutes"}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, x.display()));
-    ASSERT_TRUE(logged("State dump: end saved\n", 60s, beforeSave)) << text << program.output();
+    ASSERT_TRUE(game.logged("State dump: end saved\n", 60s, beforeSave)) << text << program.output();
     ASSERT_TRUE(fs::exists(root() / "Saves/firstminutes.qvs")) << text;
     const std::optional<PlayerState> saved = stateDump(text, "saved", beforeSave);
     ASSERT_TRUE(saved) << text;
@@ -453,15 +389,15 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
 
     // Back to the main menu, and the save loaded with Load game: its window lists it first.
     ASSERT_TRUE(escapeMenu("main_menu")) << text;
-    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << readLog();
-    const size_t beforeLoad = readLog().size();
-    ASSERT_TRUE(clickAt(100, menuButtonY(window.height, loadGameRow)));
+    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << game.readLog();
+    const size_t beforeLoad = game.readLog().size();
+    ASSERT_TRUE(game.clickAt(100, menuButtonY(window.height, loadGameRow)));
     const int loadLeft = window.width / 2 - 250, loadTop = window.height / 2 - 200;
     ASSERT_TRUE(drawnAt(screen, {loadLeft + 6, loadTop + 46, 394, 348})) << "the load window opens";
-    ASSERT_TRUE(clickAt(loadLeft + 60, loadTop + 54)); // the list's first row
-    ASSERT_TRUE(clickAt(loadLeft + 447, loadTop + 55)); // Load
-    ASSERT_TRUE(logged("Saves/firstminutes.qvs'...\n", 60s, beforeLoad)) << "Load game loads the save\n" << text;
-    ASSERT_TRUE(logged("State dump: end started\n", 120s, beforeLoad)) << text;
+    ASSERT_TRUE(game.clickAt(loadLeft + 60, loadTop + 54)); // the list's first row
+    ASSERT_TRUE(game.clickAt(loadLeft + 447, loadTop + 55)); // Load
+    ASSERT_TRUE(game.logged("Saves/firstminutes.qvs'...\n", 60s, beforeLoad)) << "Load game loads the save\n" << text;
+    ASSERT_TRUE(game.logged("State dump: end started\n", 120s, beforeLoad)) << text;
     const std::optional<PlayerState> loaded = stateDump(text, "started", beforeLoad);
     ASSERT_TRUE(loaded) << text;
 
@@ -484,21 +420,21 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     // The designer in the loaded game offers its hulls and parts again. A second design: the Fusion Drive's button
     // clicked before each of two cells, each engine then drawn on its cell (unlike a free cell), saved, and in the
     // next save.
-    const size_t beforeSecondDesign = readLog().size();
-    const std::optional<qvtest::UiRect> loadedDesigner = keyUntilShown("F2", "designer");
+    const size_t beforeSecondDesign = game.readLog().size();
+    const std::optional<qvtest::UiRect> loadedDesigner = game.keyUntilShown("F2", "designer");
     ASSERT_TRUE(loadedDesigner) << text.substr(beforeLoad);
     size_t designerFrom = 0, designerTo = 0; // the load window's click is over
     ASSERT_TRUE(soundMark(designerFrom));
     for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2", "designer.part:Engine",
                              "designer.cell:2,2", "designer.part:Autocannon", "designer.cell:7,1"})
-        ASSERT_TRUE(clickMark(step, beforeSecondDesign)) << step << "\n" << text.substr(beforeLoad);
+        ASSERT_TRUE(game.clickMark(step, beforeSecondDesign)) << step << "\n" << text.substr(beforeLoad);
     ASSERT_TRUE(soundMark(designerTo));
     // The loaded session has its sounds again: the designer's buttons click.
     expectClick(heard.samples(), designerFrom, designerTo, "the designer in the loaded game");
-    const std::optional<qvtest::UiRect> freeCell = shown("designer.cell:4,4", 60s, beforeSecondDesign);
+    const std::optional<qvtest::UiRect> freeCell = game.shown("designer.cell:4,4", 60s, beforeSecondDesign);
     ASSERT_TRUE(freeCell);
     for (const char* engineCell : {"designer.cell:1,2", "designer.cell:2,2"}) {
-        const std::optional<qvtest::UiRect> cell = shown(engineCell, 60s, beforeSecondDesign);
+        const std::optional<qvtest::UiRect> cell = game.shown(engineCell, 60s, beforeSecondDesign);
         ASSERT_TRUE(cell && cell->w == freeCell->w && cell->h == freeCell->h) << engineCell;
         qvtest::XwdImage shot;
         EXPECT_TRUE(qvtest::screenUntil(x.display(), home.path().string(), shot, [&](const qvtest::XwdImage& s) {
@@ -511,19 +447,19 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
             return differing > cell->w * cell->h / 8;
         }, 300ms, 60s, why)) << engineCell << " shows its engine " << why;
     }
-    ASSERT_TRUE(clickMark("designer.name", beforeSecondDesign)) << text.substr(beforeLoad);
+    ASSERT_TRUE(game.clickMark("designer.name", beforeSecondDesign)) << text.substr(beforeLoad);
     ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "Second Frigate"}, x.display()));
-    ASSERT_TRUE(clickMark("designer.save", beforeSecondDesign)) << text.substr(beforeLoad);
-    EXPECT_TRUE(escapeUntilHidden("designer")) << text.substr(beforeLoad);
+    ASSERT_TRUE(game.clickMark("designer.save", beforeSecondDesign)) << text.substr(beforeLoad);
+    EXPECT_TRUE(game.escapeUntilHidden("designer")) << text.substr(beforeLoad);
     qvtest::XwdImage beforeSecondSaveWindow;
     ASSERT_TRUE(escapeMenu("save", &beforeSecondSaveWindow)) << text.substr(beforeLoad);
-    const size_t beforeSecondSave = readLog().size();
+    const size_t beforeSecondSave = game.readLog().size();
     ASSERT_TRUE(drawnAt(beforeSecondSaveWindow, {window.width / 2 - 228, window.height / 2 + 133, 353, 18}))
         << "the save window opens again";
-    ASSERT_TRUE(clickAt(window.width / 2 - 52, window.height / 2 + 142));
+    ASSERT_TRUE(game.clickAt(window.width / 2 - 52, window.height / 2 + 142));
     ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "afterload"}, x.display()));
     ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, x.display()));
-    ASSERT_TRUE(logged("State dump: end saved\n", 60s, beforeSecondSave)) << text.substr(beforeLoad);
+    ASSERT_TRUE(game.logged("State dump: end saved\n", 60s, beforeSecondSave)) << text.substr(beforeLoad);
     const std::optional<PlayerState> savedAgain = stateDump(text, "saved", beforeSecondSave);
     ASSERT_TRUE(savedAgain) << text.substr(beforeLoad);
     EXPECT_TRUE(savedAgain->hasDesign("Second Frigate")) << text.substr(beforeSecondSave);
@@ -532,7 +468,7 @@ TEST_F(FirstMinutesProgram, ANewPlayersFirstMinutesSurviveSaveAndLoad)
     ASSERT_TRUE(escapeMenu("quit")) << text;
     const qvtest::ProgramEnd end = program.wait(120s);
     EXPECT_TRUE(end.ended) << program.output();
-    EXPECT_EQ(readLog().find("Script Exception"), std::string::npos) << text;
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << text;
 }
 
 } // namespace

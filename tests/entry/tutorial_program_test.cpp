@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -17,7 +16,9 @@
 
 #include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/game_window_driver.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/screen_png.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/ui_marks.h"
 #include "tests/support/wait_until.h"
@@ -34,139 +35,15 @@ namespace {
 int menuButtonY(int windowHeight, int row) { return windowHeight - 44 - row * 46 - 16; }
 constexpr int tutorialRow = 5;
 
-// ---- A picture of part of the screen, as a PNG of stored (uncompressed) deflate blocks ----
-
-uint32_t crc32(const std::string& bytes, size_t from)
-{
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = from; i < bytes.size(); ++i) {
-        c ^= uint8_t(bytes[i]);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-void putBig(std::string& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += char((v >> shift) & 0xFF);
-}
-
-void chunk(std::string& png, const char* type, const std::string& data)
-{
-    putBig(png, uint32_t(data.size()));
-    const size_t start = png.size();
-    png += type;
-    png += data;
-    putBig(png, crc32(png, start));
-}
-
-std::string pngOf(const qvtest::XwdImage& image, const qvtest::UiRect& area)
-{
-    std::string raw;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        raw += '\0'; // no filter
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const qvtest::Rgb p = image.at(x, y);
-            raw += char(p.r);
-            raw += char(p.g);
-            raw += char(p.b);
-        }
-    }
-    std::string z = "\x78\x01";
-    for (size_t at = 0; at < raw.size() || at == 0;) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z += char(last ? 1 : 0);
-        z += char(n & 0xFF);
-        z += char(n >> 8);
-        z += char(~n & 0xFF);
-        z += char((~n >> 8) & 0xFF);
-        z += raw.substr(at, n);
-        at += n;
-        if (last)
-            break;
-    }
-    uint32_t a = 1, b = 0;
-    for (const char c : raw) {
-        a = (a + uint8_t(c)) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBig(z, (b << 16) | a);
-    std::string header;
-    putBig(header, uint32_t(area.w));
-    putBig(header, uint32_t(area.h));
-    header += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
-    std::string png = "\x89PNG\r\n\x1a\n";
-    chunk(png, "IHDR", header);
-    chunk(png, "IDAT", z);
-    chunk(png, "IEND", "");
-    return png;
-}
-
 class TutorialProgram : public testing::Test {
 protected:
     void SetUp() override { QV_NEED_X_SERVER(x); }
 
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
-    const std::string& readLog() { return text = qvtest::readFileBytes(root() / "log.txt"); }
-
-    bool logged(const std::string& wanted, std::chrono::seconds limit, size_t from = 0)
-    {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            return readLog().find(wanted, std::min(from, text.size())) != std::string::npos;
-        }, limit);
-    }
     // The tutorial's line for the step.
     bool stepDone(int number, const std::string& name, std::chrono::seconds limit = 60s)
     {
-        return logged("Tutorial: step " + std::to_string(number) + " " + name + " done\n", limit);
-    }
-    std::optional<qvtest::UiRect> shown(const std::string& name, std::chrono::seconds limit = 60s)
-    {
-        std::optional<qvtest::UiRect> rect;
-        const bool seen = qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(200ms);
-            rect = qvtest::shownUiRect(readLog(), name);
-            return rect.has_value();
-        }, limit);
-        return seen ? rect : std::nullopt;
-    }
-    bool moveTo(int px, int py)
-    {
-        return qvtest::onGameWindow({"mousemove", "--window", "%1", std::to_string(px), std::to_string(py)},
-                                    x.display());
-    }
-    bool clickAt(int px, int py, const char* button = "1")
-    {
-        return qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()) && moveTo(px, py) &&
-               qvtest::runXdotool({"click", button}, x.display());
-    }
-    bool clickMark(const std::string& name)
-    {
-        const std::optional<qvtest::UiRect> rect = shown(name);
-        return rect && clickAt(rect->centreX(), rect->centreY());
-    }
-    std::optional<qvtest::UiRect> keyUntilShown(const char* key, const std::string& name)
-    {
-        std::optional<qvtest::UiRect> rect;
-        const bool seen = qvtest::waitUntil([&] {
-            qvtest::runXdotool({"key", key}, x.display());
-            std::this_thread::sleep_for(500ms);
-            rect = qvtest::shownUiRect(readLog(), name);
-            return rect.has_value();
-        }, 60s);
-        return seen ? rect : std::nullopt;
-    }
-    bool escapeUntilHidden(const std::string& name)
-    {
-        return qvtest::waitUntil([&] {
-            qvtest::runXdotool({"key", "Escape"}, x.display());
-            std::this_thread::sleep_for(500ms);
-            return !qvtest::shownUiRect(readLog(), name).has_value();
-        }, 60s);
+        return game.logged("Tutorial: step " + std::to_string(number) + " " + name + " done\n", limit);
     }
     // Lit pixels in a small square about the point: something drawn there on the dark sky.
     static int litAround(const qvtest::XwdImage& s, int cx, int cy)
@@ -191,7 +68,8 @@ protected:
     qvtest::TempHome home;
     qvtest::XServer x;
     qvtest::XServer::Window window;
-    std::string text;
+    qvtest::GameWindowDriver game{x.display(), root() / "log.txt"};
+    const std::string& text = game.text(); // the log as last read
 };
 
 TEST_F(TutorialProgram, EveryStepPassesWhenThePlayerDoesWhatItAsks)
@@ -204,15 +82,15 @@ TEST_F(TutorialProgram, EveryStepPassesWhenThePlayerDoesWhatItAsks)
     qvtest::RunningProgram program({"-verbose"}, environment);
     ASSERT_TRUE(program.started()) << program.problem();
     qvtest::XwdImage screen;
-    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << readLog();
+    ASSERT_TRUE(menutest::waitForMainMenu(x, home.path(), window, screen)) << program.output() << game.readLog();
 
     // The Tutorial: its own map and the window with the first step.
-    ASSERT_TRUE(clickAt(100, menuButtonY(window.height, tutorialRow)));
-    ASSERT_TRUE(logged("Tutorial: started at ", 180s)) << text << program.output();
+    ASSERT_TRUE(game.clickAt(100, menuButtonY(window.height, tutorialRow)));
+    ASSERT_TRUE(game.logged("Tutorial: started at ", 180s)) << text << program.output();
     EXPECT_NE(text.find("Maps/tutorial.as"), std::string::npos) << "the mod's own map\n" << text;
-    const std::optional<qvtest::UiRect> tutorial = shown("tutorial");
+    const std::optional<qvtest::UiRect> tutorial = game.shown("tutorial");
     ASSERT_TRUE(tutorial) << text;
-    ASSERT_TRUE(shown("top_bar.pause")) << text;
+    ASSERT_TRUE(game.shown("top_bar.pause")) << text;
     ASSERT_TRUE(qvtest::onGameWindow({"windowfocus", "--sync"}, x.display()));
     ASSERT_TRUE(litAtCentre()) << "the homeworld at the view's centre";
 
@@ -229,99 +107,90 @@ TEST_F(TutorialProgram, EveryStepPassesWhenThePlayerDoesWhatItAsks)
             }
         return ink > 200;
     }, 300ms, 60s, why)) << "the first step's text " << why;
-    const fs::path output = fs::current_path() / "test_output" / "tutorial";
-    fs::create_directories(output);
-    qvtest::writeFileBytes(output / "tutorial_window.png", pngOf(shot, *tutorial));
+    qvtest::writeScreenPng(shot, *tutorial, fs::current_path() / "test_output" / "tutorial" / "tutorial_window.png");
 
     // 1-3: the homeworld selected by a click, its window opened by a double click, a Scout queued there.
     ASSERT_TRUE(qvtest::waitUntil([&] {
-        clickAt(window.width / 2, window.height / 2);
+        game.clickAt(window.width / 2, window.height / 2);
         std::this_thread::sleep_for(700ms);
-        return readLog().find("Tutorial: step 1 select_homeworld done") != std::string::npos;
+        return game.readLog().find("Tutorial: step 1 select_homeworld done") != std::string::npos;
     }, 60s)) << text;
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
     ASSERT_TRUE(stepDone(2, "open_planet_window")) << text;
-    ASSERT_TRUE(clickMark("planet_window.build:Scout")) << text;
+    ASSERT_TRUE(game.clickMark("planet_window.build:Scout")) << text;
     ASSERT_TRUE(stepDone(3, "queue_scout")) << text;
-    EXPECT_TRUE(escapeUntilHidden("planet_window")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("planet_window")) << text;
 
     // The tutorial window closed by its close button: the game and the steps go on.
-    ASSERT_TRUE(clickAt(tutorial->x + tutorial->w - 11, tutorial->y + 9));
-    ASSERT_TRUE(logged("Tutorial: window closed", 30s)) << text;
+    ASSERT_TRUE(game.clickAt(tutorial->x + tutorial->w - 11, tutorial->y + 9));
+    ASSERT_TRUE(game.logged("Tutorial: window closed", 30s)) << text;
 
     // The home ships boxed from a wider view.
-    ASSERT_TRUE(moveTo(window.width / 2, window.height / 2));
+    ASSERT_TRUE(game.moveTo(window.width / 2, window.height / 2));
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, x.display()));
-    const size_t beforeBox = readLog().size();
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        if (!moveTo(60, 240) || !qvtest::runXdotool({"mousedown", "1"}, x.display()))
-            return false;
-        moveTo(600, 500);
-        moveTo(window.width - 60, window.height - 184);
-        std::this_thread::sleep_for(500ms);
-        qvtest::runXdotool({"mouseup", "1"}, x.display());
-        std::this_thread::sleep_for(700ms);
-        return readLog().find(" selected\n", beforeBox) != std::string::npos;
-    }, 60s)) << "the box selects the ships\n" << text;
+    const size_t beforeBox = game.readLog().size();
+    ASSERT_TRUE(game.dragUntilLogged({{60, 240}, {600, 500}, {window.width - 60, window.height - 184}}, " selected\n",
+                                     beforeBox))
+        << "the box selects the ships\n" << text;
 
     // 4: the ships sent on into space by a right click there.
-    ASSERT_TRUE(clickAt(window.width - 20, window.height - 24, "3"));
+    ASSERT_TRUE(game.clickAt(window.width - 20, window.height - 24, "3"));
     ASSERT_TRUE(stepDone(4, "send_scouts")) << text;
 
     // 5: a ship designed and saved in the designer.
-    ASSERT_TRUE(keyUntilShown("F2", "designer")) << text;
+    ASSERT_TRUE(game.keyUntilShown("F2", "designer")) << text;
     for (const char* step : {"designer.hull:Hull", "designer.part:Engine", "designer.cell:1,2",
                              "designer.part:Autocannon", "designer.cell:7,1", "designer.name"})
-        ASSERT_TRUE(clickMark(step)) << step << "\n" << text;
+        ASSERT_TRUE(game.clickMark(step)) << step << "\n" << text;
     ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", "Tutor Frigate"}, x.display()));
-    ASSERT_TRUE(clickMark("designer.save")) << text;
+    ASSERT_TRUE(game.clickMark("designer.save")) << text;
     ASSERT_TRUE(stepDone(5, "design_ship")) << text;
-    EXPECT_TRUE(escapeUntilHidden("designer")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("designer")) << text;
 
     // 6: a research target other than the one the game started with.
-    const size_t beforeResearch = readLog().size();
-    ASSERT_TRUE(keyUntilShown("F3", "research")) << text;
+    const size_t beforeResearch = game.readLog().size();
+    ASSERT_TRUE(game.keyUntilShown("F3", "research")) << text;
     static const std::regex techMark("UI rect \"research\\.tech:([^\"]+)\": -?\\d+ -?\\d+ \\d+ \\d+\n");
     std::vector<std::string> techs;
     for (std::sregex_iterator it(text.begin() + long(beforeResearch), text.end(), techMark), end; it != end; ++it)
         techs.push_back((*it)[1]);
     ASSERT_GE(techs.size(), 2u) << text;
     // One of the first two is not the target.
-    ASSERT_TRUE(clickMark("research.tech:" + techs[0])) << text;
+    ASSERT_TRUE(game.clickMark("research.tech:" + techs[0])) << text;
     if (!stepDone(6, "pick_research", 5s)) {
-        ASSERT_TRUE(clickMark("research.tech:" + techs[1])) << text;
+        ASSERT_TRUE(game.clickMark("research.tech:" + techs[1])) << text;
     }
     ASSERT_TRUE(stepDone(6, "pick_research")) << text;
-    EXPECT_TRUE(escapeUntilHidden("research")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("research")) << text;
 
     // 7 and 8: the colony ship settles the free world beside the homeworld by its own standing orders, and the
     // neighbour next door is met; the game runs fast until both are seen.
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(clickMark("top_bar.speed_up")) << text;
+        ASSERT_TRUE(game.clickMark("top_bar.speed_up")) << text;
     ASSERT_TRUE(stepDone(7, "colonise", 300s)) << text;
     ASSERT_TRUE(stepDone(8, "meet_neighbour", 300s)) << text;
 
     // 9: peace asked of the neighbour in the diplomacy window.
-    ASSERT_TRUE(keyUntilShown("F4", "diplomacy")) << text;
-    const std::optional<qvtest::UiRect> empires = shown("diplomacy.empires");
+    ASSERT_TRUE(game.keyUntilShown("F4", "diplomacy")) << text;
+    const std::optional<qvtest::UiRect> empires = game.shown("diplomacy.empires");
     ASSERT_TRUE(empires) << text;
-    ASSERT_TRUE(clickAt(empires->x + 30, empires->y + 8)); // the list's first row
-    ASSERT_TRUE(clickMark("diplomacy.peace")) << text;
+    ASSERT_TRUE(game.clickAt(empires->x + 30, empires->y + 8)); // the list's first row
+    ASSERT_TRUE(game.clickMark("diplomacy.peace")) << text;
     ASSERT_TRUE(stepDone(9, "propose_peace")) << text;
-    EXPECT_TRUE(escapeUntilHidden("diplomacy")) << text;
+    EXPECT_TRUE(game.escapeUntilHidden("diplomacy")) << text;
 
     // 10: a quick save from the escape menu.
     std::optional<qvtest::UiRect> quicksave;
     ASSERT_TRUE(qvtest::waitUntil([&] {
         qvtest::runXdotool({"key", "Escape"}, x.display());
         std::this_thread::sleep_for(700ms);
-        quicksave = qvtest::shownUiRect(readLog(), "gui.escape.quicksave");
+        quicksave = qvtest::shownUiRect(game.readLog(), "gui.escape.quicksave");
         return quicksave.has_value();
     }, 60s)) << text;
-    ASSERT_TRUE(clickAt(quicksave->centreX(), quicksave->centreY()));
+    ASSERT_TRUE(game.clickAt(quicksave->centreX(), quicksave->centreY()));
     ASSERT_TRUE(stepDone(10, "save_game")) << text;
-    EXPECT_TRUE(logged("Tutorial: finished\n", 30s)) << text;
-    EXPECT_EQ(readLog().find("Script Exception"), std::string::npos) << text;
+    EXPECT_TRUE(game.logged("Tutorial: finished\n", 30s)) << text;
+    EXPECT_EQ(game.readLog().find("Script Exception"), std::string::npos) << text;
 
     // The steps passed once each, in order.
     size_t at = 0;
