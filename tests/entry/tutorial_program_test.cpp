@@ -133,8 +133,9 @@ TEST_F(TutorialProgram, EveryStepPassesWhenThePlayerDoesWhatItAsks)
                                      beforeBox))
         << "the box selects the ships\n" << text;
 
-    // 4: the ships sent on into space by a right click there.
-    ASSERT_TRUE(game.clickAt(window.width - 20, window.height - 24, "3"));
+    // 4: the ships sent on by a right click just beside the home system: the colony ship, boxed with them while it
+    // has not yet settled, goes back to its standing orders there, within reach of the free world.
+    ASSERT_TRUE(game.clickAt(window.width / 2 + 60, window.height / 2 + 40, "3"));
     ASSERT_TRUE(stepDone(4, "send_scouts")) << text;
 
     // 5: a ship designed and saved in the designer.
