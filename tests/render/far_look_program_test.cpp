@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/empire_colours.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
@@ -27,37 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The colours empires draw from: every line of the colour file after the first.
-std::vector<qvtest::Rgb> empireColours()
-{
-    std::vector<qvtest::Rgb> colours;
-    std::ifstream file("Game Data/EmpireColors.txt");
-    bool first = true;
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind("//", 0) == 0 || line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        std::istringstream bytes(line);
-        unsigned a = 0, r = 0, g = 0, b = 0;
-        if (!(bytes >> std::hex >> a >> r >> g >> b))
-            continue;
-        if (!first)
-            colours.push_back({int(r), int(g), int(b)});
-        first = false;
-    }
-    return colours;
-}
-
-// A pixel of an icon tinted by `c` and drawn at some alpha over black space.
-bool tintedBy(const qvtest::Rgb& p, const qvtest::Rgb& c)
-{
-    const int brightest = std::max({c.r, c.g, c.b});
-    const int shown = std::max({p.r, p.g, p.b});
-    if (brightest == 0 || shown * 2 < brightest)
-        return false; // too faint to tell from a gas cloud's glow
-    const double k = double(shown) / brightest;
-    return std::abs(p.r - k * c.r) <= 10 && std::abs(p.g - k * c.g) <= 10 && std::abs(p.b - k * c.b) <= 10;
-}
-
 // Per empire colour, the pixels within `reach` of the centre that its icons tint.
 std::vector<int> tintedPixels(const qvtest::XwdImage& image, const std::vector<qvtest::Rgb>& colours, int reach)
 {
@@ -66,7 +34,7 @@ std::vector<int> tintedPixels(const qvtest::XwdImage& image, const std::vector<q
     for (int y = std::max(0, cy - reach); y < std::min(image.height(), cy + reach); ++y)
         for (int x = std::max(0, cx - reach); x < std::min(image.width(), cx + reach); ++x)
             for (size_t i = 0; i < colours.size(); ++i)
-                counts[i] += tintedBy(image.at(x, y), colours[i]);
+                counts[i] += qvtest::tintedBy(image.at(x, y), colours[i], 10);
     return counts;
 }
 
@@ -140,7 +108,7 @@ TEST_F(FarLookProgram, FarAwayTheHomeSystemShowsIconsInItsEmpiresColour)
     // Sixteen steps out, toward the centre where the homeworld is: beyond drawing distance for its mesh, its icon
     // and its ships' take their place.
     wheel(5, 16);
-    const std::vector<qvtest::Rgb> colours = empireColours();
+    const std::vector<qvtest::Rgb> colours = qvtest::empireColours();
     ASSERT_GE(colours.size(), 4u);
     qvtest::XwdImage far;
     std::vector<int> tinted;

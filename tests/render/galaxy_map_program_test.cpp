@@ -9,15 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/empire_colours.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/program_runner.h"
@@ -32,37 +31,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The colours empires draw from: every line of the colour file after the first.
-std::vector<qvtest::Rgb> empireColours()
-{
-    std::vector<qvtest::Rgb> colours;
-    std::ifstream file("Game Data/EmpireColors.txt");
-    bool first = true;
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind("//", 0) == 0 || line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        std::istringstream bytes(line);
-        unsigned a = 0, r = 0, g = 0, b = 0;
-        if (!(bytes >> std::hex >> a >> r >> g >> b))
-            continue;
-        if (!first)
-            colours.push_back({int(r), int(g), int(b)});
-        first = false;
-    }
-    return colours;
-}
-
-// A pixel drawn in `c` at some strength over black space.
-bool tintedBy(const qvtest::Rgb& p, const qvtest::Rgb& c)
-{
-    const int brightest = std::max({c.r, c.g, c.b});
-    const int shown = std::max({p.r, p.g, p.b});
-    if (brightest == 0 || shown * 2 < brightest)
-        return false;
-    const double k = double(shown) / brightest;
-    return std::abs(p.r - k * c.r) <= 12 && std::abs(p.g - k * c.g) <= 12 && std::abs(p.b - k * c.b) <= 12;
-}
 
 // The move lines' green, whatever its strength: far above red and blue (no empire's colour is that pure).
 bool lineGreen(const qvtest::Rgb& p) { return p.g >= 100 && p.r * 3 < p.g && p.b * 3 < p.g; }
@@ -204,7 +172,7 @@ protected:
 
 TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
 {
-    const std::vector<qvtest::Rgb> colours = empireColours();
+    const std::vector<qvtest::Rgb> colours = qvtest::empireColours();
     ASSERT_GE(colours.size(), 4u);
     const int w = screen.width(), h = screen.height();
     const auto greenOf = [&](const qvtest::XwdImage& s) { return countPixels(s, 0, 40, w, h, lineGreen); };
@@ -233,7 +201,7 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
         const qvtest::UiRect r = name->second;
         for (size_t i = 0; i < colours.size(); ++i)
             inked[i] = countPixels(s, r.x, r.y, r.x + r.w, r.y + r.h,
-                                   [&](const qvtest::Rgb& p) { return tintedBy(p, colours[i]); });
+                                   [&](const qvtest::Rgb& p) { return qvtest::tintedBy(p, colours[i], 12); });
         return *std::max_element(inked.begin(), inked.end()) >= 8;
     });
     ASSERT_TRUE(named) << "no system name in an empire's colour where the interface places it: "
@@ -262,7 +230,7 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
         return n;
     };
     const auto playerPixels = [&](const qvtest::XwdImage& s) {
-        return countAway([&](int px, int y) { return tintedBy(s.at(px, y), player); });
+        return countAway([&](int px, int y) { return qvtest::tintedBy(s.at(px, y), player, 12); });
     };
     const int atHome = playerPixels(ordered);
     EXPECT_TRUE(screenUntil(shot, [&](const qvtest::XwdImage& s) { return playerPixels(s) > atHome + 40; }))
@@ -284,7 +252,7 @@ TEST_F(GalaxyMapProgram, MoveLinesNamesAndRingsShowFromNearToTheWholeGalaxy)
         // went, not merely one that is out of the colour afterwards.
         const qvtest::Rgb a = shot.at(px, y), b = plain.at(px, y);
         const int changed = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-        return tintedBy(a, player) && changed > 60;
+        return qvtest::tintedBy(a, player, 12) && changed > 60;
     });
     EXPECT_GE(ringPixels, 25) << "no ring about the selected icons: " << ringPixels << " ring pixels; " << selected
                               << " in the colour, " << playerPixels(plain) << " with nothing selected; colour " << player.r << ","
