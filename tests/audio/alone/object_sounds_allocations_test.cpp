@@ -4,35 +4,15 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "audio/ISoundDevice.h"
 #include "audio/internal/CSoundDevice.h"
 #include "audio/internal/object_sounds_service.h"
 #include "render/device_globals.h"
 #include "render/object_sounds.h"
 #include "render/objects/graphics_object.h"
+#include "tests/support/counted_new.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/object_registry.h"
-
-namespace {
-std::atomic<size_t> allocations{0};
-}
-
-// This program's operator new is malloc and its delete free: the pairing the compiler cannot see is right here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,10 +44,10 @@ TEST(ObjectSoundFrames, ListenerAndSoundUpkeepAllocateNothing)
         g->updateObjectSounds();
     };
     frame(0); // the first upkeep starts the paused sound
-    const size_t before = allocations.load();
+    const size_t before = qvtest::allocations.load();
     for (int n = 1; n <= 100; ++n)
         frame(n);
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(qvtest::allocations.load(), before);
     EXPECT_EQ(g->getSounds().size(), 1u) << "the rumble played on";
 
     g->remove(true);

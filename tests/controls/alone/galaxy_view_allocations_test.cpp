@@ -4,32 +4,15 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "controls/galaxy_view_input.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "tests/controls/galaxy_view_recorders.h"
+#include "tests/support/counted_new.h"
 #include "tests/universe/universe_fixture.h"
 #include "render/objects/object_factory.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
-
-namespace {
-std::atomic<size_t> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,10 +58,10 @@ TEST(GalaxyViewFrames, HoverAndEdgeScrollAllocateNothingAfterTheFirstFrame)
         updateGameView();
     };
     frame(0);
-    const size_t before = allocations.load();
+    const size_t before = qvtest::allocations.load();
     for (int n = 1; n <= 100; ++n)
         frame(n);
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(qvtest::allocations.load(), before);
     EXPECT_NE(hoveredObject(), nullptr) << "the frames hovered objects";
 
     resetGalaxyViewInput();
