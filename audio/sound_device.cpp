@@ -290,8 +290,13 @@ ISoundSource* CSoundDevice::loadSound(const std::wstring& file)
         logError("Bad File \"%ls\": %s\n", file.c_str(), "File too large");
         return nullptr;
     }
-    if (problem != FileProblem::none)
+    if (problem == FileProblem::missing)
+        return nullptr; // the sound's owner reports a missing file
+    if (problem != FileProblem::none) {
+        // a named pipe, a device (/dev/zero) or a folder: refused unread, never played as silence
+        logError("Bad File \"%ls\": %s\n", file.c_str(), describeFileProblem(problem));
         return nullptr;
+    }
     try {
         if (endsWithNoCase(narrow, ".wav") || endsWithNoCase(narrow, ".wave"))
             return new CSSWave(bytes, this);

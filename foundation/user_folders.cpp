@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "foundation/paths.h"
+#include "foundation/safe_files.h"
 
 UserFolders userFolders;
 std::string gamesFolder;
@@ -52,7 +53,12 @@ std::string documentsLineValue(const std::string& line, const std::string& home)
 
 std::string documentsFromUserDirs(const std::string& home)
 {
-    std::ifstream file(home + "/.config/user-dirs.dirs");
+    // Read through the bounded reader: a named pipe under the name would hold start-up for ever. Anything but a
+    // small regular file is ignored, as a missing one is.
+    std::string bytes;
+    if (readRegularFile(home + "/.config/user-dirs.dirs", 1 << 16, bytes) != FileProblem::none)
+        return "";
+    std::istringstream file(bytes);
     std::string line, found;
     while (std::getline(file, line))
         if (std::string value = documentsLineValue(line, home); !value.empty())

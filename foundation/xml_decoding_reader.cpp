@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <memory>
 #include <vector>
 
+#include "foundation/log.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
 
@@ -245,15 +246,14 @@ int xmlElementLine(const irr::io::IXMLReader* reader)
 
 irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
     std::string bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, size_t(in.gcount()));
-        if (bytes.size() > textFileSizeLimit)
-            return nullptr; // a data file is never this long: refuse it before it exhausts memory
+    const FileProblem problem = readRegularFile(path, textFileSizeLimit, bytes);
+    if (problem == FileProblem::missing)
+        return nullptr; // the callers know which of their files are optional
+    if (problem != FileProblem::none) {
+        // A named pipe would hold an ordinary open for ever; a device or an endless file would exhaust memory.
+        logError("The file \"%s\" %s: it is not read\n", path.c_str(), describeFileProblem(problem));
+        return nullptr;
     }
     return createXmlReaderFromBytes(bytes);
 }

@@ -24,8 +24,9 @@ irr::io::IWriteFile* createReplacingWriteFile(const std::string& path);
 // An engine XML reader (wide, reference-counted) over a file that may be UTF-8 (with or without its byte-order
 // mark), UTF-16 in either byte order (with a mark, or recognised by a leading '<' next to a zero byte) or UTF-32
 // with a mark. The text is decoded here, because the stock reader widens UTF-8 byte by byte. Needs no device:
-// any thread may read. Null for a file that cannot be read or is longer than textFileSizeLimit. The reader has
-// one reference (drop it).
+// any thread may read. Only a regular file is read (a named pipe never blocks). Null for a missing file, and with
+// one error line naming the file for one that is no regular file, cannot be read or is longer than
+// textFileSizeLimit. The reader has one reference (drop it).
 irr::io::IXMLReader* createXmlReaderFromFile(const std::string& path);
 // The same over bytes in memory (module data of a save).
 irr::io::IXMLReader* createXmlReaderFromBytes(const std::string& bytes);

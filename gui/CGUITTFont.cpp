@@ -1,9 +1,7 @@
 // The FreeType font: the shared faces, glyph pages, measuring and batched drawing.
 #include "gui/internal/CGUITTFont.h"
 
-#include <irrlicht/IFileSystem.h>
 #include <irrlicht/IGUIEnvironment.h>
-#include <irrlicht/IReadFile.h>
 #include <irrlicht/IVideoDriver.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "foundation/log.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_convert.h"
 
 namespace irr::gui {
@@ -23,7 +23,7 @@ FT_Library library = nullptr;
 std::map<std::wstring, SGUITTFace*> faceCache;
 
 // A font file is read whole into memory; nothing that large is a font.
-constexpr long maxFontFileBytes = 64L * 1024 * 1024;
+constexpr size_t maxFontFileBytes = 64L * 1024 * 1024;
 // Below 8 rows of 8 cells a page holds so few glyphs that a text soon costs a page (and a texture) per glyph.
 constexpr u32 minCellsPerSide = 8;
 constexpr u32 replacementCharacter = 0xFFFD;
@@ -41,33 +41,33 @@ void stopFreeTypeWhenUnused()
     }
 }
 
-bool readWhole(IGUIEnvironment* environment, const std::wstring& file, std::vector<unsigned char>& bytes)
+// The font file whole, through the bounded reader: a named pipe never blocks and a device is not read without end.
+// One line for a file that is there but no font file can be read from; a missing one stays the caller's to report.
+bool readWhole(const std::wstring& file, std::vector<unsigned char>& bytes)
 {
-    io::IReadFile* in = environment->getFileSystem()->createAndOpenFile(io::path(file.c_str()));
-    if (!in)
+    std::string read;
+    const std::string path = toNarrow(file);
+    const FileProblem problem = readRegularFile(path, maxFontFileBytes, read);
+    if (problem == FileProblem::missing)
         return false;
-    const long size = in->getSize();
-    bool ok = size > 0 && size <= maxFontFileBytes;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = in->read(bytes.data(), u32(size)) == s32(size);
+    if (problem != FileProblem::none || read.empty()) {
+        logError("The font file \"%s\" %s\n", path.c_str(),
+                 problem != FileProblem::none ? describeFileProblem(problem) : "is empty");
+        return false;
     }
-    in->drop();
-    return ok;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
-// A new face in the cache, or null (nothing cached) when the file is no font.
-SGUITTFace* openFace(IGUIEnvironment* environment, const std::wstring& file)
+// A new face in the cache, or null (nothing cached) when the file is no font. FreeType reads the face from the
+// bytes for as long as it lives, so the face keeps them.
+SGUITTFace* openFace(const std::wstring& file)
 {
     auto* face = new SGUITTFace;
     face->file = file;
     FT_Error error = 1;
-    if (environment->getFileSystem()) {
-        if (readWhole(environment, file, face->faceData))
-            error = FT_New_Memory_Face(library, face->faceData.data(), FT_Long(face->faceData.size()), 0, &face->face);
-    } else {
-        error = FT_New_Face(library, toNarrow(file).c_str(), 0, &face->face);
-    }
+    if (readWhole(file, face->faceData))
+        error = FT_New_Memory_Face(library, face->faceData.data(), FT_Long(face->faceData.size()), 0, &face->face);
     if (error) {
         face->face = nullptr;
         face->drop();
@@ -77,14 +77,14 @@ SGUITTFace* openFace(IGUIEnvironment* environment, const std::wstring& file)
     return face;
 }
 
-SGUITTFace* shareFace(IGUIEnvironment* environment, const std::wstring& file)
+SGUITTFace* shareFace(const std::wstring& file)
 {
     const auto cached = faceCache.find(file);
     if (cached != faceCache.end()) {
         cached->second->grab();
         return cached->second;
     }
-    return openFace(environment, file);
+    return openFace(file);
 }
 
 // Leaves the cache when the last font lets go of the face.
@@ -203,7 +203,7 @@ bool CGUITTFont::load(const std::wstring& file, u32 size)
     updateLoadFlags();
     if (!startFreeType())
         return false;
-    sharedFace = shareFace(environment, file);
+    sharedFace = shareFace(file);
     if (!sharedFace) {
         stopFreeTypeWhenUnused();
         return false;

@@ -1,7 +1,10 @@
 // The OpenAL device on the null backend: loading files, the name pools, creating sounds and reaping them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "audio/internal/CDummySoundDevice.h"
@@ -69,6 +72,23 @@ TEST_F(SoundDevice, LoadsByEndingAndLogsEachRefusalOnce)
     qvtest::LogCapture log;
     EXPECT_EQ(device->loadSound((folder.path() / "missing.wav").wstring()), nullptr);
     EXPECT_EQ(log.text(), "");
+}
+
+// A sound named by a device or a pipe is refused unread with one line: /dev/zero would otherwise be read to the cap
+// and played as silence, a pipe would hold the open for ever.
+TEST_F(SoundDevice, ASoundThatIsNoRegularFileIsReportedOnce)
+{
+    const std::filesystem::path pipe = folder.path() / "pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.wav");
+    for (const std::filesystem::path& path : {std::filesystem::path("/dev/zero"), folder.path() / "zero.wav", pipe}) {
+        SCOPED_TRACE(path.string());
+        qvtest::LogCapture log;
+        EXPECT_EQ(device->loadSound(path.wstring()), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find("is not a regular file"), std::string::npos) << log.text();
+    }
+    EXPECT_EQ(freeBuffers(), 64);
 }
 
 TEST_F(SoundDevice, The65thSourceHasNoBuffer)

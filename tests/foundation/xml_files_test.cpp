@@ -3,12 +3,16 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/xml_files.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 namespace fs = std::filesystem;
 
@@ -137,5 +141,37 @@ TEST(XmlDecoding, DamagedDocumentsReadToTheirEnd)
         xml->drop();
         EXPECT_LT(reads, 100) << "the document ends";
         EXPECT_EQ(names.substr(0, std::string(c.before).size()), c.before);
+    }
+}
+
+// Only a regular file is read: a named pipe (or a link to one) would hold the open for ever and a device would be
+// read without end. Each gives one line naming the file; a missing file stays the caller's to report.
+TEST_F(XmlFilesTest, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+    fs::create_symlink(folder / "pipe.xml", folder / "link.xml");
+    fs::create_symlink("/dev/zero", folder / "zero.xml");
+    fs::create_directory(folder / "folder.xml");
+    const struct Case {
+        fs::path path;
+        bool reported;
+    } cases[] = {
+        {folder / "pipe.xml", true},
+        {folder / "link.xml", true},
+        {folder / "zero.xml", true},
+        {folder / "folder.xml", true},
+        {folder / "missing.xml", false},
+    };
+    for (const Case& c : cases) {
+        qvtest::LogCapture log;
+        irr::io::IXMLReader* reader = nullptr;
+        qvtest::TestThread([&] { reader = createXmlReaderFromFile(c.path.string()); }).join();
+        EXPECT_EQ(reader, nullptr) << c.path;
+        if (reader)
+            reader->drop();
+        ASSERT_EQ(log.lines().size(), c.reported ? 1u : 0u) << c.path << ": " << log.text();
+        if (c.reported) {
+            EXPECT_NE(log.text().find(c.path.string() + "\" is not a regular file"), std::string::npos) << log.text();
+        }
     }
 }

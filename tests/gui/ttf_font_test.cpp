@@ -4,12 +4,17 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "gui/internal/CGUITTFont.h"
 #include "gui/ttf_font.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
 
 using irr::gui::CGUITTFont;
 
@@ -203,4 +208,36 @@ TEST_F(TTFont, TheNullDriversPagesAreSkippedNotDrawnStale)
     font->drop();
 }
 
+}
+
+// A font file is read through the bounded reader, whatever stands under its name: a named pipe (or a link to one)
+// would hold an ordinary open for ever, a device would be read without end. Each gives no font and one line.
+TEST_F(TTFont, OnlyARegularFileIsReadAsAFont)
+{
+    const std::filesystem::path dir = qvtest::makeTempDir("qvfont");
+    ASSERT_EQ(mkfifo((dir / "pipe.ttf").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "pipe.ttf", dir / "link.ttf");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ttf");
+    std::filesystem::create_directory(dir / "folder.ttf");
+    qvtest::writeFileBytes(dir / "empty.ttf", "");
+    const struct Case {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"pipe.ttf", "is not a regular file"}, {"link.ttf", "is not a regular file"},
+        {"zero.ttf", "is not a regular file"}, {"folder.ttf", "is not a regular file"},
+        {"empty.ttf", "is empty"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        qvtest::LogCapture log;
+        CGUITTFont* font = nullptr;
+        qvtest::TestThread([&] { font = make(16, path); }).join();
+        EXPECT_EQ(font, nullptr) << path;
+        if (font)
+            font->drop();
+        ASSERT_EQ(log.lines().size(), 1u) << path << ": " << log.text();
+        EXPECT_NE(log.text().find(path + "\" " + c.problem), std::string::npos) << log.text();
+    }
+    std::filesystem::remove_all(dir);
 }
