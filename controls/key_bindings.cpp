@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cwctype>
+#include <set>
+#include <vector>
 
 #include "app/ISessionGuiScripts.h"
 #include "controls/console.h"
@@ -301,6 +303,45 @@ void saveKeyBindings(const std::string& path)
     writeFileReplacing(path, keyBindingsText());
 }
 
+namespace {
+
+// Binds the file's "action: key" lines and returns the actions they name, whether or not a key could be read for
+// them (an action named with no key was unbound on purpose).
+std::set<std::wstring> bindFileLines(const std::vector<std::wstring>& lines)
+{
+    std::set<std::wstring> named;
+    for (const std::wstring& line : lines) {
+        const size_t colon = line.find(L':');
+        if (colon == std::wstring::npos)
+            continue;
+        const std::wstring action = trimmed(std::wstring_view(line).substr(0, colon));
+        named.insert(action);
+        const std::wstring key = trimmed(std::wstring_view(line).substr(colon + 1));
+        if (!key.empty())
+            bindKeyFromConfigLine(key, action, true);
+    }
+    return named;
+}
+
+// A damaged or foreign file must not leave the player without keys: every default whose action the file does not
+// name is bound, unless the file gave its key to something else. Returns how many were bound.
+int bindDefaultsTheFileLacks(const std::set<std::wstring>& named)
+{
+    int bound = 0;
+    for (const auto& [key, action] : defaultBindings) {
+        if (named.contains(action))
+            continue;
+        const int code = readKeyName(key);
+        if (code > 0 && KeyBindingTable[code].kind == KB_None) {
+            bindKeyFromConfigLine(key, action, false);
+            ++bound;
+        }
+    }
+    return bound;
+}
+
+} // namespace
+
 void loadKeyBindings(const std::string& path)
 {
     std::vector<std::wstring> lines;
@@ -308,15 +349,7 @@ void loadKeyBindings(const std::string& path)
         saveKeyBindings(path);
         return;
     }
-    for (const std::wstring& line : lines) {
-        const size_t colon = line.find(L':');
-        if (colon == std::wstring::npos)
-            continue;
-        const std::wstring key = trimmed(std::wstring_view(line).substr(colon + 1));
-        if (key.empty())
-            continue;
-        bindKeyFromConfigLine(key, trimmed(std::wstring_view(line).substr(0, colon)), true);
-    }
+    bindFileLines(lines);
 }
 
 void bindEscapeKey(bool bound)
@@ -333,8 +366,12 @@ void loadStartupKeyBindings()
     const std::string path = perUserRoot() + "controls.cfg";
     std::string bytes;
     const FileProblem problem = readRegularFile(path, 1u << 20, bytes);
+    std::vector<std::wstring> lines;
     if (problem == FileProblem::none && !bytes.empty()) {
-        loadKeyBindings(path);
+        readTextLinesWide(path, lines, 1u << 20); // junk reads as no lines, or as lines that name no action
+        if (const int defaults = bindDefaultsTheFileLacks(bindFileLines(lines)))
+            logError("controls.cfg has no binding for %d of the default actions: their default keys are used\n",
+                     defaults);
         return;
     }
     for (const auto& [key, action] : defaultBindings)

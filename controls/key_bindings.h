@@ -84,7 +84,8 @@ std::string keyBindingsText();
 void bindEscapeKey(bool bound);
 
 // Start-up, after the actions are registered: reads controls.cfg from the per-user root, or binds the 17 defaults
-// and writes them when it is missing or empty.
+// and writes them when it is missing or empty. A default whose action the file does not name (a damaged file, one
+// of another program) is bound too, with one line saying how many; the file is left as it is.
 void loadStartupKeyBindings();
 // Kept for the shell: key events reach the table only once start-up activated it.
 void activateKeyBindings();

@@ -117,6 +117,43 @@ TEST_F(KeyBindings, TheFirstStartWritesSeventeenDefaultsThatReadBackTheSame)
     EXPECT_EQ(qvtest::readFileBytes(path), "pause: P\n");
 }
 
+// A damaged controls.cfg must not leave the player without keys: each default its lines do not give stands, a key
+// the file gives to another action keeps it, an action the file names without a key stays unbound, and one line
+// says so. The file is not rewritten.
+TEST_F(KeyBindings, AJunkFileKeepsTheDefaultsItCannotGive)
+{
+    const std::string path = perUserRoot() + "controls.cfg";
+    std::string random(600, '\0');
+    unsigned seed = 7;
+    for (char& c : random)
+        c = char((seed = seed * 1103515245u + 12345u) >> 16);
+    const struct Case {
+        const char* name;
+        std::string text;
+        uint8_t key;
+        const wchar_t* expected; // the action on `key` afterwards
+    } cases[] = {
+        {"random bytes", random, 'X', L"unit_explore"},
+        {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0:\xff\xfe\n\x01\x02", 18), 0xC0, L"console"},
+        {"one line of its own", "unit_explore: Q\n", 'X', nullptr},
+        {"one line of its own", "unit_explore: Q\n", 'Q', L"unit_explore"},
+        {"a default key taken", "pause: X\n", 'X', L"pause"},
+        {"unbound on purpose", "unit_explore:\n", 'X', nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::writeFileBytes(path, c.text);
+        unbindAllKeys();
+        qvtest::LogCapture log;
+        loadStartupKeyBindings();
+        EXPECT_EQ(boundAction(c.key), c.expected ? action(c.expected) : nullptr);
+        EXPECT_EQ(boundAction(0x7A), action(L"screenshot"));
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find("controls.cfg"), std::string::npos) << log.text();
+        EXPECT_EQ(qvtest::readFileBytes(path), c.text);
+    }
+}
+
 TEST_F(KeyBindings, AnActionKeepsEveryKeyAndTheFileGetsALineForEach)
 {
     bindNativeAction('A', action(L"pause"), true);
