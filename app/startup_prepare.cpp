@@ -16,6 +16,7 @@
 #include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/config_keys.h"
+#include "app/device_setup.h"
 #include "app/internal/crash_report.h"
 #include "app/internal/logical_cpus.h"
 #include "app/internal/old_folder_move.h"
@@ -214,7 +215,9 @@ irr::IrrlichtDevice* createFileAccessDevice()
     parameters.WindowSize = irr::core::dimension2du(640, 480);
     parameters.Bits = 16;
     parameters.LoggingLevel = irr::ELL_NONE;
-    return irr::createDeviceEx(parameters);
+    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    runDeviceSetupSteps(device);
+    return device;
 }
 
 void writeConfigurationBack(StartupState& state)
