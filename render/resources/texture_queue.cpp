@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string_view>
 
 #include "app/render_lock.h"
+#include "foundation/safe_files.h"
 #include "render/device_globals.h"
+#include "render/resources/image_files.h"
 
 using namespace irr;
 
@@ -19,9 +19,6 @@ int textureGeneration = 0;
 TextureQueue textureQueue;
 
 namespace {
-
-// An image file larger than this is not read (a damaged or hostile file must not exhaust memory).
-constexpr uint64_t imageFileByteLimit = uint64_t(256) << 20;
 
 // The absolute, normal path in lower case (ASCII only): two spellings of one file are one key.
 std::string fileKey(const std::string& path)
@@ -35,28 +32,21 @@ std::string fileKey(const std::string& path)
     return key;
 }
 
-// Loader thread: our own read, then the driver's decoders on the bytes in memory (they create images, never
-// textures).
+// Loader thread: a bounded read of regular files only (a named pipe must not hold the loader for ever), decoded by
+// our own checked decoders (they create images, never textures). A file that is not there keeps the layer's
+// texture; any other problem gives one line and the error image.
 video::IImage* readImageFile(const std::string& path)
 {
     video::IVideoDriver* driver = deviceGlobals.driver;
-    io::IFileSystem* files = deviceGlobals.fileSystem;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!driver || !files || !in)
+    if (!driver)
         return nullptr;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || uint64_t(size) > imageFileByteLimit)
+    std::string bytes;
+    const FileProblem problem = readRegularFile(path, imageFileByteLimit, bytes);
+    if (problem == FileProblem::missing)
         return nullptr;
-    auto bytes = std::make_unique<c8[]>(size_t(size));
-    in.seekg(0);
-    if (!in.read(bytes.get(), size))
-        return nullptr;
-    io::IReadFile* file = files->createMemoryReadFile(bytes.release(), s32(size), path.c_str(), true);
-    if (!file)
-        return nullptr;
-    video::IImage* image = driver->createImageFromFile(file);
-    file->drop();
-    return image;
+    if (problem != FileProblem::none)
+        return refuseImage(driver, path.c_str(), describeFileProblem(problem));
+    return createCheckedImage(driver, path.c_str(), bytes);
 }
 
 video::ITexture* addDriverTexture(const char* name, video::IImage* image)
