@@ -10,6 +10,7 @@
 #include "app/IShellRender.h"
 #include "app/config_keys.h"
 #include "app/config_settings.h"
+#include "app/device_hooks.h"
 #include "app/event_handler.h"
 #include "app/internal/autoexec.h"
 #include "app/IShellGui.h"
@@ -51,6 +52,7 @@ void startScriptTestDevice()
     engineDevice = irr::createDeviceEx(parameters);
     if (!engineDevice)
         return;
+    runDeviceHooks(engineDevice);
     shellRender->initDeviceGlobals(engineDevice);
     setLogLevelSource(engineDevice->getLogger());
 }
@@ -175,6 +177,7 @@ bool startEngine(StartupState& state)
     engineDevice = createEngineDevice();
     if (!engineDevice)
         return false;
+    runDeviceHooks(engineDevice);
     shellRender->initDeviceGlobals(engineDevice);
     shellAudio->createSoundDevice(soundDeviceName(configSettings.sSoundDriver));
     setLogLevelSource(engineDevice->getLogger());

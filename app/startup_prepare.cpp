@@ -16,6 +16,7 @@
 #include "app/IShellRender.h"
 #include "app/command_line.h"
 #include "app/config_keys.h"
+#include "app/device_hooks.h"
 #include "app/internal/crash_report.h"
 #include "app/internal/logical_cpus.h"
 #include "app/internal/old_folder_move.h"
@@ -235,6 +236,7 @@ bool prepareProcess(int argc, char** argv, StartupState& state)
     irr::IrrlichtDevice* nullDevice = createFileAccessDevice();
     if (!nullDevice)
         return false;
+    runDeviceHooks(nullDevice);
     moveDirectoryTree(applicationData + "/Quorvane", perUserRoot());
     state.startTime = nullDevice->getTimer()->getRealTime();
     state.programFolder = findProgramFolder(argc > 0 ? argv[0] : nullptr);

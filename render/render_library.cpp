@@ -1,10 +1,12 @@
 // The render library's registration.
 #include "render/render_library.h"
 
+#include "app/device_hooks.h"
 #include "render/effects/effect_calls.h"
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
+#include "render/resources/checked_mesh_loader.h"
 #include "render/resources/ship_sets.h"
 #include "render/view/selection.h"
 
@@ -21,4 +23,5 @@ void registerRenderLibrary()
     registerRenderWithSession();
     installCameraSaveSection();
     installOrderSelection();
+    addDeviceHook(addCheckedMeshLoader);
 }

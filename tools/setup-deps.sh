@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-apps fonts-dejavu-core libopenal1
   clang libclang-rt-14-dev
   vorbis-tools xdotool
+  zlib1g-dev libirrlicht-doc
 )
 
 missing=()
