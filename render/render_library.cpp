@@ -6,6 +6,7 @@
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
+#include "render/resources/checked_mesh_loader.h"
 #include "render/resources/image_files.h"
 #include "render/resources/ship_sets.h"
 #include "render/view/selection.h"
@@ -24,4 +25,5 @@ void registerRenderLibrary()
     installCameraSaveSection();
     installOrderSelection();
     addDeviceCreatedHook(addCheckedImageLoader);
+    addDeviceCreatedHook(addCheckedMeshLoader);
 }

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-apps fonts-dejavu-core libopenal1
   clang libclang-rt-14-dev
   vorbis-tools xdotool
-  libpng-dev libjpeg62-turbo-dev libirrlicht-doc
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libirrlicht-doc
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/config_settings.h"
+#include "app/device_hooks.h"
 #include "app/process_state.h"
 #include "tests/entry/registered_libraries.h"
 
@@ -15,6 +16,7 @@ public:
     {
         registerLibrariesOnce();
         engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        runDeviceCreatedHooks(engineDevice); // the checked loaders, as the program's start-up adds them
         configSettings.uiThreadCount = processingThreads;
         configSettings.bDisplayBackground = false;
     }
