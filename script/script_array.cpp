@@ -287,9 +287,21 @@ bool asCArrayObject::roomForElements(unsigned count) const
     return false;
 }
 
+// Room past what the array holds now is charged to the run's byte budget first (a run that grows arrays without end
+// is stopped by "Out of memory"); a replacement buffer no larger than the old one costs the run nothing.
+bool asCArrayObject::chargeGrowth(unsigned room) const
+{
+    const unsigned had = buffer ? buffer->room : 0;
+    return room <= had || chargeScriptBytes(size_t(room - had) * elementSize);
+}
+
 asCArrayObject::Buffer* asCArrayObject::allocate(unsigned count, unsigned room) const
 {
     room = std::max(count, room);
+    if (!chargeGrowth(room) && (room == count || !chargeGrowth(room = count))) {
+        setScriptException("Out of memory");
+        return nullptr;
+    }
     auto* next = static_cast<Buffer*>(asAllocMem(sizeof(Buffer) + size_t(room) * elementSize));
     if (!next && room > count) {
         room = count; // the room to spare is a saving, never the reason an array cannot grow

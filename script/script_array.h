@@ -50,6 +50,7 @@ private:
     bool checkSize(unsigned count) const;
     bool roomForElements(unsigned count) const;
     Buffer* allocate(unsigned count, unsigned room = 0) const; // room: at least count
+    bool chargeGrowth(unsigned room) const; // false when the run's byte budget has no room for it
     void fillDefault(Buffer* target, unsigned from, unsigned to) const;
     void copyElement(unsigned char* slot, void* source) const;
     void destroyElements(Buffer* target, unsigned from, unsigned to) const;

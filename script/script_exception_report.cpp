@@ -16,6 +16,12 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 // Below this many levels from the top the stack is not printed: a runaway recursion must not flood the log.
 constexpr int deepestPrintedLevels = 50;
 
+void printPlace(asIScriptFunction* function, const char* section, int line, int column)
+{
+    logPrint(" %s::%s\n  %s(%i:%i)\n", orEmpty(function->GetModuleName()),
+             orEmpty(function->GetDeclaration(true, false, false)), orEmpty(section), line, column);
+}
+
 } // namespace
 
 void reportScriptException(asIScriptContext* context)
@@ -32,8 +38,22 @@ void reportScriptException(asIScriptContext* context)
     int column = 0;
     const char* section = nullptr;
     const int line = context->GetExceptionLineNumber(&column, &section);
-    logPrint(" %s::%s\n  %s(%i:%i)\n", orEmpty(function->GetModuleName()),
-             orEmpty(function->GetDeclaration(true, false, false)), orEmpty(section), line, column);
+    printPlace(function, section, line, column);
+    printScriptCallStack(context);
+}
+
+void reportScriptStop(asIScriptContext* context, const char* text)
+{
+    if (!context || currentLogLevel() > 2)
+        return;
+    logPrint("Script Exception: %s\n", orEmpty(text));
+    asIScriptFunction* function = context->GetFunction(0);
+    if (!function)
+        return;
+    int column = 0;
+    const char* section = nullptr;
+    const int line = context->GetLineNumber(0, &column, &section);
+    printPlace(function, section, line, column);
     printScriptCallStack(context);
 }
 

@@ -1,5 +1,5 @@
-// The limits of a limited script run: a deadline and a bound on the objects of one type, checked from the line
-// callback.
+// The limits of a limited script run: a deadline and bounds on the objects of one type and on the collector's
+// objects, checked from the line callback, and the byte budget that strings and arrays charge.
 #include "script/script_limits.h"
 
 #include <angelscript.h>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/string_helpers.h"
+#include "script/internal/script_exception_report.h"
 
 using namespace AngelScript;
 
@@ -43,7 +44,11 @@ std::string secondsText(std::chrono::milliseconds time)
     return text;
 }
 
+std::string mebibytesText(size_t bytes) { return std::to_string(bytes >> 20); }
+
 } // namespace
+
+constinit thread_local ScriptRunLimit* script_detail::activeRunLimit = nullptr;
 
 void capScriptTimeLimits(std::chrono::milliseconds cap)
 {
@@ -70,10 +75,13 @@ unsigned collectedObjectCount(asIScriptEngine* engine)
     return current;
 }
 
-ScriptRunLimit::ScriptRunLimit(asIScriptContext* limited, std::chrono::milliseconds limit)
-    : context(limited), allowed(cappedTimeLimit(limit))
+ScriptRunLimit::ScriptRunLimit(asIScriptContext* limited, std::chrono::milliseconds limit, size_t byteLimit,
+                               ScriptStopReport stopReport)
+    : context(limited), allowed(cappedTimeLimit(limit)), bytesAllowed(byteLimit), bytesLeft(byteLimit),
+      report(stopReport), outer(script_detail::activeRunLimit)
 {
     deadline = std::chrono::steady_clock::now() + allowed;
+    script_detail::activeRunLimit = this;
     if (!context)
         return;
     collectedAtStart = collectedObjectCount(context->GetEngine());
@@ -82,14 +90,38 @@ ScriptRunLimit::ScriptRunLimit(asIScriptContext* limited, std::chrono::milliseco
 
 ScriptRunLimit::~ScriptRunLimit()
 {
+    script_detail::activeRunLimit = outer;
     if (context)
         context->ClearLineCallback();
 }
 
+bool ScriptRunLimit::charge(size_t bytes)
+{
+    // An inner run's bytes are the outer run's too: every budget of the chain must have room.
+    for (ScriptRunLimit* limit = this; limit; limit = limit->outer) {
+        if (bytes <= limit->bytesLeft)
+            continue;
+        // The native that asked raises "Out of memory", which the context's callback logs with its line; a script
+        // that catches it is aborted at its next line.
+        if (!limit->exceeded())
+            limit->reason = "it took more than " + mebibytesText(limit->bytesAllowed) + " MiB for strings and arrays";
+        return false;
+    }
+    for (ScriptRunLimit* limit = this; limit; limit = limit->outer)
+        limit->bytesLeft -= bytes;
+    return true;
+}
+
 void ScriptRunLimit::check(asIScriptContext* running)
 {
-    if (exceeded())
-        return; // aborted already: the context stops at its next chance
+    if (exceeded()) {
+        // Stopped already (aborted, or out of bytes while the script caught the exception): end it for good.
+        if (!aborted) {
+            aborted = true;
+            running->Abort();
+        }
+        return;
+    }
     if (++calls % clockEvery == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
             stop(running, "it ran for more than " + secondsText(allowed) + " seconds");
@@ -127,5 +159,9 @@ void ScriptRunLimit::checkCollected(asIScriptContext* running)
 void ScriptRunLimit::stop(asIScriptContext* running, std::string text)
 {
     reason = std::move(text);
+    // The callback runs at the script's current line: the report names it, as an exception's report would.
+    if (report == ScriptStopReport::asException)
+        reportScriptStop(running, ("Script stopped: " + reason).c_str());
+    aborted = true;
     running->Abort();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/script_engines.h"
+#include "script/script_limits.h"
 
 using namespace AngelScript;
 using script_detail::RunSlot;
@@ -71,11 +72,24 @@ void script_detail::waitOutCollection(RunSlot& slot, int e)
     } while (collecting[e].load());
 }
 
+namespace {
+
+// The interface's scripts come with mods and run on the GUI worker, which the frame waits for: every run is limited,
+// so that an endless loop or allocation costs the run, not the program.
+int runClientScript(asIScriptContext* context)
+{
+    const ScriptRunLimit limit(context, clientRunTimeLimit, clientRunByteLimit, ScriptStopReport::asException);
+    const int result = script_detail::runOn<1>(context);
+    return limit.exceeded() ? int(asEXECUTION_ABORTED) : result;
+}
+
+} // namespace
+
 int runScript(asIScriptContext* context)
 {
     switch (engineIndex(context->GetEngine())) {
     case 0: return script_detail::runOn<0>(context);
-    case 1: return script_detail::runOn<1>(context);
+    case 1: return runClientScript(context);
     default: return context->Execute();
     }
 }

@@ -50,7 +50,9 @@ template <int engine>
 } // namespace script_detail
 
 // Executes the prepared context. The thread's first run of that engine (not a nested one) waits while the
-// engine's garbage is being collected. Returns what the context's Execute returned.
+// engine's garbage is being collected. Returns what the context's Execute returned, except that a run of the client
+// engine is held to the client run limits (script_limits.h) and returns asEXECUTION_ABORTED when they stopped it:
+// the stop has been logged with the script's line then, and the caller should not run that script again.
 int runScript(AngelScript::asIScriptContext* context);
 // The same for a context that the caller knows to be of the server engine (a hook's cached context): the engine is
 // not asked for again, and the run is made in line.

@@ -3,8 +3,16 @@
 
 #include "foundation/text_convert.h"
 #include "script/script_exception.h"
+#include "script/script_limits.h"
 
 #include <algorithm>
+#include <new>
+
+void ScriptString::chargeUnits(size_t units)
+{
+    if (!chargeScriptBytes(units * sizeof(char16_t)))
+        throw std::bad_alloc();
+}
 
 ScriptString::ScriptString(std::wstring_view wide) : text(toUtf16(wide)) {}
 
@@ -45,6 +53,7 @@ std::string ScriptString::narrow() const
 ScriptString& ScriptString::assign(const ScriptString& other)
 {
     return guardNative<ScriptString&>(*this, [&]() -> ScriptString& {
+        chargeUnits(other.text.size());
         text = other.text;
         return *this;
     });
@@ -53,6 +62,7 @@ ScriptString& ScriptString::assign(const ScriptString& other)
 ScriptString& ScriptString::append(const ScriptString& other)
 {
     return guardNative<ScriptString&>(*this, [&]() -> ScriptString& {
+        chargeUnits(other.text.size());
         text += other.text;
         return *this;
     });
@@ -73,6 +83,7 @@ int ScriptString::compare(const ScriptString& other) const
 ScriptString* ScriptString::concat(const ScriptString& other) const
 {
     return guardNative<ScriptString*>(nullptr, [&] {
+        chargeUnits(text.size() + other.text.size());
         std::u16string joined;
         joined.reserve(text.size() + other.text.size());
         joined += text;
@@ -114,7 +125,11 @@ char16_t* ScriptString::at(unsigned index)
 void ScriptString::resize(unsigned size)
 {
     // the length becomes `size`; units past the old end are zero, so a script can fill them by index
-    guardNative([&] { text.resize(size, u'\0'); });
+    guardNative([&] {
+        if (size > text.size())
+            chargeUnits(size - text.size());
+        text.resize(size, u'\0');
+    });
 }
 
 int ScriptString::find(const ScriptString& other, unsigned start) const

@@ -1,6 +1,7 @@
 // The script `string` type: UTF-16 code units with an interlocked reference count, shared by both engines.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ public:
     ScriptString* substr(std::uint16_t start, std::uint16_t count) const;
     int findUnit(std::uint16_t unit, unsigned start = 0) const;
     int findLastUnit(std::uint16_t unit, int start = -1) const; // a negative or too large start means the end
+
+    // Every text a script makes or grows is charged to its run's byte budget (chargeScriptBytes) before the room
+    // is taken: a spent budget throws std::bad_alloc, which the natives' guard turns into "Out of memory".
+    static void chargeUnits(size_t units);
 
 private:
     ~ScriptString() = default; // only release() ends a string: others may still hold references

@@ -67,7 +67,9 @@ template <class Number>
 ScriptString& appendNumber(Number value, ScriptString& self)
 {
     return guardNative<ScriptString&>(self, [&]() -> ScriptString& {
-        self.units() += numberText(value);
+        const std::u16string digits = numberText(value);
+        ScriptString::chargeUnits(digits.size());
+        self.units() += digits;
         return self;
     });
 }
@@ -75,13 +77,21 @@ ScriptString& appendNumber(Number value, ScriptString& self)
 template <class Number>
 ScriptString* addNumber(Number value, const ScriptString& self)
 {
-    return guardNative<ScriptString*>(nullptr, [&] { return new ScriptString(self.units() + numberText(value)); });
+    return guardNative<ScriptString*>(nullptr, [&] {
+        const std::u16string digits = numberText(value);
+        ScriptString::chargeUnits(self.units().size() + digits.size());
+        return new ScriptString(self.units() + digits);
+    });
 }
 
 template <class Number>
 ScriptString* addNumberFirst(Number value, const ScriptString& self)
 {
-    return guardNative<ScriptString*>(nullptr, [&] { return new ScriptString(reversedText(value) + self.units()); });
+    return guardNative<ScriptString*>(nullptr, [&] {
+        std::u16string digits = reversedText(value);
+        ScriptString::chargeUnits(digits.size() + self.units().size());
+        return new ScriptString(std::move(digits) + self.units());
+    });
 }
 
 template <class Number>

@@ -56,7 +56,10 @@ ScriptString* newString()
 
 ScriptString* copyString(const ScriptString& other)
 {
-    return guardNative<ScriptString*>(nullptr, [&] { return new ScriptString(other.units()); });
+    return guardNative<ScriptString*>(nullptr, [&] {
+        ScriptString::chargeUnits(other.units().size());
+        return new ScriptString(other.units());
+    });
 }
 
 int findText(const ScriptString& other, const ScriptString& self)

@@ -54,6 +54,18 @@ void noteFailure(asIScriptContext* context, const gui_module& module, int index)
     noteInterfaceScriptFault(section, line, (what + ": " + (exception ? exception : "")).c_str());
 }
 
+// A run its limits stopped (an endless loop or allocation; logged with its line as it stopped): each call would cost
+// the frame as much again, so the interface goes on without the module. Under the module's lock.
+void switchOff(asIScriptContext* context, gui_module& module, int index)
+{
+    noteFailure(context, module, index);
+    context->Unprepare();
+    logError("GUI Module '%s' was stopped in '%s' and is switched off\n", module.name.c_str(),
+             entryDeclarations[index]);
+    for (asIScriptFunction*& entry : module.entries)
+        entry = nullptr;
+}
+
 // Changes only in addModule and clear, while no entry point runs; records change only under their own lock.
 std::vector<std::unique_ptr<gui_module>> modules;
 
@@ -103,8 +115,13 @@ bool callEntryPoint(const ArgumentSetter* setter, gui_module& module, int index)
         CContextWrapper arguments(context);
         (*setter)(arguments);
     }
-    if (runScript(context) == asEXECUTION_FINISHED)
+    const int result = runScript(context);
+    if (result == asEXECUTION_FINISHED)
         return true;
+    if (result == asEXECUTION_ABORTED) {
+        switchOff(context, module, index);
+        return false;
+    }
     reportScriptException(context);
     noteFailure(context, module, index);
     context->Unprepare(); // the failed frames hold objects: clean them while the engine surely exists

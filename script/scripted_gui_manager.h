@@ -28,7 +28,9 @@ extern const char* const entryDeclarations[entryPointCount];
 struct gui_module {
     // Null when absent or switched off; a switched-off entry point stays off until the table is rebuilt.
     AngelScript::asIScriptFunction* entries[entryPointCount] = {};
-    int failuresLeft = 3;     // failed runs tolerated, shared by every entry point of the module
+    // Failed runs tolerated, shared by every entry point of the module; a run stopped by the client run limits
+    // switches every entry point off at once.
+    int failuresLeft = 3;
     int profilerSection = -1; // in guiScriptProfiler; set only for modules with a tick
     std::string name;
     // Held while any entry point runs: the GUI worker's tick and the events raised on other threads never run

@@ -11,6 +11,7 @@
 #include "app/gui_event_type.h"
 #include "gui/gui_element_types.h"
 #include "script/script_contexts.h"
+#include "script/script_runs.h"
 
 using namespace AngelScript;
 
@@ -86,8 +87,13 @@ int ScriptedGuiElement::call(Method method, void* argument) const
         context->SetArgObject(0, static_cast<IGUIElement*>(const_cast<ScriptedGuiElement*>(this))); // counted
         if (argument)
             context->SetArgAddress(1, argument);
-        if (context->Execute() == asEXECUTION_FINISHED && method != drawMethod)
+        const int run = runScript(context);
+        if (run == asEXECUTION_FINISHED && method != drawMethod)
             result = int(context->GetReturnDWord());
+        // Stopped by the run limits (an endless loop or allocation, logged with its line): every frame or event
+        // would cost as much again.
+        if (run == asEXECUTION_ABORTED)
+            methods[method] = nullptr;
         context->Unprepare();
     }
     releaseClientContext(context);

@@ -35,12 +35,13 @@ public:
 private:
     enum Method { drawMethod, keyMethod, mouseMethod, guiMethod, hoverMethod, methodCount };
     // Runs one handler method with this element (and the event part or point); 0 (`ER_Pass`) when it is missing,
-    // cannot be prepared, throws or does not finish.
+    // cannot be prepared, throws or does not finish. A method its run limits stopped is not called again.
     int call(Method method, void* argument) const;
     void releaseHandler();
 
     AngelScript::asIScriptObject* handler; // one reference, or null after remove
-    AngelScript::asIScriptFunction* methods[methodCount] = {};
+    // Mutable: a const call (the hover test) switches off a method that had to be stopped.
+    mutable AngelScript::asIScriptFunction* methods[methodCount] = {};
 };
 
 } // namespace irr::gui
