@@ -263,11 +263,8 @@ TEST(VersionCheck, ASlowHostDoesNotHoldUpThePolls)
     StandInHost server(httpResponse("200 OK", "0;1213"), true);
     ASSERT_TRUE(server.listening());
     VersionRequest request(server.host());
-    int pendingPolls = 0;
-    ASSERT_TRUE(qvtest::waitUntil([&] {
-        pendingPolls += request.poll() ? 0 : 1;
-        return server.requests() == 1;
-    })) << "the request never reached the host";
+    ASSERT_TRUE(qvtest::waitUntil([&] { return request.poll() || server.requests() == 1; }));
+    ASSERT_EQ(server.requests(), 1) << "the request ended before it reached the host";
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(request.poll().has_value()) << "an answer before the host gave one";
     server.release();
