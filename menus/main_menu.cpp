@@ -37,6 +37,7 @@
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/save_scan.h"
+#include "menus/internal/version_check.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
 
@@ -134,6 +135,7 @@ void runFrames()
         const clock::time_point now = clock::now();
         accumulated += std::chrono::duration<double>(now - last).count();
         last = now;
+        updateVersionCheck(); // on every pass, so a check started from the menu never waits for the network
         const float fps = configSettings.fMaxFPS > 0 ? configSettings.fMaxFPS : 1000.f; // 0 or less: 1000
         const double frameSeconds = 1.0 / double(fps);
         if (accumulated >= frameSeconds) {
@@ -155,6 +157,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
         element->remove();
     added.clear();
     hideConsole();
+    cancelVersionCheck();
     closeLoadGameMenu();
     closeOptionsWindow();
     unloadMenuSkin();

@@ -1,4 +1,5 @@
-// The version check of the main menu: one short HTTP request, judged and shown in a message box.
+// The version check of the main menu: one short HTTP request moved on by the menu's frame loop, judged and shown in a
+// message box.
 #include "menus/internal/version_check.h"
 
 #include <curl/curl.h>
@@ -10,7 +11,6 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "foundation/localisation.h"
-#include "foundation/string_helpers.h"
 #include "render/device_globals.h"
 
 namespace {
@@ -52,8 +52,29 @@ std::string versionUrl(const std::string& host)
     return base + "/version.txt";
 }
 
+// A build number's digits without the points and the leading zeros ("0" for zero); empty for no build number.
+std::string buildDigits(std::string_view field)
+{
+    std::string digits;
+    for (const char c : field) {
+        if (c >= '0' && c <= '9') {
+            if (c != '0' || !digits.empty())
+                digits.push_back(c);
+        } else if (c != '.') {
+            return {};
+        }
+    }
+    if (digits.empty() && field.find_first_of("0123456789") != std::string_view::npos)
+        digits.push_back('0'); // (only zeros)
+    return digits;
+}
+
 struct EasyHandle {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct MultiHandle {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
 };
 
 void showBox(const wchar_t* caption, const wchar_t* text, irr::s32 buttons, int id)
@@ -65,14 +86,31 @@ void showBox(const wchar_t* caption, const wchar_t* text, irr::s32 buttons, int 
 
 }
 
-VersionAnswer judgeVersionText(const std::string& text, int ownBuild)
+std::optional<int> compareBuildNumbers(std::string_view a, std::string_view b)
+{
+    const std::string left = buildDigits(a);
+    const std::string right = buildDigits(b);
+    if (left.empty() || right.empty())
+        return std::nullopt;
+    // Without leading zeros the longer number is the greater; of two as long, the first differing digit decides.
+    if (left.size() != right.size())
+        return left.size() < right.size() ? -1 : 1;
+    const int order = left.compare(right);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+VersionAnswer judgeVersionText(const std::string& text, std::string_view ownBuild)
 {
     const std::vector<std::string> fields = versionFields(text);
-    if (fields.size() < 2 || fields[0].find_first_not_of("0123456789") != std::string::npos)
-        return VersionAnswer::ignored;
-    if (parseIntNarrow(fields[0]) != 0)
+    if (fields.size() < 2 || fields[0].empty() || fields[0].find_first_not_of("0123456789") != std::string::npos)
+        return VersionAnswer::failed;
+    const std::optional<int> order = compareBuildNumbers(fields[1], ownBuild);
+    if (!order)
+        return VersionAnswer::failed;
+    // Any non-zero digit in the flag asks for the update, however long the flag is.
+    if (fields[0].find_first_not_of('0') != std::string::npos || *order > 0)
         return VersionAnswer::newer;
-    return parseIntNarrow(fields[1]) > ownBuild ? VersionAnswer::newer : VersionAnswer::current;
+    return VersionAnswer::current;
 }
 
 std::size_t appendVersionText(char* data, std::size_t size, std::size_t count, void* text)
@@ -87,31 +125,103 @@ std::size_t appendVersionText(char* data, std::size_t size, std::size_t count, v
     return count;
 }
 
-VersionAnswer requestVersion(const std::string& host, const VersionRequestLimits& limits)
+// The easy handle doing the GET inside its own multi handle. libcurl copies the option strings; the text the body
+// goes to lives here, at a fixed address for the write callback.
+struct VersionRequest::Transfer {
+    std::unique_ptr<CURLM, MultiHandle> multi{curl_multi_init()};
+    std::unique_ptr<CURL, EasyHandle> easy{curl_easy_init()};
+    std::string body;
+    bool added = false;
+
+    ~Transfer()
+    {
+        if (added)
+            curl_multi_remove_handle(multi.get(), easy.get());
+    }
+};
+
+VersionRequest::VersionRequest(const std::string& host, const VersionRequestLimits& limits)
+    : transfer(std::make_unique<Transfer>())
 {
-    std::unique_ptr<CURL, EasyHandle> handle(curl_easy_init());
-    if (!handle)
-        return VersionAnswer::failed;
-    std::string answer;
+    CURL* h = transfer->easy.get();
+    if (!h || !transfer->multi) {
+        answer = VersionAnswer::failed;
+        return;
+    }
     const std::string url = versionUrl(host);
     const std::string agent = std::string("Quorvane/") + buildText;
-    CURL* h = handle.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendVersionText);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer->body);
     curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.totalSeconds);
-    if (curl_easy_perform(h) != CURLE_OK)
+    transfer->added = curl_multi_add_handle(transfer->multi.get(), h) == CURLM_OK;
+    if (!transfer->added)
+        answer = VersionAnswer::failed;
+}
+
+VersionRequest::~VersionRequest() = default;
+
+std::optional<VersionAnswer> VersionRequest::poll()
+{
+    if (answer)
+        return answer;
+    // curl_multi_perform only does what the sockets allow now (the name lookup runs on libcurl's own resolver
+    // thread); the time-outs are checked here too, so a silent host ends on a later pass.
+    int running = 0;
+    if (curl_multi_perform(transfer->multi.get(), &running) != CURLM_OK) {
+        answer = VersionAnswer::failed;
+        return answer;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(transfer->multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE)
+            answer = judgeTransfer(message->data.result);
+    }
+    if (!answer && running == 0)
+        answer = VersionAnswer::failed; // ended without a word: treat as a failed transfer
+    return answer;
+}
+
+VersionAnswer VersionRequest::judgeTransfer(int result) const
+{
+    if (result != CURLE_OK)
         return VersionAnswer::failed;
-    return judgeVersionText(answer, buildNumber);
+    // Only the host's own answer counts: an error page (a 404, or a 500 whose body happens to look like a version
+    // text) says nothing about the builds there are.
+    long status = 0;
+    if (curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+        return VersionAnswer::failed;
+    return judgeVersionText(transfer->body, buildText);
+}
+
+namespace {
+
+// The request the menu's button started, or null; only the main thread touches it.
+std::unique_ptr<VersionRequest> menuRequest;
+
 }
 
 void checkForNewVersion()
 {
-    switch (requestVersion(configSettings.sVersionHost)) {
+    if (menuRequest)
+        return;
+    menuRequest = std::make_unique<VersionRequest>(configSettings.sVersionHost);
+    updateVersionCheck();
+}
+
+void updateVersionCheck()
+{
+    if (!menuRequest)
+        return;
+    const std::optional<VersionAnswer> answer = menuRequest->poll();
+    if (!answer)
+        return;
+    menuRequest.reset();
+    switch (*answer) {
     case VersionAnswer::failed:
         showBox(L"#MM_VersErr", L"#MM_VersErrMsg", irr::gui::EMBF_OK, -1);
         break;
@@ -119,6 +229,7 @@ void checkForNewVersion()
         showBox(L"#MM_VersNew", L"#MM_VersNewMsg", irr::gui::EMBF_YES | irr::gui::EMBF_NO, newVersionBoxId);
         break;
     case VersionAnswer::current: showBox(L"#MM_VersCur", L"#MM_VersCurMsg", irr::gui::EMBF_OK, -1); break;
-    case VersionAnswer::ignored: break;
     }
 }
+
+void cancelVersionCheck() { menuRequest.reset(); }

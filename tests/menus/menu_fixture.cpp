@@ -55,8 +55,6 @@ void MenuFixture::addMod(const std::string& folder, const std::string& name) con
     std::ofstream(root() / "Mods" / folder / "modinfo.txt") << "Name: " << name << "\n";
 }
 
-namespace {
-
 // A modal box sits inside the engine's modal screen: the search goes down the whole tree.
 irr::gui::IGUIElement* findMessageBox(irr::gui::IGUIElement* under, int id)
 {
@@ -67,8 +65,6 @@ irr::gui::IGUIElement* findMessageBox(irr::gui::IGUIElement* under, int id)
             return found;
     }
     return nullptr;
-}
-
 }
 
 irr::gui::IGUIElement* MenuFixture::messageBox(int id) const

@@ -11,6 +11,9 @@
 
 namespace menutest {
 
+// The message box of that id anywhere below `under`, or null.
+irr::gui::IGUIElement* findMessageBox(irr::gui::IGUIElement* under, int id);
+
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override;

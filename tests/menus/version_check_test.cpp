@@ -1,4 +1,5 @@
-// The version check against a stand-in update host on 127.0.0.1.
+// The version check against a stand-in update host on 127.0.0.1: the host's answer judged, and the menu's frames going
+// on while the host is slow.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,14 +9,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include <irrlicht/irrlicht.h>
+
 #include "app/config_settings.h"
+#include "app/gui_event_type.h"
+#include "app/process_state.h"
 #include "foundation/localisation.h"
+#include "foundation/user_folders.h"
+#include "gui/gui_callbacks.h"
+#include "menus/internal/main_menu.h"
 #include "menus/internal/version_check.h"
+#include "render/device_globals.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -43,11 +56,12 @@ bool readable(int fd, int milliseconds)
     return poll(&p, 1, milliseconds) > 0;
 }
 
-// Answers every request with one fixed response, or with silence (the connection held open until the client
-// gives up). It records the last request's head so that the test can check the path and the user agent.
+// Answers every request with one fixed response. A held host keeps the connection open without a word until the
+// test releases it (or the client gives up): a slow host whose pace the test decides, not the clock. It records the
+// last request's head so that the test can check the path and the user agent.
 class StandInHost {
 public:
-    explicit StandInHost(std::string answer, bool holdSilent = false) : response(std::move(answer)), silent(holdSilent)
+    explicit StandInHost(std::string answer, bool holdAnswer = false) : response(std::move(answer)), held(holdAnswer)
     {
         listener = listenLocal(port);
         if (listener >= 0)
@@ -67,6 +81,10 @@ public:
         return lastHead;
     }
     bool listening() const { return listener >= 0; }
+    // Requests whose head has arrived.
+    int requests() const { return received.load(std::memory_order_acquire); }
+    // A held host answers from now on.
+    void release() { held.store(false, std::memory_order_release); }
 
 private:
     void serve()
@@ -98,13 +116,13 @@ private:
             std::lock_guard hold(lock);
             lastHead = request;
         }
-        if (silent) {
-            // Until the client closes its end (recv gives 0) or the test ends.
-            while (!stopping)
-                if (readable(client, 50) && recv(client, buffer, sizeof(buffer), 0) <= 0)
-                    return;
+        received.fetch_add(1, std::memory_order_release);
+        // Held: until released, the client closes its end (recv gives 0) or the test ends.
+        while (held.load(std::memory_order_acquire) && !stopping)
+            if (readable(client, 50) && recv(client, buffer, sizeof(buffer), 0) <= 0)
+                return;
+        if (stopping)
             return;
-        }
         for (std::size_t sent = 0; sent < response.size();) {
             const ssize_t n = send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
@@ -114,7 +132,8 @@ private:
     }
 
     std::string response;
-    bool silent;
+    std::atomic<bool> held;
+    std::atomic<int> received{0};
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
@@ -135,12 +154,55 @@ const char* nameOf(VersionAnswer answer)
     case VersionAnswer::failed: return "failed";
     case VersionAnswer::newer: return "newer";
     case VersionAnswer::current: return "current";
-    case VersionAnswer::ignored: return "ignored";
     }
     return "?";
 }
 
-TEST(VersionCheck, AnswersOfTheHostAreJudgedAgainstThisBuild)
+// Polls the request as the menu's frames would, until it has ended (nullopt when it outlives the wait's limit).
+std::optional<VersionAnswer> answerOf(VersionRequest& request)
+{
+    std::optional<VersionAnswer> answer;
+    if (!qvtest::waitUntil([&] { return (answer = request.poll()).has_value(); }))
+        return std::nullopt;
+    return answer;
+}
+
+TEST(VersionCheck, BuildNumbersCompareAsNumbers)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        std::optional<int> order;
+    } cases[] = {
+        {"1212", "1212", 0},
+        {"1213", "1.2.1.2", 1},
+        {"1.2.1.3", "1212", 1}, // points are only separators
+        {"999", "1212", -1}, // fewer digits: smaller, though "999" sorts after "1212" as text
+        {"00001213", "1212", 1}, // leading zeros count for nothing
+        {"0001212", "1.2.1.2", 0},
+        {"0", "000", 0},
+        {"4294968508", "1212", 1}, // 2^32 + 1212: read into 32 bits it wrapped to 1212
+        {"2147483648", "1212", 1}, // 2^31: a signed 32-bit read made it negative
+        {"65537", "1212", 1}, // wraps to 1 in 16 bits
+        {"123456789012345678901234567890", "1212", 1},
+        {"123456789012345678901234567890", "123456789012345678901234567891", -1},
+        {"", "1212", std::nullopt},
+        {".", "1212", std::nullopt},
+        {"-1213", "1212", std::nullopt},
+        {"+1213", "1212", std::nullopt},
+        {"1213abc", "1212", std::nullopt}, // a reader that stops at the junk took 1213
+        {"12 13", "1212", std::nullopt},
+        {"1,213", "1212", std::nullopt},
+        {"\xd9\xa1\xd9\xa2", "1212", std::nullopt}, // Arabic-Indic digits are no build number here
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compareBuildNumbers(c.a, c.b), c.order) << '"' << c.a << "\" against \"" << c.b << '"';
+        const std::optional<int> reverse = c.order ? std::optional<int>(-*c.order) : std::nullopt;
+        EXPECT_EQ(compareBuildNumbers(c.b, c.a), reverse) << '"' << c.b << "\" against \"" << c.a << '"';
+    }
+}
+
+TEST(VersionCheck, OnlyAWellFormedAnswerWithStatus200IsAnAnswer)
 {
     const struct {
         std::string status;
@@ -148,22 +210,34 @@ TEST(VersionCheck, AnswersOfTheHostAreJudgedAgainstThisBuild)
         VersionAnswer expected;
     } cases[] = {
         {"200 OK", "0;1212", VersionAnswer::current},
+        {"200 OK", "0;1211", VersionAnswer::current}, // an older build there: this one is the newest
         {"200 OK", "0;1213", VersionAnswer::newer},
         {"200 OK", "0;1.2.1.3", VersionAnswer::newer},
+        {"200 OK", "0;4294968508", VersionAnswer::newer}, // wrapped to 1212 in 32 bits
         {"200 OK", "1;5", VersionAnswer::newer}, // the flag asks for the update whatever the build
+        {"200 OK", "4294967296;1212", VersionAnswer::newer}, // a flag that wrapped to 0 in 32 bits
+        {"200 OK", "000;1212", VersionAnswer::current},
         {"200 OK", " 0 ;\t1212\r\n", VersionAnswer::current}, // fields are trimmed
         {"200 OK", ";;0;;1213;", VersionAnswer::newer}, // empty pieces are dropped
-        {"200 OK", "1212", VersionAnswer::ignored}, // one field
-        {"200 OK", "0 1;1213", VersionAnswer::ignored}, // a blank inside the flag
-        {"200 OK", "x;1213", VersionAnswer::ignored},
-        {"404 Not Found", "<html><body>Not Found</body></html>", VersionAnswer::ignored},
+        {"200 OK", "1212", VersionAnswer::failed}, // one field
+        {"200 OK", "", VersionAnswer::failed},
+        {"200 OK", "0 1;1213", VersionAnswer::failed}, // a blank inside the flag
+        {"200 OK", "x;1213", VersionAnswer::failed},
+        {"200 OK", "0;1213abc", VersionAnswer::failed},
+        {"200 OK", "0;-5", VersionAnswer::failed},
+        {"200 OK", std::string("0;12\0" "13", 7), VersionAnswer::failed},
+        {"500 Internal Server Error", "1;9999", VersionAnswer::failed}, // an error page that reads as an update
+        {"404 Not Found", "0;1212", VersionAnswer::failed},
+        {"204 No Content", "", VersionAnswer::failed},
         {"200 OK", std::string(100 * 1024, '0'), VersionAnswer::failed}, // too long for a version text
     };
     for (const auto& c : cases) {
         StandInHost server(httpResponse(c.status, c.body));
         ASSERT_TRUE(server.listening());
-        const VersionAnswer got = requestVersion(server.host());
-        EXPECT_EQ(got, c.expected) << c.body.substr(0, 40) << ": " << nameOf(got);
+        VersionRequest request(server.host());
+        const std::optional<VersionAnswer> got = answerOf(request);
+        ASSERT_TRUE(got.has_value()) << c.body.substr(0, 40) << ": the request never ended";
+        EXPECT_STREQ(nameOf(*got), nameOf(c.expected)) << c.status << ", " << c.body.substr(0, 40);
         const std::string head = server.head();
         EXPECT_EQ(head.rfind("GET /version.txt HTTP/1.1\r\n", 0), 0u) << head;
         EXPECT_NE(head.find("\r\nUser-Agent: Quorvane/1.2.1.2\r\n"), std::string::npos) << head;
@@ -176,16 +250,35 @@ TEST(VersionCheck, AHostThatCannotBeReachedIsAFailure)
     const int fd = listenLocal(port);
     ASSERT_GE(fd, 0);
     close(fd); // nothing listens on the port now
-    EXPECT_EQ(requestVersion("127.0.0.1:" + std::to_string(port)), VersionAnswer::failed);
-    EXPECT_EQ(requestVersion("http://127.0.0.1:" + std::to_string(port) + "/"), VersionAnswer::failed);
+    for (const std::string& host : {"127.0.0.1:" + std::to_string(port), "http://127.0.0.1:" + std::to_string(port) + "/"}) {
+        VersionRequest request(host);
+        EXPECT_EQ(answerOf(request), std::optional(VersionAnswer::failed)) << host;
+    }
 }
 
-TEST(VersionCheck, AHostThatNeverAnswersEndsInAFailureWithinTheTimeOut)
+// The request waits for nobody: while the host holds its answer, every poll returns at once without one, and the
+// answer comes on a later poll once the host speaks.
+TEST(VersionCheck, ASlowHostDoesNotHoldUpThePolls)
 {
-    StandInHost server("", true);
+    StandInHost server(httpResponse("200 OK", "0;1213"), true);
     ASSERT_TRUE(server.listening());
-    // With the program's limits: the request ends by itself (a hang would run into the test's own time limit).
-    EXPECT_EQ(requestVersion(server.host()), VersionAnswer::failed);
+    VersionRequest request(server.host());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return request.poll() || server.requests() == 1; }));
+    ASSERT_EQ(server.requests(), 1) << "the request ended before it reached the host";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(request.poll().has_value()) << "an answer before the host gave one";
+    server.release();
+    EXPECT_EQ(answerOf(request), VersionAnswer::newer);
+}
+
+TEST(VersionCheck, AHostSlowerThanTheTimeOutEndsInAFailure)
+{
+    StandInHost server(httpResponse("200 OK", "0;1213"), true); // never released
+    ASSERT_TRUE(server.listening());
+    VersionRequest request(server.host(), VersionRequestLimits{1, 1});
+    ASSERT_TRUE(qvtest::waitUntil([&] { return request.poll() || server.requests() == 1; }));
+    ASSERT_EQ(server.requests(), 1) << "the request ended before it reached the host";
+    EXPECT_EQ(answerOf(request), VersionAnswer::failed) << "the request outlived its time-out";
 }
 
 TEST(VersionCheck, TheWriteCallbackTakesExactlyTheBytesItIsGiven)
@@ -200,36 +293,132 @@ TEST(VersionCheck, TheWriteCallbackTakesExactlyTheBytesItIsGiven)
     EXPECT_EQ(big.size(), versionTextLimit - 2);
 }
 
-class VersionBoxes : public menutest::MenuFixture {};
+class VersionBoxes : public menutest::MenuFixture {
+protected:
+    void TearDown() override
+    {
+        cancelVersionCheck();
+        configSettings.sVersionHost = "localhost";
+        MenuFixture::TearDown();
+    }
+    // The menu's passes until a box of that id is there.
+    irr::gui::IGUIElement* awaitBox(int id)
+    {
+        irr::gui::IGUIElement* box = nullptr;
+        const bool shown = qvtest::waitUntil([&] {
+            updateVersionCheck();
+            return (box = messageBox(id)) != nullptr;
+        });
+        return shown ? box : nullptr;
+    }
+};
 
 TEST_F(VersionBoxes, TheAnswerIsShownInItsBox)
 {
     const struct {
+        std::string status;
         std::string body;
         int id;
         const wchar_t* caption;
     } cases[] = {
-        {"0;1213", -82000, L"#MM_VersNew"},
-        {"0;1212", -1, L"#MM_VersCur"},
+        {"200 OK", "0;1213", -82000, L"#MM_VersNew"},
+        {"200 OK", "0;1212", -1, L"#MM_VersCur"},
+        {"200 OK", "0;junk", -1, L"#MM_VersErr"},
+        {"500 Internal Server Error", "1;1213", -1, L"#MM_VersErr"},
     };
     for (const auto& c : cases) {
-        StandInHost server(httpResponse("200 OK", c.body));
+        StandInHost server(httpResponse(c.status, c.body));
         configSettings.sVersionHost = server.host();
         checkForNewVersion();
-        irr::gui::IGUIElement* box = messageBox(c.id);
+        irr::gui::IGUIElement* box = awaitBox(c.id);
         ASSERT_NE(box, nullptr) << c.body;
-        EXPECT_EQ(std::wstring(box->getText()), translate(c.caption));
+        EXPECT_EQ(std::wstring(box->getText()), translate(c.caption)) << c.status << ", " << c.body;
         box->remove();
     }
-    int port = 0;
-    const int fd = listenLocal(port);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    configSettings.sVersionHost = "127.0.0.1:" + std::to_string(port);
+}
+
+TEST_F(VersionBoxes, ASecondClickWhileTheHostIsSlowAsksOnceAndLeavingTheMenuShowsNothing)
+{
+    StandInHost server(httpResponse("200 OK", "0;1213"), true);
+    configSettings.sVersionHost = server.host();
     checkForNewVersion();
-    irr::gui::IGUIElement* failure = messageBox(-1);
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(std::wstring(failure->getText()), translate(L"#MM_VersErr"));
+    checkForNewVersion();
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        updateVersionCheck();
+        return server.requests() >= 1;
+    }));
+    cancelVersionCheck();
+    server.release();
+    updateVersionCheck();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(messageBox(-82000), nullptr);
+}
+
+// Drawn with the main menu's elements, once a frame: clicks "Check for updates" on the first frame, counts the
+// frames drawn while the host holds its answer, releases the host after a few of them and ends the menu when the
+// update box is there. A deadline ends the menu in any case, so a frame loop that stood still fails the test.
+class VersionCheckClicker : public irr::gui::IGUIElement {
+public:
+    VersionCheckClicker(irr::gui::IGUIEnvironment* gui, StandInHost& slowHost)
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, gui, gui->getRootGUIElement(), 0, {0, 0, 1, 1}), host(slowHost)
+    {
+    }
+    void draw() override
+    {
+        if (std::chrono::steady_clock::now() > deadline) {
+            deviceGlobals.device->closeDevice();
+            return;
+        }
+        if (!clicked) {
+            irr::gui::IGUIElement* button = Environment->getRootGUIElement()->getElementFromId(-5491, true);
+            GuiCallbackEntry* entry = findGuiCallback(-5491);
+            if (button && entry)
+                clicked = runGuiCallback(*entry, GUIEvent{button, nullptr, GEVT_Clicked}) || true;
+            return;
+        }
+        if (host.requests() == 1 && !released && ++framesWhileHeld == 5) {
+            host.release();
+            released = true;
+        }
+        if (menutest::findMessageBox(Environment->getRootGUIElement(), -1))
+            sawOtherBox = true;
+        if (menutest::findMessageBox(Environment->getRootGUIElement(), -82000)) {
+            sawUpdateBox = true;
+            deviceGlobals.device->closeDevice();
+        }
+    }
+
+    bool clicked = false;
+    bool released = false;
+    bool sawOtherBox = false;
+    bool sawUpdateBox = false;
+    int framesWhileHeld = 0;
+
+private:
+    StandInHost& host;
+    const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + qvtest::waitLimit;
+};
+
+TEST(VersionCheckInTheMenu, TheMenuKeepsDrawingWhileTheHostHoldsItsAnswer)
+{
+    qvtest::TempHome home;
+    gamesFolder = (home.path() / "Documents/My Games").string();
+    StandInHost server(httpResponse("200 OK", "0;1213"), true);
+    ASSERT_TRUE(server.listening());
+    configSettings.sVersionHost = server.host();
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(device, nullptr);
+    initDeviceGlobals(device);
+    auto* clicker = new VersionCheckClicker(device->getGUIEnvironment(), server);
+    runMainMenu(true);
+    EXPECT_TRUE(clicker->clicked);
+    EXPECT_EQ(clicker->framesWhileHeld, 5) << "the menu drew no frames while the host held its answer";
+    EXPECT_TRUE(clicker->sawUpdateBox) << "the host's answer never reached the menu";
+    EXPECT_FALSE(clicker->sawOtherBox) << "the check gave up before the host answered";
+    clicker->remove();
+    clicker->drop();
+    initDeviceGlobals(nullptr);
+    device->drop();
     configSettings.sVersionHost = "localhost";
 }
 
