@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/log.h"
 #include "foundation/string_helpers.h"
 
 namespace {
@@ -37,6 +38,14 @@ unsigned markFrame()
     return mark;
 }
 
+// QUORVANE_TEST_FRAME_BEAT=N logs a line every N frames: a program that stops drawing stops beating, which a test
+// that drives it for minutes tells from a log that only grows while the frames come.
+unsigned beatFrames()
+{
+    static const unsigned every = positiveFromEnvironment("QUORVANE_TEST_FRAME_BEAT");
+    return every;
+}
+
 }
 
 void noteDrawnFrame(irr::IrrlichtDevice* device)
@@ -46,6 +55,8 @@ void noteDrawnFrame(irr::IrrlichtDevice* device)
         std::printf("Test frame mark %u\n", drawn);
         std::fflush(stdout);
     }
+    if (beatFrames() != 0 && drawn % beatFrames() == 0)
+        logPrint("Test frame beat %u\n", drawn);
     if (frameLimit() != 0 && drawn >= frameLimit() && device)
         device->closeDevice();
 }
