@@ -22,6 +22,24 @@ else
   cmake --build "$build" --parallel "$(nproc)"
 fi
 
+# Runs one fuzz target in the fuzz build folder: run_fuzz_target FOLDER NAME [VARIABLE=VALUE...] -- ARGUMENTS.
+# A finding stops the tests; its input is left in the folder.
+run_fuzz_target() {
+  local fuzz_build=$1 name=$2
+  shift 2
+  local variables=()
+  while [ "$1" != -- ]; do
+    variables+=("$1")
+    shift
+  done
+  shift
+  if ! (cd "$fuzz_build" && env "${variables[@]}" "./$name" "$@" >"$name.log" 2>&1); then
+    tail -n 40 "$fuzz_build/$name.log" >&2
+    echo "fuzz: $name found a fault (input saved in $fuzz_build)" >&2
+    exit 1
+  fi
+}
+
 # Builds every fuzz target (clang, ASan and UBSan) in its own folder and runs each for a few seconds, so that they
 # are known to build and to run clean. A finding stops the tests; its input is left in the fuzz build folder.
 prove_fuzz_targets() {
@@ -42,11 +60,20 @@ prove_fuzz_targets() {
     if [ -d "fuzz/seeds/$name" ]; then
       corpus+=("$PWD/fuzz/seeds/$name")
     fi
-    if ! (cd "$fuzz_build" && "./$name" -max_total_time="$seconds" "${corpus[@]}" >"$name.log" 2>&1); then
-      tail -n 40 "$fuzz_build/$name.log" >&2
-      echo "fuzz: $name found a fault (input saved in $fuzz_build)" >&2
-      exit 1
+    # A target's suppression file (fuzz/<name>.lsan) names the leaks of a system library that it cannot avoid.
+    # LeakSanitizer matches them by the library's exported function, which only the full unwind reaches: the
+    # Debian libraries have no frame pointers, so the quick unwind stops inside them.
+    local sanitizer_env=()
+    if [ -f "fuzz/$name.lsan" ]; then
+      sanitizer_env=("LSAN_OPTIONS=suppressions=$PWD/fuzz/$name.lsan" "ASAN_OPTIONS=fast_unwind_on_malloc=0")
     fi
+    # Inputs that once found a fault (fuzz/regressions/<name>/) run once each, outside the corpus: one that reaches a
+    # suppressed library leak would do so on most of its mutations, and after a thousand leak checks libFuzzer stops
+    # checking each input for leaks.
+    if [ -d "fuzz/regressions/$name" ]; then
+      run_fuzz_target "$fuzz_build" "$name" "${sanitizer_env[@]}" -- "$PWD/fuzz/regressions/$name"/*
+    fi
+    run_fuzz_target "$fuzz_build" "$name" "${sanitizer_env[@]}" -- -max_total_time="$seconds" "${corpus[@]}"
   done
 }
 
