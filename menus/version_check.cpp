@@ -52,21 +52,42 @@ std::string versionUrl(const std::string& host)
     return base + "/version.txt";
 }
 
-// A build number's digits without the points and the leading zeros ("0" for zero); empty for no build number.
-std::string buildDigits(std::string_view field)
+// A build number as the version file has always written it: decimal digits, '.' and ',' skipped ("1.2.1.3" is
+// 1213), a '-' only as the first character, any other character ending the number; an empty field reads 0. The
+// digits are kept as text without their leading zeros ("0" for zero), so no length of number wraps.
+struct BuildNumber {
+    std::string digits = "0";
+    bool negative = false;
+};
+
+BuildNumber readBuildNumber(std::string_view field)
 {
+    BuildNumber number;
     std::string digits;
-    for (const char c : field) {
+    const bool sign = !field.empty() && field.front() == '-';
+    bool whole = true;
+    for (const char c : field.substr(sign ? 1 : 0)) {
         if (c >= '0' && c <= '9') {
             if (c != '0' || !digits.empty())
                 digits.push_back(c);
-        } else if (c != '.') {
-            return {};
+        } else if (c != '.' && c != ',') {
+            whole = false;
+            break;
         }
     }
-    if (digits.empty() && field.find_first_of("0123456789") != std::string_view::npos)
-        digits.push_back('0'); // (only zeros)
-    return digits;
+    if (!digits.empty())
+        number.digits = digits;
+    number.negative = sign && whole && !digits.empty();
+    return number;
+}
+
+// Orders two magnitudes without leading zeros: the longer is the greater, else the first differing digit decides.
+int compareDigits(const std::string& left, const std::string& right)
+{
+    if (left.size() != right.size())
+        return left.size() < right.size() ? -1 : 1;
+    const int order = left.compare(right);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 struct EasyHandle {
@@ -86,29 +107,23 @@ void showBox(const wchar_t* caption, const wchar_t* text, irr::s32 buttons, int 
 
 }
 
-std::optional<int> compareBuildNumbers(std::string_view a, std::string_view b)
+int compareBuildNumbers(std::string_view a, std::string_view b)
 {
-    const std::string left = buildDigits(a);
-    const std::string right = buildDigits(b);
-    if (left.empty() || right.empty())
-        return std::nullopt;
-    // Without leading zeros the longer number is the greater; of two as long, the first differing digit decides.
-    if (left.size() != right.size())
-        return left.size() < right.size() ? -1 : 1;
-    const int order = left.compare(right);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    const BuildNumber left = readBuildNumber(a), right = readBuildNumber(b);
+    if (left.negative != right.negative)
+        return left.negative ? -1 : 1;
+    const int order = compareDigits(left.digits, right.digits);
+    return left.negative ? -order : order;
 }
 
 VersionAnswer judgeVersionText(const std::string& text, std::string_view ownBuild)
 {
     const std::vector<std::string> fields = versionFields(text);
-    if (fields.size() < 2 || fields[0].empty() || fields[0].find_first_not_of("0123456789") != std::string::npos)
-        return VersionAnswer::failed;
-    const std::optional<int> order = compareBuildNumbers(fields[1], ownBuild);
-    if (!order)
-        return VersionAnswer::failed;
+    // A malformed answer is no answer: nothing is shown, as for an error page.
+    if (fields.size() < 2 || fields[0].find_first_not_of("0123456789") != std::string::npos)
+        return VersionAnswer::ignored;
     // Any non-zero digit in the flag asks for the update, however long the flag is.
-    if (fields[0].find_first_not_of('0') != std::string::npos || *order > 0)
+    if (fields[0].find_first_not_of('0') != std::string::npos || compareBuildNumbers(fields[1], ownBuild) > 0)
         return VersionAnswer::newer;
     return VersionAnswer::current;
 }
@@ -191,10 +206,10 @@ VersionAnswer VersionRequest::judgeTransfer(int result) const
     if (result != CURLE_OK)
         return VersionAnswer::failed;
     // Only the host's own answer counts: an error page (a 404, or a 500 whose body happens to look like a version
-    // text) says nothing about the builds there are.
+    // text) says nothing about the builds there are, and is passed over as a malformed answer always was.
     long status = 0;
     if (curl_easy_getinfo(transfer->easy.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
-        return VersionAnswer::failed;
+        return VersionAnswer::ignored;
     return judgeVersionText(transfer->body, buildText);
 }
 
@@ -229,6 +244,7 @@ void updateVersionCheck()
         showBox(L"#MM_VersNew", L"#MM_VersNewMsg", irr::gui::EMBF_YES | irr::gui::EMBF_NO, newVersionBoxId);
         break;
     case VersionAnswer::current: showBox(L"#MM_VersCur", L"#MM_VersCurMsg", irr::gui::EMBF_OK, -1); break;
+    case VersionAnswer::ignored: break;
     }
 }
 

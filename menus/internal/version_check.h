@@ -7,15 +7,15 @@
 #include <string_view>
 
 enum class VersionAnswer {
-    failed, // no usable answer (no connection, time-out, a status other than 200, a malformed text): the failure box
+    failed, // the request failed (no connection, time-out, an over-long answer): the failure box
+    ignored, // an error page (a status other than 200) or a malformed text: nothing is shown
     newer, // a newer build (or the host asks for the update): the update offer
     current, // this build is the newest: the up-to-date box
 };
 
-// Orders two build numbers written in decimal digits, '.' allowed between them ("1.2.1.3" is 1213): <0, 0 or >0
-// as `a` is below, equal to or above `b`; nullopt when either is no build number (empty, a sign, a blank, any
-// other character). Compared digit by digit, so no length of number wraps or overflows.
-std::optional<int> compareBuildNumbers(std::string_view a, std::string_view b);
+// Orders two build numbers as the version file writes them ("1.2.1.3" is 1213; see readBuildNumber): <0, 0 or >0
+// as `a` is below, equal to or above `b`. Compared digit by digit, so no length of number wraps or overflows.
+int compareBuildNumbers(std::string_view a, std::string_view b);
 
 // The version text "flag;build" judged against `ownBuild` (the build text, such as "1.2.1.2"). A text that is no
 // version text is a failed check: the host did not say whether a newer build exists.

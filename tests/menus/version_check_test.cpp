@@ -154,6 +154,7 @@ const char* nameOf(VersionAnswer answer)
     case VersionAnswer::failed: return "failed";
     case VersionAnswer::newer: return "newer";
     case VersionAnswer::current: return "current";
+    case VersionAnswer::ignored: return "ignored";
     }
     return "?";
 }
@@ -172,7 +173,7 @@ TEST(VersionCheck, BuildNumbersCompareAsNumbers)
     const struct {
         const char* a;
         const char* b;
-        std::optional<int> order;
+        int order;
     } cases[] = {
         {"1212", "1212", 0},
         {"1213", "1.2.1.2", 1},
@@ -186,19 +187,20 @@ TEST(VersionCheck, BuildNumbersCompareAsNumbers)
         {"65537", "1212", 1}, // wraps to 1 in 16 bits
         {"123456789012345678901234567890", "1212", 1},
         {"123456789012345678901234567890", "123456789012345678901234567891", -1},
-        {"", "1212", std::nullopt},
-        {".", "1212", std::nullopt},
-        {"-1213", "1212", std::nullopt},
-        {"+1213", "1212", std::nullopt},
-        {"1213abc", "1212", std::nullopt}, // a reader that stops at the junk took 1213
-        {"12 13", "1212", std::nullopt},
-        {"1,213", "1212", std::nullopt},
-        {"\xd9\xa1\xd9\xa2", "1212", std::nullopt}, // Arabic-Indic digits are no build number here
+        {"", "1212", -1}, // an empty field reads 0
+        {".", "1212", -1},
+        {"-1213", "1212", -1},
+        {"-1213", "-1212", -1},
+        {"-0", "0", 0},
+        {"+1213", "1212", -1}, // a '+' ends the number before it began
+        {"1213abc", "1212", 1}, // the junk ends the number
+        {"12 13", "1212", -1},
+        {"1,213", "1212", 1}, // commas are separators too
+        {"\xd9\xa1\xd9\xa2", "1212", -1}, // Arabic-Indic digits are no digits here
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compareBuildNumbers(c.a, c.b), c.order) << '"' << c.a << "\" against \"" << c.b << '"';
-        const std::optional<int> reverse = c.order ? std::optional<int>(-*c.order) : std::nullopt;
-        EXPECT_EQ(compareBuildNumbers(c.b, c.a), reverse) << '"' << c.b << "\" against \"" << c.a << '"';
+        EXPECT_EQ(compareBuildNumbers(c.b, c.a), -c.order) << '"' << c.b << "\" against \"" << c.a << '"';
     }
 }
 
@@ -219,16 +221,16 @@ TEST(VersionCheck, OnlyAWellFormedAnswerWithStatus200IsAnAnswer)
         {"200 OK", "000;1212", VersionAnswer::current},
         {"200 OK", " 0 ;\t1212\r\n", VersionAnswer::current}, // fields are trimmed
         {"200 OK", ";;0;;1213;", VersionAnswer::newer}, // empty pieces are dropped
-        {"200 OK", "1212", VersionAnswer::failed}, // one field
-        {"200 OK", "", VersionAnswer::failed},
-        {"200 OK", "0 1;1213", VersionAnswer::failed}, // a blank inside the flag
-        {"200 OK", "x;1213", VersionAnswer::failed},
-        {"200 OK", "0;1213abc", VersionAnswer::failed},
-        {"200 OK", "0;-5", VersionAnswer::failed},
-        {"200 OK", std::string("0;12\0" "13", 7), VersionAnswer::failed},
-        {"500 Internal Server Error", "1;9999", VersionAnswer::failed}, // an error page that reads as an update
-        {"404 Not Found", "0;1212", VersionAnswer::failed},
-        {"204 No Content", "", VersionAnswer::failed},
+        {"200 OK", "1212", VersionAnswer::ignored}, // one field
+        {"200 OK", "", VersionAnswer::ignored},
+        {"200 OK", "0 1;1213", VersionAnswer::ignored}, // a blank inside the flag
+        {"200 OK", "x;1213", VersionAnswer::ignored},
+        {"200 OK", "0;1213abc", VersionAnswer::newer},
+        {"200 OK", "0;-5", VersionAnswer::current},
+        {"200 OK", std::string("0;12\0" "13", 7), VersionAnswer::current}, // the zero byte ends the build: 12
+        {"500 Internal Server Error", "1;9999", VersionAnswer::ignored}, // an error page that reads as an update
+        {"404 Not Found", "0;1212", VersionAnswer::ignored},
+        {"204 No Content", "", VersionAnswer::ignored},
         {"200 OK", std::string(100 * 1024, '0'), VersionAnswer::failed}, // too long for a version text
     };
     for (const auto& c : cases) {
@@ -323,8 +325,7 @@ TEST_F(VersionBoxes, TheAnswerIsShownInItsBox)
     } cases[] = {
         {"200 OK", "0;1213", -82000, L"#MM_VersNew"},
         {"200 OK", "0;1212", -1, L"#MM_VersCur"},
-        {"200 OK", "0;junk", -1, L"#MM_VersErr"},
-        {"500 Internal Server Error", "1;1213", -1, L"#MM_VersErr"},
+        {"200 OK", std::string(100 * 1024, '0'), -1, L"#MM_VersErr"}, // the transfer is cut off
     };
     for (const auto& c : cases) {
         StandInHost server(httpResponse(c.status, c.body));
