@@ -57,6 +57,10 @@ public:
     {
         if (!file)
             return nullptr;
+        // The checked file archive hands the engine an empty file for one it refused (a pipe, a device, no bytes)
+        // and has said so: a second line would only repeat it.
+        if (file->getSize() == 0)
+            return placeholder();
         const std::string path = file->getFileName().c_str();
         std::string problem;
         scene::IAnimatedMesh* mesh = load(file, path, problem);

@@ -168,8 +168,9 @@ void loadFile(ModelFile& file, const std::wstring& value)
                  toNarrow(value).c_str());
         return;
     }
+    // A pipe or a device standing there is refused, with its name, by the file archive the engine reads through.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::exists(path, ec)) {
         file.error("Md004", "Model file doesn't exist");
         return;
     }
