@@ -394,3 +394,23 @@ TEST_F(ImageFilesTest, TheEngineSamplePicturesDecode)
 }
 
 }
+
+namespace {
+
+// The fuzz target's seeds (tools/make_image_fuzz_seeds.py) start the fuzzer inside each decoder's layouts: each
+// must decode, the refused PCX aside. Their first byte picks the name.
+TEST(ImageFuzzSeeds, EverySeedOfAnAcceptedFormatDecodes)
+{
+    const std::filesystem::path seeds = qvtest::sourceDir() / "fuzz/seeds/image_files_fuzz";
+    const char* names[] = {"a.png", "a.jpg", "a.bmp", "a.tga", "a.pcx"};
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        const std::string bytes = qvtest::readFileBytes(entry.path());
+        ASSERT_FALSE(bytes.empty());
+        DecodedImage image;
+        std::string why;
+        const bool decoded = decodeImageFile(names[uint8_t(bytes[0]) % 5], std::string_view(bytes).substr(1), image, why);
+        EXPECT_EQ(decoded, uint8_t(bytes[0]) != 4) << entry.path().filename() << ": " << why;
+    }
+}
+
+}
