@@ -414,3 +414,31 @@ TEST(ImageFuzzSeeds, EverySeedOfAnAcceptedFormatDecodes)
 }
 
 }
+
+namespace {
+
+// The default content keeps loading: every picture our folders ship decodes, none to the error image.
+TEST(DefaultContentImages, EveryShippedImageDecodes)
+{
+    int checked = 0;
+    for (const char* folder : {"Images", "Materials", "Game Data", "Mods", "Models", "Particles", "fonts"}) {
+        const std::filesystem::path root = qvtest::sourceDir() / folder;
+        if (!std::filesystem::is_directory(root))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            for (char& c : extension)
+                c = char(std::tolower(c));
+            if (extension != ".png" && extension != ".jpg" && extension != ".bmp" && extension != ".tga")
+                continue;
+            DecodedImage image;
+            std::string why;
+            EXPECT_TRUE(decodeImageFile(entry.path().string(), qvtest::readFileBytes(entry.path()), image, why))
+                << entry.path() << ": " << why;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}
