@@ -120,6 +120,12 @@ std::vector<Sample> samples()
              return Rgba{g, g, g, 255};
          },
          0, false, setTgaSides},
+        {"tga grey of one pixel", "a.tga", [] { return encodeTga(1, 1, 3, 8, false); }, 1, 1,
+         [](unsigned, unsigned) {
+             const uint8_t g = samplePixel(0, 0).g;
+             return Rgba{g, g, g, 255};
+         },
+         0, false, setTgaSides},
         {"tga packed grey", "a.tga", [] { return encodeTga(5, 3, 11, 8, false); }, 5, 3,
          [=](unsigned x, unsigned y) {
              const uint8_t g = tgaPixel(x, y).g;
