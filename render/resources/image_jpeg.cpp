@@ -51,9 +51,11 @@ void jpegProgress(j_common_ptr info)
 }
 
 // Between setjmp and the last longjmp this frame holds nothing with a destructor; `image` is the caller's.
-bool readJpeg(jpeg_decompress_struct& info, const std::string_view bytes, DecodedImage& image, std::string& why)
+bool readJpeg(jpeg_decompress_struct& info, jpeg_progress_mgr& progress, const std::string_view bytes,
+              DecodedImage& image, std::string& why)
 {
     jpeg_create_decompress(&info);
+    info.progress = &progress; // after the create, which clears everything but the error manager
     info.mem->max_memory_to_use = jpegMemoryLimit;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
@@ -81,7 +83,6 @@ bool decodeJpeg(const std::string_view bytes, DecodedImage& image, std::string& 
     errors.manager.error_exit = jpegErrorExit;
     errors.manager.emit_message = jpegMessage;
     progress.progress_monitor = jpegProgress;
-    info.progress = &progress;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         why = errors.message;
@@ -89,7 +90,7 @@ bool decodeJpeg(const std::string_view bytes, DecodedImage& image, std::string& 
             why = "damaged: " + why;
         return false;
     }
-    const bool decoded = readJpeg(info, bytes, image, why);
+    const bool decoded = readJpeg(info, progress, bytes, image, why);
     jpeg_destroy_decompress(&info);
     return decoded;
 }

@@ -295,6 +295,19 @@ TEST_F(ImageFilesTest, RunsPastTheImageAreRefused)
     expectRefused("run.tga", tga, "a run passes the image's end");
 }
 
+// Each progressive scan walks the whole image again: a small file of endless scans must not hold the loader.
+TEST_F(ImageFilesTest, AJpegOfEndlessScansIsRefused)
+{
+    const std::string jpeg = qvtest::encodeJpeg(16, 16, true);
+    const size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const size_t end = jpeg.rfind("\xFF\xD9");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string scans;
+    for (int i = 0; i < 400; ++i)
+        scans += jpeg.substr(lastScan, end - lastScan);
+    expectRefused("scans.jpg", jpeg.substr(0, end) + scans + "\xFF\xD9", "too many scans");
+}
+
 // The texture queue's own reader: a named pipe would block an ordinary open for ever.
 TEST_F(ImageFilesTest, TheTextureQueueRefusesANamedPipe)
 {
