@@ -37,11 +37,16 @@ struct JpegErrors {
     jumpOut(info, text);
 }
 
-// Warnings are not printed; only the end of the data is fatal (the rest of the image would be made up).
+// Warnings are not printed; only data that ends too early is fatal (the rest of the image would be made up, and a
+// few bytes could make the decoder fill the largest image).
 void jpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
         jumpOut(info, "cut");
+    if (info->err->msg_code == JWRN_HIT_MARKER)
+        jumpOut(info, "damaged: a scan ends before its pixels");
 }
 
 void jpegProgress(j_common_ptr info)

@@ -308,6 +308,29 @@ TEST_F(ImageFilesTest, AJpegOfEndlessScansIsRefused)
     expectRefused("scans.jpg", jpeg.substr(0, end) + scans + "\xFF\xD9", "too many scans");
 }
 
+// A progressive file keeps every coefficient of the image: a tiny one claiming the largest sides is refused before
+// libjpeg allocates hundreds of megabytes for them.
+TEST_F(ImageFilesTest, AProgressiveJpegThatWouldNeedTooMuchMemoryIsRefused)
+{
+    std::string jpeg = qvtest::encodeJpeg(16, 16, true);
+    setJpegSides(jpeg, imageSideLimit, imageSideLimit);
+    DecodedImage image;
+    std::string why;
+    EXPECT_FALSE(decodeImageFile("big.jpg", jpeg, image, why));
+    EXPECT_NE(why.find("Backing store not supported"), std::string::npos) << why;
+}
+
+// A file whose scans stop before the pixels its header claims is damaged, not an image of made-up grey: without
+// the check a few hundred bytes would have the decoder fill the largest image.
+TEST_F(ImageFilesTest, AJpegWhoseScansEndEarlyIsRefused)
+{
+    for (const bool progressive : {false, true}) {
+        std::string jpeg = qvtest::encodeJpeg(16, 16, progressive);
+        setJpegSides(jpeg, 64, 64);
+        expectRefused(progressive ? "short-progressive.jpg" : "short.jpg", jpeg, "a scan ends before its pixels");
+    }
+}
+
 // The texture queue's own reader: a named pipe would block an ordinary open for ever.
 TEST_F(ImageFilesTest, TheTextureQueueRefusesANamedPipe)
 {
