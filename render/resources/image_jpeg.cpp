@@ -37,11 +37,16 @@ struct JpegErrors {
     jumpOut(info, text);
 }
 
-// Warnings are not printed; only the end of the data is fatal (the rest of the image would be made up).
+// Warnings are not printed; only data that ends too early is fatal (the rest of the image would be made up, and a
+// few bytes could make the decoder fill the largest image).
 void jpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
         jumpOut(info, "cut");
+    if (info->err->msg_code == JWRN_HIT_MARKER)
+        jumpOut(info, "damaged: a scan ends before its pixels");
 }
 
 void jpegProgress(j_common_ptr info)
@@ -51,9 +56,11 @@ void jpegProgress(j_common_ptr info)
 }
 
 // Between setjmp and the last longjmp this frame holds nothing with a destructor; `image` is the caller's.
-bool readJpeg(jpeg_decompress_struct& info, const std::string_view bytes, DecodedImage& image, std::string& why)
+bool readJpeg(jpeg_decompress_struct& info, jpeg_progress_mgr& progress, const std::string_view bytes,
+              DecodedImage& image, std::string& why)
 {
     jpeg_create_decompress(&info);
+    info.progress = &progress; // after the create, which clears everything but the error manager
     info.mem->max_memory_to_use = jpegMemoryLimit;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
@@ -81,7 +88,6 @@ bool decodeJpeg(const std::string_view bytes, DecodedImage& image, std::string& 
     errors.manager.error_exit = jpegErrorExit;
     errors.manager.emit_message = jpegMessage;
     progress.progress_monitor = jpegProgress;
-    info.progress = &progress;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         why = errors.message;
@@ -89,7 +95,7 @@ bool decodeJpeg(const std::string_view bytes, DecodedImage& image, std::string& 
             why = "damaged: " + why;
         return false;
     }
-    const bool decoded = readJpeg(info, bytes, image, why);
+    const bool decoded = readJpeg(info, progress, bytes, image, why);
     jpeg_destroy_decompress(&info);
     return decoded;
 }

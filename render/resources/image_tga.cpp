@@ -175,9 +175,10 @@ bool decodeTga(const std::string_view bytes, DecodedImage& image, std::string& w
     TgaLayout tga;
     if (!readHeader(file, tga, why))
         return false;
-    // Packed data takes at least a byte per 128 pixels: a file far shorter than its sides is cut, before the
-    // pixels are allocated.
-    if (!file.has(tga.dataOffset, (uint64_t(tga.width) * tga.height + 127) / 128 * (1 + tga.pixelBytes))) {
+    // A packet draws at most 128 pixels: a file far shorter than its sides is cut, before the pixels are allocated.
+    const uint64_t pixels = uint64_t(tga.width) * tga.height;
+    const uint64_t fewestBytes = tga.type & 8 ? (pixels + 127) / 128 * (1 + tga.pixelBytes) : pixels * tga.pixelBytes;
+    if (!file.has(tga.dataOffset, fewestBytes)) {
         why = "cut";
         return false;
     }

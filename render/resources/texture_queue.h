@@ -44,8 +44,9 @@ public:
     ~TextureQueue();
 
     // Session start, main thread: forgets what an earlier session left (after its thread has ended), sets the
-    // generation to 0 and starts the loader thread. The defaults read files themselves and decode them with the
-    // device's driver, which must exist for the whole session.
+    // generation to 0 and starts the loader thread. The defaults read regular files only, decode them with our
+    // checked decoders into the device driver's images, and make textures with that driver, which must exist for the
+    // whole session.
     void start(ImageReader reader = nullptr, TextureMaker maker = nullptr);
     // Session end, main thread, before the materials go: finishes the urgent images already loaded, drops the
     // requests not yet read, joins the loader thread and discards what is left. Answers the number of files the

@@ -6,8 +6,12 @@
 #include <regex>
 #include <string>
 
+#include <irrlicht/irrlicht.h>
+
+#include "app/device_hooks.h"
 #include "foundation/class_pools.h"
 #include "foundation/upward_link.h"
+#include "render/resources/image_files.h"
 #include "tests/entry/registered_libraries.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +39,28 @@ TEST(Registration, EveryLibraryWithCodeInstallsItsLinks)
         EXPECT_TRUE(link->installed()) << link->name() << " is left at its null default by " << link->provider();
     }
     EXPECT_GT(checked, 0) << "no link was found: the registrations were not linked in";
+}
+
+// Every device start-up makes gets the renderer's checked image loader before anything loads: the engine's own PCX
+// loader would overrun its buffer on this file, and its TGA probe reads a one-byte file at a negative offset.
+TEST(Registration, AFreshDeviceLoadsImagesThroughTheCheckedLoader)
+{
+    qvtest::registerLibrariesOnce();
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_NE(device, nullptr);
+    runDeviceCreatedHooks(device);
+    std::string pcx = std::string("\x0A\x05\x01\x08", 4) + std::string(124, '\0') + std::string(64, char(0xFF));
+    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"overrun.pcx", pcx}, {"one.png", "x"}}) {
+        std::string copy = bytes;
+        irr::io::IReadFile* file =
+            device->getFileSystem()->createMemoryReadFile(copy.data(), irr::s32(copy.size()), name, false);
+        irr::video::IImage* image = device->getVideoDriver()->createImageFromFile(file);
+        file->drop();
+        EXPECT_TRUE(isPlaceholderImage(image)) << name;
+        if (image)
+            image->drop();
+    }
+    device->drop();
 }
 
 // A link named after a folder that does not exist would never be checked.

@@ -120,6 +120,12 @@ std::vector<Sample> samples()
              return Rgba{g, g, g, 255};
          },
          0, false, setTgaSides},
+        {"tga grey of one pixel", "a.tga", [] { return encodeTga(1, 1, 3, 8, false); }, 1, 1,
+         [](unsigned, unsigned) {
+             const uint8_t g = samplePixel(0, 0).g;
+             return Rgba{g, g, g, 255};
+         },
+         0, false, setTgaSides},
         {"tga packed grey", "a.tga", [] { return encodeTga(5, 3, 11, 8, false); }, 5, 3,
          [=](unsigned x, unsigned y) {
              const uint8_t g = tgaPixel(x, y).g;
@@ -289,6 +295,42 @@ TEST_F(ImageFilesTest, RunsPastTheImageAreRefused)
     expectRefused("run.tga", tga, "a run passes the image's end");
 }
 
+// Each progressive scan walks the whole image again: a small file of endless scans must not hold the loader.
+TEST_F(ImageFilesTest, AJpegOfEndlessScansIsRefused)
+{
+    const std::string jpeg = qvtest::encodeJpeg(16, 16, true);
+    const size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const size_t end = jpeg.rfind("\xFF\xD9");
+    ASSERT_NE(lastScan, std::string::npos);
+    std::string scans;
+    for (int i = 0; i < 400; ++i)
+        scans += jpeg.substr(lastScan, end - lastScan);
+    expectRefused("scans.jpg", jpeg.substr(0, end) + scans + "\xFF\xD9", "too many scans");
+}
+
+// A progressive file keeps every coefficient of the image: a tiny one claiming the largest sides is refused before
+// libjpeg allocates hundreds of megabytes for them.
+TEST_F(ImageFilesTest, AProgressiveJpegThatWouldNeedTooMuchMemoryIsRefused)
+{
+    std::string jpeg = qvtest::encodeJpeg(16, 16, true);
+    setJpegSides(jpeg, imageSideLimit, imageSideLimit);
+    DecodedImage image;
+    std::string why;
+    EXPECT_FALSE(decodeImageFile("big.jpg", jpeg, image, why));
+    EXPECT_NE(why.find("Backing store not supported"), std::string::npos) << why;
+}
+
+// A file whose scans stop before the pixels its header claims is damaged, not an image of made-up grey: without
+// the check a few hundred bytes would have the decoder fill the largest image.
+TEST_F(ImageFilesTest, AJpegWhoseScansEndEarlyIsRefused)
+{
+    for (const bool progressive : {false, true}) {
+        std::string jpeg = qvtest::encodeJpeg(16, 16, progressive);
+        setJpegSides(jpeg, 64, 64);
+        expectRefused(progressive ? "short-progressive.jpg" : "short.jpg", jpeg, "a scan ends before its pixels");
+    }
+}
+
 // The texture queue's own reader: a named pipe would block an ordinary open for ever.
 TEST_F(ImageFilesTest, TheTextureQueueRefusesANamedPipe)
 {
@@ -391,6 +433,54 @@ TEST_F(ImageFilesTest, TheEngineSamplePicturesDecode)
     }
     reference->drop();
     EXPECT_GT(checked, 10);
+}
+
+}
+
+namespace {
+
+// The fuzz target's seeds (tools/make_image_fuzz_seeds.py) start the fuzzer inside each decoder's layouts: each
+// must decode, the refused PCX aside. Their first byte picks the name.
+TEST(ImageFuzzSeeds, EverySeedOfAnAcceptedFormatDecodes)
+{
+    const std::filesystem::path seeds = qvtest::sourceDir() / "fuzz/seeds/image_files_fuzz";
+    const char* names[] = {"a.png", "a.jpg", "a.bmp", "a.tga", "a.pcx"};
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        const std::string bytes = qvtest::readFileBytes(entry.path());
+        ASSERT_FALSE(bytes.empty());
+        DecodedImage image;
+        std::string why;
+        const bool decoded = decodeImageFile(names[uint8_t(bytes[0]) % 5], std::string_view(bytes).substr(1), image, why);
+        EXPECT_EQ(decoded, uint8_t(bytes[0]) != 4) << entry.path().filename() << ": " << why;
+    }
+}
+
+}
+
+namespace {
+
+// The default content keeps loading: every picture our folders ship decodes, none to the error image.
+TEST(DefaultContentImages, EveryShippedImageDecodes)
+{
+    int checked = 0;
+    for (const char* folder : {"Images", "Materials", "Game Data", "Mods", "Models", "Particles", "fonts"}) {
+        const std::filesystem::path root = qvtest::sourceDir() / folder;
+        if (!std::filesystem::is_directory(root))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            for (char& c : extension)
+                c = char(std::tolower(c));
+            if (extension != ".png" && extension != ".jpg" && extension != ".bmp" && extension != ".tga")
+                continue;
+            DecodedImage image;
+            std::string why;
+            EXPECT_TRUE(decodeImageFile(entry.path().string(), qvtest::readFileBytes(entry.path()), image, why))
+                << entry.path() << ": " << why;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }
