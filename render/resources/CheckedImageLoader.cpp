@@ -27,6 +27,10 @@ public:
             return nullptr;
         const char* name = file->getFileName().c_str();
         const long size = file->getSize();
+        // The checked file archive hands the engine an empty file for one it refused (a pipe, a device, no bytes)
+        // and has said so: a second line would only repeat it.
+        if (size == 0)
+            return createPlaceholder(driver);
         if (size < 0 || uint64_t(size) > imageFileByteLimit)
             return refuseImage(driver, name, "larger than " + std::to_string(imageFileByteLimit) + " bytes");
         std::string bytes(size_t(size), '\0');

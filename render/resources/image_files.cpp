@@ -67,16 +67,6 @@ uint32_t placeholderColour(uint32_t x, uint32_t y)
     return ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;
 }
 
-irr::video::IImage* createPlaceholder(irr::video::IVideoDriver* driver)
-{
-    irr::video::IImage* image =
-        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(placeholderSide, placeholderSide));
-    for (uint32_t y = 0; y < placeholderSide; ++y)
-        for (uint32_t x = 0; x < placeholderSide; ++x)
-            image->setPixel(x, y, irr::video::SColor(placeholderColour(x, y)));
-    return image;
-}
-
 // A name from a mod may hold control characters: the log line stays one line.
 std::string printableName(const char* name)
 {
@@ -87,6 +77,16 @@ std::string printableName(const char* name)
     return shown;
 }
 
+}
+
+irr::video::IImage* createPlaceholder(irr::video::IVideoDriver* driver)
+{
+    irr::video::IImage* image =
+        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(placeholderSide, placeholderSide));
+    for (uint32_t y = 0; y < placeholderSide; ++y)
+        for (uint32_t x = 0; x < placeholderSide; ++x)
+            image->setPixel(x, y, irr::video::SColor(placeholderColour(x, y)));
+    return image;
 }
 
 ImageFormat imageFormatOf(const std::string_view name, const std::string_view bytes)

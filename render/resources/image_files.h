@@ -46,6 +46,9 @@ irr::video::IImage* createCheckedImage(irr::video::IVideoDriver* driver, const c
 // Any thread. One log line naming `name` and `why`, then the placeholder (the caller drops it).
 irr::video::IImage* refuseImage(irr::video::IVideoDriver* driver, const char* name, const std::string& why);
 
+// Any thread. The placeholder alone, without a line (the caller drops it).
+irr::video::IImage* createPlaceholder(irr::video::IVideoDriver* driver);
+
 // Whether `image` is the placeholder that createCheckedImage answers for a file that did not decode.
 bool isPlaceholderImage(irr::video::IImage* image);
 

@@ -227,7 +227,13 @@ TEST_F(ImageFilesTest, CutFilesGiveOneLineAndThePlaceholder)
         for (const int percent : {1, 5, 25, 50, 90})
             expectRefused(sample.name, bytes.substr(0, bytes.size() * percent / 100), "not loaded: ");
         expectRefused(sample.name, bytes.substr(0, 1), "not loaded: ");
-        expectRefused(sample.name, "", "empty file");
+        // An empty file is one the file archive refused and named already: the placeholder, without a second line.
+        std::vector<std::string> lines;
+        video::IImage* image = load(sample.name, "", lines);
+        ASSERT_NE(image, nullptr) << sample.name;
+        EXPECT_TRUE(isPlaceholderImage(image)) << sample.name;
+        EXPECT_TRUE(lines.empty()) << sample.name << ": " << (lines.empty() ? "" : lines[0]);
+        image->drop();
     }
 }
 
