@@ -1,9 +1,11 @@
 // What a whole session in the test program needs around it: the program's libraries registered, a null device of
-// 640 x 480 while it lives, and the settings of a quick session (no background, few processing threads).
+// 640 x 480 while it lives (with the steps start-up runs on a new device), and the settings of a quick session (no
+// background, few processing threads).
 #pragma once
 #include <irrlicht/irrlicht.h>
 
 #include "app/config_settings.h"
+#include "app/device_hooks.h"
 #include "app/process_state.h"
 #include "tests/entry/registered_libraries.h"
 
@@ -15,6 +17,7 @@ public:
     {
         registerLibrariesOnce();
         engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        runDeviceCreatedHooks(engineDevice); // as start-up does: the engine's own file opens go through the checks
         configSettings.uiThreadCount = processingThreads;
         configSettings.bDisplayBackground = false;
     }
