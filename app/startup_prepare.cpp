@@ -220,8 +220,9 @@ irr::IrrlichtDevice* createFileAccessDevice()
 
 void writeConfigurationBack(StartupState& state)
 {
-    if (state.config.changed() && state.configReadable)
-        state.config.writePath(perUserRoot() + "config.cfg");
+    if (state.config.changed() && state.configReadable && !state.config.writePath(perUserRoot() + "config.cfg"))
+        logError("config.cfg cannot be written (%s): the settings are used without being kept\n",
+                 std::strerror(errno));
 }
 
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <set>
 #include <vector>
@@ -300,7 +302,9 @@ std::string keyBindingsText()
 
 void saveKeyBindings(const std::string& path)
 {
-    writeFileReplacing(path, keyBindingsText());
+    if (!writeFileReplacing(path, keyBindingsText()))
+        logError("The key bindings cannot be written to \"%s\" (%s): they are not kept\n", path.c_str(),
+                 std::strerror(errno));
 }
 
 namespace {

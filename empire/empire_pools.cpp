@@ -9,6 +9,7 @@
 #include "app/data_discovery.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/skipped_lines.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 
@@ -112,9 +113,16 @@ void loadEmpireNames()
         logWarning("Could not read %s: empires are nameless\n", namesFile);
         return;
     }
-    for (NumberedLine& line : lines)
-        p.names.push_back(std::move(line.text));
-    if (p.names.empty())
+    // A line of random bytes or of another kind of file is no name: such lines are dropped and counted in one line.
+    SkippedLines skipped(path, "EN002");
+    for (NumberedLine& line : lines) {
+        if (isNameText(line.text))
+            p.names.push_back(std::move(line.text));
+        else
+            skipped.skip(line.line);
+    }
+    skipped.report("empire names");
+    if (p.names.empty() && !skipped.skipped())
         logDataError(path.c_str(), 1, "EN001", "The file holds no empire names: every empire is named \"---\"");
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/markup_text.h"
 #include "foundation/paths.h"
+#include "foundation/skipped_lines.h"
 #include "foundation/text_file.h"
 #include "foundation/thread_data.h"
 #include "foundation/tokenizer.h"
@@ -33,11 +34,14 @@ void takeQuotes(std::wstring& text)
 }
 
 // Stores the entries of the lines. A continuation line is taken whole, ':' and all, and appended to its entry's
-// text without a separator.
-void storeLocaleLines(const std::vector<std::wstring>& lines)
+// text without a separator. Lines that are no entry (random bytes, another kind of file) are counted and reported
+// in one line.
+void storeLocaleLines(const std::vector<NumberedLine>& lines, const std::string& path)
 {
+    SkippedLines skipped(path, "L001");
     std::wstring* continued = nullptr; // the entry the next line continues, if any
-    for (const std::wstring& line : lines) {
+    for (const NumberedLine& numbered : lines) {
+        const std::wstring& line = numbered.text;
         if (continued) {
             std::wstring piece = line;
             const bool more = takeContinuation(piece);
@@ -48,8 +52,10 @@ void storeLocaleLines(const std::vector<std::wstring>& lines)
             continue;
         }
         std::wstring key, text;
-        if (!splitKeyValue(line, key, text))
+        if (!splitKeyValue(line, key, text)) {
+            skipped.skip(numbered.line);
             continue;
+        }
         const bool more = takeContinuation(text);
         if (!more)
             takeQuotes(text);
@@ -58,20 +64,21 @@ void storeLocaleLines(const std::vector<std::wstring>& lines)
         entry = std::move(text);
         continued = more ? &entry : nullptr;
     }
+    skipped.report("'key: text' entries");
 }
 
 }
 
 bool loadLocaleFile(const std::string& path, bool clear)
 {
-    std::vector<std::wstring> lines;
-    if (!readTextLinesWide(path, lines)) {
+    std::vector<NumberedLine> lines;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
         logError("Unabled to load locale file %s\n", path.c_str());
         return false;
     }
     if (clear)
         localeTable.clear();
-    storeLocaleLines(lines);
+    storeLocaleLines(lines, path);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <irrlicht/ILogger.h>
 
+#include <locale.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +23,30 @@ LogSink sinks[sinkSlots] = {};
 std::atomic<irr::ILogger*> levelSource{nullptr};
 std::FILE* logFile = nullptr;
 
+// printf writes a wide (%ls) argument through the calling thread's locale, and the program never leaves the "C"
+// locale, which encodes nothing beyond ASCII: at the first accented or CJK character of a name the formatting
+// failed and the line ended there ("error P003: " and nothing after). The log formats under a UTF-8 locale of its
+// own, on whichever thread logs, and leaves the process's locale alone. The locale is made once and never freed.
+class Utf8Formatting {
+public:
+    Utf8Formatting() : previous(utf8() ? ::uselocale(utf8()) : locale_t(nullptr)) {}
+    ~Utf8Formatting()
+    {
+        if (previous)
+            ::uselocale(previous);
+    }
+    Utf8Formatting(const Utf8Formatting&) = delete;
+    Utf8Formatting& operator=(const Utf8Formatting&) = delete;
+
+private:
+    static locale_t utf8()
+    {
+        static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        return locale;
+    }
+    locale_t previous;
+};
+
 bool accepts(int limit)
 {
     const int level = currentLogLevel();
@@ -32,7 +58,10 @@ void emit(const char* format, va_list args)
 {
     // Blocking enter: a logging thread must not spin against another thread's long sink write.
     logLock.lockBlocking();
-    std::vsnprintf(lineBuffer, sizeof lineBuffer, format, args);
+    {
+        const Utf8Formatting utf8;
+        std::vsnprintf(lineBuffer, sizeof lineBuffer, format, args);
+    }
     for (int i = 0; i < sinkSlots && sinks[i]; ++i)
         sinks[i](lineBuffer);
     logLock.unlock();
@@ -90,7 +119,10 @@ void logDataError(const char* file, int line, const char* code, const char* form
     char text[logLineBufferSize / 2];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    {
+        const Utf8Formatting utf8;
+        std::vsnprintf(text, sizeof text, format, args);
+    }
     va_end(args);
     const size_t length = std::strlen(text);
     const char* end = length && text[length - 1] == '\n' ? "" : "\n";

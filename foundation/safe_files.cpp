@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
+#include "foundation/log.h"
 #include "foundation/text_file.h"
 
 namespace {
@@ -188,6 +190,10 @@ UserFileState ensureUserFile(const std::string& path, std::string_view defaults,
         return UserFileState::unusable;
     if (problem == FileProblem::none && !bytes.empty())
         return UserFileState::present;
-    writeFileReplacing(path, defaults);
+    // A first start on a full disk or in a read-only folder: the defaults hold for this run, and the next start
+    // tries again, since nothing is left behind.
+    if (!writeFileReplacing(path, defaults))
+        logError("The file \"%s\" cannot be written (%s): its defaults are used without being kept\n", path.c_str(),
+                 std::strerror(errno));
     return UserFileState::created;
 }

@@ -53,7 +53,8 @@ bool folderTakesFiles(const std::string& folder);
 enum class UserFileState {
     present, // a regular file with something in it: the caller reads it
     created, // it was missing, empty (a first start on a full disk leaves it so) or unreadable: written with the
-             // defaults now, or, when even that fails, left missing so that the next start tries again
+             // defaults now, or, when even that fails, left missing (with one error line naming the file) so that
+             // the next start tries again
     unusable, // a named pipe, a folder or an oversized file stands there: left alone, `problem` says why
 };
 UserFileState ensureUserFile(const std::string& path, std::string_view defaults, FileProblem& problem);

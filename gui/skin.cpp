@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/skipped_lines.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
@@ -100,19 +101,22 @@ bool applyPiece(irr::gui::IGUIEnvironment& environment, const std::wstring& key,
     return false;
 }
 
-void applyLine(irr::gui::IGUIEnvironment& environment, const std::wstring& line)
+// False for a line that is no "key: value" line at all, which the file's loader counts; an unknown key or a bad
+// colour says why itself.
+bool applyLine(irr::gui::IGUIEnvironment& environment, const std::wstring& line)
 {
     // The key never starts with the colon: the split looks from the second character on.
     const size_t colon = line.size() > 1 ? line.find(L':', 1) : std::wstring::npos;
     if (colon == std::wstring::npos)
-        return;
+        return false;
     const std::wstring key = trimmed(std::wstring_view(line).substr(0, colon));
     const std::wstring value = trimmed(std::wstring_view(line).substr(colon + 1));
     if (key.empty() || value.empty())
-        return;
+        return false;
     if (applyColour(*environment.getSkin(), key, value) || applyPiece(environment, key, value))
-        return;
+        return true;
     std::printf("GUI Skin Error: '%ls' Unrecognized", key.c_str());
+    return true;
 }
 
 }
@@ -143,11 +147,16 @@ void loadGuiSkinFile(irr::gui::IGUIEnvironment* environment, const char* path)
 {
     if (!environment || !environment->getSkin())
         return;
-    std::vector<std::wstring> lines;
-    if (!readTextLinesWide(path, lines))
+    std::vector<NumberedLine> lines;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+        reportUnreadableFile(path, "GS002", "the interface keeps its colours");
         return;
-    for (const std::wstring& line : lines)
-        applyLine(*environment, line);
+    }
+    SkippedLines skipped(path, "GS001"); // random bytes or another kind of file: one line, not silence
+    for (const NumberedLine& line : lines)
+        if (!applyLine(*environment, line.text))
+            skipped.skip(line.line);
+    skipped.report("'key: value' lines");
 }
 
 void loadGuiSkin(irr::gui::IGUIEnvironment* environment)

@@ -11,6 +11,7 @@
 #include "app/data_discovery.h"
 #include "foundation/colour_text.h"
 #include "foundation/log.h"
+#include "foundation/skipped_lines.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
@@ -188,20 +189,22 @@ const LineKind lineKinds[] = {
     {L"Gradient", makeGradient, false},
 };
 
-void readLine(const std::wstring& line, SkinLoad& load)
+// False for a line that is no skin line at all (no 'kind name: values', or a kind no table row knows), which the
+// file's loader counts; a known kind with bad values says why itself.
+bool readLine(const std::wstring& line, SkinLoad& load)
 {
     std::wstring key, value;
     if (!splitKeyValue(line, key, value) || key.empty() || value.empty())
-        return;
+        return false;
     const std::size_t blank = key.find(L' ');
     const std::wstring_view kind = std::wstring_view(key).substr(0, blank);
     if (kind == L"Material") {
         load.texture = textureNamed(value, load.useMaterials);
-        return;
+        return true;
     }
     // A kind without a name would be stored under the empty name, which no one can look up: skipped.
     if (blank == std::wstring::npos)
-        return;
+        return true;
     const std::wstring name = key.substr(blank + 1);
     for (const LineKind& k : lineKinds) {
         if (k.word != kind)
@@ -210,12 +213,13 @@ void readLine(const std::wstring& line, SkinLoad& load)
         splitString(value, L',', values);
         Skinnable* element = k.make(values);
         if (!element)
-            return;
+            return true;
         if (k.takesTexture)
             element->texture = load.texture;
         store(name, element);
-        return;
+        return true;
     }
+    return false;
 }
 
 } // namespace
@@ -234,17 +238,24 @@ const Skinnable* findSkinnableOrDefault(const irr::core::stringw& name)
 
 void loadSkinFile(const char* path, const bool useMaterials)
 {
-    std::vector<std::wstring> lines;
-    if (!path || !readTextLinesWide(path, lines))
+    std::vector<NumberedLine> lines;
+    if (!path)
         return;
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+        reportUnreadableFile(path, "SK002", "the interface keeps its plain look");
+        return;
+    }
     // The old default may still be drawn by an element that took it: it goes with the next clear.
     if (defaultSkinnable)
         Skin::replaced.emplace_back(defaultSkinnable);
     defaultSkinnable = new Skinnable;
     SkinLoad load;
     load.useMaterials = useMaterials;
-    for (const std::wstring& line : lines)
-        readLine(line, load);
+    SkippedLines skipped(path, "SK001"); // random bytes or another kind of file: one line, not silence
+    for (const NumberedLine& line : lines)
+        if (!readLine(line.text, load))
+            skipped.skip(line.line);
+    skipped.report("skin lines ('Kind name: values')");
 }
 
 void clearSkins()

@@ -8,6 +8,7 @@
 #include "app/data_discovery.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
+#include "foundation/skipped_lines.h"
 #include "foundation/text_file.h"
 
 namespace {
@@ -29,20 +30,39 @@ NamePool& pool()
     return p;
 }
 
+// A line of random bytes or of another kind of file is no name: such lines are dropped and counted in one line.
+std::vector<std::wstring> keptNames(std::vector<NumberedLine>& lines, const std::string& path)
+{
+    std::vector<std::wstring> names;
+    SkippedLines skipped(path, "SN002");
+    for (NumberedLine& line : lines) {
+        if (isNameText(line.text))
+            names.push_back(std::move(line.text));
+        else
+            skipped.skip(line.line);
+    }
+    skipped.report("system names");
+    return names;
+}
+
 std::vector<std::wstring> readNamesFile()
 {
-    std::vector<std::wstring> lines;
+    std::vector<NumberedLine> lines;
     const char* file = "Game Data/SystemNames.txt";
     std::string path = resolveDataPath(file);
-    if (!readTextLinesWide(path, lines)) {
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
         path = file;
-        if (!readTextLinesWide(path, lines))
-            return lines;
+        if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+            // Nothing there is the plain case of no names; a file that is there but cannot be read is a slip.
+            reportUnreadableFile(path, "SN001", "systems get numbered names");
+            return {};
+        }
     }
+    std::vector<std::wstring> names = keptNames(lines, path);
     // A file that is there but names nothing is a modder's slip worth a word; the numbered names stand in.
-    if (lines.empty())
+    if (names.empty() && lines.empty())
         logDataError(path.c_str(), 1, "SN001", "The file holds no system names: systems get numbered names");
-    return lines;
+    return names;
 }
 
 // A drawn name leaves the pool; one already in use (a loaded system's) is dropped and another drawn.

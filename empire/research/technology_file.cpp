@@ -122,6 +122,16 @@ std::wstring textValue(const std::wstring& value)
     return text;
 }
 
+// A link whose cost is a plain number of 0 or less is paid the moment it is chosen: allowed (a free link), but
+// a slip as often as not, so the modder hears of it.
+void checkLinkCost(const TechnologyReader& r, const research::SWebLinkDesc::SWebLinkEndDesc& end)
+{
+    const std::vector<formulaSection>& items = end.cost.items;
+    if (items.size() == 1 && items[0].kind == FI_NUMBER && !(items[0].number > 0))
+        logDataError(r.file, r.line, "R059", "Link of Technology '%ls' to '%ls' costs %g: it is free",
+                     r.current->getId().c_str(), end.id.c_str(), double(items[0].number));
+}
+
 void readLink(TechnologyReader& r, const std::wstring& value)
 {
     const size_t open = value.find(L'[');
@@ -137,6 +147,7 @@ void readLink(TechnologyReader& r, const std::wstring& value)
     pendingLinks.push_back({r.file, r.line, end.id});
     research::SWebLinkDesc& link = r.current->addLink();
     end.cost = makeFormula(std::wstring(trimBlanks(std::wstring_view(value).substr(open + 1, close - open - 1))));
+    checkLinkCost(r, end);
     link.ends.emplace_back(std::move(end), 1.0f);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/data_discovery.h"
 #include "empire/empire_registry.h"
+#include "foundation/skipped_lines.h"
 #include "foundation/text_convert.h"
 #include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
@@ -33,15 +34,22 @@ irr::video::ITexture* holdTexture(const std::wstring& path)
 void loadList(EmpireImageList& list, const std::string& path, ImageKey key)
 {
     std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines))
+    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+        reportUnreadableFile(path, "EI002", "the empires go without these images");
         return;
+    }
     const std::vector<uint32_t> colours = key == ImageKey::colour ? empirePoolColorsInFileOrder()
                                                                   : std::vector<uint32_t>();
     size_t keyed = 0; // background lines that split: a line without ':' uses up no colour
+    SkippedLines skipped(path, "EI001"); // random bytes or another kind of file: one line, not silence
     for (const NumberedLine& line : lines) {
         std::wstring name, image;
-        if (!splitKeyValue(line.text, name, image))
+        // An empty name is allowed (the entry is kept unnamed); control characters are junk, not a name.
+        if (!splitKeyValue(line.text, name, image) || (!name.empty() && !isNameText(name)) ||
+            !isNameText(image, 260)) {
+            skipped.skip(line.line);
             continue;
+        }
         auto entry = std::make_unique<empireImage>();
         entry->name = name;
         entry->texture = holdTexture(image);
@@ -52,6 +60,7 @@ void loadList(EmpireImageList& list, const std::string& path, ImageKey key)
         ++keyed;
         list.entries.push_back(std::move(entry));
     }
+    skipped.report("'name: image' lines");
 }
 
 void unloadList(EmpireImageList& list)

@@ -1,6 +1,7 @@
 // Empire names and colours from their data files: what each line gives, the error lines, and the draws.
 #include "empire/internal/empire_pools.h"
 #include "tests/empire/empire_fixture.h"
+#include "tests/support/junk_files.h"
 #include "tests/universe/universe_fixture.h"
 
 namespace qvtest {
@@ -113,5 +114,18 @@ TEST(EmpireNames, AMissingFileLeavesThePoolEmpty)
     EXPECT_NE(emperor.find(L' '), std::wstring::npos) << "a title and a name";
 }
 
+
+TEST(EmpireNames, AJunkFileSaysSoOnce)
+{
+    for (const JunkFile& junk : junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        DataFolder data;
+        data.write("Game Data/EmpireNames.txt", junk.bytes);
+        LogCapture log;
+        loadEmpireNames();
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find("Game Data/EmpireNames.txt"), std::string::npos) << log.text();
+    }
+}
 } // namespace
 } // namespace qvtest

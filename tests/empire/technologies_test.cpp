@@ -167,6 +167,8 @@ const MessageCase messages[] = {
      "{file}(3) error R057: StartLevel -2 of Technology 'A' is no level: it starts at 0\n"},
     {"Technology: A\nStartLevel: 0/0\n", "{file}(2) error Fm001: Formula Error: Divided by 0 in '0/0'\n"},
     {"Technology: A\nLink: A [5]\n", "{file}(2) error R056: Technology 'A' links to itself: the link is dropped\n"},
+    {"Technology: A\nLink: B [0]\n", "{file}(2) error R059: Link of Technology 'A' to 'B' costs 0: it is free\n"},
+    {"Technology: A\nLink: B [3 - 5]\n", "{file}(2) error R059: Link of Technology 'A' to 'B' costs -2: it is free\n"},
     {"Technology: A\nCost: 5 *\n",
      "{file}(2) error Fm001: Formula Error: Insufficient parameters for operator '*' in formula '5 *'\n"},
 };

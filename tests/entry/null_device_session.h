@@ -1,5 +1,6 @@
 // What a whole session in the test program needs around it: the program's libraries registered, a null device of
-// 640 x 480 while it lives, and the settings of a quick session (no background, few processing threads).
+// 640 x 480 while it lives (with the steps start-up runs on a new device), and the settings of a quick session (no
+// background, few processing threads).
 #pragma once
 #include <irrlicht/irrlicht.h>
 
@@ -16,7 +17,7 @@ public:
     {
         registerLibrariesOnce();
         engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        runDeviceCreatedHooks(engineDevice); // the checked loaders, as the program's start-up adds them
+        runDeviceCreatedHooks(engineDevice); // as start-up does: the checked archive and loaders
         configSettings.uiThreadCount = processingThreads;
         configSettings.bDisplayBackground = false;
     }

@@ -8,6 +8,7 @@
 #include "foundation/date_text.h"
 #include "foundation/localisation.h"
 #include "foundation/paths.h"
+#include "tests/support/junk_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
@@ -129,6 +130,20 @@ TEST_F(LocalisationTest, MissBufferBelongsToItsThread)
     EXPECT_EQ(translate(translate(L"#again")), L"#again") << "a miss may be translated again";
 }
 
+
+// A locale file of junk (random bytes, an image, nothing) costs one line naming it, never silence.
+TEST_F(LocalisationTest, AJunkLocaleFileSaysSoOnce)
+{
+    for (const qvtest::JunkFile& junk : qvtest::junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        const std::string path = write("deutsch.txt", junk.bytes);
+        qvtest::LogCapture log;
+        loadLocaleFile(path, false);
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find(path), std::string::npos) << log.text();
+    }
+    EXPECT_EQ(translate(L"#only_en"), L"English only");
+}
 TEST(LocaleContent, ShippedEnglishHasTheDateKeys)
 {
     ASSERT_TRUE(loadLocaleFile(joinPath(qvtest::sourceDir().string(), "Locales/english.txt"), true));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/log.h"
+#include "foundation/text_convert.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_thread.h"
 
@@ -86,4 +87,21 @@ TEST(Log, DataErrorLinesHaveOneShapeAndOneNewline)
     logDataError(nullptr, 0, "X1", "%s", "");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game Data/a.txt(12) error Md001: Empty Key\n",
                                "b.txt(3) error E002: Value \"x\" ignored\n", "?(0) error X1: \n"}));
+}
+
+// A name beyond ASCII reaches the line whole, as UTF-8, whether it comes as wide text or as bytes: an accented and a
+// CJK name, and a byte that is no UTF-8 (read as Latin-1 when the name was widened).
+TEST(Log, NamesBeyondAsciiReachTheLineWhole)
+{
+    setLogLevelSource(nullptr);
+    qvtest::LogCapture log;
+    const std::wstring key = toWide("Déjà vu 名前 \xff!");
+    logDataError("Ünïcode/名前.txt", 4, "P003", "Unrecognized key '%ls'", key.c_str());
+    logDataError("a.txt", 1, "P003", "%ls", key.c_str());
+    logError("Bad File \"%ls\": %s\n", key.c_str(), "is not a regular file");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Ünïcode/名前.txt(4) error P003: Unrecognized key 'Déjà vu 名前 ÿ!'\n",
+                               "a.txt(1) error P003: Déjà vu 名前 ÿ!\n",
+                               "Bad File \"Déjà vu 名前 ÿ!\": is not a regular file\n",
+                           }));
 }

@@ -15,6 +15,7 @@
 #include "foundation/save_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait_until.h"
 
@@ -188,10 +189,14 @@ TEST_F(SafeFiles, UserFilesThatAreMissingEmptyOrUnreadableGetTheirDefaults)
     }
     // A first start on a full disk leaves nothing behind, so that the next start writes the defaults.
     const std::string path = at("controls.cfg");
-    onFullDisk(0, [&] {
+    // It says so in one line naming the file.
+    EXPECT_TRUE(onFullDisk(0, [&] {
+        qvtest::LogCapture log;
         FileProblem problem = FileProblem::none;
-        return ensureUserFile(path, "defaults", problem) == UserFileState::created;
-    });
+        const bool created = ensureUserFile(path, "defaults", problem) == UserFileState::created;
+        const std::vector<std::string> lines = log.lines();
+        return created && lines.size() == 1 && lines[0].find(path + "\" cannot be written") != std::string::npos;
+    }));
     EXPECT_FALSE(fs::exists(path));
 }
 

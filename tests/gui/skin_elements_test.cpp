@@ -13,6 +13,7 @@
 #include "render/resources/resource_registry.h"
 #include "tests/gui/skin_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/junk_files.h"
 #include "tests/support/log_capture.h"
 
 using irr::core::recti;
@@ -54,6 +55,19 @@ std::string describe(const Skin::Skinnable* s)
 
 using SkinElements = qvtest::SkinFixture;
 
+// A skin file of junk (random bytes, an image, nothing) costs one line naming it, never silence.
+TEST_F(SkinElements, AJunkSkinFileSaysSoOnce)
+{
+    for (const qvtest::JunkFile& junk : qvtest::junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        qvtest::LogCapture log;
+        load(junk.bytes);
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find(file() + "("), std::string::npos) << log.text();
+        clearSkins();
+    }
+}
+
 TEST_F(SkinElements, EachLineKindStoresItsElementOrSaysWhy)
 {
     const struct {
@@ -82,10 +96,11 @@ TEST_F(SkinElements, EachLineKindStoresItsElementOrSaysWhy)
          "Skin Error: Invalid argument list for gradient.\n"},
         {"Gradient A: 0,0,1,1,3,FF0000,F00,80102030,xyz", "A", "Gradient base0 p3 FFFF0000 FFFFFFFF 80102030 FFFFFFFF", ""},
         {"Image B: 0,0,1,1\nGradient A: B,0,0,1,1,0,1,2,3,4", "A", "Gradient base1 p0 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF", ""},
-        {"area A: 0,0,64,64,8,true", "A", "none", ""},
+        {"area A: 0,0,64,64,8,true", "A", "none", "(2) error SK001: Skipped 1 line(s) that are not skin lines"},
         {"Area Two Words: 0,0,64,64,8,true", "Two Words", "Area tex 0,0,64,64 b8 fill1 x0 y0", ""},
         {"Area: 0,0,64,64,8,true", "", "none", ""},
-        {"Area A 0,0,64,64,8,true", "A 0,0,64,64,8,true", "none", ""},
+        {"Area A 0,0,64,64,8,true", "A 0,0,64,64,8,true", "none",
+         "(2) error SK001: Skipped 1 line(s) that are not skin lines"},
         {"Image A: 0,0,1,1\nImage A: 5,5,6,6", "A", "Image tex 5,5,6,6", ""},
         {"Image A: 1,,2, ,3,4 // empty parts are dropped", "A", "Image tex 1,2,3,4", ""},
     };
@@ -94,7 +109,10 @@ TEST_F(SkinElements, EachLineKindStoresItsElementOrSaysWhy)
         qvtest::LogCapture log;
         load(std::string("Material: atlas\n") + c.file + "\n");
         EXPECT_EQ(describe(findSkinnable(c.name)), c.stored);
-        EXPECT_EQ(log.text(), c.logged);
+        if (c.logged[0] == '(') // a line that is no skin line: counted in one line naming the file
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        else
+            EXPECT_EQ(log.text(), c.logged);
         clearSkins();
     }
 }

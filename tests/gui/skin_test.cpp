@@ -11,6 +11,8 @@
 #include "gui/skin_painter.h"
 #include "tests/gui/sized_texture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/junk_files.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 
 using irr::core::recti;
@@ -138,6 +140,18 @@ TEST_F(GuiSkin, EveryKeySetsItsOwnColour)
     for (unsigned i = 0; i < std::size(keys); ++i)
         EXPECT_EQ(skin()->getColor(keys[i].second).color, SColor(1, i, 9, 9).color) << keys[i].first;
     EXPECT_EQ(skin()->getColor(irr::gui::EGDC_APP_WORKSPACE).color, workspace.color) << "no key sets it";
+}
+
+// A colour file of junk (random bytes, an image, nothing) costs one line naming it in the log, never silence.
+TEST_F(GuiSkin, AJunkColourFileSaysSoOnce)
+{
+    for (const qvtest::JunkFile& junk : qvtest::junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        qvtest::LogCapture log;
+        load(junk.bytes);
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find("gui.txt("), std::string::npos) << log.text();
+    }
 }
 
 TEST_F(GuiSkin, AMissingFileChangesNothing)

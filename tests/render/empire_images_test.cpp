@@ -4,6 +4,8 @@
 
 #include "render/view/empire_images.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/junk_files.h"
+#include "tests/support/log_capture.h"
 
 using namespace irr;
 
@@ -58,6 +60,20 @@ TEST_F(EmpireImages, FlagLinesSplitAtTheFirstColonAndTheMapKeepsTheLaterOfTwoNam
     EXPECT_EQ(getFlagCount(), 10u);
     loadEmpireFlags("nothing.txt");
     EXPECT_EQ(getFlagCount(), 10u);
+}
+
+// A list of junk (random bytes, an image, nothing) costs one line naming the file, never silence.
+TEST_F(EmpireImages, AJunkListSaysSoOnce)
+{
+    for (const qvtest::JunkFile& junk : qvtest::junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        write("flags.txt", junk.bytes);
+        qvtest::LogCapture log;
+        loadEmpireFlags("flags.txt");
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_EQ(log.text().rfind("flags.txt(", 0), 0u) << log.text();
+        unloadEmpireImageLists();
+    }
 }
 
 TEST_F(EmpireImages, BackgroundsTakeThePoolColoursInOrderThenZero)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/junk_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "universe/object_makers.h"
@@ -86,6 +87,25 @@ TEST_F(SystemNames, AFileThatNamesNothingSaysSo)
     EXPECT_EQ(takeSystemName(), L"A-1");
 }
 
+
+// A names file of junk costs one line naming it: its lines are no names (control characters, bytes that are no
+// UTF-8), and an empty file is there but names nothing. What names it holds are kept.
+TEST_F(SystemNames, AJunkFileSaysSoOnce)
+{
+    for (const qvtest::JunkFile& junk : qvtest::junkFiles()) {
+        SCOPED_TRACE(junk.kind);
+        writeNames(junk.bytes);
+        qvtest::LogCapture log;
+        loadSystemNamePool();
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_NE(log.text().find("Game Data/SystemNames.txt(") , std::string::npos) << log.text();
+    }
+    writeNames("Vela\nOr\x01rim\n\x89PNG\nHollow\n");
+    qvtest::LogCapture log;
+    loadSystemNamePool();
+    EXPECT_EQ(systemNamePoolSize(), 2u);
+    EXPECT_EQ(log.text(), "Game Data/SystemNames.txt(2) error SN002: Skipped 2 line(s) that are not system names\n");
+}
 TEST_F(SystemNames, ALoadedSystemsNameLeavesThePool)
 {
     writeNames("Vela\nOrrim\n");
