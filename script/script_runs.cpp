@@ -78,7 +78,7 @@ namespace {
 // so that an endless loop or allocation costs the run, not the program.
 int runClientScript(asIScriptContext* context)
 {
-    const ScriptRunLimit limit(context, clientRunTimeLimit, clientRunByteLimit, ScriptStopReport::asException);
+    ScriptRunLimit limit(context, clientRunTimeLimit, clientRunByteLimit, ScriptStopReport::asException);
     const int result = script_detail::runOn<1>(context);
     return limit.exceeded() ? int(asEXECUTION_ABORTED) : result;
 }
