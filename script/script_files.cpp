@@ -10,6 +10,7 @@
 #include "foundation/paths.h"
 #include "script/internal/script_source.h"
 #include "script/script_contexts.h"
+#include "script/script_engines.h"
 #include "script/script_limits.h"
 
 using namespace AngelScript;
@@ -48,7 +49,9 @@ int buildWithoutInitialisers(asIScriptEngine* engine, asIScriptModule* module)
 
 bool runInitialisers(asIScriptContext* context, asIScriptModule* module, const std::string& name)
 {
-    ScriptRunLimit limit(context, globalInitTimeLimit);
+    // The client engine's scripts (the interface's, a mod's) are held to its run's byte budget here too.
+    const bool client = context->GetEngine() == clientEngine;
+    ScriptRunLimit limit(context, globalInitTimeLimit, client ? clientRunByteLimit : noScriptByteLimit);
     if (module->ResetGlobalVars(context) >= 0)
         return true;
     logError("Failed to initialize the global variables of module \"%s\"%s%s\n", name.c_str(),

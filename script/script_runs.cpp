@@ -75,12 +75,20 @@ void script_detail::waitOutCollection(RunSlot& slot, int e)
 namespace {
 
 // The interface's scripts come with mods and run on the GUI worker, which the frame waits for: every run is limited,
-// so that an endless loop or allocation costs the run, not the program.
+// so that an endless loop or allocation costs the run, not the program. The limit is armed inside the run: it reads
+// the collector's count, which a collection on another thread changes.
 int runClientScript(asIScriptContext* context)
 {
-    const ScriptRunLimit limit(context, clientRunTimeLimit, clientRunByteLimit, ScriptStopReport::asException);
-    const int result = script_detail::runOn<1>(context);
-    return limit.exceeded() ? int(asEXECUTION_ABORTED) : result;
+    script_detail::enterRun<1>();
+    int result;
+    {
+        ScriptRunLimit limit(context, clientRunTimeLimit, clientRunByteLimit, ScriptStopReport::asException);
+        result = context->Execute();
+        if (limit.exceeded())
+            result = asEXECUTION_ABORTED;
+    }
+    script_detail::leaveRun<1>();
+    return result;
 }
 
 } // namespace

@@ -30,9 +30,10 @@ void listRunSlot();
 // announces itself again.
 void waitOutCollection(RunSlot& slot, int engine);
 
-// Made in line at every use: a hook's call pays for no call of its own around the run.
+// Made in line at every use: a hook's call pays for no call of its own around the run. Between enterRun and
+// leaveRun the engine's collector does not run.
 template <int engine>
-[[gnu::always_inline]] inline int runOn(AngelScript::asIScriptContext* context)
+[[gnu::always_inline]] inline void enterRun()
 {
     RunSlot& slot = runSlot;
     if (slot.depth[engine]++ == 0) {
@@ -42,9 +43,22 @@ template <int engine>
         if (collecting[engine].load())
             waitOutCollection(slot, engine);
     }
-    const int result = context->Execute();
+}
+
+template <int engine>
+[[gnu::always_inline]] inline void leaveRun()
+{
+    RunSlot& slot = runSlot;
     if (--slot.depth[engine] == 0)
         slot.running[engine].store(false, std::memory_order_release);
+}
+
+template <int engine>
+[[gnu::always_inline]] inline int runOn(AngelScript::asIScriptContext* context)
+{
+    enterRun<engine>();
+    const int result = context->Execute();
+    leaveRun<engine>();
     return result;
 }
 } // namespace script_detail

@@ -183,6 +183,24 @@ TEST_F(ScriptFiles, AnIncludeCycleIsNamedAsSuch)
     EXPECT_EQ(log().find("Does Not Exist"), std::string::npos) << log();
 }
 
+// A client module's global initialiser that allocates without end is stopped by the client run's byte budget at its
+// line, before the machine's memory runs out; the module is not kept.
+TEST_F(ScriptFiles, AClientGlobalInitialiserThatAllocatesWithoutEndIsStopped)
+{
+    write("Game Data/gui/g.as", "string grow() {\n  string s = \"ab\";\n  while (true) s += s;\n  return s;\n}\n"
+                                "string big = grow();\n");
+    loadScriptFile(clientEngine, "Game Data/gui/g.as", "g1");
+    const std::string section = std::filesystem::absolute(folder / "Game Data/gui/g.as").string();
+    EXPECT_NE(log().find("Script Exception: Out of memory\n g1::string grow()\n  " + section + "(3:"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("Failed to initialize the global variables of module \"g1\": it took more than 64 MiB for "
+                         "strings and arrays\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(clientEngine->GetModule("g1"), nullptr);
+}
+
 // A global initialiser that never returns must not hang the build: it is stopped, and the module is not kept.
 TEST_F(ScriptFiles, AGlobalInitialiserThatNeverEndsIsStopped)
 {

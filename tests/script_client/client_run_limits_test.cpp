@@ -130,7 +130,8 @@ TEST_P(RunawayInterfaceScript, IsStoppedAtItsLineAndTheOtherModulesGoOn)
 {
     const auto& [place, runaway] = GetParam();
     const bool inInit = place.entry == Entry::init, inTick = place.entry == Entry::tick;
-    addModule("runaway", runawayModule(inInit ? runaway.statement : makeElement, inTick ? runaway.statement : "  note(2);",
+    addModule("runaway", runawayModule(inInit ? runaway.statement : makeElement,
+                                       inTick ? runaway.statement : "  note(2);",
                                        place.entry == Entry::event ? runaway.statement : ""));
     addModule("steady", steadyModule);
     log.clear();
