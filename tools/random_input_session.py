@@ -2,7 +2,7 @@
 """Plays the real program with seeded random input and fails on what a player's hands must never cause.
 
     tools/random_input_session.py [--build DIR] [--seed N] [--minutes M] [--hang-seconds S]
-                                  [--ubsan-suppressions FILE] [--keep]
+                                  [--beat-frames N] [--ubsan-suppressions FILE] [--leave] [--keep]
 
 The program (DIR/quorvane, by default build/; point it at the ASan+UBSan build to hear the sanitizers) starts a
 quick-start game on a private Xvfb display with a temporary home. For M minutes it then gets random xdotool input
@@ -318,6 +318,8 @@ class Session:
         return (min(SCREEN[0] - 1, max(0, x + int(fx * w))), min(SCREEN[1] - 1, max(0, y + int(fy * h))))
 
     def leaves(self, px, py):
+        if self.args.leave:
+            return False
         for name in LEAVING:
             r = self.rects.get(name)
             if r and r[4] and r[0] <= px < r[0] + r[2] and r[1] <= py < r[1] + r[3]:
@@ -432,6 +434,8 @@ def main():
     parser.add_argument("--beat-frames", type=int, default=10, help="frames between two beat lines in the log")
     parser.add_argument("--ubsan-suppressions", default="",
                         help="a UBSan suppressions file for known reports (it holds for checks built recoverable)")
+    parser.add_argument("--leave", action="store_true",
+                        help="clicks on Main menu and Quit are sent too (the main menu, the lobby and loading in play)")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a clean run")
     args = parser.parse_args()
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
