@@ -2,7 +2,7 @@
 """Plays the real program with seeded random input and fails on what a player's hands must never cause.
 
     tools/random_input_session.py [--build DIR] [--seed N] [--minutes M] [--hang-seconds S]
-                                  [--ubsan-suppressions FILE] [--keep]
+                                  [--beat-frames N] [--ubsan-suppressions FILE] [--leave] [--keep]
 
 The program (DIR/quorvane, by default build/; point it at the ASan+UBSan build to hear the sanitizers) starts a
 quick-start game on a private Xvfb display with a temporary home. For M minutes it then gets random xdotool input
@@ -34,7 +34,6 @@ import tempfile
 import time
 
 SCREEN = (1280, 1024)
-BEAT_FRAMES = 20
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|runtime error: |ERROR: LeakSanitizer|WARNING: ThreadSanitizer")
 # Lines with which the program logs a fault of its own.
 LOGGED_FAULT = re.compile(r"Script Exception|Interface script error|Formula Error|Building minidump")
@@ -42,7 +41,8 @@ UI_RECT = re.compile(r'^UI rect "([^"]+)": (-?\d+) (-?\d+) (\d+) (\d+)( hidden)?
 # Buttons whose click leaves the game on purpose; clicks there are dropped so that the session stays in play.
 LEAVING = ("gui.escape.quit", "gui.escape.main_menu")
 
-# The interface's named elements, by name or by prefix ("research.tech:" stands for any technology button).
+# The interface's named elements, by name or by prefix ("research.tech:" stands for any technology button; "*" for
+# any element shown at the time).
 NAMED = [
     "top_bar", "top_bar.pause", "top_bar.slow_down", "top_bar.speed_up", "top_bar.speed", "top_bar.messages",
     "top_bar.designer", "top_bar.research", "top_bar.diplomacy", "top_bar.fleets", "top_bar.system",
@@ -59,7 +59,8 @@ NAMED = [
     "planet_window.multi.ok", "planet_window.pause", "planet_window.remove", "planet_window.remove_structure",
     "planet_window.repeat", "planet_window.structure_choice", "planet_window.up",
     "gui.escape", "gui.escape.resume", "gui.escape.save", "gui.escape.quicksave", "gui.escape.options",
-    "gui.orders", "tutorial",
+    "gui.orders", "tutorial", "designer.size_up", "designer.size_down", "galaxy.name:",
+    "*", "*", "*", "*", "*", "*",  # any element shown at the time
 ]
 KEYS = (["F%d" % n for n in range(1, 13)] + ["Escape", "Return", "Tab", "space", "BackSpace", "Delete", "Home",
         "End", "Prior", "Next", "Left", "Right", "Up", "Down", "plus", "minus", "comma", "period"] +
@@ -178,7 +179,7 @@ class Session:
         env.update({"HOME": self.home, "XDG_DOCUMENTS_DIR": os.path.join(self.home, "Documents"),
                     "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"), "DISPLAY": self.display,
                     "ALSOFT_DRIVERS": "null", "QUORVANE_TEST_UI_RECTS": "1",
-                    "QUORVANE_TEST_FRAME_BEAT": str(BEAT_FRAMES), "QUORVANE_TEST_SEED": str(self.args.seed % 16000000 + 1),
+                    "QUORVANE_TEST_FRAME_BEAT": str(self.args.beat_frames), "QUORVANE_TEST_SEED": str(self.args.seed % 16000000 + 1),
                     # Leaks are not looked for (the system's graphics and sound libraries keep what they keep).
                     "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:exitcode=23",
                     "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1:exitcode=23"})
@@ -309,14 +310,16 @@ class Session:
         name, index, fx, fy = where
         box = None
         if name:
-            matches = sorted(n for n, r in self.rects.items() if r[4] and (n == name or (name.endswith(":") and
-                                                                                         n.startswith(name))))
+            matches = sorted(n for n, r in self.rects.items() if r[4] and (name in (n, "*") or (
+                name.endswith(":") and n.startswith(name))))
             if matches:
                 box = self.rects[matches[index % len(matches)]]
         x, y, w, h = (box[0], box[1], box[2], box[3]) if box else (0, 0, SCREEN[0], SCREEN[1])
         return (min(SCREEN[0] - 1, max(0, x + int(fx * w))), min(SCREEN[1] - 1, max(0, y + int(fy * h))))
 
     def leaves(self, px, py):
+        if self.args.leave:
+            return False
         for name in LEAVING:
             r = self.rects.get(name)
             if r and r[4] and r[0] <= px < r[0] + r[2] and r[1] <= py < r[1] + r[3]:
@@ -428,7 +431,11 @@ def main():
     parser.add_argument("--minutes", type=float, default=2)
     parser.add_argument("--hang-seconds", type=int, default=120,
                         help="the longest time without a drawn frame (a sanitized build loads slowly)")
-    parser.add_argument("--ubsan-suppressions", default="", help="a UBSan suppressions file for known reports")
+    parser.add_argument("--beat-frames", type=int, default=10, help="frames between two beat lines in the log")
+    parser.add_argument("--ubsan-suppressions", default="",
+                        help="a UBSan suppressions file for known reports (it holds for checks built recoverable)")
+    parser.add_argument("--leave", action="store_true",
+                        help="clicks on Main menu and Quit are sent too (the main menu, the lobby and loading in play)")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder after a clean run")
     args = parser.parse_args()
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))

@@ -38,10 +38,11 @@ constexpr std::array named = {
     "diplomacy.empires", "diplomacy.propose", "diplomacy.war", "diplomacy.peace", "fleets", "fleets.list",
     "fleets.form", "fleets.disband", "fleets.rename", "planet_window", "planet_window.build:", "gui.escape",
     "gui.escape.resume", "gui.escape.save", "gui.escape.options", "gui.orders"};
+// No Tab: focus moved by the keyboard onto the game menu's Quit, and Return there, would end the game by luck.
 constexpr std::array keys = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-                             "Escape", "Return", "Tab", "space", "BackSpace", "Delete", "Left", "Right", "Up",
-                             "Down", "Prior", "Next", "plus", "minus", "a", "d", "f", "g", "m", "q", "s", "w", "x",
-                             "1", "5", "ctrl+a", "shift+Tab"};
+                             "Escape", "Return", "space", "BackSpace", "Delete", "Left", "Right", "Up", "Down",
+                             "Prior", "Next", "plus", "minus", "a", "d", "f", "g", "m", "q", "s", "w", "x", "1", "5",
+                             "ctrl+a"};
 constexpr std::array windowKeys = {"F2", "F3", "F4", "F5", "F6", "Escape"};
 // Console lines that stay inside the game, with odd numbers.
 constexpr std::array consoleLines = {"fov nan", "fov -1e308", "shake 1e308", "zoom_to -5", "aspect 0",
