@@ -16,8 +16,10 @@
 #include "empire/internal/achievement_list.h"
 #include "foundation/date_text.h"
 #include "foundation/localisation.h"
+#include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
+#include "foundation/xml_files.h"
 
 bool canAchieve = true;
 std::atomic<int32_t> destStarAchievement{-1};
@@ -97,6 +99,18 @@ void loadAchievements(irr::io::IXMLReader* reader)
     while (reader->read())
         if (reader->getNodeType() == irr::io::EXN_ELEMENT && std::wstring_view(reader->getNodeName()) == L"achievement")
             addAchievement(*reader);
+}
+
+void loadAchievementFile(const std::string& path)
+{
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(path);
+    if (!reader)
+        return;
+    loadAchievements(reader);
+    reader->drop();
+    // Junk (random bytes, another kind of file) reads as an XML file without elements: a line, not silence.
+    if (getAchievementCount() == 0)
+        logDataError(path.c_str(), 1, "AC001", "The file defines no achievement");
 }
 
 void clearAchievements()

@@ -43,6 +43,9 @@ extern std::atomic<int32_t> planetEngineAchievement;
 // record's "locked" and "unlocked" pictures load through the active mod (main thread). A null reader changes
 // nothing. Runs while no game thread and no script reads the list (a session's start, the script test).
 void loadAchievements(irr::io::IXMLReader* reader);
+// The same from the file at `path`: a file that is there but defines no achievement (junk reads so) says so in one
+// line; a missing one changes nothing.
+void loadAchievementFile(const std::string& path);
 // Empties the list (tests; program end).
 void clearAchievements();
 

@@ -18,7 +18,6 @@
 #include "empire/universe_empire_link.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
-#include "foundation/xml_files.h"
 #include "script/rule_settings.h"
 #include "universe/network_link.h"
 
@@ -33,10 +32,7 @@ std::string achievementProgressPath()
 // The definitions, then what this user has reached of them. A network game awards nothing.
 void loadSessionAchievements(const std::string& path)
 {
-    irr::io::IXMLReader* reader = createXmlReaderFromFile(path);
-    loadAchievements(reader);
-    if (reader)
-        reader->drop();
+    loadAchievementFile(path);
     setAchievementProgressPath(achievementProgressPath());
     loadAchievementProgress();
     canAchieve = !networkLink->isClient() && !networkLink->isServer();

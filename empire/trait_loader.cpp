@@ -159,6 +159,10 @@ void loadTraitsFile(const std::string& path)
     IXMLReader* xml = createXmlReaderFromFile(path);
     if (!xml)
         return;
+    const size_t before = traitsById().size();
     loadTraits(*xml);
     xml->drop();
+    // Junk (random bytes, another kind of file) reads as an XML file without elements: worth a line, not silence.
+    if (traitsById().size() == before)
+        logDataError(path.c_str(), 1, "TT001", "The file defines no trait: empires go without");
 }

@@ -19,6 +19,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/data_discovery.h"
+#include "app/device_hooks.h"
 #include "app/load_game.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     if (!engineDevice)
         std::abort();
+    runDeviceCreatedHooks(engineDevice); // as start-up does: the engine's own file opens go through the checks
     loadContent();
     userFolders.saves = savesFolder; // the mod switch points it at the mod's own
     makeRealSave();

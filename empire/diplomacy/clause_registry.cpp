@@ -132,6 +132,7 @@ void loadClauses(const std::string& path)
     IXMLReader* xml = createXmlReaderFromFile(path);
     if (!xml)
         return;
+    const size_t before = registry.size();
     ScriptClauseDescriptor* current = nullptr;
     while (xml->read()) {
         const irr::io::EXML_NODE node = xml->getNodeType();
@@ -144,6 +145,9 @@ void loadClauses(const std::string& path)
             readChild(*xml, element, *current);
     }
     xml->drop();
+    // Junk (random bytes, another kind of file) reads as an XML file without elements: worth a line, not silence.
+    if (registry.size() == before)
+        logDataError(path.c_str(), 1, "TC001", "The file defines no treaty clause: treaties can hold nothing");
 }
 
 void clearClauses() { registry.clear(); }

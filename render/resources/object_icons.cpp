@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "design/hull_list.h"
+#include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
 #include "foundation/xml_files.h"
@@ -147,9 +148,14 @@ void loadObjectIcons(io::IXMLReader* xml)
 void loadObjectIconFile(const std::string& path)
 {
     io::IXMLReader* xml = createXmlReaderFromFile(path);
+    const size_t before = icons.size();
     loadObjectIcons(xml);
-    if (xml)
-        xml->drop();
+    if (!xml)
+        return;
+    xml->drop();
+    // Junk (random bytes, another kind of file) reads as an XML file without elements: worth a line, not silence.
+    if (icons.size() == before)
+        logDataError(path.c_str(), 1, "OI001", "The file defines no icon: objects seen from afar show none");
 }
 
 void unloadObjectIcons()
