@@ -10,15 +10,17 @@ drawn from the seed alone: clicks of every button, drags, the wheel, keys (lette
 arrows), the console ("~", a line typed, Enter) and typed text, spread over the whole window and over the windows
 and buttons the interface names in its "UI rect" marks (QUORVANE_TEST_UI_RECTS), which F2-F6 and Escape open. The
 same seed gives the same sequence of actions (written to actions.txt in the run's folder); a point inside a named
-window is placed at the drawn fraction of that window's newest rectangle. Then the program is asked to close as a
+window is placed at the drawn fraction of that window's newest rectangle. Clicks on the game menu's Main menu and
+Quit are dropped unless --leave is given. Then the program is asked to close as a
 window manager's close button asks, and must end with status 0.
 
 It fails (exit status 1) on a sanitizer report, a crash report (.mdmp), an exit status other than 0, a fault the
 program logs itself (a script exception, an interface script error, a formula error), or a hang: no
 "Test frame beat" line (QUORVANE_TEST_FRAME_BEAT) in the log for S seconds, or no end S seconds after the close.
-A hung program's threads are printed (gdb, when installed) before it is killed. A program that leaves by itself
+A hung program's threads go to hang_threads.txt in the run's folder (gdb, when installed) before it is killed. A program that leaves by itself
 (random input found Quit) is started again and the session goes on with the same stream of actions.
-Only the processes this tool started are signalled, by the ids it recorded.
+Only the processes this tool started are signalled, by the ids it recorded. An ASan+UBSan build draws a few frames a
+second: give it --beat-frames 5 and --hang-seconds 180.
 """
 import argparse
 import ctypes
