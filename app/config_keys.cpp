@@ -2,6 +2,7 @@
 #include "app/config_keys.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "foundation/colour_text.h"
@@ -96,7 +97,33 @@ struct KeyRule {
     std::string (*computedFallback)(const C& context) = nullptr; // replaces `fallback` when set
     bool (*skip)(const C& context) = nullptr; // the key is not read at all
     bool add = true; // a missing key is added with its default
+    // A number key (apply is null): the field it sets and the range it must lie in.
+    float S::*number = nullptr;
+    float low = 0, high = 0;
 };
+
+// A number that multiplies camera turns, moves, volumes or sizes: a value that overflows a float (46 digits read as
+// infinity) or lies far outside what the options offer would turn the camera to NaN at the first drag, and NaN ends
+// in a conversion to an integer. Such a value gives the key's default, with a line that says so.
+constexpr KeyRule numberKey(const char* section, const char* key, const char* fallback, float S::*number, float low,
+                            float high)
+{
+    KeyRule rule{section, key, fallback, nullptr};
+    rule.number = number;
+    rule.low = low;
+    rule.high = high;
+    return rule;
+}
+
+float boundedNumber(const KeyRule& rule, const V& value)
+{
+    const float number = toFloat(value);
+    if (number >= rule.low && number <= rule.high) // false for NaN too
+        return number;
+    logError("config.cfg: [%s] %s '%s' is no number from %g to %g: the default %s is used.\n", rule.section,
+             rule.key, value.c_str(), double(rule.low), double(rule.high), rule.fallback);
+    return toFloat(rule.fallback);
+}
 
 // The reading order is the order of the sections in a new file. Constant, so that it stands before any
 // constructor runs (the process-wide settings below are made from it).
@@ -114,15 +141,15 @@ constexpr KeyRule keyRules[] = {
     {"General", "bMilitaryDragSelect", "true", [](S& s, const V& v, const C&) { s.bMilitaryDragSelect = notFalse(v); }},
     {"General", "bServerAutosave", "false", [](S& s, const V& v, const C&) { s.bServerAutosave = notFalse(v); }},
     {"General", "bFullGCCyle", "false", [](S& s, const V& v, const C&) { s.bFullGCCyle = notFalse(v); }},
-    {"General", "fSleepLevel", "0.25", [](S& s, const V& v, const C&) { s.fSleepLevel = toFloat(v); }},
+    numberKey("General", "fSleepLevel", "0.25", &S::fSleepLevel, 0, 100),
     {"General", "sMasterServer", "localhost", [](S& s, const V& v, const C&) { s.sMasterServer = v; }, nullptr, nullptr,
         false},
     {"General", "sPatcher", "", [](S& s, const V& v, const C&) { s.sPatcher = v; }, nullptr, nullptr, false},
     {"General", "sVersionHost", "localhost", [](S& s, const V& v, const C&) { s.sVersionHost = v; }, nullptr, nullptr,
         false},
     {"General", "bFreeformCamera", "false", [](S& s, const V& v, const C&) { s.bFreeformCamera = trueOnly(v); }},
-    {"Sound", "fMusicVolume", "0.33", [](S& s, const V& v, const C&) { s.fMusicVolume = toFloat(v); }},
-    {"Sound", "fMasterVolume", "1", [](S& s, const V& v, const C&) { s.fMasterVolume = toFloat(v); }},
+    numberKey("Sound", "fMusicVolume", "0.33", &S::fMusicVolume, 0, 100),
+    numberKey("Sound", "fMasterVolume", "1", &S::fMasterVolume, 0, 100),
     {"Sound", "bShuffle", "true", [](S& s, const V& v, const C&) { s.bShuffle = notFalse(v); }},
     {"Sound", "bUseShipRumbles", "false", [](S& s, const V& v, const C&) { s.bUseShipRumbles = notFalse(v); }},
     {"Sound", "sSoundDriver", "auto", [](S& s, const V& v, const C&) { s.sSoundDriver = v; }},
@@ -148,27 +175,27 @@ constexpr KeyRule keyRules[] = {
     {"Graphics", "iShipIcons", "1", [](S& s, const V& v, const C&) { s.iShipIcons = toInt(v); }},
     {"Graphics", "iStationIcons", "1", [](S& s, const V& v, const C&) { s.iStationIcons = toInt(v); }},
     {"Graphics", "iPlanetIcons", "0", [](S& s, const V& v, const C&) { s.iPlanetIcons = toInt(v); }},
-    {"Graphics", "fNearLODFactor", "1", [](S& s, const V& v, const C&) { s.fNearLODFactor = toFloat(v); }},
-    {"Graphics", "fFarLODFactor", "1", [](S& s, const V& v, const C&) { s.fFarLODFactor = toFloat(v); }},
+    numberKey("Graphics", "fNearLODFactor", "1", &S::fNearLODFactor, -1000, 1000),
+    numberKey("Graphics", "fFarLODFactor", "1", &S::fFarLODFactor, -1000, 1000),
     {"Graphics", "iAmbientBrightness", "72",
         [](S& s, const V& v, const C&) { s.iAmbientBrightness = parseSmallInt(v); }},
     {"Graphics", "bIntelIntegrated", "false", [](S& s, const V& v, const C&) { s.bIntelIntegrated = trueOnly(v); }},
     {"Graphics", "sShaderQuality", "Medium", [](S& s, const V& v, const C&) { applyShaderQuality(s, v); }},
     {"Graphics", "sTextureQuality", "Medium", [](S& s, const V& v, const C&) { applyTextureQuality(s, v); }},
     {"Graphics", "bVerticalSync", "false", [](S& s, const V& v, const C&) { s.bVerticalSync = trueOnly(v); }},
-    {"Graphics", "fDistantIconSize", "1", [](S& s, const V& v, const C&) { s.fDistantIconSize = toFloat(v); }},
+    numberKey("Graphics", "fDistantIconSize", "1", &S::fDistantIconSize, 0, 100),
     {"Graphics", "bResizeable", "false", [](S& s, const V& v, const C&) { s.bResizeable = notFalse(v); }},
     {"Graphics", "bShipEngines", "true", [](S& s, const V& v, const C&) { s.bShipEngines = notFalse(v); }},
     {"Graphics", "bHighQShipEngines", "true", [](S& s, const V& v, const C&) { s.bHighQShipEngines = notFalse(v); }},
     {"Controls", "bResetOnMiddle", "true", [](S& s, const V& v, const C&) { s.bResetOnMiddle = notFalse(v); }},
     {"Controls", "bMiddlePanLocal", "true", [](S& s, const V& v, const C&) { s.bMiddlePanLocal = notFalse(v); }},
-    {"Controls", "fVerticalSensitivity", "0.25",
-        [](S& s, const V& v, const C&) { s.fVerticalSensitivity = toFloat(v); }},
-    {"Controls", "fHorizontalSensitivity", "0.25",
-        [](S& s, const V& v, const C&) { s.fHorizontalSensitivity = toFloat(v); }},
-    {"Controls", "fZoomSpeed", "0.8", [](S& s, const V& v, const C&) { s.fZoomSpeed = toFloat(v); }},
-    {"Controls", "fMoveSpeed", "1", [](S& s, const V& v, const C&) { s.fMoveSpeed = toFloat(v); }},
-    {"Controls", "fPanSpeed", "1", [](S& s, const V& v, const C&) { s.fPanSpeed = toFloat(v); }},
+    // Negative turns, moves and pans are inverted; the zoom base multiplies the distance per step (above 1
+    // inverted), so it must stay above 0.
+    numberKey("Controls", "fVerticalSensitivity", "0.25", &S::fVerticalSensitivity, -100, 100),
+    numberKey("Controls", "fHorizontalSensitivity", "0.25", &S::fHorizontalSensitivity, -100, 100),
+    numberKey("Controls", "fZoomSpeed", "0.8", &S::fZoomSpeed, 0.01f, 100),
+    numberKey("Controls", "fMoveSpeed", "1", &S::fMoveSpeed, -100, 100),
+    numberKey("Controls", "fPanSpeed", "1", &S::fPanSpeed, -100, 100),
     {"Controls", "bCentralZoomOut", "false", [](S& s, const V& v, const C&) { s.bCentralZoomOut = trueOnly(v); }},
     {"Controls", "bEdgeScroll", "true", [](S& s, const V& v, const C&) { s.bEdgeScroll = trueOnly(v); }},
     {"Controls", "bCaptureCursor", "false", [](S& s, const V& v, const C&) { s.bCaptureCursor = notFalse(v); }},
@@ -186,11 +213,19 @@ std::string fallbackOf(const KeyRule& rule, const C& context)
     return rule.computedFallback ? rule.computedFallback(context) : rule.fallback;
 }
 
+void applyRule(const KeyRule& rule, S& settings, const V& value, const C& context)
+{
+    if (rule.number)
+        settings.*rule.number = boundedNumber(rule, value);
+    else
+        rule.apply(settings, value, context);
+}
+
 void readKey(ConfigFile& file, const KeyRule& rule, const C& context, S& settings)
 {
     if (rule.skip && rule.skip(context))
         return;
-    rule.apply(settings, file.get(rule.section, rule.key, fallbackOf(rule, context), rule.add), context);
+    applyRule(rule, settings, file.get(rule.section, rule.key, fallbackOf(rule, context), rule.add), context);
 }
 
 }
@@ -214,7 +249,7 @@ ConfigSettings defaultConfigSettings(const ConfigReadContext& context)
 {
     ConfigSettings settings;
     for (const KeyRule& rule : keyRules)
-        rule.apply(settings, fallbackOf(rule, context), context);
+        applyRule(rule, settings, fallbackOf(rule, context), context);
     finishSettings(settings, context);
     return settings;
 }
@@ -227,6 +262,14 @@ ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context
         readKey(file, rule, context, settings);
     finishSettings(settings, context);
     return settings;
+}
+
+float readConfigNumber(const char* section, const char* key, const std::string& value)
+{
+    for (const KeyRule& rule : keyRules)
+        if (rule.number && std::strcmp(rule.section, section) == 0 && std::strcmp(rule.key, key) == 0)
+            return boundedNumber(rule, value);
+    return toFloat(value); // our own mistake: a key that is no number key
 }
 
 std::string soundDeviceName(const std::string& sSoundDriver)

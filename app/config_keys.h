@@ -33,6 +33,10 @@ ConfigSettings defaultConfigSettings(const ConfigReadContext& context);
 // bSingleThreaded and sCurLocale are the values in force (command line included).
 ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context);
 
+// A number key's value as readConfigKeys takes it (the options pages read the keys they show through it): a value
+// outside the key's range, or no finite number, logs a line and gives the key's default.
+float readConfigNumber(const char* section, const char* key, const std::string& value);
+
 // The OpenAL output device that sSoundDriver names; empty for OpenAL's default device, which "auto" (the default, in
 // any case), an empty value and "Generic Software" (the default that older files carry, a device OpenAL Soft does
 // not have) all mean.

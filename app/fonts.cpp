@@ -1,7 +1,6 @@
 // Reading "fonts/fonts.xml" into the skin's default font and the fonts by id.
-#include "app/internal/fonts.h"
+#include "app/fonts.h"
 
-#include <irrlicht/IFileSystem.h>
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IGUIFont.h>
 #include <irrlicht/IGUISkin.h>
@@ -14,6 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
+#include "foundation/xml_files.h"
 
 namespace {
 
@@ -69,9 +69,10 @@ void loadFontElement(irr::gui::IGUIEnvironment* environment, irr::io::IXMLReader
 
 }
 
-void loadFonts(irr::gui::IGUIEnvironment* environment)
+void loadFonts(irr::gui::IGUIEnvironment* environment, const std::string& list)
 {
-    irr::io::IXMLReader* reader = environment->getFileSystem()->createXMLReader("fonts/fonts.xml");
+    // Not the engine's reader on the raw bytes: it reads past the end of a damaged list (an unclosed comment).
+    irr::io::IXMLReader* reader = createXmlReaderFromFile(list);
     if (!reader)
         return;
     bool first = true;

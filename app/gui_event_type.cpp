@@ -30,8 +30,24 @@ int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type)
     case EGET_TABLE_CHANGED: return GEVT_Table_Changed;
     case EGET_TABLE_HEADER_CHANGED: return GEVT_Table_Header_Changed;
     case EGET_TABLE_SELECTED_AGAIN: return GEVT_Table_Selected_Again;
-    default: return type == listBoxHoveredEvent ? GEVT_Listbox_Hovered : -1;
+    default: return -1;
     }
+}
+
+ProgramGuiEvent::ProgramGuiEvent(irr::gui::IGUIElement* caller, const GUIEventType type)
+    : record{caller, nullptr, type}
+{
+    EventType = irr::EET_USER_EVENT;
+    UserEvent.UserData1 = tag;
+    UserEvent.UserData2 = type;
+}
+
+const GUIEvent* programGuiEvent(const irr::SEvent& event)
+{
+    if (event.EventType != irr::EET_USER_EVENT || event.UserEvent.UserData1 != ProgramGuiEvent::tag)
+        return nullptr;
+    // Only ProgramGuiEvent's constructor writes the tag, so the event is one.
+    return &static_cast<const ProgramGuiEvent&>(event).record;
 }
 
 int toMouseEventType(irr::EMOUSE_INPUT_EVENT type)
@@ -54,6 +70,10 @@ int toMouseEventType(irr::EMOUSE_INPUT_EVENT type)
 
 bool makeGuiEvent(const irr::SEvent& event, GUIEvent& out)
 {
+    if (const GUIEvent* own = programGuiEvent(event)) {
+        out = *own;
+        return true;
+    }
     if (event.EventType != irr::EET_GUI_EVENT)
         return false;
     const int type = toGUIEventType(event.GUIEvent.EventType);

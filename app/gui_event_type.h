@@ -35,10 +35,6 @@ enum GUIEventType : int {
     GEVT_Table_Selected_Again = 28,
 };
 
-// The engine has no event for the list box's hovered item: the toolkit's list box raises this one, past the
-// engine's own numbers (and within the enumeration's range).
-constexpr irr::gui::EGUI_EVENT_TYPE listBoxHoveredEvent = irr::gui::EGUI_EVENT_TYPE(irr::gui::EGET_COUNT + 1);
-
 // The program's kind for an engine GUI event, by name; -1 for engine events the program has no kind for
 // (directory selection, edit-box marking, tree views).
 int toGUIEventType(irr::gui::EGUI_EVENT_TYPE type);
@@ -69,6 +65,21 @@ struct GUIEvent {
     int EventType = GEVT_Clicked;              // a GUIEventType
 };
 
+// A GUI event the engine has no kind for (the toolkit list box's hovered item), raised by the program's own
+// elements. The engine's GUI event holds only the engine's kinds: a number past them in its EGUI_EVENT_TYPE is a
+// value the enumeration lacks, and loading it is undefined. So these travel up the element chain as the engine's
+// user event, tagged, with the program's own record beside it; makeGuiEvent reads them like the engine's.
+// Elements pass events on by reference, so the record arrives with the event; nothing copies these.
+struct ProgramGuiEvent : irr::SEvent {
+    // UserEvent.UserData1 of every program GUI event; no other user event of the program carries it.
+    static constexpr irr::s32 tag = 0x51564745; // "QVGE"
+    ProgramGuiEvent(irr::gui::IGUIElement* caller, GUIEventType type);
+    ::GUIEvent record; // not the engine's union member of the same name
+};
+
+// The program's record when the event is a ProgramGuiEvent, else null.
+const GUIEvent* programGuiEvent(const irr::SEvent& event);
+
 struct MouseEvent {
     int X = 0, Y = 0;
     float Wheel = 0;
@@ -88,8 +99,8 @@ struct KeyEvent {
 // which the program has no number for.
 int toMouseEventType(irr::EMOUSE_INPUT_EVENT type);
 
-// The records for an engine event of the matching kind. False when the program has no number for the event (it is
-// then not offered to callbacks or scripts).
+// The records for an engine event of the matching kind (for makeGuiEvent also a ProgramGuiEvent). False when the
+// program has no number for the event (it is then not offered to callbacks or scripts).
 bool makeGuiEvent(const irr::SEvent& event, GUIEvent& out);
 bool makeMouseEvent(const irr::SEvent& event, MouseEvent& out);
 // Alt comes from the key events seen so far: the engine's key record has no Alt flag.

@@ -197,6 +197,9 @@ void registerInputCallbacks(EventHandler& handler)
     for (InputCallback mouse :
         {filterInactiveInput, raiseRightClick, forwardMouseToGui, pickEditorPoint, galaxyViewMouse})
         handler.addCallback(irr::EET_MOUSE_INPUT_EVENT, mouse);
-    handler.addCallback(irr::EET_GUI_EVENT, playButtonClickSound);
-    handler.addCallback(irr::EET_GUI_EVENT, dispatchGuiElementCallback);
+    // The program's own GUI events (ProgramGuiEvent) arrive as user events and go the same way as the engine's.
+    for (irr::EEVENT_TYPE gui : {irr::EET_GUI_EVENT, irr::EET_USER_EVENT}) {
+        handler.addCallback(gui, playButtonClickSound);
+        handler.addCallback(gui, dispatchGuiElementCallback);
+    }
 }

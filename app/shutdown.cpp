@@ -5,7 +5,7 @@
 #include "app/IShellControls.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
-#include "app/internal/fonts.h"
+#include "app/fonts.h"
 #include "app/internal/startup_state.h"
 #include "app/process_state.h"
 #include "foundation/log.h"

@@ -318,8 +318,11 @@ void CGUIItemListBox::trackHover(s32 x, s32 y)
     if (at == hovered)
         return;
     hovered = at;
-    if (at >= 0)
-        send(listBoxHoveredEvent);
+    if (at >= 0 && Parent) {
+        // The engine has no kind for it: it goes up as the program's own event.
+        ProgramGuiEvent event(this, GEVT_Listbox_Hovered);
+        Parent->OnEvent(event);
+    }
 }
 
 bool CGUIItemListBox::OnEvent(const SEvent& event)

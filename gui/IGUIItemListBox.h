@@ -16,7 +16,7 @@ public:
     virtual u32 getItemId(u32 index) const = 0;
     virtual void setItemId(u32 index, u32 itemId) = 0;
     //! The item under the mouse as last seen, -1 when none. A change to another item raises
-    //! listBoxHoveredEvent to the parent, with this list box as its caller.
+    //! a ProgramGuiEvent of the kind GEVT_Listbox_Hovered to the parent, with this list box as its caller.
     virtual s32 getHovered() const = 0;
 
     //! The element as one of these list boxes, or null (the engine's own list boxes report the same type).

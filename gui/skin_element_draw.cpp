@@ -20,13 +20,20 @@ void piece(const Skinnable& element, const recti& destination, const recti& sour
         painter->drawImagePart(element.texture, destination, source, clip, tint);
 }
 
+// A tile narrower than this is stretched over its run instead. A one-pixel tile looks the same stretched, but
+// tiled it costs a draw call per pixel (per pixel of the whole area for a tiled centre), which made every frame many
+// times slower; from this width on a run takes at most a quarter as many calls as it has pixels, and the tiles of
+// real skins are far wider.
+constexpr int smallestTile = 4;
+
 // Pieces of `step` pixels from `from` while below `to`, the last one cut to what is left. Each call gets the offset
 // and the length of its piece. A step of 0 or less (a frame whose borders eat its source, a strip with caps as wide
-// as itself: data values) would loop for ever: the whole run then goes as one stretched piece.
+// as itself: data values) would loop for ever, and one below smallestTile costs a call per pixel or two: the whole
+// run then goes as one stretched piece (`whole`: the caller takes the full tile as its source).
 template <class Piece>
 void tile(int from, int to, int step, Piece&& onePiece)
 {
-    if (step <= 0) {
+    if (step < smallestTile) {
         if (from < to)
             onePiece(from, to - from, true);
         return;
@@ -174,22 +181,30 @@ void SkinnedVector::draw(const recti rect, const SColor colour, const recti* cli
 
 namespace {
 
+// The offset as a whole number of pixels; the skin file bounds the values, but the rectangle comes from the caller
+// and a fraction of a huge one must not overflow the conversion.
+int toPixels(float offset)
+{
+    constexpr float limit = float(1 << 30);
+    return int(std::clamp(offset, -limit, limit));
+}
+
 // The offset of one coordinate by the placement rule; `D` is the destination's width or height.
 int placed(int placement, float v, int D, bool farEdge)
 {
     switch (placement) {
     case 0:
-        return int(v * float(D));
+        return toPixels(v * float(D));
     case 1:
-        return farEdge ? int(float(D) - v) : int(v);
+        return farEdge ? toPixels(float(D) - v) : toPixels(v);
     case 2:
-        return v >= 0 ? int(v) : int(std::abs(v) * float(D));
+        return v >= 0 ? toPixels(v) : toPixels(std::abs(v) * float(D));
     case 3:
-        return v >= 0 ? int(v) : int(float(D) + v);
+        return v >= 0 ? toPixels(v) : toPixels(float(D) + v);
     case 4:
         if (std::abs(v) < 1)
-            return int(v * float(D));
-        return v >= 0 ? int(v) : int(float(D) + v);
+            return toPixels(v * float(D));
+        return v >= 0 ? toPixels(v) : toPixels(float(D) + v);
     default:
         return 0;
     }

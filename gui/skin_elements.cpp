@@ -48,15 +48,79 @@ struct SkinLoad {
     irr::video::ITexture* texture = nullptr;
 };
 
+// Where a line came from, for its error line.
+struct SkinLine {
+    const char* file;
+    int number;
+};
+
+// No texture is this large: a coordinate or size beyond it is a damaged or hostile line. Within it, the sums and
+// differences the elements work out when they draw (source plus border, destination minus cap) stay far from
+// int's limits.
+constexpr long long skinValueLimit = 1 << 16;
+
+// A whole number as the integer reader reads it (',' and '.' skipped, a leading '-'), refused with the file's line
+// when it lies beyond the limit either way (or below `least`) instead of wrapping into some other value.
+bool readBounded(const std::wstring& part, const SkinLine& at, int& out, long long least = -skinValueLimit)
+{
+    long long value = 0;
+    bool negative = false;
+    for (std::size_t i = 0; i < part.size() && value <= skinValueLimit; ++i) {
+        const wchar_t c = part[i];
+        if (c >= L'0' && c <= L'9')
+            value = value * 10 + (c - L'0');
+        else if (c == L'-' && i == 0)
+            negative = true;
+        else if (c != L',' && c != L'.')
+            break;
+    }
+    if (negative)
+        value = -value;
+    if (value > skinValueLimit || value < least) {
+        logDataError(at.file, at.number, "Sk001", "Value Out Of Range: '%ls' (%lld to %lld)", part.c_str(), least,
+                     skinValueLimit);
+        return false;
+    }
+    out = int(value);
+    return true;
+}
+
+// The same for the fractions of a gradient: a number too long for a float reads as infinity.
+bool readBounded(const std::wstring& part, const SkinLine& at, float& out)
+{
+    const float value = parseFloat(part);
+    if (!(value >= -float(skinValueLimit) && value <= float(skinValueLimit))) {
+        logDataError(at.file, at.number, "Sk001", "Value Out Of Range: '%ls' (%lld to %lld)", part.c_str(),
+                     -skinValueLimit, skinValueLimit);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// The parts from `first` on, each bounded; false (one error line) at the first beyond the limit.
+template <class Number, std::size_t count>
+bool readAllBounded(const Parts& v, std::size_t first, const SkinLine& at, Number (&out)[count])
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!readBounded(v[first + i], at, out[i]))
+            return false;
+    return true;
+}
+
 bool flag(const std::wstring& text)
 {
     return text.size() == 4 && (text[0] | 0x20) == L't' && (text[1] | 0x20) == L'r' && (text[2] | 0x20) == L'u'
            && (text[3] | 0x20) == L'e';
 }
 
-irr::core::recti rectOf(const Parts& v)
+bool rectOf(const Parts& v, const SkinLine& at, irr::core::recti& out)
 {
-    return {parseInt(v[0]), parseInt(v[1]), parseInt(v[2]), parseInt(v[3])};
+    int c[4];
+    if (!readAllBounded(v, 0, at, c))
+        return false;
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
 }
 
 // Also used in place of a missing material: a texture the error material lacks is none.
@@ -79,15 +143,19 @@ void store(const std::wstring& name, Skinnable* element)
 
 const Skinnable* tableEntry(const std::wstring& name) { return findSkinnable(irr::core::stringw(name.c_str())); }
 
-Skinnable* makeArea(const Parts& v)
+Skinnable* makeArea(const Parts& v, const SkinLine& at)
 {
     if (v.size() < 6) {
         logError("Skin Error: Invalid argument list for area.\n");
         return nullptr;
     }
+    irr::core::recti source;
+    int border = 0;
+    if (!rectOf(v, at, source) || !readBounded(v[4], at, border, 0))
+        return nullptr;
     auto* area = new Skin::SkinnedArea;
-    area->source = rectOf(v);
-    area->border = unsigned(parseInt(v[4]));
+    area->source = source;
+    area->border = unsigned(border);
     area->fillCentre = flag(v[5]);
     area->stretchX = v.size() > 6 && flag(v[6]);
     area->stretchY = v.size() > 7 && flag(v[7]);
@@ -95,15 +163,17 @@ Skinnable* makeArea(const Parts& v)
 }
 
 template <class Strip, bool horizontal>
-Skinnable* makeStrip(const Parts& v)
+Skinnable* makeStrip(const Parts& v, const SkinLine& at)
 {
     if (v.size() < 5) {
         logError("Skin Error: Invalid argument list for area.\n");
         return nullptr;
     }
+    int values[5];
+    if (!readAllBounded(v, 0, at, values))
+        return nullptr;
+    const auto [x1, y1, x2, y2, c] = values;
     auto* strip = new Strip;
-    const int x1 = parseInt(v[0]), y1 = parseInt(v[1]), x2 = parseInt(v[2]), y2 = parseInt(v[3]);
-    const int c = parseInt(v[4]);
     strip->stretch = v.size() < 6 || flag(v[5]);
     if (horizontal) {
         strip->startCap = {x1, y1, x1 + c, y2};
@@ -117,34 +187,40 @@ Skinnable* makeStrip(const Parts& v)
     return strip;
 }
 
-Skinnable* makeImage(const Parts& v)
+Skinnable* makeImage(const Parts& v, const SkinLine& at)
 {
     if (v.size() < 4) {
         logError("Skin Error: Invalid argument list for image.\n");
         return nullptr;
     }
+    irr::core::recti source;
+    if (!rectOf(v, at, source))
+        return nullptr;
     auto* image = new Skin::SkinnedImage;
-    image->source = rectOf(v);
+    image->source = source;
     return image;
 }
 
-Skinnable* makeWindow(const Parts& v)
+Skinnable* makeWindow(const Parts& v, const SkinLine& at)
 {
     if (v.size() != 6) {
         logError("Skin Error: Invalid argument list for window.\n");
         return nullptr;
     }
+    int titleHeight = 0, bodyTop = 0, inset = 0;
+    if (!readBounded(v[1], at, titleHeight) || !readBounded(v[3], at, bodyTop) || !readBounded(v[5], at, inset))
+        return nullptr;
     auto* window = new Skin::SkinnedWindow;
     window->title = tableEntry(v[0]);
-    window->titleHeight = parseInt(v[1]);
+    window->titleHeight = titleHeight;
     window->body = tableEntry(v[2]);
-    window->bodyTop = parseInt(v[3]);
+    window->bodyTop = bodyTop;
     window->background = tableEntry(v[4]);
-    window->backgroundInset = parseInt(v[5]);
+    window->backgroundInset = inset;
     return window;
 }
 
-Skinnable* makeVector(const Parts& v)
+Skinnable* makeVector(const Parts& v, const SkinLine&)
 {
     auto* vector = new Skin::SkinnedVector;
     for (const std::wstring& name : v)
@@ -153,20 +229,23 @@ Skinnable* makeVector(const Parts& v)
     return vector;
 }
 
-Skinnable* makeGradient(const Parts& v)
+Skinnable* makeGradient(const Parts& v, const SkinLine& line)
 {
     if (v.size() != 9 && v.size() != 10) {
         logError("Skin Error: Invalid argument list for gradient.\n");
         return nullptr;
     }
+    const std::size_t at = v.size() == 10 ? 1 : 0;
+    float corners[4];
+    if (!readAllBounded(v, at, line, corners))
+        return nullptr;
     auto* gradient = new Skin::SkinnedGradient;
-    std::size_t at = 0;
-    if (v.size() == 10)
-        gradient->base = tableEntry(v[at++]);
-    gradient->x1 = parseFloat(v[at]);
-    gradient->y1 = parseFloat(v[at + 1]);
-    gradient->x2 = parseFloat(v[at + 2]);
-    gradient->y2 = parseFloat(v[at + 3]);
+    if (at == 1)
+        gradient->base = tableEntry(v[0]);
+    gradient->x1 = corners[0];
+    gradient->y1 = corners[1];
+    gradient->x2 = corners[2];
+    gradient->y2 = corners[3];
     gradient->placement = parseInt(v[at + 4]);
     for (int c = 0; c < 4; ++c)
         gradient->colours[c].color = hexToColor(v[at + 5 + std::size_t(c)]);
@@ -175,7 +254,7 @@ Skinnable* makeGradient(const Parts& v)
 
 struct LineKind {
     std::wstring_view word;
-    Skinnable* (*make)(const Parts& values);
+    Skinnable* (*make)(const Parts& values, const SkinLine& at);
     bool takesTexture;
 };
 
@@ -191,7 +270,7 @@ const LineKind lineKinds[] = {
 
 // False for a line that is no skin line at all (no 'kind name: values', or a kind no table row knows), which the
 // file's loader counts; a known kind with bad values says why itself.
-bool readLine(const std::wstring& line, SkinLoad& load)
+bool readLine(const std::wstring& line, const SkinLine& at, SkinLoad& load)
 {
     std::wstring key, value;
     if (!splitKeyValue(line, key, value) || key.empty() || value.empty())
@@ -211,7 +290,7 @@ bool readLine(const std::wstring& line, SkinLoad& load)
             continue;
         Parts values;
         splitString(value, L',', values);
-        Skinnable* element = k.make(values);
+        Skinnable* element = k.make(values, at);
         if (!element)
             return true;
         if (k.takesTexture)
@@ -253,7 +332,7 @@ void loadSkinFile(const char* path, const bool useMaterials)
     load.useMaterials = useMaterials;
     SkippedLines skipped(path, "SK001"); // random bytes or another kind of file: one line, not silence
     for (const NumberedLine& line : lines)
-        if (!readLine(line.text, load))
+        if (!readLine(line.text, {path, line.line}, load))
             skipped.skip(line.line);
     skipped.report("skin lines ('Kind name: values')");
 }

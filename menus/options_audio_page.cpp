@@ -3,6 +3,7 @@
 #include <irrlicht/IGUITabControl.h>
 
 #include "app/IShellAudio.h"
+#include "app/config_keys.h"
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
 #include "foundation/string_helpers.h"
@@ -57,7 +58,7 @@ void buildAudioPage(irr::gui::IGUITabControl* tabs, OptionsWindow& record)
     };
     for (std::size_t i = 0; i < std::size(volumeBars); ++i) {
         const VolumeBar& bar = volumeBars[i];
-        const float volume = parseFloat(std::string_view(record.get("Sound", bar.key, "1", true)));
+        const float volume = readConfigNumber("Sound", bar.key, record.get("Sound", bar.key, "1", true));
         addOptionLabel(page, places[i].labelPlace, places[i].label);
         addOptionScroll(page, places[i].barPlace, bar.id, 0, 100, 1, 10, int(volume / bar.scale * 100.f));
         bindGuiCallbackFunction(bar.id, onVolume);

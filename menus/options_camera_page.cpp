@@ -5,6 +5,7 @@
 #include <irrlicht/IGUIScrollBar.h>
 #include <irrlicht/IGUITabControl.h>
 
+#include "app/config_keys.h"
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
 #include "foundation/string_helpers.h"
@@ -102,7 +103,7 @@ bool onZoom(const GUIEvent& event)
 
 void addRate(irr::gui::IGUIElement* page, const Rate& rate, OptionsWindow& record)
 {
-    const float value = parseFloat(std::string_view(record.get("Controls", rate.key, "1", true)));
+    const float value = readConfigNumber("Controls", rate.key, record.get("Controls", rate.key, "1", true));
     *rate.variable = value;
     addOptionLabel(page, rate.labelPlace, rate.label);
     irr::gui::IGUIScrollBar* bar =
@@ -115,7 +116,8 @@ void addRate(irr::gui::IGUIElement* page, const Rate& rate, OptionsWindow& recor
 
 void addZoom(irr::gui::IGUIElement* page, OptionsWindow& record)
 {
-    const float value = parseFloat(std::string_view(record.get("Controls", "fZoomSpeed", "0.8", true)));
+    const float value =
+        readConfigNumber("Controls", "fZoomSpeed", record.get("Controls", "fZoomSpeed", "0.8", true));
     configSettings.fZoomSpeed = value;
     addOptionLabel(page, {4, 89, 130, 112}, L"#OM_ZoomSpeed");
     addOptionCombo(page, {135, 87, 355, 108}, idZoomSpeed,

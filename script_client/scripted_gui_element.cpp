@@ -106,7 +106,8 @@ bool ScriptedGuiElement::OnEvent(const SEvent& event)
         return false;
     int answer = 0;
     switch (event.EventType) {
-    case EET_GUI_EVENT: {
+    case EET_GUI_EVENT:
+    case EET_USER_EVENT: { // the program's own GUI events (ProgramGuiEvent)
         GUIEvent part;
         if (makeGuiEvent(event, part))
             answer = call(guiMethod, &part);

@@ -1,6 +1,7 @@
 // The ".spr" reader: "ParticleSystem: name" up to "EndParticleSystem", each system a list of emitters.
 #include "render/particles/internal/particle_definitions.h"
 
+#include <cmath>
 #include <cwctype>
 
 #include "foundation/colour_text.h"
@@ -53,6 +54,10 @@ bool isNumber(std::wstring_view text)
     return digit;
 }
 
+// No rate, life, speed, size or pull of an effect comes near this. A longer number (46 digits read as infinity)
+// would make the emitter's count NaN at the first emission, and NaN ends in a conversion to an integer.
+constexpr float valueLimit = 1e6f;
+
 // `count` numbers, or between `fewest` and `count`; false (reported) otherwise or when one may not be negative.
 bool readNumbers(const Reader& r, const std::wstring& value, size_t fewest, size_t count, float* out,
                  bool mayBeNegative = false)
@@ -69,6 +74,10 @@ bool readNumbers(const Reader& r, const std::wstring& value, size_t fewest, size
             return false;
         }
         out[i] = parseFloat(parts[i]);
+        if (!(std::fabs(out[i]) <= valueLimit)) {
+            r.error("P016", L"Value '%ls' is out of range", parts[i]);
+            return false;
+        }
         if (!mayBeNegative && out[i] < 0) {
             r.error("P010", L"Value '%ls' may not be negative", parts[i]);
             return false;

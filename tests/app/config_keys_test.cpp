@@ -151,6 +151,57 @@ TEST(ConfigKeys, NumbersAreLimited)
         EXPECT_FLOAT_EQ(c.value(readFrom(c.text)), c.expected) << c.text;
 }
 
+// A number that overflows a float (46 digits read as infinity) or lies far outside what the options offer would make
+// the camera NaN at the first drag: it gives the key's default with a line; the lenient reader's other readings
+// (an exponent or "nan" ends the number at its first letter) stay as they were.
+TEST(ConfigKeys, NumbersBeyondTheirRangeFallBackToTheDefaultWithALine)
+{
+    const std::string huge = "1000000000000000000000000000000000000000000000"; // 1e45, 46 digits
+    using Get = float (*)(const ConfigSettings&);
+    const struct {
+        const char* key;
+        std::string value;
+        Get field;
+        float expected;
+        const char* range; // in the line; empty: no line
+    } cases[] = {
+        {"fVerticalSensitivity", huge, [](const ConfigSettings& s) { return s.fVerticalSensitivity; }, 0.25f,
+            "-100 to 100"},
+        {"fHorizontalSensitivity", "-" + huge, [](const ConfigSettings& s) { return s.fHorizontalSensitivity; },
+            0.25f, "-100 to 100"},
+        {"fMoveSpeed", huge, [](const ConfigSettings& s) { return s.fMoveSpeed; }, 1, "-100 to 100"},
+        {"fMoveSpeed", "-" + huge, [](const ConfigSettings& s) { return s.fMoveSpeed; }, 1, "-100 to 100"},
+        {"fPanSpeed", "5000", [](const ConfigSettings& s) { return s.fPanSpeed; }, 1, "-100 to 100"},
+        {"fZoomSpeed", "0", [](const ConfigSettings& s) { return s.fZoomSpeed; }, 0.8f, "0.01 to 100"},
+        {"fZoomSpeed", "-0.8", [](const ConfigSettings& s) { return s.fZoomSpeed; }, 0.8f, "0.01 to 100"},
+        {"fVerticalSensitivity", "-0.5", [](const ConfigSettings& s) { return s.fVerticalSensitivity; }, -0.5f, ""},
+        {"fMoveSpeed", "1e45", [](const ConfigSettings& s) { return s.fMoveSpeed; }, 1, ""},
+        {"fPanSpeed", "NaN", [](const ConfigSettings& s) { return s.fPanSpeed; }, 0, ""},
+        {"fZoomSpeed", "1.25", [](const ConfigSettings& s) { return s.fZoomSpeed; }, 1.25f, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("[Controls]\n") + c.key + " = " + c.value + "\n";
+        SCOPED_TRACE(text);
+        qvtest::LogCapture log;
+        const ConfigSettings s = readFrom(text);
+        EXPECT_FLOAT_EQ(c.field(s), c.expected);
+        const std::string line = *c.range ? "config.cfg: [Controls] " + std::string(c.key) + " '" + c.value
+                                                + "' is no number from " + c.range + ": the default "
+                                                + (c.expected == 0.25f ? "0.25" : c.expected == 1 ? "1" : "0.8")
+                                                + " is used.\n"
+                                          : "";
+        EXPECT_EQ(log.text(), line);
+    }
+    // The other number keys of the file the same way.
+    for (const char* text : {"[Sound]\nfMusicVolume = ", "[Sound]\nfMasterVolume = ", "[General]\nfSleepLevel = ",
+             "[Graphics]\nfNearLODFactor = ", "[Graphics]\nfFarLODFactor = ", "[Graphics]\nfDistantIconSize = "}) {
+        qvtest::LogCapture log;
+        EXPECT_TRUE(readFrom(text + huge + "\n") == readFrom("")) << text;
+        EXPECT_EQ(log.lines().size(), 1u) << text;
+    }
+    EXPECT_FLOAT_EQ(readConfigNumber("Controls", "fPanSpeed", "-" + huge), 1) << "as the options page reads it";
+}
+
 TEST(ConfigKeys, MostFlagsAreTrueUnlessFalseAFewOnlyForTrue)
 {
     // "yes" is neither word: the not-false flags take it as true, the true-only flags as false.

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/internal/fonts.h"
+#include "app/fonts.h"
 #include "app/process_state.h"
 #include "tests/app/shell_fakes.h"
 #include "tests/support/log_capture.h"

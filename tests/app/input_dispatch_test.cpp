@@ -178,6 +178,14 @@ TEST_F(ShellInput, ClicksSoundAndStillReachTheirCallback)
         {irr::gui::EGET_LISTBOX_SELECTED_AGAIN, irr::gui::EGET_EDITBOX_ENTER, irr::gui::EGET_TABLE_SELECTED_AGAIN})
         handler.OnEvent(guiEvent(type, button));
     EXPECT_EQ(audio.clicks, 4);
+
+    // The program's own events reach the same callback with their own kind.
+    const int before = gui.callbacks;
+    handler.OnEvent(ProgramGuiEvent(button, GEVT_Listbox_Hovered));
+    EXPECT_EQ(gui.callbacks, before + 1);
+    EXPECT_EQ(gui.lastEvent.EventType, GEVT_Listbox_Hovered);
+    EXPECT_EQ(gui.lastEvent.Caller, button);
+    EXPECT_EQ(audio.clicks, 4) << "hovering an item makes no sound";
 }
 
 // A right press and release over one element is its right click; anything else is no click.
@@ -291,8 +299,7 @@ TEST_F(ShellInput, CallbacksGetTheProgramsRecordAndUnnumberedEventsReachNone)
     EXPECT_EQ(gui.callbacks, 0);
 }
 
-// Every engine GUI event the program numbers, by name, and the toolkit list box's hover event; the rest have no
-// number.
+// Every engine GUI event the program numbers, by name; the rest have no number.
 TEST(GuiEventType, EveryEngineGuiEventTranslates)
 {
     using namespace irr::gui;
@@ -306,7 +313,7 @@ TEST(GuiEventType, EveryEngineGuiEventTranslates)
         {EGET_MENU_ITEM_SELECTED, 23}, {EGET_COMBO_BOX_CHANGED, 24}, {EGET_SPINBOX_CHANGED, 25},
         {EGET_TABLE_CHANGED, 26}, {EGET_TABLE_HEADER_CHANGED, 27}, {EGET_TABLE_SELECTED_AGAIN, 28},
         {EGET_TREEVIEW_NODE_DESELECT, -1}, {EGET_TREEVIEW_NODE_SELECT, -1}, {EGET_TREEVIEW_NODE_EXPAND, -1},
-        {EGET_TREEVIEW_NODE_COLLAPSE, -1}, {listBoxHoveredEvent, 11}};
+        {EGET_TREEVIEW_NODE_COLLAPSE, -1}};
     for (const auto& [engine, program] : table) {
         SCOPED_TRACE(int(engine));
         EXPECT_EQ(toGUIEventType(engine), program);
@@ -316,6 +323,26 @@ TEST(GuiEventType, EveryEngineGuiEventTranslates)
         GUIEvent record;
         EXPECT_EQ(makeGuiEvent(event, record), program >= 0);
     }
+}
+
+// The program's own GUI events travel as tagged user events; another user event is none of them.
+TEST(GuiEventType, TheProgramsOwnEventsCarryTheirRecord)
+{
+    irr::gui::IGUIElement* caller = reinterpret_cast<irr::gui::IGUIElement*>(0x1000); // never dereferenced
+    const ProgramGuiEvent hovered(caller, GEVT_Listbox_Hovered);
+    EXPECT_EQ(hovered.EventType, irr::EET_USER_EVENT);
+    GUIEvent record;
+    ASSERT_TRUE(makeGuiEvent(hovered, record));
+    EXPECT_EQ(record.EventType, GEVT_Listbox_Hovered);
+    EXPECT_EQ(record.Caller, caller);
+    EXPECT_EQ(record.Element, nullptr);
+
+    irr::SEvent other{};
+    other.EventType = irr::EET_USER_EVENT;
+    other.UserEvent.UserData1 = ProgramGuiEvent::tag + 1;
+    other.UserEvent.UserData2 = GEVT_Listbox_Hovered;
+    EXPECT_FALSE(makeGuiEvent(other, record));
+    EXPECT_EQ(programGuiEvent(other), nullptr);
 }
 
 TEST(GuiEventType, EveryEngineMouseEventTranslatesWithItsFields)

@@ -117,6 +117,72 @@ TEST_F(SkinElements, EachLineKindStoresItsElementOrSaysWhy)
     }
 }
 
+// A number beyond any texture (one that wraps into int, or whose sums overflow when the element draws) costs its
+// line, with the file's line; one within the limit still reads.
+TEST_F(SkinElements, AValueBeyondAnyTextureCostsItsLineWithADataError)
+{
+    const std::string huge = "9999999999999999999999999999999999999999999999"; // 46 digits
+    const struct {
+        std::string line;
+        const char* stored;
+        std::string logged; // after "skin.txt(2) error Sk001: "
+    } cases[] = {
+        {"Horiz A: 0,0,2147483647,8,-2147483647", "none", "Value Out Of Range: '2147483647' (-65536 to 65536)"},
+        {"Vert A: 0,0,8,32," + huge, "none", "Value Out Of Range: '" + huge + "' (-65536 to 65536)"},
+        {"Area A: 0,0,64,65537,8,true", "none", "Value Out Of Range: '65537' (-65536 to 65536)"},
+        {"Area A: 0,0,64,64,-8,true", "none", "Value Out Of Range: '-8' (0 to 65536)"},
+        {"Area A: 0,0,64,64," + huge + ",true", "none", "Value Out Of Range: '" + huge + "' (0 to 65536)"},
+        {"Image A: -70000,0,1,1", "none", "Value Out Of Range: '-70000' (-65536 to 65536)"},
+        {"Image T: 0,0,1,1\nWindow A: T, 20, T, 3, T, 4294967298", "none",
+         "Value Out Of Range: '4294967298' (-65536 to 65536)"},
+        {"Gradient A: 0," + huge + ".5,1,1,0,FF0000,FF0000,FF0000,FF0000", "none",
+         "Value Out Of Range: '" + huge + ".5' (-65536 to 65536)"},
+        {"Image A: -65536,0,65536,1", "Image tex -65536,0,65536,1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        qvtest::LogCapture log;
+        load("Material: atlas\n" + c.line + "\n");
+        EXPECT_EQ(describe(findSkinnable(L"A")), c.stored);
+        const int lineOfA = c.line.find("\n") == std::string::npos ? 2 : 3;
+        EXPECT_EQ(log.text(), c.logged.empty() ? std::string()
+                                               : file() + "(" + std::to_string(lineOfA) + ") error Sk001: " + c.logged
+                                                     + "\n");
+        clearSkins();
+    }
+}
+
+// A tile of a pixel or two tiled pixel by pixel costs a draw call per pixel of the area (a frame many times slower
+// than with a real skin): below four pixels the run is stretched, which looks the same for a one-pixel tile.
+TEST_F(SkinElements, ATinyTileIsStretchedNotDrawnPixelByPixel)
+{
+    load("Material: atlas\n"
+         "Area Dot: 5,5,6,6,0,true\n"
+         "Area Small: 0,0,7,7,2,true\n" // a 3-pixel tile between 2-pixel borders
+         "Horiz Line: 0,0,10,4,4,false\n"); // a 2-pixel middle
+    const struct {
+        const char* element;
+        recti into;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"Dot", {0, 0, 1000, 800},
+         {"0,0,0,0 <- 5,5,5,5", "1000,0,1000,0 <- 6,5,6,5", "1000,800,1000,800 <- 6,6,6,6", "0,800,0,800 <- 5,6,5,6",
+          "0,0,1000,0 <- 5,5,6,5", "0,800,1000,800 <- 5,6,6,6", "0,0,0,800 <- 5,5,5,6", "1000,0,1000,800 <- 6,5,6,6",
+          "0,0,1000,800 <- 5,5,6,6"}},
+        {"Small", {0, 0, 600, 400},
+         {"0,0,2,2 <- 0,0,2,2", "598,0,600,2 <- 5,0,7,2", "598,398,600,400 <- 5,5,7,7", "0,398,2,400 <- 0,5,2,7",
+          "2,0,598,2 <- 2,0,5,2", "2,398,598,400 <- 2,5,5,7", "0,2,2,398 <- 0,2,2,5", "598,2,600,398 <- 5,2,7,5",
+          "2,2,598,398 <- 2,2,5,5"}},
+        {"Line", {0, 0, 900, 4}, {"0,0,4,4 <- 0,0,4,4", "896,0,900,4 <- 6,0,10,4", "4,0,896,4 <- 4,0,6,4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        drawn.clear();
+        findSkinnable(irr::core::stringw(c.element))->draw(c.into, SColor(0xFFFFFFFF), nullptr, 0);
+        EXPECT_EQ(pieces(), c.pieces);
+    }
+}
+
 TEST_F(SkinElements, AnElementBeforeAnyMaterialDrawsNothing)
 {
     load("Image Early: 0,0,4,4\nMaterial: atlas\nImage Late: 0,0,4,4\n");

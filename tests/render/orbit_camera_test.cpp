@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "app/config_keys.h"
 #include "app/event_handler.h"
 #include "app/save_sections.h"
+#include "foundation/config_file.h"
 #include "foundation/random.h"
 #include "foundation/save_file.h"
 #include "render/internal/shell_render.h"
@@ -141,6 +144,40 @@ TEST_F(OrbitCameraTest, AngleModeRefusesAYawBeyondNinetyDegreesWholeAndClampsPit
     EXPECT_FLOAT_EQ(camera.targetPitch, -80);
     cameraRoll(camera, 10); // angle mode has no roll
     EXPECT_EQ(node->getUpVector(), core::vector3df(0, 1, 0));
+}
+
+// Controls read from a damaged settings file: a drag turns, pans and moves the camera, and it stays finite in both
+// modes (a sensitivity or speed read as infinity made it NaN, and NaN ended in an integer conversion).
+TEST_F(OrbitCameraTest, ADragStaysFiniteWhateverTheControlsSettingsHold)
+{
+    const std::string huge = "1000000000000000000000000000000000000000000000"; // 1e45
+    for (const std::string& value : {huge, "-" + huge, std::string("NaN"), std::string("inf")}) {
+        for (const bool freeform : {false, true}) {
+            SCOPED_TRACE(value + (freeform ? " freeform" : " angles"));
+            ConfigFile file;
+            file.parse("[Controls]\nfVerticalSensitivity = " + value + "\nfHorizontalSensitivity = " + value
+                       + "\nfMoveSpeed = " + value + "\nfPanSpeed = " + value + "\nfZoomSpeed = " + value + "\n");
+            const ConfigSettings keys = readConfigKeys(file, ConfigReadContext{});
+            node->setPosition({0, 0, -100});
+            node->setTarget({0, 0, 0});
+            camera = OrbitCamera();
+            setCameraControls(camera, freeform, keys.fVerticalSensitivity, keys.fHorizontalSensitivity,
+                              keys.fZoomSpeed, keys.fMoveSpeed, keys.fPanSpeed);
+            setCameraNode(camera, node);
+            // A drag step: the mouse moved in one axis only (the other's rate is 0), then a frame.
+            cameraYaw(camera, 0);
+            cameraPitch(camera, 3);
+            cameraPan(camera, 2, 0);
+            cameraMoveForward(camera, 1);
+            cameraZoom(camera, 0.5f);
+            camera.moveRates = {1, 0, 0};
+            updateCamera(camera, 0.25f);
+            const core::vector3df at = node->getAbsolutePosition();
+            EXPECT_TRUE(std::isfinite(at.X) && std::isfinite(at.Y) && std::isfinite(at.Z));
+            EXPECT_TRUE(std::isfinite(camera.distance));
+            EXPECT_TRUE(std::isfinite(camera.targetYaw) && std::isfinite(camera.targetPitch));
+        }
+    }
 }
 
 TEST_F(OrbitCameraTest, FreeformRefusesATurnOfNinetyDegreesOrMoreInQuaternionTerms)

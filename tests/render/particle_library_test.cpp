@@ -81,6 +81,39 @@ TEST(ParticleDefinitions, EveryErrorAndTheSystemsReadWhole)
         EXPECT_EQ(i < got.size() ? got[i] : "(none)", i < wanted.size() ? wanted[i] : "(none)") << "line " << i + 1;
 }
 
+// A number too long for a float (read as infinity) made the emitter's count NaN at the first emission: each number
+// key refuses a value beyond its limit with its line, and the emitter keeps what it had.
+TEST(ParticleDefinitions, ANumberBeyondTheLimitIsRefusedWithItsLine)
+{
+    const std::string huge = "9999999999999999999999999999999999999999999999"; // 46 digits
+    const struct {
+        std::string line;
+        std::string shown;   // in the system and its emitter after it
+        std::string refused; // the part named in the error line; empty: taken
+    } cases[] = {
+        {"Rate: " + huge, "rate=0 ", huge},
+        {"Rate: 1000001", "rate=0 ", "1000001"},
+        {"Life: 1," + huge, "life=1-1 ", huge}, // the default life
+        {"Speed: -" + huge, "speed=0-0 ", "-" + huge},
+        {"Gravity: 0,-" + huge + ",0", "gravity=0,0,0", "-" + huge},
+        {"MaxParticles: " + huge, "max=0 ", huge},
+        {"Rate: 1000000", "rate=1e+06 ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<NumberedLine> lines = {{L"ParticleSystem: s", 1}, {L"Emitter: spark", 2},
+                                                 {toWide(c.line), 3}, {L"EndParticleSystem", 4}};
+        ps::DefinitionTable table;
+        qvtest::LogCapture log;
+        ps::readParticleDefinitions("p.spr", lines, table, knowsSpark, nullptr);
+        ASSERT_EQ(table.size(), 1u);
+        const std::string read = "max=" + std::to_string(table.begin()->second.maxParticles) + " "
+                                 + emitterLine(table.begin()->second.emitters.at(0));
+        EXPECT_NE(read.find(c.shown), std::string::npos) << read;
+        EXPECT_EQ(log.text(), c.refused.empty() ? "" : "p.spr(3) error P016: Value '" + c.refused + "' is out of range\n");
+    }
+}
+
 // A generator on the null driver's scene with one small definition file.
 class ParticleSystems : public qvtest::RenderTest {
 protected:

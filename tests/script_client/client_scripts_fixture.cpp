@@ -37,7 +37,7 @@ IGUIElement* makeText(const irr::core::recti& rect, IGUIElement* parent)
 bool ClientScripts::CallbackForwarder::OnEvent(const irr::SEvent& event)
 {
     GUIEvent record;
-    if (event.EventType != irr::EET_GUI_EVENT || !makeGuiEvent(event, record) || !record.Caller)
+    if (!makeGuiEvent(event, record) || !record.Caller)
         return false;
     const GuiCallbackEntry* entry = findGuiCallback(record.Caller->getID());
     return entry && runGuiCallback(*entry, record);

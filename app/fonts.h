@@ -1,5 +1,6 @@
-// The GUI fonts listed in "fonts/fonts.xml".
+// The GUI fonts listed in "fonts/fonts.xml" (public for the fuzz target that reads hostile lists).
 #pragma once
+#include <string>
 
 namespace irr::gui {
 class IGUIEnvironment;
@@ -9,7 +10,7 @@ class IGUIEnvironment;
 // current locale: ".xml" files through the engine's bitmap-font loader, others as TrueType fonts of the "size"
 // attribute. The first font becomes the skin's default; fonts with an id go into fontsById. No list: the
 // engine's built-in font stays. Main thread, once the device exists.
-void loadFonts(irr::gui::IGUIEnvironment* environment);
+void loadFonts(irr::gui::IGUIEnvironment* environment, const std::string& list = "fonts/fonts.xml");
 
 // Drops the references fontsById holds (shutdown, before the device goes).
 void releaseFonts();
