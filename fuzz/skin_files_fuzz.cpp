@@ -53,7 +53,6 @@ private:
 
 struct World {
     irr::IrrlichtDevice* device = nullptr;
-    CountingPainter* painter = nullptr;
     std::string skinPath, guiPath;
 };
 
@@ -72,9 +71,7 @@ World& world()
         // Material lines name a texture of the registry: "gui_skin", as the menu's skin file does.
         irr::video::ITexture* atlas = driver->addTexture({256, 256}, "gui_skin");
         resources.textures.insertOrFind(L"gui_skin") = atlas;
-        auto painter = std::make_unique<CountingPainter>();
-        made.painter = painter.get();
-        Skin::setSkinPainter(std::move(painter));
+        Skin::setSkinPainter(std::make_unique<CountingPainter>());
         char folder[] = "/tmp/qv-skin-fuzz-XXXXXX";
         if (!mkdtemp(folder))
             std::abort();
@@ -85,7 +82,7 @@ World& world()
     return w;
 }
 
-void drawEveryElement(CountingPainter& painter)
+void drawEveryElement()
 {
     const irr::core::recti into[] = {{0, 0, 800, 600}, {10, 10, 12, 11}, {-50, -50, 3000, 2000}, {5, 5, 5, 5}};
     const irr::core::recti clip(0, 0, 1024, 768);
@@ -93,8 +90,6 @@ void drawEveryElement(CountingPainter& painter)
         for (const irr::core::recti& r : into)
             for (int index : {0, 1, 2, -1})
                 element->draw(r, irr::video::SColor(0xFF808080), &clip, index);
-    if (painter.sum == 42)
-        std::fputs("", stderr); // keeps the sum alive
 }
 
 }
@@ -105,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(w.skinPath, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                          std::streamsize(size));
     loadSkinFile(w.skinPath.c_str(), false);
-    drawEveryElement(*w.painter);
+    drawEveryElement();
     clearSkins();
     // The same bytes as the colour file: colours and window-background pieces of the engine's skin.
     std::ofstream(w.guiPath, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
