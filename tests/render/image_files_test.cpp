@@ -225,7 +225,7 @@ TEST_F(ImageFilesTest, CutFilesGiveOneLineAndThePlaceholder)
     for (const Sample& sample : samples()) {
         const std::string bytes = sample.encode();
         for (const int percent : {1, 5, 25, 50, 90})
-            expectRefused(sample.name, bytes.substr(0, bytes.size() * percent / 100), "not loaded: ");
+            expectRefused(sample.name, bytes.substr(0, std::max<size_t>(1, bytes.size() * percent / 100)), "not loaded: ");
         expectRefused(sample.name, bytes.substr(0, 1), "not loaded: ");
         // An empty file is one the file archive refused and named already: the placeholder, without a second line.
         std::vector<std::string> lines;
