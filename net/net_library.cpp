@@ -1,6 +1,7 @@
 // The net library's registration.
 #include "net/net_library.h"
 
+#include "net/internal/command_transport.h"
 #include "net/internal/console_network_link.h"
 #include "net/internal/net_script_services.h"
 #include "net/internal/shell_network.h"
@@ -12,4 +13,5 @@ void registerNetLibrary()
     installNetScriptServices();
     installUniverseNetworkLink();
     installConsoleNetworkLink();
+    installCommandTransport();
 }
