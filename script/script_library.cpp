@@ -4,6 +4,7 @@
 #include "script/internal/session_scripts.h"
 #include "script/internal/shell_scripts.h"
 #include "script/script_contexts.h"
+#include "script/server_message.h"
 
 void registerScriptLibrary()
 {
@@ -11,4 +12,5 @@ void registerScriptLibrary()
     registerScriptsWithSession();
     installModuleDataSection();
     installThreadContextHooks();
+    registerServerModuleMessage();
 }

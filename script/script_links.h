@@ -115,8 +115,6 @@ public:
     virtual ~ScriptNetworkLink() = default;
     virtual bool isNetworkClient() const { return false; }
     virtual bool hostsNetworkGame() const { return false; }
-    // Sends a finished message to the server: reliable and ordered, ordering channel 0.
-    virtual void sendToServer(BitStream& message) {}
     // Lines ever added to the chat log; the newest `count` lines (all for 0) oldest first joined by "#r#\n"; sending
     // the local player's line.
     virtual unsigned lastChatId() const { return 0; }

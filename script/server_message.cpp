@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "app/network_messages.h"
 #include "foundation/bit_stream.h"
+#include "foundation/text_convert.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_links.h"
@@ -21,26 +23,37 @@ constexpr size_t longestField = 255;
 bool sendServerMessage(const ScriptString& name, unsigned number, const ScriptString& text, float value)
 {
     return guardNative(false, [&] {
-        if (scriptNetworkLink->isNetworkClient()) {
-            BitStream& stream = scratchBitStream();
-            stream.Reset();
-            writeServerModuleMessage(stream, {name.narrow(), number, text.units(), value});
-            scriptNetworkLink->sendToServer(stream);
-            return false;
-        }
-        empire* player = scriptEmpireLink->localPlayerEmpire();
-        scripted_manager::sendMessage(name.narrow(), player, number, text.wide(), value);
-        return true;
+        const ServerModuleCommand command({name.narrow(), number, text.units(), value},
+                                          scriptEmpireLink->localPlayerEmpire());
+        submit(command);
+        return command.handedOver();
     });
 }
 
+// The host's reader: the module gets the sender's empire, whatever the message says.
+bool readServerModuleCommand(BitStream& in, empire* sender)
+{
+    ServerModuleMessage message;
+    if (!readServerModuleMessage(in, message))
+        return false;
+    return receiveCommand(ServerModuleCommand(std::move(message), sender), sender);
+}
+
 } // namespace
+
+const CommandKind ServerModuleCommand::kind_{"server module message", "script", serverModuleMessageId};
+
+bool ServerModuleCommand::apply() const
+{
+    scripted_manager::sendMessage(message.module, from, message.number, fromUtf16(message.text), message.value);
+    ranHere = true;
+    return true;
+}
 
 void writeServerModuleMessage(BitStream& out, const ServerModuleMessage& message)
 {
     const size_t nameLength = std::min(message.module.size(), longestField);
     const size_t textLength = std::min(message.text.size(), longestField);
-    out.Write(serverModuleMessageId);
     out.Write(static_cast<uint8_t>(nameLength));
     out.Write(message.module.data(), nameLength);
     out.Write(message.number);
@@ -75,4 +88,12 @@ void registerSendServerMessage()
 {
     clientEngine->RegisterGlobalFunction("bool sendServerMessage(const string &in, uint, const string &in, float)",
                                          asFUNCTION(sendServerMessage), asCALL_CDECL);
+}
+
+void registerServerModuleMessage()
+{
+    registerCommandKind(ServerModuleCommand::kind_);
+    registerNetworkMessage({serverModuleMessageId, MessageSide::host, "ID_SCRIPT_MESSAGE", "script",
+                            MessageReliability::reliableOrdered, 0, MessagePriority::medium,
+                            MessageSender::empirePlayer, readServerModuleCommand});
 }

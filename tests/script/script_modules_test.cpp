@@ -17,6 +17,7 @@
 #include "script/scripted_manager.h"
 #include "script/server_message.h"
 #include "tests/script/script_host_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/test_thread.h"
 
 using namespace AngelScript;
@@ -138,18 +139,16 @@ TEST_F(ScriptModules, ClientScriptsMessageServerModulesLocallyOrThroughTheServer
     EXPECT_TRUE(callSend("nobody"));
     EXPECT_EQ(notes(), (std::vector<int>{3, 9, 3, 1}));
 
-    struct Client : ScriptNetworkLink {
-        bool isNetworkClient() const override { return true; }
-        void sendToServer(BitStream& message) override
-        {
-            sent.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
-        }
-        std::vector<unsigned char> sent;
-    } client;
-    scriptNetworkLink.install(&client);
-    std::vector<unsigned char>& sent = client.sent;
+    // A network client sends the message to the host, where the module hears it with the sender's empire.
+    static FakeEmpire sender{6};
+    CommandLoopback loop;
+    loop.client = true;
     EXPECT_FALSE(callSend(std::string(300, 'n')));
-    BitStream received(sent.data(), sent.size(), true);
+    EXPECT_FALSE(callSend("rules"));
+    loop.client = false;
+    EXPECT_EQ(notes().size(), 4u) << "the client ran the module itself";
+    ASSERT_EQ(loop.sent.size(), 2u);
+    BitStream received(loop.sent[0].bytes.data(), loop.sent[0].bytes.size(), true);
     unsigned char id = 0;
     ServerModuleMessage message;
     ASSERT_TRUE(received.Read(id));
@@ -159,7 +158,43 @@ TEST_F(ScriptModules, ClientScriptsMessageServerModulesLocallyOrThroughTheServer
     EXPECT_EQ(message.number, 9u);
     EXPECT_EQ(message.text, u"abc");
     EXPECT_EQ(message.value, 1.5f);
-    EXPECT_EQ(notes().size(), 4u); // nothing ran here
+
+    registerServerModuleMessage();
+    EXPECT_TRUE(CommandLoopback::deliver(loop.sent[1], asEmpire(sender)));
+    EXPECT_EQ(notes(), (std::vector<int>{3, 9, 3, 1, 6, 9, 3, 1}));
+    EXPECT_FALSE(CommandLoopback::deliver(loop.sent[1], nullptr)) << "a player without an empire";
+    for (size_t cut = 0; cut < loop.sent[1].bits; cut += 8)
+        EXPECT_FALSE(CommandLoopback::deliver(loop.sent[1], asEmpire(sender), cut)) << cut;
+    EXPECT_EQ(notes().size(), 8u);
+}
+
+// The command's table row: single play, through the host, forged, cut.
+TEST_F(ScriptModules, TheServerModuleMessageIsACommandOfItsSender)
+{
+    buildServer("rules", rulesScript);
+    registerServerModuleMessage();
+    static FakeEmpire owner{4};
+    static FakeEmpire stranger{5};
+    const std::vector<CommandCase> table = {
+        {"server module message",
+         [] {
+             return std::make_unique<ServerModuleCommand>(ServerModuleMessage{"rules", 7, u"hi", 2.f},
+                                                          asEmpire(owner));
+         },
+         [] { // what the module heard as the owner's: each message notes the empire's id and three fields
+             const std::vector<int> heard = notes();
+             std::string owners;
+             for (size_t at = 0; at + 4 <= heard.size(); at += 4)
+                 if (heard[at] == owner.id)
+                     for (size_t field = at; field < at + 4; ++field)
+                         owners += std::to_string(heard[field]) + " ";
+             return owners;
+         },
+         [] { clearNotes(); }},
+    };
+    for (const CommandCase& row : table)
+        checkCommandCase(row, asEmpire(owner), asEmpire(stranger));
+    expectEveryKindCovered("script", table);
 }
 
 TEST(ServerModuleMessage, CutFieldsAndShortMessages)
@@ -167,15 +202,13 @@ TEST(ServerModuleMessage, CutFieldsAndShortMessages)
     BitStream out;
     writeServerModuleMessage(out, {"m", 0x01020304, std::u16string(300, u'\x263A'), -2.0f});
     const std::vector<unsigned char> bytes(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
-    ASSERT_EQ(bytes.size(), 1u + 1 + 1 + 4 + 1 + 2 * 255 + 4);
-    EXPECT_EQ(bytes[3], 0x01); // the number, most significant byte first
-    EXPECT_EQ(bytes[8], 0x3A); // a code unit, low byte first
-    EXPECT_EQ(bytes[9], 0x26);
-    for (size_t cut = 1; cut < bytes.size(); cut += 37) {
+    ASSERT_EQ(bytes.size(), 1u + 1 + 4 + 1 + 2 * 255 + 4);
+    EXPECT_EQ(bytes[2], 0x01); // the number, most significant byte first
+    EXPECT_EQ(bytes[7], 0x3A); // a code unit, low byte first
+    EXPECT_EQ(bytes[8], 0x26);
+    for (size_t cut = 0; cut < bytes.size(); cut += 37) {
         BitStream in(bytes.data(), cut, false);
-        unsigned char id;
         ServerModuleMessage message;
-        in.Read(id);
         EXPECT_FALSE(readServerModuleMessage(in, message)) << cut;
     }
 }
