@@ -12,8 +12,6 @@ constexpr uint8_t queueSettingMessage = 118;
 constexpr uint8_t designUpdateMessage = 135;
 constexpr uint8_t planetToggleMessage = 136;
 constexpr uint8_t objectCommandMessage = 139;
-// Message 138 (`objectUpdateMessage`): the sub-code of a new name.
-constexpr uint8_t objectNameCode = 5;
 
 // Message 139: id, sub-code, object, then the sub-code's fields.
 enum ObjectCommandCode : uint8_t {
@@ -75,7 +73,3 @@ bool applyDesignUpdate(BitStream& in, empire* sender);
 // Message 136: changes the sender's own empire's mark on a planet that exists (any owner: marks are about taking it).
 bool applyPlanetToggle(BitStream& in, empire* sender);
 
-// A network client's handling of the host's rename: the fields of message 138 after the object and the sub-code.
-// The name is stored as the host sent it, under the object's lock and the name lock. False when this process is not
-// a network client, the object is unknown or the message is short.
-bool applyObjectNameUpdate(BitStream& in, uint32_t objectUID);

@@ -1,4 +1,5 @@
 // Message 138 as the movers use it: an orbit started (sub-code 3) or stopped (sub-code 4), and the orbit block.
+// Sub-code 5 is a new name, written by the host's rename.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +11,7 @@ class BitStream;
 class generic_object;
 
 constexpr uint8_t objectUpdateMessage = 138;
-enum ObjectUpdateCode : uint8_t { orbitStartedCode = 3, orbitStoppedCode = 4 };
+enum ObjectUpdateCode : uint8_t { orbitStartedCode = 3, orbitStoppedCode = 4, objectNameCode = 5 };
 
 // The 40-byte orbit block, reversed as one block by the stream's byte-order rule (also part of the object-creation
 // record). The reader fails on a short stream with `block` untouched.

@@ -9,6 +9,7 @@
 #include "universe/hulled.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_update_message.h"
 #include "universe/orbit_mover.h"
 #include "universe/solar_system.h"
 
@@ -25,4 +26,5 @@ void registerUniverseLibrary()
     installUniverseScriptHooks();
     installMapEnvironmentHook();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerMapScriptAPI);
+    registerObjectUpdateMessage();
 }

@@ -10,6 +10,10 @@
 #include "universe/docking.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/mover_messages.h"
+#include "universe/object_names.h"
+#include "universe/object_update_message.h"
+#include "app/network_messages.h"
+#include "foundation/wire_encodings.h"
 
 using irr::core::vector3df;
 
@@ -149,6 +153,45 @@ TEST_F(MoverMessageTest, ADockedReplicaIsReachedThroughItsCarrier)
     ASSERT_EQ(ship->getMover(), nullptr);
     ASSERT_TRUE(applyOrbitChange({ship->getUID(), orbitStartedCode, orbit.getBlock(), orbit.offset, 0}));
     EXPECT_TRUE(replica.isOrbiting());
+}
+
+// The client's row of message 138 takes the orbit changes and the host's renames; the rest is dropped whole.
+TEST_F(MoverMessageTest, TheClientsObjectUpdatesGoThroughTheMessageTable)
+{
+    registerObjectUpdateMessage();
+    auto replicaMover = std::make_unique<FakeMobileMover>();
+    FakeMobileMover& replica = *replicaMover;
+    Body* ship = addBody(kindHulled, {10, 0, 0}, std::move(replicaMover));
+    auto deliver = [](const BitStream& message, size_t bytes) {
+        BitStream in(message.GetData(), std::min(bytes, message.GetNumberOfBytesUsed()), true);
+        return dispatchNetworkMessage(in, MessageSide::client, nullptr);
+    };
+
+    BitStream started, rename, owner;
+    writeOrbitStarted(started, ship->getUID(), orbit);
+    rename.WriteBits(objectUpdateMessage, 8);
+    writeCompactUint(rename, ship->getUID());
+    rename.WriteBits(objectNameCode, 8);
+    writeWideString(rename, L"Wanderer", 255);
+    owner.WriteBits(objectUpdateMessage, 8);
+    writeCompactUint(owner, ship->getUID());
+    owner.WriteBits(0, 8);
+    owner.WriteBits(1, 8);
+
+    for (size_t cut = 0; cut < rename.GetNumberOfBytesUsed(); ++cut)
+        EXPECT_FALSE(deliver(rename, cut)) << cut;
+    for (size_t cut = 0; cut < started.GetNumberOfBytesUsed(); ++cut)
+        EXPECT_FALSE(deliver(started, cut)) << cut;
+    EXPECT_FALSE(deliver(owner, 99)) << "an owner change is not read yet";
+    EXPECT_FALSE(replica.isOrbiting());
+    EXPECT_EQ(readObjectName(*ship), L"");
+
+    EXPECT_TRUE(deliver(started, 999));
+    EXPECT_TRUE(replica.isOrbiting());
+    EXPECT_TRUE(deliver(rename, 999));
+    EXPECT_EQ(readObjectName(*ship), L"Wanderer");
+    BitStream in(rename.GetData(), rename.GetNumberOfBytesUsed(), true);
+    EXPECT_FALSE(dispatchNetworkMessage(in, MessageSide::host, nullptr)) << "no client sends it";
 }
 
 } // namespace
