@@ -3,6 +3,7 @@
 
 #include "app/device_hooks.h"
 #include "render/effects/effect_calls.h"
+#include "render/effects/effect_message.h"
 #include "render/internal/session_render.h"
 #include "render/internal/shell_render.h"
 #include "render/objects/object_factory.h"
@@ -26,4 +27,5 @@ void registerRenderLibrary()
     installOrderSelection();
     addDeviceCreatedHook(addCheckedImageLoader);
     addDeviceCreatedHook(addCheckedMeshLoader);
+    registerEffectGraphicsMessage();
 }

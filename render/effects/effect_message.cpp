@@ -5,6 +5,7 @@
 
 #include "design/effects/effector_def.h"
 #include "design/effects/effector_registry.h"
+#include "app/network_messages.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/mutex.h"
@@ -122,13 +123,25 @@ void sendEffectGraphics()
     }
 }
 
-bool receiveEffectGraphicsMessage(BitStream& in)
+namespace {
+
+bool receiveEffectGraphicsMessage(BitStream& in, empire*)
 {
     uint8_t subId = 0;
-    if (!networkLink->isClient() || !in.Read(subId) || subId != effectGraphicsSubId)
+    if (!in.Read(subId) || subId != effectGraphicsSubId)
         return false;
     readEffectGraphics(in);
     return true;
+}
+
+} // namespace
+
+void registerEffectGraphicsMessage()
+{
+    // Sent reliable and ordered on channel 4, with the creation records of the frame's objects on that channel.
+    registerNetworkMessage({effectGraphicsMessageId, MessageSide::client, "ID_EFFECTS", "render",
+                            MessageReliability::reliableOrdered, 4, MessagePriority::medium, MessageSender::host,
+                            receiveEffectGraphicsMessage});
 }
 
 namespace {

@@ -20,6 +20,6 @@ size_t readEffectGraphics(BitStream& in);
 // Host only (networking active and hosting): sends the queued calls to every client, reliable and ordered on
 // channel 4; the calls stay queued for this frame's flush. Nothing for an empty queue.
 void sendEffectGraphics();
-// The receive loop's handler, the stream positioned after the id: only a client reads, and only sub-id 0. A host
-// drops a 129 a client sent (clients have no business telling the host what to show). False when dropped.
-bool receiveEffectGraphicsMessage(BitStream& in);
+// The client's row of message 129 (the render library's registration). A client reads sub-id 0 only; a host has no
+// row, so it drops a 129 a client sent (clients have no business telling the host what to show).
+void registerEffectGraphicsMessage();

@@ -7,6 +7,7 @@
 #include "app/session_state.h"
 #include "design/effects/effector_def.h"
 #include "design/effects/effector_registry.h"
+#include "app/network_messages.h"
 #include "foundation/bit_stream.h"
 #include "render/effects/effect_calls.h"
 #include "render/effects/effect_message.h"
@@ -104,12 +105,12 @@ protected:
         EXPECT_EQ(network.sent.size(), 1u);
         return network.sent.empty() ? Bytes{} : network.sent.back();
     }
-    // The client's receive loop: the id byte, then the handler.
+    // The receive loop of this process's side.
     bool deliver(const Bytes& bytes)
     {
+        registerEffectGraphicsMessage();
         BitStream in(bytes.data(), bytes.size(), false);
-        unsigned char id = 0;
-        return in.Read(id) && id == effectGraphicsMessageId && receiveEffectGraphicsMessage(in);
+        return dispatchNetworkMessage(in, network.server ? MessageSide::host : MessageSide::client, nullptr);
     }
 
     RecordingNetwork network;
