@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/network_messages.h"
+#include "app/player_commands.h"
 #include "entry/libraries.h"
 #include "foundation/upward_link.h"
 #include "tests/entry/folder_order.h"
@@ -58,6 +61,26 @@ TEST(RegistrationOneByOne, TheEntryRegistersEveryLibraryInFolderOrder)
         EXPECT_TRUE(!hasRegistration || listed.count(folder))
             << folder << " has a registration that the entry never calls";
     }
+}
+
+// The program's whole message table: every library's rows went in without a clash (a clash throws), and every
+// command kind travels in a message that the host reads.
+TEST(RegistrationOneByOne, EveryCommandTravelsInAMessageTheHostReads)
+{
+    for (const LibraryRegistration& library : libraryRegistrations())
+        library.registerLibrary();
+    ASSERT_FALSE(commandKinds().empty());
+    for (const CommandKind* kind : commandKinds()) {
+        bool read = false;
+        for (const NetworkMessageRow& row : networkMessageRows())
+            read |= row.id == kind->message && row.receiver == MessageSide::host;
+        EXPECT_TRUE(read) << kind->name << " (by " << kind->owner << ") travels in " << int(kind->message)
+                          << ", which the host does not read";
+    }
+    for (const NetworkMessageRow& row : networkMessageRows())
+        EXPECT_TRUE(row.receiver == MessageSide::client || row.sender != MessageSender::host)
+            << int(row.id) << ": a row on the host must say which players may send it";
+    std::cout << describeNetworkMessages();
 }
 
 } // namespace
