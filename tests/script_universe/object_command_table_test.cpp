@@ -3,9 +3,9 @@
 // them as the host reads them; the host refuses values players may not give.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 
 #include "design/hull_list.h"
