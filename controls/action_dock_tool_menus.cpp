@@ -6,7 +6,6 @@
 #include "controls/internal/action_callbacks.h"
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_submenus.h"
-#include "controls/internal/action_wire.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
@@ -17,11 +16,11 @@
 #include "orders/order_selection.h"
 #include "orders/unit_ships.h"
 #include "render/objects/graphics_object.h"
+#include "script_universe/object_commands.h"
 #include "universe/design_link.h"
 #include "universe/docking.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
-#include "universe/network_link.h"
 #include "universe/object_flags.h"
 #include "universe/object_lock_guard.h"
 
@@ -164,20 +163,11 @@ void CGUISpecificUndock::choose(gui::IGUIContextMenu& subMenu, int item)
     if (id < 0 || size_t(id) >= designs.size())
         return;
     const hull_list* design = designs[size_t(id)];
-    const bool client = networkLink->isClient();
-    // Last docked first, so the positions still to visit stay where they are.
+    // Last docked first, so the positions still to visit stay where they are when each undocks at once.
     for (size_t i = carrier->getDockedObjects().size(); i-- > 0;) {
         generic_object* docked = carrier->getDockedObjects()[i].object;
-        if (!docked || docked->getKind() != kindHulled || static_cast<objHulled*>(docked)->getHull() != design)
-            continue;
-        if (client) {
-            sendUndockOne(*carrier, *docked);
-            continue;
-        }
-        docked->addRef();
-        undockObjectAt(carrier, i);
-        RemoveAutoDock(docked);
-        releaseObject(docked);
+        if (docked && docked->getKind() == kindHulled && static_cast<objHulled*>(docked)->getHull() == design)
+            submit(UndockOneCommand(carrier->getUID(), docked->getUID()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "orders/unit_ships.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
+#include "script_universe/object_commands.h"
 #include "universe/docking.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
@@ -224,12 +225,6 @@ void actionDisbandFleet(generic_object* object)
 void giveUnDockOrder(generic_object* carrier)
 {
     heldPointer hold(carrier);
-    if (!ownedByPlayer(carrier))
-        return;
-    if (networkLink->isClient()) {
-        sendUndockAll(*carrier);
-        return;
-    }
-    ObjectLockGuard locked(*carrier);
-    undockAllObjects(carrier, RemoveAutoDock);
+    if (ownedByPlayer(carrier))
+        submit(UndockAllCommand(carrier->getUID(), true)); // a network client's replica waits for the host
 }

@@ -3,15 +3,14 @@
 #include <irrlicht/irrlicht.h>
 
 #include "controls/internal/action_pickers.h"
-#include "controls/internal/action_wire.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
 #include "orders/order_selection.h"
+#include "script_universe/object_commands.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/generic_object.h"
 #include "universe/mobile_mover.h"
-#include "universe/network_link.h"
 #include "universe/object_lock_guard.h"
 
 using namespace irr;
@@ -75,11 +74,12 @@ void CGUIToggleParked::SetParked(generic_object* object, bool park)
     empire* player = getPlayerEmpire();
     if (!object || !player || object->getOwner() != player)
         return;
-    if (networkLink->isClient()) {
-        sendParked(*object, park); // the host's state arrives later
-        return;
+    bool shown = false;
+    {
+        ObjectLockGuard hold(*object);
+        if (!readParked(*object, shown))
+            return; // it cannot fly
     }
-    ObjectLockGuard hold(*object);
-    if (MobileMover* mover = flyingMover(*object))
-        mover->setParked(park);
+    // A network client's replica waits for the host's state.
+    submit(ParkedCommand(object->getUID(), park, false));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t constructionId = 117, queueSettingId = 118, planetToggleId = 136, objectCommandId = 139;
+constexpr uint8_t constructionId = 117, queueSettingId = 118, planetToggleId = 136;
 
 BitStream& start(uint8_t id)
 {
@@ -35,14 +35,6 @@ BitStream& queueSetting(const generic_object& object, uint8_t code)
     BitStream& out = start(queueSettingId);
     writeObject(out, &object);
     out.Write(code);
-    return out;
-}
-
-BitStream& objectCommand(uint8_t code, const generic_object& object)
-{
-    BitStream& out = start(objectCommandId);
-    out.Write(code);
-    writeObject(out, &object);
     return out;
 }
 
@@ -83,22 +75,6 @@ void sendColonizeMark(const generic_object& planet, bool on)
     out.Write(uint8_t(1));
     out.Write(uint32_t(planet.getUID()));
     writeFlag(out, on);
-    send(out);
-}
-
-void sendUndockAll(const generic_object& carrier) { send(objectCommand(1, carrier)); }
-
-void sendParked(const generic_object& object, bool parked)
-{
-    BitStream& out = objectCommand(3, object);
-    writeFlag(out, parked);
-    send(out);
-}
-
-void sendUndockOne(const generic_object& carrier, const generic_object& docked)
-{
-    BitStream& out = objectCommand(8, carrier);
-    writeObject(out, &docked);
     send(out);
 }
 

@@ -12,7 +12,6 @@
 #include "script_universe/internal/object_api.h"
 #include "script_universe/internal/object_natives.h"
 #include "script_universe/internal/object_types.h"
-#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/object_commands.h"
 #include "universe/design_link.h"
 #include "universe/effect_event.h"
@@ -154,19 +153,11 @@ void ceaseFire(objHulled* ship)
     ship->ceaseFire();
 }
 
-// A network client asks the host for its own ships; single player and a host stop their own ships at once.
+// The active empire's ships only; a network client's wait for the host's state.
 void clientCeaseFire(objHulled* ship)
 {
-    guardNative([&] {
-        if (isNetworkClient()) {
-            if (isOwnObject(ship))
-                OutgoingCommand::objectCommand(cmdCeaseFire, *ship).send();
-            return;
-        }
-        HeldObjectLock hold(ship);
-        if (isOwnObject(ship))
-            ship->ceaseFire();
-    });
+    if (isOwnObject(ship))
+        guardNative([&] { submit(CeaseFireCommand(ship->getUID())); });
 }
 
 bool isMilitary(const objHulled* ship) { return ship->getHull() && ship->getHull()->roleCode > 4; }

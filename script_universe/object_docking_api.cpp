@@ -105,31 +105,21 @@ void clientGetShipBayVals(const generic_object* object, float& used, float& capa
         getShipBayVals(object, used, capacity);
 }
 
-// Both forms send the one command that undocks everything; the server drops the docking orders of each.
+// The client engine's forms are the active empire's commands: a network client's undock everything on the host
+// (which always drops the docking orders) and at once in its replica; one object undocks only on the host.
 void clientUndock(generic_object* object, bool dropAutoDock)
 {
-    if (!isOwnObject(object))
-        return;
-    if (isNetworkClient())
-        OutgoingCommand::objectCommand(cmdUndockAll, *object).send();
-    dropAutoDock ? forceUndockAll(object) : undockAll(object);
+    if (isOwnObject(object))
+        guardNative([&] { submit(UndockAllCommand(object->getUID(), dropAutoDock)); });
 }
 
 void clientUndockAll(generic_object* object) { clientUndock(object, false); }
 void clientForceUndockAll(generic_object* object) { clientUndock(object, true); }
 
-// A network client asks the server and leaves its replica as it is.
 void clientUndockOne(generic_object* object, generic_object* docked)
 {
-    if (!docked || !isOwnObject(object))
-        return;
-    guardNative([&] {
-        HeldObjectLock hold(object);
-        if (isNetworkClient())
-            OutgoingCommand::objectCommand(cmdUndockOne, *object).object(docked).send();
-        else
-            undockOne(*object, *docked);
-    });
+    if (docked && isOwnObject(object))
+        guardNative([&] { submit(UndockOneCommand(object->getUID(), docked->getUID())); });
 }
 
 generic_object* clientGetRally(const generic_object* object) { return isOwnObject(object) ? object->getRally() : nullptr; }

@@ -6,7 +6,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/object_operations.h"
+#include "script_universe/object_commands.h"
 #include "universe/design_link.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -30,7 +30,7 @@ void setName(generic_object* object, const ScriptString& name)
         setScriptException("Empty strings are not valid object names");
         return;
     }
-    guardNative([&] { renameObject(*object, name.wide()); });
+    guardNative([&] { submit(RenameCommand(object->getUID(), name.wide())); });
 }
 
 ScriptString* makeLink(const generic_object* object)
@@ -111,7 +111,13 @@ void damage(generic_object* object, generic_object* source, float amount)
     damageWithFlags(object, source, amount, 0);
 }
 
-void clientSetFlag(generic_object* object, int bits, bool on) { setClientFlag(*object, unsigned(bits), on); }
+// The client engine's flag change: a command, of setting bits only (anything else does nothing).
+void clientSetFlag(generic_object* object, int bits, bool on)
+{
+    const ObjectFlagCommand command(object->getUID(), unsigned(bits), on);
+    if (command.settingsOnly())
+        guardNative([&] { submit(command); });
+}
 
 } // namespace
 

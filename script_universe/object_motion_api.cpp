@@ -6,7 +6,6 @@
 #include "script/script_exception.h"
 #include "script_universe/internal/object_natives.h"
 #include "script_universe/internal/object_operations.h"
-#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/object_commands.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/mobile_mover.h"
@@ -123,17 +122,11 @@ bool isParked(const generic_object* object)
     return mover && mover->isParked();
 }
 
-// A network client asks the server and leaves its replica as it is.
+// A command on either engine: a network client's goes to the host, which also lets a parked object pick what to
+// orbit, and leaves its replica as it is.
 void setParked(generic_object* object, bool parked)
 {
-    if (isNetworkClient()) {
-        OutgoingCommand::objectCommand(cmdParked, *object).bit(parked).send();
-        return;
-    }
-    guardNative([&] {
-        HeldObjectLock hold(object);
-        applyParked(*object, parked, false);
-    });
+    guardNative([&] { submit(ParkedCommand(object->getUID(), parked, false)); });
 }
 
 int getStance(generic_object* object)
@@ -163,26 +156,17 @@ void setDefendRange(generic_object* object, float range)
         ai->defendRange = range;
 }
 
-// The client engine's settings: only for the active empire's objects. A network client's ship keeps firing until
-// the server's answer arrives.
+// The client engine's settings: commands, only for the active empire's objects.
 void clientSetStance(generic_object* object, int stance)
 {
-    if (!isOwnObject(object))
-        return;
-    const bool client = isNetworkClient();
-    if (client)
-        OutgoingCommand::objectCommand(cmdStance, *object).byte(uint8_t(stance)).send();
-    HeldObjectLock hold(object);
-    applyStance(*object, stance, !client);
+    if (isOwnObject(object))
+        guardNative([&] { submit(StanceCommand(object->getUID(), uint8_t(stance))); });
 }
 
 void clientSetDefendRange(generic_object* object, float range)
 {
-    if (!isOwnObject(object))
-        return;
-    if (isNetworkClient())
-        OutgoingCommand::objectCommand(cmdDefendRange, *object).number(range).send();
-    setDefendRange(object, range);
+    if (isOwnObject(object))
+        guardNative([&] { submit(DefendRangeCommand(object->getUID(), range)); });
 }
 
 } // namespace

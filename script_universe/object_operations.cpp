@@ -5,7 +5,6 @@
 #include "orders/object_ai.h"
 #include "script_universe/internal/object_natives.h"
 #include "script_universe/internal/outgoing_command.h"
-#include "script_universe/object_commands.h"
 #include "universe/docking.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
@@ -19,27 +18,25 @@ void dropAutoDockOrders(generic_object* object)
 }
 } // namespace
 
-void renameObject(generic_object& object, const std::wstring& name)
+namespace {
+std::wstring storeEscaped(generic_object& object, const std::wstring& name)
 {
     std::wstring stored = escapeHashes(name);
-    {
-        HeldObjectLock hold(&object);
-        storeObjectName(object, stored);
-    }
+    HeldObjectLock hold(&object);
+    storeObjectName(object, stored);
+    return stored;
+}
+} // namespace
+
+void renameObject(generic_object& object, const std::wstring& name)
+{
+    const std::wstring stored = storeEscaped(object, name);
+    // The clients' copies follow the host's name (the notice of the object's updates, not a command).
     if (isNetworkHost())
         OutgoingCommand::nameUpdate(object, stored).send();
-    else if (isNetworkClient())
-        OutgoingCommand::objectCommand(cmdName, object).text(name).send();
 }
 
-void setClientFlag(generic_object& object, unsigned mask, bool on)
-{
-    if (mask == 0 || (mask & ~clientSettingFlags) != 0)
-        return;
-    if (isNetworkClient())
-        OutgoingCommand::objectCommand(cmdFlag, object).word32(mask).bit(on).send();
-    object.setFlag(mask, on);
-}
+void storeEscapedName(generic_object& object, const std::wstring& name) { storeEscaped(object, name); }
 
 void undockEverything(generic_object& carrier, bool dropAutoDock)
 {

@@ -9,7 +9,6 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/object_commands.h"
 #include "universe/object_state.h"
 
@@ -135,24 +134,15 @@ bool clientHasState(generic_object* object, const ScriptString& name)
     return state && mayRead(object, *state);
 }
 
-// Players may set only their own objects' states of a settable resource; the change applies here at once and goes to
-// the server.
+// Players may set only their own objects' states of a settable resource: a command, which a network client also
+// shows at once.
 void clientSetStateVals(generic_object* object, const ScriptString& name, float val, float max, float required,
                         float inCargo)
 {
     guardNative([&] {
-        const std::wstring stateName = name.wide();
-        if (!getResourceDescriptor(stateName)->isSetting || !isOwnObject(object))
-            return;
-        storeValues(object, stateName, val, max, required, inCargo);
-        if (isNetworkClient())
-            OutgoingCommand::objectCommand(cmdStateVals, *object)
-                .text(stateName)
-                .number(val)
-                .number(max)
-                .number(required)
-                .number(inCargo)
-                .send();
+        std::wstring stateName = name.wide();
+        if (getResourceDescriptor(stateName)->isSetting && isOwnObject(object))
+            submit(StateValuesCommand(object->getUID(), std::move(stateName), val, max, required, inCargo));
     });
 }
 

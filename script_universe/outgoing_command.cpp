@@ -22,13 +22,6 @@ OutgoingCommand::~OutgoingCommand()
         deleteBitStream(out);
 }
 
-OutgoingCommand OutgoingCommand::objectCommand(uint8_t code, const generic_object& target)
-{
-    OutgoingCommand command(&scratchBitStream(), false);
-    command.byte(objectCommandMessage).byte(code).object(&target);
-    return command;
-}
-
 OutgoingCommand OutgoingCommand::queueSetting(const generic_object& target, uint8_t code, bool scratch)
 {
     OutgoingCommand command(scratch ? &scratchBitStream() : newBitStream(), !scratch);

@@ -4,17 +4,11 @@
 
 class generic_object;
 
-// The flag bits a client may set on its objects (`objSetting00` to `objSetting07`).
-constexpr unsigned clientSettingFlags = 0xFF000000u;
-
-// Escapes every '#' (a name never carries markup into other players' texts), stores the name under the object's
-// lock and the name lock, then tells the other side: a host sends the stored name to every client, a network client
-// sends the name it was given to the server, which escapes it itself.
+// Escapes every '#' (a name never carries markup into other players' texts) and stores the name under the object's
+// lock and the name lock; a host then sends the stored name to every client.
 void renameObject(generic_object& object, const std::wstring& name);
-
-// The client engine's flag change: only a mask of setting bits (anything else does nothing). A network client
-// sends it to the server; the change applies here at once, interlocked.
-void setClientFlag(generic_object& object, unsigned mask, bool on);
+// The same without the notice: what a network client shows until the host's name arrives.
+void storeEscapedName(generic_object& object, const std::wstring& name);
 
 // The caller holds the carrier's lock for these.
 // Undocks every docked object; with `dropAutoDock` each first loses its automatic docking orders, so that it does

@@ -10,11 +10,9 @@ class generic_object;
 
 // One message in the calling thread's scratch stream (reset first) or in a stream of its own, sent once complete:
 // to the server on a network client, to every client on a host.
-//     OutgoingCommand::objectCommand(cmdStance, *object).byte(stance).send();
+//     OutgoingCommand::construction(*planet, ccClearQueue).send();
 class OutgoingCommand {
 public:
-    // 139: id, sub-code, the object.
-    static OutgoingCommand objectCommand(uint8_t code, const generic_object& object);
     // 118: id, the object, sub-code; in a stream of its own unless `scratch`.
     static OutgoingCommand queueSetting(const generic_object& object, uint8_t code, bool scratch = false);
     // 117: id, the object's UID as 32 bits, sub-code.

@@ -12,6 +12,7 @@
 #include "orders/construction/ship_constructible.h"
 #include "orders/kinds/use_tool_order.h"
 #include "tests/controls/action_list_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "universe/docking.h"
 
 using namespace qvtest;
@@ -130,14 +131,14 @@ TEST_F(ActionSubMenus, UndockingADesignTakesItsShipsLastDockedFirst)
     for (objHulled* unit : docked)
         ASSERT_TRUE(dockObject(carrierShip, unit));
 
-    RecordingClient network;
-    networkLink.install(&network);
+    CommandLoopback commands;
+    commands.client = true;
     list->build(carrierShip, carrierShip);
     ASSERT_TRUE(chooseInSubMenu(L"#RM_Undock", undockMenuId, L"2x Scout"));
-    ASSERT_EQ(network.sent.size(), 2u) << "a client asks the host, one ship at a time";
+    ASSERT_EQ(commands.sent.size(), 2u) << "a client asks the host, one ship at a time";
     std::vector<uint32_t> asked;
-    for (const auto& bytes : network.sent) {
-        BitStream in(bytes.data(), bytes.size(), false);
+    for (const CommandLoopback::Sent& sent : commands.sent) {
+        BitStream in(sent.bytes.data(), sent.bytes.size(), false);
         uint8_t id = 0, code = 0;
         uint32_t carrierUid = 0, shipUid = 0;
         in.ReadBits(id, 8);
@@ -151,7 +152,7 @@ TEST_F(ActionSubMenus, UndockingADesignTakesItsShipsLastDockedFirst)
     }
     EXPECT_EQ(asked, (std::vector<uint32_t>{docked[2]->getUID(), docked[0]->getUID()}));
     EXPECT_EQ(carrierShip->getDockedObjects().size(), 3u) << "nothing changes on the client itself";
-    networkLink.install(nullptr);
+    commands.client = false;
 
     list->build(carrierShip, carrierShip);
     ASSERT_TRUE(chooseInSubMenu(L"#RM_Undock", undockMenuId, L"2x Scout"));

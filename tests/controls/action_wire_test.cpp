@@ -48,7 +48,6 @@ protected:
         uint8_t id = 0;
         in.ReadBits(id, 8);
         switch (id) {
-        case objectCommandMessage: return applyObjectCommand(in, sender);
         case queueSettingMessage: return applyQueueSetting(in, sender);
         case constructionMessage: return applyConstructionRequest(in, sender);
         case planetToggleMessage: {
@@ -107,7 +106,7 @@ TEST_F(ActionWire, ConstructionRequestsBuildOnTheSendersPlanets)
     expectOwnerOnly(structures, [&] { return colony->getBuildQueue().size() == 5; }, "117/1 five structures");
 }
 
-TEST_F(ActionWire, RallyParkAndUndockApplyToTheSendersObjects)
+TEST_F(ActionWire, RallyPointAppliesToTheSendersObjects)
 {
     objHabitation* colony = planet(us);
     generic_object* post = warship(us, {30, 0, 0});
@@ -115,27 +114,6 @@ TEST_F(ActionWire, RallyParkAndUndockApplyToTheSendersObjects)
     const auto rally = sentBy([&] { ASSERT_TRUE(choose(colony, post, L"#RM_Rally")); });
     colony->setRally(nullptr); // the client's own copy is set too: the host's part is what is tested
     expectOwnerOnly(rally, [&] { return colony->getRally() == post; }, "118/6 rally point");
-
-    objHulled* cruiser = warship(us);
-    selection.selected = {cruiser};
-    const auto park = sentBy([&] { ASSERT_TRUE(choose(cruiser, post, L"#RM_Park")); });
-    EXPECT_FALSE(moverOf(cruiser).isParked()) << "the client waits for the host's state";
-    expectOwnerOnly(park, [&] { return moverOf(cruiser).isParked(); }, "139/3 park");
-
-    objHulled* base = carrier({50, 0, 0}, us, 100);
-    objHulled* docked = warship(us, {50, 0, 0});
-    objHulled* second = warship(us, {50, 0, 0});
-    ASSERT_TRUE(dockObject(base, docked));
-    ASSERT_TRUE(dockObject(base, second));
-    const auto one = sentBy([&] {
-        list->build(base, base);
-        ASSERT_TRUE(chooseInSubMenu(L"#RM_Undock", undockMenuId, L"1x " + docked->getHull()->name));
-    });
-    expectOwnerOnly(one, [&] { return base->getDockedObjects().size() == 1; }, "139/8 undock one");
-
-    selection.selected.clear();
-    const auto all = sentBy([&] { giveUnDockOrder(base); });
-    expectOwnerOnly(all, [&] { return base->getDockedObjects().empty(); }, "139/1 undock all");
 }
 
 TEST_F(ActionWire, ColonisationMarksAndFleetsAreTheSendersOwn)

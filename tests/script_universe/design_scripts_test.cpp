@@ -25,6 +25,7 @@
 #include "script_universe/object_commands.h"
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "universe/hulled.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
@@ -507,12 +508,13 @@ TEST_F(DesignScripts, AShipWithoutAShipSetIconLeavesTheArguments)
 
 TEST_F(DesignScripts, ClientCeaseFireAsksTheHostForOwnShipsOnly)
 {
-    network.client = true;
+    CommandLoopback loop;
+    loop.client = true;
     EXPECT_EQ(run(false, "ship.toHulledObj().ceaseFire(); foreign.toHulledObj().ceaseFire(); return 1;", nullptr, ""),
               1);
-    ASSERT_EQ(network.sent.size(), 1u);
-    EXPECT_EQ(network.sent[0].bytes[0], objectCommandMessage);
-    EXPECT_EQ(network.sent[0].bytes[1], cmdCeaseFire);
+    ASSERT_EQ(loop.sent.size(), 1u);
+    EXPECT_EQ(loop.sent[0].bytes[0], objectCommandMessage);
+    EXPECT_EQ(loop.sent[0].bytes[1], cmdCeaseFire);
 }
 
 } // namespace

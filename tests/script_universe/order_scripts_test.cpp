@@ -20,6 +20,7 @@
 #include "orders/order_list.h"
 #include "script/script_engines.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/test_thread.h"
 #include "universe/deep_space.h"
 #include "universe/galaxy.h"
@@ -329,13 +330,17 @@ TEST_F(OrderScripts, FleetFormerFormsAroundTheLargestShip)
 TEST_F(OrderScripts, ClientAsksTheHostWhichFormsFromTheSendersShipsOnly)
 {
     network.client = true;
+    CommandLoopback commands;
+    commands.client = true;
     // Another message goes out between the adds: the request is written in a stream of its own.
     ASSERT_EQ(run(false, "FleetFormer f; f.add(ship); f.add(foreign); ship.toHulledObj().ceaseFire();"
                          "f.add(second()); f.form(); return 1;"),
               1);
+    commands.client = false;
     EXPECT_EQ(one->getFleetCount(), 0u) << "a client forms nothing itself";
-    ASSERT_EQ(network.sent.size(), 2u);
-    const auto request = network.sent[1];
+    ASSERT_EQ(commands.sent.size(), 1u);
+    ASSERT_EQ(network.sent.size(), 1u);
+    const auto request = network.sent[0];
 
     network.client = false, network.host = true;
     for (empire* sender : {two, one}) {
