@@ -29,18 +29,24 @@ class SyncedFleetAI : public FleetAI {
 public:
     using FleetAI::FleetAI;
 
+    // Queue operations, the tick and the release run the fleet on the host; a client's copy hands the queue
+    // operations to its commander's forwarder (whose commands go to the host) and runs only the commander's tick.
     void setOrder(std::unique_ptr<Order> order, bool clear) override;
     void insertBeforeAutomation(std::unique_ptr<Order> order) override;
     void appendOrder(std::unique_ptr<Order> order) override;
     void clearOrders(bool all) override;
     void tick(float dt) override;
     void release() override;
+    // Once the owner's player knows the fleet (`synced`), each change below is a `FleetChangeCommand` given with
+    // `submit`: the host carries it out and reports it, a client sends it. A client's copy keeps its name until
+    // the host's word; it shows a new formation type and the stay flag at once.
     void setName(const std::wstring& newName) override;
     void set_stayInFormation(bool value) override;
     void addMember(generic_object* object) override;
     void removeMember(generic_object* object) override;
     void setFormationObject(std::unique_ptr<fleet_formation> replacement) override;
     void setFormationType(int type) override;
+    // True while the fleet has a commander afterwards.
     bool giveUpCommand() override;
 
     // Resets the stream and writes the message's id, the sub-code and the fleet's ID.

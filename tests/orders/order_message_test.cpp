@@ -21,6 +21,7 @@
 #include "orders/internal/unit_ai_forwarder.h"
 #include "universe/habitation.h"
 #include "universe/object_state.h"
+#include "universe/replicas.h"
 #include "tests/orders/orders_fixture.h"
 #include "tests/support/command_loopback.h"
 
@@ -166,6 +167,21 @@ TEST_F(OrderMessages, PlaceholdersStayInTheMirrorAndUnknownOrdersSendNothing)
     forwarder.removeOrder(shown);
     ASSERT_EQ(loop.sent.size(), 1u) << "a mirrored order is removed by its index";
     EXPECT_EQ(loop.sent[0].bytes[5], opRemoveAt);
+}
+
+// A replica's handler only forwards: where no client sends its command (a replica left after a network game),
+// the command is not carried out on that handler, which would forward it again without end.
+TEST_F(OrderMessages, AReplicasQueueIsNeverCarriedOutOnTheReplica)
+{
+    auto* replica = new sgHulled(unit->getHull());
+    replica->setParent(system);
+    ObjectAI* forwarder = replica->getAI();
+    ASSERT_TRUE(dynamic_cast<UnitAI_Forwarder*>(forwarder));
+    loop.client = false;
+    forwarder->appendOrder(std::make_unique<move_order>(irr::core::vector3df(5, 0, 0), 1));
+    forwarder->clearOrders(true);
+    EXPECT_EQ(forwarder->getOrderCount(), 0u);
+    EXPECT_TRUE(loop.sent.empty());
 }
 
 TEST_F(OrderMessages, RemovingTheFirstOrderStopsTheUnitAndAnIndexPastTheQueueDoesNothing)
