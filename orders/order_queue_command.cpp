@@ -180,10 +180,12 @@ bool readOrderQueueCommand(BitStream& in, empire* sender)
     }
     case Operand::order: break;
     }
-    // The order's record is read for the unit that receives it (a tool order claims its planet for the unit's
-    // empire), under the unit's lock as its queue changes are; a guard gives the lock back if a reader throws.
+    // The order's record is read for the unit that receives it, under the unit's lock as its queue changes are (a
+    // guard gives the lock back if a reader throws). Reading makes the order, and a tool order claims its planet
+    // for the unit's empire until it goes: only a unit of the sender's own is read for, or a forged order for
+    // another empire's unit would take that empire's claim away with it.
     const HeldUnit held(uid);
-    if (!held.get())
+    if (!held.get() || !sender || held.get()->getOwner() != sender)
         return false;
     std::unique_ptr<Order> order;
     {

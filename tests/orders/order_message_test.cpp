@@ -283,6 +283,20 @@ TEST_F(OrderMessages, ToolUsesActOnlyOnOwnAlliedOrFreeTargets)
     EXPECT_FALSE(us->isClaimed(wild)) << "the claim goes with the order";
 }
 
+TEST_F(OrderMessages, AForgedOrderForAnotherEmpiresUnitLeavesThatEmpiresClaimsAlone)
+{
+    registerToolOrderKinds();
+    objHulled* theirs = ship({0, 0, 30}, them);
+    Body* wild = addBody(kindPlanet, {0, 0, 90});
+    aiOf(theirs).appendOrder(std::make_unique<use_tool_order>(colonizerToolName(), theirs, wild, false, true));
+    ASSERT_TRUE(them->isClaimed(wild));
+    EXPECT_FALSE(deliver(theirs->getUID(), opAppend,
+                         [&](BitStream& s) { use_tool_order(colonizerToolName(), nullptr, wild, false, true).write(s); },
+                         us));
+    EXPECT_TRUE(them->isClaimed(wild)) << "their unit's order still holds the claim";
+    EXPECT_EQ(aiOf(theirs).getOrderCount(), 1u);
+}
+
 // Every kind a player's order may name another empire's object in: whatever the host accepts, nothing of that
 // empire's changes and the unit stays whole and free.
 TEST_F(OrderMessages, ForgedOrdersOnAnotherEmpiresObjectsChangeNothing)
