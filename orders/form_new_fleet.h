@@ -1,44 +1,48 @@
-// Gathering ships into a new fleet: the selection's "form fleet" action, the script FleetFormer and the host's
-// handling of a client's request (message 136 sub-code 2).
+// Gathering ships into a new fleet: the selection's "form fleet" action, the script FleetFormer, and the command
+// that carries it (message 136 sub-code 2 from a client).
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-class BitStream;
-class empire;
+#include "app/player_commands.h"
+
 class generic_object;
 
-constexpr unsigned char fleetRequestMessageId = 136;
-constexpr uint8_t formFleetSubCode = 2;
+// Ships and stations, by UID, to gather into one new fleet: led by the largest warship (hull class combat or
+// carrier), else by the largest other ship. A leader that commands a warship fleet already hands its name and
+// formation to the new fleet. Objects gone by then are passed over.
+class FormFleetCommand : public PlayerCommand {
+public:
+    static const CommandKind kind_;
+    static constexpr uint8_t subCode = 2;
 
-// Collects ships and stations with `act`; its destruction forms the fleet, led by the largest warship (hull class
-// combat or carrier), else by the largest other ship. A leader that commands a warship fleet already hands its
-// name and formation to the new fleet. On a network client nothing forms here: the collected objects go to the
-// host as one request when the action ends. The thread that gives orders; each object is held while collected.
+    explicit FormFleetCommand(std::vector<uint32_t> objects = {}) : members(std::move(objects)) {}
+
+    const CommandKind& kind() const override { return kind_; }
+    // The sub-code, then {bit 1, compact UID} per object, ended by a bit 0.
+    void write(BitStream& out) const override;
+    // Every named object that is still there is the sender's, and one is named at least.
+    bool senderMay(const empire& sender) const override;
+    // False when no named object could lead.
+    bool apply() const override;
+
+    std::vector<uint32_t> members;
+};
+
+// Collects ships and stations with `act`; its destruction submits one command that forms the fleet of them (on a
+// network client the host forms it). The thread that gives orders.
 class formNewFleet {
 public:
-    formNewFleet();
+    formNewFleet() = default;
     ~formNewFleet();
     formNewFleet(const formNewFleet&) = delete;
     formNewFleet& operator=(const formNewFleet&) = delete;
 
     // Anything but a valid ship or station is passed over.
     void act(generic_object* object);
-    // Lets go of everything collected: the destruction then forms nothing and sends nothing.
-    void cancel();
+    // Forgets everything collected: the destruction then forms nothing and sends nothing.
+    void cancel() { command.members.clear(); }
 
 private:
-    void form();
-    void releaseCollected();
-
-    std::vector<generic_object*> warships, others; // counted
-    generic_object* warshipLeader = nullptr;       // not counted: one of `warships`
-    generic_object* otherLeader = nullptr;         // not counted: one of `others`
-    std::unique_ptr<BitStream> request;            // a client's request being written
+    FormFleetCommand command;
 };
-
-// The host's handling of a client's request, the stream positioned after the id and the sub-code: every named
-// object that `sender` owns joins the new fleet; others are passed over. False when the message was dropped (not
-// hosting).
-bool applyFleetFormingRequest(BitStream& stream, const empire* sender);

@@ -33,6 +33,7 @@ void registerOrdersLibrary()
     registerToolOrderKinds();
     registerCombatOrderKinds();
     registerOrdersWithSession();
+    registerOrderCommands();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerOrderBindings);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerSystemSearchBindings);
 }

@@ -1,4 +1,5 @@
-// The client's forwarding handler: message 116 for every change, and the mirror filled from the server's summaries.
+// The client's forwarding handler: every queue change a player asks of a replica goes to the host as a command,
+// and the mirror is filled from the server's summaries.
 #include "orders/internal/unit_ai_forwarder.h"
 
 #include <algorithm>
@@ -6,22 +7,16 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "orders/internal/order_message.h"
-#include "universe/network_link.h"
+#include "orders/order_queue_command.h"
+#include "universe/generic_object.h"
 
 namespace {
 bool isPlaceholder(const Order& order) { return order.getType() == placeholderOrderType(); }
-
-void send(BitStream& stream) { networkLink->sendToAllPeers(stream); }
 } // namespace
 
-void UnitAI_Forwarder::forward(unsigned char operation, const Order* order)
+void UnitAI_Forwarder::forward(unsigned char operation, std::unique_ptr<Order> order)
 {
-    BitStream& stream = scratchBitStream();
-    writeOrderMessageHeader(stream, object, operation);
-    if (order)
-        order->write(stream);
-    send(stream);
+    submit(OrderQueueCommand(object->getUID(), operation, std::move(order)));
 }
 
 void UnitAI_Forwarder::setOrder(std::unique_ptr<Order> order, bool clear)
@@ -29,7 +24,7 @@ void UnitAI_Forwarder::setOrder(std::unique_ptr<Order> order, bool clear)
     if (isPlaceholder(*order))
         setLocalOrder(std::move(order), clear);
     else
-        forward(clear ? opSetOrderClearing : opSetOrder, order.get());
+        forward(clear ? opSetOrderClearing : opSetOrder, std::move(order));
 }
 
 void UnitAI_Forwarder::insertBeforeAutomation(std::unique_ptr<Order> order)
@@ -37,7 +32,7 @@ void UnitAI_Forwarder::insertBeforeAutomation(std::unique_ptr<Order> order)
     if (isPlaceholder(*order))
         insertLocalBeforeAutomation(std::move(order));
     else
-        forward(opInsertBeforeAutomation, order.get());
+        forward(opInsertBeforeAutomation, std::move(order));
 }
 
 void UnitAI_Forwarder::appendOrder(std::unique_ptr<Order> order)
@@ -45,25 +40,20 @@ void UnitAI_Forwarder::appendOrder(std::unique_ptr<Order> order)
     if (isPlaceholder(*order))
         appendLocalOrder(std::move(order));
     else
-        forward(opAppend, order.get());
+        forward(opAppend, std::move(order));
 }
 
 void UnitAI_Forwarder::removeOrdersOfType(unsigned type, bool includeAutomation)
 {
-    BitStream& stream = scratchBitStream();
-    writeOrderMessageHeader(stream, object, includeAutomation ? opRemoveTypeWithAutomation : opRemoveType);
-    stream.Write(uint8_t(type));
-    send(stream);
+    submit(OrderQueueCommand(object->getUID(), includeAutomation ? opRemoveTypeWithAutomation : opRemoveType,
+                             uint8_t(type)));
 }
 
-void UnitAI_Forwarder::clearOrders(bool all) { forward(all ? opClearAll : opClear, nullptr); }
+void UnitAI_Forwarder::clearOrders(bool all) { submit(OrderQueueCommand(object->getUID(), all ? opClearAll : opClear)); }
 
 void UnitAI_Forwarder::removeOrderAt(unsigned index)
 {
-    BitStream& stream = scratchBitStream();
-    writeOrderMessageHeader(stream, object, opRemoveAt);
-    stream.Write(uint16_t(index));
-    send(stream);
+    submit(OrderQueueCommand(object->getUID(), opRemoveAt, uint16_t(index)));
 }
 
 void UnitAI_Forwarder::removeOrder(const Order* order)

@@ -1,4 +1,5 @@
-// Message 146 received: the host's checks against the sender, and each sub-code applied to its fleet.
+// Message 146 received: a client's changes made into commands on the host, and the host's word applied to a
+// client's mirror.
 #include <string>
 #include <vector>
 
@@ -6,13 +7,14 @@
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
+#include "orders/fleet_commands.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
+#include "orders/internal/order_commands.h"
 #include "orders/internal/synced_fleet_ai.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_lock_guard.h"
-#include "universe/network_link.h"
 #include "universe/object_flags.h"
 #include "universe/object_registry.h"
 
@@ -20,8 +22,6 @@ namespace {
 
 // The smallest member reference on the wire: a compact UID below 0x8000.
 constexpr size_t smallestReferenceBits = 16;
-
-bool onServer() { return !networkLink->isClient(); }
 
 // The object a compact UID names, held for the span of the handling.
 class HeldRef {
@@ -40,13 +40,6 @@ private:
     heldPointer held;
 };
 
-// The empire that owns the fleet: its commander's owner, also when the commander ship is gone.
-const empire* fleetOwner(const FleetAI& fleet)
-{
-    const generic_object* lead = fleet.getCommander();
-    return lead ? lead->getOwner() : nullptr;
-}
-
 } // namespace
 
 bool SyncedFleetAI::readMessage(uint8_t subCode, BitStream& stream)
@@ -59,47 +52,37 @@ bool SyncedFleetAI::readMessage(uint8_t subCode, BitStream& stream)
         const HeldRef object(stream, ok);
         if (!ok || !object.get())
             return false;
-        // The host passes the change on to the owner; a client applies the host's word.
         if (subCode == fleetMemberAdded)
-            onServer() ? addMember(object.get()) : appendMember(object.get());
+            appendMember(object.get());
         else
-            onServer() ? removeMember(object.get()) : FleetAI::removeMember(object.get());
+            FleetAI::removeMember(object.get());
         return true;
     }
-    case fleetCommandHandedOver: return !onServer() && readNewCommander(stream);
+    case fleetCommandHandedOver: return readNewCommander(stream);
     case fleetDissolved:
-        if (onServer())
-            return false;
         dissolve();
         unregisterFleet(this);
-        return true;
-    case fleetGiveUpCommand:
-        if (!onServer())
-            return false;
-        giveUpCommand();
         return true;
     case fleetFormationType: {
         uint8_t type = 0;
         if (!stream.Read(type))
             return false;
-        onServer() ? setFormationType(type) : setFormationTypeHere(type);
+        setFormationTypeHere(type);
         return true;
     }
     case fleetNewName: {
         std::wstring text;
         if (!readWideString(stream, text))
             return false;
-        onServer() ? setName(text) : setNameHere(text);
+        setNameHere(text);
         return true;
     }
-    case fleetStayInFormation: {
+    case fleetStayInFormation:
         if (!stream.GetNumberOfUnreadBits())
             return false;
-        const bool stay = stream.ReadBit();
-        onServer() ? set_stayInFormation(stay) : void(stayInFormation = stay);
+        stayInFormation = stream.ReadBit();
         return true;
-    }
-    default: return false;
+    default: return false; // a give-up (5) is a player's, never the host's word
     }
 }
 
@@ -175,14 +158,15 @@ bool SyncedFleetAI::readNewCommander(BitStream& stream)
 
 namespace {
 
-// Sub-code 0: a fleet made on the other side. The host gives it an ID of its own; a client takes the host's.
-bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender)
+// Sub-code 0: a fleet made on the other side. The host takes it only over the sender's own ship and gives it an ID
+// of its own, which the owner's player then hears; a client takes the host's word and ID.
+bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender, bool onHost)
 {
     bool ok = false;
     const HeldRef lead(stream, ok);
     generic_object* object = lead.get();
     auto* unit = object ? dynamic_cast<UnitAI*>(object->getAI()) : nullptr;
-    if (!unit || unit->fleet || (onServer() && object->getOwner() != sender))
+    if (!unit || unit->fleet || (onHost && (!sender || object->getOwner() != sender)))
         return false;
     // The body is checked whole before a fleet is made of it.
     BitStream probe(stream.GetData(), stream.GetNumberOfBytesUsed(), false);
@@ -190,7 +174,7 @@ bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender)
     FullState checked;
     if (!readFullStateBody(probe, checked))
         return false;
-    const int id = onServer() ? takeNextFleetID() : int(wireID);
+    const int id = onHost ? takeNextFleetID() : int(wireID);
     auto* fleet = new SyncedFleetAI(unit, id);
     fleet->grab();
     if (!registerFleet(fleet)) {
@@ -209,48 +193,91 @@ bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender)
     const bool read = fleet->readMessage(fleetFullState, stream);
     if (empire* owner = object->getOwner())
         owner->renameFleet(fleet, fleet->getName());
-    if (onServer())
+    if (onHost)
         fleet->writeState(scratchBitStream()); // tells the owner the ID the host gave it
     fleet->synced = true;
     fleet->drop();
     return read;
 }
 
-// Whether the sender may change this fleet: it must own the fleet, and every member the change names.
-bool senderOwns(const SyncedFleetAI& fleet, const empire* sender)
+// The synchronised fleet of that ID, held for the span of the handling.
+class HeldFleet {
+public:
+    explicit HeldFleet(uint32_t id) : found(findFleetByID(int(id))), fleet(dynamic_cast<SyncedFleetAI*>(found)) {}
+    ~HeldFleet()
+    {
+        if (found)
+            found->drop();
+    }
+    HeldFleet(const HeldFleet&) = delete;
+    HeldFleet& operator=(const HeldFleet&) = delete;
+    SyncedFleetAI* get() const { return fleet; }
+
+private:
+    FleetAI* found;
+    SyncedFleetAI* fleet;
+};
+
+// A player's change as its record, the field read whole; false on a short message or a sub-code no player sends.
+bool receiveChange(BitStream& stream, uint8_t code, SyncedFleetAI& fleet, const empire* sender)
 {
-    return !onServer() || (sender && fleetOwner(fleet) == sender);
+    FleetChangeCommand::Change change{code};
+    heldPointer member;
+    switch (code) {
+    case fleetMemberAdded:
+    case fleetMemberRemoved: {
+        bool ok = false;
+        const HeldRef object(stream, ok);
+        if (!ok || !object.get())
+            return false;
+        member.set(object.get());
+        change.member = member.get();
+        break;
+    }
+    case fleetGiveUpCommand: break;
+    case fleetFormationType:
+        if (!stream.Read(change.formation))
+            return false;
+        break;
+    case fleetNewName:
+        if (!readWideString(stream, change.name))
+            return false;
+        break;
+    case fleetStayInFormation:
+        if (!stream.GetNumberOfUnreadBits())
+            return false;
+        change.stay = stream.ReadBit();
+        break;
+    default: return false; // a hand-over (3) or dissolution (4) is the host's word alone
+    }
+    return receiveCommand(FleetChangeCommand(fleet, std::move(change)), sender);
 }
 
 } // namespace
 
-bool applyFleetMessage(BitStream& stream, const empire* sender)
+bool readFleetChange(BitStream& stream, empire* sender)
 {
     uint8_t subCode = 0;
     uint32_t wireID = 0;
     if (!stream.Read(subCode) || !stream.Read(wireID))
         return false;
-    if (onServer() && !sender)
-        return false;
     if (subCode == fleetFullState)
-        return applyFullState(stream, wireID, sender);
-    FleetAI* found = findFleetByID(int(wireID));
-    auto* fleet = dynamic_cast<SyncedFleetAI*>(found);
-    bool applied = false;
-    if (fleet && senderOwns(*fleet, sender)) {
-        // A named member must be the sender's too: peek at it before the fleet acts.
-        const size_t at = stream.GetReadOffset();
-        bool ok = true;
-        if (onServer() && (subCode == fleetMemberAdded || subCode == fleetMemberRemoved)) {
-            const HeldRef member(stream, ok);
-            ok = ok && member.get() && member.get()->getOwner() == sender;
-        }
-        stream.SetReadOffset(at);
-        applied = ok && fleet->readMessage(subCode, stream);
-    }
-    if (found)
-        found->drop();
+        return applyFullState(stream, wireID, sender, true);
+    const HeldFleet fleet(wireID);
+    const bool applied = fleet.get() && receiveChange(stream, subCode, *fleet.get(), sender);
     if (!applied)
         logInfo("Dropped fleet message %u for fleet %u\n", unsigned(subCode), wireID);
     return applied;
+}
+
+bool readFleetReport(BitStream& stream, empire*)
+{
+    uint8_t subCode = 0;
+    uint32_t wireID = 0;
+    if (!stream.Read(subCode) || !stream.Read(wireID))
+        return false;
+    if (subCode == fleetFullState)
+        return applyFullState(stream, wireID, nullptr, false);
+    const HeldFleet fleet(wireID);
+    return fleet.get() && fleet.get()->readMessage(subCode, stream);
 }

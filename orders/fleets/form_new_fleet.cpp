@@ -1,4 +1,4 @@
-// Forming a new fleet from collected ships, or asking the host to on a network client.
+// Forming a new fleet from collected ships: the command, its reader on the host and the collecting action.
 #include "orders/form_new_fleet.h"
 
 #include <string>
@@ -8,12 +8,12 @@
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
 #include "orders/fleet_ai.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_commands.h"
 #include "orders/internal/synced_fleet_ai.h"
 #include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/generic_object.h"
-#include "universe/network_link.h"
+#include "universe/object_registry.h"
 #include "universe/object_flags.h"
 
 namespace {
@@ -74,27 +74,28 @@ void enlist(FleetAI* fleet, generic_object* object)
     fleet->addMember(object);
 }
 
-} // namespace
+// The collected objects, each held, and the leader each list would give.
+class Forming {
+public:
+    Forming() = default;
+    ~Forming();
+    Forming(const Forming&) = delete;
+    Forming& operator=(const Forming&) = delete;
 
-formNewFleet::formNewFleet()
-{
-    if (!networkLink->isClient())
-        return;
-    request = std::make_unique<BitStream>();
-    request->Write(fleetRequestMessageId);
-    request->Write(formFleetSubCode);
-}
+    // Takes over the caller's reference on the object.
+    void take(generic_object* object);
+    void form();
 
-void formNewFleet::act(generic_object* object)
+private:
+    std::vector<generic_object*> warships, others; // counted
+    generic_object* warshipLeader = nullptr;       // not counted: one of `warships`
+    generic_object* otherLeader = nullptr;         // not counted: one of `others`
+};
+
+bool canJoin(const generic_object* object) { return object && object->getKind() == kindHulled && object->isValid(); }
+
+void Forming::take(generic_object* object)
 {
-    if (!object || object->getKind() != kindHulled || !object->isValid())
-        return;
-    if (request) {
-        request->Write1();
-        writeCompactUint(*request, object->getUID());
-        return;
-    }
-    object->addRef();
     if (isWarship(object)) {
         if (!warshipLeader || object->radius > warshipLeader->radius ||
             (!inFleet(warshipLeader) && inFleet(object)))
@@ -107,34 +108,14 @@ void formNewFleet::act(generic_object* object)
     }
 }
 
-formNewFleet::~formNewFleet()
+Forming::~Forming()
 {
-    if (request) {
-        request->Write0();
-        networkLink->send(*request, MessageDelivery::reliableOrdered, 0);
-        return;
-    }
-    form();
-    releaseCollected();
-}
-
-void formNewFleet::releaseCollected()
-{
-    for (auto* list : {&warships, &others}) {
+    for (auto* list : {&warships, &others})
         for (generic_object* object : *list)
             releaseObject(object);
-        list->clear();
-    }
-    warshipLeader = otherLeader = nullptr;
 }
 
-void formNewFleet::cancel()
-{
-    request.reset();
-    releaseCollected();
-}
-
-void formNewFleet::form()
+void Forming::form()
 {
     generic_object* leader = warshipLeader ? warshipLeader : otherLeader;
     if (!leader)
@@ -156,16 +137,84 @@ void formNewFleet::form()
     SyncedFleetAI::notifyIfSynced(fleet);
 }
 
-bool applyFleetFormingRequest(BitStream& stream, const empire* sender)
+} // namespace
+
+const CommandKind FormFleetCommand::kind_{"form fleet", "orders", 136};
+
+void FormFleetCommand::write(BitStream& out) const
 {
-    if (!networkLink->isServer())
-        return false;
-    formNewFleet former;
-    // A bit read past the end counts as the closing 0: a cut message ends the list, and each entry costs bits.
-    while (stream.ReadBit()) {
-        const ReadObjectRef object(stream);
-        if (object.get() && object.get()->getOwner() == sender)
-            former.act(object.get());
+    out.Write(subCode);
+    for (uint32_t uid : members) {
+        out.Write1();
+        writeCompactUint(out, uid);
     }
-    return true;
+    out.Write0();
+}
+
+bool FormFleetCommand::senderMay(const empire& sender) const
+{
+    for (uint32_t uid : members) {
+        generic_object* object = getObjectByID(uid);
+        const bool foreign = object && object->getOwner() != &sender;
+        if (object)
+            releaseObject(object);
+        if (foreign)
+            return false;
+    }
+    return !members.empty();
+}
+
+bool FormFleetCommand::apply() const
+{
+    Forming forming;
+    bool any = false;
+    for (uint32_t uid : members) {
+        generic_object* object = uid ? getObjectByID(uid) : nullptr;
+        if (!canJoin(object)) {
+            if (object)
+                releaseObject(object);
+            continue;
+        }
+        forming.take(object);
+        any = true;
+    }
+    forming.form();
+    return any;
+}
+
+// The host passes over every named object that is not the sender's, as it passes over those that are gone: the
+// rest still form the fleet. The list must end with its bit 0: a cut message forms nothing.
+bool readFormFleetCommand(BitStream& in, empire* sender)
+{
+    uint8_t code = 0;
+    if (!in.Read(code) || code != FormFleetCommand::subCode)
+        return false;
+    FormFleetCommand command;
+    for (;;) {
+        if (!in.GetNumberOfUnreadBits())
+            return false;
+        if (!in.ReadBit())
+            break;
+        uint32_t uid = 0;
+        if (!readCompactUint(in, uid))
+            return false;
+        generic_object* object = uid ? getObjectByID(uid) : nullptr;
+        if (object && sender && object->getOwner() == sender)
+            command.members.push_back(uid);
+        if (object)
+            releaseObject(object);
+    }
+    return receiveCommand(command, sender);
+}
+
+void formNewFleet::act(generic_object* object)
+{
+    if (canJoin(object))
+        command.members.push_back(object->getUID());
+}
+
+formNewFleet::~formNewFleet()
+{
+    if (!command.members.empty())
+        submit(command);
 }

@@ -1,9 +1,11 @@
-// The synchronised fleet: the host applies and reports each change, a client forwards and waits for the answer.
+// The synchronised fleet: a change is a command, which the host carries out and reports; a client's mirror
+// forwards its queue to the commander's forwarder and runs no fleet rule of its own.
 #include "orders/internal/synced_fleet_ai.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
+#include "orders/fleet_commands.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
 #include "orders/internal/unit_ai.h"
@@ -13,6 +15,9 @@
 #include "universe/object_registry.h"
 
 namespace {
+// The host runs the fleet; a client's copy mirrors it. What runs the fleet rule (the copies to the members, the
+// hand-over when the commander dies) is the host's alone: these branches are about authority, not about how a
+// player's change travels (that is `submit`'s).
 bool onClient() { return networkLink->isClient(); }
 } // namespace
 
@@ -64,73 +69,114 @@ void SyncedFleetAI::release()
         FleetAI::release();
 }
 
+// A fleet the other side does not know yet (the owner's player hears of it with its full state) changes here
+// alone; afterwards every change is a player's command.
 void SyncedFleetAI::setName(const std::wstring& newName)
 {
-    if (!onClient())
-        setNameHere(newName);
-    if (synced)
-        sendChange(fleetNewName, nullptr);
-    // A client's request carries the wanted name, not its own.
+    if (!synced)
+        return setNameHere(newName);
+    submit(FleetChangeCommand(*this, {.code = fleetNewName, .name = newName}));
 }
 
 void SyncedFleetAI::set_stayInFormation(bool value)
 {
-    stayInFormation = value;
-    if (synced)
-        sendChange(fleetStayInFormation, nullptr);
+    if (!synced) {
+        stayInFormation = value;
+        return;
+    }
+    submit(FleetChangeCommand(*this, {.code = fleetStayInFormation, .stay = value}));
 }
 
 void SyncedFleetAI::addMember(generic_object* object)
 {
     if (!object || (object->getAI() && object->getAI()->fleet))
         return;
-    if (!onClient())
-        appendMember(object);
-    if (synced)
-        sendChange(fleetMemberAdded, object);
+    if (!synced)
+        return appendMember(object);
+    submit(FleetChangeCommand(*this, {.code = fleetMemberAdded, .member = object}));
 }
 
 void SyncedFleetAI::removeMember(generic_object* object)
 {
     if (!object)
         return;
-    if (!onClient())
-        FleetAI::removeMember(object);
-    if (synced)
-        sendChange(fleetMemberRemoved, object);
+    if (!synced)
+        return FleetAI::removeMember(object);
+    submit(FleetChangeCommand(*this, {.code = fleetMemberRemoved, .member = object}));
 }
 
+// The formation object itself does not travel, only its type: it is set here on either side.
 void SyncedFleetAI::setFormationObject(std::unique_ptr<fleet_formation> replacement)
 {
     FleetAI::setFormationObject(std::move(replacement));
     if (synced)
-        sendChange(fleetFormationType, nullptr);
+        submit(FleetChangeCommand(*this, {.code = fleetFormationType, .formation = uint8_t(getFormationType())}));
 }
 
 void SyncedFleetAI::setFormationType(int type)
 {
-    setFormationTypeHere(type);
-    if (synced)
-        sendChange(fleetFormationType, nullptr);
+    if (!synced)
+        return setFormationTypeHere(type);
+    submit(FleetChangeCommand(*this, {.code = fleetFormationType, .formation = uint8_t(type)}));
 }
 
+// True while the fleet has a commander afterwards: a member took command, or a client's request is on its way.
 bool SyncedFleetAI::giveUpCommand()
 {
-    if (onClient()) {
-        if (synced)
-            sendChange(fleetGiveUpCommand, nullptr);
-        return true;
+    if (!synced)
+        return giveUpCommandHere();
+    submit(FleetChangeCommand(*this, {.code = fleetGiveUpCommand}));
+    return getCommander() != nullptr;
+}
+
+bool SyncedFleetAI::carryOut(const FleetChangeCommand& command)
+{
+    const FleetChangeCommand::Change& change = command.change();
+    switch (change.code) {
+    case fleetMemberAdded:
+        if (!change.member || (change.member->getAI() && change.member->getAI()->fleet))
+            return false;
+        appendMember(change.member);
+        break;
+    case fleetMemberRemoved:
+        if (!change.member)
+            return false;
+        FleetAI::removeMember(change.member);
+        break;
+    case fleetGiveUpCommand: return handOverCommand();
+    case fleetFormationType: setFormationTypeHere(change.formation); break;
+    case fleetNewName: setNameHere(change.name); break;
+    case fleetStayInFormation: stayInFormation = change.stay; break;
+    default: return false;
     }
+    if (synced)
+        sendChange(change.code, change.member);
+    return true;
+}
+
+void SyncedFleetAI::predict(const FleetChangeCommand& command)
+{
+    const FleetChangeCommand::Change& change = command.change();
+    if (change.code == fleetFormationType)
+        setFormationTypeHere(change.formation);
+    else if (change.code == fleetStayInFormation)
+        stayInFormation = change.stay;
+}
+
+bool SyncedFleetAI::handOverCommand()
+{
     heldPointer old(getCommander());
+    if (!old.get())
+        return false;
     const bool promoted = giveUpCommandHere();
-    if (synced && old.get()) {
+    if (synced) {
         BitStream& stream = scratchBitStream();
         writeHeader(promoted ? fleetCommandHandedOver : fleetDissolved, stream);
         if (promoted)
             writeCompactUint(stream, uidOf(getCommander()));
         sendToOwner(stream, old.get());
     }
-    return promoted;
+    return true;
 }
 
 bool SyncedFleetAI::writeHeader(uint8_t subCode, BitStream& stream) const
@@ -144,16 +190,12 @@ bool SyncedFleetAI::writeHeader(uint8_t subCode, BitStream& stream) const
 
 void SyncedFleetAI::sendToOwner(BitStream& stream, const generic_object* object) const
 {
-    if (onClient()) {
-        networkLink->send(stream, MessageDelivery::reliableOrdered, 0);
-        return;
-    }
     const generic_object* about = object ? object : getCommander();
     if (about && about->getOwner())
         networkLink->sendToEmpire(stream, about->getOwner());
 }
 
-// The body of each change after its header: the object, or the field that changed.
+// The host's word on one change: the object, or the field as the fleet has it now.
 void SyncedFleetAI::sendChange(uint8_t subCode, const generic_object* object)
 {
     BitStream& stream = scratchBitStream();

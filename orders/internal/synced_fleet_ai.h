@@ -1,5 +1,6 @@
 // The fleet handler of network games: the host runs the fleet and tells the owner's player of every change
-// (message 146); a client asks the host for changes through the same message and applies the host's answers.
+// (message 146); a client's changes are commands (`FleetChangeCommand`) that travel in the same message, and its
+// mirror applies the host's answers.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include "orders/fleet_ai.h"
 
 class BitStream;
-class empire;
+class FleetChangeCommand;
 
 constexpr unsigned char fleetMessageId = 146;
 
@@ -28,26 +29,38 @@ class SyncedFleetAI : public FleetAI {
 public:
     using FleetAI::FleetAI;
 
+    // Queue operations, the tick and the release run the fleet on the host; a client's copy hands the queue
+    // operations to its commander's forwarder (whose commands go to the host) and runs only the commander's tick.
     void setOrder(std::unique_ptr<Order> order, bool clear) override;
     void insertBeforeAutomation(std::unique_ptr<Order> order) override;
     void appendOrder(std::unique_ptr<Order> order) override;
     void clearOrders(bool all) override;
     void tick(float dt) override;
     void release() override;
+    // Once the owner's player knows the fleet (`synced`), each change below is a `FleetChangeCommand` given with
+    // `submit`: the host carries it out and reports it, a client sends it. A client's copy keeps its name until
+    // the host's word; it shows a new formation type and the stay flag at once.
     void setName(const std::wstring& newName) override;
     void set_stayInFormation(bool value) override;
     void addMember(generic_object* object) override;
     void removeMember(generic_object* object) override;
     void setFormationObject(std::unique_ptr<fleet_formation> replacement) override;
     void setFormationType(int type) override;
+    // True while the fleet has a commander afterwards.
     bool giveUpCommand() override;
 
     // Resets the stream and writes the message's id, the sub-code and the fleet's ID.
     bool writeHeader(uint8_t subCode, BitStream& stream) const;
-    // A client sends to the host; the host to the player of the object's owner (the commander's without one).
+    // The host's word to the player of the object's owner (the commander's without one).
     void sendToOwner(BitStream& stream, const generic_object* object) const;
-    // Applies a received body (the header read); false when it could not be read.
+    // A client's mirror applies the host's word (the header read), and either side a full state (sub-code 0);
+    // false when it could not be read.
     bool readMessage(uint8_t subCode, BitStream& stream);
+    // The host carries a player's change out here and, once the owner's player knows the fleet, tells it. False
+    // when there was nothing to do.
+    bool carryOut(const FleetChangeCommand& command);
+    // A client's copy shows its player's change until the host's word comes: a formation type and the stay flag.
+    void predict(const FleetChangeCommand& command);
     // Sends the full state and marks the fleet synchronised.
     void writeState(BitStream& stream);
     // A client's end of a fleet the host dissolved: every ship gets its own handler back.
@@ -56,16 +69,14 @@ public:
     // When the handler is a synchronised fleet, its full state goes out through the thread's scratch stream.
     static void notifyIfSynced(ObjectAI* handler);
 
+    // The owner's player knows the fleet (its full state went out or came in): changes travel from now on.
     std::atomic<bool> synced{false};
 
 private:
     void sendChange(uint8_t subCode, const generic_object* object);
+    // The host's side of a player's give-up: a member takes command or the fleet dissolves, and the old
+    // commander's owner hears which. False without a commander.
+    bool handOverCommand();
     bool readFullState(BitStream& stream);
     bool readNewCommander(BitStream& stream);
 };
-
-// Message 146 as received, positioned after the id. On the host `sender` is the empire of the sending player and
-// every change is checked against it: the host trusts no fleet, commander or member that the sender does not own,
-// and assigns the IDs of fleets a client reports. On a client `sender` is ignored (only the host sends). False
-// when the message was dropped.
-bool applyFleetMessage(BitStream& stream, const empire* sender);

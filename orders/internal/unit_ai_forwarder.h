@@ -2,8 +2,8 @@
 #pragma once
 #include "orders/internal/unit_ai.h"
 
-// Queue changes go to the server as message 116 and the order is deleted; the server's next object-state message
-// refreshes the mirror. Placeholder orders (kind 28), which fill the mirror, are applied locally. Its tick does
+// Queue changes are submitted as order-queue commands (message 116 to the host) and the order goes with the
+// record; the server's next object-state message refreshes the mirror. Placeholder orders (kind 28), which fill the mirror, are applied locally. Its tick does
 // nothing and it saves nothing. Same size as UnitAI: from the same pool.
 class UnitAI_Forwarder : public UnitAI {
 public:
@@ -24,7 +24,7 @@ public:
     bool readOrderSummaries(BitStream& in);
 
 private:
-    void forward(unsigned char operation, const Order* order);
+    void forward(unsigned char operation, std::unique_ptr<Order> order);
 };
 
 // The server's side of the summaries: the first 31 orders of the handler's queue, as readOrderSummaries reads them.

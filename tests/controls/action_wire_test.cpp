@@ -7,8 +7,10 @@
 #include "controls/internal/action_callbacks.h"
 #include "design/design_library.h"
 #include "orders/form_new_fleet.h"
+#include "orders/orders_library.h"
 #include "script_universe/object_commands.h"
 #include "tests/controls/action_list_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "universe/docking.h"
 
 using namespace qvtest;
@@ -55,7 +57,9 @@ protected:
             uint8_t skipped = 0, code = 0;
             peek.ReadBits(skipped, 8);
             peek.ReadBits(code, 8);
-            return code == formFleetSubCode ? applyFleetFormingRequest(peek, sender) : applyPlanetToggle(in, sender);
+            BitStream whole(bytes.data(), bytes.size(), false);
+            return code == FormFleetCommand::subCode ? dispatchNetworkMessage(whole, MessageSide::host, sender)
+                                                     : applyPlanetToggle(in, sender);
         }
         default: return false;
         }
@@ -131,19 +135,25 @@ TEST_F(ActionWire, ColonisationMarksAndFleetsAreTheSendersOwn)
     EXPECT_TRUE(us->isColonizing(free));
     EXPECT_TRUE(us->isColonizing(alsoFree));
 
+    registerOrderCommands();
     BitStream empty;
-    empty.Write(fleetRequestMessageId);
-    empty.Write(formFleetSubCode);
+    empty.Write(uint8_t(136));
+    empty.Write(FormFleetCommand::subCode);
     empty.Write0();
-    EXPECT_TRUE(deliver({empty.GetData(), empty.GetData() + empty.GetNumberOfBytesUsed()}, us));
+    EXPECT_FALSE(deliver({empty.GetData(), empty.GetData() + empty.GetNumberOfBytesUsed()}, us));
     EXPECT_EQ(us->getFleetCount(), 0u) << "a request naming no ship forms no fleet";
 
     generic_object* lead = warship(us);
     generic_object* wing = warship(us, {4, 0, 0});
     selection.selected = {lead, wing};
-    const auto fleet = sentBy([&] { ASSERT_TRUE(choose(lead, lead, L"#RM_CreateFleet")); });
+    CommandLoopback loop; // the fleet request is a command: it travels by the command transport
+    loop.client = true;
+    ASSERT_TRUE(choose(lead, lead, L"#RM_CreateFleet"));
+    loop.client = false;
     EXPECT_EQ(us->getFleetCount(), 0u) << "the client forms nothing itself";
-    expectOwnerOnly(fleet, [&] { return us->getFleetCount() == 1; }, "136/2 form fleet");
+    ASSERT_EQ(loop.sent.size(), 1u);
+    const std::vector<unsigned char>& fleet = loop.sent[0].bytes;
+    expectOwnerOnly({fleet}, [&] { return us->getFleetCount() == 1; }, "136/2 form fleet");
     if (FleetAI* formed = us->getFleet(0))
         formed->disband();
 }

@@ -1,12 +1,15 @@
 // Message 146 on the host: a player changes only its own fleets and ships, forged IDs and counts change nothing,
-// and the host tells the owner what it did.
+// and the host tells the owner what it did; on a client, the host's word changes the mirror.
 #include <gtest/gtest.h>
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
+#include "app/network_messages.h"
+#include "orders/orders_library.h"
 #include "orders/internal/synced_fleet_ai.h"
 #include "orders/internal/unit_ai.h"
 #include "tests/orders/fleet_fixture.h"
+#include "tests/support/command_loopback.h"
 
 namespace qvtest {
 namespace {
@@ -16,6 +19,7 @@ protected:
     void SetUp() override
     {
         FleetTest::SetUp();
+        registerOrderCommands();
         networkLink.install(&host);
         lead = ship({0, 0, 0}, us);
         wing = ship({-10, 0, 0}, us);
@@ -25,8 +29,16 @@ protected:
         host.sent.clear();
     }
 
-    // A message as a player sends it: the header and whatever `body` writes.
-    bool deliver(uint8_t subCode, uint32_t id, const empire* sender, const std::function<void(BitStream&)>& body)
+    void TearDown() override
+    {
+        FleetTest::TearDown();
+        networkLink.install(nullptr);
+    }
+
+    // A message as a player of `sender` sends it (or the host, to a client's mirror): the header and whatever
+    // `body` writes.
+    static bool deliver(uint8_t subCode, uint32_t id, empire* sender, const std::function<void(BitStream&)>& body,
+                        MessageSide side = MessageSide::host)
     {
         BitStream stream;
         stream.Write(fleetMessageId);
@@ -34,9 +46,7 @@ protected:
         stream.Write(id);
         if (body)
             body(stream);
-        uint8_t messageId = 0;
-        EXPECT_TRUE(stream.Read(messageId));
-        return applyFleetMessage(stream, sender);
+        return dispatchNetworkMessage(stream, side, sender);
     }
     uint32_t ownID() const { return uint32_t(fleet->ID); }
     static std::function<void(BitStream&)> ref(const generic_object* object)
@@ -71,7 +81,7 @@ TEST_F(FleetMessages, ForgedOrForeignChangesChangeNothing)
         const char* name;
         uint8_t subCode;
         bool forgedID;
-        const empire* sender;
+        empire* sender;
         std::function<void(BitStream&)> body;
     };
     const Case cases[] = {
@@ -106,6 +116,33 @@ TEST_F(FleetMessages, CommandGivenUpByItsOwnerPassesToTheMember)
     EXPECT_EQ(fleet->getCommander(), wing);
     ASSERT_EQ(host.sent.size(), 1u);
     EXPECT_EQ(host.sent[0].bytes[1], fleetCommandHandedOver);
+}
+
+// A client's player asks; the host's word changes the client's copy. (One process plays both: the fleet is the
+// host's and the client's copy alike.)
+TEST_F(FleetMessages, AClientAsksForItsOwnChangesAndTheHostsWordChangesItsCopy)
+{
+    CommandLoopback loop;
+    loop.client = true;
+    fleet->setName(L"Lances");
+    fleet->setFormationType(FF_Box);
+    loop.client = false;
+    EXPECT_EQ(fleet->getName(), L"#Fleet1") << "a client waits for the host's word on the name";
+    EXPECT_EQ(fleet->getFormationType(), FF_Box) << "a client shows its new formation at once";
+    ASSERT_EQ(loop.sent.size(), 2u);
+    EXPECT_TRUE(host.sent.empty()) << "a client reports nothing";
+
+    EXPECT_TRUE(CommandLoopback::deliver(loop.sent[0], us));
+    EXPECT_EQ(fleet->getName(), L"Lances") << "the request carries the wanted name";
+
+    EXPECT_TRUE(deliver(fleetNewName, ownID(), nullptr, [](BitStream& s) { writeWideString(s, L"Echo"); },
+                        MessageSide::client));
+    EXPECT_EQ(fleet->getName(), L"Echo");
+    EXPECT_TRUE(deliver(fleetMemberRemoved, ownID(), nullptr, ref(wing), MessageSide::client));
+    EXPECT_EQ(fleet->getMemberCount(), 0u);
+    EXPECT_FALSE(deliver(fleetGiveUpCommand, ownID(), nullptr, nullptr, MessageSide::client))
+        << "a give-up is a player's, never the host's word";
+    EXPECT_EQ(fleet->getCommander(), lead);
 }
 
 struct FullStateCase {

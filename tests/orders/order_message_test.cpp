@@ -1,5 +1,5 @@
-// Message 116 and the client's mirror: what a forwarding handler sends, what the host applies and refuses, and the
-// order summaries that fill the mirror.
+// Message 116 and the client's mirror: what a forwarding handler submits, what the host's reader applies and
+// refuses, and the order summaries that fill the mirror.
 #include <gtest/gtest.h>
 
 #include "foundation/bit_stream.h"
@@ -15,30 +15,19 @@
 #include "orders/kinds/retrofit_order.h"
 #include "orders/kinds/scuttle_order.h"
 #include "orders/kinds/use_tool_order.h"
-#include "orders/internal/order_message.h"
+#include "orders/orders_library.h"
+#include "orders/order_queue_command.h"
 #include "orders/order_records.h"
 #include "orders/internal/unit_ai_forwarder.h"
 #include "universe/habitation.h"
 #include "universe/object_state.h"
+#include "universe/replicas.h"
 #include "tests/orders/orders_fixture.h"
+#include "tests/support/command_loopback.h"
 
 using namespace qvtest;
 
 namespace {
-
-// One side of a network game: records what it sends to its peers.
-class Side : public NetworkLink {
-public:
-    explicit Side(bool hosting) : server(hosting) {}
-    bool isClient() const override { return !server; }
-    bool isServer() const override { return server; }
-    void sendToAllPeers(BitStream& message) override
-    {
-        sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
-    }
-    bool server;
-    std::vector<std::vector<unsigned char>> sent;
-};
 
 // Stands in for a transfer: it names the object whose cargo it would use.
 class UsingOrder : public ScriptedOrder {
@@ -64,9 +53,10 @@ protected:
     void SetUp() override
     {
         OrdersTest::SetUp();
+        registerOrderCommands();
         unit = ship({0, 0, 0}, us);
         base = carrier({40, 0, 0}, us, 100);
-        networkLink.install(&client);
+        loop.client = true; // the forwarders' side
     }
     void TearDown() override
     {
@@ -81,31 +71,30 @@ protected:
             list.push_back(ai().getOrder(i)->getType());
         return list;
     }
-    // The host's handling of the last message the client sent, from `sender`'s player.
+    // The host's dispatch of the last message the client sent, from `sender`'s player.
     bool deliverLast(empire* sender)
     {
-        EXPECT_FALSE(client.sent.empty());
-        const std::vector<unsigned char> bytes = client.sent.back();
-        networkLink.install(&host);
-        BitStream stream(bytes.data(), bytes.size(), true);
-        uint8_t id = 0;
-        EXPECT_TRUE(stream.Read(id));
-        EXPECT_EQ(id, orderMessageId);
-        const bool applied = applyOrderMessage(stream, sender);
-        networkLink.install(&client);
+        EXPECT_FALSE(loop.sent.empty());
+        if (loop.sent.empty())
+            return false;
+        EXPECT_EQ(loop.sent.back().bytes.front(), 116);
+        loop.client = false;
+        const bool applied = CommandLoopback::deliver(loop.sent.back(), sender);
+        loop.client = true;
         return applied;
     }
-    // A message to the host written by hand: header, then the operand bytes.
+    // A message to the host written by hand: id, header, then the operand bytes.
     bool deliver(uint32_t uid, uint8_t operation, const std::function<void(BitStream&)>& operand, empire* sender)
     {
         BitStream stream;
+        stream.Write(uint8_t(116));
         stream.Write(uid);
         stream.Write(operation);
         if (operand)
             operand(stream);
-        networkLink.install(&host);
-        const bool applied = applyOrderMessage(stream, sender);
-        networkLink.install(&client);
+        loop.client = false;
+        const bool applied = dispatchNetworkMessage(stream, MessageSide::host, sender);
+        loop.client = true;
         return applied;
     }
     std::unique_ptr<Order> stub(unsigned type, bool automation = false)
@@ -113,7 +102,7 @@ protected:
         return std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle}, automation, automation, type);
     }
 
-    Side client{false}, host{true};
+    CommandLoopback loop;
     objHulled* unit = nullptr;
     objHulled* base = nullptr;
 };
@@ -150,10 +139,11 @@ TEST_F(OrderMessages, ForwardedChangesArriveAsTheSameQueueOperations)
         ai().appendOrder(stub(19, true));
         ai().appendOrder(std::make_unique<goto_order>(base, 1, true));
         UnitAI_Forwarder forwarder(unit); // the replica's handler, for the same UID
-        client.sent.clear();
+        loop.sent.clear();
         c.ask(forwarder, base);
-        ASSERT_EQ(client.sent.size(), 1u);
-        const auto& bytes = client.sent.back();
+        ASSERT_EQ(loop.sent.size(), 1u);
+        EXPECT_EQ(loop.sent.back().kind, &OrderQueueCommand::kind_);
+        const auto& bytes = loop.sent.back().bytes;
         const uint32_t uid = unit->getUID();
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6),
                   (std::vector<unsigned char>{116, uint8_t(uid >> 24), uint8_t(uid >> 16), uint8_t(uid >> 8),
@@ -173,10 +163,25 @@ TEST_F(OrderMessages, PlaceholdersStayInTheMirrorAndUnknownOrdersSendNothing)
     EXPECT_EQ(forwarder.getOrder(0), shown);
     ScriptedOrder stranger({orderIdle});
     forwarder.removeOrder(&stranger);
-    EXPECT_TRUE(client.sent.empty());
+    EXPECT_TRUE(loop.sent.empty());
     forwarder.removeOrder(shown);
-    ASSERT_EQ(client.sent.size(), 1u) << "a mirrored order is removed by its index";
-    EXPECT_EQ(client.sent[0][5], opRemoveAt);
+    ASSERT_EQ(loop.sent.size(), 1u) << "a mirrored order is removed by its index";
+    EXPECT_EQ(loop.sent[0].bytes[5], opRemoveAt);
+}
+
+// A replica's handler only forwards: where no client sends its command (a replica left after a network game),
+// the command is not carried out on that handler, which would forward it again without end.
+TEST_F(OrderMessages, AReplicasQueueIsNeverCarriedOutOnTheReplica)
+{
+    auto* replica = new sgHulled(unit->getHull());
+    replica->setParent(system);
+    ObjectAI* forwarder = replica->getAI();
+    ASSERT_TRUE(dynamic_cast<UnitAI_Forwarder*>(forwarder));
+    loop.client = false;
+    forwarder->appendOrder(std::make_unique<move_order>(irr::core::vector3df(5, 0, 0), 1));
+    forwarder->clearOrders(true);
+    EXPECT_EQ(forwarder->getOrderCount(), 0u);
+    EXPECT_TRUE(loop.sent.empty());
 }
 
 TEST_F(OrderMessages, RemovingTheFirstOrderStopsTheUnitAndAnIndexPastTheQueueDoesNothing)
@@ -210,30 +215,27 @@ TEST_F(OrderMessages, TheHostRefusesWhatItMustNotTrust)
         uint8_t operation;
         std::function<void(BitStream&)> operand;
         empire* sender;
-        bool hosting;
     };
     const Case cases[] = {
-        {"not hosting", unit->getUID(), opAppend, moveTo, us, false},
-        {"a unit of another empire", unit->getUID(), opAppend, moveTo, them, true},
-        {"a clear from another empire", unit->getUID(), opClearAll, nullptr, them, true},
-        {"no sender empire", unit->getUID(), opAppend, moveTo, nullptr, true},
-        {"no such object", 999999, opAppend, moveTo, us, true},
-        {"no handler", bare->getUID(), opAppend, moveTo, us, true},
-        {"a cut order", unit->getUID(), opAppend, [](BitStream& s) { s.WriteBits(1, 8); }, us, true},
+        {"a unit of another empire", unit->getUID(), opAppend, moveTo, them},
+        {"a clear from another empire", unit->getUID(), opClearAll, nullptr, them},
+        {"no sender empire", unit->getUID(), opAppend, moveTo, nullptr},
+        {"no such object", 999999, opAppend, moveTo, us},
+        {"no handler", bare->getUID(), opAppend, moveTo, us},
+        {"a cut order", unit->getUID(), opAppend, [](BitStream& s) { s.WriteBits(1, 8); }, us},
         {"a kind the network does not carry", unit->getUID(), opAppend, [](BitStream& s) { s.WriteBits(15, 8); },
-         us, true},
+         us},
         {"a goto to nothing", unit->getUID(), opAppend,
          [](BitStream& s) {
              s.WriteBits(2, 8);
              writeCompactUint(s, 424242);
              s.Write(1.f);
          },
-         us, true},
-        {"a cut index", unit->getUID(), opRemoveAt, [](BitStream& s) { s.WriteBits(0, 8); }, us, true},
+         us},
+        {"a cut index", unit->getUID(), opRemoveAt, [](BitStream& s) { s.WriteBits(0, 8); }, us},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.server = c.hosting;
         EXPECT_FALSE(deliver(c.uid, c.operation, c.operand, c.sender));
         EXPECT_EQ(types(), (Types{1}));
         EXPECT_EQ(bare->getAI(), nullptr);
@@ -281,6 +283,20 @@ TEST_F(OrderMessages, ToolUsesActOnlyOnOwnAlliedOrFreeTargets)
     EXPECT_FALSE(us->isClaimed(wild)) << "the claim goes with the order";
 }
 
+TEST_F(OrderMessages, AForgedOrderForAnotherEmpiresUnitLeavesThatEmpiresClaimsAlone)
+{
+    registerToolOrderKinds();
+    objHulled* theirs = ship({0, 0, 30}, them);
+    Body* wild = addBody(kindPlanet, {0, 0, 90});
+    aiOf(theirs).appendOrder(std::make_unique<use_tool_order>(colonizerToolName(), theirs, wild, false, true));
+    ASSERT_TRUE(them->isClaimed(wild));
+    EXPECT_FALSE(deliver(theirs->getUID(), opAppend,
+                         [&](BitStream& s) { use_tool_order(colonizerToolName(), nullptr, wild, false, true).write(s); },
+                         us));
+    EXPECT_TRUE(them->isClaimed(wild)) << "their unit's order still holds the claim";
+    EXPECT_EQ(aiOf(theirs).getOrderCount(), 1u);
+}
+
 // Every kind a player's order may name another empire's object in: whatever the host accepts, nothing of that
 // empire's changes and the unit stays whole and free.
 TEST_F(OrderMessages, ForgedOrdersOnAnotherEmpiresObjectsChangeNothing)
@@ -319,9 +335,7 @@ TEST_F(OrderMessages, ForgedOrdersOnAnotherEmpiresObjectsChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         deliver(unit->getUID(), opAppend, c.order, us);
-        networkLink.install(&host);
         run(200);
-        networkLink.install(&client);
         EXPECT_EQ(ai().getOrderCount(), 0u);
         EXPECT_FLOAT_EQ(ore.val, 100.f);
         EXPECT_TRUE(theirs->getBuildQueue().empty());
@@ -381,7 +395,7 @@ TEST_F(OrderMessages, SummariesReplaceTheMirror)
     kept.setOrder(std::make_unique<networked_order>(), false);
     EXPECT_FALSE(kept.readOrderSummaries(cut));
     EXPECT_EQ(kept.getOrderCount(), 1u) << "a cut message leaves the mirror as it was";
-    EXPECT_TRUE(client.sent.empty());
+    EXPECT_TRUE(loop.sent.empty());
 }
 
 } // namespace

@@ -329,42 +329,28 @@ TEST_F(OrderScripts, FleetFormerFormsAroundTheLargestShip)
 
 TEST_F(OrderScripts, ClientAsksTheHostWhichFormsFromTheSendersShipsOnly)
 {
-    network.client = true;
-    CommandLoopback commands;
-    commands.client = true;
-    // Another message goes out between the adds: the request is written in a stream of its own.
-    ASSERT_EQ(run(false, "FleetFormer f; f.add(ship); f.add(foreign); ship.toHulledObj().ceaseFire();"
-                         "f.add(second()); f.form(); return 1;"),
-              1);
-    commands.client = false;
+    CommandLoopback loop;
+    loop.client = true;
+    ASSERT_EQ(run(false, "FleetFormer f; f.add(ship); f.add(foreign); f.add(second()); f.form(); return 1;"), 1);
+    loop.client = false;
     EXPECT_EQ(one->getFleetCount(), 0u) << "a client forms nothing itself";
-    ASSERT_EQ(commands.sent.size(), 1u);
-    ASSERT_EQ(network.sent.size(), 1u);
-    const auto request = network.sent[0];
+    ASSERT_EQ(loop.sent.size(), 1u);
+    EXPECT_EQ(loop.sent[0].kind, &FormFleetCommand::kind_);
 
-    network.client = false, network.host = true;
-    for (empire* sender : {two, one}) {
-        auto stream = received(request);
-        uint8_t id = 0, subCode = 0;
-        ASSERT_TRUE(stream->Read(id) && stream->Read(subCode));
-        EXPECT_EQ(id, fleetRequestMessageId);
-        EXPECT_EQ(subCode, formFleetSubCode);
-        EXPECT_TRUE(applyFleetFormingRequest(*stream, sender));
-    }
+    EXPECT_FALSE(CommandLoopback::deliver(loop.sent[0], two));
     EXPECT_EQ(two->getFleetCount(), 0u) << "nothing of two's was named";
+    EXPECT_TRUE(CommandLoopback::deliver(loop.sent[0], one));
     ASSERT_EQ(one->getFleetCount(), 1u);
     ASSERT_NE(fleetOf(ship), nullptr);
     EXPECT_EQ(fleetOf(ship)->getMemberCount(), 1u);
 
-    // A forged request naming another empire's ship, cut short after it.
-    BitStream forged;
-    forged.Write1();
-    writeCompactUint(forged, foreignShip->getUID());
-    EXPECT_TRUE(applyFleetFormingRequest(forged, one));
+    // A forged request naming another empire's ship.
+    loop.client = true;
+    submit(FormFleetCommand({foreignShip->getUID()}));
+    loop.client = false;
+    ASSERT_EQ(loop.sent.size(), 2u);
+    EXPECT_FALSE(CommandLoopback::deliver(loop.sent[1], one));
     EXPECT_EQ(foreignShip->getAI()->fleet, nullptr);
-    network.host = false;
-    BitStream ignored;
-    EXPECT_FALSE(applyFleetFormingRequest(ignored, one)) << "only a host takes requests";
 }
 
 } // namespace
