@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t constructionId = 117, queueSettingId = 118, planetToggleId = 136, objectCommandId = 139;
+constexpr uint8_t objectCommandId = 139;
 
 BitStream& start(uint8_t id)
 {
@@ -30,14 +30,6 @@ void writeFlag(BitStream& out, bool on)
 
 void send(BitStream& out) { networkLink->send(out, MessageDelivery::reliableOrdered, 0); }
 
-BitStream& queueSetting(const generic_object& object, uint8_t code)
-{
-    BitStream& out = start(queueSettingId);
-    writeObject(out, &object);
-    out.Write(code);
-    return out;
-}
-
 BitStream& objectCommand(uint8_t code, const generic_object& object)
 {
     BitStream& out = start(objectCommandId);
@@ -46,45 +38,7 @@ BitStream& objectCommand(uint8_t code, const generic_object& object)
     return out;
 }
 
-BitStream& construction(const generic_object& object, uint8_t code)
-{
-    BitStream& out = start(constructionId);
-    out.Write(uint32_t(object.getUID()));
-    out.Write(code);
-    return out;
-}
-
 } // namespace
-
-void sendRallyPoint(const generic_object& object, const generic_object* rally)
-{
-    BitStream& out = queueSetting(object, 6);
-    writeObject(out, rally);
-    send(out);
-}
-
-void sendUseGovernor(const generic_object& planet, bool on)
-{
-    BitStream& out = queueSetting(planet, 1);
-    writeFlag(out, on);
-    send(out);
-}
-
-void sendGovernorType(const generic_object& planet, const std::wstring& type)
-{
-    BitStream& out = queueSetting(planet, 4);
-    writeWideString(out, type, 255);
-    send(out);
-}
-
-void sendColonizeMark(const generic_object& planet, bool on)
-{
-    BitStream& out = start(planetToggleId);
-    out.Write(uint8_t(1));
-    out.Write(uint32_t(planet.getUID()));
-    writeFlag(out, on);
-    send(out);
-}
 
 void sendUndockAll(const generic_object& carrier) { send(objectCommand(1, carrier)); }
 
@@ -99,22 +53,5 @@ void sendUndockOne(const generic_object& carrier, const generic_object& docked)
 {
     BitStream& out = objectCommand(8, carrier);
     writeObject(out, &docked);
-    send(out);
-}
-
-void sendBuildShips(const generic_object& object, const std::wstring& designName, uint16_t count)
-{
-    BitStream& out = construction(object, 4);
-    writeWideString(out, designName, 255);
-    out.Write(count);
-    writeFlag(out, false); // one item per ship
-    send(out);
-}
-
-void sendBuildStructures(const generic_object& planet, uint32_t definitionId, uint16_t count)
-{
-    BitStream& out = construction(planet, 1);
-    out.Write(definitionId);
-    out.Write(count);
     send(out);
 }

@@ -5,6 +5,7 @@
 #include "script_universe/internal/homeworld_natives.h"
 #include "script_universe/internal/object_script_api.h"
 #include "script_universe/internal/snapshot_readers.h"
+#include "script_universe/queue_commands.h"
 
 void registerScriptUniverseLibrary()
 {
@@ -12,4 +13,5 @@ void registerScriptUniverseLibrary()
     // Last, so that whatever the full interfaces register is theirs.
     addScriptRegistrar(ScriptPhase::members, registerHomeworldNatives);
     installUniverseSnapshotReaders();
+    registerQueueCommands();
 }

@@ -49,14 +49,10 @@ protected:
         in.ReadBits(id, 8);
         switch (id) {
         case objectCommandMessage: return applyObjectCommand(in, sender);
-        case queueSettingMessage: return applyQueueSetting(in, sender);
-        case constructionMessage: return applyConstructionRequest(in, sender);
-        case planetToggleMessage: {
-            BitStream peek(bytes.data(), bytes.size(), false);
-            uint8_t skipped = 0, code = 0;
-            peek.ReadBits(skipped, 8);
-            peek.ReadBits(code, 8);
-            return code == formFleetSubCode ? applyFleetFormingRequest(peek, sender) : applyPlanetToggle(in, sender);
+        case fleetRequestMessageId: {
+            uint8_t code = 0;
+            in.ReadBits(code, 8);
+            return code == formFleetSubCode && applyFleetFormingRequest(in, sender);
         }
         default: return false;
         }
@@ -77,44 +73,9 @@ protected:
     RecordingClient network;
 };
 
-TEST_F(ActionWire, ConstructionRequestsBuildOnTheSendersPlanets)
+TEST_F(ActionWire, ParkAndUndockApplyToTheSendersObjects)
 {
-    registerDesignLibrary(); // the empire's structure list
-    us->updateSubSystems();
-    priced(L"Factory", {}, {L"Structure"});
-    us->updateSubSystems();
-    design(us, L"Scout", {});
-    objHabitation* colony = planet(us, 8);
-
-    const auto ships = sentBy([&] {
-        list->build(colony, colony);
-        setModifiers(true, false, false);
-        ASSERT_TRUE(chooseInSubMenu(L"#RM_BuildShips", buildShipsMenuId, L"Scout"));
-        setModifiers(false, false, false);
-    });
-    ASSERT_EQ(ships.size(), 1u);
-    EXPECT_EQ(colony->getBuildQueue().size(), 0u) << "a client builds nothing itself";
-    expectOwnerOnly(ships, [&] { return colony->getBuildQueue().size() == 5; }, "117/4 five ships");
-    colony->clearQueue();
-
-    const auto structures = sentBy([&] {
-        list->build(colony, colony);
-        setModifiers(true, false, false);
-        ASSERT_TRUE(chooseInSubMenu(L"#RM_BuildStructs", buildStructsMenuId, L"Factory"));
-        setModifiers(false, false, false);
-    });
-    ASSERT_EQ(structures.size(), 1u) << "the count goes in the one message";
-    expectOwnerOnly(structures, [&] { return colony->getBuildQueue().size() == 5; }, "117/1 five structures");
-}
-
-TEST_F(ActionWire, RallyParkAndUndockApplyToTheSendersObjects)
-{
-    objHabitation* colony = planet(us);
     generic_object* post = warship(us, {30, 0, 0});
-    selection.selected = {colony};
-    const auto rally = sentBy([&] { ASSERT_TRUE(choose(colony, post, L"#RM_Rally")); });
-    colony->setRally(nullptr); // the client's own copy is set too: the host's part is what is tested
-    expectOwnerOnly(rally, [&] { return colony->getRally() == post; }, "118/6 rally point");
 
     objHulled* cruiser = warship(us);
     selection.selected = {cruiser};
@@ -138,21 +99,9 @@ TEST_F(ActionWire, RallyParkAndUndockApplyToTheSendersObjects)
     expectOwnerOnly(all, [&] { return base->getDockedObjects().empty(); }, "139/1 undock all");
 }
 
-TEST_F(ActionWire, ColonisationMarksAndFleetsAreTheSendersOwn)
+TEST_F(ActionWire, FleetsAreTheSendersOwn)
 {
-    objHabitation* free = planet(nullptr);
-    objHabitation* alsoFree = planet(nullptr);
-    planet(them);
-    const auto marks = sentBy([&] { actionAutoColonizeSystem(system); });
-    ASSERT_EQ(marks.size(), 2u) << "one request per free planet, not one for the system";
-    for (const auto& message : marks)
-        EXPECT_TRUE(deliver(message, them));
-    EXPECT_FALSE(us->isColonizing(free)) << "a request marks only its sender's planets";
-    for (const auto& message : marks)
-        EXPECT_TRUE(deliver(message, us));
-    EXPECT_TRUE(us->isColonizing(free));
-    EXPECT_TRUE(us->isColonizing(alsoFree));
-
+    network.client = false; // the host receives
     BitStream empty;
     empty.Write(fleetRequestMessageId);
     empty.Write(formFleetSubCode);

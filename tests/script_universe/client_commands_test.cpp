@@ -33,24 +33,6 @@ using namespace AngelScript;
 namespace qvtest {
 namespace {
 
-// One queue item, known by its name.
-class Item : public constructible {
-public:
-    explicit Item(std::wstring itemName) : text(std::move(itemName)) {}
-    void build(generic_object*) override {}
-    bool pay(generic_object*, float) override { return false; }
-    std::wstring name() const override { return text; }
-    std::wstring text;
-};
-
-std::wstring queueNames(const generic_object& object)
-{
-    std::wstring names;
-    for (const constructible* item : object.getBuildQueue())
-        names += item->name() + L";";
-    return names;
-}
-
 hull_list* testDesign = nullptr;
 hull_list* getTestDesign() { return testDesign; }
 
@@ -104,8 +86,6 @@ protected:
         in->ReadBits(id, 8);
         switch (id) {
         case objectCommandMessage: return applyObjectCommand(*in, sender);
-        case queueSettingMessage: return applyQueueSetting(*in, sender);
-        case constructionMessage: return applyConstructionRequest(*in, sender);
         default: return false;
         }
     }
@@ -114,8 +94,7 @@ protected:
     objHulled* fighter = nullptr;
 };
 
-// The header of a message as each id lays it out: 139 sub-code then object, 118 object then sub-code, 117 a plain
-// 32-bit UID then sub-code.
+// The header of a message as each id lays it out: 139 sub-code then object, 138 object then sub-code.
 struct Header {
     uint8_t id = 0, code = 0;
     uint32_t object = 0;
@@ -128,11 +107,8 @@ Header readHeader(BitStream& in)
     if (h.id == objectCommandMessage) {
         in.ReadBits(h.code, 8);
         readCompactUint(in, h.object);
-    } else if (h.id == queueSettingMessage || h.id == objectUpdateMessage) {
+    } else if (h.id == objectUpdateMessage) {
         readCompactUint(in, h.object);
-        in.ReadBits(h.code, 8);
-    } else {
-        in.Read(h.object);
         in.ReadBits(h.code, 8);
     }
     return h;
@@ -157,8 +133,6 @@ struct WireCase {
 
 TEST_F(ClientCommands, EachCommandIsWrittenFieldByField)
 {
-    planet->addToQueue(new Item(L"a"));
-    planet->addToQueue(new Item(L"b"));
     const auto none = [](BitStream&) {};
     const auto ro = MessageDelivery::reliableOrdered;
     const WireCase cases[] = {
@@ -185,29 +159,6 @@ TEST_F(ClientCommands, EachCommandIsWrittenFieldByField)
          }},
         {"ship.setName(\"Dart\"); return 0;", 139, 9, ro, 0,
          [](BitStream& in) { std::wstring name; readWideString(in, name); EXPECT_EQ(name, L"Dart"); }},
-        {"planet.moveConstruction(0, 1); return 0;", 118, 2, ro, 2,
-         [](BitStream& in) {
-             uint32_t from = 9, to = 9;
-             in.ReadCompressed(from);
-             in.ReadCompressed(to);
-             EXPECT_EQ(from * 10 + to, 1u);
-         }},
-        {"planet.removeConstruction(1); return 0;", 118, 3, ro, 2,
-         [](BitStream& in) { uint32_t index = 9; in.ReadCompressed(index); EXPECT_EQ(index, 1u); }},
-        {"planet.setRepeatQueue(true); return 0;", 118, 5, ro, 2, [](BitStream& in) { EXPECT_TRUE(in.ReadBit()); }},
-        {"ship.setRally(planet); return 0;", 118, 6, ro, 0,
-         [this](BitStream& in) { uint32_t uid = 0; readCompactUint(in, uid); EXPECT_EQ(uid, planet->getUID()); }},
-        {"planet.setPauseQueue(true); return 0;", 118, 7, ro, 2, [](BitStream& in) { EXPECT_TRUE(in.ReadBit()); }},
-        {"planet.makeShip(testDesign(), 3, true); return 0;", 117, 4, ro, 0,
-         [](BitStream& in) {
-             std::wstring name;
-             readWideString(in, name);
-             uint16_t count = 0;
-             in.Read(count);
-             EXPECT_EQ(name, L"Scout");
-             EXPECT_EQ(count, 3u);
-             EXPECT_TRUE(in.ReadBit());
-         }},
     };
     for (const WireCase& c : cases) {
         SCOPED_TRACE(c.body);
@@ -245,11 +196,6 @@ struct HostCase {
 TEST_F(ClientCommands, TheHostAppliesACommandOnlyForTheOwnersPlayer)
 {
     State& order = ship->getOrCreateState(L"Order");
-    const auto refill = [this] {
-        planet->clearQueue();
-        planet->addToQueue(new Item(L"a"));
-        planet->addToQueue(new Item(L"b"));
-    };
     const auto redock = [this] {
         if (!fighter->getContainer())
             dockObject(ship, fighter);
@@ -269,16 +215,7 @@ TEST_F(ClientCommands, TheHostAppliesACommandOnlyForTheOwnersPlayer)
         {undockFighter(), redock, [this] { return fighter->getContainer() == nullptr; }},
         {"ship.setName(\"Dart\"); return 0;", [this] { storeObjectName(*ship, L"Before"); },
          [this] { return readObjectName(*ship) == L"Dart"; }},
-        {"planet.setRepeatQueue(true); return 0;", [this] { planet->setRepeatQueue(false); },
-         [this] { return planet->getRepeatQueue(); }},
-        {"planet.setPauseQueue(true); return 0;", [this] { planet->setPauseQueue(false); },
-         [this] { return planet->getPauseQueue(); }},
-        {"ship.setRally(planet); return 0;", [this] { ship->setRally(nullptr); },
-         [this] { return ship->getRally() == planet; }},
-        {"planet.moveConstruction(0, 1); return 0;", refill, [this] { return queueNames(*planet) == L"b;a;"; }},
-        {"planet.removeConstruction(0); return 0;", refill, [this] { return queueNames(*planet) == L"b;"; }},
     };
-    refill();
     for (const HostCase& c : cases) {
         SCOPED_TRACE(c.body);
         network.client = true;
@@ -310,8 +247,7 @@ TEST_F(ClientCommands, ACommandOnAnotherEmpiresObjectChangesNothing)
     storeObjectName(*foreignShip, L"Theirs");
     const char* sentAnyway[] = {"foreign.setFlag(objSetting01, true); return 0;",
                                 "foreign.setParked(true); return 0;",
-                                "foreign.setName(\"Mine\"); return 0;", "foreign.removeConstruction(0); return 0;",
-                                "foreign.moveConstruction(0, 1); return 0;"};
+                                "foreign.setName(\"Mine\"); return 0;"};
     for (const char* body : sentAnyway) {
         SCOPED_TRACE(body);
         network.client = true;
@@ -352,21 +288,9 @@ struct BuiltCase {
 
 TEST_F(ClientCommands, TheHostAppliesTheOtherTypesCommandsOnlyForTheOwnersPlayer)
 {
-    const auto refill = [this] {
-        planet->clearQueue();
-        planet->addToQueue(new Item(L"a"));
-    };
     const BuiltCase cases[] = {
         {"139/4 cease fire", [this] { OutgoingCommand::objectCommand(cmdCeaseFire, *ship).send(); }, [] {},
          [] { return true; }},
-        {"118/1 governor", [this] { OutgoingCommand::queueSetting(*planet, qsUseGovernor).bit(true).send(); },
-         [this] { planet->setUseGovernor(false); }, [this] { return planet->usesGovernor(); }},
-        {"118/4 governor type",
-         [this] { OutgoingCommand::queueSetting(*planet, qsGovernorType).text(L"Farmer").send(); },
-         [this] { planet->setGovernorType(L"Other"); },
-         [this] { return planet->getGovernorType() && *planet->getGovernorType() == L"Farmer"; }},
-        {"117/5 clear queue", [this] { OutgoingCommand::construction(*planet, ccClearQueue).send(); }, refill,
-         [this] { return planet->getBuildQueue().empty(); }},
     };
     for (const BuiltCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,33 +319,16 @@ TEST_F(ClientCommands, TheHostAppliesTheOtherTypesCommandsOnlyForTheOwnersPlayer
 // there, are dropped whole, even on the sender's own objects.
 TEST_F(ClientCommands, TheHostDropsRequestsItMustNotHonour)
 {
-    testDesign->owner = two;
     struct Request {
         const char* what;
         std::function<void()> write;
     };
     const Request requests[] = {
-        {"ships of a design the sender does not have",
-         [this] { OutgoingCommand::construction(*planet, ccShips).text(L"Scout").word16(2).bit(false).send(); }},
-        {"rebuilding a structure the planet does not have",
-         [this] { OutgoingCommand::construction(*planet, ccRebuildStructure).word32(7).send(); }},
-        {"removing a structure the planet does not have",
-         [this] { OutgoingCommand::construction(*planet, ccRemoveStructure).word32(0).send(); }},
-        {"structures of a definition that does not exist",
-         [this] { OutgoingCommand::construction(*planet, ccBuildStructure).word32(0xFFFFFF).word16(3).send(); }},
-        {"structures on a ship", [this] { OutgoingCommand::construction(*ship, ccBuildStructure).word32(1).word16(1).send(); }},
-        {"an unknown sub-code", [this] { OutgoingCommand::construction(*planet, 9).send(); }},
         {"a flag mask with the destruction request",
          [this] { OutgoingCommand::objectCommand(cmdFlag, *ship).word32(objQueueDestroy | objSetting00).bit(true).send(); }},
         {"clearing the alive bit", [this] { OutgoingCommand::objectCommand(cmdFlag, *ship).word32(objValid).bit(false).send(); }},
         {"a state that is no setting",
          [this] { OutgoingCommand::objectCommand(cmdStateVals, *ship).text(L"Glow").number(1).number(1).number(1).number(1).send(); }},
-        {"a rally point that does not exist",
-         [this] {
-             OutgoingCommand rally = OutgoingCommand::queueSetting(*ship, qsRally, true);
-             writeCompactUint(rally.stream(), 999999);
-             rally.send();
-         }},
         {"an unknown object command", [this] { OutgoingCommand::objectCommand(42, *ship).send(); }},
     };
     for (const Request& r : requests) {
@@ -439,20 +346,6 @@ TEST_F(ClientCommands, TheHostDropsRequestsItMustNotHonour)
     EXPECT_FALSE(ship->getFlag(objQueueDestroy));
     EXPECT_FALSE(ship->getFlag(objSetting00));
     EXPECT_EQ(ship->findState(L"Glow"), nullptr);
-}
-
-// A client asks for many ships at once: no more placeholders, and no larger count on the wire, than the cap.
-TEST_F(ClientCommands, AShipRequestIsCappedBeforeAnythingIsQueued)
-{
-    const RecordingNetwork::Sent sent = sendOne("planet.makeShip(testDesign(), 60000, false); return 0;");
-    EXPECT_EQ(planet->getBuildQueue().size(), size_t(maxRequestedItems));
-    auto in = received(sent);
-    readHeader(*in);
-    std::wstring name;
-    readWideString(*in, name);
-    uint16_t count = 0;
-    in->Read(count);
-    EXPECT_EQ(count, maxRequestedItems);
 }
 
 } // namespace
