@@ -6,7 +6,6 @@
 #include "controls/internal/action_callbacks.h"
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_pickers.h"
-#include "controls/internal/action_wire.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_commands.h"
