@@ -7,17 +7,15 @@
 #include "app/gui_event_type.h"
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_submenus.h"
-#include "controls/internal/action_wire.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
 #include "foundation/rwlock.h"
-#include "orders/construction_requests.h"
+#include "script_universe/queue_commands.h"
 #include "universe/generic_object.h"
 #include "universe/habitation.h"
-#include "universe/network_link.h"
 #include "universe/object_flags.h"
 #include "universe/object_lock_guard.h"
 
@@ -125,10 +123,9 @@ void bestTwoPlanets(generic_object& system, const empire* player, objHabitation*
     }
 }
 
-void queueShip(generic_object& yard, hull_list* design)
+void queueShip(generic_object& yard, const hull_list* design)
 {
-    if (constructible* item = createShipConstructible(design, 1))
-        yard.addToQueue(item);
+    submit(BuildShipsCommand(yard.getUID(), design->name, 1, false));
 }
 
 // Ships spread over the player's planets of the system: the best planet takes ships while it stays ahead of the
@@ -208,11 +205,8 @@ void CGUIBuildShipsMenu::choose(gui::IGUIContextMenu& subMenu, int item)
     }
     if (ctrlHeld())
         callActionHook(hookBuildOnObject, object, design);
-    else if (networkLink->isClient())
-        sendBuildShips(*object, design->name, uint16_t(count));
     else
-        for (unsigned i = 0; i < count; ++i)
-            queueShip(*object, design);
+        submit(BuildShipsCommand(object->getUID(), design->name, count, false)); // one item per ship
 }
 
 // --- build structures ---
@@ -256,10 +250,6 @@ void CGUIBuildStructsMenu::choose(gui::IGUIContextMenu& subMenu, int item)
     const SubSystemDef* definition = list[size_t(position)];
     if (ctrlHeld())
         callActionHook(hookBuildStructure, planet, nullptr, definition);
-    else if (networkLink->isClient())
-        sendBuildStructures(*planet, definition->ID, uint16_t(count));
     else
-        for (unsigned i = 0; i < count; ++i)
-            if (constructible* built = createStructureConstructible(definition, planet))
-                planet->addToQueue(built);
+        submit(BuildStructuresCommand(planet->getUID(), definition->ID, count));
 }

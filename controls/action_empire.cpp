@@ -6,7 +6,6 @@
 #include "controls/internal/action_callbacks.h"
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_pickers.h"
-#include "controls/internal/action_wire.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_commands.h"
@@ -20,6 +19,7 @@
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
 #include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "universe/docking.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
@@ -40,12 +40,8 @@ bool ownedByPlayer(const generic_object* object)
 // One planet, ship or station of the player gets the rally point.
 void setRallyOn(generic_object* object, generic_object* rally)
 {
-    if (!ownedByPlayer(object))
-        return;
-    if (networkLink->isClient())
-        sendRallyPoint(*object, rally);
-    ObjectLockGuard hold(*object);
-    object->setRally(rally);
+    if (ownedByPlayer(object))
+        submit(RallyPointCommand(object->getUID(), rally ? rally->getUID() : 0));
 }
 
 void setRallyPoint(generic_object* object, generic_object* rally)
@@ -75,7 +71,8 @@ void queueSupplies(empire& player, generic_object* object, const std::wstring& r
     }
 }
 
-// The system's unowned planets get the player's colonisation mark (on a client: one request per planet).
+// The system's unowned planets that no colony ship of the player's claimed get the player's colonisation mark, one
+// command per planet.
 void markSystemForColonisation(generic_object* system)
 {
     empire* player = getPlayerEmpire();
@@ -85,16 +82,9 @@ void markSystemForColonisation(generic_object* system)
     ObjectLockGuard locked(*system);
     for (generic_object* child : std::vector<generic_object*>(system->getChildren())) {
         const empire* owner = child ? child->getOwner() : nullptr;
-        if (!child || child->getKind() != kindPlanet || (owner && owner->isValid()))
+        if (!child || child->getKind() != kindPlanet || (owner && owner->isValid()) || player->isClaimed(child))
             continue;
-        if (networkLink->isClient()) {
-            sendColonizeMark(*child, true);
-            continue;
-        }
-        try {
-            player->addCommand(new ColonizePlanetCommand(child));
-        } catch (const std::exception&) {
-        }
+        submit(ColonizeMarkCommand(*player, child->getUID(), true));
     }
 }
 

@@ -3,7 +3,6 @@
 #include <irrlicht/irrlicht.h>
 
 #include "controls/internal/action_submenus.h"
-#include "controls/internal/action_wire.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/localisation.h"
@@ -13,9 +12,9 @@
 #include "orders/order_selection.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
+#include "script_universe/queue_commands.h"
 #include "universe/generic_object.h"
 #include "universe/habitation.h"
-#include "universe/network_link.h"
 #include "universe/object_flags.h"
 #include "universe/object_lock_guard.h"
 
@@ -166,21 +165,12 @@ void CGUISetGovernor::choose(gui::IGUIContextMenu& subMenu, int item)
     ObjectLockGuard hold(*planet);
     if (planet->getOwner() != player)
         return;
-    const bool client = networkLink->isClient();
     if (id == -2) {
-        const bool on = !planet->usesGovernor();
-        if (client)
-            sendUseGovernor(*planet, on);
-        planet->setUseGovernor(on);
+        submit(UseGovernorCommand(planet->getUID(), !planet->usesGovernor()));
         return;
     }
     if (id < 0 || unsigned(id) >= player->getBuildListCount())
         return;
-    const std::wstring name = player->getBuildListName(unsigned(id));
-    if (client) {
-        sendGovernorType(*planet, name);
-        sendUseGovernor(*planet, true);
-    }
-    planet->setGovernorType(name);
-    planet->setUseGovernor(true);
+    submit(GovernorTypeCommand(planet->getUID(), player->getBuildListName(unsigned(id))));
+    submit(UseGovernorCommand(planet->getUID(), true));
 }

@@ -13,8 +13,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/outgoing_command.h"
-#include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "universe/habitation.h"
 #include "universe/object_state.h"
 #include "universe/solar_system.h"
@@ -38,13 +37,6 @@ void getSystemPresence(const empire* e, solarSystem* system, SysPresence& out)
     guardNative([&] { changeable(e)->getSystemPresence(system, out); });
 }
 
-// Message 136: a network client asks the host to change the sender's mark on a planet.
-void sendColonizeMark(const generic_object& planet, bool on)
-{
-    OutgoingCommand command = OutgoingCommand::planetToggle(planetToggleColonize, planet);
-    command.bit(on).send(MessageDelivery::reliableOrdered, 0);
-}
-
 bool isFreePlanet(const generic_object* object)
 {
     const empire* owner = object->getOwner();
@@ -61,9 +53,7 @@ void autoColonize(empire* e, solarSystem* system)
         for (generic_object* child : system->getChildren()) {
             if (!isFreePlanet(child) || e->isClaimed(child))
                 continue;
-            if (isNetworkClient())
-                sendColonizeMark(*child, true);
-            e->addColonizing(child);
+            submit(ColonizeMarkCommand(*e, child->getUID(), true));
         }
     });
 }
@@ -81,26 +71,17 @@ void removeScouting(const empire* e, solarSystem* system)
 bool isColonizing(const empire* e, objHabitation* planet) { return planet && e->isColonizing(planet); }
 bool clientIsColonizing(const empire* e, objHabitation* planet) { return isActive(e) && isColonizing(e, planet); }
 
-// Each of the two is one change under the colonisation lock held for writing.
 void setColonizing(empire* e, objHabitation* planet, bool on)
 {
     if (!planet)
         return;
-    guardNative([&] {
-        if (on)
-            e->addColonizing(planet);
-        else
-            e->removeColonizing(planet);
-    });
+    guardNative([&] { submit(ColonizeMarkCommand(*e, planet->getUID(), on)); });
 }
 
 void clientSetColonizing(empire* e, objHabitation* planet, bool on)
 {
-    if (!isActive(e) || !planet)
-        return;
-    if (isNetworkClient())
-        guardNative([&] { sendColonizeMark(*planet, on); });
-    setColonizing(e, planet, on);
+    if (isActive(e))
+        setColonizing(e, planet, on);
 }
 
 // The empire's update carries the command out later; a target that is gone is refused as a script exception.

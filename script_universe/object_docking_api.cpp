@@ -8,6 +8,7 @@
 #include "script_universe/internal/object_operations.h"
 #include "script_universe/internal/outgoing_command.h"
 #include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "universe/docking.h"
 
 using namespace AngelScript;
@@ -63,10 +64,7 @@ bool hasRally(const generic_object* object)
 
 void setOwnRally(generic_object& object, generic_object* rally)
 {
-    if (isNetworkClient())
-        OutgoingCommand::queueSetting(object, qsRally, true).object(rally).send();
-    HeldObjectLock hold(&object);
-    object.setRally(rally);
+    submit(RallyPointCommand(object.getUID(), rally ? rally->getUID() : 0));
 }
 
 // A system hands the rally point to each of the active empire's living planets in it, under its own lock.

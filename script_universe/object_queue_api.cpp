@@ -1,5 +1,5 @@
 // `Object`'s construction queue: its items' names, types, progress and costs, edits of the queue, the repeat and
-// pause flags, and ships ordered from a design; a network client asks the server for each change.
+// pause flags, and ships ordered from a design; each change is a player's command (script_universe/queue_commands.h).
 #include "script_universe/internal/object_api.h"
 
 #include <algorithm>
@@ -7,15 +7,10 @@
 #include "design/hull_list.h"
 #include "empire/empire_registry.h"
 #include "orders/construction/constructible.h"
-#include "orders/construction_requests.h"
-#include "orders/mimic_constructible.h"
-#include "orders/object_ai.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/outgoing_command.h"
-#include "script_universe/object_commands.h"
-#include "universe/design_link.h"
+#include "script_universe/queue_commands.h"
 
 using namespace AngelScript;
 
@@ -28,9 +23,14 @@ constructible* itemAt(const generic_object* object, unsigned index)
 }
 
 bool getRepeatQueue(const generic_object* object) { return object->getRepeatQueue(); }
-void setRepeatQueue(generic_object* object, bool on) { object->setRepeatQueue(on); }
+void setQueueFlag(generic_object* object, QueueSettingCode code, bool on)
+{
+    guardNative([&] { submit(QueueFlagCommand(object->getUID(), code, on)); });
+}
+
+void setRepeatQueue(generic_object* object, bool on) { setQueueFlag(object, qsRepeat, on); }
 bool getPauseQueue(const generic_object* object) { return object->getPauseQueue(); }
-void setPauseQueue(generic_object* object, bool on) { object->setPauseQueue(on); }
+void setPauseQueue(generic_object* object, bool on) { setQueueFlag(object, qsPause, on); }
 // The queue shrinks as the object's tick completes items, on its system's thread.
 unsigned getQueueSize(const generic_object* object)
 {
@@ -80,73 +80,31 @@ void getCost(generic_object* object, unsigned index, const ScriptString& resourc
     }
 }
 
+// An index past the end changes nothing.
 void removeConstruction(generic_object* object, unsigned index)
 {
-    if (isNetworkClient())
-        OutgoingCommand::queueSetting(*object, qsRemove).compressed(index).send(MessageDelivery::reliableOrdered, 2);
-    guardNative([&] {
-        HeldObjectLock hold(object);
-        if (constructible* item = itemAt(object, index))
-            object->removeFromQueue(item);
-    });
+    guardNative([&] { submit(RemoveQueueItemCommand(object->getUID(), index)); });
 }
 
 void moveConstruction(generic_object* object, unsigned from, unsigned to)
 {
-    if (isNetworkClient())
-        OutgoingCommand::queueSetting(*object, qsMove).compressed(from).compressed(to).send(
-            MessageDelivery::reliableOrdered, 2);
-    HeldObjectLock hold(object);
-    object->moveInQueue(from, to);
+    guardNative([&] { submit(MoveQueueItemCommand(object->getUID(), from, to)); });
 }
 
 void clearBuildQueue(generic_object* object)
 {
-    guardNative([&] {
-        HeldObjectLock hold(object);
-        object->clearQueue();
-    });
-}
-
-// What a network client shows until the server's queue arrives: one item per requested item.
-void queuePlaceholders(generic_object* object, const std::wstring& name, unsigned count, bool batch)
-{
-    HeldObjectLock hold(object);
-    if (batch) {
-        object->queueDisplayItem(new mimic_constructible(name + L" (" + std::to_wstring(count) + L"x)"));
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i)
-        object->queueDisplayItem(new mimic_constructible(name));
-}
-
-void queueShips(generic_object* object, hull_list* design, unsigned count, bool batch)
-{
-    HeldObjectLock hold(object);
-    for (unsigned i = 0, items = batch ? 1 : count; i < items; ++i)
-        if (constructible* item = createShipConstructible(design, batch ? count : 1))
-            object->addToQueue(item);
+    guardNative([&] { object->clearQueue(); });
 }
 
 // A design of another empire builds nothing. The server engine builds for whichever empire owns the object and the
 // design (the computer empires' planets build their ships so); the client engine only for the active empire's
-// objects. A network client asks the server, which checks the sender's ownership again.
+// objects.
 template <bool clientEngine>
 void makeShips(generic_object* object, const hull_list* layout, unsigned count, bool batch)
 {
-    if (!layout || layout->owner != object->getOwner() || count == 0)
+    if (!layout || layout->owner != object->getOwner() || count == 0 || (clientEngine && !isOwnObject(object)))
         return;
-    count = std::min(count, maxRequestedItems);
-    guardNative([&] {
-        if (isNetworkClient()) {
-            OutgoingCommand::construction(*object, ccShips).text(layout->name).word16(uint16_t(count)).bit(batch).send();
-            queuePlaceholders(object, layout->name, count, batch);
-        } else if (clientEngine && !isOwnObject(object)) {
-            return;
-        } else if (hull_list* design = designLink->findDesignByName(object->getOwner(), layout->name)) {
-            queueShips(object, design, count, batch);
-        }
-    });
+    guardNative([&] { submit(BuildShipsCommand(object->getUID(), layout->name, count, batch)); });
 }
 
 template <bool clientEngine>
@@ -162,21 +120,19 @@ void makeShipCount(generic_object* object, const hull_list* layout, unsigned cou
     makeShips<clientEngine>(object, layout, count, false);
 }
 
-// The client engine: only the active empire's objects, whose flags change here at once after the server is asked.
-void clientSetQueueFlag(generic_object* object, bool on, uint8_t code)
+// The client engine: only the active empire's objects.
+void clientSetRepeatQueue(generic_object* object, bool on)
 {
-    if (!isOwnObject(object))
-        return;
-    if (isNetworkClient())
-        OutgoingCommand::queueSetting(*object, code).bit(on).send(MessageDelivery::reliableOrdered, 2);
-    if (code == qsRepeat)
-        object->setRepeatQueue(on);
-    else
-        object->setPauseQueue(on);
+    if (isOwnObject(object))
+        setRepeatQueue(object, on);
 }
 
-void clientSetRepeatQueue(generic_object* object, bool on) { clientSetQueueFlag(object, on, qsRepeat); }
-void clientSetPauseQueue(generic_object* object, bool on) { clientSetQueueFlag(object, on, qsPause); }
+void clientSetPauseQueue(generic_object* object, bool on)
+{
+    if (isOwnObject(object))
+        setPauseQueue(object, on);
+}
+
 unsigned clientGetQueueSize(const generic_object* object) { return isOwnObject(object) ? getQueueSize(object) : 0; }
 
 } // namespace

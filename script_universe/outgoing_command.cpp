@@ -22,31 +22,10 @@ OutgoingCommand::~OutgoingCommand()
         deleteBitStream(out);
 }
 
-OutgoingCommand OutgoingCommand::queueSetting(const generic_object& target, uint8_t code, bool scratch)
-{
-    OutgoingCommand command(scratch ? &scratchBitStream() : newBitStream(), !scratch);
-    command.byte(queueSettingMessage).object(&target).byte(code);
-    return command;
-}
-
-OutgoingCommand OutgoingCommand::construction(const generic_object& target, uint8_t code)
-{
-    OutgoingCommand command(&scratchBitStream(), false);
-    command.byte(constructionMessage).word32(target.getUID()).byte(code);
-    return command;
-}
-
 OutgoingCommand OutgoingCommand::nameUpdate(const generic_object& target, const std::wstring& name)
 {
     OutgoingCommand command(&scratchBitStream(), false);
     command.byte(objectUpdateMessage).object(&target).byte(objectNameCode).text(name);
-    return command;
-}
-
-OutgoingCommand OutgoingCommand::planetToggle(uint8_t code, const generic_object& planet)
-{
-    OutgoingCommand command(&scratchBitStream(), false);
-    command.byte(planetToggleMessage).byte(code).word32(planet.getUID());
     return command;
 }
 

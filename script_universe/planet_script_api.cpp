@@ -1,5 +1,5 @@
 // The planet types of the universe interface: `Planet` with its casts, who owns it, its population and orbit, and
-// its governor (a network client asks the server for each governor change and shows it at once).
+// its governor (each governor change a player's command, script_universe/queue_commands.h).
 #include "script_universe/internal/object_api.h"
 
 #include "empire/empire.h"
@@ -9,9 +9,8 @@
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
 #include "script_universe/internal/object_types.h"
-#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/internal/planet_api.h"
-#include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "universe/habitation.h"
 #include "universe/mobile_mover.h"
 #include "universe/orbit_mover.h"
@@ -96,11 +95,14 @@ float getOrbitRadius(const objHabitation* planet)
 }
 
 bool usesGovernor(const objHabitation* planet) { return planet->usesGovernor(); }
-void setUseGovernor(objHabitation* planet, bool on) { planet->setUseGovernor(on); }
+void setUseGovernor(objHabitation* planet, bool on)
+{
+    guardNative([&] { submit(UseGovernorCommand(planet->getUID(), on)); });
+}
 
 void setGovernorType(objHabitation* planet, const ScriptString& type)
 {
-    guardNative([&] { planet->setGovernorType(type.wide()); });
+    guardNative([&] { submit(GovernorTypeCommand(planet->getUID(), type.wide())); });
 }
 
 ScriptString* getGovernorType(const objHabitation* planet)
@@ -109,26 +111,17 @@ ScriptString* getGovernorType(const objHabitation* planet)
     return newScriptString(type && !type->empty() ? *type : L"default");
 }
 
-// The client engine: only the active empire's planets; a network client asks the server first.
+// The client engine: only the active empire's planets.
 void clientSetUseGovernor(objHabitation* planet, bool on)
 {
-    if (!isOwnObject(planet))
-        return;
-    if (isNetworkClient())
-        OutgoingCommand::queueSetting(*planet, qsUseGovernor).bit(on).send(MessageDelivery::reliable, 2);
-    planet->setUseGovernor(on);
+    if (isOwnObject(planet))
+        setUseGovernor(planet, on);
 }
 
 void clientSetGovernorType(objHabitation* planet, const ScriptString& type)
 {
-    if (!isOwnObject(planet))
-        return;
-    guardNative([&] {
-        if (isNetworkClient())
-            OutgoingCommand::queueSetting(*planet, qsGovernorType).text(type.wide()).send(
-                MessageDelivery::reliableOrdered, 2);
-        planet->setGovernorType(type.wide());
-    });
+    if (isOwnObject(planet))
+        setGovernorType(planet, type);
 }
 
 ScriptString* clientGetGovernorType(const objHabitation* planet)

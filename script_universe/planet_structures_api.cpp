@@ -1,6 +1,6 @@
 // A planet's structures as scripts see them: counts, the structure limit, structures added at once or queued for
-// building and repair, removal, and surface extensions. A network client asks the server for each change and shows
-// a placeholder in the queue meanwhile.
+// building and repair, removal, and surface extensions. Building, repair and removal are players' commands
+// (script_universe/queue_commands.h).
 #include "script_universe/internal/object_api.h"
 
 #include <algorithm>
@@ -9,13 +9,11 @@
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "orders/construction_requests.h"
-#include "orders/mimic_constructible.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/outgoing_command.h"
 #include "script_universe/internal/planet_api.h"
-#include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
 
@@ -55,69 +53,35 @@ void addStructure(objHabitation* planet, const SubSystemDef* definition)
     });
 }
 
-// The count travels as 16 bits: a larger request is capped, never cut to its low bits.
-void requestStructures(objHabitation* planet, const SubSystemDef* definition, unsigned count)
-{
-    count = std::min(count, maxRequestedItems);
-    OutgoingCommand::construction(*planet, ccBuildStructure).word32(definition->ID).word16(uint16_t(count)).send();
-    HeldObjectLock hold(planet);
-    for (unsigned i = 0; i < count; ++i)
-        planet->queueDisplayItem(new mimic_constructible(definition->name));
-}
-
 void buildStructures(objHabitation* planet, const SubSystemDef* definition, unsigned count)
 {
     if (!definition) {
         setScriptException(nullBuildDefinition);
         return;
     }
-    guardNative([&] {
-        if (isNetworkClient()) {
-            requestStructures(planet, definition, count);
-            return;
-        }
-        HeldObjectLock hold(planet);
-        queueStructureBuilds(*planet, definition, count);
-    });
+    guardNative([&] { submit(BuildStructuresCommand(planet->getUID(), definition->ID, count)); });
 }
 
 void buildStructure(objHabitation* planet, const SubSystemDef* definition) { buildStructures(planet, definition, 1); }
 
-void requestRebuild(objHabitation* planet, unsigned index)
-{
-    OutgoingCommand::construction(*planet, ccRebuildStructure).word32(index).send();
-    HeldObjectLock hold(planet);
-    if (index < planet->getStructureTotal())
-        planet->queueDisplayItem(new mimic_constructible(L"Renovate " + planet->getStructure(index).instance->type->name));
-}
-
-// A structure that needs no repair queues nothing and raises nothing.
+// A structure that needs no repair queues nothing and raises nothing; one that is not there raises.
 void rebuildStructure(objHabitation* planet, unsigned index)
 {
     guardNative([&] {
-        if (isNetworkClient()) {
-            requestRebuild(planet, index);
-            return;
+        {
+            HeldObjectLock hold(planet);
+            if (index >= planet->getStructureTotal()) {
+                setScriptException("Accessed structure out-of-range");
+                return;
+            }
         }
-        HeldObjectLock hold(planet);
-        if (index >= planet->getStructureTotal()) {
-            setScriptException("Accessed structure out-of-range");
-            return;
-        }
-        if (constructible* item = createRebuildStructureConstructible(planet, index))
-            planet->addToQueue(item);
+        submit(StructureCommand(planet->getUID(), ccRebuildStructure, index));
     });
 }
 
-// A client replica only drops the entry; the server also ends the structure's effects and books the loss.
 void removeStructure(objHabitation* planet, unsigned index)
 {
-    guardNative([&] {
-        HeldObjectLock hold(planet);
-        if (isNetworkClient())
-            OutgoingCommand::construction(*planet, ccRemoveStructure).word32(index).send();
-        planet->removeStructure(index);
-    });
+    guardNative([&] { submit(StructureCommand(planet->getUID(), ccRemoveStructure, index)); });
 }
 
 void removeAllStructures(objHabitation* planet)

@@ -6,6 +6,7 @@
 #include "script_universe/internal/object_script_api.h"
 #include "script_universe/internal/snapshot_readers.h"
 #include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 
 void registerScriptUniverseLibrary()
 {
@@ -14,4 +15,5 @@ void registerScriptUniverseLibrary()
     addScriptRegistrar(ScriptPhase::members, registerHomeworldNatives);
     installUniverseSnapshotReaders();
     registerObjectCommands();
+    registerQueueCommands();
 }

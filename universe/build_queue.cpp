@@ -1,10 +1,16 @@
 // The build queue of an object: adding, removing with refunds, clearing and reordering items.
 #include <algorithm>
 
+#include "foundation/bit_stream.h"
+#include "universe/clear_queue_command.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
+#include "universe/object_lock_guard.h"
+#include "universe/object_registry.h"
 #include "universe/order_link.h"
+
+const CommandKind ClearQueueCommand::kind_{"clear queue", "universe", 117, MessageReliability::reliableOrdered, 0};
 
 void generic_object::addToQueue(constructible* item)
 {
@@ -37,12 +43,11 @@ void generic_object::removeFromQueue(constructible* item)
     orders.deleteItem(item);
 }
 
-void generic_object::clearQueue()
+// A network client asks the host, whose queue it is; its replica keeps what it shows until the host's queue arrives.
+void generic_object::clearQueue() { submit(ClearQueueCommand(getUID())); }
+
+void generic_object::emptyQueue()
 {
-    if (networkLink->isClient()) {
-        networkLink->sendClearQueue(this);
-        return;
-    }
     std::vector<constructible*> items = std::move(buildQueue);
     buildQueue.clear();
     for (constructible* item : items)
@@ -61,4 +66,32 @@ void generic_object::moveInQueue(unsigned from, unsigned to)
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
+}
+
+void ClearQueueCommand::write(BitStream& out) const
+{
+    out.Write(object);
+    out.WriteBits(uint8_t(5), 8);
+}
+
+bool ClearQueueCommand::senderMay(const empire& sender) const
+{
+    generic_object* target = object ? getObjectByID(object) : nullptr;
+    const bool owned = target && target->getOwner() == &sender;
+    if (target)
+        releaseObject(target);
+    return owned;
+}
+
+bool ClearQueueCommand::apply() const
+{
+    generic_object* target = object ? getObjectByID(object) : nullptr;
+    if (!target)
+        return false;
+    {
+        ObjectLockGuard hold(*target);
+        target->emptyQueue();
+    }
+    releaseObject(target);
+    return true;
 }

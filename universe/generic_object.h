@@ -161,6 +161,9 @@ public:
     // A network client's stand-in for what it asked the server to build, queued as it is (the server decides, and
     // its queue later replaces the replica's). The caller holds the object's lock; the queue owns the item.
     void queueDisplayItem(constructible* item) { buildQueue.push_back(item); }
+    // The clear of `clearQueue` where the queue lives (that operation submits the player's command, which this
+    // carries out): every item deleted. The caller holds the object's lock.
+    void emptyQueue();
 
     // Interlocked: any thread may set flags, the tick acts on them.
     bool getFlag(unsigned bits) const { return (flags.load(std::memory_order_acquire) & bits) == bits; }

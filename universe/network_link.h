@@ -31,8 +31,6 @@ public:
     virtual void sendUndocked(generic_object* carrier, generic_object* object) {}
     // Message 124: destroyed.
     virtual void sendDestroyed(generic_object* object, bool silent) {}
-    // Message 117 command 5: a client asks the server to clear the object's build queue.
-    virtual void sendClearQueue(generic_object* object) {}
     // A message that universe code built in its thread's scratch stream (movers: message 138 sub-codes 3 and 4),
     // sent to every peer, reliable and ordered on channel 0.
     virtual void sendToAllPeers(BitStream& message) {}

@@ -1,7 +1,9 @@
 // The universe library's registration.
 #include "universe/universe_library.h"
 
+#include "app/player_commands.h"
 #include "script/script_registrars.h"
+#include "universe/clear_queue_command.h"
 #include "universe/internal/map_script_api.h"
 #include "universe/internal/session_universe.h"
 #include "universe/internal/universe_script_hooks.h"
@@ -27,4 +29,5 @@ void registerUniverseLibrary()
     installMapEnvironmentHook();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerMapScriptAPI);
     registerObjectUpdateMessage();
+    registerCommandKind(ClearQueueCommand::kind_); // its message is script_universe's 117, read whole
 }

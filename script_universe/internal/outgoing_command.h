@@ -13,14 +13,8 @@ class generic_object;
 //     OutgoingCommand::construction(*planet, ccClearQueue).send();
 class OutgoingCommand {
 public:
-    // 118: id, the object, sub-code; in a stream of its own unless `scratch`.
-    static OutgoingCommand queueSetting(const generic_object& object, uint8_t code, bool scratch = false);
-    // 117: id, the object's UID as 32 bits, sub-code.
-    static OutgoingCommand construction(const generic_object& object, uint8_t code);
     // 138 sub-code 5: id, the object, sub-code, the name.
     static OutgoingCommand nameUpdate(const generic_object& object, const std::wstring& name);
-    // 136: id, sub-code, the planet's UID as 32 bits.
-    static OutgoingCommand planetToggle(uint8_t code, const generic_object& planet);
     // 135: id, sub-code, the design's name.
     static OutgoingCommand designUpdate(uint8_t code, const std::wstring& designName);
 

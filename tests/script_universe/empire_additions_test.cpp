@@ -18,8 +18,9 @@
 #include "foundation/rwlock.h"
 #include "orders/construction/constructible.h"
 #include "script/script_engines.h"
-#include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/temp_home.h"
 #include "universe/effect_link.h"
 #include "universe/habitation.h"
@@ -150,40 +151,34 @@ TEST_F(EmpireAdditions, ColonisationMarksAndScouting)
     EXPECT_TRUE(network.sent.empty()) << "not a network client";
 }
 
-// A network client asks the host; the host changes only the sender's own marks, whoever the client names.
+// A network client asks the host and shows its mark meanwhile; the host changes only the sender's own marks,
+// whoever the client names.
 TEST_F(EmpireAdditions, TheClientsColonisationMarkReachesTheHostForItsOwnEmpireOnly)
 {
-    network.client = true;
+    registerQueueCommands();
+    CommandLoopback loop;
+    loop.client = true;
     run(false, "planet.getOwner().autoColonize(sys); return 0;");
-    ASSERT_EQ(network.sent.size(), 1u) << "one free, unclaimed planet";
-    const RecordingNetwork::Sent mark = network.sent[0];
+    loop.client = false;
+    ASSERT_EQ(loop.sent.size(), 1u) << "one free, unclaimed planet";
+    const CommandLoopback::Sent mark = loop.sent[0];
     EXPECT_EQ(mark.bits, 8u + 8u + 32u + 1u);
-    EXPECT_EQ(mark.bytes[0], planetToggleMessage);
-    EXPECT_EQ(mark.bytes[1], planetToggleColonize);
-    EXPECT_EQ(mark.delivery, MessageDelivery::reliableOrdered);
-    EXPECT_EQ(mark.channel, 0);
+    EXPECT_EQ(mark.kind, &ColonizeMarkCommand::kind_);
+    EXPECT_TRUE(one->isColonizing(freePlanet)) << "the client shows its mark at once";
     one->removeColonizing(freePlanet);
 
-    network.client = false;
-    network.host = true;
-    std::unique_ptr<BitStream> fromTwo = received(mark);
-    fromTwo->SetReadOffset(8);
-    EXPECT_TRUE(applyPlanetToggle(*fromTwo, two));
+    EXPECT_TRUE(CommandLoopback::deliver(mark, two));
     EXPECT_TRUE(two->isColonizing(freePlanet)) << "the sender's mark";
     EXPECT_FALSE(one->isColonizing(freePlanet)) << "nobody else's";
+    two->removeColonizing(freePlanet);
+    EXPECT_FALSE(CommandLoopback::deliver(mark, two, 32)) << "a short message is dropped";
+    EXPECT_FALSE(two->isColonizing(freePlanet));
 
-    BitStream notAPlanet;
-    notAPlanet.Write(uint8_t(planetToggleColonize));
-    notAPlanet.Write(uint32_t(ship->getUID()));
-    notAPlanet.Write1();
-    EXPECT_FALSE(applyPlanetToggle(notAPlanet, two));
-    BitStream cut(mark.bytes.data(), 4, true);
-    cut.SetReadOffset(8);
-    EXPECT_FALSE(applyPlanetToggle(cut, two)) << "a short message is dropped";
-    network.host = false;
-    std::unique_ptr<BitStream> again = received(mark);
-    again->SetReadOffset(8);
-    EXPECT_FALSE(applyPlanetToggle(*again, two)) << "only a host applies it";
+    loop.client = true;
+    submit(ColonizeMarkCommand(*two, ship->getUID(), true));
+    loop.client = false;
+    ASSERT_EQ(loop.sent.size(), 2u);
+    EXPECT_FALSE(CommandLoopback::deliver(loop.sent[1], two)) << "a ship is no planet";
 }
 
 TEST_F(EmpireAdditions, SupplyCommandsQueueOnlyForWhatIsMissing)

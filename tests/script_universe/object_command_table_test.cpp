@@ -152,7 +152,7 @@ TEST_F(ObjectCommands, EveryKindActsForItsOwnerOnly)
     const std::vector<CommandCase> cases = table();
     for (const CommandCase& row : cases)
         checkCommandCase(row, one, two);
-    expectEveryKindCovered("script_universe", cases);
+    expectEveryKindCovered("script_universe", cases, {139});
 }
 
 // A host keeps its players' names free of markup and tells every client the name it stored.

@@ -20,8 +20,9 @@
 #include "orders/construction/constructible.h"
 #include "script/script_engines.h"
 #include "script_universe/internal/planet_api.h"
-#include "script_universe/object_commands.h"
+#include "script_universe/queue_commands.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
@@ -263,36 +264,44 @@ TEST_F(PlanetScripts, StructuresAreBuiltUpToTheFreeSlots)
 // cut to its low bits (70000 would arrive as 4464).
 TEST_F(PlanetScripts, AClientRequestsStructuresWithPlaceholders)
 {
-    network.client = true;
+    CommandLoopback loop;
+    loop.client = true;
     planet->setStructureSpace(2);
     planet->addStructure(structureDefs[0]);
     run(false, "Planet@ p = planet; p.buildStructure(structureDef(1), 70000); return 0;");
-    ASSERT_EQ(network.sent.size(), 1u);
-    auto in = received(network.sent[0]);
+    ASSERT_EQ(loop.sent.size(), 1u);
+    EXPECT_EQ(loop.sent[0].kind, &BuildStructuresCommand::kind_);
+    BitStream in(loop.sent[0].bytes.data(), loop.sent[0].bytes.size(), true);
     uint8_t id = 0, code = 0;
     uint32_t uid = 0, definitionID = 0;
     uint16_t count = 0;
-    in->Read(id);
-    in->Read(uid);
-    in->Read(code);
-    in->Read(definitionID);
-    in->Read(count);
-    EXPECT_EQ(id, constructionMessage);
-    EXPECT_EQ(code, 1);
+    in.Read(id);
+    in.Read(uid);
+    in.Read(code);
+    in.Read(definitionID);
+    in.Read(count);
+    EXPECT_EQ(uid, planet->getUID());
     EXPECT_EQ(definitionID, structureDefs[1]->ID);
     EXPECT_EQ(count, maxRequestedItems);
     EXPECT_EQ(planet->getBuildQueue().size(), size_t(maxRequestedItems));
     EXPECT_EQ(queueNames(*planet).front(), L"Farm");
 
-    network.client = false; // a client's own clearing would only ask the server
+    loop.client = false;
     planet->clearQueue();
-    network.client = true;
-    run(false, "Planet@ p = planet; p.rebuildStructure(0); p.rebuildStructure(7); p.removeStructure(0); return 0;");
-    EXPECT_EQ(network.sent.size(), 4u) << "each call asks the server";
+    loop.client = true;
+    run(false, "Planet@ p = planet; p.rebuildStructure(0); p.removeStructure(0); return 0;");
+    ASSERT_EQ(loop.sent.size(), 3u) << "each call asks the server";
+    EXPECT_EQ(loop.sent[1].kind, &StructureCommand::rebuildKind);
+    EXPECT_EQ(loop.sent[2].kind, &StructureCommand::removeKind);
     EXPECT_EQ(queueNames(*planet), std::vector<std::wstring>{L"Renovate Mine"});
+    EXPECT_EQ(planet->getStructureTotal(), 0u) << "the replica drops the structure at once";
     EXPECT_EQ(exceptionOf("Planet@ p = planet; p.buildStructure(null); return 0;", false),
               "Null subSystemDef@ when adding structure build order");
-    EXPECT_EQ(network.sent.size(), 4u) << "nothing is sent for a null definition";
+    EXPECT_EQ(exceptionOf("Planet@ p = planet; p.rebuildStructure(7); return 0;", false),
+              "Accessed structure out-of-range");
+    EXPECT_EQ(loop.sent.size(), 3u) << "nothing is sent for a null definition or a structure not there";
+    loop.client = false;
+    planet->clearQueue();
 }
 
 // The host builds for a client as the server's scripts build: never past the planet's free slots.
@@ -309,7 +318,8 @@ TEST_F(PlanetScripts, TheHostQueuesNoMoreThanTheFreeSlots)
 
 TEST_F(PlanetScripts, TheGovernorOfAnotherEmpiresPlanetIsNotTheClientsToSee)
 {
-    network.client = true;
+    CommandLoopback loop;
+    loop.client = true;
     one->seeAll = true; // the client finds the other empire's planet by its UID
     foreignPlanet->setGovernorType(L"Farmer");
     const std::string foreignUid = std::to_string(foreignPlanet->getUID());
@@ -317,7 +327,7 @@ TEST_F(PlanetScripts, TheGovernorOfAnotherEmpiresPlanetIsNotTheClientsToSee)
     EXPECT_EQ(run(false, foreignCall + "f.setGovernorType(\"Miner\"); f.setUseGovernor(true);"
                                        "return f.getGovernorType() == \"default\" ? 1 : 0;"),
               1);
-    EXPECT_TRUE(network.sent.empty());
+    EXPECT_TRUE(loop.sent.empty());
     EXPECT_EQ(*foreignPlanet->getGovernorType(), L"Farmer");
     EXPECT_FALSE(foreignPlanet->usesGovernor());
     expectAll({
@@ -327,9 +337,10 @@ TEST_F(PlanetScripts, TheGovernorOfAnotherEmpiresPlanetIsNotTheClientsToSee)
          11},
     },
               false);
-    ASSERT_EQ(network.sent.size(), 2u) << "both asked of the server";
-    EXPECT_EQ(network.sent[0].bytes[0], queueSettingMessage);
-    network.client = false;
+    ASSERT_EQ(loop.sent.size(), 2u) << "both asked of the server";
+    EXPECT_EQ(loop.sent[0].kind, &GovernorTypeCommand::kind_);
+    EXPECT_EQ(loop.sent[1].kind, &UseGovernorCommand::kind_);
+    loop.client = false;
     expectAll({{"the server reads default without a type", "Object@ fo = getObjectByID(FREE); Planet@ f = fo; return f.getGovernorType() == \"default\" ? 1 : 0;", 1}});
 }
 

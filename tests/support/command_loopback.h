@@ -56,6 +56,9 @@ struct CommandCase {
     std::function<std::unique_ptr<PlayerCommand>()> make;
     std::function<std::string()> observe;
     std::function<void()> reset;
+    // Lengths in bits at which the kind's reader takes the message as a shorter whole one (its last fields have
+    // defaults: a construction request without its count asks for one item). Those cuts are not checked.
+    std::vector<size_t> shorterForms = {};
 };
 
 // The four ways of a command: in single play it acts at once; a client's goes through the writer, the table and
@@ -98,6 +101,8 @@ inline void checkCommandCase(const CommandCase& row, empire* owner, empire* stra
 
     // Every cut in the first bytes and at the end, byte steps between.
     for (size_t bits = 0; bits < message.bits; bits += (bits < 64 || bits + 16 >= message.bits) ? 1 : 8) {
+        if (std::ranges::find(row.shorterForms, bits) != row.shorterForms.end())
+            continue;
         row.reset();
         EXPECT_FALSE(CommandLoopback::deliver(message, owner, bits)) << "a cut at bit " << bits << " was applied";
         ASSERT_EQ(row.observe(), before) << "a cut at bit " << bits << " changed it";
@@ -105,12 +110,15 @@ inline void checkCommandCase(const CommandCase& row, empire* owner, empire* stra
     row.reset();
 }
 
-// Every kind the library registered has a row in its table, and every row names a registered kind.
-inline void expectEveryKindCovered(const char* owner, const std::vector<CommandCase>& table)
+// Every kind the library registered (of these messages, when a library's table is split by message) has a row in
+// its table, and every row names such a kind.
+inline void expectEveryKindCovered(const char* owner, const std::vector<CommandCase>& table,
+                                   std::initializer_list<uint8_t> messages = {})
 {
     std::vector<std::string> kinds;
     for (const CommandKind* kind : commandKinds())
-        if (std::string(kind->owner) == owner)
+        if (std::string(kind->owner) == owner &&
+            (messages.size() == 0 || std::ranges::find(messages, kind->message) != messages.end()))
             kinds.emplace_back(kind->name);
     std::vector<std::string> rows;
     for (const CommandCase& row : table)
