@@ -291,7 +291,7 @@ public:
     hull_list* reviseLayout(hull_list* old, hull_list* revised);
     hull_list* acquireForeignHull(hull_list* design);
     bool hasForeignHull(const hull_list* design) const;
-    // Flips the obsolete flag of the design of that name; a network client tells the server (message 135).
+    // Flips the obsolete flag of the design of that name (a player's command, message 135 from a network client).
     void toggleObsolete(const std::wstring& layoutName);
 
     // --- Planet build lists (lockBuildLists). setBuildList takes the list and frees the one it replaces; null
@@ -354,9 +354,10 @@ public:
     void readDiplomaticInbox();
 
     // --- Treaties (lockTreaties; re-entrant, so clause hooks may reach these again).
-    // The pending proposal with `other` (null: withdraws it). False for `other` this empire, null, or a pending
-    // proposal already there. Unless `local`, a network client also tells the host.
-    bool setProposal(empire* other, ITreaty* treaty, bool local);
+    // The pending proposal with `other` (null: withdraws it) on this machine; a player's proposal or withdrawal is
+    // a command (empire/empire_player_commands.h). False for `other` this empire, null, or a pending proposal
+    // already there.
+    bool setProposal(empire* other, ITreaty* treaty);
     // The pending proposal between the two, whichever proposed, or null; no reference added.
     ITreaty* getProposal(const empire* other);
     // The jobs of an accepted treaty: with its begin hooks when this empire proposed it, else listed as it is.

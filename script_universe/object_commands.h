@@ -9,7 +9,6 @@ class empire;
 
 constexpr uint8_t constructionMessage = 117;
 constexpr uint8_t queueSettingMessage = 118;
-constexpr uint8_t designUpdateMessage = 135;
 constexpr uint8_t planetToggleMessage = 136;
 constexpr uint8_t objectCommandMessage = 139;
 // Message 138 (`objectUpdateMessage`): the sub-code of a new name.
@@ -48,12 +47,6 @@ enum ConstructionCode : uint8_t {
     ccClearQueue = 5,       // nothing
 };
 
-// Message 135: id, sub-code, the design's name, then the fields.
-enum DesignUpdateCode : uint8_t {
-    duSettings = 1, // 32-bit float update threshold, 1 bit obsolete
-    duFighter = 2,  // text fighter design's name (empty for none)
-};
-
 // Message 136: id, sub-code, the planet's UID as 32 bits, then the fields.
 enum PlanetToggleCode : uint8_t {
     planetToggleColonize = 1, // 1 bit: the sender's colonisation mark
@@ -69,8 +62,6 @@ constexpr unsigned maxRequestedItems = 512;
 bool applyObjectCommand(BitStream& in, empire* sender);
 bool applyQueueSetting(BitStream& in, empire* sender);
 bool applyConstructionRequest(BitStream& in, empire* sender);
-// Message 135: applied only to designs of the sender's own empire (a fighter only of the same empire).
-bool applyDesignUpdate(BitStream& in, empire* sender);
 
 // Message 136: changes the sender's own empire's mark on a planet that exists (any owner: marks are about taking it).
 bool applyPlanetToggle(BitStream& in, empire* sender);

@@ -57,13 +57,6 @@ OutgoingCommand OutgoingCommand::planetToggle(uint8_t code, const generic_object
     return command;
 }
 
-OutgoingCommand OutgoingCommand::designUpdate(uint8_t code, const std::wstring& designName)
-{
-    OutgoingCommand command(&scratchBitStream(), false);
-    command.byte(designUpdateMessage).byte(code).text(designName);
-    return command;
-}
-
 OutgoingCommand& OutgoingCommand::bit(bool on)
 {
     out->WriteBit(on);

@@ -23,8 +23,6 @@ public:
     static OutgoingCommand nameUpdate(const generic_object& object, const std::wstring& name);
     // 136: id, sub-code, the planet's UID as 32 bits.
     static OutgoingCommand planetToggle(uint8_t code, const generic_object& planet);
-    // 135: id, sub-code, the design's name.
-    static OutgoingCommand designUpdate(uint8_t code, const std::wstring& designName);
 
     OutgoingCommand(OutgoingCommand&& other) noexcept;
     ~OutgoingCommand();
