@@ -205,8 +205,8 @@ public:
 
     // --- Settings (lockSettings) and research rates (lockResearch).
     float getSetting(const std::wstring& settingName) const;
-    // Creates or overwrites. On a network client the player's own empire also tells the server (message 130);
-    // other empires' settings change only locally there.
+    // Creates or overwrites. A setting of the player's own empire is the player's command (`EmpireSettingCommand`,
+    // message 130 from a network client); other empires' settings change only on this machine.
     void setSetting(const std::wstring& settingName, float value);
     // Stores the value and nothing else: the server applying a player's message, loading.
     void storeSetting(const std::wstring& settingName, float value);
