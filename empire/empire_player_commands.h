@@ -70,11 +70,12 @@ public:
 };
 
 // Message 133 sub-code 0: the treaty body (from and to IDs, the clauses with their options). The record holds a
-// reference to the treaty. An offensive treaty is imposed at once; any other becomes the pending proposal of the
-// two empires, numbered by the machine that files it.
+// reference to the treaty. An imposed treaty (the proposer's first clause is offensive; received, any clause is)
+// takes effect at once; any other becomes the pending proposal of the two empires, numbered by the machine that
+// files it.
 class TreatyProposalCommand : public PlayerCommand {
 public:
-    explicit TreatyProposalCommand(ITreaty& treaty);
+    TreatyProposalCommand(ITreaty& treaty, bool imposedAtOnce);
     ~TreatyProposalCommand() override;
     TreatyProposalCommand(const TreatyProposalCommand&) = delete;
     TreatyProposalCommand& operator=(const TreatyProposalCommand&) = delete;
@@ -87,6 +88,7 @@ public:
     void predict() const override { apply(); }
 
     ITreaty* treaty; // one reference
+    bool imposed;
 };
 
 // Message 133 sub-code 1: {int32 proposal id, proposer ID, byte state}: the empire offered a proposal accepts or

@@ -29,7 +29,11 @@ bool isImposed(const ITreaty& treaty)
     return first && first->isOffensive();
 }
 
-TreatyProposalCommand::TreatyProposalCommand(ITreaty& proposed) : treaty(&proposed) { treaty->grab(); }
+TreatyProposalCommand::TreatyProposalCommand(ITreaty& proposed, bool imposedAtOnce)
+    : treaty(&proposed), imposed(imposedAtOnce)
+{
+    treaty->grab();
+}
 
 TreatyProposalCommand::~TreatyProposalCommand() { treaty->drop(); }
 
@@ -48,7 +52,7 @@ bool TreatyProposalCommand::senderMay(const empire& sender) const
 
 bool TreatyProposalCommand::apply() const
 {
-    if (isImposed(*treaty)) {
+    if (imposed) {
         treaty->setState(treatyAccepted);
         assignTreaty(treaty, true);
         return true;

@@ -135,14 +135,14 @@ bool readTreatyList(BitStream& stream)
     return true;
 }
 
-// A client's proposal: the treaty body, numbered when it is filed.
+// A client's proposal: the treaty body, numbered when it is filed; any offensive clause imposes it.
 bool readProposal(BitStream& stream, empire& sender)
 {
     bool offensive = false;
     ITreaty* treaty = readTreatyBody(stream, 0, offensive);
     if (!treaty)
         return false;
-    const TreatyProposalCommand proposal(*treaty);
+    const TreatyProposalCommand proposal(*treaty, offensive);
     treaty->drop();
     return receiveCommand(proposal, &sender);
 }

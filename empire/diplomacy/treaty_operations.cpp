@@ -30,9 +30,10 @@ bool proposeTreaty(ITreaty* treaty)
         return false;
     // A proposal waits until the pending one of the two is settled; an offensive treaty is imposed whatever is
     // pending.
-    if (!isImposed(*treaty) && from->getProposal(to))
+    const bool imposed = isImposed(*treaty);
+    if (!imposed && from->getProposal(to))
         return false;
-    return submit(TreatyProposalCommand(*treaty));
+    return submit(TreatyProposalCommand(*treaty, imposed));
 }
 
 bool empire::setProposal(empire* other, ITreaty* treaty)

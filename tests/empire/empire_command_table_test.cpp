@@ -175,7 +175,7 @@ protected:
             {"treaty proposal",
              [this] {
                  ITreaty* t = pact(owner, third);
-                 auto command = std::make_unique<TreatyProposalCommand>(*t);
+                 auto command = std::make_unique<TreatyProposalCommand>(*t, false);
                  t->drop();
                  return command;
              },
