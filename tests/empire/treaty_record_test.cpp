@@ -326,6 +326,23 @@ TEST_F(TreatyMessages, AClientsListsAreReplacedByTheHostsAndLongTextsCut)
         t->drop();
 }
 
+// The proposer's machine judges by the first clause, the host by any: a treaty that takes without consent in any
+// clause is never left waiting for an answer there.
+TEST_F(TreatyMessages, AClientsTreatyWithAnyOffensiveClauseIsImposedOnTheHost)
+{
+    ITreaty* t = treaty(c, a, {L"pact", L"raid"});
+    ASSERT_TRUE(proposeTreaty(t));
+    EXPECT_EQ(c->getProposal(a), t) << "its first clause asks consent: the client shows a proposal";
+    const Bytes proposal = sent(0);
+    becomeHost();
+    EXPECT_TRUE(deliverToHost(proposal, c));
+    runAllJobs();
+    EXPECT_EQ(c->getProposal(a), nullptr);
+    ASSERT_EQ(a->treaties.size(), 1u);
+    EXPECT_EQ(a->treaties[0]->getState(), treatyAccepted);
+    t->drop();
+}
+
 TEST_F(TreatyMessages, AnOffensiveTreatyTakesEffectOnTheHostAtOnce)
 {
     ITreaty* raid = treaty(c, a, {L"raid"});
