@@ -1,6 +1,8 @@
 // The design library's registration.
 #include "design/design_library.h"
 
+#include "app/network_messages.h"
+
 #include "design/design_universe_link.h"
 #include "design/effects/timed_effect.h"
 #include "design/internal/empire_design_link.h"
@@ -9,8 +11,23 @@
 #include "design/effects/effect_names_section.h"
 #include "design/internal/design_save_parts.h"
 #include "design/internal/design_data_files.h"
+#include "design/internal/design_message.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"
+
+namespace {
+
+// A design travels both ways: a player's new design to the host, an empire's designs to its player.
+void registerDesignMessages()
+{
+    registerNetworkMessage({designMessageID, MessageSide::host, "ID_DESIGNS", "design", MessageReliability::reliable, 0,
+                            MessagePriority::medium, MessageSender::empirePlayer, readPlayersDesign});
+    registerNetworkMessage({designMessageID, MessageSide::client, "ID_DESIGNS", "design",
+                            MessageReliability::reliable, 0, MessagePriority::medium, MessageSender::host,
+                            readHostsDesign});
+}
+
+} // namespace
 
 void registerDesignLibrary()
 {
@@ -30,4 +47,5 @@ void registerDesignLibrary()
     addEngineRegistrar(ScriptPhase::baseTypes, registerActiveHullTypes);
     addEngineRegistrar(ScriptPhase::dependentTypes, registerActiveHullFunctions);
     addEngineRegistrar(ScriptPhase::members, registerHullLayoutMethods);
+    registerDesignMessages();
 }

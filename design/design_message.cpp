@@ -269,6 +269,10 @@ hull_list* readDesignMessage(BitStream& in, const empire* sender, bool onHost)
     return buildReceived(*d.owner, d, onHost);
 }
 
+bool readPlayersDesign(BitStream& in, empire* sender) { return readDesignMessage(in, sender, true) != nullptr; }
+
+bool readHostsDesign(BitStream& in, empire*) { return readDesignMessage(in, nullptr, false) != nullptr; }
+
 void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list* older,
                         const std::wstring& olderNewName)
 {

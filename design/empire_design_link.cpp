@@ -139,16 +139,12 @@ public:
         return e.foreignHulls.count(design) != 0;
     }
 
-    bool toggleObsolete(empire& e, const std::wstring& name, DesignSettingsChange& out) override
+    bool readDesignSettings(empire& e, const std::wstring& name, DesignSettingsChange& out) const override
     {
-        RWLockGuard hold(e.memberLock(lockDesigns), true);
-        hull_list* design = designNamed(&e, name);
+        RWLockGuard hold(e.memberLock(lockDesigns), false);
+        const hull_list* design = designNamed(&e, name);
         if (!design)
             return false;
-        design->obsolete = !design->obsolete;
-        if (!design->obsolete)
-            design->supercededBy = nullptr;
-        e.lastHullChange = float(currentGameTime());
         out = {design->name, design->updateThreshold, design->obsolete};
         return true;
     }
@@ -167,6 +163,18 @@ public:
         if (!design->obsolete)
             design->supercededBy = nullptr;
         e.lastHullChange = float(currentGameTime());
+        return true;
+    }
+
+    // Both looked up among the empire's own designs: a fighter of another empire is never linked.
+    bool applyDefaultFighter(empire& e, const std::wstring& name, const std::wstring& fighterName) override
+    {
+        RWLockGuard hold(e.memberLock(lockDesigns), true);
+        hull_list* design = designNamed(&e, name);
+        hull_list* fighter = fighterName.empty() ? nullptr : designNamed(&e, fighterName);
+        if (!design || (!fighterName.empty() && !fighter))
+            return false;
+        design->defaultFighter = fighter;
         return true;
     }
 

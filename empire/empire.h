@@ -205,8 +205,8 @@ public:
 
     // --- Settings (lockSettings) and research rates (lockResearch).
     float getSetting(const std::wstring& settingName) const;
-    // Creates or overwrites. On a network client the player's own empire also tells the server (message 130);
-    // other empires' settings change only locally there.
+    // Creates or overwrites. A setting of the player's own empire is the player's command (`EmpireSettingCommand`,
+    // message 130 from a network client); other empires' settings change only on this machine.
     void setSetting(const std::wstring& settingName, float value);
     // Stores the value and nothing else: the server applying a player's message, loading.
     void storeSetting(const std::wstring& settingName, float value);
@@ -291,7 +291,7 @@ public:
     hull_list* reviseLayout(hull_list* old, hull_list* revised);
     hull_list* acquireForeignHull(hull_list* design);
     bool hasForeignHull(const hull_list* design) const;
-    // Flips the obsolete flag of the design of that name; a network client tells the server (message 135).
+    // Flips the obsolete flag of the design of that name (a player's command, message 135 from a network client).
     void toggleObsolete(const std::wstring& layoutName);
 
     // --- Planet build lists (lockBuildLists). setBuildList takes the list and frees the one it replaces; null
@@ -354,9 +354,10 @@ public:
     void readDiplomaticInbox();
 
     // --- Treaties (lockTreaties; re-entrant, so clause hooks may reach these again).
-    // The pending proposal with `other` (null: withdraws it). False for `other` this empire, null, or a pending
-    // proposal already there. Unless `local`, a network client also tells the host.
-    bool setProposal(empire* other, ITreaty* treaty, bool local);
+    // The pending proposal with `other` (null: withdraws it) on this machine; a player's proposal or withdrawal is
+    // a command (empire/empire_player_commands.h). False for `other` this empire, null, or a pending proposal
+    // already there.
+    bool setProposal(empire* other, ITreaty* treaty);
     // The pending proposal between the two, whichever proposed, or null; no reference added.
     ITreaty* getProposal(const empire* other);
     // The jobs of an accepted treaty: with its begin hooks when this empire proposed it, else listed as it is.

@@ -11,7 +11,7 @@ class hull_list;
 class SubSystemDef;
 class NameSpaces;
 
-// A design's settings as a client's player changes them (message 135).
+// A design's revision settings as a player changes them (message 135).
 struct DesignSettingsChange {
     std::wstring name;
     float updateThreshold = 0;
@@ -41,11 +41,20 @@ public:
     // The empire's copy of another empire's design, made and listed on first use; its own designs unchanged.
     virtual hull_list* acquireForeignHull(empire& e, hull_list* design) { return design; }
     virtual bool hasForeignHull(const empire& e, const hull_list* design) const { return false; }
-    // Flips the obsolete flag of the empire's design of that name. False when it has none; else `out` holds what
-    // changed.
-    virtual bool toggleObsolete(empire& e, const std::wstring& name, DesignSettingsChange& out) { return false; }
-    // A player's change applied to the empire's own design of that name; false when it has none.
+    // The settings of the empire's design of that name as they are now. False when it has none.
+    virtual bool readDesignSettings(empire& e, const std::wstring& name, DesignSettingsChange& out) const
+    {
+        return false;
+    }
+    // A player's change applied to the empire's own design of that name; false when it has none or the threshold
+    // is no number.
     virtual bool applyDesignSettings(empire& e, const DesignSettingsChange& change) { return false; }
+    // The empire's design `fighter` becomes the default fighter of its design `design`; an empty `fighter` clears
+    // it. False when either is no design of the empire.
+    virtual bool applyDefaultFighter(empire& e, const std::wstring& design, const std::wstring& fighter)
+    {
+        return false;
+    }
     // Whether the update's design pass looks at the design: not obsolete, an update threshold above 0.
     virtual bool wantsUpdates(const hull_list* design) const { return false; }
     // The empire's design table in name order (lockDesigns held by the caller).

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "app/session_state.h"
-#include "empire/design_message.h"
 #include "empire/empire.h"
 #include "empire/empire_design_link.h"
-#include "empire/internal/empire_network.h"
-#include "foundation/bit_stream.h"
-#include "universe/network_link.h"
+#include "empire/empire_player_commands.h"
 
 namespace {
 // The most designs one pass looks at: the pass runs once a game second.
@@ -54,13 +51,12 @@ hull_list* empire::acquireForeignHull(hull_list* design) { return empireDesigns-
 
 bool empire::hasForeignHull(const hull_list* design) const { return empireDesigns->hasForeignHull(*this, design); }
 
+// The flip is the player's command of the flag's new value: on a network client the host sets the same value.
 void empire::toggleObsolete(const std::wstring& layoutName)
 {
     DesignSettingsChange change;
-    if (!empireDesigns->toggleObsolete(*this, layoutName, change) || !networkLink->isClient())
+    if (!empireDesigns->readDesignSettings(*this, layoutName, change))
         return;
-    BitStream& message = scratchBitStream();
-    message.Reset();
-    writeDesignMessage(message, change);
-    empireNetwork->sendToServer(message, designMessageChannel);
+    change.obsolete = !change.obsolete;
+    submit(DesignSettingsCommand(*this, change));
 }

@@ -1,13 +1,11 @@
 // An empire's named settings, its research rate and the formula variables of its traits.
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/research/research_web.h"
+#include "empire/empire_player_commands.h"
 #include "empire/internal/setting_message.h"
 #include "empire/traits.h"
-#include "foundation/bit_stream.h"
 #include "foundation/log.h"
-#include "universe/network_link.h"
 
 float empire::getSetting(const std::wstring& settingName) const
 {
@@ -33,14 +31,11 @@ void empire::storeSetting(const std::wstring& settingName, float value)
 
 void empire::setSetting(const std::wstring& settingName, float value)
 {
-    storeSetting(settingName, value);
-    // The server applies the message to the sender's own empire, so only that empire's changes are sent.
-    if (!networkLink->isClient() || getPlayerEmpire() != this)
-        return;
-    BitStream& message = scratchBitStream();
-    message.Reset();
-    writeSettingMessage(message, settingName, value);
-    empireNetwork->sendToServer(message, settingMessageChannel);
+    // The host sets a client's setting in the sender's own empire (the message names none): another empire's
+    // setting stays a change of this machine.
+    if (getPlayerEmpire() != this)
+        return storeSetting(settingName, value);
+    submit(EmpireSettingCommand(*this, settingName, value));
 }
 
 void empire::modResearchRate(float amount)

@@ -67,7 +67,7 @@ void sendTraitChange(const empire& e, const std::wstring& traitId, TraitChange c
     empireNetwork->sendToAllPlayers(out, traitMessageChannel);
 }
 
-bool receiveTraitMessage(BitStream& stream)
+bool readTraitMessage(BitStream& stream, empire*)
 {
     unsigned char change = 0;
     empire* e = nullptr;

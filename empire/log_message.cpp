@@ -4,6 +4,7 @@
 #include <string>
 
 #include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
@@ -24,7 +25,7 @@ void writeLogMessage(BitStream& stream, std::wstring_view text, std::wstring_vie
     stream.Write(time);
 }
 
-bool applyLogMessage(BitStream& stream, empire* playerEmpire)
+bool readLogMessage(BitStream& stream, empire*)
 {
     std::wstring text, category;
     int32_t priority = 0, time = 0;
@@ -33,6 +34,7 @@ bool applyLogMessage(BitStream& stream, empire* playerEmpire)
         logError("Dropped a message log entry cut short\n");
         return false;
     }
+    empire* playerEmpire = getPlayerEmpire();
     if (!playerEmpire)
         return false;
     playerEmpire->addMessage(text, std::string(category.begin(), category.end()), priority, time);

@@ -2,11 +2,13 @@
 // it is prepared, and the registration of the research script types.
 #include <angelscript.h>
 
+#include "empire/empire_player_commands.h"
 #include "empire/internal/client_rule.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/empire_walker.h"
 #include "empire/internal/research_script.h"
 #include "empire/internal/script_tables.h"
+#include "empire/research/research_message.h"
 #include "empire/research/research_web.h"
 #include "empire/research/technology_registry.h"
 #include "script/script_engines.h"
@@ -93,20 +95,17 @@ bool isVisible(const ResearchWeb* h, const IWebItemDesc* d)
 }
 bool isVisibleById(const ResearchWeb* h, const ScriptString& id) { return isVisible(h, lookUp(id)); }
 
-// A target must be a technology the empire can see; on a client the mirror asks the server for it.
-void setLevelTarget(ResearchWeb* h, const IWebItemDesc* d)
+// A target must be a technology the empire can see: the empire's player's command, which on a client the mirror
+// shows until the server's state arrives.
+void setTarget(ResearchWeb* h, const IWebItemDesc* d, uint16_t link)
 {
     IWeb* web = h->use();
     if (web && d && web->isTechVisible(d))
-        web->setActiveTech(d);
+        guardNative([&] { submit(ResearchTargetCommand(*h->owner(), *d, link)); });
 }
+void setLevelTarget(ResearchWeb* h, const IWebItemDesc* d) { setTarget(h, d, research::levelTargetLink); }
 void setLevelTargetById(ResearchWeb* h, const ScriptString& id) { setLevelTarget(h, lookUp(id)); }
-void setLinkTarget(ResearchWeb* h, const IWebItemDesc* d, uint16_t link)
-{
-    IWeb* web = h->use();
-    if (web && d && web->isTechVisible(d))
-        web->setActiveTech(d, link);
-}
+void setLinkTarget(ResearchWeb* h, const IWebItemDesc* d, uint16_t link) { setTarget(h, d, link); }
 void setLinkTargetById(ResearchWeb* h, const ScriptString& id, uint16_t link) { setLinkTarget(h, lookUp(id), link); }
 
 const IWebItem* activeTech(const ResearchWeb* h, int& link)

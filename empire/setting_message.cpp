@@ -1,22 +1,32 @@
-// Message 130: an empire setting change from a client.
+// Message 130: an empire setting change, as a player's command.
 #include "empire/internal/setting_message.h"
 
 #include <string>
 
 #include "empire/empire.h"
+#include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
 
-void writeSettingMessage(BitStream& stream, std::wstring_view name, float value)
+const CommandKind empireSettingKind{"empire setting", "empire", 130, MessageReliability::reliable, 6};
+
+void EmpireSettingCommand::write(BitStream& out) const
 {
-    stream.Write(settingMessageId);
-    writeWideString(stream, name, 255);
-    stream.Write(value);
+    writeWideString(out, name, 255);
+    out.Write(value);
 }
 
-bool applySettingMessage(BitStream& stream, empire* senderEmpire)
+bool EmpireSettingCommand::senderMay(const empire& sender) const { return owner == &sender && isListedEmpire(owner); }
+
+bool EmpireSettingCommand::apply() const
+{
+    owner->storeSetting(name, value);
+    return true;
+}
+
+bool readSettingMessage(BitStream& stream, empire* senderEmpire)
 {
     std::wstring name;
     float value = 0;
@@ -24,10 +34,9 @@ bool applySettingMessage(BitStream& stream, empire* senderEmpire)
         logError("Dropped an empire setting message cut short\n");
         return false;
     }
-    if (!senderEmpire || !isListedEmpire(senderEmpire)) {
+    if (!senderEmpire || !receiveCommand(EmpireSettingCommand(*senderEmpire, name, value), senderEmpire)) {
         logError("Dropped the setting '%ls' from a player without an empire\n", name.c_str());
         return false;
     }
-    senderEmpire->storeSetting(name, value);
     return true;
 }

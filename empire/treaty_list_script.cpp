@@ -4,6 +4,7 @@
 
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_types.h"
+#include "empire/empire_player_commands.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/empire_walker.h"
 #include "empire/internal/script_tables.h"
@@ -38,20 +39,21 @@ public:
         return bound && inboxAt < bound->diplomaticInbox.size() ? bound->diplomaticInbox[inboxAt].get() : nullptr;
     }
 
-    // Only the empire a proposal was made to can answer it.
+    // Only the empire a proposal was made to can answer it, and only the empire that made it withdraw it: both
+    // are its player's commands.
     void setAcceptance(const empire* other, bool accept)
     {
         ITreaty* proposal = proposalWith(other);
         if (proposal && proposal->getToEmpire() == bound)
-            proposal->setState(accept ? treatyAccepted : treatyRejected, true);
+            submit(TreatyAnswerCommand(*bound, *proposal->getFromEmpire(), proposal->getID(),
+                                       accept ? treatyAccepted : treatyRejected));
     }
 
-    // Only the empire that made a proposal can withdraw it.
     void retract(const empire* other)
     {
         ITreaty* proposal = proposalWith(other);
         if (proposal && proposal->getFromEmpire() == bound)
-            bound->setProposal(const_cast<empire*>(other), nullptr, false);
+            submit(TreatyRetractionCommand(*bound, *const_cast<empire*>(other)));
     }
 
     ITreaty* getTreaty(unsigned index) const

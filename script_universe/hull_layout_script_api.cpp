@@ -1,8 +1,9 @@
 // The members of `HullLayout` that the universe interface adds to the design library's own: the remaining
-// settings, the default orders, the revision setters that a network client also sends to the host (message 135),
-// and `getStats`. A script's handle keeps nothing alive.
+// settings, the default orders, the revision setters (the owning empire's commands, message 135) and `getStats`.
+// A script's handle keeps nothing alive.
 #include "design/hull_list.h"
 #include "empire/empire.h"
+#include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "foundation/rwlock.h"
 #include "script/script_exception.h"
@@ -10,8 +11,6 @@
 #include "script_universe/hull_stats.h"
 #include "script_universe/internal/object_api.h"
 #include "script_universe/internal/object_natives.h"
-#include "script_universe/internal/outgoing_command.h"
-#include "script_universe/object_commands.h"
 
 using namespace AngelScript;
 
@@ -80,26 +79,20 @@ const DesignOrder* orderAt(const hull_list* d, unsigned index)
 
 bool isActiveEmpires(const hull_list* d) { return d->owner && d->owner == getActiveEmpire(); }
 
-void sendSettings(const hull_list* d)
+// The revision settings are the owning empire's player's command: they act here, or on a network client are
+// shown here and sent to the host (message 135). A design of no empire is in no empire's table to change.
+void submitSettings(const hull_list* d, float threshold, bool obsolete)
 {
-    if (isNetworkClient())
-        OutgoingCommand::designUpdate(duSettings, d->name).number(d->updateThreshold).bit(d->obsolete).send();
+    if (d->owner)
+        guardNative([&] { submit(DesignSettingsCommand(*d->owner, {d->name, threshold, obsolete})); });
 }
 
-// The stored flag is the one given; clearing it also cuts the design from its successor.
-void setObsolete(hull_list* d, bool on)
-{
-    d->obsolete = on;
-    if (!on)
-        d->supercededBy = nullptr;
-    guardNative([&] { sendSettings(d); });
-}
+// Clearing the flag also cuts the design from its successor.
+void setObsolete(hull_list* d, bool on) { submitSettings(d, d->updateThreshold, on); }
 void setThreshold(hull_list* d, float value)
 {
-    if (!isActiveEmpires(d))
-        return;
-    d->updateThreshold = value;
-    guardNative([&] { sendSettings(d); });
+    if (isActiveEmpires(d))
+        submitSettings(d, value, d->obsolete);
 }
 float thresholdOf(const hull_list* d) { return isActiveEmpires(d) ? d->updateThreshold : 0.f; }
 
@@ -107,12 +100,12 @@ const hull_list* fighterOf(const hull_list* d)
 {
     return d->defaultFighter ? d->defaultFighter->getLatestRevision() : nullptr;
 }
+// Null clears the fighter; a fighter must be a design of the same empire.
 void setFighter(hull_list* d, const hull_list* fighter)
 {
-    d->defaultFighter = const_cast<hull_list*>(fighter);
-    if (isNetworkClient())
+    if (d->owner)
         guardNative([&] {
-            OutgoingCommand::designUpdate(duFighter, d->name).text(fighter ? fighter->name : std::wstring()).send();
+            submit(DefaultFighterCommand(*d->owner, d->name, fighter ? fighter->name : std::wstring()));
         });
 }
 

@@ -1,6 +1,6 @@
-// The commands that universe natives send from scripts, and the handlers on the side that receives them: a client's
-// object commands (139) on the host, and the host's renames (138, sub-code 5) on clients. The queue settings and
-// construction requests are script_universe/queue_commands.h.
+// A player's commands to one object (message 139), which universe natives and the action list submit: carried out
+// here, or sent from a client and read on the host. The queue settings and construction requests are
+// script_universe/queue_commands.h; a client reads the host's renames (138) in universe/object_update_message.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,7 +11,6 @@ class BitStream;
 class empire;
 class generic_object;
 
-constexpr uint8_t designUpdateMessage = 135;
 constexpr uint8_t objectCommandMessage = 139;
 
 // Message 139: id, sub-code, object, then the sub-code's fields.
@@ -186,16 +185,3 @@ private:
 
 // The kinds above and the host's reader of message 139 (script_universe's registration).
 void registerObjectCommands();
-
-// Message 135: id, sub-code, the design's name, then the fields.
-enum DesignUpdateCode : uint8_t {
-    duSettings = 1, // 32-bit float update threshold, 1 bit obsolete
-    duFighter = 2,  // text fighter design's name (empty for none)
-};
-
-// The host's handling of a client's message, the stream positioned after the message id. A message is applied only
-// while this process hosts a network game, and only to an object that exists and that `sender` (the sending
-// player's empire) owns; a short message, an unknown sub-code or a value out of range is dropped whole. The object is
-// locked around the change (a system with its own lock). False when the message was dropped.
-// Message 135: applied only to designs of the sender's own empire (a fighter only of the same empire).
-bool applyDesignUpdate(BitStream& in, empire* sender);

@@ -29,13 +29,6 @@ OutgoingCommand OutgoingCommand::nameUpdate(const generic_object& target, const 
     return command;
 }
 
-OutgoingCommand OutgoingCommand::designUpdate(uint8_t code, const std::wstring& designName)
-{
-    OutgoingCommand command(&scratchBitStream(), false);
-    command.byte(designUpdateMessage).byte(code).text(designName);
-    return command;
-}
-
 OutgoingCommand& OutgoingCommand::bit(bool on)
 {
     out->WriteBit(on);

@@ -18,3 +18,8 @@ void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list
 // and the design is built again with every rule check on, so one that fails them (a locked subsystem, too little
 // room) is dropped. A client takes what the host sends as it is. Counts are bounded by the bits left.
 hull_list* readDesignMessage(BitStream& in, const empire* sender, bool onHost);
+
+// The message table's readers of 127: the host's, for a design a player of `sender` made, and a client's, for one
+// of its empire's designs from the host. False when the message was dropped.
+bool readPlayersDesign(BitStream& in, empire* sender);
+bool readHostsDesign(BitStream& in, empire*);

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "empire/diplomacy/treaty_message.h"
-#include "universe/network_link.h"
-
 ITreaty* createTreaty(empire* from, empire* to) { return new CTreaty(from, to); }
 
 CTreaty::~CTreaty()
@@ -118,9 +115,4 @@ bool CTreaty::isCompatible(const ITreaty& other) const
                        [&](const IClause* clause) { return clause->isCompatible(other); });
 }
 
-void CTreaty::setState(int32_t newState, bool notify)
-{
-    state.store(newState, std::memory_order_release);
-    if (notify && networkLink->isClient())
-        sendTreatyState(*this);
-}
+void CTreaty::setState(int32_t newState) { state.store(newState, std::memory_order_release); }

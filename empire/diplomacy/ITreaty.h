@@ -96,8 +96,8 @@ public:
     virtual void markEnded() = 0; // once set, never cleared
     virtual bool isEnded() const = 0;
     virtual int32_t getState() const = 0;
-    // With `notify`, a network client also tells the host.
-    virtual void setState(int32_t state, bool notify) = 0;
+    // On this machine; a player's answer is a command (`TreatyAnswerCommand`).
+    virtual void setState(int32_t state) = 0;
     virtual int32_t getID() const = 0;
     virtual void setID(int32_t id) = 0;
     // The treaty's save record.
@@ -110,7 +110,9 @@ ITreaty* createTreaty(empire* from, empire* to);
 // Queues the treaty with `from`, then with `to`: each empire's next update activates it (runHooks: the begin hooks
 // run in the proposer's update) or files it by its state.
 void assignTreaty(ITreaty* treaty, bool runHooks);
-// Offers the treaty: a first clause that is offensive imposes it at once; otherwise it becomes the pending proposal
-// of both empires under a new id. False (nothing kept) when a proposal between the two is pending already. The
-// caller keeps its reference.
+// Offers the treaty as its proposer's player's command (`TreatyProposalCommand`): a first clause that is offensive
+// imposes it at once; otherwise it becomes the pending proposal of both empires under a new id. False (nothing
+// kept) when a proposal between the two is pending already. The caller keeps its reference.
 bool proposeTreaty(ITreaty* treaty);
+// Whether proposing the treaty imposes it: its first clause is offensive.
+bool isImposed(const ITreaty& treaty);

@@ -1,4 +1,4 @@
-// Message 132 on both sides.
+// Message 132 on both sides: the player's diplomatic message as a command, and the host's notice to a client.
 #include "empire/diplomacy/diplomacy_network.h"
 
 #include <cstdint>
@@ -6,11 +6,15 @@
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/diplomatic_messages.h"
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
+#include "empire/internal/empire_network.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
+
+const CommandKind diplomaticMessageKind{"diplomatic message", "empire", diplomacyMessageId,
+                                        MessageReliability::reliable, diplomacyMessageChannel};
 
 namespace {
 
@@ -24,17 +28,36 @@ void hearHere(empire& sender, empire& receiver, int32_t topic)
 
 } // namespace
 
-void sendDiplomacyRequest(const empire& sender, const empire& receiver, int topic)
+DiplomaticMessageCommand::DiplomaticMessageCommand(empire& sender, empire& receiver, int32_t subject)
+    : from(&sender), to(&receiver), topic(subject), mood(DM_Neutral), attitude(DA_Neutral)
 {
-    BitStream& out = scratchBitStream();
-    out.Reset();
-    out.Write(diplomacyMessageId);
-    writeEmpireRef(out, &sender);
-    writeEmpireRef(out, &receiver);
-    out.Write(int32_t(topic));
+}
+
+void DiplomaticMessageCommand::write(BitStream& out) const
+{
+    writeEmpireRef(out, from);
+    writeEmpireRef(out, to);
+    out.Write(topic);
     if (isAnswer(topic))
-        out.Write(int32_t(topic));
-    empireNetwork->sendToServer(out, diplomacyMessageChannel);
+        out.Write(topic);
+}
+
+bool DiplomaticMessageCommand::senderMay(const empire& sender) const
+{
+    return from == &sender && isListedValidEmpire(from) && isListedValidEmpire(to) && to != from &&
+           isDiploTopic(topic);
+}
+
+// Whoever plays the receiver remotely hears it from the host; a receiver played here (or by nobody) hears it here.
+bool DiplomaticMessageCommand::apply() const
+{
+    if (empireNetwork->hasRemotePlayer(*to)) {
+        applyDiplomacyMessage(diplomacyMessage(topic, from), *to);
+        sendDiplomacyNotice(*from, *to, topic);
+    } else {
+        deliverDiplomaticMessage(*from, *to, topic, mood, attitude, hasExtra ? &extra : nullptr);
+    }
+    return true;
 }
 
 void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic)
@@ -47,7 +70,7 @@ void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic
     empireNetwork->sendToPlayer(receiver, out, diplomacyMessageChannel);
 }
 
-bool receiveDiplomacyRequest(BitStream& stream, empire* senderEmpire)
+bool readDiplomacyRequest(BitStream& stream, empire* senderEmpire)
 {
     empire *sender = nullptr, *receiver = nullptr;
     int32_t topic = 0, answered = 0;
@@ -56,21 +79,14 @@ bool receiveDiplomacyRequest(BitStream& stream, empire* senderEmpire)
         logError("Dropped a diplomatic message cut short\n");
         return false;
     }
-    if (!isListedValidEmpire(sender) || sender != senderEmpire || !isListedValidEmpire(receiver) ||
-        receiver == sender || !isDiploTopic(topic)) {
+    if (!sender || !receiver || !receiveCommand(DiplomaticMessageCommand(*sender, *receiver, topic), senderEmpire)) {
         logError("Dropped a diplomatic message that its sender may not send (topic %i)\n", int(topic));
         return false;
-    }
-    if (empireNetwork->hasRemotePlayer(*receiver)) {
-        applyDiplomacyMessage(diplomacyMessage(topic, sender), *receiver);
-        sendDiplomacyNotice(*sender, *receiver, topic);
-    } else {
-        hearHere(*sender, *receiver, topic);
     }
     return true;
 }
 
-bool receiveDiplomacyNotice(BitStream& stream)
+bool readDiplomacyNotice(BitStream& stream, empire*)
 {
     empire* sender = nullptr;
     int32_t topic = 0;

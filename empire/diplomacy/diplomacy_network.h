@@ -1,6 +1,6 @@
-// Message 132: a diplomatic message of a network game. A client sends {132, sender ID, receiver ID, int32 topic}
-// (for an acceptance or refusal one more int32, the topic again) to the host; the host passes {132, sender ID,
-// int32 topic} on to the player of the receiver.
+// Message 132: a diplomatic message of a network game. A client's player sends {132, sender ID, receiver ID, int32
+// topic} (for an acceptance or refusal one more int32, the topic again) to the host as a `DiplomaticMessageCommand`
+// (empire/empire_player_commands.h); the host passes {132, sender ID, int32 topic} on to the player of the receiver.
 #pragma once
 
 class BitStream;
@@ -9,15 +9,12 @@ class empire;
 constexpr unsigned char diplomacyMessageId = 132;
 constexpr int diplomacyMessageChannel = 0;
 
-// A client: the player's empire tells another empire something through the host.
-void sendDiplomacyRequest(const empire& sender, const empire& receiver, int topic);
 // A host: passes a topic on to the player of the receiver.
 void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic);
 
-// The host's handling, the stream after the id; `senderEmpire` is the empire of the player it came from. The
+// The host's reader, the stream after the id; `senderEmpire` is the empire of the player it came from. The
 // message must name that empire as its sender, a listed valid receiver other than it, and a known topic; anything
-// else is dropped (logged, false). A declaration of war starts the war here; the receiver's player hears it, or,
-// when nobody remote plays the receiver, the receiver hears it here.
-bool receiveDiplomacyRequest(BitStream& stream, empire* senderEmpire);
-// A client's handling: the player's empire hears the message. False (dropped) for a damaged message.
-bool receiveDiplomacyNotice(BitStream& stream);
+// else is dropped (logged, false).
+bool readDiplomacyRequest(BitStream& stream, empire* senderEmpire);
+// A client's reader: the player's empire hears the message. False (dropped) for a damaged message.
+bool readDiplomacyNotice(BitStream& stream, empire*);

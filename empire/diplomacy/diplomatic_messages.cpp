@@ -3,13 +3,11 @@
 
 #include <cstdio>
 
-#include "empire/diplomacy/diplomacy_network.h"
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_player_commands.h"
 #include "empire/internal/empire_ai_calls.h"
-#include "universe/network_link.h"
 
 std::wstring diplomacyNotice(const empire& sender, const empire& receiver, int topic, int mood, int attitude,
                              const std::wstring* extra)
@@ -35,14 +33,14 @@ void sendDiplomaticMessage(empire& sender, empire* receiver, int topic, int mood
 {
     if (!receiver)
         return;
-    if (networkLink->isClient())
-        return sendDiplomacyRequest(sender, *receiver, topic);
-    if (networkLink->isServer() && empireNetwork->hasRemotePlayer(*receiver)) {
-        diplomacyMessage sent(topic, &sender);
-        applyDiplomacyMessage(sent, *receiver);
-        return sendDiplomacyNotice(sender, *receiver, topic);
+    DiplomaticMessageCommand message(sender, *receiver, topic);
+    message.mood = mood;
+    message.attitude = attitude;
+    if (extra) {
+        message.hasExtra = true;
+        message.extra = *extra;
     }
-    deliverDiplomaticMessage(sender, *receiver, topic, mood, attitude, extra);
+    submit(message);
 }
 
 void applyDiplomacyMessage(const diplomacyMessage& message, empire& receiver)

@@ -6,9 +6,9 @@ class empire;
 struct diplomacyMessage;
 
 // The script method Empire.sendMessage: `sender` tells `receiver` about a topic in a mood and attitude, with an
-// optional text for "[s1]". In a network game the topic alone goes to whoever plays the receiver (message 132) as
-// sent by `sender`; a receiver that no remote player plays (a computer empire, the host's own) hears it here.
-// Nothing for a null receiver.
+// optional text for "[s1]", as a `DiplomaticMessageCommand`. In a network game the topic alone goes to whoever
+// plays the receiver (message 132) as sent by `sender`; a receiver that no remote player plays (a computer empire,
+// the host's own) hears it on the host. Nothing for a null receiver.
 void sendDiplomaticMessage(empire& sender, empire* receiver, int topic, int mood, int attitude,
                            const std::wstring* extra);
 // What the receiver hears here: the notice in its log and, for war and peace, a message in its inbox.

@@ -1,4 +1,4 @@
-// Message 133: writing treaties and treaty lists, and what clients and the host send.
+// Message 133: writing treaties and treaty lists, and the host's lists to a player.
 #include "empire/diplomacy/treaty_message.h"
 
 #include <algorithm>
@@ -75,29 +75,6 @@ void writeTreatyList(BitStream& stream, empire& e)
     stream.WriteBits(pending.size(), 8);
     for (const ITreaty* treaty : pending)
         writeListEntry(stream, *treaty, false);
-}
-
-void sendTreatyProposal(const ITreaty& treaty)
-{
-    BitStream& out = startMessage(treatyProposalCode);
-    writeTreaty(out, treaty);
-    empireNetwork->sendToServer(out, treatyMessageChannel);
-}
-
-void sendTreatyState(const ITreaty& treaty)
-{
-    BitStream& out = startMessage(treatyStateCode);
-    out.Write(treaty.getID());
-    writeEmpireRef(out, treaty.getFromEmpire());
-    out.WriteBits(uint8_t(treaty.getState()), 8);
-    empireNetwork->sendToServer(out, treatyMessageChannel);
-}
-
-void sendTreatyRetraction(const empire& other)
-{
-    BitStream& out = startMessage(treatyRetractionCode);
-    writeEmpireRef(out, &other);
-    empireNetwork->sendToServer(out, treatyMessageChannel);
 }
 
 void sendTreatyUpdate(empire& e)

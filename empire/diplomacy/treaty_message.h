@@ -1,5 +1,6 @@
-// Message 133: treaty proposals, answers and withdrawals from clients, and each player's treaty lists from the
-// host. Reliable and ordered on channel 8.
+// Message 133: treaty proposals, answers and withdrawals from clients (the commands of
+// empire/empire_player_commands.h), and each player's treaty lists from the host. Reliable and ordered on
+// channel 8.
 #pragma once
 #include <cstdint>
 
@@ -24,15 +25,14 @@ void writeTreaty(BitStream& stream, const ITreaty& treaty);
 // The sub-code 2 payload, from the empire's lists under its treaty lock; ended treaties are left out.
 void writeTreatyList(BitStream& stream, empire& e);
 
-// A client to the host.
-void sendTreatyProposal(const ITreaty& treaty);
-void sendTreatyState(const ITreaty& treaty);
-void sendTreatyRetraction(const empire& other);
 // A host to the player of the empire: its lists.
 void sendTreatyUpdate(empire& e);
 
-// Handles a message 133, the stream after the id. `senderEmpire` is the empire of the player it came from (a host
-// trusts nothing else; null when the player has none). A host takes proposals from their proposer, answers from
-// the empire offered the proposal and withdrawals from the proposer; a client takes treaties and lists. False when
-// the message is dropped (logged): cut short, naming empires it may not, or a sub-code this side does not take.
-bool receiveTreatyMessage(BitStream& stream, empire* senderEmpire);
+// The host's reader of a client's message 133, the stream after the id; `senderEmpire` is the empire of the player
+// it came from (a host trusts nothing else). It takes proposals from their proposer, answers from the empire
+// offered the proposal and withdrawals from the proposer. False when the message is dropped (logged): cut short,
+// naming empires it may not, or a sub-code a client does not send.
+bool readTreatyCommand(BitStream& stream, empire* senderEmpire);
+// A client's reader of the host's message 133: a treaty, or the player's empire's lists. False (logged) when cut
+// short or damaged.
+bool readTreatyUpdate(BitStream& stream, empire*);

@@ -1,23 +1,18 @@
 // Message 133: reading treaties, and the host's and the client's handling.
 #include "empire/diplomacy/treaty_message.h"
 
-#include <atomic>
-
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_option.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/empire.h"
+#include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
-#include "universe/network_link.h"
 
 namespace {
-
-// Ids the host gives the proposals it receives.
-std::atomic<int32_t> receivedProposalCounter{1};
 
 bool readOption(BitStream& stream, SClauseOption& option)
 {
@@ -72,20 +67,20 @@ bool readClause(BitStream& stream, ITreaty& treaty, bool& offensive)
     return whole;
 }
 
-// The empires of a treaty body: both listed and valid, not the same, the proposer the sender when one is given.
-bool readParties(BitStream& stream, empire* sender, empire*& from, empire*& to)
+// The empires of a treaty body: both listed and valid, not the same.
+bool readParties(BitStream& stream, empire*& from, empire*& to)
 {
     if (!readEmpireRef(stream, from) || !readEmpireRef(stream, to))
         return false;
-    return isListedValidEmpire(from) && isListedValidEmpire(to) && from != to && (!sender || sender == from);
+    return isListedValidEmpire(from) && isListedValidEmpire(to) && from != to;
 }
 
 // A treaty body with its clauses; null (nothing kept) when anything is wrong with it.
-ITreaty* readTreatyBody(BitStream& stream, empire* sender, int32_t id, bool& offensive)
+ITreaty* readTreatyBody(BitStream& stream, int32_t id, bool& offensive)
 {
     empire *from = nullptr, *to = nullptr;
     uint8_t count = 0;
-    if (!readParties(stream, sender, from, to) || !stream.ReadBits(count, 8) || count == 0)
+    if (!readParties(stream, from, to) || !stream.ReadBits(count, 8) || count == 0)
         return nullptr;
     ITreaty* treaty = createTreaty(from, to);
     treaty->setID(id);
@@ -98,27 +93,24 @@ ITreaty* readTreatyBody(BitStream& stream, empire* sender, int32_t id, bool& off
     return treaty;
 }
 
-// A treaty of a message: filed in force (imposed, or listed so by the host) or as the pair's pending proposal.
-bool readTreaty(BitStream& stream, empire* sender)
+// A treaty of the host's: filed in force (imposed, or listed so by the host) or as the pair's pending proposal,
+// under the host's id.
+bool readListedTreaty(BitStream& stream)
 {
-    // A client keeps the host's ids; the host numbers what it receives itself.
-    const bool client = networkLink->isClient();
     int32_t id = 0;
-    if (!client)
-        id = ++receivedProposalCounter;
-    else if (!stream.Read(id))
+    if (!stream.Read(id))
         return false;
     bool offensive = false;
-    ITreaty* treaty = readTreatyBody(stream, sender, id, offensive);
+    ITreaty* treaty = readTreatyBody(stream, id, offensive);
     if (!treaty)
         return false;
-    const bool inForce = client && stream.ReadBit();
+    const bool inForce = stream.ReadBit();
     if (inForce || offensive) {
-        treaty->setState(treatyAccepted, false);
-        assignTreaty(treaty, !client);
+        treaty->setState(treatyAccepted);
+        assignTreaty(treaty, false);
     } else {
-        treaty->getFromEmpire()->setProposal(treaty->getToEmpire(), treaty, true);
-        treaty->getToEmpire()->setProposal(treaty->getFromEmpire(), treaty, true);
+        treaty->getFromEmpire()->setProposal(treaty->getToEmpire(), treaty);
+        treaty->getToEmpire()->setProposal(treaty->getFromEmpire(), treaty);
     }
     treaty->drop();
     return true;
@@ -137,73 +129,80 @@ bool readTreatyList(BitStream& stream)
         if (!stream.ReadBits(count, 8))
             return false;
         for (unsigned i = 0; i < count; ++i)
-            if (!readTreaty(stream, nullptr))
+            if (!readListedTreaty(stream))
                 return false;
     }
     return true;
 }
 
-// The host: the proposer of the sender's pending proposal from `from` accepted or rejected, if it still matches.
-bool readStateChange(BitStream& stream, empire& sender)
+// A client's proposal: the treaty body, numbered when it is filed; any offensive clause imposes it.
+bool readProposal(BitStream& stream, empire& sender)
+{
+    bool offensive = false;
+    ITreaty* treaty = readTreatyBody(stream, 0, offensive);
+    if (!treaty)
+        return false;
+    const TreatyProposalCommand proposal(*treaty, offensive);
+    treaty->drop();
+    return receiveCommand(proposal, &sender);
+}
+
+// An answer of the sender to the proposal `id` from the proposer.
+bool readAnswer(BitStream& stream, empire& sender)
 {
     int32_t id = 0;
     empire* from = nullptr;
     uint8_t state = 0;
-    if (!stream.Read(id) || !readEmpireRef(stream, from) || !stream.ReadBits(state, 8) || !from ||
-        (state != treatyAccepted && state != treatyRejected))
+    if (!stream.Read(id) || !readEmpireRef(stream, from) || !stream.ReadBits(state, 8) || !from)
         return false;
-    RWLockGuard hold(sender.memberLock(lockTreaties), true);
-    ITreaty* proposal = sender.getProposal(from);
-    if (!proposal || proposal->getID() != id || proposal->getFromEmpire() != from)
-        return false;
-    proposal->setState(state, true);
-    return true;
+    return receiveCommand(TreatyAnswerCommand(sender, *from, id, state), &sender);
 }
 
-// The host: only the empire that proposed may withdraw a proposal. The proposal is read under the treaty lock: an
-// answer or another withdrawal on another thread may drop it in between.
+// The sender withdraws its proposal to the empire named.
 bool readRetraction(BitStream& stream, empire& sender)
 {
     empire* other = nullptr;
     if (!readEmpireRef(stream, other) || !other)
         return false;
-    RWLockGuard hold(sender.memberLock(lockTreaties), true);
-    ITreaty* proposal = sender.getProposal(other);
-    if (!proposal || proposal->getFromEmpire() != &sender)
-        return false;
-    return sender.setProposal(other, nullptr, true);
+    return receiveCommand(TreatyRetractionCommand(sender, *other), &sender);
 }
 
-bool receiveOnHost(BitStream& stream, uint8_t code, empire* sender)
+bool readOnHost(BitStream& stream, uint8_t code, empire* sender)
 {
     if (!isListedValidEmpire(sender))
         return false;
     switch (code) {
-    case treatyProposalCode: return readTreaty(stream, sender);
-    case treatyStateCode: return readStateChange(stream, *sender);
+    case treatyProposalCode: return readProposal(stream, *sender);
+    case treatyStateCode: return readAnswer(stream, *sender);
     case treatyRetractionCode: return readRetraction(stream, *sender);
     default: return false;
     }
 }
 
-bool receiveOnClient(BitStream& stream, uint8_t code)
+bool readOnClient(BitStream& stream, uint8_t code)
 {
     if (code == treatyProposalCode)
-        return readTreaty(stream, nullptr);
+        return readListedTreaty(stream);
     return code == treatyListCode && readTreatyList(stream);
+}
+
+bool taken(bool read, uint8_t code, const empire* sender)
+{
+    if (!read)
+        logError("Dropped treaty message %u from empire %i\n", unsigned(code), sender ? int(sender->ID) : -1);
+    return read;
 }
 
 } // namespace
 
-bool receiveTreatyMessage(BitStream& stream, empire* senderEmpire)
+bool readTreatyCommand(BitStream& stream, empire* senderEmpire)
 {
     uint8_t code = 0;
-    bool taken = false;
-    if (stream.ReadBits(code, 8)) {
-        taken = networkLink->isClient() ? receiveOnClient(stream, code) : receiveOnHost(stream, code, senderEmpire);
-    }
-    if (!taken)
-        logError("Dropped treaty message %u from empire %i\n", unsigned(code),
-                 senderEmpire ? int(senderEmpire->ID) : -1);
-    return taken;
+    return taken(stream.ReadBits(code, 8) && readOnHost(stream, code, senderEmpire), code, senderEmpire);
+}
+
+bool readTreatyUpdate(BitStream& stream, empire*)
+{
+    uint8_t code = 0;
+    return taken(stream.ReadBits(code, 8) && readOnClient(stream, code), code, nullptr);
 }

@@ -1,18 +1,13 @@
 // Proposing, answering, activating and filing treaties, and what an empire asks of its treaties.
 #include <algorithm>
-#include <atomic>
 
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/diplomacy_jobs.h"
 #include "empire/diplomacy/relation_news.h"
-#include "empire/diplomacy/treaty_message.h"
 #include "empire/empire.h"
-#include "universe/network_link.h"
+#include "empire/empire_player_commands.h"
 
 namespace {
-
-// Ids of proposals made here; only the pending proposal of one pair of empires is ever compared by id.
-std::atomic<int32_t> proposalCounter{0};
 
 empire* otherParty(const ITreaty& treaty, const empire& side)
 {
@@ -33,37 +28,20 @@ bool proposeTreaty(ITreaty* treaty)
     empire* to = treaty->getToEmpire();
     if (!from || !to || from == to)
         return false;
-    const IClause* first = treaty->getClause(0);
-    if (first && first->isOffensive()) {
-        if (networkLink->isClient())
-            sendTreatyProposal(*treaty);
-        assignTreaty(treaty, true);
-        return true;
-    }
-    treaty->setID(++proposalCounter);
-    if (!from->setProposal(to, treaty, false))
+    // A proposal waits until the pending one of the two is settled; an offensive treaty is imposed whatever is
+    // pending.
+    const bool imposed = isImposed(*treaty);
+    if (!imposed && from->getProposal(to))
         return false;
-    if (!to->setProposal(from, treaty, false)) {
-        from->setProposal(to, nullptr, false);
-        return false;
-    }
-    return true;
+    return submit(TreatyProposalCommand(*treaty, imposed));
 }
 
-bool empire::setProposal(empire* other, ITreaty* treaty, bool local)
+bool empire::setProposal(empire* other, ITreaty* treaty)
 {
     if (!other || other == this)
         return false;
-    const bool client = networkLink->isClient();
-    if (client && !local) {
-        if (treaty)
-            sendTreatyProposal(*treaty);
-        else
-            sendTreatyRetraction(*other);
-    }
     RWLockGuard hold(memberLock(lockTreaties), true);
-    if (!client)
-        treatiesChanged = true;
+    treatiesChanged = true;
     auto entry = proposals.find(other);
     if (treaty) {
         if (entry != proposals.end() && entry->second)
@@ -129,7 +107,7 @@ void empire::fileTreaty(ITreaty* treaty)
     if (treaty->isEnded())
         return;
     if (treaty->getState() == treatyProposed) {
-        setProposal(otherParty(*treaty, *this), treaty, true);
+        setProposal(otherParty(*treaty, *this), treaty);
     } else if (treaty->getState() == treatyAccepted) {
         treaty->grab();
         treaties.push_back(treaty);

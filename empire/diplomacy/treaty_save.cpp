@@ -88,7 +88,7 @@ void loadTreaty(empire& from, SaveFileReader& in)
     CTreaty& treaty = *loading.treaty;
     if (in.read<uint8_t>() != 0)
         treaty.markEnded();
-    treaty.setState(in.read<int32_t>(), false);
+    treaty.setState(in.read<int32_t>());
     uint8_t to = 0;
     unsigned clauseCount = 0;
     if (in.version() < treatyHeadReorderedVersion) {

@@ -29,7 +29,7 @@ public:
     void markEnded() override { ended.store(true, std::memory_order_release); }
     bool isEnded() const override { return ended.load(std::memory_order_acquire); }
     int32_t getState() const override { return state.load(std::memory_order_acquire); }
-    void setState(int32_t newState, bool notify) override;
+    void setState(int32_t newState) override;
     int32_t getID() const override { return id; }
     void setID(int32_t newId) override { id = newId; }
     void save(SaveFileWriter& out) const override;

@@ -6,13 +6,12 @@
 class BitStream;
 class empire;
 
-// The default sends nothing and knows no remote player (a game without network). Messages are built in the
-// calling thread's scratch stream and sent reliable and ordered on `channel`.
+// What a host sends its players; a player's own commands go through `submit` (app/player_commands.h). The default
+// sends nothing and knows no remote player (a game without network). Messages are built in the calling thread's
+// scratch stream and sent reliable and ordered on `channel`.
 class EmpireNetwork {
 public:
     virtual ~EmpireNetwork() = default;
-    // To the server. Only a network client sends this way.
-    virtual void sendToServer(BitStream& message, int channel) {}
     // A host: whether a connected player other than the host's own plays the empire.
     virtual bool hasRemotePlayer(const empire& e) const { return false; }
     // A host: to the player who plays the empire; nothing when nobody remote does.

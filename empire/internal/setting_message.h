@@ -1,7 +1,6 @@
 // Message 130: a network client tells the server that its player changed one of the empire's settings.
 #pragma once
 #include <cstddef>
-#include <string_view>
 
 class BitStream;
 class empire;
@@ -13,14 +12,7 @@ class empire;
 // empire.
 constexpr size_t mostEmpireSettings = 1024;
 
-// The message id.
-constexpr unsigned char settingMessageId = 130;
-// The channel it is ordered on.
-constexpr int settingMessageChannel = 6;
-
-// Id, the name as a counted UTF-16 text (cut to 255 units), the value as a float.
-void writeSettingMessage(BitStream& stream, std::wstring_view name, float value);
-// The server's handling, the stream positioned after the id. The message names no empire: the setting is the
-// sender's own empire's, so `senderEmpire` is the empire the network layer knows the sending player by. False
-// (nothing changed) for a sender without a listed empire or a message cut short.
-bool applySettingMessage(BitStream& stream, empire* senderEmpire);
+// The host's reader, the stream positioned after the id: makes the `EmpireSettingCommand` for the sender's own
+// empire (the message names none). False (nothing changed, logged) for a sender without a listed empire or a
+// message cut short.
+bool readSettingMessage(BitStream& stream, empire* senderEmpire);

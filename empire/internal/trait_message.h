@@ -11,6 +11,6 @@ constexpr int traitMessageChannel = 0;
 enum TraitChange : unsigned char { traitAdded = 1, traitRemoved = 2 };
 
 void sendTraitChange(const empire& e, const std::wstring& traitId, TraitChange change);
-// A client's handling, the stream after the id: the empire's trait map follows the host, no hook runs. False
-// (dropped, logged) for a damaged message or one naming no listed empire.
-bool receiveTraitMessage(BitStream& stream);
+// A client's reader of both sub-codes, the stream after the id: the empire's trait map follows the host, no hook
+// runs. False (dropped, logged) for a damaged message or one naming no listed empire.
+bool readTraitMessage(BitStream& stream, empire*);

@@ -1,8 +1,7 @@
-// The client's research mirror: its items, its visible set and the target requests it sends.
+// The client's research mirror: its items, its visible set and the target it shows.
 #include "empire/research/CNetworkedWeb.h"
 
 #include "empire/research/CWebItem.h"
-#include "empire/research/research_message.h"
 #include "empire/research/technology_registry.h"
 
 namespace research {
@@ -25,20 +24,17 @@ CWebItem* CNetworkedWeb::mirrorItem(const IWebItemDesc* technology) const
     return static_cast<CWebItem*>(getItem(technology));
 }
 
+// The player's choice travels as a `ResearchTargetCommand`; the mirror only shows it meanwhile.
 void CNetworkedWeb::setActiveTech(const IWebItemDesc* technology, uint16_t link)
 {
-    if (!technology)
-        return;
-    sendResearchRequest(*technology, link);
-    showActiveTech(getItem(technology), int16_t(link));
+    if (technology)
+        showActiveTech(getItem(technology), int16_t(link));
 }
 
 void CNetworkedWeb::setActiveTech(const IWebItemDesc* technology)
 {
-    if (!technology)
-        return;
-    sendResearchRequest(*technology, levelTargetLink);
-    showActiveTech(getItem(technology), -1);
+    if (technology)
+        showActiveTech(getItem(technology), -1);
 }
 
 void CNetworkedWeb::showActiveTech(IWebItem* item, int32_t link)

@@ -21,8 +21,8 @@ public:
     bool addPoints(const IWebItemDesc* technology, float points, empire& owner) override { return false; }
     void addResearchRate(double amount) override {}
     bool research(double seconds, empire& owner) override { return false; }
-    // Both ask the server for the target (message 134), then show it at once: the server's next state has the
-    // last word.
+    // Both show the target the player asked the server for (a `ResearchTargetCommand` predicts with them): the
+    // server's next state has the last word.
     void setActiveTech(const IWebItemDesc* technology, uint16_t link) override;
     void setActiveTech(const IWebItemDesc* technology) override;
     IWebItem* getActiveTech(int32_t& link) const override;

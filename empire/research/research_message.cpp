@@ -1,7 +1,8 @@
-// Message 134, the sending side: a client's target request and the server's research state.
+// Message 134, the sending side: a player's target request and the server's research state.
 #include "empire/research/research_message.h"
 
 #include "empire/empire.h"
+#include "empire/empire_player_commands.h"
 #include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
@@ -46,23 +47,6 @@ void writeFullState(BitStream& stream, const IWeb& web)
 
 } // namespace
 
-void writeResearchRequest(BitStream& stream, const empire* requester, const IWebItemDesc& technology, uint16_t link)
-{
-    stream.Write(researchMessageId);
-    writeEmpireRef(stream, requester);
-    stream.Write(researchRequestCode);
-    writeWideString(stream, technology.getId());
-    stream.Write(link);
-}
-
-void sendResearchRequest(const IWebItemDesc& technology, uint16_t link)
-{
-    BitStream& out = scratchBitStream();
-    out.Reset();
-    writeResearchRequest(out, getActiveEmpire(), technology, link);
-    empireNetwork->sendToServer(out, researchRequestChannel);
-}
-
 void writeResearchState(BitStream& stream, empire& e, bool full)
 {
     stream.Write(researchMessageId);
@@ -84,3 +68,49 @@ void sendResearchState(empire& e)
 }
 
 } // namespace research
+
+using namespace research;
+
+const CommandKind researchTargetKind{"research target", "empire", researchMessageId,
+                                     MessageReliability::reliableOrdered, researchRequestChannel};
+
+void ResearchTargetCommand::write(BitStream& out) const
+{
+    writeEmpireRef(out, owner);
+    out.Write(researchRequestCode);
+    writeWideString(out, technology->getId());
+    out.Write(link);
+}
+
+bool ResearchTargetCommand::senderMay(const empire& sender) const
+{
+    return owner == &sender && isListedValidEmpire(owner);
+}
+
+// Only a technology the empire sees; a link only one the technology has (a peer names only its own links).
+bool ResearchTargetCommand::apply() const
+{
+    RWLockGuard hold(owner->memberLock(lockResearch), true);
+    IWeb& web = *owner->researchWeb;
+    if (!web.isTechVisible(technology))
+        return false;
+    if (link & 0x8000) {
+        web.setActiveTech(technology);
+        return true;
+    }
+    const IWebItem* item = web.getItem(technology);
+    if (!item || link >= item->getLinkCount())
+        return false;
+    web.setActiveTech(technology, link);
+    return true;
+}
+
+void ResearchTargetCommand::predict() const
+{
+    RWLockGuard hold(owner->memberLock(lockResearch), true);
+    IWeb& web = *owner->researchWeb;
+    if (link & 0x8000)
+        web.setActiveTech(technology);
+    else
+        web.setActiveTech(technology, link);
+}

@@ -1,4 +1,5 @@
-// Message 134: a client's research target request, and the server's research state of the player's empire.
+// Message 134: a client's research target request (a `ResearchTargetCommand`), and the server's research state of
+// the player's empire.
 #pragma once
 #include <cstdint>
 
@@ -20,10 +21,6 @@ constexpr int researchRequestChannel = 0;
 constexpr int researchShortChannel = 7;
 constexpr int researchFullChannel = 11;
 
-// {134, active empire's ID, 1, technology id, link}, sent to the server.
-void writeResearchRequest(BitStream& stream, const empire* requester, const IWebItemDesc& technology, uint16_t link);
-void sendResearchRequest(const IWebItemDesc& technology, uint16_t link);
-
 // {134, 3, full bit, ...}: the short form is the rate and the target's item, the full form every item's state,
 // link ends and visibility in id order. Reads the empire's web under its research lock.
 void writeResearchState(BitStream& stream, empire& e, bool full);
@@ -31,13 +28,11 @@ void writeResearchState(BitStream& stream, empire& e, bool full);
 // the last one (clearing the flag), else the short form.
 void sendResearchState(empire& e);
 
-// The receiver of message 134, the stream after the id. A host takes target requests from the player of the named
-// empire; a client takes states for the active empire's mirror. False when the message is dropped: from a player
-// who does not play the empire, naming no visible technology, a sub-code this side does not take, or cut short (a
-// cut state changes nothing).
-class ResearchMsg {
-public:
-    bool handle(BitStream& stream, empire* senderEmpire) const;
-};
+// The readers of message 134, the stream after the id. The host's takes a target request (a
+// `ResearchTargetCommand`) from the player of the empire it names; a client's takes states for the active empire's
+// mirror. False when the message is dropped: from a player who does not play the empire, naming no visible
+// technology, a sub-code that side does not take, or cut short (a cut state changes nothing).
+bool readResearchRequest(BitStream& stream, empire* senderEmpire);
+bool readResearchState(BitStream& stream, empire*);
 
 } // namespace research

@@ -1,10 +1,11 @@
-// Message 134, the receiving side: the host's handling of target requests, and a client's mirror following the
+// Message 134, the receiving side: the host's reader of target requests, and a client's mirror following the
 // server's state. A client reads a whole state before it changes anything, so a cut message changes nothing.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "empire/empire.h"
+#include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "empire/research/CNetworkedWeb.h"
@@ -14,7 +15,6 @@
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
-#include "universe/network_link.h"
 
 namespace research {
 
@@ -143,42 +143,23 @@ bool receiveState(BitStream& stream)
     return stream.ReadBit() ? receiveFullState(stream, *owner) : receiveShortState(stream, *owner);
 }
 
-bool receiveRequest(BitStream& stream, empire* senderEmpire)
+} // namespace
+
+bool readResearchRequest(BitStream& stream, empire* senderEmpire)
 {
     empire* requester = nullptr;
     uint8_t code = 0;
     std::wstring id;
     uint16_t link = 0;
-    if (!readEmpireRef(stream, requester) || !requester || !senderEmpire || requester != senderEmpire ||
-        !isListedValidEmpire(requester) || !stream.Read(code) || code != researchRequestCode ||
+    if (!readEmpireRef(stream, requester) || !requester || !stream.Read(code) || code != researchRequestCode ||
         !readWideString(stream, id))
         return false;
     const IWebItemDesc* technology = findTechnology(id);
-    RWLockGuard hold(requester->memberLock(lockResearch), true);
-    IWeb& web = *requester->researchWeb;
-    if (!technology || !web.isTechVisible(technology) || !stream.Read(link))
+    if (!technology || !stream.Read(link))
         return false;
-    if (link & 0x8000) {
-        web.setActiveTech(technology);
-        return true;
-    }
-    // The research would pay a link the technology does not have: a peer names only one of its links.
-    const IWebItem* item = web.getItem(technology);
-    if (!item || link >= item->getLinkCount())
-        return false;
-    web.setActiveTech(technology, link);
-    return true;
+    return receiveCommand(ResearchTargetCommand(*requester, *technology, link), senderEmpire);
 }
 
-} // namespace
-
-bool ResearchMsg::handle(BitStream& stream, empire* senderEmpire) const
-{
-    if (networkLink->isServer())
-        return receiveRequest(stream, senderEmpire);
-    if (networkLink->isClient())
-        return receiveState(stream);
-    return false;
-}
+bool readResearchState(BitStream& stream, empire*) { return receiveState(stream); }
 
 } // namespace research

@@ -15,8 +15,6 @@ class OutgoingCommand {
 public:
     // 138 sub-code 5: id, the object, sub-code, the name.
     static OutgoingCommand nameUpdate(const generic_object& object, const std::wstring& name);
-    // 135: id, sub-code, the design's name.
-    static OutgoingCommand designUpdate(uint8_t code, const std::wstring& designName);
 
     OutgoingCommand(OutgoingCommand&& other) noexcept;
     ~OutgoingCommand();

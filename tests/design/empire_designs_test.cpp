@@ -6,12 +6,14 @@
 #include "design/empire_designs.h"
 #include "empire/design_message.h"
 #include "empire/empire_design_link.h"
+#include "empire/empire_player_commands.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
 #include "app/session_state.h"
 #include "tests/design/hull_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 
 using namespace qvtest;
 
@@ -133,27 +135,38 @@ TEST_F(EmpireDesigns, ToggledTwiceTheFlagReturnsButTheRevisionLinkIsGone)
     hull_list* scout = entered(owner, L"Scout");
     hull_list* newer = entered(owner, L"Courier");
     scout->supercededBy = newer;
-    FakeNetwork network(true, false);
+    CommandLoopback client;
+    client.client = true;
     owner.toggleObsolete(L"Scout");
-    EXPECT_TRUE(scout->obsolete);
+    EXPECT_TRUE(scout->obsolete) << "the client shows the change at once";
     EXPECT_EQ(scout->supercededBy, newer);
     owner.toggleObsolete(L"Scout");
     EXPECT_FALSE(scout->obsolete);
     EXPECT_EQ(scout->supercededBy, nullptr);
     owner.toggleObsolete(L"Nothing");
-    ASSERT_EQ(network.toServer.size(), 2u) << "a client tells the server of each change it made";
+    ASSERT_EQ(client.sent.size(), 2u) << "a client tells the server of each change it made";
 
-    BitStream stream(network.toServer[0].data(), network.toServer[0].size(), false);
+    const Bytes& sent = client.sent[0].bytes;
+    BitStream stream(sent.data(), sent.size(), false);
     uint8_t id = 0, code = 0, flag = 0;
     std::wstring name;
     float threshold = 0;
     ASSERT_TRUE(stream.Read(id) && stream.Read(code) && readWideString(stream, name) && stream.Read(threshold) &&
                 stream.ReadBits(flag, 1));
-    EXPECT_EQ(id, designMessageId);
+    EXPECT_EQ(id, 135);
     EXPECT_EQ(code, designSettingsCode);
     EXPECT_EQ(name, L"Scout");
     EXPECT_EQ(threshold, scout->updateThreshold);
     EXPECT_EQ(flag, 1);
+}
+
+// What a client sends for a command of its player.
+Bytes messageOf(const PlayerCommand& command)
+{
+    BitStream out;
+    out.WriteBits(command.kind().message, 8);
+    command.write(out);
+    return FakeNetwork::bytesOf(out);
 }
 
 // The host reads the message against the sender's own designs only.
@@ -164,10 +177,8 @@ TEST_F(EmpireDesigns, TheHostAppliesDesignSettingsOnlyToTheSendersOwnDesigns)
     empire* blue = empires.add(2, L"Blue");
     hull_list* redScout = entered(*red, L"Scout");
     hull_list* blueCourier = entered(*blue, L"Courier");
-    auto message = [](const std::wstring& name, float threshold, bool obsolete, size_t cut) {
-        BitStream s;
-        writeDesignMessage(s, {name, threshold, obsolete});
-        Bytes bytes = FakeNetwork::bytesOf(s);
+    auto message = [&](const std::wstring& name, float threshold, bool obsolete, size_t cut) {
+        Bytes bytes = messageOf(DesignSettingsCommand(*red, {name, threshold, obsolete}));
         bytes.resize(bytes.size() - cut);
         return bytes;
     };
@@ -184,15 +195,55 @@ TEST_F(EmpireDesigns, TheHostAppliesDesignSettingsOnlyToTheSendersOwnDesigns)
         {"its own design", message(L"Scout", 3, true, 0), red, true},
     };
     for (const auto& c : cases) {
-        BitStream stream(c.bytes.data(), c.bytes.size(), false);
-        uint8_t id = 0;
-        ASSERT_TRUE(stream.Read(id));
-        EXPECT_EQ(applyDesignMessage(stream, c.sender), c.applied) << c.what;
+        EXPECT_EQ(deliverToHost(c.bytes, c.sender), c.applied) << c.what;
         EXPECT_FALSE(blueCourier->obsolete) << c.what;
         EXPECT_EQ(blueCourier->updateThreshold, 1.0f) << c.what;
         EXPECT_EQ(redScout->obsolete, c.applied) << c.what;
     }
     EXPECT_EQ(redScout->updateThreshold, 3.0f);
+    for (empire* e : {red, blue}) {
+        for (hull_list* d : e->designs)
+            d->drop();
+        e->designs.clear();
+    }
+}
+
+// Sub-code 2: the host links two designs of the sender's own empire or changes nothing. Clearing a fighter is a
+// change a player makes on its own machine only: an empty fighter name from a client clears nothing on the host.
+TEST_F(EmpireDesigns, TheHostLinksADefaultFighterOnlyBetweenTheSendersOwnDesigns)
+{
+    GameEmpires empires;
+    empire* red = empires.add(1, L"Red");
+    empire* blue = empires.add(2, L"Blue");
+    hull_list* carrier = entered(*red, L"Carrier");
+    hull_list* wasp = entered(*red, L"Wasp");
+    hull_list* gnat = entered(*red, L"Gnat");
+    entered(*blue, L"Hornet");
+    auto message = [&](const std::wstring& design, const std::wstring& fighter) {
+        return messageOf(DefaultFighterCommand(*red, design, fighter));
+    };
+    Bytes cut = message(L"Carrier", L"Wasp");
+    cut.pop_back();
+    const struct {
+        const char* what;
+        Bytes bytes;
+        empire* sender;
+        bool applied;
+    } cases[] = {
+        {"a fighter of another empire", message(L"Carrier", L"Hornet"), red, false},
+        {"a design it does not have", message(L"Cruiser", L"Wasp"), red, false},
+        {"no fighter", message(L"Carrier", L""), red, false},
+        {"another empire's player", message(L"Carrier", L"Wasp"), blue, false},
+        {"cut short", cut, red, false},
+        {"two of its own designs", message(L"Carrier", L"Wasp"), red, true},
+    };
+    for (const auto& c : cases) {
+        carrier->defaultFighter = gnat;
+        EXPECT_EQ(deliverToHost(c.bytes, c.sender), c.applied) << c.what;
+        EXPECT_EQ(carrier->defaultFighter, c.applied ? wasp : gnat) << c.what;
+    }
+    EXPECT_TRUE(submit(DefaultFighterCommand(*red, L"Carrier", L""))) << "single play";
+    EXPECT_EQ(carrier->defaultFighter, nullptr) << "the player's own machine clears it";
     for (empire* e : {red, blue}) {
         for (hull_list* d : e->designs)
             d->drop();

@@ -7,6 +7,7 @@
 #include "empire/diplomacy/diplomatic_messages.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/log_capture.h"
 
 namespace qvtest {
@@ -121,21 +122,22 @@ TEST_F(Diplomacy, OtherTopicsOnlyPostTheNoticeAndComputerEmpiresKeepNoLog)
 // Message 132: the host trusts no sender but the player's own empire.
 TEST_F(Diplomacy, TheHostTakesAMessageOnlyFromTheEmpireItNames)
 {
-    FakeNetwork network(true, false);
+    CommandLoopback client;
+    client.client = true;
     sendDiplomaticMessage(*c, a, DT_War, DM_Neutral, DA_Neutral, nullptr);
-    ASSERT_EQ(network.toServer.size(), 1u) << "a client's message goes to the host, as sent by the calling empire";
+    client.client = false;
+    ASSERT_EQ(client.sent.size(), 1u) << "a client's message goes to the host, as sent by the calling empire";
     c->update(0.1f);
     EXPECT_EQ(viewOf(*c, *a), atPeace) << "nothing happens on the client";
-    network.client = false;
-    network.server = true;
+    const Bytes sent = client.sent[0].bytes;
     LogCapture log;
-    EXPECT_FALSE(deliver(network.toServer[0], b)) << "the player of another empire";
-    EXPECT_FALSE(deliver(network.toServer[0], nullptr));
-    EXPECT_FALSE(deliver(Bytes(network.toServer[0].begin(), network.toServer[0].end() - 1), c)) << "cut short";
-    EXPECT_EQ(log.lines().size(), 3u) << log.text();
+    EXPECT_FALSE(deliverToHost(sent, b)) << "the player of another empire";
+    EXPECT_FALSE(deliverToHost(sent, nullptr)) << "a player without an empire: dropped unread";
+    EXPECT_FALSE(deliverToHost(Bytes(sent.begin(), sent.end() - 1), c)) << "cut short";
+    EXPECT_EQ(log.lines().size(), 2u) << log.text();
     a->update(0.1f);
     EXPECT_EQ(viewOf(*c, *a), atPeace);
-    EXPECT_TRUE(deliver(network.toServer[0], c));
+    EXPECT_TRUE(deliverToHost(sent, c));
     a->update(0.1f);
     EXPECT_EQ(viewOf(*c, *a), atWar) << "nobody remote plays the receiver: it hears it on the host";
 }
@@ -157,12 +159,12 @@ TEST_F(Diplomacy, TheHostPassesAMessageOnToThePlayerOfTheReceiver)
     network.client = true; // the receiving player's machine
     network.server = false;
     setPlayerEmpire(b);
-    EXPECT_TRUE(deliver(network.toPlayers[0].bytes, nullptr));
+    EXPECT_TRUE(deliverToClient(network.toPlayers[0].bytes));
     b->runJobs();
     ASSERT_EQ(b->diplomaticInbox.size(), 1u);
     EXPECT_EQ(b->diplomaticInbox[0]->from, a);
     EXPECT_EQ(b->diplomaticInbox[0]->topic, DT_War);
-    EXPECT_FALSE(deliver({132, 1}, nullptr)) << "cut short";
+    EXPECT_FALSE(deliverToClient({132, 1})) << "cut short";
 }
 
 } // namespace

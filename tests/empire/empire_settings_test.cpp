@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "empire/internal/empire_network.h"
+#include "empire/empire_player_commands.h"
 #include "empire/research/technology_registry.h"
 #include "empire/internal/research_levels.h"
 #include "empire/internal/setting_message.h"
@@ -12,43 +12,20 @@
 #include "foundation/formula.h"
 #include "foundation/wire_encodings.h"
 #include "tests/empire/empire_fixture.h"
+#include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/log_capture.h"
-#include "universe/network_link.h"
 
 namespace qvtest {
 namespace {
 
-// A network client whose messages to the server are kept as bytes.
-class ClientNetwork : public NetworkLink, public EmpireNetwork {
-public:
-    ClientNetwork()
-    {
-        networkLink.install(this);
-        empireNetwork.install(this);
-    }
-    ~ClientNetwork() override
-    {
-        networkLink.install(nullptr);
-        empireNetwork.install(nullptr);
-    }
-    bool isClient() const override { return true; }
-    void sendToServer(BitStream& message, int channel) override
-    {
-        sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
-        channels.push_back(channel);
-    }
-    std::vector<std::vector<unsigned char>> sent;
-    std::vector<int> channels;
-};
-
-// The server's receive loop: the id, then the handler with the empire it knows the sender by.
-bool deliver(const std::vector<unsigned char>& bytes, empire* sender)
+// The bytes a client sends when its player changes the setting.
+Bytes settingMessage(empire& e, const std::wstring& name, float value)
 {
-    BitStream stream(bytes.data(), bytes.size(), false);
-    unsigned char id = 0;
-    if (!stream.Read(id) || id != settingMessageId)
-        return false;
-    return applySettingMessage(stream, sender);
+    BitStream out;
+    out.WriteBits(empireSettingKind.message, 8);
+    EmpireSettingCommand(e, name, value).write(out);
+    return FakeNetwork::bytesOf(out);
 }
 
 TEST(EmpireSettings, ReadAsZeroUntilSetThenOverwritten)
@@ -70,21 +47,20 @@ TEST(EmpireSettings, AClientsChangeReachesItsOwnEmpireOnTheServer)
     empire* mine = game.add(1, L"Mine", true);
     empire* theirs = game.add(2, L"Theirs");
     setPlayerEmpire(mine);
-    std::vector<std::vector<unsigned char>> sent;
-    {
-        ClientNetwork client;
-        mine->setSetting(L"autoPark", 1);
-        theirs->setSetting(L"autoPark", 1);
-        EXPECT_EQ(client.channels, std::vector<int>{settingMessageChannel}) << "only the player's own empire sends";
-        sent = client.sent;
-    }
+    CommandLoopback client;
+    client.client = true;
+    mine->setSetting(L"autoPark", 1);
+    theirs->setSetting(L"autoPark", 1);
+    client.client = false;
+    ASSERT_EQ(client.sent.size(), 1u) << "only the player's own empire sends";
+    EXPECT_EQ(client.sent[0].kind->channel, 6);
     EXPECT_EQ(mine->getSetting(L"autoPark"), 1.f) << "the local copy changes at once";
     mine->storeSetting(L"autoPark", 0); // now play the server's part
     theirs->storeSetting(L"autoPark", 0);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(deliver(sent[0], mine));
+    EXPECT_TRUE(deliverToHost(client.sent[0].bytes, mine));
     EXPECT_EQ(mine->getSetting(L"autoPark"), 1.f);
     EXPECT_EQ(theirs->getSetting(L"autoPark"), 0.f);
+    setPlayerEmpire(nullptr);
 }
 
 // The message names no empire, so the sender's empire is the only one it can change; without a listed empire
@@ -94,18 +70,16 @@ TEST(EmpireSettings, TheServerChangesNothingElse)
     GameEmpires game;
     empire* sender = game.add(1, L"Sender");
     empire* other = game.add(2, L"Other");
-    BitStream message;
-    writeSettingMessage(message, L"Difficulty", 5);
-    const std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
-    EXPECT_FALSE(deliver(bytes, nullptr));
-    EXPECT_FALSE(deliver(bytes, invalidEmpire()));
+    const Bytes bytes = settingMessage(*sender, L"Difficulty", 5);
+    EXPECT_FALSE(deliverToHost(bytes, nullptr));
+    EXPECT_FALSE(deliverToHost(bytes, invalidEmpire()));
     EXPECT_EQ(invalidEmpire()->getSetting(L"Difficulty"), 0.f);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
-        EXPECT_FALSE(deliver({bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)}, sender));
+        EXPECT_FALSE(deliverToHost({bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)}, sender));
     }
     EXPECT_EQ(sender->getSetting(L"Difficulty"), 0.f);
-    EXPECT_TRUE(deliver(bytes, sender));
+    EXPECT_TRUE(deliverToHost(bytes, sender));
     EXPECT_EQ(sender->getSetting(L"Difficulty"), 5.f);
     EXPECT_EQ(other->getSetting(L"Difficulty"), 0.f);
 }
@@ -115,9 +89,7 @@ TEST(EmpireSettings, ALongNameArrivesCutTo255Units)
     GameEmpires game;
     empire* sender = game.add(1, L"Sender");
     const std::wstring longName(300, L'x');
-    BitStream message;
-    writeSettingMessage(message, longName, 2);
-    EXPECT_TRUE(deliver({message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()}, sender));
+    EXPECT_TRUE(deliverToHost(settingMessage(*sender, longName, 2), sender));
     EXPECT_EQ(sender->getSetting(longName.substr(0, 255)), 2.f);
     EXPECT_EQ(sender->getSetting(longName), 0.f);
 }
@@ -130,20 +102,16 @@ TEST(EmpireSettings, AnEmpireKeepsABoundedNumberOfSettings)
     empire* sender = game.add(1, L"Sender");
     LogCapture log;
     sender->storeSetting(L"Difficulty", 1); // one the game made itself
-    auto message = [](const std::wstring& name, float value) {
-        BitStream stream;
-        writeSettingMessage(stream, name, value);
-        return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
-    };
+    auto message = [&](const std::wstring& name, float value) { return settingMessage(*sender, name, value); };
     for (size_t i = 1; i < mostEmpireSettings; ++i)
-        ASSERT_TRUE(deliver(message(L"s" + std::to_wstring(i), 1), sender)) << i;
+        ASSERT_TRUE(deliverToHost(message(L"s" + std::to_wstring(i), 1), sender)) << i;
     EXPECT_TRUE(log.text().empty()) << log.text();
-    deliver(message(L"one too many", 1), sender);
+    deliverToHost(message(L"one too many", 1), sender);
     EXPECT_EQ(sender->getSetting(L"one too many"), 0.f);
     EXPECT_NE(log.text().find("the new setting 'one too many' is not kept"), std::string::npos) << log.text();
-    EXPECT_TRUE(deliver(message(L"Difficulty", 4), sender)) << "a setting it has still changes";
+    EXPECT_TRUE(deliverToHost(message(L"Difficulty", 4), sender)) << "a setting it has still changes";
     EXPECT_EQ(sender->getSetting(L"Difficulty"), 4.f);
-    EXPECT_TRUE(deliver(message(L"s7", 9), sender));
+    EXPECT_TRUE(deliverToHost(message(L"s7", 9), sender));
     EXPECT_EQ(sender->getSetting(L"s7"), 9.f);
 }
 

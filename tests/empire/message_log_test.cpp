@@ -58,18 +58,22 @@ TEST_F(MessageLog, AHostSendsEachEntryToTheRemotePlayer)
 
     FakeNetwork client(true, false);
     empire* mine = game.add(3, L"Mine", true);
-    ASSERT_TRUE(deliver(sent[0].bytes, mine));
+    setPlayerEmpire(mine);
+    ASSERT_TRUE(deliverToClient(sent[0].bytes));
     const empire::Message got = mine->getMessages().back();
     EXPECT_EQ(got.text, std::wstring(100, L'x'));
     EXPECT_EQ(got.category, "research");
     EXPECT_EQ(got.priority, 2);
     EXPECT_EQ(got.time, 30);
-    EXPECT_FALSE(deliver(sent[0].bytes, nullptr)) << "a client without an empire ignores it";
+    setPlayerEmpire(nullptr);
+    EXPECT_FALSE(deliverToClient(sent[0].bytes)) << "a client without an empire ignores it";
+    setPlayerEmpire(mine);
     for (size_t cut = 1; cut < sent[0].bytes.size(); ++cut) {
         LogCapture log;
-        EXPECT_FALSE(deliver(Bytes(sent[0].bytes.begin(), sent[0].bytes.begin() + cut), mine)) << cut;
+        EXPECT_FALSE(deliverToClient(Bytes(sent[0].bytes.begin(), sent[0].bytes.begin() + cut))) << cut;
     }
     EXPECT_EQ(mine->getMessages().size(), 1u);
+    setPlayerEmpire(nullptr);
 }
 
 } // namespace

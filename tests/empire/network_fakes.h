@@ -1,14 +1,13 @@
-// A network game in one process: the role flags, the messages each side sends kept as bytes, and a receive loop
-// that hands them to the empire library's handlers.
+// A network game in one process: the role flags, the messages the host sends kept as bytes, and the receive path
+// of the message table for either side. A client's commands travel through a `CommandLoopback`
+// (tests/support/command_loopback.h).
 #pragma once
 #include <set>
 #include <vector>
 
-#include "empire/diplomacy/diplomacy_network.h"
-#include "empire/diplomacy/treaty_message.h"
+#include "app/network_messages.h"
+#include "empire/empire_library.h"
 #include "empire/internal/empire_network.h"
-#include "empire/internal/log_message.h"
-#include "empire/internal/trait_message.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 
@@ -31,7 +30,6 @@ public:
     }
     bool isClient() const override { return client; }
     bool isServer() const override { return server; }
-    void sendToServer(BitStream& message, int channel) override { toServer.push_back(bytesOf(message)); }
     bool hasRemotePlayer(const empire& e) const override { return remotePlayers.count(&e) != 0; }
     void sendToPlayer(const empire& e, BitStream& message, int channel) override
     {
@@ -50,25 +48,24 @@ public:
     };
     bool client, server;
     std::set<const empire*> remotePlayers;
-    std::vector<Bytes> toServer, toAll;
+    std::vector<Bytes> toAll;
     std::vector<ToPlayer> toPlayers;
 };
 
-// The receive loop of the side the fake plays now: false when the id is unknown or the handler drops it.
-inline bool deliver(const Bytes& bytes, empire* senderEmpire)
+// The message table's receive path on the host, for a client's message from `senderEmpire`'s player (null: a
+// player without an empire), and on a client, for the host's. False when the message was dropped. The empire
+// library's rows are registered first.
+inline bool deliverToHost(const Bytes& bytes, empire* senderEmpire)
 {
+    registerEmpireMessages();
     BitStream stream(bytes.data(), bytes.size(), false);
-    unsigned char id = 0;
-    if (!stream.Read(id))
-        return false;
-    switch (id) {
-    case diplomacyMessageId:
-        return networkLink->isClient() ? receiveDiplomacyNotice(stream) : receiveDiplomacyRequest(stream, senderEmpire);
-    case treatyMessageId: return receiveTreatyMessage(stream, senderEmpire);
-    case traitMessageId: return receiveTraitMessage(stream);
-    case logMessageId: return applyLogMessage(stream, senderEmpire);
-    default: return false;
-    }
+    return dispatchNetworkMessage(stream, MessageSide::host, senderEmpire);
+}
+inline bool deliverToClient(const Bytes& bytes)
+{
+    registerEmpireMessages();
+    BitStream stream(bytes.data(), bytes.size(), false);
+    return dispatchNetworkMessage(stream, MessageSide::client, nullptr);
 }
 
 }

@@ -20,6 +20,7 @@
 #include "script/script_registrars.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 
 using namespace AngelScript;
 using namespace qvtest;
@@ -220,6 +221,8 @@ TEST_F(ResearchScripts, TechnologiesAndItemsDescribeThemselves)
 TEST_F(ResearchScripts, ClientScriptsWorkOnTheViewedEmpiresMirror)
 {
     FakeNetwork net(true, false);
+    CommandLoopback client;
+    client.client = true;
     BitStream join;
     writeWebItems(join, web());
     e->researchWeb = std::make_unique<CNetworkedWeb>();
@@ -251,8 +254,8 @@ TEST_F(ResearchScripts, ClientScriptsWorkOnTheViewedEmpiresMirror)
     EXPECT_FALSE(builds(clientEngine, "ResearchWeb w; w.addPoints('Alpha', 1);"));
     EXPECT_FALSE(builds(clientEngine, "ResearchWeb w; w.markAsVisible('Alpha');"));
 
-    ASSERT_EQ(net.toServer.size(), 1u) << "one request: Beta is not visible";
-    BitStream sent(net.toServer[0].data(), net.toServer[0].size(), false);
+    ASSERT_EQ(client.sent.size(), 1u) << "one request: Beta is not visible";
+    BitStream sent(client.sent[0].bytes.data(), client.sent[0].bytes.size(), false);
     uint8_t id = 0, empireId = 0, code = 0;
     std::wstring technology;
     uint16_t link = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <tuple>
 
+#include "empire/empire_player_commands.h"
 #include "empire/research/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/research_message.h"
@@ -19,6 +20,7 @@
 #include "foundation/wire_encodings.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_thread.h"
 
@@ -93,6 +95,7 @@ class ResearchSync : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        registerEmpireMessages();
         loadTechnologies(data.write("Game Data/Technologies/t.txt", techText));
         mtSeed(threadRandom(), 11);
         host = game.add(1, L"Host", true);
@@ -127,13 +130,11 @@ protected:
         writeResearchState(out, *host, full);
         return bytesOf(out);
     }
-    // The receive loop of one side: the id byte, then the handler.
+    // The receive path of one side.
     bool deliver(const Bytes& bytes, bool toClient, empire* sender = nullptr)
     {
         net.client = toClient, net.server = !toClient;
-        BitStream in(bytes.data(), bytes.size(), false);
-        unsigned char id = 0;
-        const bool handled = in.Read(id) && id == researchMessageId && ResearchMsg{}.handle(in, sender);
+        const bool handled = toClient ? deliverToClient(bytes) : deliverToHost(bytes, sender);
         net.client = false, net.server = true;
         return handled;
     }
@@ -204,9 +205,13 @@ TEST_F(ResearchSync, ShortStatesCarryTheRateAndTheServersTarget)
     int32_t link = 0;
     EXPECT_EQ(mirror().getActiveTech(link), nullptr);
 
-    mirror().setActiveTech(findTechnology(L"Delta"));
-    ASSERT_EQ(net.toServer.size(), 1u);
-    EXPECT_EQ(idOf(mirror().getActiveTech(link)), L"Delta");
+    {
+        CommandLoopback client;
+        client.client = true;
+        submit(ResearchTargetCommand(*twin, *findTechnology(L"Delta"), levelTargetLink));
+        ASSERT_EQ(client.sent.size(), 1u);
+    }
+    EXPECT_EQ(idOf(mirror().getActiveTech(link)), L"Delta") << "the mirror shows the player's choice";
     ASSERT_TRUE(deliver(state(false), true));
     EXPECT_EQ(idOf(mirror().getActiveTech(link)), L"Delta") << "a state without target keeps the client's";
 
@@ -274,14 +279,20 @@ TEST_F(ResearchSync, TheHostTakesOnlyItsPlayersRequestsForVisibleTechnologies)
     }
 }
 
-// What the mirror's target request says on the wire, and that the host acts on it.
-TEST_F(ResearchSync, TheMirrorsRequestReachesTheHost)
+// A player's target request on the wire, and that the host acts on it.
+TEST_F(ResearchSync, APlayersRequestReachesTheHost)
 {
-    setActiveEmpire(host); // as the client knows the empire: by its ID
-    mirror().setActiveTech(findTechnology(L"Alpha"), 2);
-    mirror().setActiveTech(nullptr);
-    ASSERT_EQ(net.toServer.size(), 1u) << "nothing is asked for no technology";
-    EXPECT_TRUE(deliver(net.toServer[0], false, host));
+    CommandLoopback client;
+    client.client = true;
+    submit(ResearchTargetCommand(*host, *findTechnology(L"Alpha"), 2));
+    client.client = false;
+    ASSERT_EQ(client.sent.size(), 1u);
+    const Bytes request = client.sent[0].bytes;
+    EXPECT_EQ(request[0], researchMessageId);
+    EXPECT_EQ(request[1], host->ID) << "the request names the empire";
+    EXPECT_EQ(request[2], researchRequestCode);
+    hostWeb().setActiveTech(findTechnology(L"Delta"), 7); // what the client's own copy showed
+    EXPECT_TRUE(deliver(request, false, host));
     int32_t link = 0;
     EXPECT_EQ(idOf(hostWeb().getActiveTech(link)), L"Alpha");
     EXPECT_EQ(link, 2);
@@ -374,8 +385,7 @@ TEST_F(ResearchSync, TheClientAppliesAStateUnderTheResearchLock)
     qvtest::TestThread applied([&] {
         initThreadData();
         BitStream in(bytes.data(), bytes.size(), false);
-        unsigned char id = 0;
-        handled = in.Read(id) && ResearchMsg{}.handle(in, nullptr);
+        handled = dispatchNetworkMessage(in, MessageSide::client, nullptr);
         freeThreadData();
     });
     const bool waited = !applied.endsWithin(200ms);

@@ -114,16 +114,16 @@ TEST_F(Traits, AClientFollowsTheHostsTraitMessagesWithoutRunningHooks)
     network.client = true;
     network.server = false;
     clearNotes();
-    EXPECT_TRUE(deliver(network.toAll[0], nullptr));
+    EXPECT_TRUE(deliverToClient(network.toAll[0]));
     EXPECT_TRUE(e->hasTrait(L"hardy"));
     EXPECT_TRUE(e->hasTraitTag(L"tough"));
-    EXPECT_TRUE(deliver(network.toAll[1], nullptr));
+    EXPECT_TRUE(deliverToClient(network.toAll[1]));
     EXPECT_FALSE(e->hasTrait(L"hardy"));
     EXPECT_TRUE(notes().empty()) << "a client runs no hook";
     Bytes unknown = network.toAll[0];
     unknown[2] = 9; // no listed empire
-    EXPECT_FALSE(deliver(unknown, nullptr));
-    EXPECT_FALSE(deliver(Bytes(network.toAll[0].begin(), network.toAll[0].end() - 1), nullptr));
+    EXPECT_FALSE(deliverToClient(unknown));
+    EXPECT_FALSE(deliverToClient(Bytes(network.toAll[0].begin(), network.toAll[0].end() - 1)));
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(Treaties, AProposalWaitsForItsAnswerAndOnlyOneMayBePending)
     updateAll();
     EXPECT_TRUE(notes().empty()) << "nothing runs before the answer";
 
-    b->getProposal(a)->setState(treatyRejected, true);
+    b->getProposal(a)->setState(treatyRejected);
     updateAll();
     EXPECT_TRUE(first->isEnded());
     EXPECT_EQ(a->getProposal(b), nullptr);
@@ -214,12 +214,12 @@ TEST_F(Treaties, AProposalWaitsForItsAnswerAndOnlyOneMayBePending)
     EXPECT_EQ(first->refCount(), 1);
 
     ASSERT_TRUE(proposeTreaty(second)) << "the pair is free again";
-    EXPECT_TRUE(b->setProposal(a, nullptr, false)) << "the proposer withdraws";
+    EXPECT_TRUE(b->setProposal(a, nullptr)) << "the proposer withdraws";
     EXPECT_TRUE(second->isEnded());
     b->update(0.1f);
     a->update(0.1f);
     EXPECT_EQ(a->getProposal(b), nullptr);
-    EXPECT_FALSE(a->setProposal(a, first, false));
+    EXPECT_FALSE(a->setProposal(a, first));
     first->drop();
     second->drop();
 }
@@ -280,7 +280,7 @@ TEST_F(Treaties, AcceptedPeaceFromTheGameFilesEndsTheWarOnBothSides)
     ASSERT_TRUE(proposeTreaty(peace));
     updateAll();
     EXPECT_TRUE(a->isEnemy(b));
-    a->getProposal(b)->setState(treatyAccepted, true);
+    a->getProposal(b)->setState(treatyAccepted);
     updateAll();
     updateAll();
     EXPECT_FALSE(a->getRelation(b).atWar);

@@ -4,12 +4,15 @@
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_option.h"
 #include "empire/diplomacy/clause_registry.h"
+#include "empire/diplomacy/treaty_message.h"
 #include "empire/diplomacy/treaty_save.h"
+#include "empire/empire_player_commands.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
+#include "tests/support/command_loopback.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 
@@ -117,7 +120,7 @@ TEST_F(TreatyRecords, ATreatySavesAndLoadsToIdenticalBytes)
     pending->getClause(0)->getOption(1)->assignFloat(2.5f);
     pending->getClause(0)->getOption(2)->assignText(L"ports \u00e9 \U0001F680");
     ITreaty* inForce = treaty(c, a, {L"pact"});
-    inForce->setState(treatyAccepted, false);
+    inForce->setState(treatyAccepted);
     const std::string first = saveAlone(*pending, "pending");
     const std::string second = saveAlone(*inForce, "inforce");
 
@@ -200,7 +203,7 @@ TEST_F(TreatyRecords, ACutRecordOrAGoneEmpireLeavesNothing)
     EXPECT_TRUE(a->treaties.empty()) << "the empire it named is gone";
 
     ITreaty* withItself = treaty(a, a, {L"pact"});
-    withItself->setState(treatyAccepted, false);
+    withItself->setState(treatyAccepted);
     saveAlone(*withItself, "itself");
     loadAlone("itself", *a);
     EXPECT_TRUE(a->treaties.empty()) << "a damaged record that binds an empire to itself is dropped";
@@ -211,7 +214,7 @@ TEST_F(TreatyRecords, ACutRecordOrAGoneEmpireLeavesNothing)
 // Message 133. One process plays both machines: the client's copies are forgotten before the host reads.
 class TreatyMessages : public TreatyRecords {
 protected:
-    TreatyMessages() : network(true, false) {}
+    TreatyMessages() : network(true, false) { client.client = true; }
     void becomeHost()
     {
         runAllJobs();
@@ -219,26 +222,30 @@ protected:
             e->forgetTreaties();
         network.client = false;
         network.server = true;
+        client.client = false;
     }
+    Bytes sent(size_t index) const { return client.sent.at(index).bytes; }
     FakeNetwork network;
+    CommandLoopback client;
 };
 
 TEST_F(TreatyMessages, AClientsProposalReachesTheHostOnlyFromItsProposer)
 {
     ITreaty* t = treaty(a, b, {L"pact"});
     ASSERT_TRUE(proposeTreaty(t));
-    ASSERT_EQ(network.toServer.size(), 2u) << "each side's proposal is told to the host";
+    ASSERT_EQ(client.sent.size(), 1u) << "the proposal is told to the host once";
+    EXPECT_EQ(a->getProposal(b), t) << "the client shows it meanwhile";
     becomeHost();
-    EXPECT_FALSE(deliver(network.toServer[0], c)) << "the player of another empire";
+    EXPECT_FALSE(deliverToHost(sent(0), c)) << "the player of another empire";
     EXPECT_EQ(a->getProposal(b), nullptr);
-    EXPECT_TRUE(deliver(network.toServer[0], a));
+    EXPECT_TRUE(deliverToHost(sent(0), a));
     ITreaty* hosted = a->getProposal(b);
     ASSERT_NE(hosted, nullptr);
     EXPECT_NE(hosted, t) << "the host keeps its own copy";
     EXPECT_EQ(b->getProposal(a), hosted);
     EXPECT_EQ(hosted->getClause(0)->getOption(2)->toText(), L"fair");
-    deliver(network.toServer[1], a);
-    EXPECT_EQ(a->getProposal(b), hosted) << "the second copy finds the pair pending";
+    EXPECT_FALSE(deliverToHost(sent(0), a));
+    EXPECT_EQ(a->getProposal(b), hosted) << "the same proposal again finds the pair pending";
     t->drop();
 }
 
@@ -246,36 +253,35 @@ TEST_F(TreatyMessages, OnlyTheProposerMayWithdrawAndOnlyTheOtherSideAnswer)
 {
     ITreaty* t = treaty(a, b, {L"pact"});
     ASSERT_TRUE(proposeTreaty(t));
-    ASSERT_TRUE(b->setProposal(a, nullptr, false));
-    ASSERT_TRUE(a->setProposal(b, nullptr, false));
-    network.toServer.erase(network.toServer.begin(), network.toServer.begin() + 2);
-    ASSERT_EQ(network.toServer.size(), 2u);
-    const Bytes fromB = network.toServer[0], fromA = network.toServer[1];
+    submit(TreatyRetractionCommand(*b, *a));
+    submit(TreatyRetractionCommand(*a, *b));
+    EXPECT_EQ(a->getProposal(b), nullptr) << "the client shows its own withdrawal";
+    ASSERT_EQ(client.sent.size(), 3u);
+    const Bytes fromB = sent(1), fromA = sent(2);
     ITreaty* hosted = treaty(a, b, {L"pact"});
     becomeHost();
     hosted->setID(7);
-    ASSERT_TRUE(a->setProposal(b, hosted, true));
-    ASSERT_TRUE(b->setProposal(a, hosted, true));
+    ASSERT_TRUE(a->setProposal(b, hosted));
+    ASSERT_TRUE(b->setProposal(a, hosted));
 
-    EXPECT_FALSE(deliver(fromB, b)) << "someone else's proposal";
+    EXPECT_FALSE(deliverToHost(fromB, b)) << "someone else's proposal";
     EXPECT_EQ(a->getProposal(b), hosted);
     EXPECT_EQ(b->getProposal(a), hosted);
     EXPECT_FALSE(hosted->isEnded());
 
-    network.client = true; // answers, as the client sends them
-    network.server = false;
-    hosted->setState(treatyAccepted, true);
-    hosted->setState(treatyProposed, false);
-    const Bytes answer = network.toServer.back();
-    network.client = false;
-    network.server = true;
-    EXPECT_FALSE(deliver(answer, a)) << "the proposer answers itself";
-    EXPECT_FALSE(deliver(answer, c));
+    client.client = true; // the answer, as the client sends it
+    submit(TreatyAnswerCommand(*b, *a, hosted->getID(), treatyAccepted));
+    client.client = false;
+    EXPECT_EQ(hosted->getState(), treatyAccepted) << "the client shows its answer";
+    hosted->setState(treatyProposed);
+    const Bytes answer = client.sent.back().bytes;
+    EXPECT_FALSE(deliverToHost(answer, a)) << "the proposer answers itself";
+    EXPECT_FALSE(deliverToHost(answer, c));
     EXPECT_EQ(hosted->getState(), treatyProposed);
-    EXPECT_TRUE(deliver(answer, b));
+    EXPECT_TRUE(deliverToHost(answer, b));
     EXPECT_EQ(hosted->getState(), treatyAccepted);
 
-    EXPECT_TRUE(deliver(fromA, a));
+    EXPECT_TRUE(deliverToHost(fromA, a));
     EXPECT_EQ(a->getProposal(b), nullptr);
     EXPECT_TRUE(hosted->isEnded()) << "withdrawn by its proposer";
     t->drop();
@@ -287,7 +293,7 @@ TEST_F(TreatyMessages, AClientsListsAreReplacedByTheHostsAndLongTextsCut)
     becomeHost();
     ITreaty* inForce = treaty(a, b, {L"pact"});
     inForce->getClause(0)->getOption(2)->assignText(std::wstring(300, L'x'));
-    inForce->setState(treatyAccepted, false);
+    inForce->setState(treatyAccepted);
     assignTreaty(inForce, false);
     runAllJobs();
     ITreaty* pending = treaty(c, b, {L"bare"});
@@ -301,12 +307,12 @@ TEST_F(TreatyMessages, AClientsListsAreReplacedByTheHostsAndLongTextsCut)
     for (empire* e : {a, b, c})
         e->forgetTreaties();
     ITreaty* stale = treaty(b, a, {L"bare"});
-    stale->setState(treatyAccepted, false);
+    stale->setState(treatyAccepted);
     assignTreaty(stale, false);
     runAllJobs();
     setPlayerEmpire(b);
     setActiveEmpire(c); // the last update's empire: the list is the player's all the same
-    EXPECT_TRUE(deliver(network.toPlayers[0].bytes, nullptr));
+    EXPECT_TRUE(deliverToClient(network.toPlayers[0].bytes));
     EXPECT_TRUE(stale->isEnded()) << "what the host did not list is gone";
     runAllJobs();
     ASSERT_EQ(b->treaties.size(), 1u);
@@ -315,18 +321,35 @@ TEST_F(TreatyMessages, AClientsListsAreReplacedByTheHostsAndLongTextsCut)
     EXPECT_EQ(copy.getClause(0)->getOption(2)->toText(), std::wstring(255, L'x'));
     ASSERT_NE(b->getProposal(c), nullptr);
     EXPECT_EQ(b->getProposal(c)->getID(), pending->getID()) << "a client keeps the host's ids";
-    EXPECT_FALSE(deliver({133, 2, 1}, nullptr)) << "cut short";
+    EXPECT_FALSE(deliverToClient({133, 2, 1})) << "cut short";
     for (ITreaty* t : {inForce, pending, stale})
         t->drop();
+}
+
+// The proposer's machine judges by the first clause, the host by any: a treaty that takes without consent in any
+// clause is never left waiting for an answer there.
+TEST_F(TreatyMessages, AClientsTreatyWithAnyOffensiveClauseIsImposedOnTheHost)
+{
+    ITreaty* t = treaty(c, a, {L"pact", L"raid"});
+    ASSERT_TRUE(proposeTreaty(t));
+    EXPECT_EQ(c->getProposal(a), t) << "its first clause asks consent: the client shows a proposal";
+    const Bytes proposal = sent(0);
+    becomeHost();
+    EXPECT_TRUE(deliverToHost(proposal, c));
+    runAllJobs();
+    EXPECT_EQ(c->getProposal(a), nullptr);
+    ASSERT_EQ(a->treaties.size(), 1u);
+    EXPECT_EQ(a->treaties[0]->getState(), treatyAccepted);
+    t->drop();
 }
 
 TEST_F(TreatyMessages, AnOffensiveTreatyTakesEffectOnTheHostAtOnce)
 {
     ITreaty* raid = treaty(c, a, {L"raid"});
     ASSERT_TRUE(proposeTreaty(raid));
-    const Bytes sent = network.toServer.at(0);
+    const Bytes proposal = sent(0);
     becomeHost();
-    EXPECT_TRUE(deliver(sent, c));
+    EXPECT_TRUE(deliverToHost(proposal, c));
     runAllJobs();
     ASSERT_EQ(a->treaties.size(), 1u);
     EXPECT_EQ(a->treaties[0]->getState(), treatyAccepted);

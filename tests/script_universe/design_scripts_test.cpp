@@ -22,6 +22,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
+#include "empire/design_message.h"
 #include "script_universe/object_commands.h"
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
@@ -260,33 +261,34 @@ TEST_F(DesignScripts, DesignMisuseRaisesItsException)
         EXPECT_EQ(exceptionOf(c.body, true), c.exception) << c.body;
 }
 
+// The setters are the owning empire's commands (message 135): a client shows them at once and the host applies
+// them to the sender's own design only.
 TEST_F(DesignScripts, RevisionSettersReachTheHostOnlyForOwnDesigns)
 {
-    network.client = true;
+    CommandLoopback client;
+    client.client = true;
     EXPECT_EQ(run(false, "design(planet).updateThreshold = 0.5f; design(planet).set_defaultFighter(design(planet)); return 1;", nullptr,
                   withDesign),
               1);
-    ASSERT_EQ(network.sent.size(), 2u);
-    EXPECT_EQ(network.sent[0].bytes[0], designUpdateMessage);
-    EXPECT_EQ(network.sent[0].bytes[1], duSettings);
-    network.client = false;
-    network.host = true;
+    client.client = false;
+    ASSERT_EQ(client.sent.size(), 2u);
+    EXPECT_EQ(client.sent[0].bytes[0], 135);
+    EXPECT_EQ(client.sent[0].bytes[1], designSettingsCode);
+    EXPECT_EQ(client.sent[1].bytes[1], defaultFighterCode);
+    EXPECT_EQ(frigate->updateThreshold, 0.5f) << "the client shows the change at once";
 
-    // The host applies the update to the sender's design and refuses it from another empire.
-    std::unique_ptr<BitStream> fromTwo = received(network.sent[0]);
-    fromTwo->SetReadOffset(8);
     frigate->updateThreshold = 1;
-    EXPECT_FALSE(applyDesignUpdate(*fromTwo, two));
+    frigate->defaultFighter = nullptr;
+    EXPECT_FALSE(CommandLoopback::deliver(client.sent[0], two));
+    EXPECT_FALSE(CommandLoopback::deliver(client.sent[1], two));
     EXPECT_EQ(frigate->updateThreshold, 1.f);
-    std::unique_ptr<BitStream> fromOne = received(network.sent[0]);
-    fromOne->SetReadOffset(8);
-    EXPECT_TRUE(applyDesignUpdate(*fromOne, one));
+    EXPECT_EQ(frigate->defaultFighter, nullptr);
+    EXPECT_TRUE(CommandLoopback::deliver(client.sent[0], one));
+    EXPECT_TRUE(CommandLoopback::deliver(client.sent[1], one));
     EXPECT_EQ(frigate->updateThreshold, 0.5f);
-
-    // A short message is dropped.
-    BitStream shortMessage;
-    shortMessage.Write(uint8_t(duSettings));
-    EXPECT_FALSE(applyDesignUpdate(shortMessage, one));
+    EXPECT_EQ(frigate->defaultFighter, frigate);
+    EXPECT_FALSE(CommandLoopback::deliver(client.sent[0], one, 16)) << "a short message is dropped";
+    frigate->defaultFighter = nullptr;
 }
 
 TEST_F(DesignScripts, TemporaryHullNamesEachBrokenRule)
