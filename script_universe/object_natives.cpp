@@ -24,7 +24,6 @@ HeldStateLock::~HeldStateLock()
         object->unlock();
 }
 
-bool isNetworkClient() { return networkLink->isClient(); }
 bool isNetworkHost() { return networkLink->isServer(); }
 
 bool isOwnObject(const generic_object* object)

@@ -51,8 +51,7 @@ private:
     generic_object* held;
 };
 
-// Whether this process is a network client, and whether it hosts a network game.
-bool isNetworkClient();
+// Whether this process hosts a network game (a host tells its clients what changed).
 bool isNetworkHost();
 // The client engine's test: the object's owner is the active empire (false without an active empire).
 bool isOwnObject(const generic_object* object);
