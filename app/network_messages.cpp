@@ -145,8 +145,8 @@ std::string describeNetworkMessages()
         ids.push_back(entry.id);
     for (const NetworkMessageRow& row : rows())
         ids.push_back(row.id);
-    std::ranges::sort(ids);
-    ids.erase(std::ranges::unique(ids).begin(), ids.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
     std::string listing;
     for (uint8_t id : ids) {
