@@ -42,6 +42,8 @@ enum OrderType : unsigned {
 };
 // The supply-resource order has a kind number but no enumerator.
 constexpr unsigned supplyResourceOrderType = 27;
+// The kinds from 0 up; the kind table must have exactly this many rows (a new kind moves it).
+constexpr unsigned orderKindCount = supplyResourceOrderType + 1;
 // The kind of a client's replica order before the object-state message has told it its real kind; never sent.
 // One past the highest kind, so that a new kind never takes it.
 unsigned placeholderOrderType();

@@ -203,6 +203,8 @@ consteval bool rowsStandAtTheirNumbers()
     return true;
 }
 static_assert(rowsStandAtTheirNumbers(), "each row stands at its kind number, from 0 without a gap");
+// The check above misses a table that stops short: the last kinds would have no row and load as nothing.
+static_assert(std::size(rows) == orderKindCount, "every kind number has its row");
 
 consteval bool descriptorNamesAreUnique()
 {
@@ -216,7 +218,7 @@ static_assert(descriptorNamesAreUnique(), "two kinds share a descriptor name");
 
 // The readers in use: the table's, as the registration enters them (tests replace some). Filled at start-up,
 // read-only afterwards.
-std::array<OrderKindRecords, std::size(rows)> registered;
+std::array<OrderKindRecords, orderKindCount> registered;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The order display texts.
 #include "orders/internal/order_names.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace {
 constexpr std::array<const wchar_t*, size_t(OrderText::count)> keys = {
     L"#ORD_To", L"#ORD_From", L"#ORD_Take", L"#ORD_WhenLow", L"#ORD_On",
 };
+// A list one key short still compiles (the array fills the rest with null); this stops it.
+static_assert(std::ranges::none_of(keys, [](const wchar_t* key) { return key == nullptr; }),
+              "every order text has its key");
 
 std::array<std::wstring, size_t(OrderText::count)> makeUntranslated()
 {
