@@ -1,4 +1,4 @@
-// The game's console commands: the table of all 66 in their order, and the general commands. Every handler runs
+// The game's console commands: the table of all of them in their order, and the general commands. Every handler runs
 // on the main thread from runConsoleCommand and reports its problems as console lines.
 #include "controls/console_commands.h"
 
@@ -357,7 +357,7 @@ struct CommandEntry {
 };
 
 // In registration order.
-const CommandEntry commandTable[] = {
+constexpr CommandEntry commandTable[] = {
     {L"formula_dump", formulaDump, L"formula_dump [file] - Will print out all functions/constants hooked to formulas"},
     {L"callback_dump", callbackDump,
      L"callback_dump [file] - Will print out all functions available for the various callbacks"},
@@ -447,7 +447,27 @@ const CommandEntry commandTable[] = {
     {L"dbg_flag", debugFlagCommand, L"dbg_flag - Flag the selected object for debugging output through scripts."},
     {L"ai", aiMessageCommand, L"ai EmpireID \"Message\" - Send an ai script a debug message."},
 };
-static_assert(std::size(commandTable) == 66);
+static_assert(std::size(commandTable) == consoleCommandCount, "the command table has a row too many or too few");
+
+consteval bool commandRowsAreWhole()
+{
+    for (const CommandEntry& entry : commandTable)
+        if (!entry.name[0] || !entry.help[0])
+            return false;
+    return true;
+}
+static_assert(commandRowsAreWhole(), "a command row lacks its name or help");
+
+// A second row with a name would stand in for the first without a word.
+consteval bool commandNamesAreUnique()
+{
+    for (std::size_t i = 0; i < std::size(commandTable); ++i)
+        for (std::size_t j = i + 1; j < std::size(commandTable); ++j)
+            if (std::wstring_view(commandTable[i].name) == commandTable[j].name)
+                return false;
+    return true;
+}
+static_assert(commandNamesAreUnique(), "two console commands share a name");
 
 } // namespace
 

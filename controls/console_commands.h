@@ -1,5 +1,6 @@
-// The game's console commands: the table of all 66 and the general commands' state.
+// The game's console commands: the table of all of them and the general commands' state.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,13 @@ namespace audio {
 class IMusicBox;
 }
 
-// Registers the 66 commands in their fixed order. Main thread, once at start-up, after initConsole.
+// The number of rows in the command table; the table does not compile with any other number of rows, so a command
+// added or dropped must move this too (and the tests that name commands by place).
+constexpr std::size_t consoleCommandCount = 66;
+
+// Registers the commands in their fixed order. Main thread, once at start-up, after initConsole.
 void registerConsoleCommands();
-// The 66 names in registration order.
+// The names in registration order.
 const std::vector<std::wstring>& consoleCommandOrder();
 
 // Set by "sv_cheats"; the cheat commands refuse to work while it is false. Main thread.

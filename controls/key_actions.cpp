@@ -1,4 +1,4 @@
-// The 39 named key actions and their registry. Every action runs on the main thread from a key event; orders go
+// The named key actions and their registry. Every action runs on the main thread from a key event; orders go
 // to the selection through the orders library, each object under its own lock.
 #include "controls/key_actions.h"
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "app/config_settings.h"
 #include "app/process_state.h"
@@ -188,7 +189,7 @@ constexpr auto move = &OrbitCamera::moveRates;
 constexpr auto world = &OrbitCamera::worldMoveRates;
 constexpr auto turn = &OrbitCamera::turnRates;
 
-const ActionEntry actionTable[] = {
+constexpr ActionEntry actionTable[] = {
     {L"screenshot", screenshot},
     {L"console", console},
     {L"pause", pause},
@@ -229,7 +230,18 @@ const ActionEntry actionTable[] = {
     {L"camera_rot_right_roll", rateAction<turn, 2, 1>},
     {L"system_plane", systemPlane},
 };
-static_assert(std::size(actionTable) == 39);
+static_assert(std::size(actionTable) == keyActionCount, "the action table has a row too many or too few");
+
+// The registry keeps the first of two rows with a name, so the second would never run.
+consteval bool actionNamesAreUnique()
+{
+    for (std::size_t i = 0; i < std::size(actionTable); ++i)
+        for (std::size_t j = i + 1; j < std::size(actionTable); ++j)
+            if (std::wstring_view(actionTable[i].name) == actionTable[j].name)
+                return false;
+    return true;
+}
+static_assert(actionNamesAreUnique(), "two key actions share a name");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The named key actions: the registry by name and the actions' rules that can be checked on their own.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 
 struct NativeKeyAction;
 
-// Registers the 39 actions in their fixed order (once; later calls only reload nothing), then binds the keys
+// The number of rows in the action table; the table does not compile with any other number of rows.
+constexpr std::size_t keyActionCount = 39;
+
+// Registers the actions in their fixed order (once; later calls only reload nothing), then binds the keys
 // from controls.cfg or the defaults. Main thread, at start-up, after the console exists.
 void initKeyActions();
 // Adds an action; the record lives until the program ends. A name registered twice keeps its first record.

@@ -79,10 +79,10 @@ protected:
     TwoTracks music;
 };
 
-TEST_F(ConsoleCommands, AllSixtySixAreRegisteredWithTheirHelp)
+TEST_F(ConsoleCommands, AllAreRegisteredWithTheirHelp)
 {
     const std::vector<std::wstring>& order = consoleCommandOrder();
-    ASSERT_EQ(order.size(), 66u);
+    ASSERT_EQ(order.size(), consoleCommandCount);
     EXPECT_EQ(order.front(), L"formula_dump");
     EXPECT_EQ(order[30], L"bind");
     EXPECT_EQ(order.back(), L"ai");
@@ -198,7 +198,7 @@ TEST_F(ConsoleCommands, BindTakesAnActionOrACommandLine)
     clearConsoleLines();
     run(L"dump_actions");
     const std::vector<std::wstring> names = consoleLines();
-    ASSERT_EQ(names.size(), 39u);
+    ASSERT_EQ(names.size(), keyActionCount);
     EXPECT_EQ(names.front(), L"screenshot");
     EXPECT_EQ(names.back(), L"system_plane");
 }

@@ -42,7 +42,7 @@ protected:
 TEST_F(KeyActions, ThirtyNineInTheirOrder)
 {
     const std::vector<std::wstring>& names = keyActionNames();
-    ASSERT_EQ(names.size(), 39u);
+    ASSERT_EQ(names.size(), keyActionCount);
     EXPECT_EQ(names[0], L"screenshot");
     EXPECT_EQ(names[10], L"next_subselection");
     EXPECT_EQ(names[20], L"camera_up");
