@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "script/script_contexts.h"
@@ -18,14 +19,22 @@ namespace {
 
 constexpr int unresolved = unresolvedGuiHook;
 
-const char* const declarations[actionHookCount] = {
+constexpr std::array<const char*, actionHookCount> declarations = {
     "void onManageQueue(Object@)",
     "void onManageDocked(Object@)",
     "void multiBuild(Object@, const HullLayout@)",
     "void multiBuild(System@, const HullLayout@)",
     "void multiBuild(Planet@, const subSystemDef@)",
 };
-int slots[actionHookCount] = {unresolved, unresolved, unresolved, unresolved, unresolved};
+// A list one row short still compiles (the rest is null); this stops it.
+static_assert(std::ranges::none_of(declarations, [](const char* declaration) { return declaration == nullptr; }),
+              "every hook has its declaration");
+// Filled rather than listed, so that a new hook cannot start out as function 0.
+std::array<int, actionHookCount> slots = [] {
+    std::array<int, actionHookCount> all;
+    all.fill(unresolved);
+    return all;
+}();
 
 int resolve(ActionHook hook) { return resolveGuiHook(slots[hook], declarations[hook]); }
 

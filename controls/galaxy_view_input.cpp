@@ -7,6 +7,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/cursor_clip.h"
@@ -44,13 +45,20 @@ constexpr int unresolvedHook = unresolvedGuiHook;
 constexpr uint32_t doubleClickWindow = 700;
 constexpr uint32_t hoverSyncPeriod = 333;
 
-const char* const hookDeclarations[galaxyViewHookCount] = {
+constexpr std::array<const char*, galaxyViewHookCount> hookDeclarations = {
     "void onClick(Object@)",          "void onDoubleClick(Object@)",       "void onRightClick(Object@)",
     "void onBoxSelect(Object@)",      "void onPaintSelect(Object@)",       "void onCycleSelection()",
     "void OnMouseOverContext(Object@, pos2di)",
 };
-int hookSlots[galaxyViewHookCount] = {unresolvedHook, unresolvedHook, unresolvedHook, unresolvedHook,
-                                      unresolvedHook, unresolvedHook, unresolvedHook};
+// A list one row short still compiles (the rest is null); this stops it.
+static_assert(std::ranges::none_of(hookDeclarations, [](const char* declaration) { return declaration == nullptr; }),
+              "every hook has its declaration");
+// Filled rather than listed, so that a new hook cannot start out as function 0.
+std::array<int, galaxyViewHookCount> hookSlots = [] {
+    std::array<int, galaxyViewHookCount> all;
+    all.fill(unresolvedHook);
+    return all;
+}();
 
 GalaxyViewPlatform defaultPlatform;
 GalaxyViewCamera defaultCamera;
