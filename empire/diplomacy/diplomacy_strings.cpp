@@ -31,6 +31,15 @@ enum SegmentKind : int {
 // Each placeholder as written in the file, by kind (plain text has none).
 constexpr std::array<std::wstring_view, segmentKindCount> placeholders = {
     L"", L"[thisEmpire]", L"[thisEmpireRuler]", L"[otherEmpire]", L"[otherEmpireRuler]", L"[s1]", L"[s2]", L"[s3]"};
+// A list one short still compiles (the rest is empty), and a kind without its text is never found.
+consteval bool everyPlaceholderIsWritten()
+{
+    for (int kind = thisEmpireName; kind < segmentKindCount; ++kind)
+        if (placeholders[size_t(kind)].empty())
+            return false;
+    return true;
+}
+static_assert(everyPlaceholderIsWritten(), "every placeholder kind has its text");
 
 struct Segment {
     int kind = plainText;
