@@ -7,6 +7,7 @@
 #include "tests/entry/folder_order.h"
 #include "tests/support/temp_home.h"
 #include "tools/layers/layer_check.h"
+#include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,12 @@ TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
 TEST(Layering, NoTestStartsARawThread)
 {
     const auto found = qvlayers::checkTestThreads(QV_SOURCE_DIR);
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
+}
+
+TEST(Layering, EveryTextKeyTheShippedScriptsNameHasAnEnglishText)
+{
+    const auto found = qvlayers::checkLocaleKeys(QV_SOURCE_DIR);
     EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
 }
 
@@ -127,6 +134,42 @@ TEST_F(LayeringFixtureTree, ARawThreadInATestIsFoundOutsideTheTestSupport)
         EXPECT_EQ(found[i].line, expected[i].line);
         EXPECT_EQ(found[i].include, expected[i].name);
         EXPECT_NE(found[i].reason.find("tests/support/test_thread.h"), std::string::npos) << found[i].reason;
+    }
+}
+
+// A key counts when a script names it whole; the game's texts serve every script, a mod's own only its scripts.
+TEST_F(LayeringFixtureTree, AScriptKeyWithNoEnglishTextIsFound)
+{
+    write("Locales/english.txt", "// texts\n#Known: Known\n#Long: one \\  \n#Inside: still Long\n");
+    write("Game Data/gui/a.as", "string a = localize(\"#Known\") + localize(\"#Missing\");\n"
+                                "string b = \"#Prefix_\"; string c = \"#Front\" + name;\n"
+                                "string e = \"#link:h:ui:x#\"; string f = \"#\"; string g = \"\"; // \"#Commented\"\n"
+                                "string h = localize(\"#Inside\") + \"#ModOnly\";\n");
+    write("Maps/m.as", "string m = \"#MapMissing\";\n");
+    write("Mods/Mine/Locales/english.txt", "#ModOnly: mine\n");
+    write("Mods/Mine/Game Data/gui/t.as", "string t = localize(\"#ModOnly\") + localize(\"#Known\");\n"
+                                          "string u = \"#ModMissing\";\n");
+    write("Mods/Other/Game Data/o.as", "string o = \"#ModOnly\";\n");
+    write("Game Data/notes.txt", "\"#NotAScript\"\n");
+    const auto found = qvlayers::checkLocaleKeys(root);
+    const struct {
+        const char* file;
+        int line;
+        const char* key;
+    } expected[] = {
+        {"Game Data/gui/a.as", 1, "#Missing"},
+        {"Game Data/gui/a.as", 4, "#Inside"},
+        {"Game Data/gui/a.as", 4, "#ModOnly"},
+        {"Maps/m.as", 1, "#MapMissing"},
+        {"Mods/Mine/Game Data/gui/t.as", 2, "#ModMissing"},
+        {"Mods/Other/Game Data/o.as", 1, "#ModOnly"},
+    };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(expected[i].file + std::string(":") + std::to_string(expected[i].line));
+        EXPECT_EQ(found[i].file, expected[i].file);
+        EXPECT_EQ(found[i].line, expected[i].line);
+        EXPECT_EQ(found[i].include, expected[i].key);
     }
 }
 

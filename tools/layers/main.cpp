@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/layers/layer_check.h"
+#include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
 
 int main(int argc, char** argv)
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
                      report.violations.size(), report.files);
         return 1;
     }
-    const std::vector<qvlayers::LayerViolation> threads = qvlayers::checkTestThreads(root);
+    std::vector<qvlayers::LayerViolation> threads = qvlayers::checkTestThreads(root);
+    const std::vector<qvlayers::LayerViolation> keys = qvlayers::checkLocaleKeys(root);
+    threads.insert(threads.end(), keys.begin(), keys.end());
     for (const qvlayers::LayerViolation& v : threads)
         std::fprintf(stderr, "%s/%s:%d: error: %s: %s\n", root.generic_string().c_str(), v.file.c_str(), v.line,
                      v.include.c_str(), v.reason.c_str());
