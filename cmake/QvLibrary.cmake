@@ -36,6 +36,10 @@ function(qv_library folder)
   add_library(qv_${folder} STATIC ${sources})
   target_include_directories(qv_${folder} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(qv_${folder} PUBLIC ${ARG_DEPS})
+  # The include check runs before any library compiles, so that an upward include stops a clean build at its start
+  # rather than after the libraries below it have built. (qv_layers comes later, from tools/layers: CMake resolves the
+  # name when it writes the build.)
+  add_dependencies(qv_${folder} qv_layers)
 endfunction()
 
 # How long CTest lets one test case run before it kills it and reports a failure. A test's own waits end after a

@@ -7,6 +7,8 @@
 #include "tests/entry/folder_order.h"
 #include "tests/support/temp_home.h"
 #include "tools/layers/layer_check.h"
+#include "tools/layers/locale_keys.h"
+#include "tools/layers/test_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +19,18 @@ TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
     const qvlayers::LayerReport report = qvlayers::checkLayers(QV_SOURCE_DIR, qvtest::folderOrder());
     EXPECT_GT(report.files, 100u) << "the check read too few files: is " << QV_SOURCE_DIR << " the source folder?";
     EXPECT_TRUE(report.violations.empty()) << qvlayers::describe(report.violations);
+}
+
+TEST(Layering, NoTestStartsARawThread)
+{
+    const auto found = qvlayers::checkTestThreads(QV_SOURCE_DIR);
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
+}
+
+TEST(Layering, EveryTextKeyTheShippedScriptsNameHasAnEnglishText)
+{
+    const auto found = qvlayers::checkLocaleKeys(QV_SOURCE_DIR);
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
 }
 
 // A small tree of two folders, `low` before `high`, with one planted break of each kind beside includes that keep
@@ -87,6 +101,75 @@ TEST_F(LayeringFixtureTree, EveryPlantedBreakIsFoundAndNothingElse)
         EXPECT_EQ(found[i].line, expected[i].line);
         EXPECT_EQ(found[i].include, expected[i].include);
         EXPECT_EQ(found[i].reason, expected[i].reason);
+    }
+}
+
+// Only a constructed raw thread in a test counts: the class's members, a comment, a longer name, the test support
+// (which wraps the thread) and the program's own code do not.
+TEST_F(LayeringFixtureTree, ARawThreadInATestIsFoundOutsideTheTestSupport)
+{
+    write("tests/low/t.cpp", "std::thread worker([] {});\n"
+                             "const std::thread::id self = std::this_thread::get_id();\n"
+                             "unsigned n = std::thread::hardware_concurrency(); // never a std::thread here\n"
+                             "std::vector<std::thread> pool;\n"
+                             "qvtest::TestThread fine([] {}); my::std::threads x; std::thread_local_y z;\n");
+    write("tests/high/sub/u.h", "  std::jthread later{[] {}};\n");
+    write("tests/support/test_thread.h", "std::thread thread;\n");
+    write("tests/support/deep/w.cpp", "std::thread thread;\n");
+    write("low/a.cpp", "std::thread worker([] {});\n");
+    const auto found = qvlayers::checkTestThreads(root);
+    const struct {
+        const char* file;
+        int line;
+        const char* name;
+    } expected[] = {
+        {"tests/high/sub/u.h", 1, "std::jthread"},
+        {"tests/low/t.cpp", 1, "std::thread"},
+        {"tests/low/t.cpp", 4, "std::thread"},
+    };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(expected[i].file + std::string(":") + std::to_string(expected[i].line));
+        EXPECT_EQ(found[i].file, expected[i].file);
+        EXPECT_EQ(found[i].line, expected[i].line);
+        EXPECT_EQ(found[i].include, expected[i].name);
+        EXPECT_NE(found[i].reason.find("tests/support/test_thread.h"), std::string::npos) << found[i].reason;
+    }
+}
+
+// A key counts when a script names it whole; the game's texts serve every script, a mod's own only its scripts.
+TEST_F(LayeringFixtureTree, AScriptKeyWithNoEnglishTextIsFound)
+{
+    write("Locales/english.txt", "// texts\n#Known: Known\n#Long: one \\  \n#Inside: still Long\n");
+    write("Game Data/gui/a.as", "string a = localize(\"#Known\") + localize(\"#Missing\");\n"
+                                "string b = \"#Prefix_\"; string c = \"#Front\" + name;\n"
+                                "string e = \"#link:h:ui:x#\"; string f = \"#\"; string g = \"\"; // \"#Commented\"\n"
+                                "string h = localize(\"#Inside\") + \"#ModOnly\";\n");
+    write("Maps/m.as", "string m = \"#MapMissing\";\n");
+    write("Mods/Mine/Locales/english.txt", "#ModOnly: mine\n");
+    write("Mods/Mine/Game Data/gui/t.as", "string t = localize(\"#ModOnly\") + localize(\"#Known\");\n"
+                                          "string u = \"#ModMissing\";\n");
+    write("Mods/Other/Game Data/o.as", "string o = \"#ModOnly\";\n");
+    write("Game Data/notes.txt", "\"#NotAScript\"\n");
+    const auto found = qvlayers::checkLocaleKeys(root);
+    const struct {
+        const char* file;
+        int line;
+        const char* key;
+    } expected[] = {
+        {"Game Data/gui/a.as", 1, "#Missing"},
+        {"Game Data/gui/a.as", 4, "#Inside"},
+        {"Game Data/gui/a.as", 4, "#ModOnly"},
+        {"Maps/m.as", 1, "#MapMissing"},
+        {"Mods/Mine/Game Data/gui/t.as", 2, "#ModMissing"},
+        {"Mods/Other/Game Data/o.as", 1, "#ModOnly"},
+    };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(expected[i].file + std::string(":") + std::to_string(expected[i].line));
+        EXPECT_EQ(found[i].file, expected[i].file);
+        EXPECT_EQ(found[i].line, expected[i].line);
+        EXPECT_EQ(found[i].include, expected[i].key);
     }
 }
 

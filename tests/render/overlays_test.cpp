@@ -4,7 +4,6 @@
 #include <irrlicht/irrlicht.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/config_settings.h"
 #include "app/event_handler.h"
@@ -20,6 +19,7 @@
 #include "foundation/mutex.h"
 #include "orders/object_ai.h"
 #include "orders/order.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/render/scene_with_empires.h"
 #include "universe/graphics_link.h"
@@ -371,7 +371,7 @@ TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
         generic_object* ship = c.ship;
         selectOnly(ship->getGraphics());
         ship->lock();
-        std::thread overlays(c.step);
+        qvtest::TestThread overlays(c.step);
         EXPECT_TRUE(qvtest::waitUntil([&] { return system->lockWaiters.load() > 0; }, 30s))
             << "the step never waited for the ship's system";
         const bool selectionFree = qvtest::waitUntil([] { return selectionLock().tryLock(); }, 5s);

@@ -5,13 +5,13 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
-#include <thread>
 
 #include "app/frame_loop.h"
 #include "app/main_thread_queue.h"
 #include "script/script_engines.h"
 #include "script_client/script_drawing.h"
 #include "tests/script_client/client_scripts_fixture.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr std::uint64_t drawingCalls = 7;
 int runOnOtherThread(const char* name)
 {
     int result = -1;
-    std::thread other([&] {
+    qvtest::TestThread other([&] {
         asIScriptContext* context = clientEngine->CreateContext();
         context->Prepare(clientEngine->GetModule("gui")->GetFunctionByName(name));
         if (context->Execute() == asEXECUTION_FINISHED)

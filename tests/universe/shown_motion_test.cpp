@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/orbit_mover.h"
@@ -145,7 +145,7 @@ TEST_F(ShownMotionTest, TheDrawingReadsWhileAProcessingThreadTicks)
     moverOf(ship).setDestination({300, 0, 0});
     std::atomic<bool> finished{false};
     std::atomic<int> passes{0};
-    std::thread processing([&] {
+    TestThread processing([&] {
         initThreadData();
         registerThreadRandom();
         double now = 0;
@@ -246,7 +246,7 @@ TEST_F(ShownMotionTest, ACoastingObjectIsReadWhereItIsFromAnotherThread)
     ship->publishMotion();
     constexpr int passes = 140;
     std::atomic<int> ticked{0}, read{0};
-    std::thread processing([&] {
+    TestThread processing([&] {
         initThreadData();
         registerThreadRandom();
         double now = currentGameTime();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tools/layers/layer_check.h"
+#include "tools/layers/locale_keys.h"
+#include "tools/layers/test_threads.h"
 
 int main(int argc, char** argv)
 {
@@ -29,6 +31,14 @@ int main(int argc, char** argv)
                      report.violations.size(), report.files);
         return 1;
     }
+    std::vector<qvlayers::LayerViolation> threads = qvlayers::checkTestThreads(root);
+    const std::vector<qvlayers::LayerViolation> keys = qvlayers::checkLocaleKeys(root);
+    threads.insert(threads.end(), keys.begin(), keys.end());
+    for (const qvlayers::LayerViolation& v : threads)
+        std::fprintf(stderr, "%s/%s:%d: error: %s: %s\n", root.generic_string().c_str(), v.file.c_str(), v.line,
+                     v.include.c_str(), v.reason.c_str());
+    if (!threads.empty())
+        return 1;
     std::ofstream stamp(argv[2], std::ios::trunc);
     stamp << report.files << " files keep the folder order\n";
     return stamp ? 0 : 1;
