@@ -44,7 +44,7 @@ void openSystem(SubSystemsReader& r, bool override)
         return;
     }
     r.current = nullptr;
-    logWarning("%s(%i) warning S001: System \"%ls\" already exists\n", r.file, r.line, r.value.c_str());
+    logDataWarning(r.file, r.line, "S001", "System \"%ls\" already exists\n", r.value.c_str());
 }
 
 bool endsWithAsLevel(const std::wstring& value)
@@ -58,7 +58,7 @@ void declareValue(SubSystemsReader& r)
     SubSystemDef& d = *r.current;
     if (findNamedPtr(r.key, d.valuesByName)) {
         r.state = SLS_Skip;
-        logWarning("%s(%i) warning S003: Duplicate value '%ls' for system\n", r.file, r.line, r.key.c_str());
+        logDataWarning(r.file, r.line, "S003", "Duplicate value '%ls' for system\n", r.key.c_str());
         return;
     }
     r.state = SLS_None;
@@ -81,7 +81,7 @@ void readKeyLine(SubSystemsReader& r)
     }
     if (!r.current) {
         r.state = SLS_Skip;
-        logWarning("%s(%i) warning S004: No new Sub System was properly initialized\n", r.file, r.line);
+        logDataWarning(r.file, r.line, "S004", "No new Sub System was properly initialized\n");
         return;
     }
     const int before = r.state;
@@ -96,9 +96,9 @@ void readKeyLine(SubSystemsReader& r)
 void invalidLine(const SubSystemsReader& r, const std::wstring& text)
 {
     if (text.size() > 25)
-        logWarning("%s(%i) warning S006: Invalid line \"%ls...\"\n", r.file, r.line, text.substr(0, 22).c_str());
+        logDataWarning(r.file, r.line, "S006", "Invalid line \"%ls...\"\n", text.substr(0, 22).c_str());
     else
-        logWarning("%s(%i) warning S006: Invalid line \"%ls\"\n", r.file, r.line, text.c_str());
+        logDataWarning(r.file, r.line, "S006", "Invalid line \"%ls\"\n", text.c_str());
 }
 
 // Values for the current effect or effector, which a list left open may no longer have.
@@ -125,7 +125,7 @@ void readPlainLine(SubSystemsReader& r, const std::wstring& text)
 {
     if (!r.current) {
         r.state = SLS_Skip;
-        logWarning("%s(%i) warning S007: No new Sub System was properly initialized\n", r.file, r.line);
+        logDataWarning(r.file, r.line, "S007", "No new Sub System was properly initialized\n");
         return;
     }
     bool more = true;

@@ -106,7 +106,7 @@ void readTags(SubSystemsReader& r)
     splitString(r.value, L',', tags);
     for (const std::wstring& tag : tags)
         if (!r.current->tags.insert(tag).second)
-            logWarning("%s(%i) warning S014: Duplicate Tag \"%ls\"\n", r.file, r.line, tag.c_str());
+            logDataWarning(r.file, r.line, "S014", "Duplicate Tag \"%ls\"\n", tag.c_str());
 }
 
 // A decimal integer: leading blanks skipped, an optional sign, digits up to the first other character. Saturates

@@ -57,8 +57,7 @@ uint32_t colorByte(const std::wstring& token, const std::string& path, int line)
 {
     const bool twoDigits = token.size() == 2 && hexDigit(token[0]) >= 0 && hexDigit(token[1]) >= 0;
     if (!twoDigits)
-        logWarning("%s(%i) warning EC002: '%ls' is not a two-digit hexadecimal byte\n", path.c_str(), line,
-                   token.c_str());
+        logDataWarning(path.c_str(), line, "EC002", "'%ls' is not a two-digit hexadecimal byte\n", token.c_str());
     if (token.size() != 2)
         return 0;
     const int high = hexDigit(token[0]), low = hexDigit(token[1]);

@@ -112,21 +112,79 @@ void logError(const char* format, ...) { QV_LOG_BODY(2); }
 
 #undef QV_LOG_BODY
 
-void logDataError(const char* file, int line, const char* code, const char* format, ...)
+namespace {
+
+void emitLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void emitLine(const char* format, ...)
 {
-    if (!accepts(2))
-        return;
-    char text[logLineBufferSize / 2];
     va_list args;
     va_start(args, format);
+    emit(format, args);
+    va_end(args);
+}
+
+// "file(line) " + head + text, with one newline at the end whether or not the text brings its own.
+void emitDataLine(const char* file, int line, const char* head, const char* format, va_list args)
+    __attribute__((format(printf, 4, 0)));
+void emitDataLine(const char* file, int line, const char* head, const char* format, va_list args)
+{
+    char text[logLineBufferSize / 2];
     {
         const Utf8Formatting utf8;
         std::vsnprintf(text, sizeof text, format, args);
     }
-    va_end(args);
     const size_t length = std::strlen(text);
     const char* end = length && text[length - 1] == '\n' ? "" : "\n";
-    logError("%s(%i) error %s: %s%s", file ? file : "?", line, code, text, end);
+    emitLine("%s(%i) %s%s%s", file ? file : "?", line, head, text, end);
+}
+
+int limitOf(DataLineLevel level)
+{
+    switch (level) {
+    case DataLineLevel::warning:
+        return 1;
+    case DataLineLevel::error:
+        return 2;
+    case DataLineLevel::always:
+    default:
+        return 3;
+    }
+}
+
+}
+
+void logDataError(const char* file, int line, const char* code, const char* format, ...)
+{
+    if (!accepts(2))
+        return;
+    char head[64];
+    std::snprintf(head, sizeof head, "error %s: ", code ? code : "?");
+    va_list args;
+    va_start(args, format);
+    emitDataLine(file, line, head, format, args);
+    va_end(args);
+}
+
+void logDataWarning(const char* file, int line, const char* code, const char* format, ...)
+{
+    if (!accepts(1))
+        return;
+    char head[64];
+    std::snprintf(head, sizeof head, "warning %s: ", code ? code : "?");
+    va_list args;
+    va_start(args, format);
+    emitDataLine(file, line, head, format, args);
+    va_end(args);
+}
+
+void logDataLine(DataLineLevel level, const char* file, int line, const char* format, ...)
+{
+    if (!accepts(limitOf(level)))
+        return;
+    va_list args;
+    va_start(args, format);
+    emitDataLine(file, line, "", format, args);
+    va_end(args);
 }
 
 bool addLogSink(LogSink sink)

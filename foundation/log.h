@@ -20,6 +20,16 @@ void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // line always ends with one newline, whether or not the text brings its own.
 void logDataError(const char* file, int line, const char* code, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// A data file's warning line, "file(line) warning Code: text", at the warning level; the text as for an error.
+void logDataWarning(const char* file, int line, const char* code, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The level a data file's line of its own shape is logged at.
+enum class DataLineLevel { warning, error, always };
+// A data file's line whose text after "file(line) " keeps a shape of its own ("error: ...", "Error Md017: ...",
+// "Er020: ..."): the lines that carry no plain "error Code:" head, which modders' notes and tools quote as they
+// stand. Every "file(line)" line is made here or by the two above, so the head is written in one place.
+void logDataLine(DataLineLevel level, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // The engine logger whose level filters the log; null (before the device exists, after shutdown) accepts all.
 void setLogLevelSource(irr::ILogger* logger);

@@ -54,7 +54,7 @@ bool readTemplateArg(const char* file, int line, const effect_generic& effect, c
         arg.kind = templateArg::ValueName;
         arg.index = findEffectValueIndex(&effect, token);
         if (arg.index < 0) {
-            logWarning("%s(%i) warning E003: Passed invalid named index \"%ls\"\n", file, line, token.c_str());
+            logDataWarning(file, line, "E003", "Passed invalid named index \"%ls\"\n", token.c_str());
             return false;
         }
     }
@@ -140,7 +140,8 @@ AngelScript::asIScriptFunction* findScriptFunction(const char* file, int line, c
     // Effects need both halves, where a bare hook accepts an empty function.
     const FunctionHook hook = parseHook(text);
     if (!hook.valid) {
-        logError("%s(%i) E009: Unable to parse Function definition\n Function: \"%ls\"\n", file, line, text.c_str());
+        logDataLine(DataLineLevel::error, file, line, "E009: Unable to parse Function definition\n Function: \"%ls\"\n",
+                    text.c_str());
         return nullptr;
     }
     AngelScript::asIScriptFunction* function = hook.getFunctionId("void", serverEngine, arguments.c_str());

@@ -50,7 +50,7 @@ void readSound(const EffectorsReader& r, const std::wstring& value, effector_gfx
     const EffectorResources& resources = *effectorResources;
     gfx.sound = resources.findSound(value);
     if (resources.isErrorSound(gfx.sound))
-        logError("%s(%i) Er020: Sound effect '%ls' does not exist\n", r.file, r.line, value.c_str());
+        logDataLine(DataLineLevel::error, r.file, r.line, "Er020: Sound effect '%ls' does not exist\n", value.c_str());
 }
 
 void readMaterial(const EffectorsReader& r, const std::wstring& value, effector_gfx& gfx)
@@ -58,7 +58,8 @@ void readMaterial(const EffectorsReader& r, const std::wstring& value, effector_
     const EffectorResources& resources = *effectorResources;
     gfx.material = resources.findMaterial(value);
     if (resources.isErrorMaterial(gfx.material))
-        logWarning("%s(%i) error Er015: Material \"%ls\" was not loaded\n", r.file, r.line, value.c_str());
+        logDataLine(DataLineLevel::warning, r.file, r.line, "error Er015: Material \"%ls\" was not loaded\n",
+                    value.c_str());
 }
 
 bool equalsNoCase(const std::wstring& text, const wchar_t* word)

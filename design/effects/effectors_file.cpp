@@ -102,8 +102,7 @@ void declareValue(EffectorsReader& r, const std::wstring& name)
 void readKeyLine(EffectorsReader& r, const std::wstring& key, const std::wstring& value)
 {
     if (r.mode == Mode::openList)
-        logWarning("%s(%i) warning Er009: An effect value list was not ended (likely a trailing ',')\n", r.file,
-                   r.line);
+        logDataWarning(r.file, r.line, "Er009", "An effect value list was not ended (likely a trailing ',')\n");
     if (key == L"Effector") {
         openEffector(r, value);
         return;

@@ -62,7 +62,7 @@ void readKey(const char* file, int line, effect_generic& effect, const std::wstr
         effect.eventMask |= EFB_OnOwnerChange;
         parseOwnerChangeFunction(file, line, effect, value);
     } else {
-        logWarning("%s(%i) warning E010: Unrecognized Key \"%ls\"\n", file, line, key.c_str());
+        logDataWarning(file, line, "E010", "Unrecognized Key \"%ls\"\n", key.c_str());
     }
 }
 
@@ -79,7 +79,7 @@ void loadEffectsFile(const std::string& path)
     effect_generic* current = nullptr;
     lines.forEachLine([&](const KeyValueLine& l) {
         if (!l.keyed)
-            logWarning("%s(%i) warning E012: Line wasn't a Key:Value pair\n", l.file, l.line);
+            logDataWarning(l.file, l.line, "E012", "Line wasn't a Key:Value pair\n");
         else if (l.key == L"Name")
             current = registerEffect(l.value); // a name already taken leaves no current effect
         else if (!current)

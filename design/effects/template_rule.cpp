@@ -8,18 +8,19 @@ bool checkTemplateArgs(const char* name, const TemplateRule& rule, size_t count,
                        const char* file, int line)
 {
     if (count < rule.required) {
-        logError("%s(%i) error: %s() requires %s template parameters\n", file, line, name, rule.countText);
+        logDataLine(DataLineLevel::error, file, line, "error: %s() requires %s template parameters\n", name,
+                    rule.countText);
         return false;
     }
     if (count > rule.allowed) {
-        auto print = rule.warnAtErrorLevel ? logError : logWarning;
-        print("%s(%i) warning: %s() takes %s template parameters, not %u\n", file, line, name, rule.countText,
-              unsigned(count));
+        const DataLineLevel level = rule.warnAtErrorLevel ? DataLineLevel::error : DataLineLevel::warning;
+        logDataLine(level, file, line, "warning: %s() takes %s template parameters, not %u\n", name, rule.countText,
+                    unsigned(count));
     }
     for (size_t i = 0; i < count && i < 32; ++i) {
         if ((rule.stringPositions & (1u << i)) && !isNameKind(args, i)) {
-            logError("%s(%i) error: %s() requires parameter %i be type '%s'\n", file, line, name, int(i + 1),
-                     kindText);
+            logDataLine(DataLineLevel::error, file, line, "error: %s() requires parameter %i be type '%s'\n", name,
+                        int(i + 1), kindText);
             return false;
         }
     }

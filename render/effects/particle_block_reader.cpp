@@ -33,7 +33,7 @@ const video::SMaterial* material(const std::wstring& name, const char* file, int
 {
     const video::SMaterial* found = findMaterial(name);
     if (found == errorMaterial())
-        logWarning("%s(%i) warning %s: Material \"%ls\" not loaded\n", file, line, code, name.c_str());
+        logDataWarning(file, line, code, "Material \"%ls\" not loaded\n", name.c_str());
     return found;
 }
 
@@ -46,7 +46,7 @@ bool readColour(const std::wstring& text, video::SColor& out, const char* file, 
         out.color = value;
         return true;
     } catch (const ColorTextError& e) {
-        logError("%s(%i) error %s %s\n", file, line, what, e.what());
+        logDataLine(DataLineLevel::error, file, line, "error %s %s\n", what, e.what());
         return false;
     }
 }
@@ -60,7 +60,7 @@ void streamerSize(gfxParticleStreamer& s, const std::wstring& value, const char*
         s.look.sizeAtBirth = parseFloat(p[0]);
         s.look.sizeAtDeath = parseFloat(p[1]);
     } else {
-        logError("%s(%i) error PS002: Particle Streamer size requires Size or Start,End\n", file, line);
+        logDataError(file, line, "PS002", "Particle Streamer size requires Size or Start,End\n");
     }
 }
 
@@ -68,7 +68,7 @@ void streamerColour(gfxParticleStreamer& s, const std::wstring& value, const cha
 {
     const std::vector<std::wstring> p = parts(value);
     if (p.size() != 1 && p.size() != 2) {
-        logError("%s(%i) error PS003: Particle Streamer color requires Color or Start,End\n", file, line);
+        logDataError(file, line, "PS003", "Particle Streamer color requires Color or Start,End\n");
         return;
     }
     video::SColor birth, death;
@@ -88,7 +88,7 @@ void beamMaterials(gfxStaticBeam& b, const std::wstring& value, const char* file
     } else if (p.size() == 1) {
         b.firstMaterial = material(p[0], file, line, "SB003");
     } else {
-        logError("%s(%i) error SB005: Material key requires 1 or 2 materials separated by a comma\n", file, line);
+        logDataError(file, line, "SB005", "Material key requires 1 or 2 materials separated by a comma\n");
     }
 }
 
@@ -109,7 +109,7 @@ bool gfxParticleStreamer::readKey(const std::wstring& key, const std::wstring& v
 {
     if (key == L"Position" || key == L"Velocity") {
         if (!readVector(value, key == L"Position" ? position : velocity))
-            logError("%s(%i) error PS001: Vectors require X,Y,Z format (for key \"%ls\")\n", file, line, key.c_str());
+            logDataError(file, line, "PS001", "Vectors require X,Y,Z format (for key \"%ls\")\n", key.c_str());
     } else if (key == L"Material") {
         look.material = material(value, file, line, "PS005");
     } else if (key == L"Rate") {
@@ -117,7 +117,7 @@ bool gfxParticleStreamer::readKey(const std::wstring& key, const std::wstring& v
         if (rate > 0)
             period = 1.f / rate;
         else
-            logWarning("%s(%i) warning PS006: Rate must be greater than 0\n", file, line);
+            logDataWarning(file, line, "PS006", "Rate must be greater than 0\n");
     } else if (key == L"Life") {
         look.life = parseFloat(value);
     } else if (key == L"Size") {
@@ -136,13 +136,13 @@ bool gfxStaticBeam::readKey(const std::wstring& key, const std::wstring& value, 
         readColour(value, colour, file, line, "SB001: Static Beam color");
     } else if (key == L"Start" || key == L"End") {
         if (!readVector(value, key == L"Start" ? start : end))
-            logError("%s(%i) error SB002: Vectors require X,Y,Z format (for key \"%ls\")\n", file, line, key.c_str());
+            logDataError(file, line, "SB002", "Vectors require X,Y,Z format (for key \"%ls\")\n", key.c_str());
     } else if (key == L"Material") {
         beamMaterials(*this, value, file, line);
     } else if (key == L"Width") {
         width = parseFloat(value);
         if (width == 0)
-            logWarning("%s(%i) warning SB004: A width of 0 will not render\n", file, line);
+            logDataWarning(file, line, "SB004", "A width of 0 will not render\n");
     } else {
         return false;
     }
@@ -160,6 +160,6 @@ bool model_particle_sys::readLine(const std::wstring& text, int line, const char
         sources.push_back(std::move(source));
         return false;
     }
-    logError("%s(%i) error MPS001: Unrecognized key \"%ls\"\n", file, line, key.c_str());
+    logDataError(file, line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
     return false;
 }

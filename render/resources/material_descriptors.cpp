@@ -127,8 +127,8 @@ std::string resolveTexturePath(const MaterialFile& file, const std::string& text
     const std::string path = text.rfind("~/", 0) == 0 ? text.substr(2) : file.baseFolder + text;
     if (isInsideDataFolders(path))
         return path;
-    logError("%s(%i) error: Texture path '%s' leaves the data folders; skipped\n", file.path.c_str(), file.line,
-             text.c_str());
+    logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                "error: Texture path '%s' leaves the data folders; skipped\n", text.c_str());
     return std::string();
 }
 
@@ -466,13 +466,13 @@ void includeDirective(MaterialFile& file, const std::wstring& line)
                                  ? std::filesystem::path(text.substr(2)).lexically_normal().string()
                                  : std::filesystem::path(file.folder + text).lexically_normal().string();
     if (!isInsideDataFolders(path)) {
-        logError("%s(%i) error: Included path '%s' leaves the data folders; skipped\n", file.path.c_str(), file.line,
-                 text.c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "error: Included path '%s' leaves the data folders; skipped\n", text.c_str());
         return;
     }
     if (file.depth + 1 >= includeDepthLimit) {
-        logError("%s(%i) error: Includes nest deeper than %i files; '%s' skipped\n", file.path.c_str(), file.line,
-                 includeDepthLimit, text.c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "error: Includes nest deeper than %i files; '%s' skipped\n", includeDepthLimit, text.c_str());
         return;
     }
     showLoadingScreen(L"  ..." + toWide(std::filesystem::path(path).filename().string()));

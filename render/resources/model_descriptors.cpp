@@ -159,13 +159,13 @@ void loadFile(ModelFile& file, const std::wstring& value)
 {
     ModelBuilder& b = *file.builder;
     if (b.mesh) {
-        logWarning("%s(%i) warning Md011: Only one file per model\n", file.path.c_str(), file.line);
+        logDataWarning(file.path.c_str(), file.line, "Md011", "Only one file per model\n");
         return;
     }
     const std::string path = file.folder + toNarrow(value);
     if (!isInsideDataFolders(path)) {
-        logError("%s(%i) error: Model file '%s' leaves the data folders; skipped\n", file.path.c_str(), file.line,
-                 toNarrow(value).c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "error: Model file '%s' leaves the data folders; skipped\n", toNarrow(value).c_str());
         return;
     }
     // A pipe or a device standing there is refused, with its name, by the file archive the engine reads through.
@@ -208,7 +208,7 @@ void setScale(ModelFile& file, const std::wstring& value)
         }
         b.scale.set(v[0], v[1], v[2]);
     } else {
-        logWarning("%s(%i) warning Md008: Model scales must have 1 or 3 values\n", file.path.c_str(), file.line);
+        logDataWarning(file.path.c_str(), file.line, "Md008", "Model scales must have 1 or 3 values\n");
         return;
     }
     b.transformed = true;
@@ -218,7 +218,7 @@ void setVector(ModelFile& file, core::vector3df& target, const std::wstring& val
 {
     const std::vector<float> v = numbers(value);
     if (v.size() != 3) {
-        logWarning("%s(%i) warning %s\n", file.path.c_str(), file.line, warning);
+        logDataLine(DataLineLevel::warning, file.path.c_str(), file.line, "warning %s\n", warning);
         return;
     }
     target.set(v[0], v[1], v[2]);
@@ -229,8 +229,8 @@ void setLod(ModelFile& file, const std::wstring& value)
 {
     ModelBuilder& b = *file.builder;
     if (b.lodModel) {
-        logWarning("%s(%i) warning Md014: Specify additional LODs within the LOD model's descriptor\n",
-                   file.path.c_str(), file.line);
+        logDataWarning(file.path.c_str(), file.line, "Md014",
+                       "Specify additional LODs within the LOD model's descriptor\n");
         return;
     }
     std::vector<std::wstring> parts;
@@ -241,8 +241,8 @@ void setLod(ModelFile& file, const std::wstring& value)
     }
     const float distance = parseFloat(parts[1]);
     if (!(distance > 0 && distance < 1)) {
-        logWarning("%s(%i) error Md051: LOD Distance '%f' exceeds bounds (0,1)\n", file.path.c_str(), file.line,
-                   double(distance));
+        logDataLine(DataLineLevel::warning, file.path.c_str(), file.line,
+                    "error Md051: LOD Distance '%f' exceeds bounds (0,1)\n", double(distance));
         return;
     }
     const std::unique_ptr<ModelRef>* lod = resources.models.find(unquote(parts[0]));
@@ -260,8 +260,7 @@ void readParticleSystem(ModelFile& file)
 {
     ModelRef& model = *file.builder->model;
     if (model.particleSystem) {
-        logWarning("%s(%i) warning Md016: Only one particle system supported for the moment\n", file.path.c_str(),
-                   file.line);
+        logDataWarning(file.path.c_str(), file.line, "Md016", "Only one particle system supported for the moment\n");
         return;
     }
     model.setParticleSystem(new model_particle_sys());
@@ -273,7 +272,7 @@ const video::SMaterial* materialOrNull(const ModelFile& file, const std::wstring
     const video::SMaterial* material = findMaterial(value);
     if (material != errorMaterial())
         return material;
-    logWarning("%s(%i) warning Md010: Material '%ls' not loaded\n", file.path.c_str(), file.line, value.c_str());
+    logDataWarning(file.path.c_str(), file.line, "Md010", "Material '%ls' not loaded\n", value.c_str());
     return nullptr;
 }
 
@@ -303,7 +302,8 @@ void modelKey(ModelFile& file, const std::wstring& key, const std::wstring& valu
         if (value == L"FakeRotation")
             b.model->fakeRotation = true;
         else
-            logPrint("%s(%i) Error Md017: Unknown model flag '%ls'\n", file.path.c_str(), file.line, value.c_str());
+            logDataLine(DataLineLevel::always, file.path.c_str(), file.line, "Error Md017: Unknown model flag '%ls'\n",
+                        value.c_str());
     } else {
         logDataError(file.path.c_str(), file.line, "Md013", "Invalid key \"%ls\"", key.c_str());
     }
@@ -316,13 +316,13 @@ void includeFile(ModelFile& file, const std::wstring& value)
 {
     const std::string path = file.folder + toNarrow(value);
     if (!isInsideDataFolders(path)) {
-        logError("%s(%i) error: Model list '%s' leaves the data folders; skipped\n", file.path.c_str(), file.line,
-                 toNarrow(value).c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "error: Model list '%s' leaves the data folders; skipped\n", toNarrow(value).c_str());
         return;
     }
     if (file.depth + 1 > maxIncludeDepth) {
-        logError("%s(%i) error: Model lists nest deeper than %i; '%s' skipped\n", file.path.c_str(), file.line,
-                 maxIncludeDepth, toNarrow(value).c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "error: Model lists nest deeper than %i; '%s' skipped\n", maxIncludeDepth, toNarrow(value).c_str());
         return;
     }
     postLoadingStage(L"  ..." + value);

@@ -76,8 +76,8 @@ bool programPathAllowed(const ShaderFile& file, const std::string& path)
 {
     if (isInsideDataFolders(path))
         return true;
-    logError("%s(%i) error: Program file '%s' leaves the data folders; not compiled\n", file.path.c_str(), file.line,
-             path.c_str());
+    logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                "error: Program file '%s' leaves the data folders; not compiled\n", path.c_str());
     return false;
 }
 
@@ -146,14 +146,15 @@ void readLine(ShaderFile& file, const std::wstring& text)
     if (key == L"Shader") {
         startShader(file, value);
     } else if (!file.current) {
-        logError("%s(%i) Error Sd001: No shader successfully declared before this line\n", file.path.c_str(),
-                 file.line);
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line,
+                    "Error Sd001: No shader successfully declared before this line\n");
     } else if (key == L"Program") {
         programLine(file, value);
     } else if (key == L"Variable") {
         variableLine(file, value);
     } else {
-        logError("%s(%i) Error Sd002: Unrecognized key \"%ls\"\n", file.path.c_str(), file.line, key.c_str());
+        logDataLine(DataLineLevel::error, file.path.c_str(), file.line, "Error Sd002: Unrecognized key \"%ls\"\n",
+                    key.c_str());
     }
 }
 

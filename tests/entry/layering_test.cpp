@@ -1,11 +1,13 @@
 // The folder order as a rule on includes: the repository keeps it, and the check finds each kind of break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "tests/entry/folder_order.h"
 #include "tests/support/temp_home.h"
+#include "tools/layers/error_line_check.h"
 #include "tools/layers/layer_check.h"
 #include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
@@ -170,6 +172,31 @@ TEST_F(LayeringFixtureTree, AScriptKeyWithNoEnglishTextIsFound)
         EXPECT_EQ(found[i].file, expected[i].file);
         EXPECT_EQ(found[i].line, expected[i].line);
         EXPECT_EQ(found[i].include, expected[i].key);
+
+TEST(Layering, NoDataFileLineIsFormattedByHand)
+{
+    const auto found = qvlayers::findHandMadeDataLines(QV_SOURCE_DIR, qvtest::folderOrder());
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
+}
+
+// Hand-made heads in each spelling, beside the helper's own file and mid-text places that are no data line.
+TEST_F(LayeringFixtureTree, EveryHandMadeDataLineIsFoundOutsideTheLogItself)
+{
+    write("foundation/log.cpp", "emitLine(\"%s(%i) %s%s%s\", file, line, head, text, end);\n");
+    write("low/a.cpp",
+          "logDataError(f, 1, \"X1\", \"text\");\n"
+          "logWarning(\"%s(%i) warning X2: text\\n\", f, 1);\n"
+          "logPrint(\"Snapshot:\\n  %s(%i)\\n\", f, 1);\n");
+    write("low/sub/b.h", "\n  logError(\"%s(%d) error: text\", f, 1);\n");
+    write("high/c.cpp", "print(L\"%ls(%u) E1: text\", f, 1);\n");
+    write("outside/d.cpp", "logError(\"%s(%i) error: text\", f, 1);\n");
+    auto found = qvlayers::findHandMadeDataLines(root, { "foundation", "low", "high" });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+    const std::pair<const char*, int> expected[] = { { "high/c.cpp", 1 }, { "low/a.cpp", 2 }, { "low/sub/b.h", 2 } };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].file, expected[i].first);
+        EXPECT_EQ(found[i].line, expected[i].second);
     }
 }
 

@@ -89,6 +89,52 @@ TEST(Log, DataErrorLinesHaveOneShapeAndOneNewline)
                                "b.txt(3) error E002: Value \"x\" ignored\n", "?(0) error X1: \n"}));
 }
 
+namespace {
+// An engine logger that only reports a level: the log asks it which lines pass.
+class FixedLevelLogger : public irr::ILogger {
+public:
+    explicit FixedLevelLogger(irr::ELOG_LEVEL start) : level(start) {}
+    irr::ELOG_LEVEL getLogLevel() const override { return level; }
+    void setLogLevel(irr::ELOG_LEVEL ll) override { level = ll; }
+    void log(const irr::c8*, irr::ELOG_LEVEL) override {}
+    void log(const irr::c8*, const irr::c8*, irr::ELOG_LEVEL) override {}
+    void log(const irr::c8*, const wchar_t*, irr::ELOG_LEVEL) override {}
+    void log(const wchar_t*, const wchar_t*, irr::ELOG_LEVEL) override {}
+    void log(const wchar_t*, irr::ELOG_LEVEL) override {}
+
+private:
+    irr::ELOG_LEVEL level;
+};
+}
+
+// Warnings and lines of their own shape share the error's head and newline, and each passes at its own level.
+TEST(Log, DataWarningsAndOwnShapeLinesKeepTheirHeadAndLevel)
+{
+    const auto logAll = [] {
+        logDataWarning("a.txt", 2, "S003", "Duplicate value '%s' for system\n", "x");
+        logDataLine(DataLineLevel::warning, "b.txt", 3, "error Er015: Material \"%s\" was not loaded", "m");
+        logDataLine(DataLineLevel::error, "c.txt", 4, "error: Texture path '%s' leaves the data folders\n", "t");
+        logDataLine(DataLineLevel::always, nullptr, 5, "Error Md017: Unknown model flag '%ls'\n", L"f");
+    };
+    const std::string lines[] = {"a.txt(2) warning S003: Duplicate value 'x' for system\n",
+                                 "b.txt(3) error Er015: Material \"m\" was not loaded\n",
+                                 "c.txt(4) error: Texture path 't' leaves the data folders\n",
+                                 "?(5) Error Md017: Unknown model flag 'f'\n"};
+    const struct {
+        irr::ELOG_LEVEL level;
+        size_t firstShown;
+    } cases[] = {{irr::ELL_WARNING, 0}, {irr::ELL_ERROR, 2}, {irr::ELL_NONE, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.level));
+        FixedLevelLogger logger(c.level);
+        setLogLevelSource(&logger);
+        qvtest::LogCapture log;
+        logAll();
+        setLogLevelSource(nullptr);
+        EXPECT_EQ(log.lines(), std::vector<std::string>(std::begin(lines) + c.firstShown, std::end(lines)));
+    }
+}
+
 // A name beyond ASCII reaches the line whole, as UTF-8, whether it comes as wide text or as bytes: an accented and a
 // CJK name, and a byte that is no UTF-8 (read as Latin-1 when the name was widened).
 TEST(Log, NamesBeyondAsciiReachTheLineWhole)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/layers/error_line_check.h"
 #include "tools/layers/layer_check.h"
 #include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
@@ -18,7 +19,9 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = argv[1];
     const std::vector<std::string> order(argv + 3, argv + argc);
-    const qvlayers::LayerReport report = qvlayers::checkLayers(root, order);
+    qvlayers::LayerReport report = qvlayers::checkLayers(root, order);
+    for (qvlayers::LayerViolation& v : qvlayers::findHandMadeDataLines(root, order))
+        report.violations.push_back(std::move(v));
     if (report.files == 0) {
         std::fprintf(stderr, "layer check: no sources below %s: is it the source folder?\n", argv[1]);
         return 1;
