@@ -172,6 +172,8 @@ TEST_F(LayeringFixtureTree, AScriptKeyWithNoEnglishTextIsFound)
         EXPECT_EQ(found[i].file, expected[i].file);
         EXPECT_EQ(found[i].line, expected[i].line);
         EXPECT_EQ(found[i].include, expected[i].key);
+    }
+}
 
 TEST(Layering, NoDataFileLineIsFormattedByHand)
 {
