@@ -138,6 +138,14 @@ void emitDataLine(const char* file, int line, const char* head, const char* form
     emitLine("%s(%i) %s%s%s", file ? file : "?", line, head, text, end);
 }
 
+// "file(line) kind Code: text": the head every coded data line shares.
+void emitCodedLine(const char* kind, const char* file, int line, const char* code, const char* format, va_list args)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "%s %s: ", kind, code ? code : "?");
+    emitDataLine(file, line, head, format, args);
+}
+
 int limitOf(DataLineLevel level)
 {
     switch (level) {
@@ -157,11 +165,9 @@ void logDataError(const char* file, int line, const char* code, const char* form
 {
     if (!accepts(2))
         return;
-    char head[64];
-    std::snprintf(head, sizeof head, "error %s: ", code ? code : "?");
     va_list args;
     va_start(args, format);
-    emitDataLine(file, line, head, format, args);
+    emitCodedLine("error", file, line, code, format, args);
     va_end(args);
 }
 
@@ -169,11 +175,9 @@ void logDataWarning(const char* file, int line, const char* code, const char* fo
 {
     if (!accepts(1))
         return;
-    char head[64];
-    std::snprintf(head, sizeof head, "warning %s: ", code ? code : "?");
     va_list args;
     va_start(args, format);
-    emitDataLine(file, line, head, format, args);
+    emitCodedLine("warning", file, line, code, format, args);
     va_end(args);
 }
 
