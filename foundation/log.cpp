@@ -140,6 +140,8 @@ void emitDataLine(const char* file, int line, const char* head, const char* form
 
 // "file(line) kind Code: text": the head every coded data line shares.
 void emitCodedLine(const char* kind, const char* file, int line, const char* code, const char* format, va_list args)
+    __attribute__((format(printf, 5, 0)));
+void emitCodedLine(const char* kind, const char* file, int line, const char* code, const char* format, va_list args)
 {
     char head[64];
     std::snprintf(head, sizeof head, "%s %s: ", kind, code ? code : "?");
