@@ -2,6 +2,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
@@ -149,17 +150,22 @@ bool gfxStaticBeam::readKey(const std::wstring& key, const std::wstring& value, 
     return true;
 }
 
-bool model_particle_sys::readLine(const std::wstring& text, int line, const char* file)
+void model_particle_sys::read(KeyValueFile& lines)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value))
-        return text == L"EndParticleSystem";
-    if (!sources.empty() && sources.back()->readKey(key, value, file, line))
-        return false;
+    lines.forEachBlockLine(L"EndParticleSystem", [&](const KeyValueLine& line) { readLine(line); });
+}
+
+// A line without ':' other than the end line is passed over.
+void model_particle_sys::readLine(const KeyValueLine& line)
+{
+    if (!line.keyed)
+        return;
+    const std::wstring& key = line.key;
+    if (!sources.empty() && sources.back()->readKey(key, line.value, line.file, line.line))
+        return;
     if (std::unique_ptr<gfxSource> source = sourceOfHeader(key)) {
         sources.push_back(std::move(source));
-        return false;
+        return;
     }
-    logDataError(file, line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
-    return false;
+    logDataError(line.file, line.line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
 }

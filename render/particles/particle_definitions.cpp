@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
@@ -210,10 +211,13 @@ void systemKey(Reader& r, const std::wstring& key, const std::wstring& value)
         r.error("P007", L"Key '%ls' before the first Emitter", key);
 }
 
-void readLine(Reader& r, const std::wstring& text)
+void readLine(Reader& r, const KeyValueLine& line)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value)) {
+    r.line = line.line;
+    const std::wstring& text = *line.text;
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
+    if (!line.keyed) {
         if (text == L"EndParticleSystem") {
             if (!r.open)
                 r.error("P004", L"EndParticleSystem outside a particle system%ls", L"");
@@ -235,14 +239,11 @@ void readLine(Reader& r, const std::wstring& text)
 
 } // namespace
 
-void readParticleDefinitions(const char* file, const std::vector<NumberedLine>& lines, DefinitionTable& table,
+void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table,
                              bool (*materialKnown)(const std::wstring& name, void* context), void* context)
 {
-    Reader r(file, table, materialKnown, context);
-    for (const NumberedLine& l : lines) {
-        r.line = l.line;
-        readLine(r, l.text);
-    }
+    Reader r(lines.fileName().c_str(), table, materialKnown, context);
+    lines.forEachLine([&](const KeyValueLine& line) { readLine(r, line); });
     if (r.open && !r.skipping) {
         r.line = r.openedAt;
         r.error("P014", L"Particle system '%ls' was not ended", r.name);

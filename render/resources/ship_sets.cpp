@@ -6,11 +6,11 @@
 
 #include "design/hull_list.h"
 #include "foundation/formula.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/named_values.h"
 #include "foundation/random.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "empire/ship_set_link.h"
 #include "render/resources/descriptor_loaders.h"
@@ -221,19 +221,30 @@ struct SetParser {
     }
 };
 
-} // namespace
-
-void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines)
+// A set made of the lines `forEachText` hands on, stored under its name unless a set is there already.
+template <class ForEachText>
+void loadShipSet(const std::wstring& name, ForEachText&& forEachText)
 {
     const std::wstring key = lowerAscii(name);
     if (shipSets().count(key))
         return; // the set loaded first under a name wins
     auto set = std::make_unique<CShipSet>();
     SetParser parser{*set, name + L"_shipset", 0, {}};
-    for (const std::wstring& line : lines)
+    forEachText([&](const std::wstring& line) {
         if (!line.empty())
             parser.line(line);
+    });
     shipSets().emplace(key, std::move(set));
+}
+
+} // namespace
+
+void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines)
+{
+    loadShipSet(name, [&](auto&& take) {
+        for (const std::wstring& line : lines)
+            take(line);
+    });
 }
 
 void loadShipSets(const std::string& path)
@@ -246,13 +257,12 @@ void loadShipSets(const std::string& path)
         loadMaterialDescriptors(folder + "materials.txt");
     if (std::filesystem::exists(folder + "models.txt", ec))
         loadModelDescriptors(folder + "models.txt");
-    std::vector<NumberedLine> numbered;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, numbered))
+    KeyValueFile lines;
+    if (!lines.read(path))
         return;
-    std::vector<std::wstring> lines;
-    for (NumberedLine& line : numbered)
-        lines.push_back(std::move(line.text));
-    loadShipSetLines(toWide(file.stem().string()), lines);
+    loadShipSet(toWide(file.stem().string()), [&](auto&& take) {
+        lines.forEachLine([&](const KeyValueLine& line) { take(*line.text); });
+    });
 }
 
 void unloadShipSets()
