@@ -99,8 +99,14 @@ public:
 
     // From the "ParticleSystem" line's reader: reads the block's lines up to its "EndParticleSystem" line, or to the
     // file's end when there is none (the rest of the file was the block). The file's walk goes on after it.
+    // A block keeps its first maxSources sources; the others are passed over with their keys, in one data line.
     void read(KeyValueFile& lines);
-    void readLine(const KeyValueLine& line);
+    static constexpr size_t maxSources = 64;
+    struct Dropped {
+        int count = 0;
+        int firstLine = 0;
+    };
+    void readLine(const KeyValueLine& line, Dropped& dropped);
 
     std::vector<std::unique_ptr<gfxSource>> sources; // in block order
     irr::u32 lastTime;

@@ -150,21 +150,36 @@ bool gfxStaticBeam::readKey(const std::wstring& key, const std::wstring& value, 
     return true;
 }
 
+// No model of ours has more than a few sources. Each makes nodes on every mesh node of its model and works on every
+// animation step, so a block of endless headers (a damaged or hostile file) would stall every frame: the cap.
 void model_particle_sys::read(KeyValueFile& lines)
 {
-    lines.forEachBlockLine(L"EndParticleSystem", [&](const KeyValueLine& line) { readLine(line); });
+    Dropped dropped;
+    lines.forEachBlockLine(L"EndParticleSystem", [&](const KeyValueLine& line) { readLine(line, dropped); });
+    if (dropped.count > 0)
+        logDataError(lines.fileName().c_str(), dropped.firstLine, "MPS002",
+                     "More than %zu sources in one particle system: %i passed over with their lines", maxSources,
+                     dropped.count);
 }
 
-// A line without ':' other than the end line is passed over.
-void model_particle_sys::readLine(const KeyValueLine& line)
+// A line without ':' other than the end line is passed over; so is every line after the cap.
+void model_particle_sys::readLine(const KeyValueLine& line, Dropped& dropped)
 {
-    if (!line.keyed)
+    if (!line.keyed || dropped.count > 0) {
+        if (line.keyed && sourceOfHeader(line.key))
+            ++dropped.count;
         return;
+    }
     const std::wstring& key = line.key;
     if (!sources.empty() && sources.back()->readKey(key, line.value, line.file, line.line))
         return;
     if (std::unique_ptr<gfxSource> source = sourceOfHeader(key)) {
-        sources.push_back(std::move(source));
+        if (sources.size() < maxSources) {
+            sources.push_back(std::move(source));
+        } else {
+            dropped.count = 1;
+            dropped.firstLine = line.line;
+        }
         return;
     }
     logDataError(line.file, line.line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
