@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/text_file.h"
@@ -50,9 +51,15 @@ public:
             read(static_cast<const KeyValueLine&>(at));
     }
 
-    // From a line's reader: hands `read` the lines after it up to the first whose whole text is `endText`, which is
-    // not handed on, and returns that line's number; 0 when the file ends first (the rest of the file was the
-    // block). The enclosing walk goes on after the end line.
+    // What forEachBlockLine returns besides the number of the block's end line.
+    static constexpr int blockRanToFileEnd = 0;
+    static constexpr int blockEndedBeforeHeader = -1;
+
+    // From a line's reader (the block's header): hands `read` the lines after it up to the first whose whole text is
+    // `endText`, which is not handed on, and returns that line's number; blockRanToFileEnd when the file ends first
+    // (the rest of the file was the block). A `read` that returns bool ends the block before a line it returns
+    // false for, the header of the next block, which the enclosing walk then takes: blockEndedBeforeHeader. The
+    // enclosing walk goes on after the block.
     template <class Read>
     int forEachBlockLine(std::wstring_view endText, Read&& read)
     {
@@ -60,9 +67,16 @@ public:
         while (take(at)) {
             if (*at.text == endText)
                 return at.line;
-            read(static_cast<const KeyValueLine&>(at));
+            if constexpr (std::is_same_v<decltype(read(static_cast<const KeyValueLine&>(at))), bool>) {
+                if (!read(static_cast<const KeyValueLine&>(at))) {
+                    --next;
+                    return blockEndedBeforeHeader;
+                }
+            } else {
+                read(static_cast<const KeyValueLine&>(at));
+            }
         }
-        return 0;
+        return blockRanToFileEnd;
     }
 
 private:

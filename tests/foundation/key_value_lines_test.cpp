@@ -26,7 +26,7 @@ protected:
 };
 
 // Each line as "number:key=value" (keyed) or "number:text" (not keyed); a nested block's lines as "number>...",
-// then "end@number" (0 when the file ended first).
+// then "end@number" (0 when the file ended first, -1 when another Block header ended it).
 std::string walk(KeyValueFile& file)
 {
     std::string out;
@@ -37,7 +37,12 @@ std::string walk(KeyValueFile& file)
     file.forEachLine([&](const KeyValueLine& l) {
         show(":", l);
         if (l.keyed && l.key == L"Block") {
-            const int end = file.forEachBlockLine(L"EndBlock", [&](const KeyValueLine& inner) { show(">", inner); });
+            const int end = file.forEachBlockLine(L"EndBlock", [&](const KeyValueLine& inner) {
+                if (inner.keyed && inner.key == L"Block")
+                    return false;
+                show(">", inner);
+                return true;
+            });
             out += "end@" + std::to_string(end) + " ";
         }
     });
@@ -64,6 +69,9 @@ TEST_F(KeyValueLines, AWalkHandsOnEachKeptLineWithItsNumberAndItsBlocks)
          "1:A=1 1:B=2 2:C=3 ", ""},
         {"a block up to its end line", "Block: a\nX: 1\nEndBlock\nY: 2\n", plain, "1:Block=a 2>X=1 end@3 4:Y=2 ", ""},
         {"a block the file ends inside", "Y: 0\nBlock: a\nX: 1\n", plain, "1:Y=0 2:Block=a 3>X=1 end@0 ", ""},
+        {"a header ends the block before it", "Block: a\nX: 1\nBlock: b\nY: 2\nEndBlock\nZ: 3", plain,
+         "1:Block=a 2>X=1 end@-1 3:Block=b 4>Y=2 end@5 6:Z=3 ", ""},
+        {"a header last in the file", "Block: a\nBlock: b", plain, "1:Block=a end@-1 2:Block=b end@0 ", ""},
         // Past the first 32 bytes, where a zero byte would make the file read as UTF-16.
         {"a NUL byte is text", "// a head longer than 32 bytes\nA: 1\nB: x" + std::string(1, '\0') + "y\n", plain,
          "2:A=1 3:B=x" + std::string(1, '\0') + "y ", ""},
