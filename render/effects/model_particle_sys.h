@@ -102,14 +102,17 @@ public:
     // A block keeps its first maxSources sources; the others are passed over with their keys, in one data line.
     void read(KeyValueFile& lines);
     static constexpr size_t maxSources = 64;
+
+    std::vector<std::unique_ptr<gfxSource>> sources; // in block order
+    irr::u32 lastTime;
+
+private:
+    // The sources past the cap, for the block's one line about them.
     struct Dropped {
         int count = 0;
         int firstLine = 0;
     };
     void readLine(const KeyValueLine& line, Dropped& dropped);
-
-    std::vector<std::unique_ptr<gfxSource>> sources; // in block order
-    irr::u32 lastTime;
 };
 
 // Main thread, under the render lock: the model's sources attach to the mesh node and the system animates it

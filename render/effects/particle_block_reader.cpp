@@ -162,11 +162,13 @@ void model_particle_sys::read(KeyValueFile& lines)
                      dropped.count);
 }
 
-// A line without ':' other than the end line is passed over; so is every line after the cap.
+// A line without ':' other than the end line is passed over.
 void model_particle_sys::readLine(const KeyValueLine& line, Dropped& dropped)
 {
-    if (!line.keyed || dropped.count > 0) {
-        if (line.keyed && sourceOfHeader(line.key))
+    if (!line.keyed)
+        return;
+    if (dropped.count > 0) { // past the cap: each header is one more source dropped, other lines are its keys
+        if (sourceOfHeader(line.key))
             ++dropped.count;
         return;
     }
