@@ -5,11 +5,11 @@
 #include "audio/IMusicBox.h"
 #include "audio/ISoundDevice.h"
 #include "audio/sound_registry.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 
 namespace audio {
@@ -40,17 +40,18 @@ bool staysInDataFolders(const std::string& file)
     return true;
 }
 
-// Empty keys and values are the same mistake in both formats; true when the line can be used.
-bool usableLine(const std::string& path, const NumberedLine& line, std::wstring& key, std::wstring& value)
+// Empty keys and values are the same mistake in both formats; true when the line can be used. `path` is the name
+// the caller was given (the lines read from the file found without regard to case).
+bool usableLine(const std::string& path, const KeyValueLine& line)
 {
-    if (!splitKeyValue(line.text, key, value))
+    if (!line.keyed)
         return false;
-    if (key.empty()) {
+    if (line.key.empty()) {
         logDataError(path.c_str(), line.line, "Snd001", "Empty Key");
         return false;
     }
-    if (value.empty()) {
-        logDataError(path.c_str(), line.line, "Snd002", "Empty Value for Key '%ls'", key.c_str());
+    if (line.value.empty()) {
+        logDataError(path.c_str(), line.line, "Snd002", "Empty Value for Key '%ls'", line.key.c_str());
         return false;
     }
     return true;
@@ -66,11 +67,12 @@ struct SoundEntryState {
 };
 
 void readSoundLine(SoundTable& table, const std::string& path, const std::string& base, ISoundDevice& device,
-                   const NumberedLine& line, SoundEntryState& entry)
+                   const KeyValueLine& line, SoundEntryState& entry)
 {
-    std::wstring key, value;
-    if (!usableLine(path, line, key, value))
+    if (!usableLine(path, line))
         return;
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
     if (key == L"Sound") {
         entry.current = table.insert(value);
         entry.name = value;
@@ -109,8 +111,8 @@ void loadSoundDescriptors(SoundTable& table, const std::string& path, ISoundDevi
 {
     if (path.empty())
         return;
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(resolvePathNoCase(path), descriptorFlags, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(resolvePathNoCase(path), descriptorFlags)) {
         if (!quiet())
             logPrint("Failed to load sound descriptors file '%s'\n", path.c_str());
         return;
@@ -118,36 +120,34 @@ void loadSoundDescriptors(SoundTable& table, const std::string& path, ISoundDevi
     logInfo("Loading sound descriptors: %s\n", path.c_str());
     const std::string base = std::string(pathFolder(normalisePath(path)));
     SoundEntryState entry;
-    for (const NumberedLine& line : lines)
-        readSoundLine(table, path, base, device, line, entry);
+    lines.forEachLine([&](const KeyValueLine& line) { readSoundLine(table, path, base, device, line, entry); });
 }
 
 void loadMusicDescriptors(const std::string& path, IMusicBox& box)
 {
-    std::vector<NumberedLine> lines;
+    KeyValueFile lines;
     const std::string resolved = findPathNoCase("", normalisePath(path)).value_or(path);
-    if (!readTextLinesNumbered(resolved, descriptorFlags, lines)) {
+    if (!lines.read(resolved, descriptorFlags)) {
         if (!quiet())
             logPrint("Failed to load music descriptors file '%s'\n", path.c_str());
         return;
     }
     logInfo("Loading music descriptors: %s\n", path.c_str());
     std::wstring name;
-    for (const NumberedLine& line : lines) {
-        std::wstring key, value;
-        if (!usableLine(path, line, key, value))
-            continue;
-        if (key == L"Music") {
-            name = value;
-        } else if (key == L"File") {
-            if (staysInDataFolders(toNarrow(value)))
-                box.addTrack(value, name.c_str());
+    lines.forEachLine([&](const KeyValueLine& line) {
+        if (!usableLine(path, line))
+            return;
+        if (line.key == L"Music") {
+            name = line.value;
+        } else if (line.key == L"File") {
+            if (staysInDataFolders(toNarrow(line.value)))
+                box.addTrack(line.value, name.c_str());
             else
-                logError("Sound Error: '%s' lies outside the data folders\n", toNarrow(value).c_str());
+                logError("Sound Error: '%s' lies outside the data folders\n", toNarrow(line.value).c_str());
         } else {
             logDataError(path.c_str(), line.line, "Snd005", "Must load a sound file before other settings");
         }
-    }
+    });
 }
 
 }

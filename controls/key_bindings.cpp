@@ -14,11 +14,11 @@
 #include "app/ISessionGuiScripts.h"
 #include "controls/console.h"
 #include "controls/key_actions.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/safe_files.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "foundation/user_folders.h"
 #include "script/function_hook.h"
@@ -309,21 +309,21 @@ void saveKeyBindings(const std::string& path)
 
 namespace {
 
+// A key binding file is a few hundred bytes; a larger one is junk and is read no further.
+constexpr size_t bindingFileLimit = size_t(1) << 20;
+
 // Binds the file's "action: key" lines and returns the actions they name, whether or not a key could be read for
 // them (an action named with no key was unbound on purpose).
-std::set<std::wstring> bindFileLines(const std::vector<std::wstring>& lines)
+std::set<std::wstring> bindFileLines(KeyValueFile& lines)
 {
     std::set<std::wstring> named;
-    for (const std::wstring& line : lines) {
-        const size_t colon = line.find(L':');
-        if (colon == std::wstring::npos)
-            continue;
-        const std::wstring action = trimmed(std::wstring_view(line).substr(0, colon));
-        named.insert(action);
-        const std::wstring key = trimmed(std::wstring_view(line).substr(colon + 1));
-        if (!key.empty())
-            bindKeyFromConfigLine(key, action, true);
-    }
+    lines.forEachLine([&](const KeyValueLine& line) {
+        if (!line.keyed)
+            return;
+        named.insert(line.key); // the action
+        if (!line.value.empty())
+            bindKeyFromConfigLine(line.value, line.key, true);
+    });
     return named;
 }
 
@@ -348,8 +348,8 @@ int bindDefaultsTheFileLacks(const std::set<std::wstring>& named)
 
 void loadKeyBindings(const std::string& path)
 {
-    std::vector<std::wstring> lines;
-    if (!readTextLinesWide(path, lines, 1u << 20)) {
+    KeyValueFile lines;
+    if (!lines.read(path, TEXT_TRIM | TEXT_CUT_COMMENTS, bindingFileLimit)) {
         saveKeyBindings(path);
         return;
     }
@@ -369,10 +369,11 @@ void loadStartupKeyBindings()
 {
     const std::string path = perUserRoot() + "controls.cfg";
     std::string bytes;
-    const FileProblem problem = readRegularFile(path, 1u << 20, bytes);
-    std::vector<std::wstring> lines;
+    const FileProblem problem = readRegularFile(path, bindingFileLimit, bytes);
+    KeyValueFile lines;
     if (problem == FileProblem::none && !bytes.empty()) {
-        readTextLinesWide(path, lines, 1u << 20); // junk reads as no lines, or as lines that name no action
+        lines.read(path, TEXT_TRIM | TEXT_CUT_COMMENTS, bindingFileLimit); // junk reads as no lines, or as lines
+                                                                           // that name no action
         if (const int defaults = bindDefaultsTheFileLacks(bindFileLines(lines)))
             logError("controls.cfg has no binding for %d of the default actions: their default keys are used\n",
                      defaults);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/key_value_lines.h"
 #include "foundation/skipped_lines.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "gui/internal/CGuiSkin.h"
 #include "gui/skin_elements.h"
 #include "gui/skin_painter.h"
@@ -147,15 +147,17 @@ void loadGuiSkinFile(irr::gui::IGUIEnvironment* environment, const char* path)
 {
     if (!environment || !environment->getSkin())
         return;
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path)) {
         reportUnreadableFile(path, "GS002", "the interface keeps its colours");
         return;
     }
     SkippedLines skipped(path, "GS001"); // random bytes or another kind of file: one line, not silence
-    for (const NumberedLine& line : lines)
-        if (!applyLine(*environment, line.text))
+    // The file's own split (the key never starts with the colon), over the shared walk's lines.
+    lines.forEachLine([&](const KeyValueLine& line) {
+        if (!applyLine(*environment, *line.text))
             skipped.skip(line.line);
+    });
     skipped.report("'key: value' lines");
 }
 

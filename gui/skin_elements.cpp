@@ -10,10 +10,10 @@
 
 #include "app/data_discovery.h"
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/skipped_lines.h"
 #include "foundation/string_helpers.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "gui/skin_painter.h"
 #include "render/resources/resource_registry.h"
@@ -270,11 +270,13 @@ const LineKind lineKinds[] = {
 
 // False for a line that is no skin line at all (no 'kind name: values', or a kind no table row knows), which the
 // file's loader counts; a known kind with bad values says why itself.
-bool readLine(const std::wstring& line, const SkinLine& at, SkinLoad& load)
+bool readLine(const KeyValueLine& line, SkinLoad& load)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(line, key, value) || key.empty() || value.empty())
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
+    if (!line.keyed || key.empty() || value.empty())
         return false;
+    const SkinLine at{line.file, line.line};
     const std::size_t blank = key.find(L' ');
     const std::wstring_view kind = std::wstring_view(key).substr(0, blank);
     if (kind == L"Material") {
@@ -317,10 +319,10 @@ const Skinnable* findSkinnableOrDefault(const irr::core::stringw& name)
 
 void loadSkinFile(const char* path, const bool useMaterials)
 {
-    std::vector<NumberedLine> lines;
+    KeyValueFile lines;
     if (!path)
         return;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    if (!lines.read(path)) {
         reportUnreadableFile(path, "SK002", "the interface keeps its plain look");
         return;
     }
@@ -331,9 +333,10 @@ void loadSkinFile(const char* path, const bool useMaterials)
     SkinLoad load;
     load.useMaterials = useMaterials;
     SkippedLines skipped(path, "SK001"); // random bytes or another kind of file: one line, not silence
-    for (const NumberedLine& line : lines)
-        if (!readLine(line.text, {path, line.line}, load))
+    lines.forEachLine([&](const KeyValueLine& line) {
+        if (!readLine(line, load))
             skipped.skip(line.line);
+    });
     skipped.report("skin lines ('Kind name: values')");
 }
 

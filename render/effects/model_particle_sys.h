@@ -11,6 +11,8 @@
 
 #include "render/effects/gfx_particle.h"
 
+class KeyValueFile;
+struct KeyValueLine;
 class ModelRef;
 namespace irr::scene {
 class CBeamNode;
@@ -95,24 +97,23 @@ public:
         return nullptr;
     }
 
-    // Reads the block from `first` (the line after "ParticleSystem") and returns the index of its
-    // "EndParticleSystem" line, or `end` when there is none (the rest of the file was the block).
-    template <class Lines>
-    size_t read(const Lines& lines, size_t first, size_t end, const char* file);
-    bool readLine(const std::wstring& text, int line, const char* file); // true at the end line
+    // From the "ParticleSystem" line's reader: reads the block's lines up to its "EndParticleSystem" line, or to the
+    // file's end when there is none (the rest of the file was the block). The file's walk goes on after it.
+    // A block keeps its first maxSources sources; the others are passed over with their keys, in one data line.
+    void read(KeyValueFile& lines);
+    static constexpr size_t maxSources = 64;
 
     std::vector<std::unique_ptr<gfxSource>> sources; // in block order
     irr::u32 lastTime;
-};
 
-template <class Lines>
-size_t model_particle_sys::read(const Lines& lines, size_t first, size_t end, const char* file)
-{
-    for (size_t i = first; i < end; ++i)
-        if (readLine(lines[i].text, lines[i].line, file))
-            return i;
-    return end;
-}
+private:
+    // The sources past the cap, for the block's one line about them.
+    struct Dropped {
+        int count = 0;
+        int firstLine = 0;
+    };
+    void readLine(const KeyValueLine& line, Dropped& dropped);
+};
 
 // Main thread, under the render lock: the model's sources attach to the mesh node and the system animates it
 // (the node takes a reference). Nothing for a model without a system.

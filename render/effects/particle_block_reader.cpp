@@ -2,6 +2,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
@@ -149,17 +150,39 @@ bool gfxStaticBeam::readKey(const std::wstring& key, const std::wstring& value, 
     return true;
 }
 
-bool model_particle_sys::readLine(const std::wstring& text, int line, const char* file)
+// No model of ours has more than a few sources. Each makes nodes on every mesh node of its model and works on every
+// animation step, so a block of endless headers (a damaged or hostile file) would stall every frame: the cap.
+void model_particle_sys::read(KeyValueFile& lines)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value))
-        return text == L"EndParticleSystem";
-    if (!sources.empty() && sources.back()->readKey(key, value, file, line))
-        return false;
-    if (std::unique_ptr<gfxSource> source = sourceOfHeader(key)) {
-        sources.push_back(std::move(source));
-        return false;
+    Dropped dropped;
+    lines.forEachBlockLine(L"EndParticleSystem", [&](const KeyValueLine& line) { readLine(line, dropped); });
+    if (dropped.count > 0)
+        logDataError(lines.fileName().c_str(), dropped.firstLine, "MPS002",
+                     "More than %zu sources in one particle system: %i passed over with their lines", maxSources,
+                     dropped.count);
+}
+
+// A line without ':' other than the end line is passed over.
+void model_particle_sys::readLine(const KeyValueLine& line, Dropped& dropped)
+{
+    if (!line.keyed)
+        return;
+    if (dropped.count > 0) { // past the cap: each header is one more source dropped, other lines are its keys
+        if (sourceOfHeader(line.key))
+            ++dropped.count;
+        return;
     }
-    logDataError(file, line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
-    return false;
+    const std::wstring& key = line.key;
+    if (!sources.empty() && sources.back()->readKey(key, line.value, line.file, line.line))
+        return;
+    if (std::unique_ptr<gfxSource> source = sourceOfHeader(key)) {
+        if (sources.size() < maxSources) {
+            sources.push_back(std::move(source));
+        } else {
+            dropped.count = 1;
+            dropped.firstLine = line.line;
+        }
+        return;
+    }
+    logDataError(line.file, line.line, "MPS001", "Unrecognized key \"%ls\"\n", key.c_str());
 }

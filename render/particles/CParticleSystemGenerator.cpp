@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
 #include "foundation/text_convert.h"
@@ -54,9 +55,9 @@ bool CParticleSystemGenerator::loadDefinitions(io::IReadFile* file, int)
         logError("Unable to read particle definitions '%s'\n", name.c_str());
         return false;
     }
-    std::vector<NumberedLine> lines;
-    splitTextLinesNumbered(decodeText(bytes), TEXT_TRIM | TEXT_CUT_COMMENTS, lines);
-    readParticleDefinitions(name.c_str(), lines, definitions, materialKnown, fetcher);
+    KeyValueFile lines;
+    lines.readText(name, decodeText(bytes));
+    readParticleDefinitions(lines, definitions, materialKnown, fetcher);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
@@ -210,10 +211,16 @@ void systemKey(Reader& r, const std::wstring& key, const std::wstring& value)
         r.error("P007", L"Key '%ls' before the first Emitter", key);
 }
 
-void readLine(Reader& r, const std::wstring& text)
+void readSystem(Reader& r, KeyValueFile& lines, const std::wstring& name);
+
+// A line of the file, outside a system or in one; a system's header reads the system's lines as its block.
+void readLine(Reader& r, KeyValueFile& lines, const KeyValueLine& line)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value)) {
+    r.line = line.line;
+    const std::wstring& text = *line.text;
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
+    if (!line.keyed) {
         if (text == L"EndParticleSystem") {
             if (!r.open)
                 r.error("P004", L"EndParticleSystem outside a particle system%ls", L"");
@@ -226,23 +233,37 @@ void readLine(Reader& r, const std::wstring& text)
     if (key.empty())
         r.error("P002", L"Empty key%ls", L"");
     else if (key == L"ParticleSystem")
-        openSystem(r, value);
+        readSystem(r, lines, value);
     else if (!r.open)
         r.error("P004", L"Key '%ls' outside a particle system", key);
     else if (!r.skipping)
         systemKey(r, key, value);
 }
 
+// A system's lines up to its "EndParticleSystem". The next system's header ends the block before it, still open:
+// that header finds this system not ended. So does the file's end.
+void readSystem(Reader& r, KeyValueFile& lines, const std::wstring& name)
+{
+    openSystem(r, name);
+    const int end = lines.forEachBlockLine(L"EndParticleSystem", [&](const KeyValueLine& line) {
+        if (line.keyed && line.key == L"ParticleSystem")
+            return false;
+        readLine(r, lines, line);
+        return true;
+    });
+    if (end > 0) {
+        r.line = end;
+        closeSystem(r);
+    }
+}
+
 } // namespace
 
-void readParticleDefinitions(const char* file, const std::vector<NumberedLine>& lines, DefinitionTable& table,
+void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table,
                              bool (*materialKnown)(const std::wstring& name, void* context), void* context)
 {
-    Reader r(file, table, materialKnown, context);
-    for (const NumberedLine& l : lines) {
-        r.line = l.line;
-        readLine(r, l.text);
-    }
+    Reader r(lines.fileName().c_str(), table, materialKnown, context);
+    lines.forEachLine([&](const KeyValueLine& line) { readLine(r, lines, line); });
     if (r.open && !r.skipping) {
         r.line = r.openedAt;
         r.error("P014", L"Particle system '%ls' was not ended", r.name);

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 
 SpecialEffects specialEffects;
@@ -49,20 +49,19 @@ void setEffect(SpecialEffect& effect, const std::wstring& value, float onePartDu
 
 void loadSpecialFX(const std::string& path)
 {
-    std::vector<NumberedLine> lines;
-    if (path.empty() || !readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (path.empty() || !lines.read(path)) {
         logError("Unable to open Special FX descriptor file '%s'\n", path.c_str());
         return;
     }
-    for (const NumberedLine& l : lines) {
-        std::wstring key, value;
-        if (!splitKeyValue(l.text, key, value))
-            continue;
-        if (key == L"PlanetExplosion")
-            setEffect(specialEffects.planetExplosion, value, 3.f, path.c_str(), l.line);
-        else if (key == L"StarExplosion")
-            setEffect(specialEffects.starExplosion, value, 15.f, path.c_str(), l.line);
+    lines.forEachLine([&](const KeyValueLine& l) {
+        if (!l.keyed)
+            return;
+        if (l.key == L"PlanetExplosion")
+            setEffect(specialEffects.planetExplosion, l.value, 3.f, l.file, l.line);
+        else if (l.key == L"StarExplosion")
+            setEffect(specialEffects.starExplosion, l.value, 15.f, l.file, l.line);
         else
-            logDataError(path.c_str(), l.line, "FX001", "Unrecognized key '%ls'", key.c_str());
-    }
+            logDataError(l.file, l.line, "FX001", "Unrecognized key '%ls'", l.key.c_str());
+    });
 }

@@ -12,11 +12,11 @@
 #include "app/loading_screen.h"
 #include "app/process_state.h"
 #include "foundation/colour_text.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
@@ -533,13 +533,13 @@ void directive(MaterialFile& file, const std::wstring& line)
     }
 }
 
-void readLine(MaterialFile& file, const std::wstring& text)
+void readLine(MaterialFile& file, const KeyValueLine& line)
 {
-    std::wstring key, value;
-    if (splitKeyValue(text, key, value))
-        keyLine(file, key, value);
-    else if (!text.empty() && text[0] == L'#')
-        directive(file, text);
+    file.line = line.line;
+    if (line.keyed)
+        keyLine(file, line.key, line.value);
+    else if (!line.text->empty() && (*line.text)[0] == L'#')
+        directive(file, *line.text);
 }
 
 // The driver's mip-map flag and pixel budget are the file's own while it loads, given back at its end.
@@ -562,8 +562,8 @@ void endFile(const MaterialFile& file)
 
 void loadFile(const std::string& path, int depth)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS)) {
         logError("Failed to load material descriptor file '%s'\n", path.c_str());
         return;
     }
@@ -575,10 +575,7 @@ void loadFile(const std::string& path, int depth)
     file.baseFolder = file.folder + "../";
     file.depth = depth;
     beginFile(file);
-    for (const NumberedLine& line : lines) {
-        file.line = line.line;
-        readLine(file, line.text);
-    }
+    lines.forEachLine([&](const KeyValueLine& line) { readLine(file, line); });
     endFile(file);
 }
 

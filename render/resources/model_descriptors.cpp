@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "app/loading_screen.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 #include "render/effects/model_particle_sys.h"
@@ -50,8 +50,7 @@ struct ModelFile {
     int line = 0;
     int depth = 0; // 0 for a file the data-file discovery named
     std::unique_ptr<ModelBuilder> builder;
-    std::vector<NumberedLine> lines;
-    size_t next = 0; // the index of the next line to read
+    KeyValueFile lines; // a ParticleSystem block reads on from the line that opens it
 
     void error(const char* code, const char* text) const { logDataError(path.c_str(), line, code, "%s", text); }
 };
@@ -264,7 +263,7 @@ void readParticleSystem(ModelFile& file)
         return;
     }
     model.setParticleSystem(new model_particle_sys());
-    file.next = model.particleSystem->read(file.lines, file.next, file.lines.size(), file.path.c_str()) + 1;
+    model.particleSystem->read(file.lines);
 }
 
 const video::SMaterial* materialOrNull(const ModelFile& file, const std::wstring& value)
@@ -329,13 +328,15 @@ void includeFile(ModelFile& file, const std::wstring& value)
     loadFileAt(path, file.depth + 1);
 }
 
-void readLine(ModelFile& file, const std::wstring& text)
+void readLine(ModelFile& file, const KeyValueLine& line)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value)) {
+    file.line = line.line;
+    if (!line.keyed) {
         file.error("Md012", "Invalid Line");
         return;
     }
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
     if (key.empty()) {
         file.error("Md001", "Empty Key");
         return;
@@ -353,7 +354,7 @@ void readLine(ModelFile& file, const std::wstring& text)
 void loadFileAt(const std::string& path, int depth)
 {
     ModelFile file;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS, file.lines)) {
+    if (!file.lines.read(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS)) {
         logError("Failed to load mesh list '%s'\n", path.c_str());
         return;
     }
@@ -361,11 +362,7 @@ void loadFileAt(const std::string& path, int depth)
     file.path = path;
     file.folder = std::filesystem::path(path).parent_path().string() + "/";
     file.depth = depth;
-    while (file.next < file.lines.size()) {
-        const NumberedLine& line = file.lines[file.next++];
-        file.line = line.line;
-        readLine(file, line.text);
-    }
+    file.lines.forEachLine([&](const KeyValueLine& line) { readLine(file, line); });
     applyModel(file);
 }
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "app/config_settings.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
@@ -138,11 +138,13 @@ void variableLine(ShaderFile& file, const std::wstring& value)
     }
 }
 
-void readLine(ShaderFile& file, const std::wstring& text)
+void readLine(ShaderFile& file, const KeyValueLine& line)
 {
-    std::wstring key, value;
-    if (!splitKeyValue(text, key, value))
+    file.line = line.line;
+    if (!line.keyed)
         return;
+    const std::wstring& key = line.key;
+    const std::wstring& value = line.value;
     if (key == L"Shader") {
         startShader(file, value);
     } else if (!file.current) {
@@ -162,8 +164,8 @@ void readLine(ShaderFile& file, const std::wstring& text)
 
 void loadShaderDescriptors(const std::string& path, bool quiet)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path, TEXT_TRIM | TEXT_CUT_COMMENTS | TEXT_SEMICOLON_BREAKS)) {
         if (!quiet)
             logError("Failed to load shader descriptor file '%s'\n", path.c_str());
         return;
@@ -173,9 +175,6 @@ void loadShaderDescriptors(const std::string& path, bool quiet)
     file.path = path;
     const std::string parent = std::filesystem::path(path).parent_path().string();
     file.folder = parent.empty() ? std::string() : parent + "/";
-    for (const NumberedLine& line : lines) {
-        file.line = line.line;
-        readLine(file, line.text);
-    }
+    lines.forEachLine([&](const KeyValueLine& line) { readLine(file, line); });
     endShader(file);
 }

@@ -6,11 +6,12 @@
 
 #include "design/hull_list.h"
 #include "foundation/formula.h"
+#include "foundation/key_value_lines.h"
+#include "foundation/log.h"
 #include "foundation/named_values.h"
 #include "foundation/random.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "empire/ship_set_link.h"
 #include "render/resources/descriptor_loaders.h"
@@ -161,18 +162,35 @@ std::wstring blockHead(const std::wstring& line, size_t keyword, bool& braced)
     return std::wstring(trimBlanks(head));
 }
 
+// Each level of blocks costs the stack a few calls when the set is asked for a model and when it is dropped: a file
+// of endlessly nested blocks (hostile or broken) would overflow it. Our sets nest three deep at most.
+constexpr size_t maxShipSetNesting = 64;
+
 struct SetParser {
     CShipSet& set;
     std::wstring spriteBank;
     unsigned sprite = 0;
-    std::vector<std::pair<ShipSetConditional*, bool>> open; // innermost last, with its braced flag
+    // Innermost last, with its braced flag. A block past the nesting cap is a null entry: what it holds is dropped,
+    // and its '}' (or its one Model line) closes it as any other, so the blocks around it stay in step.
+    std::vector<std::pair<ShipSetConditional*, bool>> open;
+    bool tooDeep = false;
 
     void add(std::unique_ptr<ShipSetItem> item)
     {
         if (open.empty())
             set.items.push_back(std::move(item));
-        else
+        else if (open.back().first)
             open.back().first->addItem(std::move(item));
+    }
+
+    // True (the block opened as a null entry) when it would pass the cap.
+    bool pastTheCap(bool braced)
+    {
+        if (open.size() < maxShipSetNesting)
+            return false;
+        tooDeep = true;
+        open.emplace_back(nullptr, braced);
+        return true;
     }
 
     void openBlock(std::unique_ptr<ShipSetConditional> block, bool braced)
@@ -190,9 +208,12 @@ struct SetParser {
                 open.pop_back();
         } else if (text.rfind(L"if", 0) == 0) {
             const std::wstring condition = blockHead(text, 2, braced);
-            openBlock(std::make_unique<ShipSetConditional>(condition), braced);
+            if (!pastTheCap(braced))
+                openBlock(std::make_unique<ShipSetConditional>(condition), braced);
         } else if (text.rfind(L"tag", 0) == 0) {
-            openBlock(std::make_unique<ShipSetTag>(blockHead(text, 3, braced)), braced);
+            const std::wstring tag = blockHead(text, 3, braced);
+            if (!pastTheCap(braced))
+                openBlock(std::make_unique<ShipSetTag>(tag), braced);
         } else {
             keyLine(text);
         }
@@ -221,19 +242,33 @@ struct SetParser {
     }
 };
 
-} // namespace
-
-void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines)
+// A set made of the lines `forEachText` hands on, stored under its name unless a set is there already.
+template <class ForEachText>
+void loadShipSet(const std::wstring& name, ForEachText&& forEachText)
 {
     const std::wstring key = lowerAscii(name);
     if (shipSets().count(key))
         return; // the set loaded first under a name wins
     auto set = std::make_unique<CShipSet>();
     SetParser parser{*set, name + L"_shipset", 0, {}};
-    for (const std::wstring& line : lines)
+    forEachText([&](const std::wstring& line) {
         if (!line.empty())
             parser.line(line);
+    });
+    if (parser.tooDeep)
+        logError("Ship set '%ls' nests its blocks deeper than %zu: the deeper blocks are dropped\n", name.c_str(),
+                 maxShipSetNesting);
     shipSets().emplace(key, std::move(set));
+}
+
+} // namespace
+
+void loadShipSetLines(const std::wstring& name, const std::vector<std::wstring>& lines)
+{
+    loadShipSet(name, [&](auto&& take) {
+        for (const std::wstring& line : lines)
+            take(line);
+    });
 }
 
 void loadShipSets(const std::string& path)
@@ -246,13 +281,12 @@ void loadShipSets(const std::string& path)
         loadMaterialDescriptors(folder + "materials.txt");
     if (std::filesystem::exists(folder + "models.txt", ec))
         loadModelDescriptors(folder + "models.txt");
-    std::vector<NumberedLine> numbered;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, numbered))
+    KeyValueFile lines;
+    if (!lines.read(path))
         return;
-    std::vector<std::wstring> lines;
-    for (NumberedLine& line : numbered)
-        lines.push_back(std::move(line.text));
-    loadShipSetLines(toWide(file.stem().string()), lines);
+    loadShipSet(toWide(file.stem().string()), [&](auto&& take) {
+        lines.forEachLine([&](const KeyValueLine& line) { take(*line.text); });
+    });
 }
 
 void unloadShipSets()

@@ -5,9 +5,9 @@
 
 #include "app/data_discovery.h"
 #include "empire/empire_registry.h"
+#include "foundation/key_value_lines.h"
 #include "foundation/skipped_lines.h"
 #include "foundation/text_convert.h"
-#include "foundation/text_file.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 
@@ -33,8 +33,8 @@ irr::video::ITexture* holdTexture(const std::wstring& path)
 
 void loadList(EmpireImageList& list, const std::string& path, ImageKey key)
 {
-    std::vector<NumberedLine> lines;
-    if (!readTextLinesNumbered(path, TEXT_TRIM | TEXT_CUT_COMMENTS, lines)) {
+    KeyValueFile lines;
+    if (!lines.read(path)) {
         reportUnreadableFile(path, "EI002", "the empires go without these images");
         return;
     }
@@ -42,13 +42,13 @@ void loadList(EmpireImageList& list, const std::string& path, ImageKey key)
                                                                   : std::vector<uint32_t>();
     size_t keyed = 0; // background lines that split: a line without ':' uses up no colour
     SkippedLines skipped(path, "EI001"); // random bytes or another kind of file: one line, not silence
-    for (const NumberedLine& line : lines) {
-        std::wstring name, image;
+    lines.forEachLine([&](const KeyValueLine& line) {
+        const std::wstring& name = line.key;
+        const std::wstring& image = line.value;
         // An empty name is allowed (the entry is kept unnamed); control characters are junk, not a name.
-        if (!splitKeyValue(line.text, name, image) || (!name.empty() && !isNameText(name)) ||
-            !isNameText(image, 260)) {
+        if (!line.keyed || (!name.empty() && !isNameText(name)) || !isNameText(image, 260)) {
             skipped.skip(line.line);
-            continue;
+            return;
         }
         auto entry = std::make_unique<empireImage>();
         entry->name = name;
@@ -59,7 +59,7 @@ void loadList(EmpireImageList& list, const std::string& path, ImageKey key)
             list.byColour[keyed < colours.size() ? colours[keyed] : 0u] = entry.get();
         ++keyed;
         list.entries.push_back(std::move(entry));
-    }
+    });
     skipped.report("'name: image' lines");
 }
 

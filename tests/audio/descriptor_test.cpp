@@ -157,6 +157,46 @@ TEST_F(Descriptors, MusicListNamesTracksAndRefusesOtherKeys)
     EXPECT_EQ(tracks[2].file, L"b.ogg");
 }
 
+
+// The whole of each numbered line the two loaders log for a damaged file: CR LF ends, no line end at the end, a NUL
+// byte, settings split by ';'. Each line from the file's name on, in the order logged.
+TEST_F(Descriptors, DamagedFilesLogTheseLinesWordForWord)
+{
+    const std::string nul(1, '\0');
+    const struct {
+        const char* what;
+        bool music;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"sounds", false,
+         "Sound: laser\r\n: x\r\nFile: laser.wav; Pitch: 2\r\nSound: laser\r\nVolume:\r\nSound: x" + nul + "y\r\nVolume: 1",
+         {"sfx.txt(2) error Snd001: Empty Key\n", "sfx.txt(3) error Snd004: Unrecognized Key 'Pitch'\n",
+          "sfx.txt(4) error Snd003: Duplicate Sound 'laser'\n", "sfx.txt(5) error Snd002: Empty Value for Key 'Volume'\n",
+          "sfx.txt(7) error Snd005: Must load a sound file before other settings\n"}},
+        {"music", true, "Music: A\r\n:\r\nFile: a.ogg\r\nVolume: 1\r\nMusic:" + nul + "\r\nTempo: 2",
+         {"sfx.txt(2) error Snd001: Empty Key\n",
+          "sfx.txt(4) error Snd005: Must load a sound file before other settings\n",
+          "sfx.txt(6) error Snd005: Must load a sound file before other settings\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.clear();
+        const std::string path = descriptor(c.text);
+        qvtest::LogCapture log;
+        audio::CMusicBox box;
+        if (c.music)
+            audio::loadMusicDescriptors(path, box);
+        else
+            audio::loadSoundDescriptors(table, path, *device);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+            if (line.rfind(path + "(", 0) == 0)
+                lines.push_back(line.substr(path.size() - std::string("sfx.txt").size()));
+        EXPECT_EQ(lines, c.lines) << log.text();
+    }
+    table.clear();
+}
 }
 
 namespace {

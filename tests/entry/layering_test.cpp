@@ -9,6 +9,7 @@
 #include "tests/support/temp_home.h"
 #include "tools/layers/error_line_check.h"
 #include "tools/layers/layer_check.h"
+#include "tools/layers/line_loop_check.h"
 #include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
 
@@ -200,6 +201,55 @@ TEST_F(LayeringFixtureTree, EveryHandMadeDataLineIsFoundOutsideTheLogItself)
         EXPECT_EQ(found[i].file, expected[i].first);
         EXPECT_EQ(found[i].line, expected[i].second);
     }
+}
+
+TEST(Layering, NoLibraryRunsALineLoopOfItsOwn)
+{
+    const auto found = qvlayers::findPrivateLineLoops(QV_SOURCE_DIR, qvtest::folderOrder());
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
+}
+
+// A line loop's calls in each spelling, beside getline splitting a value, mentions in comments and texts, and the
+// shared readers' own folder.
+TEST_F(LayeringFixtureTree, EveryPrivateLineLoopIsFoundOutsideFoundation)
+{
+    const struct {
+        const char* code;
+        bool found;
+    } lines[] = {
+        {"while (std::getline(in, line)) {", true},
+        {"for (int n = 1; getline(in, text); ++n)", true},
+        {"std::getline(in, line, '\\n');", true},
+        {"std::getline(wide, line, L'\\n');", true},
+        {"if (fgets(buffer, sizeof buffer, file))", true},
+        {"fgetws(buffer, 64, file);", true},
+        {"std::getline(in,", true}, // the arguments go on below: counted
+        {"for (std::wstring part; std::getline(parts, part, L',');)", false},
+        {"std::getline(values, value, ';');", false},
+        {"std::getline(f(a, b), part, '|');", false},
+        {"// std::getline(in, line) was the old way", false},
+        {"logPrint(\"getline(in, line) is not used\\n\");", false},
+        {"readLine(file, line); lineCount(x);", false},
+        {"mygetline(in, line);", false},
+    };
+    std::string text;
+    for (const auto& l : lines)
+        text += std::string(l.code) + "\n";
+    write("low/a.cpp", text);
+    write("high/sub/b.h", text);
+    write("foundation/text_file.cpp", text);
+    write("outside/c.cpp", text);
+    auto found = qvlayers::findPrivateLineLoops(root, {"foundation", "low", "high"});
+    std::vector<std::string> got, expected;
+    for (const auto& v : found)
+        got.push_back(v.file + ":" + std::to_string(v.line));
+    for (const char* file : {"high/sub/b.h", "low/a.cpp"})
+        for (size_t i = 0; i < std::size(lines); ++i)
+            if (lines[i].found)
+                expected.push_back(std::string(file) + ":" + std::to_string(i + 1));
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << qvlayers::describe(found);
 }
 
 } // namespace

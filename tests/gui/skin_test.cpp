@@ -154,6 +154,36 @@ TEST_F(GuiSkin, AJunkColourFileSaysSoOnce)
     }
 }
 
+// The whole of each numbered line a damaged colour file costs (CR LF ends, no line end at the end, a NUL byte), from
+// the file's name on.
+TEST_F(GuiSkin, DamagedColourFilesLogTheseLinesWordForWord)
+{
+    const std::string nul(1, '\0');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string logged;
+        irr::u32 colour;
+    } cases[] = {
+        {"CR LF and no end", "Button-Text: 1,2,3\r\nno colon\r\n: 5\r\n\r\nButton-Text: 4,5,6", 
+         "gui.txt(2) error GS001: Skipped 2 line(s) that are not 'key: value' lines\n", 0x80040506},
+        {"a NUL byte past the head", "// a head longer than thirty-two bytes\nButton-Text: 7,8,9\nx" + nul + "y\n",
+         "gui.txt(3) error GS001: Skipped 1 line(s) that are not 'key: value' lines\n", 0x80070809},
+        {"an empty file", "", "gui.txt(1) error GS002: The file is empty or cannot be read: the interface keeps its "
+         "colours\n", 0x80102030},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        skin()->setColor(irr::gui::EGDC_BUTTON_TEXT, SColor(0x80102030));
+        qvtest::LogCapture log;
+        load(c.text);
+        std::string logged = log.text();
+        logged.erase(0, logged.find("gui.txt("));
+        EXPECT_EQ(logged, c.logged);
+        EXPECT_EQ(skin()->getColor(irr::gui::EGDC_BUTTON_TEXT).color, c.colour);
+    }
+}
+
 TEST_F(GuiSkin, AMissingFileChangesNothing)
 {
     const SColor before = skin()->getColor(irr::gui::EGDC_3D_FACE);

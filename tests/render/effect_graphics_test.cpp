@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/config_settings.h"
+#include "foundation/key_value_lines.h"
 #include "render/effects/beam_animation.h"
 #include "render/effects/effect_parent_nodes.h"
 #include "render/effects/fading_billboard.h"
@@ -12,6 +13,7 @@
 #include "render/nodes/beam_node.h"
 #include "render/nodes/billboard_node.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace irr;
 
@@ -174,6 +176,34 @@ TEST_F(EffectGraphics, EngineGlowsShowOnlyWhileTheShipMoves)
     engine.attach(other);
     EXPECT_TRUE(other->getChildren().empty()) << "no engine glows when they are switched off";
     configSettings.bShipEngines = engines;
+}
+
+// Each source makes nodes on every mesh node of its model and works on every step: a block of endless headers (a
+// damaged or hostile models file) stalled every frame. A block keeps its first 64 sources; the others are passed over
+// with their keys, in one line, and the file's walk goes on after the block.
+TEST_F(EffectGraphics, AParticleBlockKeepsAtMost64Sources)
+{
+    std::wstring text = L"Open\n";
+    for (int i = 1; i <= 100; ++i)
+        text += L"Engine:\nWidth: " + std::to_wstring(i) + L"\n";
+    text += L"EndParticleSystem\nAfter: 1\n";
+    KeyValueFile lines;
+    lines.readText("models.txt", text);
+    model_particle_sys* system = new model_particle_sys();
+    std::vector<std::wstring> outside;
+    qvtest::LogCapture log;
+    lines.forEachLine([&](const KeyValueLine& line) {
+        outside.push_back(*line.text);
+        if (*line.text == L"Open")
+            system->read(lines);
+    });
+    EXPECT_EQ(outside, (std::vector<std::wstring>{L"Open", L"After: 1"}));
+    ASSERT_EQ(system->sources.size(), 64u);
+    EXPECT_EQ(static_cast<const gfxStaticBeam&>(*system->sources.back()).width, 64.f)
+        << "a dropped source's keys do not reach the last one kept";
+    EXPECT_EQ(log.text(), "models.txt(130) error MPS002: More than 64 sources in one particle system: 36 passed over "
+                          "with their lines\n");
+    system->drop();
 }
 
 TEST_F(EffectGraphics, StaticBeamsWithoutAColourAreWhite)

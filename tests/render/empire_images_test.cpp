@@ -76,6 +76,35 @@ TEST_F(EmpireImages, AJunkListSaysSoOnce)
     }
 }
 
+// The whole of each numbered line a damaged list costs (CR LF ends, no line end at the end, a NUL byte), from the
+// file's name on.
+TEST_F(EmpireImages, DamagedListsLogTheseLinesWordForWord)
+{
+    const std::string nul(1, '\0');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string logged;
+        size_t kept;
+    } cases[] = {
+        {"CR LF and no end", "Star: a.png\r\nno colon\r\n\r\nMoon: b.png\r\nbad\tname: a.png\r\nSun: b.png", 
+         "flags.txt(2) error EI001: Skipped 2 line(s) that are not 'name: image' lines\n", 3},
+        {"a NUL byte past the head", "// a head longer than thirty-two bytes\nStar: a.png\nMo" + nul + "on: b.png\n",
+         "flags.txt(3) error EI001: Skipped 1 line(s) that are not 'name: image' lines\n", 1},
+        {"an empty file", "", "flags.txt(1) error EI002: The file is empty or cannot be read: the empires go without "
+         "these images\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("flags.txt", c.text);
+        qvtest::LogCapture log;
+        loadEmpireFlags("flags.txt");
+        EXPECT_EQ(log.text(), c.logged);
+        EXPECT_EQ(getFlagCount(), c.kept);
+        unloadEmpireImageLists();
+    }
+}
+
 TEST_F(EmpireImages, BackgroundsTakeThePoolColoursInOrderThenZero)
 {
     write("backgrounds.txt", "Red: a.png\n"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/key_value_lines.h"
 #include "foundation/random.h"
 #include "foundation/text_convert.h"
 #include "render/particles/IParticleStage.h"
@@ -66,11 +67,11 @@ bool knowsSpark(const std::wstring& name, void*) { return name == L"spark"; }
 TEST(ParticleDefinitions, EveryErrorAndTheSystemsReadWhole)
 {
     const std::string folder = QV_RENDER_GOLDEN_DIR;
-    std::vector<NumberedLine> lines;
-    splitTextLinesNumbered(toWide(readText(folder + "/particles.spr")), TEXT_TRIM | TEXT_CUT_COMMENTS, lines);
+    KeyValueFile lines;
+    lines.readText("particles.spr", toWide(readText(folder + "/particles.spr")));
     ps::DefinitionTable table;
     qvtest::LogCapture log;
-    ps::readParticleDefinitions("particles.spr", lines, table, knowsSpark, nullptr);
+    ps::readParticleDefinitions(lines, table, knowsSpark, nullptr);
     const std::vector<std::string> got = readGolden(table, log.lines());
     std::istringstream expected(readText(folder + "/particles.expected"));
     std::vector<std::string> wanted;
@@ -101,11 +102,11 @@ TEST(ParticleDefinitions, ANumberBeyondTheLimitIsRefusedWithItsLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::vector<NumberedLine> lines = {{L"ParticleSystem: s", 1}, {L"Emitter: spark", 2},
-                                                 {toWide(c.line), 3}, {L"EndParticleSystem", 4}};
+        KeyValueFile lines;
+        lines.readText("p.spr", L"ParticleSystem: s\nEmitter: spark\n" + toWide(c.line) + L"\nEndParticleSystem\n");
         ps::DefinitionTable table;
         qvtest::LogCapture log;
-        ps::readParticleDefinitions("p.spr", lines, table, knowsSpark, nullptr);
+        ps::readParticleDefinitions(lines, table, knowsSpark, nullptr);
         ASSERT_EQ(table.size(), 1u);
         const std::string read = "max=" + std::to_string(table.begin()->second.maxParticles) + " "
                                  + emitterLine(table.begin()->second.emitters.at(0));

@@ -102,6 +102,36 @@ TEST_F(ShipSetFiles, FallbacksAndTheRandomChoice)
     EXPECT_EQ(drawn, (std::set<std::wstring>{L"alpha", L"neumon", L"zeta"})) << "every set can be drawn";
 }
 
+// A hostile set file of endlessly nested blocks overflowed the stack when the set was asked for a model or dropped:
+// blocks nest no deeper than 64, the deeper ones are dropped with what they hold, and the file says so once.
+TEST_F(ShipSetFiles, BlocksNestNoDeeperThanTheCap)
+{
+    const struct {
+        const char* what;
+        int depth;
+        const wchar_t* model;
+        bool logged;
+    } cases[] = {{"at the cap", 64, L"deep", false}, {"one past the cap", 65, L"after", true},
+                 {"two hundred thousand deep", 200000, L"after", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int i = 0; i < c.depth; ++i)
+            text += "if class > 0 {\n";
+        text += "Model = deep\n";
+        for (int i = 0; i < c.depth; ++i)
+            text += "}\n";
+        text += "Model = after\n";
+        qvtest::LogCapture log;
+        loadShipSets(writeSet("Deep", text, {}));
+        ASSERT_NE(getShipSet(L"deep"), nullptr);
+        EXPECT_EQ(getShipSet(L"deep")->getModel(nullptr), c.model);
+        const std::string line = "Ship set 'Deep' nests its blocks deeper than 64: the deeper blocks are dropped\n";
+        EXPECT_EQ(log.text().find(line) != std::string::npos, c.logged) << log.text();
+        unloadShipSets();
+    }
+}
+
 // A tag block reads the design's tags; a ship without a design reads as a Combat hull.
 TEST_F(ShipSetFiles, TagBlocksReadTheDesign)
 {

@@ -8,6 +8,7 @@
 
 #include "tools/layers/error_line_check.h"
 #include "tools/layers/layer_check.h"
+#include "tools/layers/line_loop_check.h"
 #include "tools/layers/locale_keys.h"
 #include "tools/layers/test_threads.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> order(argv + 3, argv + argc);
     qvlayers::LayerReport report = qvlayers::checkLayers(root, order);
     for (qvlayers::LayerViolation& v : qvlayers::findHandMadeDataLines(root, order))
+        report.violations.push_back(std::move(v));
+    for (qvlayers::LayerViolation& v : qvlayers::findPrivateLineLoops(root, order))
         report.violations.push_back(std::move(v));
     if (report.files == 0) {
         std::fprintf(stderr, "layer check: no sources below %s: is it the source folder?\n", argv[1]);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text_file.h"
+class KeyValueFile;
 
 namespace ps {
 
@@ -36,9 +36,9 @@ inline constexpr unsigned maxBurst = 10000;
 
 using DefinitionTable = std::map<std::wstring, SystemDefinition, std::less<>>;
 
-// Reads the kept lines of one file (`file` names it in the error lines) into `table`. A system already in the
+// Reads the kept lines of one file (its name is the one in the error lines) into `table`. A system already in the
 // table is reported and its second definition skipped. `materialKnown` says whether a material name resolves.
-void readParticleDefinitions(const char* file, const std::vector<NumberedLine>& lines, DefinitionTable& table,
+void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table,
                              bool (*materialKnown)(const std::wstring& name, void* context), void* context);
 
 } // namespace ps
