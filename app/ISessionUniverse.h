@@ -5,7 +5,7 @@
 #include "foundation/profiler.h"
 #include "foundation/upward_link.h"
 
-class graphicsObject;
+class ObjectGraphics;
 
 class ISessionUniverse {
 public:
@@ -26,7 +26,7 @@ public:
     // A new game: every empire gets its homeworld in the current galaxy (the map's hook, or a plain planet). The
     // graphics of the player's homeworld, for the camera to follow; null when the player got none or it has no
     // graphics. Main thread, after finishGalaxySetup.
-    virtual graphicsObject* setupHomeworlds() { return nullptr; }
+    virtual ObjectGraphics* setupHomeworlds() { return nullptr; }
     // The radius around the origin that holds every system (0 without a galaxy).
     virtual float galaxySize() const = 0;
 

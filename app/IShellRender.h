@@ -6,7 +6,7 @@ namespace irr {
 class IrrlichtDevice;
 }
 struct ConfigSettings;
-class graphicsObject;
+class ObjectGraphics;
 
 class IShellRender {
 public:
@@ -21,7 +21,7 @@ public:
     virtual void setGalaxyCameraBounds(float galaxySize) {}
     // A new game's opening view: the camera follows the homeworld's graphics and looks down on it from 600 units
     // tilted by 40 degrees (freeform: the orientation of the angles (-90, 40, -90) degrees; else pitch -50, yaw -90).
-    virtual void viewHomeworld(graphicsObject* home) {}
+    virtual void viewHomeworld(ObjectGraphics* home) {}
     // The galaxy is going: the camera lets go of what it follows.
     virtual void releaseCameraTarget() {}
 

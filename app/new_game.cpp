@@ -130,7 +130,7 @@ bool setupNewGame(const std::string& mapPath)
         return false;
     sessionUniverse->finishGalaxySetup(true);
     shellRender->setGalaxyCameraBounds(sessionUniverse->galaxySize());
-    if (graphicsObject* home = sessionUniverse->setupHomeworlds())
+    if (ObjectGraphics* home = sessionUniverse->setupHomeworlds())
         shellRender->viewHomeworld(home);
     postFlightMessage();
     return true;

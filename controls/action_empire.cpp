@@ -104,7 +104,7 @@ void selectInSystem(generic_object* object, Test accepts)
     for (generic_object* child : system->getChildren()) {
         if (!child || child->getOwner() != player || child->getKind() != kindHulled || !accepts(child))
             continue;
-        if (graphicsObject* g = child->getGraphics())
+        if (graphicsObject* g = sceneGraphics(child->getGraphics()))
             modifier ? selectWithModifiers(g) : addToSelection(g);
     }
 }
@@ -159,7 +159,7 @@ void actionManageQueue(generic_object* object) { callActionHook(hookManageQueue,
 void actionSelectSystem(generic_object* object)
 {
     generic_object* system = systemOf(object);
-    graphicsObject* g = system ? system->getGraphics() : nullptr;
+    graphicsObject* g = system ? sceneGraphics(system->getGraphics()) : nullptr;
     if (!g)
         return;
     if (shiftHeld() || ctrlHeld() || altHeld())

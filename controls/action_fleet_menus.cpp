@@ -120,7 +120,7 @@ void CGUISelectFleet::choose(gui::IGUIContextMenu& subMenu, int item)
         return;
     {
         ObjectLockGuard hold(*commander);
-        if (graphicsObject* g = commander->getGraphics()) {
+        if (graphicsObject* g = sceneGraphics(commander->getGraphics())) {
             if (shiftHeld() || ctrlHeld())
                 selectWithModifiers(g);
             else

@@ -221,7 +221,7 @@ void CGUISelectType::run(generic_object*, generic_object* target)
     SelectionLockGuard selecting;
     for (generic_object* child : system->getChildren())
         if (child && child->getKind() == kindHulled && currentDesign(child) == design)
-            pick(child->getGraphics());
+            pick(sceneGraphics(child->getGraphics()));
 }
 
 // --- the colonisation mark ---

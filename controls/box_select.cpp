@@ -82,7 +82,7 @@ void selectList(const std::vector<generic_object*>& list, bool& prepared)
         if (prepared)
             prepared = callViewHook(hookBoxSelect, object);
         if (!prepared)
-            addToSelection(object->getGraphics());
+            addToSelection(sceneGraphics(object->getGraphics()));
     }
 }
 

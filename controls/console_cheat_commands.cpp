@@ -418,7 +418,7 @@ void zoomToCommand(const ConsoleArguments& arguments)
         consolePrint(L"No object found with that UID");
         return;
     }
-    if (graphicsObject* g = object->getGraphics())
+    if (graphicsObject* g = sceneGraphics(object->getGraphics()))
         cameraFollowObject(orbitCamera, g, true);
 }
 

@@ -234,7 +234,7 @@ graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
     if (search.halfLength > 0)
         search.direction /= search.halfLength * 2;
     search.walk(currentGalaxy->getOctTree(), true);
-    return search.best ? search.best->getGraphics() : nullptr;
+    return search.best ? sceneGraphics(search.best->getGraphics()) : nullptr;
 }
 
 void GalaxyViewPlatform::boxSelect(const core::position2di& p1, const core::position2di& p2) { ::boxSelect(p1, p2); }

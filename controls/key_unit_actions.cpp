@@ -17,6 +17,7 @@
 #include "orders/kinds/goto_order.h"
 #include "orders/object_ai.h"
 #include "orders/order_selection.h"
+#include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
 #include "render/view/selection.h"
 #include "universe/current_galaxy.h"
@@ -224,7 +225,7 @@ bool selectNearestFleet(uint8_t flags)
         return false;
     {
         SelectionLockGuard hold;
-        if (graphicsObject* g = commander->getGraphics())
+        if (graphicsObject* g = sceneGraphics(commander->getGraphics()))
             selectOnly(g);
     }
     releaseObject(commander);

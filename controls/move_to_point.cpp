@@ -256,8 +256,8 @@ void openCargoTransferDialog(generic_object* source, generic_object* target)
     gui::IGUIEnvironment* env = deviceGlobals.gui;
     if (!env || !source || !target)
         return;
-    holdGraphics(cargo.source, source->getGraphics());
-    holdGraphics(cargo.target, target->getGraphics());
+    holdGraphics(cargo.source, sceneGraphics(source->getGraphics()));
+    holdGraphics(cargo.target, sceneGraphics(target->getGraphics()));
     const core::position2di c = viewPlatform().cursor();
     cargo.window = env->addWindow({c.X - 100, c.Y - 100, c.X + 100, c.Y + 100}, true, L"Transfer cargo...", nullptr,
                                   cargoWindowId);

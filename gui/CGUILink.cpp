@@ -30,7 +30,7 @@ void followObjectLink(u32 uid)
     generic_object* object = getObjectByID(uid);
     if (!object)
         return;
-    graphicsObject* graphics = object->getGraphics();
+    graphicsObject* graphics = sceneGraphics(object->getGraphics());
     if (graphics && graphics->selected.load(std::memory_order_relaxed))
         cameraFollowObject(orbitCamera, graphics, true);
     else if (graphics)

@@ -238,7 +238,7 @@ void MiniView::applyHover(MiniItem& item, generic_object* object, bool& found)
     hoveredObject = object;
     if (!hoverReported) {
         hoverReported = true;
-        handHover(object->getGraphics());
+        handHover(sceneGraphics(object->getGraphics()));
     }
 }
 
@@ -282,7 +282,7 @@ void MiniView::rebuildLocked(generic_object& shown)
             continue;
         MiniItem& item = nextItem();
         item.kind = object->getKind();
-        graphicsObject* graphics = object->getGraphics();
+        graphicsObject* graphics = sceneGraphics(object->getGraphics());
         item.selected = graphics && graphics->selected.load(std::memory_order_relaxed);
         const core::vector2di at = mapPoint(object->position);
         switch (item.kind) {
@@ -431,7 +431,7 @@ void MiniView::onLeftUp()
         return;
     }
     generic_object* object = hoveredObject;
-    graphicsObject* graphics = object ? object->getGraphics() : nullptr;
+    graphicsObject* graphics = object ? sceneGraphics(object->getGraphics()) : nullptr;
     if (controlDown.load(std::memory_order_relaxed)) {
         follow(graphics);
     } else if (object && graphics) {
@@ -498,7 +498,7 @@ bool MiniView::OnEvent(const SEvent& event)
     case EMIE_RMOUSE_LEFT_UP: onRightUp(); return true;
     case EMIE_MMOUSE_LEFT_UP: {
         generic_object* target = hoveredObject ? hoveredObject : shownObject;
-        follow(target ? target->getGraphics() : nullptr);
+        follow(target ? sceneGraphics(target->getGraphics()) : nullptr);
         clearFocus();
         return true;
     }

@@ -75,7 +75,7 @@ void followSaved(OrbitCamera& camera, unsigned uid)
 {
     generic_object* object = uid ? findObjectByID(uid) : nullptr;
     if (object && object->getGraphics())
-        cameraFollowObject(camera, object->getGraphics(), true);
+        cameraFollowObject(camera, sceneGraphics(object->getGraphics()), true);
     else
         cameraStopFollowing(camera);
 }

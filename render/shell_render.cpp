@@ -5,6 +5,7 @@
 #include "app/config_settings.h"
 #include "render/device_globals.h"
 #include "render/driver_memory.h"
+#include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
 #include "render/view/empire_images.h"
 
@@ -29,9 +30,9 @@ public:
         orbitCamera.maxDistance = galaxySize * 3.f;
     }
     // The key action camera_reset's view, after following the homeworld.
-    void viewHomeworld(graphicsObject* home) override
+    void viewHomeworld(ObjectGraphics* home) override
     {
-        cameraFollowObject(orbitCamera, home, false);
+        cameraFollowObject(orbitCamera, sceneGraphics(home), false);
         cameraSetTopDown(orbitCamera, 40.f);
         orbitCamera.distance = 600.f;
     }

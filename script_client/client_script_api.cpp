@@ -86,7 +86,7 @@ struct HeldArgument {
     HeldArgument& operator=(const HeldArgument&) = delete;
 };
 
-graphicsObject* graphicsOf(generic_object* object) { return object ? object->getGraphics() : nullptr; }
+graphicsObject* graphicsOf(generic_object* object) { return object ? sceneGraphics(object->getGraphics()) : nullptr; }
 
 generic_object* handOut(generic_object* object)
 {

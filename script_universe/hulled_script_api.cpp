@@ -16,11 +16,11 @@
 #include "universe/design_link.h"
 #include "universe/effect_event.h"
 #include "universe/fake_mobile_mover.h"
-#include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/map_descriptions.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_graphics.h"
 #include "universe/object_makers.h"
 
 using namespace AngelScript;
@@ -239,20 +239,20 @@ objHabitation* inOrbitAround(objHulled* ship)
 // A reference on the graphics object keeps it while the ship set is asked; the last release deletes it.
 void getSpriteIcon(const objHulled* ship, ScriptString& name, unsigned& index)
 {
-    graphicsObject* graphics = ship->getGraphics();
+    ObjectGraphics* graphics = ship->getGraphics();
     if (!graphics)
         return;
-    graphicsLink->grab(graphics);
+    graphics->grab();
     guardNative([&] {
         std::wstring bank;
         unsigned sprite = 0;
-        if (graphicsLink->meshSpriteIcon(graphics, bank, sprite)) {
+        if (graphics->meshSpriteIcon(bank, sprite)) {
             name.units() = toUtf16(bank);
             index = sprite;
         }
     });
-    if (graphicsLink->drop(graphics))
-        graphicsLink->destroy(graphics);
+    if (graphics->drop())
+        graphics->destroy();
 }
 
 // The system's lock is held only while the game runs: while a map is made no processing thread runs.

@@ -6,7 +6,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_natives.h"
-#include "universe/graphics_link.h"
+#include "universe/object_graphics.h"
 #include "universe/system_stats.h"
 
 using namespace AngelScript;
@@ -69,8 +69,8 @@ Figure clientFigure(generic_object* object, const empire* e)
 void playSound(const generic_object* object, const ScriptString& name)
 {
     guardNative([&] {
-        if (graphicsObject* g = object->getGraphics())
-            graphicsLink->playSound(g, name.wide(), object->velocity);
+        if (ObjectGraphics* g = object->getGraphics())
+            g->playSound(name.wide(), object->velocity);
     });
 }
 

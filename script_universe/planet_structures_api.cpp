@@ -16,6 +16,7 @@
 #include "script_universe/queue_commands.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
+#include "universe/object_graphics.h"
 
 using namespace AngelScript;
 
@@ -100,16 +101,15 @@ void removeAllStructures(objHabitation* planet)
 // A known extension widens the structure space by one; with graphics, its picture joins the planet's surface.
 void addExtensionWith(objHabitation* planet, const ScriptString& name, float a, float b, float speed)
 {
-    GraphicsLink& gfx = *graphicsLink;
-    const int extension = gfx.findPlanetExtension(name.wide());
+    const int extension = graphicsLink->findPlanetExtension(name.wide());
     if (extension < 0)
         return;
     guardNative([&] {
         HeldObjectLock hold(planet);
         planet->addStructureSpace(1.f);
-        if (graphicsObject* mesh = planet->getGraphics()) {
+        if (ObjectGraphics* mesh = planet->getGraphics()) {
             PlanetExtension resolved;
-            if (gfx.addPlanetExtension(mesh, extension, resolved, a, b, speed))
+            if (mesh->addPlanetExtension(extension, resolved, a, b, speed))
                 planet->addExtension(resolved);
         }
     });

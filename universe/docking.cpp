@@ -9,8 +9,8 @@
 #include "foundation/random.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
-#include "universe/graphics_link.h"
 #include "universe/network_link.h"
+#include "universe/object_graphics.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 
@@ -59,7 +59,7 @@ bool dockObject(generic_object* carrier, generic_object* object)
     object->setParent(nullptr);
     empireLink->onObjectDocked(carrier, object);
     if (object->graphics)
-        graphicsLink->setVisible(object->graphics, false);
+        object->graphics->setVisible(false);
     object->addRef();
     carrier->docked.push_back({object, std::move(object->mover), space});
 
@@ -68,7 +68,7 @@ bool dockObject(generic_object* carrier, generic_object* object)
     if (networkLink->isServer())
         networkLink->sendDocked(object, carrier);
     if (object->graphics)
-        graphicsLink->deselect(object->graphics);
+        object->graphics->deselect();
     return true;
 }
 
@@ -79,7 +79,6 @@ void undockObjectAt(generic_object* carrier, size_t index)
     generic_object::StoredObject stored = std::move(carrier->docked[index]);
     carrier->docked.erase(carrier->docked.begin() + long(index));
     generic_object* object = stored.object;
-    GraphicsLink& gfx = *graphicsLink;
 
     object->setParent(carrier->getParent());
     if (generic_object* held = object->container) {
@@ -87,13 +86,13 @@ void undockObjectAt(generic_object* carrier, size_t index)
         releaseObject(held);
     }
     if (object->graphics)
-        gfx.setVisible(object->graphics, true);
+        object->graphics->setVisible(true);
     object->mover = std::move(stored.mover);
     if (object->mover)
         object->mover->endCoasting(); // what it last left of the object's motion is gone
     object->time = carrier->time;
     if (generic_object* around = carrier->getParent(); around && around->graphics && object->graphics)
-        gfx.attachToGroup(around->graphics, object->graphics);
+        object->graphics->attachToGroup(around->graphics);
     placeBesideCarrier(*carrier, *object);
 
     if (!networkLink->isClient()) {

@@ -10,7 +10,7 @@
 #include "foundation/common_strings.h"
 #include "universe/deep_space.h"
 #include "universe/empire_link.h"
-#include "universe/graphics_link.h"
+#include "universe/object_graphics.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/solar_system.h"
@@ -62,8 +62,8 @@ generic_object::~generic_object()
         releaseObject(parent);
     if (container)
         releaseObject(container);
-    if (graphics && graphicsLink->drop(graphics))
-        graphicsLink->destroy(graphics);
+    if (graphics && graphics->drop())
+        graphics->destroy();
 }
 
 void generic_object::deleteObject() { delete this; }
@@ -223,13 +223,13 @@ bool generic_object::isVisibleTo(const empire* viewer) const
 void generic_object::setAI(ObjectAI* handler)
 {
     OrderLink& orders = *orderLink;
-    if (graphics && graphicsLink->isMesh(graphics)) {
+    if (graphics && graphics->isMesh()) {
         const bool wasFleet = ai && orders.isFleetHandler(ai);
         const bool isFleet = handler && orders.isFleetHandler(handler);
         if (wasFleet && !isFleet)
-            graphicsLink->removeFleetIcons(graphics);
+            graphics->removeFleetIcons();
         else if (isFleet && !wasFleet)
-            graphicsLink->addFleetIcon(graphics);
+            graphics->addFleetIcon();
     }
     if (handler)
         orders.grab(handler);
@@ -238,12 +238,12 @@ void generic_object::setAI(ObjectAI* handler)
     ai = handler;
 }
 
-void generic_object::setGraphics(graphicsObject* g)
+void generic_object::setGraphics(ObjectGraphics* g)
 {
     if (g)
-        graphicsLink->grab(g);
-    if (graphics && graphicsLink->drop(graphics))
-        graphicsLink->destroy(graphics);
+        g->grab();
+    if (graphics && graphics->drop())
+        graphics->destroy();
     graphics = g;
 }
 

@@ -23,7 +23,7 @@ class empire;
 class DeepSpaceCell;
 class ObjectAI;
 class constructible;
-class graphicsObject;
+class ObjectGraphics;
 class EffectEvent;
 class SaveFileWriter;
 class SaveFileReader;
@@ -136,7 +136,7 @@ public:
     }
     MoveHandler* getMover() const { return mover.get(); }
     ObjectAI* getAI() const { return ai; }
-    graphicsObject* getGraphics() const { return graphics; }
+    ObjectGraphics* getGraphics() const { return graphics; }
     StatsTable* getStats() const { return stats.get(); }
     // An object placed while a new galaxy was being made joins its parent's statistics under its owner, as an
     // arrival in the live game would; nothing for an object counted already, without an owner, or whose parent
@@ -188,7 +188,7 @@ public:
     // Replaces the AI handler (adds a reference to the new one, drops the old); fleet icons follow the change.
     void setAI(ObjectAI* handler);
     // Sets the graphics object (adds a reference to it, drops the former one).
-    void setGraphics(graphicsObject* g);
+    void setGraphics(ObjectGraphics* g);
 
     // Walks over many objects call these a little ahead of each object's tick, so that the object's memory arrives
     // while the one before it ticks: the object itself, then (once its own lines have arrived) its mover.
@@ -389,7 +389,7 @@ protected:
     generic_object* container = nullptr;     // a reference: the carrier it is docked in
     std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
     empire* owner = nullptr;
-    graphicsObject* graphics = nullptr;      // counted
+    ObjectGraphics* graphics = nullptr;      // counted
     std::vector<StoredObject> docked;
     DeepSpaceSlot cellMembership;
 

@@ -3,8 +3,8 @@
 
 #include "foundation/random.h"
 #include "universe/design_link.h"
-#include "universe/graphics_link.h"
 #include "universe/habitation.h"
+#include "universe/object_graphics.h"
 #include "universe/object_hooks.h"
 
 namespace {
@@ -14,7 +14,7 @@ const std::wstring damageState = L"Damage";
 void objHabitation::explodeStructure(const structEntry& entry)
 {
     if (graphics)
-        graphicsLink->attachPlanetParticles(graphics, entry.instance);
+        graphics->attachPlanetParticles(entry.instance);
 }
 
 // Structures with reactions to incoming damage see it first; one they leave without hit points explodes. The pass

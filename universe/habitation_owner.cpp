@@ -6,8 +6,8 @@
 #include "universe/design_link.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
-#include "universe/graphics_link.h"
 #include "universe/habitation.h"
+#include "universe/object_graphics.h"
 #include "universe/object_hooks.h"
 #include "universe/order_link.h"
 #include "universe/system_stats.h"
@@ -111,9 +111,8 @@ void objHabitation::kill(bool silent)
         removeStructure(0);
     EmpireLink& empires = *empireLink;
     if (gameRuns() && !silent && graphics && isVisibleTo(empires.playerEmpire())) {
-        GraphicsLink& gfx = *graphicsLink;
-        if (gfx.meshEffectValue(graphics) < 1.0f)
-            gfx.addObjectParticles(graphics, "planet_explode");
+        if (graphics->meshEffectValue() < 1.0f)
+            graphics->addObjectParticles("planet_explode");
     }
     if (StatsTable* table = parent ? parent->getStats() : nullptr) {
         if (empire* special = empires.noOwnerEmpire())

@@ -6,8 +6,8 @@
 #include "foundation/random.h"
 #include "universe/design_link.h"
 #include "universe/empire_link.h"
-#include "universe/graphics_link.h"
 #include "universe/hulled.h"
+#include "universe/object_graphics.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ void objHulled::destroySubSystem(SysRef& ref, unsigned index, bool explosion)
     if (explosion && graphics) {
         const irr::core::vector2df at = systems.record().slots[index].position;
         const float spread = float(rand15()) * spreadRange / 32767.f - spreadHalf;
-        graphicsLink->attachShipParticles(graphics, ref.system, layoutPositionAngle(at.X, at.Y) * degreesToRadians,
-                                           spread);
+        graphics->attachShipParticles(ref.system, layoutPositionAngle(at.X, at.Y) * degreesToRadians, spread);
     }
     if (ref.state == SS_Active)
         design.onDeactivate(ref.system, this, ref);

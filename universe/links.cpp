@@ -31,7 +31,7 @@ timed_effect* EffectLink::loadTimedEffect(SaveFileReader&)
     throw SaveFileError(5, "Invalid saved effect event data");
 }
 
-void GraphicsLink::loadRenderGroupState(SaveFileReader&, graphicsObject*)
+void GraphicsLink::skipRenderGroupState(SaveFileReader&)
 {
     throw SaveFileError(5, "Invalid render group state");
 }

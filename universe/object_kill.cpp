@@ -1,8 +1,8 @@
 // Destruction: breaking every link that holds references to the object, then dropping the world's reference.
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"
-#include "universe/graphics_link.h"
 #include "universe/network_link.h"
+#include "universe/object_graphics.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/pending_hits.h"
@@ -26,11 +26,10 @@ void generic_object::releaseGraphics(bool tearingDown)
 {
     if (!graphics)
         return;
-    GraphicsLink& gfx = *graphicsLink;
     if (tearingDown)
-        gfx.teardown(graphics, getFlag(objSilentDestroy));
-    if (gfx.drop(graphics))
-        gfx.destroy(graphics); // the graphics library logs the deletion, as for every other holder's release
+        graphics->remove(getFlag(objSilentDestroy));
+    if (graphics->drop())
+        graphics->destroy(); // the graphics library logs the deletion, as for every other holder's release
     graphics = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
+#include "universe/object_graphics.h"
 #include "universe/object_makers.h"
 #include "universe/object_record.h"
 #include "universe/object_registry.h"
@@ -105,8 +106,10 @@ void readGroupState(SaveFileReader& in, solarSystem& system)
         return;
     if (in.version() >= versionWithGroupStateFlag && in.read<uint8_t>() == 0)
         return;
-    graphicsObject* group = system.getGraphics();
-    graphicsLink->loadRenderGroupState(in, group && graphicsLink->isRenderGroup(group) ? group : nullptr);
+    if (ObjectGraphics* group = system.getGraphics(); group && group->isRenderGroup())
+        group->loadRenderGroupState(in);
+    else
+        graphicsLink->skipRenderGroupState(in);
 }
 
 generic_object* readSystem(SaveFileReader& in, const ObjectRecordHead& head, generic_object* parent)

@@ -50,12 +50,12 @@ public:
     bool hasGalaxy() const override { return currentGalaxy != nullptr; }
     unsigned systemCount() const override { return currentGalaxy ? currentGalaxy->getSystemCount() : 0; }
 
-    graphicsObject* setupHomeworlds() override
+    ObjectGraphics* setupHomeworlds() override
     {
         generic_object* home = currentGalaxy ? ::setupHomeworlds(*currentGalaxy) : nullptr;
         if (!home)
             return nullptr;
-        graphicsObject* graphics = home->getGraphics(); // the planet keeps it: planets live on in their system
+        ObjectGraphics* graphics = home->getGraphics(); // the planet keeps it: planets live on in their system
         releaseObject(home);
         return graphics;
     }

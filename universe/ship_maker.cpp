@@ -8,6 +8,7 @@
 #include "universe/internal/maker_steps.h"
 #include "universe/map_descriptions.h"
 #include "universe/mobile_mover.h"
+#include "universe/object_graphics.h"
 #include "universe/object_hooks.h"
 #include "universe/object_makers.h"
 
@@ -49,10 +50,9 @@ void park(MobileMover& flight, objHulled& ship, generic_object& place)
 
 void showShip(objHulled& ship, MobileMover& flight)
 {
-    GraphicsLink& graphics = *graphicsLink;
-    graphics.createShipGraphics(&ship);
-    if (graphicsObject* mesh = ship.getGraphics(); mesh && graphics.isMesh(mesh))
-        flight.setFaceAim(graphics.meshFacesAim(mesh));
+    graphicsLink->createShipGraphics(&ship);
+    if (ObjectGraphics* mesh = ship.getGraphics(); mesh && mesh->isMesh())
+        flight.setFaceAim(mesh->meshFacesAim());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "foundation/save_file.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
-#include "universe/graphics_link.h"
+#include "universe/object_graphics.h"
 #include "universe/solar_system.h"
 
 namespace {
@@ -61,10 +61,10 @@ void solarSystem::saveOwnPart(SaveFileWriter& out) const
         effectLink->writeEffectData(effect, out);
     if (getKind() == kindGalaxy)
         return;
-    const bool group = graphics && graphicsLink->isRenderGroup(graphics);
+    const bool group = graphics && graphics->isRenderGroup();
     out.write(uint8_t(group ? 1 : 0));
     if (group)
-        graphicsLink->saveRenderGroupState(out, graphics);
+        graphics->saveRenderGroupState(out);
 }
 
 void solarSystem::loadStats(SaveFileReader& in)

@@ -12,7 +12,7 @@ using namespace irr;
 
 bool EffectEnd::hold(generic_object* o)
 {
-    graphicsObject* g = o ? o->getGraphics() : nullptr;
+    graphicsObject* g = o ? sceneGraphics(o->getGraphics()) : nullptr;
     if (!g)
         return false;
     o->addRef();

@@ -20,6 +20,13 @@ public:
     static gfxMesh* fromModel(generic_object* object, const ModelRef* model);
 
     bool isMesh() const override { return true; }
+    // The universe's calls on a mesh (render/objects/universe_calls.cpp).
+    void attachShipParticles(const subSystem* instance, float angle, float spread) override;
+    void attachPlanetParticles(const subSystem* instance) override;
+    // The special effects file names the system (its default is the name the caller passes).
+    void addObjectParticles(const char* particleSystem) override;
+    bool meshFacesAim() const override;
+    bool meshSpriteIcon(std::wstring& bank, unsigned& index) const override;
     double getUpdateTime() const override { return updateTime; }
     irr::scene::IMesh* getMesh() const override;
     bool update() override;

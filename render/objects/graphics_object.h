@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "universe/object_graphics.h"
+
 namespace irr::scene {
 class ISceneNode;
 class IMesh;
@@ -39,22 +41,16 @@ enum : uint8_t {
 };
 
 // Counted: starts with one reference that belongs to the scene and is dropped by `remove`. Every other holder
-// (the universe object's graphics field, render groups, the camera) adds its own. Constructed, removed and
-// destroyed under the render lock; updated on the main thread.
-class graphicsObject {
+// (the universe object's graphics field, render groups, the camera) adds its own; the last `drop` leaves the delete
+// to its caller (through releaseGraphicsObject). Constructed, removed and destroyed under the render lock; updated
+// on the main thread.
+class graphicsObject : public ObjectGraphics {
 public:
     graphicsObject(generic_object* object, irr::scene::ISceneNode* node);
-    graphicsObject(const graphicsObject&) = delete;
-    graphicsObject& operator=(const graphicsObject&) = delete;
-
-    void grab() { references.fetch_add(1, std::memory_order_relaxed); }
-    // True when this released the last reference: the caller deletes (through releaseGraphicsObject).
-    bool drop() { return references.fetch_sub(1, std::memory_order_acq_rel) == 1; }
-    int referenceCount() const { return references.load(std::memory_order_relaxed); }
 
     virtual double getUpdateTime() const;
     // Takes the object out of the scene and drops the scene's reference; a second call does nothing.
-    virtual void remove(bool silent);
+    void remove(bool silent) override;
     // Clears (`clear`) or sets hide bits; the node shows only while none is set.
     virtual void setHidden(bool clear, uint8_t bits);
     // Mirrored into the node's render state: shaders show no under-attack glow on what is out of sight.
@@ -92,8 +88,27 @@ public:
     void updateObjectSounds();
     const std::vector<audio::ISound*>& getSounds() const { return sounds; }
 
-    virtual bool isMesh() const { return false; }
-    virtual bool isRenderGroup() const { return false; }
+    bool isMesh() const override { return false; }
+    bool isRenderGroup() const override { return false; }
+
+    // What the universe object asks of its graphics (render/objects/universe_calls.cpp): a plain graphics object
+    // answers the mesh and render-group calls with nothing; gfxMesh and renderGroup answer their own.
+    void destroy() override;
+    void setVisible(bool shown) override;
+    void addFleetIcon() override;
+    void removeFleetIcons() override;
+    void attachToGroup(ObjectGraphics* toGroup) override;
+    void saveRenderGroupState(SaveFileWriter& out) override {}
+    void loadRenderGroupState(SaveFileReader& in) override {}
+    void deselect() override;
+    void attachShipParticles(const subSystem* instance, float angle, float spread) override {}
+    void attachPlanetParticles(const subSystem* instance) override {}
+    void addObjectParticles(const char* particleSystem) override {}
+    float meshEffectValue() const override { return 0.f; }
+    void playSound(const std::wstring& name, const irr::core::vector3df& velocity) override;
+    bool meshFacesAim() const override { return false; }
+    bool meshSpriteIcon(std::wstring& bank, unsigned& index) const override { return false; }
+    bool addPlanetExtension(int extension, PlanetExtension& resolved, float a, float b, float speed) override;
 
     // Under the render lock: the object owns the extension from now on (`remove` deletes it). A removed object
     // deletes it at once.
@@ -143,10 +158,12 @@ protected:
     // The extensions' reach, the largest of each part (see ExtensionReach); below 0 while not yet measured.
     float extensionReach = -1.f;
     float extensionReachPerScale = 0;
-
-private:
-    std::atomic<int> references{1};
 };
+
+// The universe stores its objects' graphics through ObjectGraphics; while the render library is installed every one
+// is a graphicsObject, so render code reading the field takes it back here (null stays null).
+inline graphicsObject* sceneGraphics(ObjectGraphics* g) { return static_cast<graphicsObject*>(g); }
+inline const graphicsObject* sceneGraphics(const ObjectGraphics* g) { return static_cast<const graphicsObject*>(g); }
 
 // Drops one reference; the last deletes the object (logging it with -debuginfo).
 void releaseGraphicsObject(graphicsObject* object);

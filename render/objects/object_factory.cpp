@@ -4,7 +4,6 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include "app/main_thread_queue.h"
 #include "app/render_lock.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -21,10 +20,8 @@
 #include "render/objects/render_group.h"
 #include "render/objects/render_group_save.h"
 #include "render/objects/star_node.h"
-#include "render/particles/object_explosions.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/ship_sets.h"
-#include "render/view/selection.h"
 #include "universe/generic_object.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
@@ -192,68 +189,9 @@ void makeOddityGraphics(generic_object* oddity, bool comet)
         addCometTails(mesh->getNode(), r);
 }
 
-// A script's sound at an object: scripts run on the simulation threads and the GUI worker, and an object's sounds
-// are the main thread's, so the sound starts there (the object grabbed till then). A name the table lacks plays
-// nothing rather than the error sound, and a hidden object stays silent.
-void playObjectSound(graphicsObject* g, const std::wstring& name)
-{
-    g->grab();
-    runOnMainThread([g, name] {
-        audio::ISoundSource* source = objectSounds->findSound(name);
-        if (g->isLive() && g->hiddenBits() == 0 && !objectSounds->isFallback(source))
-            g->addSoundToObject(source, false);
-        g->drop();
-    });
-}
-
 class GraphicsUniverseLink : public GraphicsLink {
 public:
-    void grab(graphicsObject* g) override { g->grab(); }
-    bool drop(graphicsObject* g) override { return g->drop(); }
-    void destroy(graphicsObject* g) override { deleteGraphicsObject(g); }
-    void teardown(graphicsObject* g, bool silent) override { g->remove(silent); }
-    void setVisible(graphicsObject* g, bool shown) override { g->setHidden(shown, hideDocked); }
-    bool isMesh(const graphicsObject* g) const override { return g->isMesh(); }
-    void addFleetIcon(graphicsObject* mesh) override
-    {
-        MutexLock hold(renderLock);
-        if (mesh->isLive() && hasScene())
-            mesh->addExtension(new fleet_icon(*mesh));
-    }
-    // Every marker goes, however many a ship was given.
-    void removeFleetIcons(graphicsObject* mesh) override
-    {
-        MutexLock hold(renderLock);
-        std::vector<graphicExtension*> markers;
-        for (graphicExtension* extension : mesh->getExtensions())
-            if (dynamic_cast<fleet_icon*>(extension))
-                markers.push_back(extension);
-        for (graphicExtension* marker : markers)
-            mesh->removeExtension(marker);
-    }
-    bool meshSpriteIcon(const graphicsObject* mesh, std::wstring& bank, unsigned& index) const override
-    {
-        const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;
-        return m && m->model && findShipSetSprite(m->model, bank, index);
-    }
-    void attachToGroup(graphicsObject* group, graphicsObject* g) override
-    {
-        if (group && group->isRenderGroup())
-            attachGraphicsToGroup(static_cast<renderGroup*>(group), g);
-    }
-    bool isRenderGroup(const graphicsObject* g) const override { return g->isRenderGroup(); }
-    void deselect(graphicsObject* g) override { deselectObject(g); }
-    void saveRenderGroupState(SaveFileWriter& out, graphicsObject* group) const override
-    {
-        ::saveRenderGroupState(out, *static_cast<renderGroup*>(group));
-    }
-    void loadRenderGroupState(SaveFileReader& in, graphicsObject* group) override
-    {
-        if (group)
-            ::loadRenderGroupState(in, *static_cast<renderGroup*>(group));
-        else
-            loadRenderGroupStateShort(in);
-    }
+    void skipRenderGroupState(SaveFileReader& in) override { loadRenderGroupStateShort(in); }
     bool systemRingState(const generic_object* system, unsigned& ringColour, float& lastIntel) const override
     {
         MutexLock hold(renderLock);
@@ -265,54 +203,18 @@ public:
         return true;
     }
 
-    void attachShipParticles(graphicsObject* g, const subSystem* instance, float yaw, float pitch) override
-    {
-        if (g && g->isMesh())
-            ::attachShipParticles(static_cast<gfxMesh*>(g), instance, yaw, pitch);
-    }
-    void attachPlanetParticles(graphicsObject* g, const subSystem* instance) override
-    {
-        if (g && g->isMesh())
-            ::attachPlanetParticles(static_cast<gfxMesh*>(g), instance);
-    }
-    // The special effects file names the system (its default is the name the caller passes).
-    void addObjectParticles(graphicsObject* g, const char*) override
-    {
-        if (g && g->isMesh())
-            static_cast<gfxMesh*>(g)->addObjectParticles();
-    }
-
     const video::SMaterial* findMaterial(const std::wstring& name) const override { return ::findMaterial(name); }
     bool isErrorMaterial(const video::SMaterial* material) const override { return material == errorMaterial(); }
     const ModelRef* findModel(const std::wstring& name) const override { return ::findModel(name); }
-    void playSound(graphicsObject* g, const std::wstring& name, const core::vector3df&) override
-    {
-        if (g)
-            playObjectSound(g, name); // the sound takes the velocity the object shows
-    }
-    bool meshFacesAim(const graphicsObject* mesh) const override
-    {
-        const gfxMesh* m = mesh && mesh->isMesh() ? static_cast<const gfxMesh*>(mesh) : nullptr;
-        return m && m->model && m->model->hasFakeRotation();
-    }
     void showGasSprite(const GalaxyGasSprite& sprite) override { showGasSpriteBillboard(sprite); }
 
     int findPlanetExtension(const std::wstring& name) const override { return ::findPlanetExtension(name); }
-    bool addPlanetExtension(graphicsObject* mesh, int extension, PlanetExtension& resolved, float a, float b,
-                            float speed) override
-    {
-        MutexLock hold(renderLock);
-        if (!mesh || !mesh->isLive() || !mesh->getNode())
-            return false;
-        ::addPlanetExtension(mesh->getNode(), planetExtensionAt(extension), resolved, a, b, speed, -1);
-        return resolved.extension >= 0;
-    }
 
     void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
     void resizeSystemGraphics(generic_object* system) override
     {
         MutexLock hold(renderLock);
-        if (graphicsObject* g = system->getGraphics(); g && g->isRenderGroup())
+        if (ObjectGraphics* g = system->getGraphics(); g && g->isRenderGroup())
             static_cast<renderGroup*>(g)->setRadius(system->radius);
     }
     void createStarGraphics(generic_object* star, unsigned colour, float brightness) override

@@ -46,6 +46,9 @@ public:
     explicit renderGroup(generic_object* container);
 
     bool isRenderGroup() const override { return true; }
+    // The record at the end of the system's save record (render/objects/render_group_save.h).
+    void saveRenderGroupState(SaveFileWriter& out) override;
+    void loadRenderGroupState(SaveFileReader& in) override;
     // The galaxy's group: its systems (throttled), then, at its own full updates, what lies in deep space. A
     // system's group: between full updates only the hovered icon turns. Main thread (threaded, the walks and then
     // deep space on the render-group thread); takes the render lock only around the loops over children.

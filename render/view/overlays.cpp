@@ -156,7 +156,7 @@ bool destinationAt(const generic_object* object, core::vector3df& out, int depth
 // The target's place: its drawn place when it has graphics, else its simulated one.
 core::vector3df targetPosition(const generic_object* target)
 {
-    const graphicsObject* g = target->getGraphics();
+    const graphicsObject* g = sceneGraphics(target->getGraphics());
     return g && g->getNode() ? nodePosition(g) : target->getPosition();
 }
 
@@ -294,12 +294,12 @@ void placeRallyLine(graphicsObject* g, CBeamNode* line)
 {
     generic_object* o = g ? g->getObject() : nullptr;
     generic_object* rally = o && o->isValid() ? o->getRally() : nullptr;
-    if (!rally || !rally->isValid() || !rally->getGraphics() || !rally->getGraphics()->getNode()) {
+    if (!rally || !rally->isValid() || !rally->getGraphics() || !sceneGraphics(rally->getGraphics())->getNode()) {
         hide(line);
         return;
     }
     rally->addRef();
-    placeBeam(line, nodePosition(g), nodePosition(rally->getGraphics()), 0.006f);
+    placeBeam(line, nodePosition(g), nodePosition(sceneGraphics(rally->getGraphics())), 0.006f);
     releaseObject(rally);
 }
 

@@ -55,7 +55,7 @@ protected:
             object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
             shown.push_back(object);
         }
-        selectOnly(object->getGraphics());
+        selectOnly(sceneGraphics(object->getGraphics()));
     }
     static std::vector<std::wstring> run(const std::wstring& line)
     {

@@ -748,7 +748,7 @@ protected:
         thing->setGraphics(g);
         return thing;
     }
-    bool selected(generic_object* o) { return o->getGraphics()->selected.load(); }
+    bool selected(generic_object* o) { return sceneGraphics(o->getGraphics())->selected.load(); }
 
     TopDownPlatform topDown;
     empire ours, theirs;
@@ -795,7 +795,7 @@ TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
     topDown.height = 200000; // every system beyond the range
     boxSelect({0, 0}, {800, 600});
     EXPECT_EQ(getSelectedObjectCount(), 2u);
-    EXPECT_TRUE(systems[0]->getGraphics()->selected.load());
+    EXPECT_TRUE(sceneGraphics(systems[0]->getGraphics())->selected.load());
     controlDown = true;
     boxSelect({0, 0}, {500, 600}); // the second system's centre lies outside
     EXPECT_EQ(getSelectedObjectCount(), 1u);
@@ -810,8 +810,8 @@ bool homeIsOwnSystem(generic_object* object)
 TEST_F(BoxSelection, EachSelectedRunsWithTheObjectsSystemAsTheThreadsHome)
 {
     clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
-    addToSelection(put(systems[0], &ours, kindHulled, 200, 300)->getGraphics());
-    addToSelection(put(systems[1], &ours, kindHulled, 600, 300)->getGraphics());
+    addToSelection(sceneGraphics(put(systems[0], &ours, kindHulled, 200, 300)->getGraphics()));
+    addToSelection(sceneGraphics(put(systems[1], &ours, kindHulled, 600, 300)->getGraphics()));
     const std::string prelude = R"(
 class AtHome : SelectedCallback { int n = 0; void act(Object@ o) { if (homeIsOwnSystem(o)) ++n; } }
 )";

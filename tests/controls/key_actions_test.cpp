@@ -177,14 +177,14 @@ TEST_F(KeyActions, ZoomToObjectFollowsTheFirstSelectedObject)
     auto* two = new qvtest::CountingObject();
     for (generic_object* object : {one, two})
         object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
-    one->getGraphics()->radius = 7;
-    two->getGraphics()->radius = 50;
+    sceneGraphics(one->getGraphics())->radius = 7;
+    sceneGraphics(two->getGraphics())->radius = 50;
     orbitCamera.distance = 10;
 
     EXPECT_TRUE(runAction(L"zoom_to_object", KF_Pressed)) << "nothing selected: nothing to follow";
     EXPECT_EQ(orbitCamera.followed, nullptr);
-    selectOnly(one->getGraphics());
-    addToSelection(two->getGraphics());
+    selectOnly(sceneGraphics(one->getGraphics()));
+    addToSelection(sceneGraphics(two->getGraphics()));
     EXPECT_FALSE(runAction(L"zoom_to_object", 0));
     EXPECT_FALSE(runAction(L"zoom_to_object", KF_Pressed | KF_Shift));
     EXPECT_EQ(orbitCamera.followed, nullptr) << "with a modifier nothing happens";

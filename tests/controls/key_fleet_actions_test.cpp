@@ -71,8 +71,8 @@ TEST_F(KeyFleetActions, TheNearestFleetsCommanderIsSelectedAlone)
     std::vector<generic_object*> shown = {near->getCommander(), far->getCommander(), farMember};
     for (generic_object* object : shown)
         object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
-    selectOnly(farMember->getGraphics());
-    addToSelection(far->getCommander()->getGraphics());
+    selectOnly(sceneGraphics(farMember->getGraphics()));
+    addToSelection(sceneGraphics(far->getCommander()->getGraphics()));
 
     EXPECT_FALSE(selectNearestFleet(0)) << "the release does nothing";
     EXPECT_EQ(getSelectedObjectCount(), 2u);

@@ -259,7 +259,7 @@ TEST_F(MiniViewTest, PlanetNamesNeverStandOnEachOther)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         near->position = c.cinderAt;
-        selectOnly(c.cinderSelected ? near->getGraphics() : nullptr);
+        selectOnly(c.cinderSelected ? sceneGraphics(near->getGraphics()) : nullptr);
         EXPECT_EQ(shownNames(), c.shown);
     }
     selectOnly(nullptr);
@@ -276,7 +276,7 @@ TEST_F(MiniViewTest, HoverIsHandedToTheGalaxyViewAndReleasedWhenTheCursorLeaves)
     moveTo(5, 5);
     view->update();
     EXPECT_EQ(view->hovered(), nullptr);
-    EXPECT_EQ(recorder.hovers, (std::vector<graphicsObject*>{planet->getGraphics(), nullptr}));
+    EXPECT_EQ(recorder.hovers, (std::vector<graphicsObject*>{sceneGraphics(planet->getGraphics()), nullptr}));
     moveTo(109, 109); // inside the star's square but outside its 16-pixel hover square
     view->update();
     EXPECT_EQ(view->hovered(), nullptr);
@@ -289,7 +289,7 @@ TEST_F(MiniViewTest, ABoxSelectsShipsOnlyAndShiftKeepsTheSelection)
 {
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift ? "with Shift" : "without Shift");
-        selectOnly(smallShip->getGraphics());
+        selectOnly(sceneGraphics(smallShip->getGraphics()));
         shiftDown = shift;
         // A box over the big ship and the planet's corner, and one over nothing but the planet.
         moveTo(40, 40);
@@ -297,10 +297,10 @@ TEST_F(MiniViewTest, ABoxSelectsShipsOnlyAndShiftKeepsTheSelection)
         moveTo(160, 130);
         mouse(irr::EMIE_LMOUSE_LEFT_UP, 160, 130);
         shiftDown = false;
-        EXPECT_TRUE(ship->getGraphics()->selected);
-        EXPECT_FALSE(planet->getGraphics()->selected) << "planets are never box-selected";
-        EXPECT_FALSE(star->getGraphics()->selected);
-        EXPECT_EQ(bool(smallShip->getGraphics()->selected), shift);
+        EXPECT_TRUE(sceneGraphics(ship->getGraphics())->selected);
+        EXPECT_FALSE(sceneGraphics(planet->getGraphics())->selected) << "planets are never box-selected";
+        EXPECT_FALSE(sceneGraphics(star->getGraphics())->selected);
+        EXPECT_EQ(bool(sceneGraphics(smallShip->getGraphics())->selected), shift);
         EXPECT_EQ(getSelectedObjectCount(), shift ? 2u : 1u);
     }
 }
@@ -311,7 +311,7 @@ TEST_F(MiniViewTest, ClickingAPlanetSelectsItAndClickingAgainFollowsIt)
     view->update();
     mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 125); // an object is hovered: no box
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 125);
-    EXPECT_TRUE(planet->getGraphics()->selected);
+    EXPECT_TRUE(sceneGraphics(planet->getGraphics())->selected);
     EXPECT_EQ(orbitCamera.followed, nullptr);
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 125); // no double-click hook: the camera follows instead
     EXPECT_EQ(orbitCamera.followed, planet->getGraphics());
@@ -320,8 +320,8 @@ TEST_F(MiniViewTest, ClickingAPlanetSelectsItAndClickingAgainFollowsIt)
 TEST_F(MiniViewTest, ARightClickSendsTheSelectionToThePointUnderTheCursor)
 {
     view->update();
-    selectOnly(ship->getGraphics());
-    const vector3df shipAt = ship->getGraphics()->getNode()->getAbsolutePosition();
+    selectOnly(sceneGraphics(ship->getGraphics()));
+    const vector3df shipAt = sceneGraphics(ship->getGraphics())->getNode()->getAbsolutePosition();
     struct Case {
         int x, y;
         vector3df target;

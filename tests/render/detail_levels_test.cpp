@@ -359,7 +359,7 @@ TEST_F(DetailLevels, HalfTheStarsSpinEachWay)
         auto* star = new qvtest::CountingObject();
         star->setParent(system);
         graphicsLink->createStarGraphics(star, 0xFFFFFFFF, 1.f);
-        scene::ISceneNode* node = star->getGraphics()->getNode();
+        scene::ISceneNode* node = sceneGraphics(star->getGraphics())->getNode();
         const float was = node->getRotation().Y;
         node->OnAnimate(start + 1000);
         float turned = node->getRotation().Y - was;

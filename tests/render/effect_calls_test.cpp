@@ -166,8 +166,8 @@ TEST_F(EffectCalls, BeamsAndBoltsAreMadeUnderTheEffectParents)
 
 TEST_F(EffectCalls, HiddenOrFadedEndsShowNothing)
 {
-    graphicsObject* far = source->getGraphics();
-    graphicsObject* near = target->getGraphics();
+    graphicsObject* far = sceneGraphics(source->getGraphics());
+    graphicsObject* near = sceneGraphics(target->getGraphics());
     far->relativeDistance = 0.6f;
     queueEffectGraphics(new EffGfxBeam(*gun->gfx, source, target, 0.5f)); // one end faded: still shown
     flushEffectGraphics();
@@ -206,7 +206,7 @@ TEST_F(EffectCalls, EveryKindOfShotIsHeardAtTheGunInEarshot)
     objectSounds.install(&counting);
     gun->gfx->sound = reinterpret_cast<audio::ISoundSource*>(1);
     generic_object* muted = addShip({0, 0, 10});
-    graphicsObject* gunGraphics = source->getGraphics();
+    graphicsObject* gunGraphics = sceneGraphics(source->getGraphics());
     ASSERT_NE(gunGraphics->addSoundToObject(gun->gfx->sound, true), nullptr);
     gunGraphics->updateObjectSounds(); // near and shown: in earshot from now on
     for (generic_object* from : {source, muted}) {
@@ -218,7 +218,7 @@ TEST_F(EffectCalls, EveryKindOfShotIsHeardAtTheGunInEarshot)
     flushEffectGraphics();
     EXPECT_EQ(counting.shots, 4) << "one per kind, all from the gun in earshot";
     EXPECT_EQ(gunGraphics->getSounds().size(), 5u) << "kept with the gun";
-    EXPECT_TRUE(muted->getGraphics()->getSounds().empty());
+    EXPECT_TRUE(sceneGraphics(muted->getGraphics())->getSounds().empty());
     gun->gfx->sound = nullptr;
     gunGraphics->remove(true);
     muted->getGraphics()->remove(true);
@@ -231,10 +231,10 @@ TEST_F(EffectCalls, ABeamKeepsTheGunPickedWhenItFired)
     model.setMesh(findModel(L"sphereLo")->getMesh());
     readFiringPoint(L"point, 0, 0, 1, 0, 0, 1, 180", model.firingPoints);
     generic_object* ship = addShip({0, 0, 0}, &model);
-    ship->getGraphics()->getNode()->setScale({2, 2, 2});
+    sceneGraphics(ship->getGraphics())->getNode()->setScale({2, 2, 2});
     queueEffectGraphics(new EffGfxBeam(*gun->gfx, ship, target, 1.f));
     // The frame moves the node before the call is made into a beam: the beam leaves from where the gun is now.
-    ship->getGraphics()->getNode()->setPosition({5, 0, 0});
+    sceneGraphics(ship->getGraphics())->getNode()->setPosition({5, 0, 0});
     flushEffectGraphics();
     ASSERT_EQ(effectBeams().size(), 1u);
     EXPECT_EQ(effectBeams()[0]->getStart(), core::vector3df(5, 0, 2));

@@ -47,7 +47,7 @@ TEST_F(FarLook, PlanetsGetADistantIconAndAShield)
     planet->radius = 4.f;
     planet->setParent(systems[0]);
     graphicsLink->createPlanetGraphics(planet);
-    graphicsObject& mesh = *planet->getGraphics();
+    graphicsObject& mesh = *sceneGraphics(planet->getGraphics());
     ASSERT_GE(mesh.getExtensions().size(), 2u);
     EXPECT_NE(dynamic_cast<distant_icon*>(mesh.getExtensions()[0]), nullptr) << "in the factory's order";
     EXPECT_NE(dynamic_cast<shield_gfx*>(mesh.getExtensions()[1]), nullptr);
@@ -59,7 +59,7 @@ TEST_F(FarLook, ExtensionsFollowTheirOwnersMaskAndRemoval)
     generic_object* ship = addMesh(systems[0], {10, 0, 0}, 1);
     gfxMesh& mesh = meshOf(ship);
     mesh.addExtension(new distant_icon(mesh));
-    graphicsLink->addFleetIcon(&mesh);
+    mesh.addFleetIcon();
     fleet_icon* marker = find<fleet_icon>(mesh);
     ASSERT_NE(marker, nullptr);
     scene::CBillboardNode* billboard = marker->getBillboard();
@@ -69,8 +69,8 @@ TEST_F(FarLook, ExtensionsFollowTheirOwnersMaskAndRemoval)
     mesh.setHidden(true, hideDocked);
     EXPECT_TRUE(billboard->isVisible());
 
-    graphicsLink->addFleetIcon(&mesh);
-    graphicsLink->removeFleetIcons(&mesh);
+    mesh.addFleetIcon();
+    mesh.removeFleetIcons();
     EXPECT_EQ(find<fleet_icon>(mesh), nullptr) << "every marker went";
     ASSERT_EQ(mesh.getExtensions().size(), 1u);
 
@@ -244,7 +244,9 @@ TEST_F(FarLook, ADistantIconLooksAsANewOneAfterEveryChange)
         {"too far to show", false, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 1e6f; }},
         {"back in reach", true, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 5.f; }},
         {"its node under another system's", true,
-         [](gfxMesh& m, solarSystem* other) { m.getNode()->setParent(other->getGraphics()->getNode()); }},
+         [](gfxMesh& m, solarSystem* other) {
+             m.getNode()->setParent(sceneGraphics(other->getGraphics())->getNode());
+         }},
     };
     for (const auto& step : steps) {
         step.apply(mesh, systems[1]);

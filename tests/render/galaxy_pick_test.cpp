@@ -169,8 +169,8 @@ TEST_F(GalaxyPick, OfTwoHitsAtTheSameDistanceTheEarlierChildWins)
 // offered to every ray, and what it holds is found wherever it lies.
 TEST_F(GalaxyPick, AnObjectHoldingOthersIsOfferedToEveryRay)
 {
-    graphicsObject* holder = addDeepSpace({-3000, 0, 0}, 1.f)->getGraphics();
-    graphicsObject* held = addMesh(systems[1], {1050, 0, 0}, 5.f)->getGraphics();
+    graphicsObject* holder = sceneGraphics(addDeepSpace({-3000, 0, 0}, 1.f)->getGraphics());
+    graphicsObject* held = sceneGraphics(addMesh(systems[1], {1050, 0, 0}, 5.f)->getGraphics());
     frame();
     setRenderGroup(held, nullptr);
     held->grab();
@@ -211,8 +211,8 @@ TEST_F(GalaxyPick, AChildThatTookALeaversPlaceIsFound)
     ASSERT_EQ(pick({2000, 1000, 0}, {2000, -1000, 0}), leaver->getGraphics());
     const size_t length = viewedRenderGroup()->children.size();
 
-    setRenderGroup(leaver->getGraphics(), groupOf(systems[1]));
-    setRenderGroup(joiner->getGraphics(), viewedRenderGroup());
+    setRenderGroup(sceneGraphics(leaver->getGraphics()), groupOf(systems[1]));
+    setRenderGroup(sceneGraphics(joiner->getGraphics()), viewedRenderGroup());
     ASSERT_EQ(viewedRenderGroup()->children.size(), length);
     ASSERT_EQ(viewedRenderGroup()->children.back(), joiner->getGraphics());
     EXPECT_EQ(pick({40, 1000, 60}, {40, -1000, 60}), joiner->getGraphics());

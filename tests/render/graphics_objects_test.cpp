@@ -53,7 +53,7 @@ TEST_F(GraphicsObjects, DrawDistanceIsAboutTwoThousandSixHundredRadii)
 TEST_F(GraphicsObjects, ADeadObjectsGraphicsGoAtTheNextFrame)
 {
     generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
-    graphicsObject* g = object->getGraphics();
+    graphicsObject* g = sceneGraphics(object->getGraphics());
     g->grab(); // the test's own look at it
     renderGroup* group = groupOf(systems[0]);
     ASSERT_EQ(std::count(group->children.begin(), group->children.end(), g), 1);
@@ -87,18 +87,18 @@ TEST_F(GraphicsObjects, DockedObjectsHideAndRejoinAGroupThroughTheQueue)
 {
     generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
     gfxMesh& mesh = meshOf(object);
-    graphicsLink->setVisible(&mesh, false);
+    mesh.setVisible(false);
     frame();
     EXPECT_FALSE(mesh.getNode()->isVisible());
     EXPECT_EQ(mesh.hiddenBits(), hideDocked);
 
-    graphicsLink->attachToGroup(groupOf(systems[1]), &mesh);
+    mesh.attachToGroup(groupOf(systems[1]));
     EXPECT_EQ(mesh.group, groupOf(systems[0])) << "nothing moves before the frame applies the queue";
     applyGroupMoves();
     EXPECT_EQ(mesh.group, groupOf(systems[1]));
     EXPECT_EQ(mesh.getNode()->getParent(), groupOf(systems[1])->getNode());
     EXPECT_EQ(std::count(groupOf(systems[0])->children.begin(), groupOf(systems[0])->children.end(), &mesh), 0);
-    graphicsLink->setVisible(&mesh, true);
+    mesh.setVisible(true);
     EXPECT_EQ(mesh.hiddenBits(), 0);
 
     // Moving into its own group keeps one entry, now at the end.
@@ -443,7 +443,7 @@ TEST_F(GraphicsObjects, CometTailsPointFromTheStarAndAgainstTheMotion)
     comet->position = {200, 0, 0};
     comet->setParent(systems[0]);
     graphicsLink->createOddityGraphics(comet, true);
-    scene::ISceneNode* node = comet->getGraphics()->getNode();
+    scene::ISceneNode* node = sceneGraphics(comet->getGraphics())->getNode();
     node->setPosition(comet->position);
     std::vector<scene::CBeamNode*> tails;
     for (scene::ISceneNode* child : node->getChildren())
@@ -540,7 +540,7 @@ TEST_F(GraphicsObjects, SoundsPauseFarAwayAndResumeNear)
     configSettings.bUseShipRumbles = false;
     EXPECT_EQ(recording.lastName, L"ship_rumble");
     EXPECT_EQ(recording.distances, std::make_pair(1.5f, 300.f));
-    EXPECT_EQ(ship->getGraphics()->getSounds().size(), 1u);
+    EXPECT_EQ(sceneGraphics(ship->getGraphics())->getSounds().size(), 1u);
     object->kill(true);
     ship->kill(true);
     frame();
@@ -566,7 +566,7 @@ TEST_F(GraphicsObjects, AScriptsSoundPlaysAtItsShownObject)
         if (c.hidden)
             meshOf(object).setHidden(false, hideUnseen);
         recording.made = 0;
-        graphicsLink->playSound(object->getGraphics(), c.name, {});
+        object->getGraphics()->playSound(c.name, {});
         runMainThreadQueue();
         EXPECT_EQ(recording.made, c.heard ? 1u : 0u) << c.hidden;
         EXPECT_EQ(meshOf(object).getSounds().size(), c.heard ? 1u : 0u);

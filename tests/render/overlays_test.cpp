@@ -170,10 +170,10 @@ TEST_F(Overlays, MoverDestinationsFollowTargets)
     EXPECT_EQ(d, core::vector3df(5, 6, 7));
     a->setTarget(shipB);
     ASSERT_TRUE(getMoverDestination(shipA, d));
-    EXPECT_EQ(d, shipB->getGraphics()->getNode()->getAbsolutePosition()) << "the target's drawn place";
+    EXPECT_EQ(d, sceneGraphics(shipB->getGraphics())->getNode()->getAbsolutePosition()) << "the target's drawn place";
     a->setTargetOffset(shipB, {1, 0, 0});
     ASSERT_TRUE(getMoverDestination(shipA, d));
-    EXPECT_EQ(d, shipB->getGraphics()->getNode()->getAbsolutePosition() + core::vector3df(1, 0, 0))
+    EXPECT_EQ(d, sceneGraphics(shipB->getGraphics())->getNode()->getAbsolutePosition() + core::vector3df(1, 0, 0))
         << "an idle target: its place plus the offset";
     b->setThrust(1);
     b->setDestination({200, 0, 0});
@@ -208,22 +208,22 @@ TEST_F(Overlays, LinesShowForTheRightObjects)
     for (const auto& c : destinations) {
         if (c.ship == own)
             mine->setDestination(c.goal);
-        placeDestinationLine(c.ship->getGraphics(), line);
+        placeDestinationLine(sceneGraphics(c.ship->getGraphics()), line);
         EXPECT_EQ(line->isVisible(), c.shown) << c.what;
     }
     own->setRally(foreign);
-    placeRallyLine(own->getGraphics(), overlayBeam(subRally));
+    placeRallyLine(sceneGraphics(own->getGraphics()), overlayBeam(subRally));
     EXPECT_TRUE(overlayBeam(subRally)->isVisible());
-    placeHeightLine(own->getGraphics(), overlayBeam(subHeight));
+    placeHeightLine(sceneGraphics(own->getGraphics()), overlayBeam(subHeight));
     EXPECT_TRUE(overlayBeam(subHeight)->isVisible()) << "10 above the plane";
     EXPECT_EQ(overlayBeam(subHeight)->getEnd(), core::vector3df(0, -10, 0));
-    placeHeightLine(foreign->getGraphics(), overlayBeam(subHeight));
+    placeHeightLine(sceneGraphics(foreign->getGraphics()), overlayBeam(subHeight));
     EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "on the plane";
-    placeHeightLine(system->getGraphics(), overlayBeam(subHeight));
+    placeHeightLine(sceneGraphics(system->getGraphics()), overlayBeam(subHeight));
     EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "a system itself";
     const int modeBefore = configSettings.iSystemPlaneMode;
     configSettings.iSystemPlaneMode = 3;
-    placeHeightLine(own->getGraphics(), overlayBeam(subHeight));
+    placeHeightLine(sceneGraphics(own->getGraphics()), overlayBeam(subHeight));
     EXPECT_FALSE(overlayBeam(subHeight)->isVisible()) << "plane mode never";
     configSettings.iSystemPlaneMode = modeBefore;
     own->setRally(nullptr);
@@ -234,7 +234,7 @@ TEST_F(Overlays, LinesShowForTheRightObjects)
 TEST_F(Overlays, SelectedShipsShowLinesToTheirMoveTargets)
 {
     generic_object* target = addShip({0, 0, 300}, blue);
-    const core::vector3df targetAt = target->getGraphics()->getNode()->getAbsolutePosition();
+    const core::vector3df targetAt = sceneGraphics(target->getGraphics())->getNode()->getAbsolutePosition();
     const struct {
         const char* what;
         empire* owner;
@@ -262,13 +262,14 @@ TEST_F(Overlays, SelectedShipsShowLinesToTheirMoveTargets)
             queue.appendOrder(std::make_unique<MoveOrder>(c.order == 2 ? target : nullptr,
                                                           core::vector3df(200, 0, 0)));
         ship->setAI(&queue);
-        selectOnly(ship->getGraphics());
+        selectOnly(sceneGraphics(ship->getGraphics()));
         drawSelectionOverlays();
         CBeamNode* line = orderLine(0);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->isVisible(), c.shown);
         if (c.shown && line->isVisible()) {
-            EXPECT_EQ(line->getAbsolutePosition(), ship->getGraphics()->getNode()->getAbsolutePosition());
+            EXPECT_EQ(line->getAbsolutePosition(),
+                      sceneGraphics(ship->getGraphics())->getNode()->getAbsolutePosition());
             EXPECT_EQ(line->getPosition() + line->getEnd(), c.to);
         }
         for (unsigned i = 1; i < maxOrderLines; ++i)
@@ -288,7 +289,7 @@ TEST_F(Overlays, EverySelectedShipShowsItsMoveLineUpToTheCap)
         queues.push_back(OrderQueue::held());
         queues.back()->appendOrder(std::make_unique<MoveOrder>(nullptr, core::vector3df(0, 0, 400)));
         ship->setAI(queues.back());
-        addToSelection(ship->getGraphics());
+        addToSelection(sceneGraphics(ship->getGraphics()));
         ships.push_back(ship);
     }
     drawSelectionOverlays();
@@ -323,7 +324,7 @@ TEST_F(Overlays, MoveTargetLinesFollowTheAimHeight)
     for (const auto& c : cases) {
         view.point = {40, 0, 0};
         view.height = c.height;
-        showMoveTargetLines(own->getGraphics());
+        showMoveTargetLines(sceneGraphics(own->getGraphics()));
         EXPECT_TRUE(overlayBeam(moveTarget)->isVisible()) << c.height;
         EXPECT_EQ(overlayBeam(moveDrop)->isVisible(), c.guides) << c.height;
         EXPECT_EQ(overlayBeam(movePlane)->isVisible(), c.guides) << c.height;
@@ -369,7 +370,7 @@ TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
     for (const auto& c : steps) {
         SCOPED_TRACE(c.what);
         generic_object* ship = c.ship;
-        selectOnly(ship->getGraphics());
+        selectOnly(sceneGraphics(ship->getGraphics()));
         ship->lock();
         qvtest::TestThread overlays(c.step);
         EXPECT_TRUE(qvtest::waitUntil([&] { return system->lockWaiters.load() > 0; }, 30s))

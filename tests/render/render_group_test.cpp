@@ -202,7 +202,7 @@ TEST_F(RenderGroups, HidingAndShowingMoveASystemBetweenTheHolders)
 {
     solarSystem* system = addSystem({10000, 0, 0});
     renderGroup* g = groupOf(system);
-    graphicsObject* galaxyGroup = galaxy->getGraphics();
+    graphicsObject* galaxyGroup = sceneGraphics(galaxy->getGraphics());
     scene::ISceneNode* node = g->getNode();
     ASSERT_EQ(node->getParent(), galaxyGroup->getNode()) << "the factory hangs the system under the galaxy";
     const struct {
@@ -427,7 +427,7 @@ TEST_F(RenderGroups, ChildrenOutOfTheViewArePlacedBeforeTheyAreDrawn)
     };
     KindObject* plain = ship(10);
     KindObject* chosen = ship(20);
-    auto placedAt = [](generic_object* o) { return o->getGraphics()->getNode()->getAbsolutePosition(); };
+    auto placedAt = [](generic_object* o) { return sceneGraphics(o->getGraphics())->getNode()->getAbsolutePosition(); };
     auto fullUpdate = [&] {
         setGameTime(currentGameTime() + 1); // the game runs: an update places what moved
         groupOf(behind)->nextFullUpdate = 0;
@@ -439,7 +439,7 @@ TEST_F(RenderGroups, ChildrenOutOfTheViewArePlacedBeforeTheyAreDrawn)
     plain->publishMotion();
     chosen->position = {60, 0, 0};
     chosen->publishMotion();
-    chosen->getGraphics()->selected = true;
+    sceneGraphics(chosen->getGraphics())->selected = true;
     fullUpdate();
     EXPECT_EQ(placedAt(plain), core::vector3df(10, 0, -20000)) << "out of the view the node stays";
     EXPECT_EQ(placedAt(chosen), core::vector3df(60, 0, -20000)) << "the selection's overlays read its node";
@@ -458,7 +458,7 @@ TEST_F(RenderGroups, ChildrenOutOfTheViewArePlacedBeforeTheyAreDrawn)
     plain->publishMotion();
     fullUpdate();
     EXPECT_EQ(placedAt(plain), core::vector3df(70, 0, -20000)) << "in the view each full update places it";
-    chosen->getGraphics()->selected = false;
+    sceneGraphics(chosen->getGraphics())->selected = false;
     camera->remove();
     setGameTime(0);
 }
@@ -497,7 +497,7 @@ TEST_F(RenderGroups, TheThreadedVariantLeavesUnseenChildrenAsTheSingleThreadedOn
             g->nextFullUpdate = 0;
         }
         for (generic_object* ship : ships) {
-            const core::vector3df at = ship->getGraphics()->getNode()->getAbsolutePosition();
+            const core::vector3df at = sceneGraphics(ship->getGraphics())->getNode()->getAbsolutePosition();
             if (ship->getParent()->position.X > 0) {
                 EXPECT_EQ(at, ship->getParent()->position + ship->position) << "placed before it is drawn";
             }
@@ -538,7 +538,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
         auto* object = new KindObject(kindPlanet);
         object->setParent(system);
         giveMesh(object);
-        graphicsObject& mesh = *object->getGraphics();
+        graphicsObject& mesh = *sceneGraphics(object->getGraphics());
         const std::string carries = c.carries;
         {
             MutexLock hold(renderLock);
@@ -558,7 +558,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
         mesh.removeExtension(mesh.getExtensions().empty() ? nullptr : mesh.getExtensions().back());
         EXPECT_FLOAT_EQ(mesh.drawReach(), 50.f) << c.carries << ", taken off again";
     }
-    graphicsObject& last = *system->getChildren().back()->getGraphics();
+    graphicsObject& last = *sceneGraphics(system->getChildren().back()->getGraphics());
     {
         MutexLock hold(renderLock);
         last.addExtension(new distant_icon(last));
@@ -587,7 +587,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsTheScreenScaleWithoutRemeasuring)
     auto* object = new KindObject(kindPlanet);
     object->setParent(system);
     giveMesh(object);
-    graphicsObject& mesh = *object->getGraphics();
+    graphicsObject& mesh = *sceneGraphics(object->getGraphics());
     auto* counted = new CountedReach;
     {
         MutexLock hold(renderLock);
@@ -631,7 +631,7 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
         object->setOwner(red);
         object->publishMotion();
         giveMesh(object);
-        graphicsObject& mesh = *object->getGraphics();
+        graphicsObject& mesh = *sceneGraphics(object->getGraphics());
         MutexLock hold(renderLock);
         mesh.addExtension(new distant_icon(mesh));
         if (marked)
@@ -643,7 +643,7 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
     present(far, red, 1, 0);
     KindObject* planet = addPlanet(far, false);
     KindObject* marked = addPlanet(withMarker, true);
-    auto placedAt = [](generic_object* o) { return o->getGraphics()->getNode()->getAbsolutePosition(); };
+    auto placedAt = [](generic_object* o) { return sceneGraphics(o->getGraphics())->getNode()->getAbsolutePosition(); };
     auto moveTo = [&](float x) {
         setGameTime(currentGameTime() + 1);
         for (KindObject* o : {planet, marked}) {
@@ -659,7 +659,7 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
     EXPECT_FLOAT_EQ(groupOf(far)->childReach.load(), 1400.f);
     moveTo(50);
     EXPECT_EQ(placedAt(planet), core::vector3df(10, 0, 20000)) << "beyond the reach the node stays";
-    EXPECT_FALSE(planet->getGraphics()->getNode()->isVisible());
+    EXPECT_FALSE(sceneGraphics(planet->getGraphics())->getNode()->isVisible());
     EXPECT_EQ(groupOf(far)->remembered.totalPlanets, 1u) << "counted all the same";
     EXPECT_TRUE(groupOf(far)->childrenUnseen.load());
     EXPECT_EQ(placedAt(marked), core::vector3df(50, 2000, 20000)) << "a fleet marker shows at any distance";

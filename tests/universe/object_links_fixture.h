@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/save_file.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/design_link.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
+#include "universe/object_graphics.h"
 #include "universe/order_link.h"
 #include "universe/sys_ref.h"
 
@@ -125,9 +127,9 @@ public:
     int itemsDeleted = 0;
 };
 
-// A graphics object that records the explosions asked of it.
-struct FakeMesh {
-    int refs = 0;
+// A graphics object that records the explosions asked of it; the test owns it (destroy deletes nothing). As a render
+// group its state is one word.
+struct FakeMesh : ObjectGraphics {
     struct ShipExplosion {
         const subSystem* instance;
         float angle, spread;
@@ -136,32 +138,53 @@ struct FakeMesh {
     std::vector<const subSystem*> planetExplosions;
     std::vector<std::string> particles;
     float effectValue = 0;
+    bool renderGroup = false;
+    uint32_t groupState = 0;
+
+    void destroy() override {}
+    void remove(bool) override {}
+    void setVisible(bool) override {}
+    bool isMesh() const override { return true; }
+    bool isRenderGroup() const override { return renderGroup; }
+    void addFleetIcon() override {}
+    void removeFleetIcons() override {}
+    void attachToGroup(ObjectGraphics*) override {}
+    void saveRenderGroupState(SaveFileWriter& out) override { out.write(groupState); }
+    void loadRenderGroupState(SaveFileReader& in) override { groupState = in.read<uint32_t>(); }
+    void deselect() override {}
+    void attachShipParticles(const subSystem* s, float angle, float spread) override
+    {
+        shipExplosions.push_back({s, angle, spread});
+    }
+    void attachPlanetParticles(const subSystem* s) override { planetExplosions.push_back(s); }
+    void addObjectParticles(const char* name) override { particles.push_back(name); }
+    float meshEffectValue() const override { return effectValue; }
+    void playSound(const std::wstring&, const irr::core::vector3df&) override {}
+    bool meshFacesAim() const override { return false; }
+    bool meshSpriteIcon(std::wstring&, unsigned&) const override { return false; }
+    bool addPlanetExtension(int, PlanetExtension&, float, float, float) override { return false; }
 };
 
 class FakeGraphics : public GraphicsLink {
 public:
-    static FakeMesh* of(graphicsObject* g) { return reinterpret_cast<FakeMesh*>(g); }
-    static graphicsObject* as(FakeMesh* m) { return reinterpret_cast<graphicsObject*>(m); }
+    static ObjectGraphics* as(FakeMesh* m) { return m; }
 
-    void grab(graphicsObject* g) override { ++of(g)->refs; }
-    bool drop(graphicsObject* g) override { return --of(g)->refs == 0; }
-    void destroy(graphicsObject* g) override {} // the test owns the meshes
-    bool isMesh(const graphicsObject*) const override { return true; }
-    void attachShipParticles(graphicsObject* g, const subSystem* s, float angle, float spread) override
+    // With `groupsForSystems`, every new system and galaxy gets a render group of its own from `groups`.
+    void createSystemGraphics(generic_object* system) override
     {
-        of(g)->shipExplosions.push_back({s, angle, spread});
+        if (!groupsForSystems)
+            return;
+        groups.emplace_back().renderGroup = true;
+        system->setGraphics(&groups.back());
     }
-    void attachPlanetParticles(graphicsObject* g, const subSystem* s) override { of(g)->planetExplosions.push_back(s); }
-    void addObjectParticles(graphicsObject* g, const char* name) override { of(g)->particles.push_back(name); }
-    float meshEffectValue(const graphicsObject* g) const override
-    {
-        return of(const_cast<graphicsObject*>(g))->effectValue;
-    }
+
     // A registry that holds the materials named in `materials`; every other name yields the error material.
     const irr::video::SMaterial* findMaterial(const std::wstring& name) const override;
     bool isErrorMaterial(const irr::video::SMaterial* material) const override;
 
     std::set<std::wstring> materials;
+    bool groupsForSystems = false;
+    std::deque<FakeMesh> groups;
 };
 
 // A timed effect as the fake effect link makes it.

@@ -1,4 +1,5 @@
-// The planet's and the ship's parts of their save records: round trips, older layouts, capped counts and bad files.
+// The planet's and the ship's parts of their save records: round trips, older layouts, capped counts and bad files;
+// and the render group's state that ends a system's record.
 #include <fstream>
 #include <vector>
 
@@ -147,6 +148,41 @@ TEST_F(SaveRecords, LoadedObjectsGiveBackNoMoreThanTheSavedPresence)
         planet->setParent(system(1));
     EXPECT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 0);
     EXPECT_EQ(system(1)->getStats()->get(empires.one()).presenceCount, 2) << "arrivals in the live game count";
+}
+
+// A system's record ends with its render group's state, written and read by the group itself: the loaded system's
+// group gets it back, a system saved without one reads none, and without a renderer (no group to read it) the load
+// fails rather than reading on askew.
+TEST_F(SaveRecords, ASystemsRecordEndsWithItsRenderGroupsState)
+{
+    FakeMesh savedGroup;
+    savedGroup.renderGroup = true;
+    savedGroup.groupState = 0xC0FFEE;
+    system(0)->setGraphics(&savedGroup);
+    writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) { galaxy->save(out); });
+    galaxy->kill(true);
+    galaxy = nullptr;
+
+    {
+        auto in = open();
+        try {
+            readSavedObjectTree(*in);
+            ADD_FAILURE() << "the state was read without a render group";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(e.code, 5);
+            EXPECT_STREQ(e.what(), "Invalid render group state");
+        }
+        EXPECT_EQ(registeredObjectCount(), 0u) << "the half-read galaxy was freed";
+    }
+
+    graphics.groupsForSystems = true;
+    auto in = open();
+    galaxy = dynamic_cast<objGalaxy*>(readSavedObjectTree(*in));
+    ASSERT_NE(galaxy, nullptr);
+    EXPECT_EQ(in->bytesLeft(), 0u) << "the whole tree read, no more";
+    ASSERT_NE(system(0)->getGraphics(), nullptr);
+    EXPECT_EQ(static_cast<FakeMesh*>(system(0)->getGraphics())->groupState, 0xC0FFEEu);
+    EXPECT_EQ(static_cast<FakeMesh*>(system(1)->getGraphics())->groupState, 0u) << "saved without a group";
 }
 
 // More than 255 conditions keep the first 255 and the rest of the record stays readable.
