@@ -11,6 +11,7 @@
 #include "universe/deep_space.h"
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/solar_system.h"
@@ -40,7 +41,7 @@ generic_object::~generic_object()
     for (auto& entry : states)
         delete entry.value;
     if (ai)
-        orderLink->drop(ai);
+        ai->drop();
     for (StoredObject& stored : docked)
         releaseObject(stored.object);
     if (rally)
@@ -222,19 +223,18 @@ bool generic_object::isVisibleTo(const empire* viewer) const
 
 void generic_object::setAI(ObjectAI* handler)
 {
-    OrderLink& orders = *orderLink;
     if (graphics && graphicsLink->isMesh(graphics)) {
-        const bool wasFleet = ai && orders.isFleetHandler(ai);
-        const bool isFleet = handler && orders.isFleetHandler(handler);
+        const bool wasFleet = ai && ai->isFleetHandler();
+        const bool isFleet = handler && handler->isFleetHandler();
         if (wasFleet && !isFleet)
             graphicsLink->removeFleetIcons(graphics);
         else if (isFleet && !wasFleet)
             graphicsLink->addFleetIcon(graphics);
     }
     if (handler)
-        orders.grab(handler);
+        handler->grab();
     if (ai)
-        orders.drop(ai);
+        ai->drop();
     ai = handler;
 }
 

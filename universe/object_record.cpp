@@ -11,6 +11,7 @@
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/internal/mover_save.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/system_stats.h"
@@ -174,7 +175,7 @@ void generic_object::saveRecord(SaveFileWriter& out, const MoveHandler* savedMov
     if (savedMover)
         savedMover->save(out);
     if (ai)
-        orderLink->saveAI(ai, out);
+        ai->save(out);
     if (presence & recordTimedEffects) {
         out.write(uint16_t(std::min<size_t>(timedEffects.size(), 0xFFFF)));
         for (size_t i = 0; i < timedEffects.size() && i < 0xFFFF; ++i)

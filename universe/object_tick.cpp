@@ -6,6 +6,7 @@
 #include "universe/generic_object.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/pending_hits.h"
@@ -17,9 +18,8 @@ bool sameFleet(const generic_object& object, const generic_object& other)
 {
     if (!object.getAI() || !other.getAI())
         return false;
-    const OrderLink& orders = *orderLink;
-    const FleetAI* fleet = orders.fleetOf(object.getAI());
-    return fleet && fleet == orders.fleetOf(other.getAI());
+    const FleetAI* fleet = object.getAI()->fleet;
+    return fleet && fleet == other.getAI()->fleet;
 }
 
 // Pushes two overlapping objects apart, the lighter one more; a change that would make a speed of 10 or more is
@@ -250,7 +250,7 @@ void generic_object::tickWithRareWork(float dt)
     }
 
     if (ai && !getFlag(objForceReparent)) {
-        orderLink->tick(ai, dt);
+        ai->tick(dt);
         if (getFlag(objQueueDestroy)) {
             kill(getFlag(objSilentDestroy));
             return;

@@ -8,7 +8,6 @@
 #include "foundation/upward_link.h"
 
 class ObjectAI;
-class FleetAI;
 class constructible;
 class build_priorities;
 class generic_object;
@@ -31,23 +30,6 @@ struct ItemCost {
 class OrderLink {
 public:
     virtual ~OrderLink() = default;
-
-    // The handler's interlocked count; `drop` deletes it at zero.
-    virtual void grab(ObjectAI* ai) {}
-    virtual void drop(ObjectAI* ai) {}
-    virtual void tick(ObjectAI* ai, float dt) {}
-    // Clears the order queue (`all` also clears orders that normally survive).
-    virtual void clearOrders(ObjectAI* ai, bool all) {}
-    // The handler's release on its object's destruction.
-    virtual void release(ObjectAI* ai) {}
-    // The fleet the handler belongs to, or null; whether the handler is itself a fleet's.
-    virtual FleetAI* fleetOf(const ObjectAI* ai) const { return nullptr; }
-    virtual bool isFleetHandler(const ObjectAI* ai) const { return false; }
-    virtual bool leads(const FleetAI* fleet, const generic_object* object) const { return false; }
-    virtual void disband(FleetAI* fleet) {}
-    virtual void removeMember(FleetAI* fleet, generic_object* object) {}
-    // A transfer order for "Fuel" with the mode (0x82 take from the target, 2 give to it), appended to the queue.
-    virtual void giveFuelTransfer(ObjectAI* ai, generic_object* target, unsigned char mode) {}
 
     // Construction items.
     virtual bool startCheck(constructible* item, generic_object* object) { return false; }
@@ -74,18 +56,6 @@ public:
     // A replica's forwards every order change to the server instead of executing it.
     virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
     virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }
-    // Order types of the queue: 4 defend, 20 automatic undocking.
-    virtual bool hasOrder(const ObjectAI* ai, int orderType) const { return false; }
-    // A new order of that type with its defaults, appended (`clear` false) or replacing the queue.
-    virtual void giveOrder(ObjectAI* ai, int orderType, bool clear) {}
-    // The stance (`AIStance`: 0 engage, 1 hold position, 2 hold fire, 3 defend) and its setters.
-    virtual int stance(const ObjectAI* ai) const { return 0; }
-    virtual void setStance(ObjectAI* ai, int stance) {}
-    virtual void setDefendRange(ObjectAI* ai, float range) {}
-    // How much the handler wants to attack the target (1 when it has no preference).
-    virtual float rateTarget(const ObjectAI* ai, const generic_object* target) const { return 1.f; }
-    // The object's design changed (a loaded ship): the handler rereads its settings.
-    virtual void designChanged(ObjectAI* ai) {}
     // An item's progress: a planet that is lost drops the items that have not really started (below 0.001).
     virtual float itemProgress(const constructible* item) const { return 0.f; }
     // Evaluates a planet build list on the planet; true when it queued something.
@@ -95,8 +65,6 @@ public:
     // reported against `reportFile`, or not at all when it is null (every empire after the first).
     virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml, const char* reportFile) {}
 
-    // The handler's record in the object's save record (present when the object has a handler).
-    virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
     // Reads a handler record and installs the handler as the object's (none for the kind "no handler"). Throws
     // SaveFileError 4 on a short file and 5 on a damaged record; without an orders library no record can be read.
     virtual void loadAI(SaveFileReader& in, generic_object* object);

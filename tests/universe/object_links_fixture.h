@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/universe/idle_ai.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/design_link.h"
 #include "universe/effect_link.h"
@@ -81,12 +82,18 @@ private:
     FakeEmpireRecord placeholderRecord{131, false};
 };
 
-// A handler: counted, with a stance, an order queue of types and a rating for targets.
-struct FakeAI {
-    int refs = 0;
+// A handler whose queue holds order types alone, with a rating for targets; it counts its clears and design
+// changes.
+class FakeAI : public IdleAI {
+public:
+    void clearOrders(bool all) override;
+    bool hasOrderOfType(unsigned type) const override;
+    unsigned getOrderCount() const override { return unsigned(orders.size()); }
+    float rateTarget(const generic_object*) const override { return rating; }
+    void designChanged() override { ++designChanges; }
+    void giveOrder(unsigned type, bool clear) override;
+
     bool forwarder = false;
-    int stance = 0;
-    float defendRange = -1;
     std::vector<int> orders;
     int clears = 0;
     int designChanges = 0;
@@ -100,21 +107,11 @@ struct FakeItem {
 
 class FakeOrders : public OrderLink {
 public:
-    static FakeAI* of(const ObjectAI* ai) { return reinterpret_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
+    static FakeAI* of(const ObjectAI* ai) { return static_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
     static constructible* item(FakeItem* i) { return reinterpret_cast<constructible*>(i); }
 
-    void grab(ObjectAI* ai) override { ++of(ai)->refs; }
-    void drop(ObjectAI* ai) override;
-    void clearOrders(ObjectAI* ai, bool all) override;
-    ObjectAI* createUnitAI(generic_object* object) override { return reinterpret_cast<ObjectAI*>(new FakeAI); }
+    ObjectAI* createUnitAI(generic_object* object) override { return new FakeAI; }
     ObjectAI* createForwarderAI(generic_object* object) override;
-    bool hasOrder(const ObjectAI* ai, int type) const override;
-    void giveOrder(ObjectAI* ai, int type, bool clear) override;
-    int stance(const ObjectAI* ai) const override { return of(ai)->stance; }
-    void setStance(ObjectAI* ai, int value) override { of(ai)->stance = value; }
-    void setDefendRange(ObjectAI* ai, float range) override { of(ai)->defendRange = range; }
-    float rateTarget(const ObjectAI* ai, const generic_object*) const override { return of(ai)->rating; }
-    void designChanged(ObjectAI* ai) override { ++of(ai)->designChanges; }
     float itemProgress(const constructible* i) const override;
     void deleteItem(constructible* i) override;
     bool startCheck(constructible*, generic_object*) override { return true; }
@@ -257,7 +254,7 @@ public:
     void drop(hull_list* l) override { --of(l)->refs; }
     const DesignRecord& designRecord(const hull_list* l) const override;
     void applyDefaultOrders(const hull_list* l, ObjectAI* ai) override;
-    void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { FakeOrders::of(ai)->stance = 1; }
+    void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { ai->stance = AIS_HoldPosition; }
 
     SubSystemFacts subsystemFacts(const subSystem* s) const override;
     float durability(const subSystem* s) const override { return of(s)->def->durability; }
