@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "universe/constructible.h"
 #include "universe/internal/link_holders.h"
 
 #include "app/session_state.h"
@@ -13,7 +14,6 @@
 #include "universe/graphics_link.h"
 #include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 #include "universe/solar_system.h"
 
 generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
@@ -47,7 +47,7 @@ generic_object::~generic_object()
     if (rally)
         releaseObject(rally);
     for (constructible* item : buildQueue)
-        orderLink->deleteItem(item);
+        delete item;
     for (int i = 0; i < 3; ++i) {
         generic_object* link = neighbours[i];
         if (link && link != this) {

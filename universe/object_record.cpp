@@ -7,6 +7,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_file.h"
+#include "universe/constructible.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
@@ -170,7 +171,7 @@ void generic_object::saveRecord(SaveFileWriter& out, const MoveHandler* savedMov
     if (presence & recordBuildQueue) {
         out.write(uint16_t(std::min<size_t>(buildQueue.size(), 0xFFFF)));
         for (size_t i = 0; i < buildQueue.size() && i < 0xFFFF; ++i)
-            orderLink->saveItem(buildQueue[i], out);
+            buildQueue[i]->save(out);
     }
     if (savedMover)
         savedMover->save(out);

@@ -18,36 +18,16 @@ class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
-// One cost of a construction item.
-struct ItemCost {
-    std::wstring resource;
-    float value = 0;
-    float paid = 0;
-};
-
 // The orders library derives from this and installs itself in its registration. The default has no
 // handlers or items. Calls come under the object's system lock.
 class OrderLink {
 public:
     virtual ~OrderLink() = default;
 
-    // Construction items.
-    virtual bool startCheck(constructible* item, generic_object* object) { return false; }
-    // Advances the first item with the object's states; true when it is finished.
-    virtual bool advance(constructible* item, generic_object* object, float dt) { return false; }
-    virtual void complete(constructible* item, generic_object* object) {}
-    virtual std::wstring displayName(const constructible* item) const { return {}; }
-    // 0 structures, 1 ships, above 1 other kinds.
-    virtual int itemKind(const constructible* item) const { return 0; }
-    virtual constructible* copy(const constructible* item) const { return nullptr; }
-    virtual void deleteItem(constructible* item) {}
-    // A queued item's record in its object's save record, and its reading: null for an item that loads as
-    // nothing (it is dropped). Until the item records exist, neither can be done: both throw SaveFileError
-    // {5, "Invalid build queue item"}.
-    virtual void saveItem(const constructible* item, SaveFileWriter& out) const;
+    // A queued item read back from its object's save record (its record is the item's own `save`): null for an
+    // item that loads as nothing (it is dropped). Without an orders library no item record can be read: throws
+    // SaveFileError {5, "Invalid build queue item"}.
     virtual constructible* loadItem(SaveFileReader& in);
-    virtual int costCount(const constructible* item) const { return 0; }
-    virtual ItemCost costAt(const constructible* item, int index) const { return {}; }
 
     // The weight with which the best-system search scores a system for its context.
     virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
@@ -56,8 +36,6 @@ public:
     // A replica's forwards every order change to the server instead of executing it.
     virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
     virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }
-    // An item's progress: a planet that is lost drops the items that have not really started (below 0.001).
-    virtual float itemProgress(const constructible* item) const { return 0.f; }
     // Evaluates a planet build list on the planet; true when it queued something.
     virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
     // Reads the named planet build lists of "Game Data/build_queues.xml" from the open reader into the empire's

@@ -85,17 +85,6 @@ ObjectAI* FakeOrders::createForwarderAI(generic_object*)
     return ai;
 }
 
-float FakeOrders::itemProgress(const constructible* i) const
-{
-    return reinterpret_cast<const FakeItem*>(i)->progress;
-}
-
-void FakeOrders::deleteItem(constructible* i)
-{
-    delete reinterpret_cast<FakeItem*>(i);
-    ++itemsDeleted;
-}
-
 bool FakeOrders::evaluateBuildList(build_priorities*, generic_object*)
 {
     ++buildListRuns;

@@ -12,6 +12,7 @@
 
 #include "tests/universe/idle_ai.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/constructible.h"
 #include "universe/design_link.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
@@ -100,26 +101,27 @@ public:
     float rating = 1;
 };
 
-// A construction item with its progress.
-struct FakeItem {
-    float progress = 0;
+// A construction item with a given progress, which builds nothing.
+class FakeItem : public constructible {
+public:
+    explicit FakeItem(float givenProgress = 0) : progressValue(givenProgress) {}
+    void build(generic_object*) override {}
+    float progress() const override { return progressValue; }
+
+private:
+    float progressValue;
 };
 
 class FakeOrders : public OrderLink {
 public:
     static FakeAI* of(const ObjectAI* ai) { return static_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
-    static constructible* item(FakeItem* i) { return reinterpret_cast<constructible*>(i); }
 
     ObjectAI* createUnitAI(generic_object* object) override { return new FakeAI; }
     ObjectAI* createForwarderAI(generic_object* object) override;
-    float itemProgress(const constructible* i) const override;
-    void deleteItem(constructible* i) override;
-    bool startCheck(constructible*, generic_object*) override { return true; }
     bool evaluateBuildList(build_priorities* list, generic_object* planet) override;
 
     bool buildListResult = false;
     int buildListRuns = 0;
-    int itemsDeleted = 0;
 };
 
 // A graphics object that records the explosions asked of it.
