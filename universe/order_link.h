@@ -1,9 +1,8 @@
-// What universe objects ask of AI handlers, fleets, construction items and the exploration search: the orders
-// library implements it.
+// What the universe asks of the orders library that is no call on an object it holds: making AI handlers and
+// queued items (new or read back), the exploration search's weight and the planet build lists. Handlers and items
+// themselves are asked directly (universe/object_ai.h, universe/constructible.h).
 #pragma once
 #include <irrlicht/IXMLReader.h>
-
-#include <string>
 
 #include "foundation/upward_link.h"
 
@@ -14,12 +13,12 @@ class generic_object;
 class solarSystem;
 class empire;
 class SaveFileReader;
-class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
-// The orders library derives from this and installs itself in its registration. The default has no
-// handlers or items. Calls come under the object's system lock.
+// The orders library derives from this and installs itself in its registration. The default makes no handlers or
+// items, so an object without an orders library has a null handler and an empty queue. Calls come under the
+// object's system lock.
 class OrderLink {
 public:
     virtual ~OrderLink() = default;
