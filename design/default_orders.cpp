@@ -3,7 +3,7 @@
 #include "design/hull_list.h"
 #include "empire/resources.h"
 #include "foundation/common_strings.h"
-#include "universe/order_link.h"
+#include "universe/object_ai.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void giveDefaultOrders(const hull_list& design, ObjectAI* ai)
 {
     if (!ai)
         return;
-    orderLink->clearOrders(ai, true);
+    ai->clearOrders(true);
     for (auto order = design.orders.rbegin(); order != design.orders.rend(); ++order)
         designOrderLink->giveOrder(ai, *order);
 }

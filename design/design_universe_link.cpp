@@ -12,10 +12,10 @@
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "foundation/named_values.h"
+#include "universe/object_ai.h"
 #include "universe/sys_ref.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
-#include "universe/order_link.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ public:
     }
     void applyDesignSettings(const hull_list* layout, ObjectAI* ai) override
     {
-        orderLink->setStance(ai, layout->settings.defaultStance);
-        orderLink->setDefendRange(ai, layout->settings.defendRange);
+        ai->stance = AIStance(layout->settings.defaultStance);
+        ai->defendRange = layout->settings.defendRange;
     }
 
     SubSystemFacts subsystemFacts(const subSystem* instance) const override

@@ -5,7 +5,7 @@
 #include "empire/empire.h"
 #include "foundation/system_lock.h"
 #include "universe/generic_object.h"
-#include "universe/order_link.h"
+#include "universe/object_ai.h"
 #include "universe/solar_system.h"
 #include "universe/system_stats.h"
 
@@ -49,7 +49,7 @@ bool empire::addDefenseResponse(solarSystem* system, float strength)
 solarSystem* empire::findDefenseNeed(const generic_object* object, float range) const
 {
     const ObjectAI* ai = object->getAI();
-    const bool ownPlanetsOnly = ai && orderLink->stance(ai) == defendStance;
+    const bool ownPlanetsOnly = ai && ai->stance == defendStance;
     const float maxDistSq = range > 0.5f ? range * range : 1e35f;
     const irr::core::vector3df from = object->getPosition();
     RWLockGuard hold(memberLock(lockDefenseNeeds), false);

@@ -55,9 +55,21 @@ public:
     float rateTarget(const generic_object* target) const override;
     bool orbits() const override;
     void onDesignChanged(generic_object* object) override;
+    void designChanged() override { onDesignChanged(getCommander()); }
     // The commander ship is being destroyed: command passes on, or the fleet dissolves and leaves the map.
     void release() override;
     void save(SaveFileWriter& out) const override;
+    // The commander's queue gets them as any order, members copies where the kind says so.
+    void giveOrder(unsigned type, bool clear) override { giveOrderOfType(*this, type, clear); }
+    void giveFuelTransfer(generic_object* target, unsigned char mode) override
+    {
+        appendFuelTransfer(*this, target, mode);
+    }
+    bool isFleetHandler() const override { return true; }
+    // The fleet's handler is its own fleet (`fleet` is this): the commander leads it, any other object follows it.
+    bool followsFleet(const generic_object* object) const override { return getCommander() != object; }
+    // The commander disbands the fleet; any other member just leaves.
+    void leaveFleet(generic_object* object) override;
 
     // Reads a fleet record after its kind byte for the commander object and installs nothing: the caller makes it
     // the object's handler. Members are added once the object tree stands. Throws SaveFileError 4 on a short file

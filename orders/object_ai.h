@@ -1,87 +1,11 @@
-// AI handlers: the counted handler every ship, station and planet carries, with the operations on its order queue.
+// AI handlers: the orders library's side of the handler every ship, station and planet carries (the class itself
+// is the universe's, so that objects ask it directly), with the orders its queue holds made complete.
 #pragma once
-#include <irrlicht/vector3d.h>
-
-#include <atomic>
-#include <memory>
-
 #include "orders/order.h"
+#include "universe/object_ai.h"
 
-class generic_object;
-class FleetAI;
-class SaveFileWriter;
-
-// What a unit does about enemies (script enum "AIStance").
-enum AIStance : int { AIS_Engage = 0, AIS_HoldPosition = 1, AIS_HoldFire = 2, AIS_Defend = 3 };
-
-// The kind byte that opens a handler record in a save file.
-enum AIHandlerKind : uint8_t { noHandlerKind = 0, unitHandlerKind = 1, fleetHandlerKind = 2 };
-
-// An object's AI handler. Counted with interlocked operations: it starts at 0, the object installing it takes the
-// first reference (`generic_object::setAI`) and `drop` deletes it at 0. It has no lock of its own: its queue is
-// touched by the thread that ticks the object's system, holding that lock, and by other threads only while they
-// hold the object's lock. Every operation that is given an order takes ownership of it: the order is queued or
-// deleted, never left to the caller.
-class ObjectAI {
-public:
-    ObjectAI() = default;
-    ObjectAI(const ObjectAI&) = delete;
-    ObjectAI& operator=(const ObjectAI&) = delete;
-    virtual ~ObjectAI() = default;
-
-    void grab() { references.fetch_add(1, std::memory_order_relaxed); }
-    void drop()
-    {
-        if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
-    }
-
-    // With `clear`, the ordinary orders go first; the order then runs next, ahead of everything queued.
-    virtual void setOrder(std::unique_ptr<Order> order, bool clear) = 0;
-    // In front of the first automation order; at the back when there is none.
-    virtual void insertBeforeAutomation(std::unique_ptr<Order> order) = 0;
-    virtual void appendOrder(std::unique_ptr<Order> order) = 0;
-    // In front of `before`; at the back when `before` is not queued.
-    virtual void insertOrderBefore(std::unique_ptr<Order> order, const Order* before) = 0;
-    // Every order of that kind; an automation order of it only with `includeAutomation`.
-    virtual void removeOrdersOfType(unsigned type, bool includeAutomation) = 0;
-    // Every order, or (all false) only the ordinary ones.
-    virtual void clearOrders(bool all) = 0;
-    // Whether an ordinary order (any order with `includeAutomation`) follows `order`; false when it is not queued.
-    virtual bool hasOrderAfter(const Order* order, bool includeAutomation) const = 0;
-    // The destination of the last order that leads somewhere; the object's own position when none does.
-    virtual irr::core::vector3df getFinalDestination() const = 0;
-    // The destination of the n-th order that leads somewhere (from 0); the object's own position past them.
-    virtual irr::core::vector3df getWaypoint(unsigned n) const = 0;
-    virtual bool hasOrderOfType(unsigned type) const = 0;
-    virtual bool hasOrder(const Order* order) const = 0;
-    // Nothing past the end.
-    virtual void removeOrderAt(unsigned index) = 0;
-    // Nothing when it is not queued.
-    virtual void removeOrder(const Order* order) = 0;
-    virtual unsigned getOrderCount() const = 0;
-    // The order at the index from the front, or null past the end.
-    virtual Order* getOrder(unsigned index) const = 0;
-    // Runs the queue for one tick of the object.
-    virtual void tick(float dt) = 0;
-    // How much the combat searches want the target (1 when the handler has no preference, 0 forbids it).
-    virtual float rateTarget(const generic_object* target) const = 0;
-    // Whether the unit parks in orbit when idle.
-    virtual bool orbits() const = 0;
-    // The object's design changed (a loaded or revised ship): the handler rereads it.
-    virtual void onDesignChanged(generic_object* object) {}
-    // The object is being destroyed; its reference is dropped separately.
-    virtual void release() {}
-    // The handler record of a save file; a bare handler writes the kind byte 0.
-    virtual void save(SaveFileWriter& out) const;
-
-    AIStance stance = AIS_Engage;
-    float defendRange = -1.0f;
-    // A unit's fleet (null when none); a fleet handler's own fleet.
-    FleetAI* fleet = nullptr;
-    // The unit's place among its fleet's members, rewritten by every fleet tick; picks its formation slot.
-    unsigned memberIndex = 0;
-
-private:
-    std::atomic<int> references{0};
-};
+// What the handlers of this library give when the universe asks: an order of a kind with its defaults, appended or
+// replacing the ordinary orders, and the fuel transfer a ship undocking starts. Both go through the handler's own
+// queue operations, so a fleet hands copies on and a client's replica forwards them as for any other order.
+void giveOrderOfType(ObjectAI& ai, unsigned type, bool clear);
+void appendFuelTransfer(ObjectAI& ai, generic_object* target, unsigned char mode);

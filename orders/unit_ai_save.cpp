@@ -21,8 +21,6 @@ constexpr int32_t versionWithFleetName = 16;
 constexpr unsigned mostSavedOrders = 255;
 } // namespace
 
-void ObjectAI::save(SaveFileWriter& out) const { out.write(uint8_t(noHandlerKind)); }
-
 void UnitAI::save(SaveFileWriter& out) const
 {
     out.write(uint8_t(unitHandlerKind));

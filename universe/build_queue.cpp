@@ -3,21 +3,20 @@
 
 #include "foundation/bit_stream.h"
 #include "universe/clear_queue_command.h"
+#include "universe/constructible.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
 #include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 
 const CommandKind ClearQueueCommand::kind_{"clear queue", "universe", 117, MessageReliability::reliableOrdered, 0};
 
 void generic_object::addToQueue(constructible* item)
 {
-    OrderLink& orders = *orderLink;
     // Queues live on the server.
-    if (networkLink->isClient() || (buildQueue.empty() && !orders.startCheck(item, this))) {
-        orders.deleteItem(item);
+    if (networkLink->isClient() || (buildQueue.empty() && !item->isValid(this))) {
+        delete item;
         return;
     }
     buildQueue.push_back(item);
@@ -28,11 +27,9 @@ void generic_object::removeFromQueue(constructible* item)
     auto at = std::find(buildQueue.begin(), buildQueue.end(), item);
     if (at == buildQueue.end())
         return;
-    OrderLink& orders = *orderLink;
     EmpireLink& empires = *empireLink;
     // What was paid comes back by the resource's recycle fraction, never above the state's maximum.
-    for (int i = 0, n = orders.costCount(item); i < n; ++i) {
-        const ItemCost cost = orders.costAt(item, i);
+    for (const ItemCost& cost : item->costs) {
         if (cost.paid < 0.001f)
             continue;
         State& state = getOrCreateState(cost.resource);
@@ -40,7 +37,7 @@ void generic_object::removeFromQueue(constructible* item)
         state.val = std::min(state.val + refund, state.max);
     }
     buildQueue.erase(at);
-    orders.deleteItem(item);
+    delete item;
 }
 
 // A network client asks the host, whose queue it is; its replica keeps what it shows until the host's queue arrives.
@@ -51,7 +48,7 @@ void generic_object::emptyQueue()
     std::vector<constructible*> items = std::move(buildQueue);
     buildQueue.clear();
     for (constructible* item : items)
-        orderLink->deleteItem(item);
+        delete item;
 }
 
 void generic_object::moveInQueue(unsigned from, unsigned to)

@@ -11,8 +11,8 @@
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
 #include "universe/object_graphics.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 
 namespace {
 // A draw in [0, 1): the generator's 32 bits scaled without rounding up to 1.
@@ -64,7 +64,7 @@ bool dockObject(generic_object* carrier, generic_object* object)
     carrier->docked.push_back({object, std::move(object->mover), space});
 
     if (!client && galaxyLive.load(std::memory_order_acquire) && object->ai)
-        orderLink->clearOrders(object->ai, false);
+        object->ai->clearOrders(false);
     if (networkLink->isServer())
         networkLink->sendDocked(object, carrier);
     if (object->graphics)
@@ -97,9 +97,9 @@ void undockObjectAt(generic_object* carrier, size_t index)
 
     if (!networkLink->isClient()) {
         if (object->ai)
-            orderLink->giveFuelTransfer(object->ai, carrier, 0x82);
+            object->ai->giveFuelTransfer(carrier, 0x82);
         else if (carrier->ai)
-            orderLink->giveFuelTransfer(carrier->ai, object, 2);
+            carrier->ai->giveFuelTransfer(object, 2);
     }
     carrier->bayUsed -= stored.space;
     carrier->dockedMass -= object->getTotalMass();

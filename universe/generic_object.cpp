@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "universe/constructible.h"
 #include "universe/internal/link_holders.h"
 
 #include "app/session_state.h"
 #include "foundation/common_strings.h"
 #include "universe/deep_space.h"
 #include "universe/empire_link.h"
+#include "universe/object_ai.h"
 #include "universe/object_graphics.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 #include "universe/solar_system.h"
 
 generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
@@ -40,13 +41,13 @@ generic_object::~generic_object()
     for (auto& entry : states)
         delete entry.value;
     if (ai)
-        orderLink->drop(ai);
+        ai->drop();
     for (StoredObject& stored : docked)
         releaseObject(stored.object);
     if (rally)
         releaseObject(rally);
     for (constructible* item : buildQueue)
-        orderLink->deleteItem(item);
+        delete item;
     for (int i = 0; i < 3; ++i) {
         generic_object* link = neighbours[i];
         if (link && link != this) {
@@ -222,19 +223,18 @@ bool generic_object::isVisibleTo(const empire* viewer) const
 
 void generic_object::setAI(ObjectAI* handler)
 {
-    OrderLink& orders = *orderLink;
     if (graphics && graphics->isMesh()) {
-        const bool wasFleet = ai && orders.isFleetHandler(ai);
-        const bool isFleet = handler && orders.isFleetHandler(handler);
+        const bool wasFleet = ai && ai->isFleetHandler();
+        const bool isFleet = handler && handler->isFleetHandler();
         if (wasFleet && !isFleet)
             graphics->removeFleetIcons();
         else if (isFleet && !wasFleet)
             graphics->addFleetIcon();
     }
     if (handler)
-        orders.grab(handler);
+        handler->grab();
     if (ai)
-        orders.drop(ai);
+        ai->drop();
     ai = handler;
 }
 

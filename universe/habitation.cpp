@@ -8,6 +8,7 @@
 #include "foundation/common_strings.h"
 #include "universe/design_link.h"
 #include "universe/empire_link.h"
+#include "universe/object_ai.h"
 #include "universe/order_link.h"
 #include "universe/planet_types.h"
 
@@ -15,8 +16,8 @@ namespace {
 const std::wstring tagWeapon = L"Weapon";
 const std::wstring tagShipBay = L"ShipBay";
 const std::wstring workersState = L"Workers";
-constexpr int defendOrder = 4;
-constexpr int autoUndockOrder = 20;
+constexpr unsigned defendOrder = 4;
+constexpr unsigned autoUndockOrder = 20;
 
 empire* ownerOrNoOwner(empire* owner) { return owner ? owner : empireLink->noOwnerEmpire(); }
 } // namespace
@@ -147,11 +148,10 @@ void objHabitation::giveDefaultOrdersFor(const SubSystemDef* definition)
     if (!ai)
         return;
     DesignLink& design = *designLink;
-    OrderLink& orders = *orderLink;
-    if (design.hasTag(definition, tagWeapon) && !orders.hasOrder(ai, defendOrder))
-        orders.giveOrder(ai, defendOrder, false);
-    if (design.hasTag(definition, tagShipBay) && !orders.hasOrder(ai, autoUndockOrder))
-        orders.giveOrder(ai, autoUndockOrder, false);
+    if (design.hasTag(definition, tagWeapon) && !ai->hasOrderOfType(defendOrder))
+        ai->giveOrder(defendOrder, false);
+    if (design.hasTag(definition, tagShipBay) && !ai->hasOrderOfType(autoUndockOrder))
+        ai->giveOrder(autoUndockOrder, false);
 }
 
 void objHabitation::eraseStructure(unsigned index)

@@ -3,13 +3,13 @@
 
 #include "app/session_state.h"
 #include "foundation/localisation.h"
+#include "universe/constructible.h"
 #include "universe/design_link.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/habitation.h"
 #include "universe/object_graphics.h"
 #include "universe/object_hooks.h"
-#include "universe/order_link.h"
 #include "universe/system_stats.h"
 
 namespace {
@@ -58,9 +58,8 @@ void objHabitation::announceLoss(empire* previous)
 // Items that have not really started are dropped when the planet leaves a real empire, last first.
 void objHabitation::dropUnstartedItems()
 {
-    OrderLink& orders = *orderLink;
     for (size_t i = buildQueue.size(); i-- > 0;)
-        if (i < buildQueue.size() && orders.itemProgress(buildQueue[i]) < 0.001f)
+        if (i < buildQueue.size() && buildQueue[i]->progress() < 0.001f)
             removeFromQueue(buildQueue[i]);
 }
 

@@ -2,7 +2,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "universe/hulled.h"
-#include "universe/order_link.h"
+#include "universe/object_ai.h"
 
 namespace {
 // Files before this version carry one more compact integer after the targeting countdown.
@@ -28,5 +28,5 @@ void objHulled::loadOwnPart(SaveFileReader& in)
     readFloats4({&tickTime10, &tickTime4, &tickTime2, &tickTime1}, in);
     searchDepth = 1;
     if (ai)
-        orderLink->designChanged(ai);
+        ai->designChanged();
 }

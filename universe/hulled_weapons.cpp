@@ -4,8 +4,8 @@
 
 #include "universe/design_link.h"
 #include "universe/hulled.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 
 namespace {
 constexpr int stanceHoldFire = 2;
@@ -55,7 +55,7 @@ float objHulled::targetWeight(const weaponEntry& entry, generic_object* target, 
 {
     if (!entry.sysRef->isActive())
         return 0;
-    float weight = ai ? orderLink->rateTarget(ai, target) : 1.f;
+    float weight = ai ? ai->rateTarget(target) : 1.f;
     DesignLink& design = *designLink;
     subSystem* instance = entry.sysRef->system;
     for (unsigned i = 0, n = entryFacts(entry).effectorCount; i < n; ++i) {
@@ -233,7 +233,7 @@ bool objHulled::fire(weaponEntry& entry)
 
 void objHulled::tickWeapons(float dt)
 {
-    const int stance = ai ? orderLink->stance(ai) : 0;
+    const int stance = ai ? int(ai->stance) : 0;
     if (stance == stanceHoldFire) {
         for (weaponEntry& entry : weapons) {
             if (entry.target && (!entry.manual || fire(entry)))

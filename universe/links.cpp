@@ -36,10 +36,6 @@ void GraphicsLink::skipRenderGroupState(SaveFileReader&)
     throw SaveFileError(5, "Invalid render group state");
 }
 
-void OrderLink::saveItem(const constructible*, SaveFileWriter&) const
-{
-    throw SaveFileError(5, "Invalid build queue item");
-}
 constructible* OrderLink::loadItem(SaveFileReader&) { throw SaveFileError(5, "Invalid build queue item"); }
 void OrderLink::loadAI(SaveFileReader&, generic_object*) { throw SaveFileError(5, "Invalid AI Handler Type"); }
 

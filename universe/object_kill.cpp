@@ -3,8 +3,8 @@
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
 #include "universe/object_graphics.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 #include "universe/pending_hits.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
@@ -72,8 +72,8 @@ void generic_object::kill(bool silent)
     killDockedObjects();
 
     if (ai) {
-        orderLink->release(ai);
-        orderLink->drop(ai);
+        ai->release();
+        ai->drop();
         ai = nullptr;
     }
     setOwner(nullptr);

@@ -5,21 +5,14 @@
 #include "universe/generic_object.h"
 #include "universe/internal/ship_strength.h"
 #include "universe/network_link.h"
-#include "universe/order_link.h"
+#include "universe/object_ai.h"
 
 namespace {
 // A fleet's leader disbands it on leaving its owner; any other member just leaves.
 void leaveFleet(generic_object& object)
 {
-    OrderLink& orders = *orderLink;
-    ObjectAI* ai = object.getAI();
-    FleetAI* fleet = ai ? orders.fleetOf(ai) : nullptr;
-    if (!fleet)
-        return;
-    if (orders.leads(fleet, &object))
-        orders.disband(fleet);
-    else
-        orders.removeMember(fleet, &object);
+    if (ObjectAI* ai = object.getAI())
+        ai->leaveFleet(&object);
 }
 
 void moveRegistration(generic_object& object, empire* from, empire* to)
@@ -85,7 +78,7 @@ void generic_object::setOwner(empire* newOwner)
     if (!networkLink->isClient()) {
         leaveFleet(*this);
         if (ai)
-            orderLink->clearOrders(ai, true);
+            ai->clearOrders(true);
     }
     storeOwner(newOwner);
     if (networkLink->isServer())

@@ -7,10 +7,12 @@
 #include "foundation/save_encodings.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_file.h"
+#include "universe/constructible.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/internal/mover_save.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
 #include "universe/order_link.h"
 #include "universe/system_stats.h"
@@ -169,12 +171,12 @@ void generic_object::saveRecord(SaveFileWriter& out, const MoveHandler* savedMov
     if (presence & recordBuildQueue) {
         out.write(uint16_t(std::min<size_t>(buildQueue.size(), 0xFFFF)));
         for (size_t i = 0; i < buildQueue.size() && i < 0xFFFF; ++i)
-            orderLink->saveItem(buildQueue[i], out);
+            buildQueue[i]->save(out);
     }
     if (savedMover)
         savedMover->save(out);
     if (ai)
-        orderLink->saveAI(ai, out);
+        ai->save(out);
     if (presence & recordTimedEffects) {
         out.write(uint16_t(std::min<size_t>(timedEffects.size(), 0xFFFF)));
         for (size_t i = 0; i < timedEffects.size() && i < 0xFFFF; ++i)

@@ -2,12 +2,13 @@
 // collision avoidance, and the children.
 #include "app/session_state.h"
 #include "foundation/localisation.h"
+#include "universe/constructible.h"
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 #include "universe/pending_hits.h"
 #include "universe/solar_system.h"
 
@@ -17,9 +18,8 @@ bool sameFleet(const generic_object& object, const generic_object& other)
 {
     if (!object.getAI() || !other.getAI())
         return false;
-    const OrderLink& orders = *orderLink;
-    const FleetAI* fleet = orders.fleetOf(object.getAI());
-    return fleet && fleet == orders.fleetOf(other.getAI());
+    const FleetAI* fleet = object.getAI()->fleet;
+    return fleet && fleet == other.getAI()->fleet;
 }
 
 // Pushes two overlapping objects apart, the lighter one more; a change that would make a speed of 10 or more is
@@ -106,35 +106,34 @@ void generic_object::tickTimedEffects(float dt)
 
 void generic_object::tickBuildQueue(float dt)
 {
-    OrderLink& orders = *orderLink;
     while (!buildQueue.empty()) {
         constructible* item = buildQueue.front();
-        if (!orders.advance(item, this, dt))
+        if (!item->pay(this, dt))
             return;
         if (owner) {
-            const std::wstring itemName = orders.displayName(item);
+            const std::wstring itemName = item->description();
             std::wstring text = L"#link:o" + std::to_wstring(uid) + L"#" + name + translate(L"#EM_Built");
             if (!itemName.empty())
                 text += L": " + itemName;
             text += L"#link#";
-            empireLink->addMessage(owner, text, "build", buildImportance(orders.itemKind(item)), -1.0);
+            empireLink->addMessage(owner, text, "build", buildImportance(item->messageClass()), -1.0);
         }
-        orders.complete(item, this);
+        item->build(this);
         if (getFlag(objRepeatQueue)) {
-            if (constructible* again = orders.copy(item)) {
-                if (orders.startCheck(again, this))
+            if (constructible* again = item->clone()) {
+                if (again->isValid(this))
                     addToQueue(again);
                 else
-                    orders.deleteItem(again);
+                    delete again;
             }
         }
         auto at = std::find(buildQueue.begin(), buildQueue.end(), item);
         if (at != buildQueue.end())
             buildQueue.erase(at);
-        orders.deleteItem(item);
+        delete item;
         // Items that cannot start now are dropped until one can.
-        while (!buildQueue.empty() && !orders.startCheck(buildQueue.front(), this)) {
-            orders.deleteItem(buildQueue.front());
+        while (!buildQueue.empty() && !buildQueue.front()->isValid(this)) {
+            delete buildQueue.front();
             buildQueue.erase(buildQueue.begin());
         }
     }
@@ -250,7 +249,7 @@ void generic_object::tickWithRareWork(float dt)
     }
 
     if (ai && !getFlag(objForceReparent)) {
-        orderLink->tick(ai, dt);
+        ai->tick(dt);
         if (getFlag(objQueueDestroy)) {
             kill(getFlag(objSilentDestroy));
             return;

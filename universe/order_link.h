@@ -1,71 +1,32 @@
-// What universe objects ask of AI handlers, fleets, construction items and the exploration search: the orders
-// library implements it.
+// What the universe asks of the orders library that is no call on an object it holds: making AI handlers and
+// queued items (new or read back), the exploration search's weight and the planet build lists. Handlers and items
+// themselves are asked directly (universe/object_ai.h, universe/constructible.h).
 #pragma once
 #include <irrlicht/IXMLReader.h>
-
-#include <string>
 
 #include "foundation/upward_link.h"
 
 class ObjectAI;
-class FleetAI;
 class constructible;
 class build_priorities;
 class generic_object;
 class solarSystem;
 class empire;
 class SaveFileReader;
-class SaveFileWriter;
 // What an exploration search scores systems for; the orders library defines it.
 class ExploreContext;
 
-// One cost of a construction item.
-struct ItemCost {
-    std::wstring resource;
-    float value = 0;
-    float paid = 0;
-};
-
-// The orders library derives from this and installs itself in its registration. The default has no
-// handlers or items. Calls come under the object's system lock.
+// The orders library derives from this and installs itself in its registration. The default makes no handlers or
+// items, so an object without an orders library has a null handler and an empty queue. Calls come under the
+// object's system lock.
 class OrderLink {
 public:
     virtual ~OrderLink() = default;
 
-    // The handler's interlocked count; `drop` deletes it at zero.
-    virtual void grab(ObjectAI* ai) {}
-    virtual void drop(ObjectAI* ai) {}
-    virtual void tick(ObjectAI* ai, float dt) {}
-    // Clears the order queue (`all` also clears orders that normally survive).
-    virtual void clearOrders(ObjectAI* ai, bool all) {}
-    // The handler's release on its object's destruction.
-    virtual void release(ObjectAI* ai) {}
-    // The fleet the handler belongs to, or null; whether the handler is itself a fleet's.
-    virtual FleetAI* fleetOf(const ObjectAI* ai) const { return nullptr; }
-    virtual bool isFleetHandler(const ObjectAI* ai) const { return false; }
-    virtual bool leads(const FleetAI* fleet, const generic_object* object) const { return false; }
-    virtual void disband(FleetAI* fleet) {}
-    virtual void removeMember(FleetAI* fleet, generic_object* object) {}
-    // A transfer order for "Fuel" with the mode (0x82 take from the target, 2 give to it), appended to the queue.
-    virtual void giveFuelTransfer(ObjectAI* ai, generic_object* target, unsigned char mode) {}
-
-    // Construction items.
-    virtual bool startCheck(constructible* item, generic_object* object) { return false; }
-    // Advances the first item with the object's states; true when it is finished.
-    virtual bool advance(constructible* item, generic_object* object, float dt) { return false; }
-    virtual void complete(constructible* item, generic_object* object) {}
-    virtual std::wstring displayName(const constructible* item) const { return {}; }
-    // 0 structures, 1 ships, above 1 other kinds.
-    virtual int itemKind(const constructible* item) const { return 0; }
-    virtual constructible* copy(const constructible* item) const { return nullptr; }
-    virtual void deleteItem(constructible* item) {}
-    // A queued item's record in its object's save record, and its reading: null for an item that loads as
-    // nothing (it is dropped). Until the item records exist, neither can be done: both throw SaveFileError
-    // {5, "Invalid build queue item"}.
-    virtual void saveItem(const constructible* item, SaveFileWriter& out) const;
+    // A queued item read back from its object's save record (its record is the item's own `save`): null for an
+    // item that loads as nothing (it is dropped). Without an orders library no item record can be read: throws
+    // SaveFileError {5, "Invalid build queue item"}.
     virtual constructible* loadItem(SaveFileReader& in);
-    virtual int costCount(const constructible* item) const { return 0; }
-    virtual ItemCost costAt(const constructible* item, int index) const { return {}; }
 
     // The weight with which the best-system search scores a system for its context.
     virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
@@ -74,20 +35,6 @@ public:
     // A replica's forwards every order change to the server instead of executing it.
     virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
     virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }
-    // Order types of the queue: 4 defend, 20 automatic undocking.
-    virtual bool hasOrder(const ObjectAI* ai, int orderType) const { return false; }
-    // A new order of that type with its defaults, appended (`clear` false) or replacing the queue.
-    virtual void giveOrder(ObjectAI* ai, int orderType, bool clear) {}
-    // The stance (`AIStance`: 0 engage, 1 hold position, 2 hold fire, 3 defend) and its setters.
-    virtual int stance(const ObjectAI* ai) const { return 0; }
-    virtual void setStance(ObjectAI* ai, int stance) {}
-    virtual void setDefendRange(ObjectAI* ai, float range) {}
-    // How much the handler wants to attack the target (1 when it has no preference).
-    virtual float rateTarget(const ObjectAI* ai, const generic_object* target) const { return 1.f; }
-    // The object's design changed (a loaded ship): the handler rereads its settings.
-    virtual void designChanged(ObjectAI* ai) {}
-    // An item's progress: a planet that is lost drops the items that have not really started (below 0.001).
-    virtual float itemProgress(const constructible* item) const { return 0.f; }
     // Evaluates a planet build list on the planet; true when it queued something.
     virtual bool evaluateBuildList(build_priorities* list, generic_object* planet) { return false; }
     // Reads the named planet build lists of "Game Data/build_queues.xml" from the open reader into the empire's
@@ -95,8 +42,6 @@ public:
     // reported against `reportFile`, or not at all when it is null (every empire after the first).
     virtual void loadBuildQueues(empire* e, irr::io::IXMLReader& xml, const char* reportFile) {}
 
-    // The handler's record in the object's save record (present when the object has a handler).
-    virtual void saveAI(const ObjectAI* ai, SaveFileWriter& out) const {}
     // Reads a handler record and installs the handler as the object's (none for the kind "no handler"). Throws
     // SaveFileError 4 on a short file and 5 on a damaged record; without an orders library no record can be read.
     virtual void loadAI(SaveFileReader& in, generic_object* object);

@@ -6,8 +6,8 @@
 #include "app/session_state.h"
 #include "universe/empire_link.h"
 #include "universe/network_link.h"
+#include "universe/object_ai.h"
 #include "universe/object_registry.h"
-#include "universe/order_link.h"
 #include "universe/pending_hits.h"
 
 objStar::objStar(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUid)
@@ -35,9 +35,8 @@ namespace {
 // A fleet member that follows its leader is steered by the fleet, not pushed.
 bool followsFleet(const generic_object& object)
 {
-    const OrderLink& orders = *orderLink;
-    const FleetAI* fleet = object.getAI() ? orders.fleetOf(object.getAI()) : nullptr;
-    return fleet && !orders.leads(fleet, &object);
+    const ObjectAI* ai = object.getAI();
+    return ai && ai->followsFleet(&object);
 }
 } // namespace
 

@@ -14,10 +14,10 @@
 #include "orders/kinds/goto_order.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
+#include "universe/constructible.h"
 #include "universe/object_lock_guard.h"
 #include "universe/object_names.h"
 #include "universe/object_state.h"
-#include "universe/order_link.h"
 
 namespace {
 // The trip home ends this share of the home system's radius from its centre.
@@ -89,9 +89,9 @@ int supply_resource_order::serveQueue(generic_object& unit)
     if (queue.empty())
         return orderIdle;
     constructible* first = queue.front();
-    const int count = orderLink->costCount(first);
-    for (int i = 0; i < count; ++i) {
-        const ItemCost cost = orderLink->costAt(first, i);
+    const size_t count = first->costs.size();
+    for (size_t i = 0; i < count; ++i) {
+        const ItemCost cost = first->costs[i]; // a copy: fetching may pay into the item
         if (cost.value - cost.paid <= 0 || !fetchFor(unit, cost.resource, TM_Percent))
             continue;
         if (!oneShot)
@@ -113,9 +113,9 @@ int supply_resource_order::serveQueueAcross(generic_object& unit, generic_object
         if (queue.empty())
             return orderIdle;
         const constructible* first = queue.front();
-        const int costs = orderLink->costCount(first);
-        for (int i = 0; i < costs && count < lacking.size(); ++i) {
-            ItemCost cost = orderLink->costAt(first, i);
+        const size_t costs = first->costs.size();
+        for (size_t i = 0; i < costs && count < lacking.size(); ++i) {
+            ItemCost cost = first->costs[i];
             if (cost.value - cost.paid > 0)
                 lacking[count++] = std::move(cost);
         }

@@ -103,7 +103,7 @@ void ShipConstructible::addDesignCosts(const hull_list& layout, float times)
 {
     for (const hull_list::slot& s : layout.slots) {
         if (s.instance)
-            addCostsOf(*s.instance, times);
+            addCostsOf(*this, *s.instance, times);
     }
 }
 

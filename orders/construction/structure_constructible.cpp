@@ -28,7 +28,7 @@ StructureConstructible::StructureConstructible(const SubSystemDef* def, objHabit
 {
     instance = designLink->makeStructure(def, target);
     if (instance)
-        addCostsOf(*instance, 1.f);
+        addCostsOf(*this, *instance, 1.f);
 }
 
 StructureConstructible::~StructureConstructible() { delete instance; }

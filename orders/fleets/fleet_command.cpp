@@ -240,3 +240,19 @@ void FleetAI::disband()
     unregisterFleet(this);
     drop();
 }
+
+void FleetAI::leaveFleet(generic_object* object)
+{
+    if (getCommander() == object)
+        disband();
+    else
+        removeMember(object);
+}
+
+bool UnitAI::followsFleet(const generic_object* unit) const { return fleet && fleet->followsFleet(unit); }
+
+void UnitAI::leaveFleet(generic_object* unit)
+{
+    if (fleet)
+        fleet->leaveFleet(unit);
+}

@@ -38,7 +38,16 @@ public:
     float rateTarget(const generic_object* target) const override;
     bool orbits() const override;
     void onDesignChanged(generic_object* changed) override;
+    void designChanged() override { onDesignChanged(object); }
     void save(SaveFileWriter& out) const override;
+    void giveOrder(unsigned type, bool clear) override { giveOrderOfType(*this, type, clear); }
+    void giveFuelTransfer(generic_object* target, unsigned char mode) override
+    {
+        appendFuelTransfer(*this, target, mode);
+    }
+    // A member's questions go to its fleet.
+    bool followsFleet(const generic_object* unit) const override;
+    void leaveFleet(generic_object* unit) override;
 
     // Reads the rest of a handler record (after its kind byte): stance, defend range and orders, by the file's
     // version. Throws SaveFileError 4 on a short file.

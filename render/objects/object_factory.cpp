@@ -25,8 +25,8 @@
 #include "universe/generic_object.h"
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
+#include "universe/object_ai.h"
 #include "universe/object_flags.h"
-#include "universe/order_link.h"
 #include "universe/planet_types.h"
 
 using namespace irr;
@@ -120,7 +120,7 @@ void addAtmosphere(gfxMesh& mesh)
 bool leadsFleet(const generic_object* ship)
 {
     const ObjectAI* ai = ship->getAI();
-    return ai && orderLink->isFleetHandler(ai);
+    return ai && ai->isFleetHandler();
 }
 
 // Planets start hidden until their group shows them.

@@ -8,6 +8,7 @@
 #include "empire/empire_commands.h"
 #include "empire/empire_orders_link.h"
 #include "tests/empire/empires_in_universe.h"
+#include "tests/universe/idle_ai.h"
 #include "universe/habitation.h"
 #include "universe/system_stats.h"
 
@@ -15,7 +16,7 @@ using namespace qvtest;
 
 namespace {
 
-// Handlers are opaque addresses: the fake keeps what the commands ask about them.
+// The fake keeps what the commands ask about each handler.
 class FakeEmpireOrders : public EmpireOrdersLink {
 public:
     FakeEmpireOrders() { empireOrders.install(this); }
@@ -69,20 +70,19 @@ protected:
         planet->setParent(parent);
         return planet;
     }
-    // A ship of `owner` with an (opaque) handler and a cargo hold.
+    // A ship of `owner` with a handler of its own and a cargo hold.
     CountingObject* makeShip(empire* owner, generic_object* parent, irr::core::vector3df at, float cargo)
     {
         CountingObject* ship = addObject(parent, at);
         ship->setOwner(owner);
         ship->cargoCapacity = cargo;
-        ship->setAI(reinterpret_cast<ObjectAI*>(&handlerStorage[ships.size()]));
+        ship->setAI(new IdleAI);
         ships.push_back(ship);
         return ship;
     }
 
     FakeEmpireOrders orders;
     std::vector<generic_object*> ships;
-    char handlerStorage[8] = {};
 };
 
 TEST_F(EmpireMembers, ColonisationMarksAreKeptByUidAndAClaimedPlanetIsNotMarkedAgain)

@@ -7,6 +7,7 @@
 #include "orders/internal/universe_order_link.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/order_link.h"
 
 using namespace qvtest;
 

@@ -257,7 +257,7 @@ TEST_F(Construction, QueuedItemsSaveAndLoadToIdenticalBytes)
     std::vector<std::unique_ptr<constructible>> loaded;
     loadBack([&](SaveFileReader& in) {
         for (int i = 0; i < 4; ++i)
-            loaded.emplace_back(constructible::load(in));
+            loaded.emplace_back(loadConstructible(in));
     });
     EXPECT_EQ(loaded[3], nullptr) << "a rebuild item is not kept";
     auto* ship = dynamic_cast<ShipConstructible*>(loaded[2].get());
@@ -284,7 +284,7 @@ TEST_F(Construction, DamagedItemRecordsAreRefused)
     scout->name = L"Renamed";
     loadBack([&](SaveFileReader& in) {
         try {
-            delete constructible::load(in);
+            delete loadConstructible(in);
             ADD_FAILURE() << "a design the game does not have was accepted";
         } catch (const SaveFileError& e) {
             EXPECT_EQ(e.code, 5);
@@ -295,7 +295,7 @@ TEST_F(Construction, DamagedItemRecordsAreRefused)
         out.write(uint8_t(1));
         out.write(uint16_t(60000));
     });
-    loadBack([&](SaveFileReader& in) { EXPECT_THROW(delete constructible::load(in), SaveFileError); });
+    loadBack([&](SaveFileReader& in) { EXPECT_THROW(delete loadConstructible(in), SaveFileError); });
 }
 
 } // namespace

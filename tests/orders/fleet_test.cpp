@@ -54,6 +54,38 @@ void tickOnTheCommandersThread(FleetAI& fleet, solarSystem& system)
     }).join();
 }
 
+// What the universe asks an object's handler about fleets: who follows (the star pushes only ships that steer
+// themselves), and what leaving the owner does (the leader disbands the fleet, a member just leaves it).
+TEST_F(FleetTest, TheHandlersAnswerTheUniversesFleetQuestionsAndAnOwnerChangeLeavesTheFleet)
+{
+    generic_object* loner = ship({0, 0, 30}, us);
+    EXPECT_FALSE(loner->getAI()->followsFleet(loner));
+    EXPECT_FALSE(loner->getAI()->isFleetHandler());
+    struct Case {
+        const char* leaving;
+        bool leaderLeaves;
+    } cases[] = {{"a member", false}, {"the leader", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving);
+        generic_object* lead = ship({0, 0, 0}, us);
+        const std::vector<generic_object*> wing = ships(2, us, {10, 0, 0});
+        FleetAI* fleet = fleetOf(lead, wing);
+        ASSERT_EQ(lead->getAI(), fleet);
+        EXPECT_TRUE(lead->getAI()->isFleetHandler());
+        EXPECT_FALSE(lead->getAI()->followsFleet(lead)) << "the leader steers itself";
+        for (generic_object* member : wing) {
+            EXPECT_FALSE(member->getAI()->isFleetHandler());
+            EXPECT_TRUE(member->getAI()->followsFleet(member));
+        }
+        (c.leaderLeaves ? lead : wing[0])->setOwner(them);
+        EXPECT_EQ(lead->getAI()->isFleetHandler(), !c.leaderLeaves);
+        EXPECT_EQ(fleet->getMemberCount(), c.leaderLeaves ? 0u : 1u);
+        EXPECT_EQ(wing[0]->getAI()->fleet, nullptr);
+        EXPECT_FALSE(wing[0]->getAI()->followsFleet(wing[0]));
+        EXPECT_EQ(wing[1]->getAI()->followsFleet(wing[1]), !c.leaderLeaves) << "the other member stays while led";
+    }
+}
+
 TEST_F(FleetTest, TenShipsInEachFormationMoveToAPointAndKeepTheirPlaces)
 {
     system->radius = 1000; // room for every slot: a member that left the system would not be ticked here

@@ -60,47 +60,29 @@ build_priorities* FakeEmpires::findBuildList(empire*, const std::wstring& name) 
     return at == buildLists.end() ? nullptr : at->second;
 }
 
-void FakeOrders::drop(ObjectAI* ai)
+void FakeAI::clearOrders(bool)
 {
-    if (--of(ai)->refs == 0)
-        delete of(ai);
+    orders.clear();
+    ++clears;
 }
 
-void FakeOrders::clearOrders(ObjectAI* ai, bool)
+bool FakeAI::hasOrderOfType(unsigned type) const
 {
-    of(ai)->orders.clear();
-    ++of(ai)->clears;
+    return std::find(orders.begin(), orders.end(), int(type)) != orders.end();
+}
+
+void FakeAI::giveOrder(unsigned type, bool clear)
+{
+    if (clear)
+        orders.clear();
+    orders.push_back(int(type));
 }
 
 ObjectAI* FakeOrders::createForwarderAI(generic_object*)
 {
     auto* ai = new FakeAI;
     ai->forwarder = true;
-    return reinterpret_cast<ObjectAI*>(ai);
-}
-
-bool FakeOrders::hasOrder(const ObjectAI* ai, int type) const
-{
-    const std::vector<int>& queue = of(ai)->orders;
-    return std::find(queue.begin(), queue.end(), type) != queue.end();
-}
-
-void FakeOrders::giveOrder(ObjectAI* ai, int type, bool clear)
-{
-    if (clear)
-        of(ai)->orders.clear();
-    of(ai)->orders.push_back(type);
-}
-
-float FakeOrders::itemProgress(const constructible* i) const
-{
-    return reinterpret_cast<const FakeItem*>(i)->progress;
-}
-
-void FakeOrders::deleteItem(constructible* i)
-{
-    delete reinterpret_cast<FakeItem*>(i);
-    ++itemsDeleted;
+    return ai;
 }
 
 bool FakeOrders::evaluateBuildList(build_priorities*, generic_object*)

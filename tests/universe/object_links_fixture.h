@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "foundation/save_file.h"
+#include "tests/universe/idle_ai.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/constructible.h"
 #include "universe/design_link.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
@@ -83,48 +85,45 @@ private:
     FakeEmpireRecord placeholderRecord{131, false};
 };
 
-// A handler: counted, with a stance, an order queue of types and a rating for targets.
-struct FakeAI {
-    int refs = 0;
+// A handler whose queue holds order types alone, with a rating for targets; it counts its clears and design
+// changes.
+class FakeAI : public IdleAI {
+public:
+    void clearOrders(bool all) override;
+    bool hasOrderOfType(unsigned type) const override;
+    unsigned getOrderCount() const override { return unsigned(orders.size()); }
+    float rateTarget(const generic_object*) const override { return rating; }
+    void designChanged() override { ++designChanges; }
+    void giveOrder(unsigned type, bool clear) override;
+
     bool forwarder = false;
-    int stance = 0;
-    float defendRange = -1;
     std::vector<int> orders;
     int clears = 0;
     int designChanges = 0;
     float rating = 1;
 };
 
-// A construction item with its progress.
-struct FakeItem {
-    float progress = 0;
+// A construction item with a given progress, which builds nothing.
+class FakeItem : public constructible {
+public:
+    explicit FakeItem(float givenProgress = 0) : progressValue(givenProgress) {}
+    void build(generic_object*) override {}
+    float progress() const override { return progressValue; }
+
+private:
+    float progressValue;
 };
 
 class FakeOrders : public OrderLink {
 public:
-    static FakeAI* of(const ObjectAI* ai) { return reinterpret_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
-    static constructible* item(FakeItem* i) { return reinterpret_cast<constructible*>(i); }
+    static FakeAI* of(const ObjectAI* ai) { return static_cast<FakeAI*>(const_cast<ObjectAI*>(ai)); }
 
-    void grab(ObjectAI* ai) override { ++of(ai)->refs; }
-    void drop(ObjectAI* ai) override;
-    void clearOrders(ObjectAI* ai, bool all) override;
-    ObjectAI* createUnitAI(generic_object* object) override { return reinterpret_cast<ObjectAI*>(new FakeAI); }
+    ObjectAI* createUnitAI(generic_object* object) override { return new FakeAI; }
     ObjectAI* createForwarderAI(generic_object* object) override;
-    bool hasOrder(const ObjectAI* ai, int type) const override;
-    void giveOrder(ObjectAI* ai, int type, bool clear) override;
-    int stance(const ObjectAI* ai) const override { return of(ai)->stance; }
-    void setStance(ObjectAI* ai, int value) override { of(ai)->stance = value; }
-    void setDefendRange(ObjectAI* ai, float range) override { of(ai)->defendRange = range; }
-    float rateTarget(const ObjectAI* ai, const generic_object*) const override { return of(ai)->rating; }
-    void designChanged(ObjectAI* ai) override { ++of(ai)->designChanges; }
-    float itemProgress(const constructible* i) const override;
-    void deleteItem(constructible* i) override;
-    bool startCheck(constructible*, generic_object*) override { return true; }
     bool evaluateBuildList(build_priorities* list, generic_object* planet) override;
 
     bool buildListResult = false;
     int buildListRuns = 0;
-    int itemsDeleted = 0;
 };
 
 // A graphics object that records the explosions asked of it; the test owns it (destroy deletes nothing). As a render
@@ -280,7 +279,7 @@ public:
     void drop(hull_list* l) override { --of(l)->refs; }
     const DesignRecord& designRecord(const hull_list* l) const override;
     void applyDefaultOrders(const hull_list* l, ObjectAI* ai) override;
-    void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { FakeOrders::of(ai)->stance = 1; }
+    void applyDesignSettings(const hull_list* l, ObjectAI* ai) override { ai->stance = AIS_HoldPosition; }
 
     SubSystemFacts subsystemFacts(const subSystem* s) const override;
     float durability(const subSystem* s) const override { return of(s)->def->durability; }

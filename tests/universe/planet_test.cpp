@@ -234,7 +234,7 @@ TEST_F(Planet, LosingAPlanetTellsThePreviousOwnerAndMovesTheCounts)
     objHabitation* planet = makePlanet(empires.one());
     planet->addStructure(FakeDesign::as(&mine));
     for (float progress : {0.f, 0.5f, 0.0005f})
-        planet->addToQueue(FakeOrders::item(new FakeItem{progress}));
+        planet->addToQueue(new FakeItem(progress));
     design.calls.clear();
     planet->setOwner(empires.two());
     ASSERT_EQ(empires.messages.size(), 1u);

@@ -114,7 +114,7 @@ TEST_F(Targeting, HoldingFireDropsAutomaticTargetsAndKeepsManualOnes)
     objHulled* prey = makeShip(layoutOf({armor}), empires.two(), {50, 0, 0});
     runUntilTargeted(hunter);
     ASSERT_EQ(weapon(hunter).target, prey);
-    FakeOrders::of(hunter->getAI())->stance = 2;
+    hunter->getAI()->stance = AIS_HoldFire;
     const int depth = hunter->getSearchDepth();
     run(0.05f);
     EXPECT_EQ(weapon(hunter).target, nullptr);
