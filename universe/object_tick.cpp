@@ -2,7 +2,6 @@
 // collision avoidance, and the children.
 #include "app/session_state.h"
 #include "foundation/localisation.h"
-#include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
@@ -117,7 +116,7 @@ void generic_object::tickBuildQueue(float dt)
             if (!itemName.empty())
                 text += L": " + itemName;
             text += L"#link#";
-            empireLink->addMessage(owner, text, "build", buildImportance(orders.itemKind(item)), -1.0);
+            owner->postMessage(text, "build", buildImportance(orders.itemKind(item)), -1.0);
         }
         orders.complete(item, this);
         if (getFlag(objRepeatQueue)) {
