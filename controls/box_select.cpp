@@ -11,6 +11,7 @@
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "controls/internal/galaxy_view_state.h"
+#include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "orders/fleet_ai.h"
 #include "render/objects/graphics_object.h"

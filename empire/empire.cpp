@@ -16,7 +16,7 @@
 #include "universe/design_link.h"
 
 empire::empire()
-    : ID(takeNextEmpireID()), lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
+    : ObjectOwner(this), ID(takeNextEmpireID()), lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
 {
     emperor.name = randomEmperorName();
     metMask.store(getSpecialEmpireMask());
@@ -27,7 +27,7 @@ empire::empire()
     formulaSpaces.setSpace(&traitVariables, L"Traits");
 }
 
-empire::empire(PlaceholderTag) : ID(noEmpireID), name(L"INVALID"), valid(false)
+empire::empire(PlaceholderTag) : ObjectOwner(this), ID(noEmpireID), name(L"INVALID"), valid(false)
 {
     researchWeb = research::createResearchWeb();
     formulaSpaces.setSpace(&techVariables, L"Techs");

@@ -16,6 +16,7 @@
 #include "foundation/named_values.h"
 #include "empire/build_priorities.h"
 #include "foundation/rwlock.h"
+#include "universe/object_owner.h"
 
 class empire;
 class generic_object;
@@ -99,7 +100,8 @@ enum StatOp : int { statSet = 0, statAdd, statSubtract, statMultiply, statDivide
 
 // A player, computer or special empire. Made with `new` and deleted only by clearEmpires; everyone else keeps a
 // raw pointer. Plain fields are set while empires are set up; the rest name the member lock that guards them.
-class empire {
+// The universe's objects reach their owner through ObjectOwner (the overrides at the end of the public part).
+class empire : public ObjectOwner {
 public:
     // One named statistic. Changes of one stat serialise on its statLock while lockStats is held for reading;
     // creation and the rate roll hold lockStats for writing.
@@ -179,7 +181,7 @@ public:
     void addEnemy(const empire* other);
     void removeEnemy(const empire* other);
 
-    bool isValid() const { return valid.load(std::memory_order_relaxed); }
+    bool isValid() const override { return valid.load(std::memory_order_relaxed); }
     void setValid(bool on) { valid.store(on, std::memory_order_relaxed); }
     bool isAI() const { return !playerControlled.load(std::memory_order_relaxed); }
     bool isReserved() const { return reserved.load(std::memory_order_relaxed); }
@@ -258,8 +260,8 @@ public:
     // --- Owned objects, messages and defence needs.
     // While the galaxy is simulated these queue a job (holding a reference to the object) that the empire's next
     // update runs, so that processing threads never change the set; otherwise the set changes at once.
-    void registerObject(generic_object* object);
-    void unregisterObject(generic_object* object);
+    void registerObject(generic_object* object) override;
+    void unregisterObject(generic_object* object) override;
     // What the job does: for the player's planets the interface hears of it first.
     void applyObjectRegistration(generic_object* object, bool add);
     bool ownsObject(generic_object* object) const;
@@ -289,7 +291,7 @@ public:
     hull_list* getCurrentLayout(const std::wstring& layoutName, float threshold);
     hull_list* getNewestLayout(hull_list* design, float threshold);
     hull_list* reviseLayout(hull_list* old, hull_list* revised);
-    hull_list* acquireForeignHull(hull_list* design);
+    hull_list* acquireForeignHull(hull_list* design) override;
     bool hasForeignHull(const hull_list* design) const;
     // Flips the obsolete flag of the design of that name (a player's command, message 135 from a network client).
     void toggleObsolete(const std::wstring& layoutName);
@@ -297,7 +299,7 @@ public:
     // --- Planet build lists (lockBuildLists). setBuildList takes the list and frees the one it replaces; null
     // removes the entry. The found list stays valid until it is replaced: lists change only while no planet ticks.
     void setBuildList(const std::wstring& listName, build_priorities* list);
-    build_priorities* findBuildList(const std::wstring& listName) const;
+    build_priorities* findBuildList(const std::wstring& listName) const override;
     // The name of the n-th list in name order, empty past the end.
     std::wstring getBuildListName(unsigned index) const;
     unsigned getBuildListCount() const;
@@ -481,6 +483,28 @@ public:
 
     // lockStats. Game time of the last roll; written only by the roll on the updating thread.
     double lastStatRoll = 0;
+
+    // --- What the universe's objects ask of their owner (universe/object_owner.h); the rest override the
+    // members above of the same name.
+    unsigned char ownerID() const override { return ID; }
+    const wchar_t* ownerName() const override { return name.c_str(); }
+    unsigned ownBit() const override { return mask; }
+    unsigned visionBits() const override { return visibilityMask.load(std::memory_order_relaxed); }
+    unsigned enemyBits() const override { return enemyMask.load(std::memory_order_relaxed); }
+    unsigned metBits() const override { return getMetMask(); }
+    bool seesEverything() const override { return seesAll(); }
+    bool alliedWith(const empire* other) const override { return other && isAllied(other); }
+    void addToStat(const char* stat, int mode, double amount) override;
+    void postMessage(const std::wstring& text, const char* category, int priority, double time) override
+    {
+        addMessage(text, category, priority, time);
+    }
+    void reportDefenseNeed(solarSystem* system, float enemyStrength, float ownStrength) override
+    {
+        setDefenseNeed(system, enemyStrength, ownStrength);
+    }
+    void addMeetJob(unsigned presentMask) override { addMet(presentMask); }
+    float ownerSetting(const std::wstring& settingName) const override { return getSetting(settingName); }
 
 private:
     friend class EmpireSectionReader;

@@ -285,7 +285,7 @@ void readSection(empire& e, SaveFileReader& in)
 
 // A damaged section throws part-way. A constructor that throws never reaches the destructor, so the references
 // read so far (designs, treaties, proposals) are dropped here as the destructor would drop them.
-empire::empire(SaveFileReader& in) : lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
+empire::empire(SaveFileReader& in) : ObjectOwner(this), lastDesignUpdate(currentGameTime()), lastStatRoll(currentGameTime())
 {
     formulaSpaces.setSpace(&techVariables, L"Techs");
     formulaSpaces.setSpace(&traitVariables, L"Traits");

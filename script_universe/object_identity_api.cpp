@@ -2,6 +2,7 @@
 // reparenting, under-attack, repair and damage.
 #include "script_universe/internal/object_api.h"
 
+#include "empire/empire.h"
 #include "universe/effect_event.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"

@@ -1,6 +1,7 @@
 // The helpers the natives of `Object` share.
 #include "script_universe/internal/object_natives.h"
 
+#include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/text_convert.h"
 #include "script/script_string.h"

@@ -4,6 +4,7 @@
 
 #include <irrlicht/SColor.h>
 
+#include "empire/empire.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_universe/internal/object_types.h"
@@ -23,7 +24,7 @@ namespace {
 int oddityType(const objOddity* oddity) { return oddity->getOddityType(); }
 
 // Each test reads one mask of the system and one of the empire, without a lock: the tick replaces a mask whole.
-template <bool (solarSystem::*Test)(const empire*) const>
+template <bool (solarSystem::*Test)(const ObjectOwner*) const>
 bool presenceTest(const solarSystem* system, const empire* e)
 {
     return (system->*Test)(e);

@@ -19,7 +19,7 @@
 generic_object::generic_object(std::unique_ptr<MoveHandler> moveHandler, std::unique_ptr<StatsTable> statsTable,
                                empire* ownerEmpire, unsigned objectUID)
     : time(currentGameTime()), mover(std::move(moveHandler)), uid(objectUID ? objectUID : takeNextUID()),
-      stats(std::move(statsTable)), owner(ownerEmpire)
+      stats(std::move(statsTable)), owner(empireLink->ownerOf(ownerEmpire))
 {
     linkRenewalCountdown = (unsigned char)(uid % linkRenewalPeriod);
     // Each empty link holds a reference on the object itself: links are only ever exchanged, so every object
@@ -199,21 +199,20 @@ void generic_object::addDamageTaken(float amount)
     state.val += amount;
     if (state.val >= state.max)
         queueDestroy(false);
-    if (empireLink->isValid(owner))
+    if (isValidOwner(owner))
         setUnderAttack(true);
 }
 
-bool generic_object::isVisibleTo(const empire* viewer, bool force) const
+bool generic_object::isVisibleTo(const ObjectOwner* viewer, bool force) const
 {
-    EmpireLink& empires = *empireLink;
-    if (force || getFlag(objGlobalVisibility) || empires.seesEverything(viewer))
+    if (force || getFlag(objGlobalVisibility) || (viewer && viewer->seesEverything()))
         return true;
     if (container)
         return container->isVisibleTo(viewer);
-    return empires.isValid(owner) && empires.isAllied(owner, viewer);
+    return isValidOwner(owner) && owner->alliedWith(empireOf(viewer));
 }
 
-bool generic_object::isVisibleTo(const empire* viewer) const
+bool generic_object::isVisibleTo(const ObjectOwner* viewer) const
 {
     // Inside a system an object shows exactly when its system does, whoever owns it.
     if (parent && parent->getKind() == kindSystem)

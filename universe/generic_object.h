@@ -15,6 +15,7 @@
 #include "universe/effect_link.h"
 #include "universe/mover.h"
 #include "universe/object_flags.h"
+#include "universe/object_owner.h"
 #include "universe/object_state.h"
 #include "universe/shown_motion.h"
 #include "universe/system_stats.h"
@@ -84,8 +85,8 @@ public:
     virtual void setDestination(const irr::core::vector3df& point);                         // 17
     virtual void damage(EffectEvent& event);                                                 // 18
     virtual void setOwner(empire* newOwner);                                                 // 19
-    virtual bool isVisibleTo(const empire* viewer, bool force) const;                        // 20
-    virtual bool isVisibleTo(const empire* viewer) const;                                    // 21
+    virtual bool isVisibleTo(const ObjectOwner* viewer, bool force) const;                   // 20
+    virtual bool isVisibleTo(const ObjectOwner* viewer) const;                               // 21
     virtual void setParent(generic_object* newParent);                                       // 22
     virtual bool releaseChild(generic_object* child);                                        // 23
     virtual void addChild(generic_object* child);                                            // 24
@@ -130,10 +131,12 @@ public:
         return std::atomic_ref<generic_object*>(const_cast<generic_object*&>(parent)).load(std::memory_order_acquire);
     }
     generic_object* getContainer() const { return container; }
-    empire* getOwner() const
+    // The owner's facts (universe/object_owner.h) and the owner as the libraries above name it; null for none.
+    ObjectOwner* getObjectOwner() const
     {
-        return std::atomic_ref<empire*>(const_cast<empire*&>(owner)).load(std::memory_order_relaxed);
+        return std::atomic_ref<ObjectOwner*>(const_cast<ObjectOwner*&>(owner)).load(std::memory_order_relaxed);
     }
+    empire* getOwner() const { return empireOf(getObjectOwner()); }
     MoveHandler* getMover() const { return mover.get(); }
     ObjectAI* getAI() const { return ai; }
     ObjectGraphics* getGraphics() const { return graphics; }
@@ -270,7 +273,7 @@ protected:
     // Clears objValid; true when this call cleared it (two threads that both kill destroy once).
     bool clearValid() { return flags.fetch_and(~unsigned(objValid), std::memory_order_acq_rel) & objValid; }
     // Adds (sign +1) or removes (-1) what the object counts for, as owned by `who`, in a statistics table.
-    void moveStatsBetween(StatsTable* table, empire* who, int sign) const;
+    void moveStatsBetween(StatsTable* table, ObjectOwner* who, int sign) const;
 
     // Appends to / swaps out of the children array, keeping every child's index (no search, no shifting).
     void appendChild(generic_object* child);
@@ -287,7 +290,7 @@ protected:
 
 
     // Any thread may read the owner (see getOwner).
-    void storeOwner(empire* e) { std::atomic_ref<empire*>(owner).store(e, std::memory_order_relaxed); }
+    void storeOwner(ObjectOwner* o) { std::atomic_ref<ObjectOwner*>(owner).store(o, std::memory_order_relaxed); }
     // Parent and container change only under the system lock, but the lock protocol re-reads them without it.
     // Also notes whether the new parent is a system (the tick's test for collision avoidance, without a call).
     void storeParent(generic_object* p)
@@ -388,7 +391,7 @@ protected:
     NamedRegistry<State*> states; // each owned
     generic_object* container = nullptr;     // a reference: the carrier it is docked in
     std::unique_ptr<StatsTable> stats;       // systems and the galaxy only
-    empire* owner = nullptr;
+    ObjectOwner* owner = nullptr;
     ObjectGraphics* graphics = nullptr;      // counted
     std::vector<StoredObject> docked;
     DeepSpaceSlot cellMembership;

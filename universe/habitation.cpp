@@ -19,7 +19,7 @@ const std::wstring workersState = L"Workers";
 constexpr unsigned defendOrder = 4;
 constexpr unsigned autoUndockOrder = 20;
 
-empire* ownerOrNoOwner(empire* owner) { return owner ? owner : empireLink->noOwnerEmpire(); }
+empire* ownerOrNoOwner(empire* owner) { return owner ? owner : empireOf(empireLink->noOwnerEmpire()); }
 } // namespace
 
 int truncatedCount(float value)
@@ -59,9 +59,8 @@ void objHabitation::startAsOwned()
     ownerLink = owner;
     if (!owner)
         return;
-    EmpireLink& empires = *empireLink;
-    empires.modifyStat(owner, "Planet", 1, 1.0);
-    empires.registerObject(owner, this);
+    owner->addToStat("Planet", 1, 1.0);
+    owner->registerObject(this);
 }
 
 objHabitation::~objHabitation()
@@ -138,8 +137,8 @@ void objHabitation::addBuiltStructure(subSystem* instance)
     ref.makeEffectorStates(facts.effectorCount);
     design.onBuilt(instance, this, ref);
     giveDefaultOrdersFor(facts.definition);
-    if (empireLink->isValid(owner))
-        empireLink->modifyStat(owner, "Structure", 1, 1.0);
+    if (isValidOwner(owner))
+        owner->addToStat("Structure", 1, 1.0);
 }
 
 // Weapons make a planet defend itself; a ship bay makes it launch what it holds.
@@ -188,8 +187,8 @@ void objHabitation::removeStructure(unsigned index)
     eraseStructure(index);
     if (structures.empty())
         abandonTime = 0.01f;
-    if (empireLink->isValid(owner))
-        empireLink->modifyStat(owner, "Structure", 2, 1.0);
+    if (isValidOwner(owner))
+        owner->addToStat("Structure", 2, 1.0);
 }
 
 namespace {

@@ -109,7 +109,7 @@ public:
     void setPopulation(float value);
     const std::vector<PlanetExtension>& getExtensions() const { return extensions; }
     void addExtension(const PlanetExtension& extension) { extensions.push_back(extension); }
-    empire* getOwnerLink() const { return ownerLink; }
+    empire* getOwnerLink() const { return empireOf(ownerLink); }
     float getAbandonTime() const { return abandonTime; }
     float getResidents() const { return residents; }
 
@@ -124,7 +124,7 @@ protected:
     float abandonTime = -1;
     bool useGovernor = false;
     const std::wstring* governorType = nullptr; // interned; null means "default"
-    empire* ownerLink = nullptr;                // the owner, handed to modPopulation; null without owner
+    ObjectOwner* ownerLink = nullptr;           // the owner, handed to modPopulation; null without owner
     float residents = 0;
     std::vector<const planetCondition*> conditions;
     const PlanetPhysicalType* physicalType;
@@ -139,7 +139,7 @@ private:
     void preDamagePass(EffectEvent& event, float& amount);
     void damagePass(EffectEvent& event, float& amount);
     void giveDefaultOrdersFor(const SubSystemDef* definition);
-    void announceLoss(empire* previous);
+    void announceLoss(ObjectOwner* previous);
     void dropUnstartedItems();
     void tickStructures(float step);
     void tickAbandonment(float dt);

@@ -18,14 +18,15 @@ const std::wstring workersState = L"Workers";
 bool gameRuns() { return gameStarted.load(std::memory_order_acquire); }
 } // namespace
 
-void objHabitation::modPopulation(empire* link, float x)
+void objHabitation::modPopulation(empire* who, float x)
 {
-    EmpireLink& empires = *empireLink;
+    // Callers hand the planet's own owner link almost always: that needs no lookup.
+    ObjectOwner* link = who && who == empireOf(ownerLink) ? ownerLink : empireLink->ownerOf(who);
     if (x < 0) {
         // The statistic loses what the planet really loses: never more than its population, and as a loss (a
         // negative amount in loss mode would count as a gain).
-        if (empires.isValid(link))
-            empires.modifyStat(link, "Population", 2, std::min(-x, population));
+        if (isValidOwner(link))
+            link->addToStat("Population", 2, std::min(-x, population));
         const float r = residents + x;
         population -= residents;
         if (r <= 0) {
@@ -38,8 +39,8 @@ void objHabitation::modPopulation(empire* link, float x)
     } else {
         residents += x;
         population += x;
-        if (empires.isValid(link))
-            empires.modifyStat(link, "Population", 1, x);
+        if (isValidOwner(link))
+            link->addToStat("Population", 1, x);
     }
     State& workers = getOrCreateState(workersState);
     workers.val = population;
@@ -47,12 +48,12 @@ void objHabitation::modPopulation(empire* link, float x)
 }
 
 // "#c:red##link:o<system>#<planet><lost text>#link##c#" in the previous owner's war log.
-void objHabitation::announceLoss(empire* previous)
+void objHabitation::announceLoss(ObjectOwner* previous)
 {
     std::wstring text = L"#c:red##link:o" + std::to_wstring(parent ? parent->getUID() : 0u) + L"#" + name;
     text += translate(L"#EM_PlanetLost");
     text += L"#link##c#";
-    empireLink->addMessage(previous, text, "war", 0, -1.0);
+    previous->postMessage(text, "war", 0, -1.0);
 }
 
 // Items that have not really started are dropped when the planet leaves a real empire, last first.
@@ -63,39 +64,39 @@ void objHabitation::dropUnstartedItems()
             removeFromQueue(buildQueue[i]);
 }
 
-void objHabitation::setOwner(empire* newOwner)
+void objHabitation::setOwner(empire* newEmpire)
 {
-    empire* previous = owner;
+    ObjectOwner* previous = owner;
+    ObjectOwner* newOwner = empireLink->ownerOf(newEmpire);
     if (newOwner == previous)
         return;
     if (isGalaxyTearingDown()) {
-        generic_object::setOwner(newOwner);
+        generic_object::setOwner(newEmpire);
         ownerLink = newOwner;
         return;
     }
-    EmpireLink& empires = *empireLink;
     // A dying planet cannot refuse to lose its owner: a refusal would leave it registered after its death.
-    if (gameRuns() && isValid() && planetOwnerChangeVetoed(this, previous, newOwner))
+    if (gameRuns() && isValid() && planetOwnerChangeVetoed(this, empireOf(previous), newEmpire))
         return;
-    if (gameRuns() && empires.isValid(previous))
+    if (gameRuns() && isValidOwner(previous))
         announceLoss(previous);
     const double count = double(structures.size());
-    if (empires.isValid(previous)) {
-        empires.modifyStat(previous, "Structure", 2, count);
-        empires.modifyStat(previous, "Population", 2, population);
+    if (isValidOwner(previous)) {
+        previous->addToStat("Structure", 2, count);
+        previous->addToStat("Population", 2, population);
     }
-    if (empires.isValid(newOwner)) {
-        empires.modifyStat(newOwner, "Structure", 1, count);
-        empires.modifyStat(newOwner, "Population", 1, population);
+    if (isValidOwner(newOwner)) {
+        newOwner->addToStat("Structure", 1, count);
+        newOwner->addToStat("Population", 1, population);
     }
-    if (empires.isValid(previous) && !empires.isValid(newOwner))
+    if (isValidOwner(previous) && !isValidOwner(newOwner))
         dropUnstartedItems();
     if (previous && newOwner) {
         DesignLink& design = *designLink;
         for (structEntry& entry : structures)
-            design.onOwnerChange(entry.instance, this, entry.ref, previous, newOwner);
+            design.onOwnerChange(entry.instance, this, entry.ref, previous->asEmpire(), newEmpire);
     }
-    generic_object::setOwner(newOwner);
+    generic_object::setOwner(newEmpire);
     ownerLink = newOwner;
     abandonTime = -1;
 }
@@ -114,8 +115,8 @@ void objHabitation::kill(bool silent)
             graphics->addObjectParticles("planet_explode");
     }
     if (StatsTable* table = parent ? parent->getStats() : nullptr) {
-        if (empire* special = empires.noOwnerEmpire())
-            addPlanet(*table, special, -1);
+        if (ObjectOwner* special = empires.noOwnerEmpire())
+            addPlanet(*table, special->asEmpire(), -1);
     }
     generic_object::kill(silent);
 }

@@ -29,21 +29,19 @@ void objHabitation::tickAbandonment(float dt)
     if (abandonTime <= 0)
         return;
     abandonTime -= dt;
-    EmpireLink& empires = *empireLink;
-    if (abandonTime <= 0 && empires.isValid(owner))
-        setOwner(empires.noOwnerEmpire());
+    if (abandonTime <= 0 && isValidOwner(owner))
+        setOwner(empireOf(empireLink->noOwnerEmpire()));
 }
 
 void objHabitation::tickGovernor(float dt)
 {
-    EmpireLink& empires = *empireLink;
-    if (!useGovernor || !empires.isValid(owner))
+    if (!useGovernor || !isValidOwner(owner))
         return;
     governorTime += dt;
     if (governorTime <= governorInterval)
         return;
     // Backs off for 3 seconds after a pass that queued nothing, for 10 when the owner has no such list.
-    build_priorities* list = empires.findBuildList(owner, governorType ? *governorType : defaultBuildList);
+    build_priorities* list = owner->findBuildList(governorType ? *governorType : defaultBuildList);
     if (!list)
         governorTime = -9.0f;
     else
@@ -54,7 +52,7 @@ void objHabitation::tick(float dt)
 {
     tickTime += dt;
     if (tickTime >= structureStep) {
-        if (empireLink->isValid(owner)) {
+        if (isValidOwner(owner)) {
             tickStructures(tickTime);
             if (!isValid())
                 return;

@@ -28,14 +28,14 @@ asIScriptFunction* findHomeworldHook()
 }
 
 // The hook's planet with a reference of ours (it may return none); false when it could not run to its end.
-bool callHomeworldHook(asIScriptFunction* hook, solarSystem* system, empire* e, generic_object*& home)
+bool callHomeworldHook(asIScriptFunction* hook, solarSystem* system, ObjectOwner* e, generic_object*& home)
 {
     home = nullptr;
     HookCall call(hook);
     if (!call)
         return false;
     passBorrowedObject(call.get(), 0, system);
-    passBorrowedObject(call.get(), 1, e);
+    passBorrowedObject(call.get(), 1, empireOf(e));
     ScriptRunLimit limit(call.get(), mapScriptTimeLimit);
     if (!call.execute()) {
         if (limit.exceeded())
@@ -50,12 +50,12 @@ bool callHomeworldHook(asIScriptFunction* hook, solarSystem* system, empire* e, 
 }
 
 // A plain planet with the description's defaults, owned by the empire. The special empires need none.
-generic_object* makeFallbackHomeworld(solarSystem* system, empire* e)
+generic_object* makeFallbackHomeworld(solarSystem* system, ObjectOwner* e)
 {
-    if (!empireLink->isValid(e))
+    if (!isValidOwner(e))
         return nullptr;
     objHabitation* planet = makePlanetCore(Planet_Desc(), system);
-    planet->setOwner(e);
+    planet->setOwner(e->asEmpire());
     planet->addRef();
     return planet;
 }
@@ -90,16 +90,16 @@ generic_object* setupHomeworlds(objGalaxy& galaxy)
     logInfo("Placing homeworlds in a galaxy of %u systems\n", systems);
     asIScriptFunction* hook = findHomeworldHook();
     EmpireLink& empires = *empireLink;
-    empire* player = empires.playerEmpire();
+    ObjectOwner* player = empires.playerEmpire();
     generic_object* playerHome = nullptr;
     for (int i = 0, n = empires.empireCount(); i < n; ++i) {
-        empire* e = empires.empireAt(i);
+        ObjectOwner* e = empires.empireAt(i);
         solarSystem* system = galaxy.getSystem(mtRandomMax(systems - 1));
         generic_object* home = nullptr;
         if (!hook || !callHomeworldHook(hook, system, e, home))
             home = makeFallbackHomeworld(system, e);
         if (home)
-            logInfo("Homeworld of %s: %s\n", toNarrow(empires.nameOf(e)).c_str(), toNarrow(home->name).c_str());
+            logInfo("Homeworld of %s: %s\n", toNarrow(e->ownerName()).c_str(), toNarrow(home->name).c_str());
         if (home && e == player && !playerHome)
             playerHome = home;
         else if (home)

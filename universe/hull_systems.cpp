@@ -120,7 +120,7 @@ void hullSystems::save(SaveFileWriter& out) const
     const int index = design ? link.designIndex(design) : -1;
     if (index < 0)
         throw SaveFileError(5, "Bad Ship Hull reference");
-    writeSaveByte(empireLink->idOf(designRecord->owner), out);
+    writeSaveByte(ownerIDOf(empireLink->ownerOf(designRecord->owner)), out);
     writeCompactInt(uint32_t(index), out);
     for (unsigned i = 0; i < count(); ++i) {
         const SysRef& ref = states[i];
@@ -141,7 +141,7 @@ void hullSystems::save(SaveFileWriter& out) const
 void hullSystems::readDesign(SaveFileReader& in)
 {
     DesignLink& link = *designLink;
-    const empire* owner = empireLink->empireByID(readSaveByte(in));
+    const empire* owner = empireOf(empireLink->empireByID(readSaveByte(in)));
     hull_list* found = nullptr;
     if (in.version() >= versionWithDesignIndex) {
         uint32_t index = 0;

@@ -26,14 +26,13 @@ bool shipStrengthOf(const generic_object& object, ShipStrength& out)
 
 objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, hull_list* layout,
                      unsigned objectUID)
-    : generic_object(std::move(moveHandler), nullptr, firstOwner, objectUID)
+    : generic_object(std::move(moveHandler), nullptr, nullptr, objectUID)
 {
     systems.setup(layout);
     setAI(orderLink->createUnitAI(this));
     systems.applyToObject(this);
     // The first owner arrives through the owner change, so that its statistics, registration and the design's
     // default orders all follow.
-    owner = nullptr;
     setOwner(firstOwner);
     DesignLink& design = *designLink;
     State& damage = getOrCreateState(damageState);

@@ -101,12 +101,11 @@ void objHulled::destroySubSystem(SysRef& ref, unsigned index, bool explosion)
 // A missing "Control" state is no control at all.
 void objHulled::loseControlIfNeeded()
 {
-    EmpireLink& empires = *empireLink;
-    if (!empires.isValid(owner))
+    if (!isValidOwner(owner))
         return;
     const State* control = findState(controlState);
     if (!control || control->val <= controlLost)
-        setOwner(empires.noOwnerEmpire());
+        setOwner(empireOf(empireLink->noOwnerEmpire()));
 }
 
 // The side's pre-damage list: subsystems that react before damage is dealt. The lost hit points count as dealt.

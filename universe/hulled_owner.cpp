@@ -29,23 +29,23 @@ void objHulled::becomeDerelict()
     addTimedEffect(value, forever, 0, this, nullptr, nullptr, TEF_None);
 }
 
-void objHulled::setOwner(empire* newOwner)
+void objHulled::setOwner(empire* newEmpire)
 {
-    empire* previous = owner;
+    ObjectOwner* previous = owner;
+    ObjectOwner* newOwner = empireLink->ownerOf(newEmpire);
     if (newOwner == previous)
         return;
     // A dying ship cannot refuse to lose its owner: a refusal would leave it registered after its death.
-    if (gameRuns() && isValid() && shipOwnerChangeVetoed(this, previous, newOwner))
+    if (gameRuns() && isValid() && shipOwnerChangeVetoed(this, empireOf(previous), newEmpire))
         return;
     DesignLink& design = *designLink;
     if (previous && newOwner) {
         for (unsigned i = 0; i < systems.count(); ++i)
-            design.onOwnerChange(systems[i].system, this, systems[i], previous, newOwner);
+            design.onOwnerChange(systems[i].system, this, systems[i], previous->asEmpire(), newEmpire);
     }
-    EmpireLink& empires = *empireLink;
-    const bool derelict = previous && empires.isValid(previous) && newOwner && !empires.isValid(newOwner);
+    const bool derelict = isValidOwner(previous) && newOwner && !newOwner->isValid();
     ceaseFire();
-    generic_object::setOwner(newOwner);
+    generic_object::setOwner(newEmpire);
     if (derelict)
         becomeDerelict();
     else if (getHull() && ai)

@@ -40,8 +40,8 @@ ShipTargetSearch::ShipTargetSearch(objHulled& s)
       mayPlanets(s.designRecord().mayTargetPlanets), multi(s.designRecord().multiTarget)
 {
     generic_object* parent = ship.getParent();
-    if (parent && parent->getKind() == kindSystem && ship.getOwner())
-        enemies = static_cast<solarSystem*>(parent)->hasEnemiesOf(ship.getOwner());
+    if (parent && parent->getKind() == kindSystem && ship.getObjectOwner())
+        enemies = static_cast<solarSystem*>(parent)->hasEnemiesOf(ship.getObjectOwner());
 }
 
 void ShipTargetSearch::run()

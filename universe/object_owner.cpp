@@ -15,19 +15,17 @@ void leaveFleet(generic_object& object)
         ai->leaveFleet(&object);
 }
 
-void moveRegistration(generic_object& object, empire* from, empire* to)
+void moveRegistration(generic_object& object, ObjectOwner* from, ObjectOwner* to)
 {
-    EmpireLink& empires = *empireLink;
     if (to)
-        empires.registerObject(to, &object);
+        to->registerObject(&object);
     if (from)
-        empires.unregisterObject(from, &object);
+        from->unregisterObject(&object);
 }
 
 // The empires' own statistics of planets and ships follow the owner.
-void moveEmpireStats(const generic_object& object, empire* from, empire* to)
+void moveEmpireStats(const generic_object& object, ObjectOwner* from, ObjectOwner* to)
 {
-    EmpireLink& empires = *empireLink;
     const int kind = object.getKind();
     ShipStrength ship;
     const bool isShip = kind == kindHulled && shipStrengthOf(object, ship);
@@ -35,26 +33,27 @@ void moveEmpireStats(const generic_object& object, empire* from, empire* to)
     if (!stat)
         return;
     if (to)
-        empires.modifyStat(to, stat, 1, 1.0);
+        to->addToStat(stat, 1, 1.0);
     if (from)
-        empires.modifyStat(from, stat, 2, 1.0);
+        from->addToStat(stat, 2, 1.0);
     if (isShip && ship.military) {
         if (to)
-            empires.modifyStat(to, "str", 1, ship.strength);
+            to->addToStat("str", 1, ship.strength);
         if (from)
-            empires.modifyStat(from, "str", 2, ship.strength);
+            from->addToStat("str", 2, ship.strength);
     }
 }
 } // namespace
 
-void generic_object::setOwner(empire* newOwner)
+void generic_object::setOwner(empire* newEmpire)
 {
-    empire* old = owner;
+    ObjectOwner* old = owner;
+    ObjectOwner* newOwner = empireLink->ownerOf(newEmpire);
     if (newOwner == old)
         return;
     if (old && newOwner) {
         for (size_t i = timedEffects.size(); i-- > 0;)
-            effectLink->ownerChanged(timedEffects[i], old, newOwner);
+            effectLink->ownerChanged(timedEffects[i], old->asEmpire(), newEmpire);
     }
     if (isGalaxyTearingDown()) {
         moveRegistration(*this, old, newOwner);
@@ -82,5 +81,5 @@ void generic_object::setOwner(empire* newOwner)
     }
     storeOwner(newOwner);
     if (networkLink->isServer())
-        networkLink->sendOwnerChange(this, newOwner);
+        networkLink->sendOwnerChange(this, newEmpire);
 }

@@ -62,14 +62,14 @@ void readShape(ObjectRecordHead& head, SaveFileReader& in)
 // The empire of the ID. A record without an owner (255) gets the no-owner empire, as every unowned object has; an
 // ID no empire has gets the placeholder, as every empire lookup does: the special empire would count the object
 // among its own, the placeholder owns nothing real and is not valid, so no owner effect runs for it.
-empire* loadedOwner(uint8_t id)
+ObjectOwner* loadedOwner(uint8_t id)
 {
     EmpireLink& empires = *empireLink;
-    if (empire* e = empires.empireByID(id))
+    if (ObjectOwner* e = empires.empireByID(id))
         return e;
     if (id == noOwnerID)
         return empires.noOwnerEmpire();
-    empire* placeholder = empires.placeholderEmpire();
+    ObjectOwner* placeholder = empires.placeholderEmpire();
     return placeholder ? placeholder : empires.noOwnerEmpire();
 }
 
@@ -86,10 +86,10 @@ void writeCount(size_t count, SaveFileWriter& out)
 // The saved statistics count some of the parent's objects under each owner (those the saving game had counted):
 // as many loaded objects of an owner as its saved presence are taken as counted, so that their departures give back
 // exactly what was saved and the count never goes below zero.
-bool claimSavedPresence(generic_object& parent, const empire* owner)
+bool claimSavedPresence(generic_object& parent, const ObjectOwner* owner)
 {
     StatsTable* table = owner ? parent.getStats() : nullptr;
-    Stats* entry = table ? table->find(owner) : nullptr;
+    Stats* entry = table ? table->find(owner->asEmpire()) : nullptr;
     if (!entry || entry->loadedClaims >= entry->presenceCount)
         return false;
     ++entry->loadedClaims;
@@ -130,7 +130,7 @@ uint16_t generic_object::presenceFlags(const MoveHandler* savedMover) const
     set(ai != nullptr, recordAI);
     set(savedMover != nullptr, recordMover);
     set(word & objImportant, recordImportant);
-    set(empireLink->idOf(owner) != noOwnerID, recordOwner);
+    set(ownerIDOf(owner) != noOwnerID, recordOwner);
     set(word & objRepeatQueue, recordRepeatQueue);
     set(word & objGlobalVisibility, recordGlobalVisibility);
     set(word & objPauseQueue, recordPauseQueue);
@@ -157,7 +157,7 @@ void generic_object::saveRecord(SaveFileWriter& out, const MoveHandler* savedMov
     if (presence & recordHighFlags)
         out.write(uint16_t(getFlags() >> 16));
     if (presence & recordOwner)
-        writeSaveByte(empireLink->idOf(owner), out);
+        writeSaveByte(ownerIDOf(owner), out);
     if (presence & recordRally)
         writeCompactInt(rally->getUID(), out);
     if (presence & recordStates) {
@@ -222,7 +222,7 @@ void generic_object::loadBase(SaveFileReader& in, const ObjectRecordHead& head, 
         setFlag(head.highFlags, true);
     owner = loadedOwner(head.ownerID);
     if (owner)
-        empireLink->registerObject(owner, this);
+        owner->registerObject(this);
     if (handedParent) {
         handedParent->addRef();
         storeParent(handedParent);

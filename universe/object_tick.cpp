@@ -3,7 +3,6 @@
 #include "app/session_state.h"
 #include "foundation/localisation.h"
 #include "universe/constructible.h"
-#include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
@@ -116,7 +115,7 @@ void generic_object::tickBuildQueue(float dt)
             if (!itemName.empty())
                 text += L": " + itemName;
             text += L"#link#";
-            empireLink->addMessage(owner, text, "build", buildImportance(item->messageClass()), -1.0);
+            owner->postMessage(text, "build", buildImportance(item->messageClass()), -1.0);
         }
         item->build(this);
         if (getFlag(objRepeatQueue)) {

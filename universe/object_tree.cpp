@@ -55,19 +55,20 @@ bool generic_object::releaseChild(generic_object* child)
 }
 
 // A presence for any owner; for a real empire also a planet or a ship's strength.
-void generic_object::moveStatsBetween(StatsTable* table, empire* who, int sign) const
+void generic_object::moveStatsBetween(StatsTable* table, ObjectOwner* who, int sign) const
 {
     if (!table || !who)
         return;
-    addPresence(*table, who, sign);
-    if (!empireLink->isValid(who))
+    empire* key = who->asEmpire();
+    addPresence(*table, key, sign);
+    if (!who->isValid())
         return;
     const int kind = getKind();
     ShipStrength ship;
     if (kind == kindPlanet)
-        addPlanet(*table, who, sign);
+        addPlanet(*table, key, sign);
     else if (kind == kindHulled && shipStrengthOf(*this, ship))
-        addStrength(*table, who, ship.strength * float(sign), ship.military);
+        addStrength(*table, key, ship.strength * float(sign), ship.military);
 }
 
 void generic_object::joinParentStats()
@@ -76,7 +77,7 @@ void generic_object::joinParentStats()
         return;
     moveStatsBetween(parent->stats.get(), owner, +1);
     countedInParent = true;
-    parent->stats->get(owner).value(L"visited") = float(currentGameTime());
+    parent->stats->get(owner->asEmpire()).value(L"visited") = float(currentGameTime());
 }
 
 // Effects a system gave end when the object leaves it: an effect with no time left runs its end action first;
@@ -127,7 +128,7 @@ void generic_object::joinNewParent(generic_object* newParent, bool client, bool 
     if (!countedInParent && owner && galaxyLive.load(std::memory_order_acquire) && newParent->stats) {
         moveStatsBetween(newParent->stats.get(), owner, +1);
         countedInParent = true;
-        newParent->stats->get(owner).value(L"visited") = float(currentGameTime());
+        newParent->stats->get(owner->asEmpire()).value(L"visited") = float(currentGameTime());
     }
     // A new object, or a system, renews its links at once. An object moved from another parent renews them at its
     // next tick, before that tick looks for collisions: among many siblings a renewal is a chain of cache misses,

@@ -4,10 +4,11 @@
 #include "universe/empire_link.h"
 
 objOddity::objOddity(std::unique_ptr<MoveHandler> moveHandler, int kind, unsigned objectUid)
-    : generic_object(std::move(moveHandler), nullptr, empireLink->noOwnerEmpire(), objectUid), oddityKind(kind)
+    : generic_object(std::move(moveHandler), nullptr, empireOf(empireLink->noOwnerEmpire()), objectUid),
+      oddityKind(kind)
 {
     if (owner)
-        empireLink->registerObject(owner, this);
+        owner->registerObject(this);
 }
 
 int objOddity::getKind() const { return kindOddity; }

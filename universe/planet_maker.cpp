@@ -78,7 +78,7 @@ objHabitation* makePlanetCore(const Planet_Desc& desc, solarSystem* system)
     irr::core::vector3df at;
     float extent = 0;
     std::unique_ptr<MoveHandler> mover = makeOrbitMover(desc.orbit, at, extent);
-    auto* planet = new objHabitation(std::move(mover), empireLink->noOwnerEmpire());
+    auto* planet = new objHabitation(std::move(mover), empireOf(empireLink->noOwnerEmpire()));
     growSystem(*system, std::sqrt(extent * extent * 1.5f));
     planet->setParent(system);
     planet->position = at;

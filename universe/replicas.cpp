@@ -24,7 +24,7 @@ sgHabitation::sgHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* fir
 void sgHabitation::setOwner(empire* newOwner)
 {
     generic_object::setOwner(newOwner);
-    ownerLink = newOwner;
+    ownerLink = owner;
 }
 
 void sgHabitation::tick(float dt) { generic_object::tick(dt); }

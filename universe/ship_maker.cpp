@@ -20,13 +20,12 @@ constexpr int roleCivStation = 3, roleStation = 7;
 // Ships of every thread count on; never reset, so names stay apart across games too.
 std::atomic<unsigned> shipNameCounter{0};
 
-bool parksOnArrival(const DesignRecord& layout, const empire* owner)
+bool parksOnArrival(const DesignRecord& layout, const ObjectOwner* owner)
 {
     const int role = layout.roleCode;
     if (role == roleCivStation || role == roleStation)
         return true;
-    const EmpireLink& empires = *empireLink;
-    return empires.isValid(owner) && empires.setting(owner, L"autoPark") > 0.5f;
+    return isValidOwner(owner) && owner->ownerSetting(L"autoPark") > 0.5f;
 }
 
 // Parks at the planet it was made at, or beside the object that made it on the same orbit centre; otherwise it
@@ -66,7 +65,9 @@ objHulled* makeShipCore(const Hull_Desc& desc, generic_object* place)
     MobileMover& flight = *mover;
     irr::core::vector3df destination;
     flight.setDestination(system->toAbsolute(destination, desc.Position));
-    hull_list* layout = empireLink->acquireForeignHull(desc.Owner, const_cast<hull_list*>(desc.hull));
+    ObjectOwner* owner = empireLink->ownerOf(desc.Owner);
+    hull_list* given = const_cast<hull_list*>(desc.hull);
+    hull_list* layout = owner ? owner->acquireForeignHull(given) : given;
     auto* ship = new objHulled(std::move(mover), desc.Owner, layout, desc.uid);
     const DesignRecord& record = ship->designRecord();
     ship->radius = record.linearSize;
@@ -75,7 +76,7 @@ objHulled* makeShipCore(const Hull_Desc& desc, generic_object* place)
     if (ObjectAI* ai = ship->getAI())
         designLink->applyDefaultOrders(layout, ai);
     ship->name = (record.name ? *record.name : std::wstring()) + L" " + std::to_wstring(++shipNameCounter);
-    if (parksOnArrival(record, desc.Owner))
+    if (parksOnArrival(record, owner))
         park(flight, *ship, *place);
     announceCreation(ship);
     showShip(*ship, flight);

@@ -13,7 +13,7 @@
 #include "universe/pending_hits.h"
 
 solarSystem::solarSystem(unsigned objectUid)
-    : generic_object(nullptr, std::make_unique<StatsTable>(), empireLink->noOwnerEmpire(), objectUid),
+    : generic_object(nullptr, std::make_unique<StatsTable>(), empireOf(empireLink->noOwnerEmpire()), objectUid),
       collisions(std::make_unique<CollisionGrid>())
 {
     radius = 80.f;
@@ -22,39 +22,23 @@ solarSystem::solarSystem(unsigned objectUid)
 solarSystem::~solarSystem() = default;
 
 int solarSystem::getKind() const { return kindSystem; }
-bool solarSystem::isVisibleTo(const empire*, bool) const { return true; }
-bool solarSystem::isVisibleTo(const empire*) const { return true; }
+bool solarSystem::isVisibleTo(const ObjectOwner*, bool) const { return true; }
+bool solarSystem::isVisibleTo(const ObjectOwner*) const { return true; }
 
-bool solarSystem::isSystemVisibleTo(const empire* e) const
+bool solarSystem::isSystemVisibleTo(const ObjectOwner* e) const
 {
-    const EmpireLink& empires = *empireLink;
-    return e && ((getPresenceMask() & empires.visionMask(e)) || empires.seesEverything(e));
+    return e && ((getPresenceMask() & e->visionBits()) || e->seesEverything());
 }
-bool solarSystem::hasEnemiesOf(const empire* e) const
+bool solarSystem::hasEnemiesOf(const ObjectOwner* e) const { return e && (getPresenceMask() & e->enemyBits()); }
+bool solarSystem::hasEnemyMilitaryOf(const ObjectOwner* e) const { return e && (getMilitaryMask() & e->enemyBits()); }
+bool solarSystem::hasMilitary(const ObjectOwner* e) const { return e && (getMilitaryMask() & e->ownBit()); }
+bool solarSystem::isContestedFor(const ObjectOwner* e) const { return e && (getContestedMask() & e->ownBit()); }
+bool solarSystem::isBlockadedFor(const ObjectOwner* e) const { return e && (getBlockadedMask() & e->ownBit()); }
+bool solarSystem::hasPlanets(const ObjectOwner* e) const { return e && (getPlanetMask() & e->ownBit()); }
+bool solarSystem::hasEnemyPlanetsOf(const ObjectOwner* e) const { return e && (getPlanetMask() & e->enemyBits()); }
+bool solarSystem::hasExplored(const ObjectOwner* e) const
 {
-    return e && (getPresenceMask() & empireLink->enemyMask(e));
-}
-bool solarSystem::hasEnemyMilitaryOf(const empire* e) const
-{
-    return e && (getMilitaryMask() & empireLink->enemyMask(e));
-}
-bool solarSystem::hasMilitary(const empire* e) const { return e && (getMilitaryMask() & empireLink->ownBit(e)); }
-bool solarSystem::isContestedFor(const empire* e) const
-{
-    return e && (getContestedMask() & empireLink->ownBit(e));
-}
-bool solarSystem::isBlockadedFor(const empire* e) const
-{
-    return e && (getBlockadedMask() & empireLink->ownBit(e));
-}
-bool solarSystem::hasPlanets(const empire* e) const { return e && (getPlanetMask() & empireLink->ownBit(e)); }
-bool solarSystem::hasEnemyPlanetsOf(const empire* e) const
-{
-    return e && (getPlanetMask() & empireLink->enemyMask(e));
-}
-bool solarSystem::hasExplored(const empire* e) const
-{
-    return e && ((getExploredMask() & empireLink->ownBit(e)) || empireLink->seesEverything(e));
+    return e && ((getExploredMask() & e->ownBit()) || e->seesEverything());
 }
 
 void solarSystem::removeEffect(const std::wstring& effectName)
@@ -124,25 +108,25 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     }
 }
 
-void solarSystem::evaluateContest(empire* e, unsigned present)
+void solarSystem::evaluateContest(ObjectOwner* e, unsigned present)
 {
     EmpireLink& empires = *empireLink;
-    const unsigned bit = empires.ownBit(e);
-    const Stats* own = stats->find(e);
+    const unsigned bit = e->ownBit();
+    const Stats* own = stats->find(e->asEmpire());
     const float ownStrength = own ? own->militaryStrength : 0.f;
     float enemyStrength = 0;
-    const unsigned enemies = empires.enemyMask(e);
+    const unsigned enemies = e->enemyBits();
     for (int i = 0, n = empires.empireCount(); i < n; ++i) {
-        empire* other = empires.empireAt(i);
-        if (enemies & empires.ownBit(other))
-            if (const Stats* theirs = stats->find(other))
+        const ObjectOwner* other = empires.empireAt(i);
+        if (enemies & other->ownBit())
+            if (const Stats* theirs = stats->find(other->asEmpire()))
                 enemyStrength += theirs->militaryStrength;
     }
     const bool isPresent = (present & bit) != 0;
     if (isPresent && enemyStrength >= 0.001f) {
-        empires.setDefenseNeed(e, this, enemyStrength, ownStrength);
+        e->reportDefenseNeed(this, enemyStrength, ownStrength);
         contestedMask.fetch_or(bit, std::memory_order_relaxed);
-        Stats& entry = stats->get(e);
+        Stats& entry = stats->get(e->asEmpire());
         entry.value(L"str_enemy") = enemyStrength;
         const float ratio = empires.blockadeRatio();
         const bool blockaded =
@@ -152,7 +136,7 @@ void solarSystem::evaluateContest(empire* e, unsigned present)
         else
             blockadedMask.fetch_and(~bit, std::memory_order_relaxed);
     } else if (getContestedMask() & bit) {
-        empires.setDefenseNeed(e, this, 0.f, isPresent ? ownStrength : 0.f);
+        e->reportDefenseNeed(this, 0.f, isPresent ? ownStrength : 0.f);
         contestedMask.fetch_and(~bit, std::memory_order_relaxed);
         blockadedMask.fetch_and(~bit, std::memory_order_relaxed);
     }
@@ -164,11 +148,11 @@ void solarSystem::updateMasks()
     const int count = empires.empireCount();
     unsigned present = 0, military = 0, planets = 0;
     for (int i = 0; i < count; ++i) {
-        empire* e = empires.empireAt(i);
-        const Stats* entry = stats->find(e);
+        const ObjectOwner* e = empires.empireAt(i);
+        const Stats* entry = stats->find(e->asEmpire());
         if (!entry)
             continue;
-        const unsigned bit = empires.ownBit(e);
+        const unsigned bit = e->ownBit();
         if (float(entry->presenceCount) > 0.01f)
             present |= bit;
         if (entry->planetCount > 0)
@@ -184,9 +168,9 @@ void solarSystem::updateMasks()
     }
     if (present != getPresenceMask()) {
         for (int i = 0; i < count; ++i) {
-            empire* e = empires.empireAt(i);
-            if ((empires.visionMask(e) & present) && (empires.metMask(e) & present) != present)
-                empires.addMeetJob(e, present);
+            ObjectOwner* e = empires.empireAt(i);
+            if ((e->visionBits() & present) && (e->metBits() & present) != present)
+                e->addMeetJob(present);
         }
     }
     exploredMask.fetch_or(present, std::memory_order_relaxed);

@@ -38,21 +38,21 @@ public:
     // Reads the part after the base record; throws SaveFileError 4 on a short file, 5 for an unknown empire.
     void loadOwnPart(SaveFileReader& in);
     // A system as an object is always visible; `isSystemVisibleTo` answers the game's question.
-    bool isVisibleTo(const empire* viewer, bool force) const override;
-    bool isVisibleTo(const empire* viewer) const override;
+    bool isVisibleTo(const ObjectOwner* viewer, bool force) const override;
+    bool isVisibleTo(const ObjectOwner* viewer) const override;
     void tick(float dt) override;
     void kill(bool silent) override;
 
     // The script methods (a null empire gives false).
-    bool isSystemVisibleTo(const empire* e) const;
-    bool hasEnemiesOf(const empire* e) const;
-    bool hasEnemyMilitaryOf(const empire* e) const;
-    bool hasMilitary(const empire* e) const;
-    bool isContestedFor(const empire* e) const;
-    bool isBlockadedFor(const empire* e) const;
-    bool hasPlanets(const empire* e) const;
-    bool hasEnemyPlanetsOf(const empire* e) const;
-    bool hasExplored(const empire* e) const;
+    bool isSystemVisibleTo(const ObjectOwner* e) const;
+    bool hasEnemiesOf(const ObjectOwner* e) const;
+    bool hasEnemyMilitaryOf(const ObjectOwner* e) const;
+    bool hasMilitary(const ObjectOwner* e) const;
+    bool isContestedFor(const ObjectOwner* e) const;
+    bool isBlockadedFor(const ObjectOwner* e) const;
+    bool hasPlanets(const ObjectOwner* e) const;
+    bool hasEnemyPlanetsOf(const ObjectOwner* e) const;
+    bool hasExplored(const ObjectOwner* e) const;
 
     bool hasTag(const std::wstring& tag) const { return tags.count(tag) != 0; }
     void addTag(const std::wstring& tag) { tags.insert(tag); }
@@ -94,7 +94,7 @@ private:
     void loadStats(SaveFileReader& in);
     void rebuildOldMasks(int version);
     void updateMasks();
-    void evaluateContest(empire* e, unsigned present);
+    void evaluateContest(ObjectOwner* e, unsigned present);
 
     std::atomic<unsigned> presenceMask{0}, militaryMask{0}, planetMask{0}, contestedMask{0}, exploredMask{0},
         blockadedMask{0};

@@ -11,7 +11,7 @@
 #include "universe/pending_hits.h"
 
 objStar::objStar(std::unique_ptr<MoveHandler> moveHandler, unsigned objectUid)
-    : generic_object(std::move(moveHandler), nullptr, empireLink->noOwnerEmpire(), objectUid)
+    : generic_object(std::move(moveHandler), nullptr, empireOf(empireLink->noOwnerEmpire()), objectUid)
 {
 }
 
@@ -22,8 +22,8 @@ objStar::~objStar()
 }
 
 int objStar::getKind() const { return kindStar; }
-bool objStar::isVisibleTo(const empire*, bool) const { return true; }
-bool objStar::isVisibleTo(const empire*) const { return true; }
+bool objStar::isVisibleTo(const ObjectOwner*, bool) const { return true; }
+bool objStar::isVisibleTo(const ObjectOwner*) const { return true; }
 
 bool objStar::touches(const generic_object& object) const
 {

@@ -14,8 +14,8 @@ public:
     // The colour, 4 bytes; files before version 47 have none (0: not computed yet).
     void saveOwnPart(SaveFileWriter& out) const override;
     void loadOwnPart(SaveFileReader& in);
-    bool isVisibleTo(const empire* viewer, bool force) const override;
-    bool isVisibleTo(const empire* viewer) const override;
+    bool isVisibleTo(const ObjectOwner* viewer, bool force) const override;
+    bool isVisibleTo(const ObjectOwner* viewer) const override;
     void tick(float dt) override;
     void kill(bool silent) override;
 

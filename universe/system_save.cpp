@@ -29,15 +29,16 @@ int savedCount(const float value)
 void saveStats(StatsTable& table, SaveFileWriter& out)
 {
     EmpireLink& empires = *empireLink;
+    auto idOf = [&empires](const Stats& entry) { return ownerIDOf(empires.ownerOf(entry.emp)); };
     size_t saved = 0;
     for (size_t i = 0; i < table.size(); ++i)
-        saved += empires.idOf(table.at(i).emp) != 255;
+        saved += idOf(table.at(i)) != 255;
     out.write(uint16_t(saved));
     for (size_t i = 0; i < table.size(); ++i) {
         const Stats& entry = table.at(i);
-        if (empires.idOf(entry.emp) == 255)
+        if (idOf(entry) == 255)
             continue;
-        out.write(uint8_t(empires.idOf(entry.emp)));
+        out.write(uint8_t(idOf(entry)));
         out.write(uint16_t(entry.values.size()));
         for (const auto& named : entry.values) {
             writeCommonStringRef(named.name, out);
@@ -73,7 +74,7 @@ void solarSystem::loadStats(SaveFileReader& in)
     EmpireLink& empires = *empireLink;
     for (unsigned count = in.read<uint16_t>(); count > 0; --count) {
         const uint8_t id = in.read<uint8_t>();
-        empire* e = id == 255 ? nullptr : empires.empireByID(id);
+        empire* e = id == 255 ? nullptr : empireOf(empires.empireByID(id));
         if (!e)
             throw SaveFileError(5, "Invalid Empire UID");
         Stats& entry = stats->get(e);
@@ -99,9 +100,10 @@ void solarSystem::rebuildOldMasks(int version)
     unsigned presence = 0, military = 0, planets = 0;
     for (size_t i = 0; i < stats->size(); ++i) {
         Stats& entry = stats->at(i);
-        if (!empires.isValid(entry.emp))
+        const ObjectOwner* entryOwner = empires.ownerOf(entry.emp);
+        if (!isValidOwner(entryOwner))
             continue;
-        const unsigned bit = empires.ownBit(entry.emp);
+        const unsigned bit = entryOwner->ownBit();
         if (entry.value(L"prs") > 0.01f)
             presence |= bit;
         if (entry.militaryStrength > 0)

@@ -6,6 +6,7 @@
 #include "foundation/common_strings.h"
 #include "foundation/log.h"
 #include "universe/empire_link.h"
+#include "universe/object_owner.h"
 
 namespace {
 bool byEmpire(const std::unique_ptr<Stats>& a, const std::unique_ptr<Stats>& b) { return a->emp < b->emp; }
@@ -48,7 +49,8 @@ void printSystemStats(StatsTable& table)
 {
     for (size_t i = 0; i < table.size(); ++i) {
         Stats& entry = table.at(i);
-        logPrint("Stats for %ls:\n", empireLink->nameOf(entry.emp));
+        const ObjectOwner* owner = empireLink->ownerOf(entry.emp);
+        logPrint("Stats for %ls:\n", owner ? owner->ownerName() : L"");
         for (const auto& named : entry.values)
             logPrint(" %ls=%f\n", named.name.c_str(), double(named.value));
     }

@@ -5,7 +5,6 @@
 #include "design/effects/state_amounts.h"
 #include "design/internal/effect_natives.h"
 #include "foundation/text_convert.h"
-#include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/object_lock_guard.h"
 
@@ -47,9 +46,9 @@ void lowerMax(State& s, float x)
 // An owner's stat changes by `amount`: a rise counts as gained, a fall as lost.
 void trackStat(const generic_object* object, const templateArg& stat, float amount)
 {
-    EmpireLink& empires = *empireLink;
-    if (object && empires.isValid(object->getOwner()))
-        empires.modifyStat(object->getOwner(), toNarrow(*stat.text).c_str(), 1, amount);
+    ObjectOwner* owner = object ? object->getObjectOwner() : nullptr;
+    if (isValidOwner(owner))
+        owner->addToStat(toNarrow(*stat.text).c_str(), 1, amount);
 }
 
 } // namespace

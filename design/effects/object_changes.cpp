@@ -2,7 +2,6 @@
 #include "design/effects/object_changes.h"
 
 #include "empire/empire.h"
-#include "universe/empire_link.h"
 #include "universe/habitation.h"
 
 void modResearchRate(empire* owner, float amount)
@@ -22,7 +21,7 @@ void changeMaxPopulation(generic_object& object, float amount)
     const float excess = planet.getPopulation() - planet.getMaxPopulation();
     if (excess <= 0)
         return;
-    if (empireLink->isValid(planet.getOwner()))
+    if (isValidOwner(planet.getObjectOwner()))
         planet.modPopulation(planet.getOwnerLink(), -excess);
     else
         planet.setPopulation(planet.getMaxPopulation());

@@ -119,7 +119,7 @@ bool FleetAI::membersGetCopies(const Order& order) const
     const generic_object* system = lead ? lead->getParent() : nullptr;
     if (!system || system->getKind() != kindSystem || staysInSystem(order, *system))
         return false;
-    return lead->getOwner() && static_cast<const solarSystem*>(system)->hasEnemiesOf(lead->getOwner());
+    return lead->getObjectOwner() && static_cast<const solarSystem*>(system)->hasEnemiesOf(lead->getObjectOwner());
 }
 
 void FleetAI::spreadCopies(const Order& pattern, QueueOp op)

@@ -97,9 +97,9 @@ bool autodock_order::dockingWanted(const generic_object* unit, unsigned char doc
     if (immediate)
         return true;
     const auto* inside = static_cast<const solarSystem*>(system);
-    if (dockMode == DM_Contested && !inside->hasEnemyMilitaryOf(unit->getOwner()))
+    if (dockMode == DM_Contested && !inside->hasEnemyMilitaryOf(unit->getObjectOwner()))
         return false;
-    return !(dockMode == DM_Clear && inside->hasEnemiesOf(unit->getOwner()));
+    return !(dockMode == DM_Clear && inside->hasEnemiesOf(unit->getObjectOwner()));
 }
 
 generic_object* autodock_order::findCarrier(generic_object* unit, const DesignSettings& settings)

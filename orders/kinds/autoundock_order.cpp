@@ -82,11 +82,11 @@ int autoundock_order::execute(generic_object* carrier)
     const auto* inside = static_cast<const solarSystem*>(system);
     // The early check compares the presence of any enemy with the remembered presence of enemy military, so it
     // also fires while the two differ.
-    const bool enemies = inside->hasEnemiesOf(carrier->getOwner());
+    const bool enemies = inside->hasEnemiesOf(carrier->getObjectOwner());
     const unsigned now = orderClockNow();
     if (enemies == threatSeen && now < nextCheck)
         return orderIdle;
-    const bool enemyMilitary = inside->hasEnemyMilitaryOf(carrier->getOwner());
+    const bool enemyMilitary = inside->hasEnemyMilitaryOf(carrier->getObjectOwner());
     threatSeen = enemyMilitary;
     nextCheck = now + interval;
     undockAllObjects(carrier, UndockAppropriate(carrier, enemyMilitary, enemies));

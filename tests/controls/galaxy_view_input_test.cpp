@@ -20,6 +20,7 @@
 #include "controls/move_to_point.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/universe_empire_link.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -33,6 +34,7 @@
 #include "script_client/script_client_library.h"
 #include "tests/universe/universe_fixture.h"
 #include "render/objects/object_factory.h"
+#include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
 
@@ -712,6 +714,10 @@ protected:
     {
         GalaxyViewInput::SetUp();
         installGalaxyViewPlatform(&topDown);
+        // The empire library answers what objects ask of their owners, as in the program: without it the owners
+        // given below would read as none.
+        previousLink = empireLink.get();
+        installUniverseEmpireLink();
         previousActive = getActiveEmpire();
         setActiveEmpire(&ours);
         galaxy = new objGalaxy();
@@ -734,6 +740,7 @@ protected:
         galaxy->kill(true);
         galaxyTearingDown.store(false);
         setActiveEmpire(previousActive);
+        empireLink.install(previousLink);
         GalaxyViewInput::TearDown();
     }
     // A thing at the screen point inside the system, with graphics.
@@ -753,6 +760,7 @@ protected:
     TopDownPlatform topDown;
     empire ours, theirs;
     empire* previousActive = nullptr;
+    EmpireLink* previousLink = nullptr;
     objGalaxy* galaxy = nullptr;
     std::vector<solarSystem*> systems;
 };

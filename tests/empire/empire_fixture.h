@@ -8,15 +8,27 @@
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/universe_empire_link.h"
 #include "tests/support/temp_home.h"
+#include "universe/empire_link.h"
 
 namespace qvtest {
 
 // The special empire, then listed empires with the IDs and names given. Every empire goes with the object.
 class GameEmpires {
 public:
-    GameEmpires() { createSpecialEmpires(); }
-    ~GameEmpires() { clearEmpires(); }
+    // While empires exist the empire library answers what universe objects ask of their owners, as in the program:
+    // without it an owner given to an object reads as none.
+    GameEmpires() : previousLink(empireLink.get())
+    {
+        installUniverseEmpireLink();
+        createSpecialEmpires();
+    }
+    ~GameEmpires()
+    {
+        clearEmpires();
+        empireLink.install(previousLink);
+    }
     GameEmpires(const GameEmpires&) = delete;
     GameEmpires& operator=(const GameEmpires&) = delete;
 
@@ -29,6 +41,9 @@ public:
         }
         return e;
     }
+
+private:
+    EmpireLink* previousLink;
 };
 
 // A temporary folder that is the working folder while it lives, so that data files load from "Game Data/".

@@ -202,7 +202,8 @@ TEST_F(EmpireMembers, BuildListsReplacedOrRemovedAreDeletedAndListedByName)
     red->setBuildList(L"default", nullptr);
     EXPECT_EQ(deleted.back(), lists[1]);
     EXPECT_EQ(red->findBuildList(L"default"), nullptr);
-    EXPECT_EQ(empireLink->findBuildList(red, L"mining"), lists[2]) << "planets' governors find it";
+    const ObjectOwner& asOwner = *red;
+    EXPECT_EQ(asOwner.findBuildList(L"mining"), lists[2]) << "planets' governors find it";
     red->setBuildList(L"orbital", lists[3]);
     empires.reset(); // the empire's end deletes the lists it still holds
     EXPECT_EQ(deleted.size(), 4u);

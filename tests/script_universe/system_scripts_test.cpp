@@ -81,7 +81,7 @@ TEST_F(SystemScripts, EveryPresenceTestOfNobodyIsFalse)
 TEST_F(SystemScripts, PresenceFollowsWhoIsThereAndExplorationStays)
 {
     galaxyLive.store(true);
-    one->enemyMask = empireLink->ownBit(two);
+    one->enemyMask = two->ownBit();
     foreignShip->setParent(home);
     tickHome();
     const char* checks = "System@ s = sys; Empire@ a = ship.getOwner(); Empire@ b = foreign.getOwner();"

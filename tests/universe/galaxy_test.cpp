@@ -8,6 +8,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "tests/support/test_thread.h"
+#include "tests/universe/fake_owner.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
@@ -163,32 +164,30 @@ TEST_F(Galaxy, SystemTickVisitsEachChildOnceFromARandomStartThenBackDown)
 // Empires for the mask tests: index i has bit 1 << i; `enemies` gives each one's enemy mask.
 class FakeEmpires : public EmpireLink {
 public:
-    explicit FakeEmpires(int n) : count(n) {}
+    explicit FakeEmpires(int n) : count(n)
+    {
+        for (int i = 0; i < n; ++i)
+            owners[i].bit = 1u << i;
+    }
     int empireCount() const override { return count; }
-    empire* empireAt(int i) const override { return reinterpret_cast<empire*>(std::uintptr_t(i + 1) * 16); }
-    unsigned ownBit(const empire* e) const override { return 1u << indexOf(e); }
-    unsigned enemyMask(const empire* e) const override { return enemies[size_t(indexOf(e))]; }
-    bool isValid(const empire*) const override { return true; }
+    ObjectOwner* empireAt(int i) const override { return &owners[i]; }
     float blockadeRatio() const override { return ratio; }
-    void setDefenseNeed(empire*, solarSystem*, float, float) override {}
-    int indexOf(const empire* e) const { return int(reinterpret_cast<std::uintptr_t>(e) / 16) - 1; }
 
     int count;
-    std::vector<unsigned> enemies = std::vector<unsigned>(32, 0);
+    mutable FakeOwner owners[32];
     float ratio = 2.f;
 };
 
 TEST_F(Galaxy, MasksFollowPresenceStrengthAndBlockadeRules)
 {
     FakeEmpires empires(2);
-    empires.enemies[0] = 2;
+    empires.owners[0].enemies = 2;
     empireLink.install(&empires);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
-    empire* us = empires.empireAt(0);
-    empire* them = empires.empireAt(1);
-    Stats& ours = getSystemStats(*system->getStats(), us);
-    Stats& theirs = getSystemStats(*system->getStats(), them);
+    ObjectOwner* us = empires.empireAt(0);
+    Stats& ours = getSystemStats(*system->getStats(), us->asEmpire());
+    Stats& theirs = getSystemStats(*system->getStats(), empires.empireAt(1)->asEmpire());
     ours.presenceCount = 1;
     ours.planetCount = 1;
     ours.militaryStrength = 2.5f;

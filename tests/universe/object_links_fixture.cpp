@@ -7,57 +7,64 @@
 
 namespace qvtest {
 
-FakeEmpires::FakeEmpires() : records{{1, true}, {2, true}, {255, false}} {}
+FakeEmpireRecord::FakeEmpireRecord(FakeEmpires& records, int recordID, bool isReal)
+    : ObjectOwner(reinterpret_cast<empire*>(this)), id(recordID), valid(isReal), all(records)
+{
+}
+
+bool FakeEmpireRecord::seesEverything() const { return all.allSeeing && all.allSeeing == asEmpire(); }
+void FakeEmpireRecord::registerObject(generic_object* object) { all.registered[asEmpire()].insert(object); }
+void FakeEmpireRecord::unregisterObject(generic_object* object) { all.registered[asEmpire()].erase(object); }
+
+void FakeEmpireRecord::addToStat(const char* stat, int mode, double amount)
+{
+    all.stats[{asEmpire(), stat}] += mode == 1 ? amount : -amount;
+}
+
+void FakeEmpireRecord::postMessage(const std::wstring& text, const char* category, int priority, double)
+{
+    all.messages.push_back({asEmpire(), text, category, priority});
+}
+
+build_priorities* FakeEmpireRecord::findBuildList(const std::wstring& name) const
+{
+    all.listLookups.push_back(name);
+    auto at = all.buildLists.find(name);
+    return at == all.buildLists.end() ? nullptr : at->second;
+}
+
+FakeEmpires::FakeEmpires() : records{{*this, 1, true}, {*this, 2, true}, {*this, 255, false}} {}
 
 empire* FakeEmpires::get(int id) const
 {
     for (const FakeEmpireRecord& r : records)
         if (r.id == id)
-            return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&r));
+            return r.asEmpire();
     return nullptr;
 }
 
-empire* FakeEmpires::empireAt(int index) const
+ObjectOwner* FakeEmpires::facts(const empire* e) const
 {
-    return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&records[index]));
+    for (const FakeEmpireRecord& r : records)
+        if (e && r.asEmpire() == e)
+            return const_cast<FakeEmpireRecord*>(&r);
+    return e && placeholderRecord.asEmpire() == e ? const_cast<FakeEmpireRecord*>(&placeholderRecord) : nullptr;
 }
 
-namespace {
-const FakeEmpireRecord* record(const empire* e) { return reinterpret_cast<const FakeEmpireRecord*>(e); }
-} // namespace
-
-bool FakeEmpires::isValid(const empire* e) const { return e && record(e)->valid; }
-unsigned char FakeEmpires::idOf(const empire* e) const { return e ? (unsigned char)record(e)->id : 255; }
-unsigned FakeEmpires::ownBit(const empire* e) const { return isValid(e) ? 1u << record(e)->id : 0; }
-unsigned FakeEmpires::enemyMask(const empire* e) const { return e ? record(e)->enemies : 0; }
+ObjectOwner* FakeEmpires::empireAt(int index) const { return const_cast<FakeEmpireRecord*>(&records[index]); }
 
 void FakeEmpires::makeEnemies(empire* a, empire* b)
 {
-    const_cast<FakeEmpireRecord*>(record(a))->enemies |= ownBit(b);
-    const_cast<FakeEmpireRecord*>(record(b))->enemies |= ownBit(a);
-}
-
-void FakeEmpires::modifyStat(empire* e, const char* stat, int mode, double amount)
-{
-    stats[{e, stat}] += mode == 1 ? amount : -amount;
+    auto* first = static_cast<FakeEmpireRecord*>(facts(a));
+    auto* second = static_cast<FakeEmpireRecord*>(facts(b));
+    first->enemies |= second->ownBit();
+    second->enemies |= first->ownBit();
 }
 
 double FakeEmpires::stat(empire* e, const std::string& name) const
 {
     auto at = stats.find({e, name});
     return at == stats.end() ? 0 : at->second;
-}
-
-void FakeEmpires::addMessage(empire* e, const std::wstring& text, const char* category, int priority, double)
-{
-    messages.push_back({e, text, category, priority});
-}
-
-build_priorities* FakeEmpires::findBuildList(empire*, const std::wstring& name) const
-{
-    const_cast<FakeEmpires*>(this)->listLookups.push_back(name);
-    auto at = buildLists.find(name);
-    return at == buildLists.end() ? nullptr : at->second;
 }
 
 void FakeAI::clearOrders(bool)

@@ -19,16 +19,45 @@
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/object_graphics.h"
+#include "universe/object_owner.h"
 #include "universe/order_link.h"
 #include "universe/sys_ref.h"
 
 namespace qvtest {
 
-// Empires 1 and 2 are real; 255 is the special empire that owns derelicts and free planets.
-struct FakeEmpireRecord {
+class FakeEmpires;
+
+// Empires 1 and 2 are real; 255 is the special empire that owns derelicts and free planets. The tests name each by
+// the `empire*` that the universe hands upwards: a token of the record's address, never dereferenced.
+class FakeEmpireRecord : public ObjectOwner {
+public:
+    FakeEmpireRecord(FakeEmpires& all, int recordID, bool isReal);
+
+    bool isValid() const override { return valid; }
+    unsigned char ownerID() const override { return (unsigned char)id; }
+    const wchar_t* ownerName() const override { return L"empire"; }
+    unsigned ownBit() const override { return valid ? 1u << id : 0; }
+    unsigned visionBits() const override { return ~0u; }
+    unsigned enemyBits() const override { return enemies; }
+    unsigned metBits() const override { return 0; }
+    bool seesEverything() const override;
+    bool alliedWith(const empire* other) const override { return other == asEmpire(); }
+    void registerObject(generic_object* object) override;
+    void unregisterObject(generic_object* object) override;
+    void addToStat(const char* stat, int mode, double amount) override;
+    void postMessage(const std::wstring& text, const char* category, int priority, double time) override;
+    void reportDefenseNeed(solarSystem*, float, float) override {}
+    void addMeetJob(unsigned) override {}
+    float ownerSetting(const std::wstring&) const override { return 0.f; }
+    hull_list* acquireForeignHull(hull_list* layout) override { return layout; }
+    build_priorities* findBuildList(const std::wstring& name) const override;
+
     int id;
     bool valid;
     unsigned enemies = 0;
+
+private:
+    FakeEmpires& all; // where the changes are recorded
 };
 
 class FakeEmpires : public EmpireLink {
@@ -38,29 +67,17 @@ public:
     empire* one() const { return get(1); }
     empire* two() const { return get(2); }
     empire* special() const { return get(255); }
+    // What the universe asks for facts (a viewer, a system's queries): the record of the token.
+    ObjectOwner* facts(const empire* e) const;
 
     int empireCount() const override { return 3; }
-    empire* empireAt(int index) const override;
-    empire* empireByID(int id) const override { return get(id); }
-    empire* noOwnerEmpire() const override { return special(); }
+    ObjectOwner* empireAt(int index) const override;
+    ObjectOwner* empireByID(int id) const override { return facts(get(id)); }
+    ObjectOwner* noOwnerEmpire() const override { return facts(special()); }
     // Not listed: what a lookup of an id no empire has yields, as the empire library's "INVALID".
-    empire* placeholderEmpire() const override
-    {
-        return reinterpret_cast<empire*>(const_cast<FakeEmpireRecord*>(&placeholderRecord));
-    }
-    bool isValid(const empire* e) const override;
-    unsigned char idOf(const empire* e) const override;
-    const wchar_t* nameOf(const empire* e) const override { return L"empire"; }
-    unsigned ownBit(const empire* e) const override;
-    unsigned visionMask(const empire* e) const override { return ~0u; }
-    unsigned enemyMask(const empire* e) const override;
-    void registerObject(empire* e, generic_object* object) override { registered[e].insert(object); }
-    void unregisterObject(empire* e, generic_object* object) override { registered[e].erase(object); }
-    void modifyStat(empire* e, const char* stat, int mode, double amount) override;
-    void addMessage(empire* e, const std::wstring& text, const char* category, int priority, double time) override;
-    empire* playerEmpire() const override { return player; }
-    bool seesEverything(const empire* e) const override { return e && e == allSeeing; }
-    build_priorities* findBuildList(empire* e, const std::wstring& name) const override;
+    ObjectOwner* placeholderEmpire() const override { return const_cast<FakeEmpireRecord*>(&placeholderRecord); }
+    ObjectOwner* playerEmpire() const override { return facts(player); }
+    ObjectOwner* ownerOf(empire* e) const override { return facts(e); }
 
     // Gains minus losses of each empire's statistic.
     double stat(empire* e, const std::string& name) const;
@@ -82,7 +99,7 @@ public:
 
 private:
     FakeEmpireRecord records[3];
-    FakeEmpireRecord placeholderRecord{131, false};
+    FakeEmpireRecord placeholderRecord{*this, 131, false};
 };
 
 // A handler whose queue holds order types alone, with a rating for targets; it counts its clears and design

@@ -147,7 +147,7 @@ TEST_F(RecordBytes, EachVersionsLayoutReadsToItsLastByte)
         ASSERT_NE(dynamic_cast<objOddity*>(read), nullptr);
         EXPECT_EQ(in->bytesLeft(), 0u) << "every field read, none too many";
         EXPECT_EQ(read->getParent(), system(0));
-        empire* expectedOwner = c.ownerID < 0 ? empires.placeholderEmpire() : empires.get(c.ownerID);
+        empire* expectedOwner = c.ownerID < 0 ? empires.placeholderEmpire()->asEmpire() : empires.get(c.ownerID);
         EXPECT_EQ(read->getOwner(), expectedOwner);
         EXPECT_TRUE(empires.registered[expectedOwner].count(read)) << "the owner lists the object";
         for (unsigned flag : {unsigned(objImportant), unsigned(objUser00)})

@@ -100,7 +100,7 @@ TEST_F(PresenceCounts, WhatTheNewGalaxyHoldsCountsOnceForItsOwners)
     drifter->setOwner(empires.one());
     addObject(system(1), {}); // nobody's
     system(0)->tick(0.1f); // its masks follow the counts
-    EXPECT_FALSE(system(0)->hasEnemiesOf(empires.one())) << "placed, not yet counted";
+    EXPECT_FALSE(system(0)->hasEnemiesOf(empires.facts(empires.one()))) << "placed, not yet counted";
 
     countStartingPresence(*galaxy);
     countStartingPresence(*galaxy); // a second pass counts nothing again
@@ -110,8 +110,8 @@ TEST_F(PresenceCounts, WhatTheNewGalaxyHoldsCountsOnceForItsOwners)
     EXPECT_EQ(galaxy->getStats()->get(empires.special()).presenceCount, 0) << "the systems are no presence";
     EXPECT_EQ(presence(1, empires.special()), 0);
     system(0)->tick(0.1f); // its masks follow the counts
-    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.one()));
-    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.two()));
+    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.facts(empires.one())));
+    EXPECT_TRUE(system(0)->hasEnemiesOf(empires.facts(empires.two())));
 
     galaxyLive.store(true);
     red->setParent(system(1));

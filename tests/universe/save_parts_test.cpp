@@ -7,6 +7,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "tests/support/temp_home.h"
+#include "tests/universe/fake_owner.h"
 #include "tests/universe/save_part_files.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/oddity.h"
@@ -19,16 +20,26 @@ namespace {
 // Two real empires with ids 1 and 2 (bits 1 and 2).
 class TwoEmpires : public EmpireLink {
 public:
-    empire* byIndex(int i) const { return reinterpret_cast<empire*>(std::uintptr_t(i + 1) * 16); }
-    int empireCount() const override { return 2; }
-    empire* empireAt(int i) const override { return byIndex(i); }
-    empire* empireByID(int id) const override { return id == 1 || id == 2 ? byIndex(id - 1) : nullptr; }
-    unsigned char idOf(const empire* e) const override
+    TwoEmpires()
     {
-        return (unsigned char)(reinterpret_cast<std::uintptr_t>(e) / 16);
+        for (int i = 0; i < 2; ++i) {
+            owners[i].id = (unsigned char)(i + 1);
+            owners[i].bit = 1u << i;
+        }
     }
-    unsigned ownBit(const empire* e) const override { return 1u << (idOf(e) - 1); }
-    bool isValid(const empire*) const override { return true; }
+    empire* byIndex(int i) const { return owners[i].asEmpire(); }
+    int empireCount() const override { return 2; }
+    ObjectOwner* empireAt(int i) const override { return &owners[i]; }
+    ObjectOwner* empireByID(int id) const override { return id == 1 || id == 2 ? empireAt(id - 1) : nullptr; }
+    ObjectOwner* ownerOf(empire* e) const override
+    {
+        for (FakeOwner& owner : owners)
+            if (e && owner.asEmpire() == e)
+                return &owner;
+        return nullptr;
+    }
+
+    mutable FakeOwner owners[2];
 };
 
 class SaveParts : public UniverseTest {
