@@ -7,6 +7,7 @@
 
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/save_file.h"
@@ -209,7 +210,7 @@ void applyCommandLine(const CommandLineOptions& o, const ProcessOptions& found)
 {
     processOptions = processOptionsFor(o, found);
     if (o.modGiven)
-        activeModName = o.activeModName;
+        foundationState.activeModName = o.activeModName;
     debugInfo = o.debugInfo;
-    singleThreaded = o.singleThreaded;
+    foundationState.singleThreaded = o.singleThreaded;
 }

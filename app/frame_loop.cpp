@@ -28,6 +28,7 @@
 #include "app/session_state.h"
 #include "app/test_frames.h"
 #include "app/test_game_hooks.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
 
@@ -116,7 +117,7 @@ void renderBackdrop(const FrameLoopState& state)
 void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
 {
     MutexLock hold(renderLock);
-    MainLoopSection section(mainLoopSections.sceneRendering);
+    MainLoopSection section(foundationState.mainLoopSections.sceneRendering);
     driver->beginScene(!state.skyBox, true, irr::video::SColor(0));
     if (!state.camera)
         return;
@@ -146,14 +147,14 @@ void drawGui(bool drawn)
     if (!drawn || !driver)
         return;
     {
-        MainLoopSection section(mainLoopSections.guiRendering);
+        MainLoopSection section(foundationState.mainLoopSections.guiRendering);
         guiDrawingFlag.store(true, std::memory_order_release);
         irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
         shellGui->refreshStaleHover(gui, engineDevice->getCursorControl());
         gui->drawAll();
         guiDrawingFlag.store(false, std::memory_order_release);
     }
-    MainLoopSection section(mainLoopSections.screenPresenting);
+    MainLoopSection section(foundationState.mainLoopSections.screenPresenting);
     driver->endScene();
 }
 
@@ -161,7 +162,7 @@ void drawGui(bool drawn)
 void tickEmpires(const FrameLoopState& state)
 {
     if (state.frameGameTime > 0) {
-        MainLoopSection section(mainLoopSections.empireTicks);
+        MainLoopSection section(foundationState.mainLoopSections.empireTicks);
         sessionEmpires->tickEmpires(state.frameGameTime);
     }
     sessionEmpires->activatePlayerEmpire();
@@ -175,13 +176,13 @@ void updateGraphics(const FrameLoopState& state)
     ISessionRender& render = *sessionRender;
     render.updateCamera(state.accumulator * 0.5f);
     {
-        MainLoopSection section(mainLoopSections.graphicsTreeUpdate);
+        MainLoopSection section(foundationState.mainLoopSections.graphicsTreeUpdate);
         render.updateGraphics();
     }
     {
         MutexLock hold(renderLock);
         render.applyGroupMoves();
-        MainLoopSection section(mainLoopSections.specialFxUpdate);
+        MainLoopSection section(foundationState.mainLoopSections.specialFxUpdate);
         render.showEffects(state.frameGameTime);
         render.advanceDetachedParticles(state.frameGameTime);
     }
@@ -203,14 +204,14 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     // A hosting server has one galaxy step in flight at most, and never waits for it: a step that outlasted the
     // last frame goes on beside this one, and the next frame releases the step after it.
     if (state.role.hosting)
-        workers.releaseBackgroundHosting(singleThreaded);
+        workers.releaseBackgroundHosting(foundationState.singleThreaded);
     else
-        workers.releaseBackground(singleThreaded);
+        workers.releaseBackground(foundationState.singleThreaded);
     if (!state.role.client)
-        workers.releaseModules(singleThreaded, state.accumulator);
+        workers.releaseModules(foundationState.singleThreaded, state.accumulator);
     tickEmpires(state);
     shellControls->updateMouseOver();
-    workers.releaseGui(singleThreaded, state.accumulator);
+    workers.releaseGui(foundationState.singleThreaded, state.accumulator);
     shellControls->updateGameView();
     updateGraphics(state);
     irr::video::IVideoDriver* driver = videoDriver();

@@ -12,6 +12,7 @@
 #include "app/config_settings.h"
 #include "app/internal/main_loop_profile.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/thread_data.h"
 
 namespace {
@@ -29,7 +30,7 @@ using StepFunction = void (*)(WorkerBlock& block);
 
 void galaxyStep(WorkerBlock&)
 {
-    MainLoopSection section(mainLoopSections.galaxyUpdate);
+    MainLoopSection section(foundationState.mainLoopSections.galaxyUpdate);
     sessionUniverse->tickGalaxy(1.0f);
 }
 
@@ -103,7 +104,7 @@ std::wstring fpsLine(irr::video::IVideoDriver* driver)
 
 void scriptGcStep(bool forced)
 {
-    MainLoopSection section(mainLoopSections.scriptGarbageCollect);
+    MainLoopSection section(foundationState.mainLoopSections.scriptGarbageCollect);
     bool full = forced;
     if (!forced && configSettings.bFullGCCyle)
         full = --gcState.countdown <= 0;
@@ -121,7 +122,7 @@ void resetScriptGcState() { gcState = ScriptGcState{}; }
 
 void updateGuiFrame(float frameTime)
 {
-    MainLoopSection section(mainLoopSections.guiUpdate);
+    MainLoopSection section(foundationState.mainLoopSections.guiUpdate);
     sessionGuiScripts->claimGuiTurn();
     if (fpsText && fpsText->isVisible() && engineDevice && engineDevice->getVideoDriver())
         fpsText->setText(fpsLine(engineDevice->getVideoDriver()).c_str());

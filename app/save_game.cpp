@@ -24,6 +24,7 @@
 #include "foundation/common_strings.h"
 #include "foundation/date_text.h"
 #include "foundation/formula.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/safe_files.h"
@@ -140,7 +141,7 @@ void writeSaveFile(const std::string& name, int rotations)
     if (shellNetwork->isClientGame())
         throw SaveFileError(1, "Only servers may save the game.");
     std::error_code ignored;
-    fs::create_directories(userFolders.saves, ignored);
+    fs::create_directories(foundationState.userFolders.saves, ignored);
     const std::string path = savePathFor(name);
     SaveFileWriter out(path);
     const std::wstring player = sessionEmpires->playerEmpireName();
@@ -186,7 +187,7 @@ std::string savePathFor(const std::string& name)
     const std::string plain = cut == std::string::npos ? name : name.substr(cut + 1);
     if (!isPlainFileName(plain))
         throw SaveFileError(3, "No file name specified");
-    return joinPath(userFolders.saves, plain);
+    return joinPath(foundationState.userFolders.saves, plain);
 }
 
 void rotateSaveFiles(const std::string& path, int rotations)

@@ -17,6 +17,7 @@
 #include "app/internal/updater_launch.h"
 #include "app/process_state.h"
 #include "app/test_game_hooks.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
@@ -62,8 +63,8 @@ bool runSessions(SessionRunner runSession)
         if (runSession(name) == screenQuit)
             return false;
     } while (currentScreen == screenNewGame || currentScreen == screenLoadGame);
-    processOptions.lastModName = activeModName;
-    activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
+    processOptions.lastModName = foundationState.activeModName;
+    foundationState.activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
     setUserFolders();
     return true;
 }

@@ -30,6 +30,7 @@
 #include "app/stage_banner.h"
 #include "foundation/data_folders.h"
 #include "foundation/formula.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
@@ -72,7 +73,7 @@ bool checkActiveMod()
     if (isActiveModKnown())
         return true;
     shellNetwork->shutdownNetworkManager();
-    const std::wstring text = L"Could not load mod '" + toWide(activeModName) + L"', missing.";
+    const std::wstring text = L"Could not load mod '" + toWide(foundationState.activeModName) + L"', missing.";
     showSessionMessage(L"Mod Missing", text.c_str(), false);
     return false;
 }
@@ -105,9 +106,9 @@ void discoverData(GameSession& session)
 {
     session.kind = sessionKindFor(session.name, session.loop.role.client, session.mapName);
     registerDiscoveryCallbacks(session.kind == SessionKind::newGame ? &session.mapName : nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     createUserFolders();
-    logInfo("Mod Directory '%s'\n", activeModPath.c_str());
+    logInfo("Mod Directory '%s'\n", foundationState.activeModPath.c_str());
 }
 
 void loadLocales()

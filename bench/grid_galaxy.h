@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/object_factory.h"
@@ -46,7 +47,7 @@ struct GridGalaxy {
         initDeviceGlobals(device);
         loadGraphicsResources(); // the error material, which a system's icon and plane disc fall back on
         installUniverseGraphicsLink();
-        singleThreaded = true;
+        foundationState.singleThreaded = true;
         galaxy = new objGalaxy();
         std::vector<solarSystem*> systems;
         for (int i = 0; i < gridSide * gridSide; ++i) {

@@ -34,6 +34,7 @@
 #include "app/session_state.h"
 #include "app/test_frames.h"
 #include "bench/bench_process.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/profiler.h"
@@ -204,7 +205,7 @@ void installOpener(bool closeAgain)
     const std::string marker = "CLOSE_AGAIN";
     script.replace(script.find(marker), marker.size(), closeAgain ? "true" : "false");
     std::ofstream(mod / "Game Data/gui" / (std::string(benchModule) + ".as")) << script;
-    activeModName = "interface_bench";
+    foundationState.activeModName = "interface_bench";
 }
 
 const std::filesystem::path benchHome = std::filesystem::temp_directory_path() / "qv_bench_interface";
@@ -220,12 +221,12 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
         addLogSink(watchLog);
         asSetGlobalMemoryFunctions(countedAlloc, std::free);
     }
-    gamesFolder = (benchHome / "Documents/My Games").string();
+    foundationState.gamesFolder = (benchHome / "Documents/My Games").string();
     setUserFolders();
     setGameSetting(L"SYSTEM_COUNT", 20);
     setGameSetting(L"AI_COUNT", 1);
     setGameSetting(L"SEED", 1234);
-    activeModName = "/";
+    foundationState.activeModName = "/";
     if (windows != Windows::startOnly)
         installOpener(windows == Windows::openedOnce);
     windowsReady = false;
@@ -262,7 +263,7 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
             double average = 0, minimum = 0, maximum = 0;
             mainProfiler->frameStats(average, minimum, maximum);
             double gui = 0;
-            mainProfiler->sectionStats(mainLoopSections.guiUpdate, gui, minimum, maximum);
+            mainProfiler->sectionStats(foundationState.mainLoopSections.guiUpdate, gui, minimum, maximum);
             guiSeconds += gui * drawn;
             frames += drawn;
             state.SetIterationTime(average);
@@ -271,7 +272,7 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
     });
     runGameSession("spiral");
     watcher.join();
-    activeModName = "/";
+    foundationState.activeModName = "/";
     state.counters["frames"] = frames;
     state.counters["gui_us_per_frame"] = frames ? guiSeconds / frames * 1e6 : 0;
     state.counters["script_draw_calls_per_frame"] = frames ? drawCalls / frames : 0;

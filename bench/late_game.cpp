@@ -64,6 +64,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/profiler.h"
@@ -129,16 +130,16 @@ public:
     }
     void begin(int section) override
     {
-        if (section == mainLoopSections.empireTicks)
+        if (section == foundationState.mainLoopSections.empireTicks)
             empireCpuStart = threadCpuSeconds();
         hires_profiler::begin(section);
     }
     void end(int section) override
     {
         hires_profiler::end(section);
-        if (section == mainLoopSections.empireTicks)
+        if (section == foundationState.mainLoopSections.empireTicks)
             empireCpu += threadCpuSeconds() - empireCpuStart; // the main thread's own, whatever the load
-        if (section != mainLoopSections.galaxyUpdate)
+        if (section != foundationState.mainLoopSections.galaxyUpdate)
             return;
         const std::lock_guard<std::mutex> hold(lock);
         ++steps;
@@ -187,7 +188,7 @@ void loadContentOnce()
         loadLocaleTables("english");
         initThreadData();
         registerDiscoveryCallbacks(nullptr); // the map is made from its path below
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         loadSessionContent({});
         auto profiler = std::make_unique<WaitClockingProfiler>();
         clockingProfiler = profiler.get();
@@ -383,9 +384,9 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     double average = 0, minimum = 0, maximum = 0;
     mainProfiler->frameStats(average, minimum, maximum);
     f.frameSeconds = average;
-    mainProfiler->sectionStats(mainLoopSections.empireTicks, average, minimum, maximum);
+    mainProfiler->sectionStats(foundationState.mainLoopSections.empireTicks, average, minimum, maximum);
     f.empireSeconds = average;
-    mainProfiler->sectionStats(mainLoopSections.galaxyUpdate, average, minimum, maximum);
+    mainProfiler->sectionStats(foundationState.mainLoopSections.galaxyUpdate, average, minimum, maximum);
     f.stepSeconds = average;
     f.empireCpuSeconds = clockingProfiler->empireCpu;
     f.waitTotal = clockingProfiler->waitTotal;

@@ -50,6 +50,7 @@
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
@@ -124,7 +125,7 @@ void dropGame()
 bool makeGame(int systems, int ships)
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     ContentLoading how;
     how.whileLoading = [] { sessionRender->loadResources(); };
     loadSessionContent(how);

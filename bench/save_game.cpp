@@ -25,6 +25,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/localisation.h"
 #include "foundation/thread_data.h"
@@ -62,7 +63,7 @@ void dropGame()
 void loadContent()
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
 }
 
@@ -71,11 +72,11 @@ bool makeGame()
 {
     if (!setUpBenchProcess({1024, 768}))
         return false;
-    userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
+    foundationState.userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     loadLocaleTables("english");
     initThreadData();
     loadContent();
-    userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
+    foundationState.userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
@@ -100,7 +101,7 @@ void BM_SaveGame(benchmark::State& state)
     }
     for (auto _ : state)
         writeSaveGame("bench", 0);
-    state.counters["file_KiB"] = double(std::filesystem::file_size(userFolders.saves + "bench.qvs")) / 1024.0;
+    state.counters["file_KiB"] = double(std::filesystem::file_size(foundationState.userFolders.saves + "bench.qvs")) / 1024.0;
     state.counters["objects"] = double(registeredObjectCount());
 }
 

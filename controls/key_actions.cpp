@@ -19,6 +19,7 @@
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/key_unit_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/text_convert.h"
 #include "foundation/user_folders.h"
 #include "render/orbit_camera.h"
@@ -53,7 +54,7 @@ bool screenshot(uint8_t flags)
     irr::video::IImage* image = driver->createScreenShot();
     if (!image)
         return false;
-    const std::string path = nextScreenshotPath(userFolders.screenshots);
+    const std::string path = nextScreenshotPath(foundationState.userFolders.screenshots);
     bool written = false;
     if (!path.empty()) {
         consolePrint(L"Wrote out screenshot: " + toWide(path));

@@ -16,6 +16,7 @@
 #include "empire/resources.h"
 #include "empire/traits.h"
 #include "empire/universe_empire_link.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/rule_settings.h"
@@ -26,7 +27,7 @@ namespace {
 // The tutorials keep one progress file for every user folder; everything else keeps it in the user's folder.
 std::string achievementProgressPath()
 {
-    return activeModName == "Tutorials" ? perUserRoot() + "achievements" : userFolders.user + "achievements";
+    return foundationState.activeModName == "Tutorials" ? perUserRoot() + "achievements" : foundationState.userFolders.user + "achievements";
 }
 
 // The definitions, then what this user has reached of them. A network game awards nothing.

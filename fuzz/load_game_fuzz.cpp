@@ -28,6 +28,7 @@
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -88,7 +89,7 @@ std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
 void loadContent()
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
 }
 
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!mkdtemp(home.data()))
         std::abort();
     savesFolder = home + "/";
-    userFolders.saves = savesFolder;
+    foundationState.userFolders.saves = savesFolder;
     static const bool cleanedAtExit = std::atexit([] {
         for (const char* name : {"input.qvs", "real.qvs"})
             std::remove((savesFolder + name).c_str());
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     runDeviceCreatedHooks(engineDevice); // as start-up does: the engine's own file opens go through the checks
     loadContent();
-    userFolders.saves = savesFolder; // the mod switch points it at the mod's own
+    foundationState.userFolders.saves = savesFolder; // the mod switch points it at the mod's own
     makeRealSave();
     return 0;
 }

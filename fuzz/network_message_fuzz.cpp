@@ -21,6 +21,7 @@
 #include "entry/libraries.h"
 #include "foundation/bit_stream.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        "/qv-message-fuzz-XXXXXX";
     if (!mkdtemp(home.data()))
         std::abort();
-    userFolders.saves = home + "/";
+    foundationState.userFolders.saves = home + "/";
 
     registerLibraries();
     loadLocaleTables("english");
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     runDeviceCreatedHooks(engineDevice);
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
     setupNewGame("Maps/spiral.as");
     if (!currentGalaxy || getEmpireCount() == 0)

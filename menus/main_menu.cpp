@@ -23,6 +23,7 @@
 #include "audio/CMusicBox.h"
 #include "controls/console_window.h"
 #include "controls/galaxy_view_input.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
@@ -185,7 +186,7 @@ int runMainMenu(bool firstTime)
     menuResult = screenQuit;
     processOptions.saveToLoad.clear();
     if (!firstTime) {
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         setUserFolders();
     }
     const bool withContinue = anySaveExists();

@@ -12,6 +12,7 @@
 #include "app/cursor_clip.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/paths.h"
 #include "foundation/string_helpers.h"
 #include "foundation/system_lock.h"
@@ -95,7 +96,7 @@ bool onMulticore(const GUIEvent& event)
         return false;
     const bool checked = static_cast<irr::gui::IGUICheckBox*>(event.Caller)->isChecked();
     if (!currentGalaxy) {
-        singleThreaded = !checked;
+        foundationState.singleThreaded = !checked;
         configSettings.bSingleThreaded = !checked;
     }
     optionsWindow->set("Threading", "bSingleThreaded", checked ? "false" : "true");

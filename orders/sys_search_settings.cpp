@@ -3,6 +3,7 @@
 
 #include <angelscript.h>
 
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
 #include "orders/internal/system_search_pass.h"
@@ -160,7 +161,7 @@ void SysSearchSettings::findBestSystem()
     abandonSearch();
     auto* request = new SysSearchRequest(*this);
     state->search = request;
-    if (singleThreaded) {
+    if (foundationState.singleThreaded) {
         runSystemSearchInline(request);
     } else if (!state->callback.function) {
         request->finish();

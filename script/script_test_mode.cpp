@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
@@ -84,7 +85,7 @@ void loadTestMapScripts(const FolderFiles& files) { loadFolder("Map", true, file
 
 void loadAchievements()
 {
-    const ModInfo* mod = findMod(activeModName);
+    const ModInfo* mod = findMod(foundationState.activeModName);
     const std::string path = mod ? findFileInModChain(*mod, "Game Data/achievements.xml") : "Game Data/achievements.xml";
     if (irr::io::IXMLReader* reader = createXmlReaderFromFile(resolvePathNoCase(path))) {
         scriptEmpireLink->loadAchievements(reader);
@@ -142,7 +143,7 @@ int runScriptTest(bool dumpApi)
     logPrint("Registering script hooks...\n");
     createTestEngines();
     logPrint("Building script files...\n");
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     bindAllImports();
     clearScriptSourceCache();
     discardScriptModules();

@@ -3,6 +3,7 @@
 // run on the thread that runs the GUI scripts (the GUI worker within a frame, or the main thread); whatever must
 // happen on the main thread (closing the device, opening a window) is queued for its step between frames.
 #include "script_client/internal/client_script_api.h"
+#include "foundation/foundation_state.h"
 #include "script/script_runs.h"
 #include "script_client/internal/script_profiling.h"
 
@@ -262,7 +263,7 @@ void ScriptedEachSelected::act(graphicsObject* g)
         return;
     object->addRef();
     SystemLockable* system = object->enclosingSystem();
-    if (lockSystems && !singleThreaded && system != lockedSystem) {
+    if (lockSystems && !foundationState.singleThreaded && system != lockedSystem) {
         if (lockedSystem)
             unlockSystem(lockedSystem);
         lockedSystem = nullptr;

@@ -11,6 +11,7 @@
 #include "app/config_settings.h"
 #include "app/render_lock.h"
 #include "empire/empire_registry.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
@@ -323,7 +324,7 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
 {
     static std::vector<renderGroup*> threadHalf, waiting;
     const unsigned systems = count;
-    const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !singleThreaded;
+    const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !foundationState.singleThreaded;
     const unsigned now = updateClock.load(std::memory_order_relaxed);
     {
         MutexLock hold(renderLock);

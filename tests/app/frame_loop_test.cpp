@@ -13,6 +13,7 @@
 #include "app/frame_workers.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/timer.h"
 #include "tests/app/session_fakes.h"
@@ -231,7 +232,7 @@ TEST(FrameLoop, At30FramesPerSecondAFrameIsDrawnOnceAThirtiethOfASecondHasGather
     const ConfigSettings saved = configSettings;
     configSettings.fMaxFPS = 30;
     configSettings.fSleepLevel = 0; // idle passes are counted, not slept: the stepped clock does not wait
-    singleThreaded = false;
+    foundationState.singleThreaded = false;
     FrameWorkers workers;
     workers.create(true);
     FrameLoopState state;

@@ -9,6 +9,7 @@
 #include "app/game_settings.h"
 #include "app/internal/screen_loop.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "tests/app/shell_fakes.h"
 
@@ -39,7 +40,7 @@ protected:
         sessions = {};
         processOptions.saveToLoad.clear();
         processOptions.mapName = "spiral.as";
-        activeModName = "/";
+        foundationState.activeModName = "/";
     }
     qvtest::FakeGui gui;
     qvtest::FakeEditors editors;
@@ -77,12 +78,12 @@ TEST_F(ScreenLoop, ASessionThatAsksForAnotherRunsItWithoutTheMenu)
 {
     qvtest::FakeMenus menus({screenNewGame, screenQuit});
     sessions.screenRequests = {screenLoadGame, screenNewGame, screenQuit};
-    activeModName = "SomeMod";
+    foundationState.activeModName = "SomeMod";
     runScreenLoop(screenMainMenu, fakeSession);
     EXPECT_EQ(sessions.names.size(), 3u);
     EXPECT_EQ(menus.firstTimes.size(), 2u);
     EXPECT_EQ(processOptions.lastModName, "SomeMod");
-    EXPECT_EQ(activeModName, "/") << "after the sessions the base game is active again";
+    EXPECT_EQ(foundationState.activeModName, "/") << "after the sessions the base game is active again";
 }
 
 TEST_F(ScreenLoop, ASessionThatQuitsEndsTheProgram)

@@ -10,6 +10,7 @@
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "controls/move_to_point.h"
+#include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -47,7 +48,7 @@ class ConsoleCommands : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initConsole();
         registerConsoleCommands();

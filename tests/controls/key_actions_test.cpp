@@ -11,6 +11,7 @@
 #include "controls/internal/explore_targets.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
@@ -30,7 +31,7 @@ class KeyActions : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initKeyActions();
         unbindAllKeys();

@@ -10,6 +10,7 @@
 #include "controls/internal/controls_script_services.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
@@ -26,7 +27,7 @@ class KeyBindings : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initKeyActions(); // registers the actions; binds the defaults of a first start
         unbindAllKeys();

@@ -15,6 +15,7 @@
 #include "app/process_state.h"
 #include "app/session_state.h"
 #include "audio/sound_registry.h"
+#include "foundation/foundation_state.h"
 #include "render/device_globals.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
@@ -104,9 +105,9 @@ std::vector<std::string> lookUpTheNames()
 TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
-    activeModName = "/"; // the base game
+    foundationState.activeModName = "/"; // the base game
     qvtest::NullDeviceSession session;
     ASSERT_TRUE(session.ready());
     initDeviceGlobals(engineDevice); // as the program's start does: the graphics load on this device

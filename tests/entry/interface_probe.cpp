@@ -12,6 +12,7 @@
 #include "app/process_state.h"
 #include "app/game_settings.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "render/device_globals.h"
@@ -67,7 +68,7 @@ fs::path prepareProbeMod(const fs::path& probe, const ProbeGame& game)
         fs::create_directories((mod / inMod).parent_path());
         fs::copy_file(source, mod / inMod);
     }
-    activeModName = "probe";
+    foundationState.activeModName = "probe";
     for (const auto& [name, value] : game.settings)
         setGameSetting(name, value);
     return mod;
@@ -136,7 +137,7 @@ void releaseListedFonts(irr::gui::IGUIEnvironment* gui, irr::gui::IGUIFont* befo
 ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
 {
     TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
     prepareProbeMod(probe, game);
 
@@ -145,7 +146,7 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
     {
         NullDeviceSession session;
         if (!session.ready()) {
-            activeModName = "/";
+            foundationState.activeModName = "/";
             return run;
         }
         // The interface modules make their windows in the device's GUI, as in the program.
@@ -156,7 +157,7 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
             releaseListedFonts(engineDevice->getGUIEnvironment(), skinFont);
         initDeviceGlobals(nullptr);
     }
-    activeModName = "/";
+    foundationState.activeModName = "/";
     run.lines = probeLines(log.lines());
     run.log = log.text();
     return run;
@@ -165,7 +166,7 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
 ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game)
 {
     TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
     const fs::path mod = prepareProbeMod(probeFile("entry", "save_probe.as"), game);
 
@@ -174,7 +175,7 @@ ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game
     {
         NullDeviceSession session;
         if (!session.ready()) {
-            activeModName = "/";
+            foundationState.activeModName = "/";
             return run;
         }
         initDeviceGlobals(engineDevice);
@@ -187,7 +188,7 @@ ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game
         }
         initDeviceGlobals(nullptr);
     }
-    activeModName = "/";
+    foundationState.activeModName = "/";
     run.lines = probeLines(log.lines());
     run.log = log.text();
     return run;

@@ -4,6 +4,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/IShellRender.h"
 #include "app/game_settings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -48,7 +49,7 @@ void MapFixture::TearDown()
     initThreadData();
     EXPECT_EQ(registeredObjectCount(), 0u) << "an object outlived its test";
     clearObjectRegistry();
-    modRegistry.clear();
+    foundationState.modRegistry.clear();
     gameSettings().clear();
     capScriptTimeLimits(std::chrono::milliseconds(0));
 }

@@ -40,6 +40,7 @@
 #include "empire/research/research_web.h"
 #include "empire/research/web_item_desc.h"
 #include "empire/research/web_item.h"
+#include "foundation/foundation_state.h"
 #include "foundation/text_convert.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/data_folders.h"
@@ -175,7 +176,7 @@ protected:
         MapFixture::SetUp();
         engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
         ASSERT_NE(engineDevice, nullptr);
-        userFolders.saves = (home.path() / "Saves/").string();
+        foundationState.userFolders.saves = (home.path() / "Saves/").string();
         loadEffectsFile("Game Data/Effects/effects.txt");
     }
     void TearDown() override
@@ -187,7 +188,7 @@ protected:
             unloadDataFiles();
             sessionScripts->releaseScripts();
             formulaConstants().clear(); // the content's constants file
-            activeModName = "/";
+            foundationState.activeModName = "/";
         }
         MapFixture::TearDown();
         clearEffects();
@@ -215,15 +216,15 @@ protected:
         if (testMind)
             qvtest::writeFileBytes(home.path() / "Mods/maps/Game Data/scripts/server/empire_ai.as",
                                    qvtest::readFileBytes(QV_SOURCE_DIR "/tests/entry/saves/empire_ai.as"));
-        activeModName = "maps";
+        foundationState.activeModName = "maps";
         clearEffects(); // the loader reads them again, against the game's own effect scripts
         freeThreadData(); // the fixture's bare engines go: the loader makes the session's own
         releaseScriptEngines();
         initThreadData();
         registerDiscoveryCallbacks(nullptr);
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         loadSessionContent({});
-        userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
+        foundationState.userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
     }
 
     // Every empire researches a technology it sees; the first two empires have a treaty running, the next two a
@@ -906,7 +907,7 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     EXPECT_TRUE(logged("Game loop start ", 2, 120s)) << "the loaded game runs\n" << text << program.output();
 
     loadGameContent(false);
-    userFolders.saves = (user / "Saves/").string();
+    foundationState.userFolders.saves = (user / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("before")) << log.text();
     const std::set<unsigned> before = playerShipsOfDesign(currentGalaxy, L"Frigate");
     endGame();
@@ -1058,7 +1059,7 @@ TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlay
         << driven.text.substr(loadedAt) << program.output();
 
     loadGameContent(false);
-    userFolders.saves = (mod / "Saves/").string();
+    foundationState.userFolders.saves = (mod / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("attacked")) << log.text();
     const empire* player = getPlayerEmpire();
     ASSERT_NE(player, nullptr);
@@ -1278,7 +1279,7 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
     EXPECT_EQ(text.find("Script Exception"), std::string::npos) << text;
 
     loadGameContent(false);
-    userFolders.saves = (user / "Saves/").string();
+    foundationState.userFolders.saves = (user / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("played")) << log.text();
     std::vector<std::wstring> queued;
     int moving = 0;

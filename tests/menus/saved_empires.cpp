@@ -17,6 +17,7 @@
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
 #include "foundation/foundation_library.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/text_convert.h"
@@ -60,11 +61,11 @@ std::vector<SavedEmpire> readSavedEmpires(const std::string& savesFolder, const 
     setUpScriptEngines(false);
     loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
-    activeModName.assign(1, '/'); // (the literal trips a false g++ 12 -Wrestrict warning)
+    foundationState.activeModName.assign(1, '/'); // (the literal trips a false g++ 12 -Wrestrict warning)
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
-    userFolders.saves = savesFolder; // the mod's switch pointed it at the standard game's folder of the real home
+    foundationState.userFolders.saves = savesFolder; // the mod's switch pointed it at the standard game's folder of the real home
     if (saveDrivers->loadSavedGame(name)) {
         for (int i = 0; i < getEmpireCount(); ++i) {
             const empire* e = getEmpire(i);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
@@ -118,7 +119,7 @@ TEST_F(ScriptFiles, IncludesResolveThroughTheActiveModsChain)
     write("Mods/better/modinfo.txt", "Name: Better\n");
     write("Mods/better/Game Data/scripts/server/lib/x.as", "int g() { return 2; }\n");
     rescanMods();
-    activeModName = "better";
+    foundationState.activeModName = "better";
     // A base-game file and a mod file both get the mod's copy of the include.
     EXPECT_EQ(buildAndCallF("#include \"/lib/x.as\"\nint f() { return g(); }\n"), 2);
     write("Mods/better/Game Data/scripts/server/m.as", "#include \"/lib/x.as\"\nint f() { return g() * 10; }\n");

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "script/function_hook.h"
@@ -82,7 +83,7 @@ void ScriptHostFixture::TearDown()
     scriptNetworkLink.install(nullptr);
     loadingTextSink = nullptr;
     scriptLoadLists = {};
-    activeModName.assign(1, '/'); // the base game
+    foundationState.activeModName.assign(1, '/'); // the base game
     clearMods();
     std::filesystem::current_path(oldWorkingFolder);
     std::filesystem::remove_all(folder);

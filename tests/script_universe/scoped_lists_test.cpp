@@ -14,6 +14,7 @@
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
@@ -44,8 +45,8 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false; // the system locks are real
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false; // the system locks are real
         one->seeAll = false;
         for (asIScriptEngine* engine : {serverEngine, clientEngine})
             ASSERT_GE(engine->RegisterGlobalFunction("int heldDepth(System@+)", asFUNCTION(heldDepth), asCALL_CDECL),
@@ -55,7 +56,7 @@ protected:
     {
         EXPECT_EQ(heldDepth(home), 0) << "a view kept its system locked";
         EXPECT_EQ(heldDepth(away), 0) << "a view kept its system locked";
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         UniverseScripts::TearDown();
     }
 

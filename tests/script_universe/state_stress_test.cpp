@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
@@ -56,12 +57,12 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false; // the object locks are real from here on
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false; // the object locks are real from here on
     }
     void TearDown() override
     {
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         UniverseScripts::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/foundation_state.h"
 #include "foundation/random.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
@@ -335,10 +336,10 @@ System@ winner(int i) { return i == 0 ? byStat.getBestSystem() : i == 1 ? byValu
 TEST_F(SystemSearch, RunsAtOnceOnTheCallersThreadWhenSingleThreaded)
 {
     build("");
-    singleThreaded = true;
+    foundationState.singleThreaded = true;
     const bool started = call("void startByStat()");
     const bool done = finished();
-    singleThreaded = false;
+    foundationState.singleThreaded = false;
     ASSERT_TRUE(started);
     EXPECT_TRUE(done);
     EXPECT_EQ(best(), away);
