@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
 #include "foundation/foundation_state.h"
@@ -211,6 +212,6 @@ void applyCommandLine(const CommandLineOptions& o, const ProcessOptions& found)
     processOptions = processOptionsFor(o, found);
     if (o.modGiven)
         foundationState.activeModName = o.activeModName;
-    debugInfo = o.debugInfo;
+    appState.debugInfo = o.debugInfo;
     foundationState.singleThreaded = o.singleThreaded;
 }

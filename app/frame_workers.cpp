@@ -9,6 +9,7 @@
 #include "app/ISessionGuiScripts.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/internal/main_loop_profile.h"
 #include "app/process_state.h"
@@ -124,8 +125,8 @@ void updateGuiFrame(float frameTime)
 {
     MainLoopSection section(foundationState.mainLoopSections.guiUpdate);
     sessionGuiScripts->claimGuiTurn();
-    if (fpsText && fpsText->isVisible() && engineDevice && engineDevice->getVideoDriver())
-        fpsText->setText(fpsLine(engineDevice->getVideoDriver()).c_str());
+    if (appState.fpsText && appState.fpsText->isVisible() && appState.engineDevice && appState.engineDevice->getVideoDriver())
+        appState.fpsText->setText(fpsLine(appState.engineDevice->getVideoDriver()).c_str());
     sessionGuiScripts->updateAnimations(frameTime);
     sessionScripts->tickGuiModules(frameTime);
 }

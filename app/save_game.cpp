@@ -16,6 +16,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellNetwork.h"
+#include "app/app_state.h"
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/save_sections.h"
@@ -162,10 +163,10 @@ void writeSaveFile(const std::string& name, int rotations)
 void showSaveError(const char* message)
 {
     logError("Error saving save file: %s\n", message);
-    if (!engineDevice)
+    if (!appState.engineDevice)
         return;
     const std::wstring text = L"There was an error saving the game. Specifically:\n" + toWide(message);
-    engineDevice->getGUIEnvironment()->addMessageBox(L"Error saving game", text.c_str(), false, irr::gui::EMBF_OK);
+    appState.engineDevice->getGUIEnvironment()->addMessageBox(L"Error saving game", text.c_str(), false, irr::gui::EMBF_OK);
 }
 
 // Resumes processing however the write ends.

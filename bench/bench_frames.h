@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
 #include "app/process_state.h"
@@ -22,7 +23,7 @@ struct BenchFrameLoop {
         loop.workers = &workers;
         loop.timer = createHiresTimer();
         loop.timer->tick();
-        loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
+        loop.camera = appState.engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
         loop.galaxySize = currentGalaxy->radius;
     }
     ~BenchFrameLoop()
@@ -42,10 +43,10 @@ struct BenchFrameLoop {
         // the next run would take that as the game's speed.
         loop.holdSpeed = true;
         loop.restoreSpeed = false;
-        sessionActive = true;
+        appState.sessionActive = true;
         std::thread stopper([span] {
             std::this_thread::sleep_for(span);
-            sessionActive = false;
+            appState.sessionActive = false;
         });
         runFrameLoop(loop);
         stopper.join();

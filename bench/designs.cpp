@@ -5,6 +5,7 @@
 // slugs count and do no harm, so the fleets stay whole).
 #include <benchmark/benchmark.h>
 
+#include "app/app_state.h"
 #include "bench/shared_ticks.h"
 #include <atomic>
 
@@ -124,7 +125,7 @@ objGalaxy* battlefield(hull_list* design, empire* sides[2])
     auto* galaxy = new objGalaxy();
     auto* system = new solarSystem();
     system->setParent(galaxy);
-    galaxyLive.store(true); // the system counts who is present, so that weapons look for enemies
+    appState.galaxyLive.store(true); // the system counts who is present, so that weapons look for enemies
     for (int i = 0; i < 2 * shipsPerSide; ++i) {
         auto* ship = new objHulled(nullptr, sides[i < shipsPerSide ? 0 : 1], design);
         ship->setParent(system);
@@ -164,7 +165,7 @@ void BM_Battle(benchmark::State& state)
     state.counters["shots_per_s"] = benchmark::Counter(double(hits.load()), benchmark::Counter::kIsRate);
     galaxy->kill(true);
     galaxyTearingDown.store(false);
-    galaxyLive.store(false);
+    appState.galaxyLive.store(false);
     clearObjectRegistry();
     clearSubSystemDefs();
     clearEmpires();

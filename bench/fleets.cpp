@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "bench/bench_orders.h"
 #include "bench/shared_ticks.h"
@@ -43,7 +44,7 @@ public:
         design = new hull_list(nullptr, 1, {}, DesignSettings{});
         createSpecialEmpires();
         us = addEmpire(1);
-        galaxyLive.store(true);
+        appState.galaxyLive.store(true);
         galaxy = new objGalaxy();
         for (int s = 0; s < systemCount; ++s)
             fill(s);
@@ -56,7 +57,7 @@ public:
         galaxy->kill(true);
         clearFleetRegistry();
         galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();
     }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/foundation_state.h"
 #include "render/device_globals.h"
@@ -43,7 +44,7 @@ struct GridGalaxy {
         parameters.WindowSize = {1024, 768};
         parameters.LoggingLevel = irr::ELL_NONE;
         device = irr::createDeviceEx(parameters);
-        engineDevice = device;
+        appState.engineDevice = device;
         initDeviceGlobals(device);
         loadGraphicsResources(); // the error material, which a system's icon and plane disc fall back on
         installUniverseGraphicsLink();

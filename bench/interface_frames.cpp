@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
 #include "app/game_settings.h"
@@ -213,11 +214,11 @@ const std::filesystem::path benchHome = std::filesystem::temp_directory_path() /
 void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
 {
     if (setUpBenchProcess({1024, 768})) {
-        mainProfiler = std::make_unique<hires_profiler>();
+        appState.mainProfiler = std::make_unique<hires_profiler>();
         configSettings.fMaxFPS = 1000;
         configSettings.uiThreadCount = 1;
         configSettings.bDisplayBackground = false;
-        initDeviceGlobals(engineDevice); // the interface modules make their windows in the device's GUI
+        initDeviceGlobals(appState.engineDevice); // the interface modules make their windows in the device's GUI
         addLogSink(watchLog);
         asSetGlobalMemoryFunctions(countedAlloc, std::free);
     }
@@ -236,7 +237,7 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
     double guiSeconds = 0, frames = 0, drawCalls = 0;
     bool ready = true;
     std::thread watcher([&] {
-        while (!gameStarted.load())
+        while (!appState.gameStarted.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::seconds(3)); // windows laid out, first texts set
         if (windows != Windows::startOnly) {
@@ -261,14 +262,14 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
             const double drawn = drawnFrameCount() - firstFrame;
             drawCalls += double(scriptDrawCallCount() - firstDraw);
             double average = 0, minimum = 0, maximum = 0;
-            mainProfiler->frameStats(average, minimum, maximum);
+            appState.mainProfiler->frameStats(average, minimum, maximum);
             double gui = 0;
-            mainProfiler->sectionStats(foundationState.mainLoopSections.guiUpdate, gui, minimum, maximum);
+            appState.mainProfiler->sectionStats(foundationState.mainLoopSections.guiUpdate, gui, minimum, maximum);
             guiSeconds += gui * drawn;
             frames += drawn;
             state.SetIterationTime(average);
         }
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     runGameSession("spiral");
     watcher.join();

@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
@@ -117,7 +118,7 @@ public:
         const Clock::time_point now = Clock::now();
         if (lastFrameStart != Clock::time_point{}) {
             const double gap = std::chrono::duration<double>(now - lastFrameStart).count();
-            const double step = gap * gameSpeedFactor.load();
+            const double step = gap * appState.gameSpeedFactor.load();
             cappedGameSeconds += std::max(0.0, step - 0.5);
             frameGapMax = std::max(frameGapMax, gap);
         }
@@ -192,8 +193,8 @@ void loadContentOnce()
         loadSessionContent({});
         auto profiler = std::make_unique<WaitClockingProfiler>();
         clockingProfiler = profiler.get();
-        mainProfiler = std::move(profiler);
-        registerMainLoopSections(*mainProfiler);
+        appState.mainProfiler = std::move(profiler);
+        registerMainLoopSections(*appState.mainProfiler);
         configSettings.fMaxFPS = 60;
         configSettings.fAutosaveInterval = 0;
         return true;
@@ -371,7 +372,7 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
         }
     });
     clockingProfiler->resetWaits();
-    mainProfiler->report(nullptr);
+    appState.mainProfiler->report(nullptr);
     const double cpuStart = processCpuSeconds();
     const auto wallStart = Clock::now();
     f.frames = loop.runFor(span);
@@ -380,13 +381,13 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     watching = false;
     watcher.join();
     f.sections.clear();
-    mainProfiler->report([&](const std::string& name, int, double mean, double, double) { f.sections[name] = mean; });
+    appState.mainProfiler->report([&](const std::string& name, int, double mean, double, double) { f.sections[name] = mean; });
     double average = 0, minimum = 0, maximum = 0;
-    mainProfiler->frameStats(average, minimum, maximum);
+    appState.mainProfiler->frameStats(average, minimum, maximum);
     f.frameSeconds = average;
-    mainProfiler->sectionStats(foundationState.mainLoopSections.empireTicks, average, minimum, maximum);
+    appState.mainProfiler->sectionStats(foundationState.mainLoopSections.empireTicks, average, minimum, maximum);
     f.empireSeconds = average;
-    mainProfiler->sectionStats(foundationState.mainLoopSections.galaxyUpdate, average, minimum, maximum);
+    appState.mainProfiler->sectionStats(foundationState.mainLoopSections.galaxyUpdate, average, minimum, maximum);
     f.stepSeconds = average;
     f.empireCpuSeconds = clockingProfiler->empireCpu;
     f.waitTotal = clockingProfiler->waitTotal;
@@ -438,7 +439,7 @@ void BM_LateGame(benchmark::State& state)
         return;
     }
     const bool hosting = state.range(0) != 0;
-    gameSpeedFactor.store(double(state.range(1)));
+    appState.gameSpeedFactor.store(double(state.range(1)));
     auto loop = std::make_unique<BenchFrameLoop>();
     loop->loop.role = {hosting, false, hosting};
     clockingProfiler->workers = &loop->workers;
@@ -452,7 +453,7 @@ void BM_LateGame(benchmark::State& state)
     }
     clockingProfiler->workers = nullptr;
     loop.reset();
-    gameSpeedFactor.store(1.0);
+    appState.gameSpeedFactor.store(1.0);
     reportFigures(state, f, ships, hosting, double(state.range(1)));
 }
 BENCHMARK(BM_LateGame)

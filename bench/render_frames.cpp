@@ -35,6 +35,7 @@
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/IShellRender.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
 #include "app/data_files.h"
@@ -87,10 +88,10 @@ bool setUpProcess()
         initThreadData();
         registerThreadRandom();
         registerLibraries();
-        engineDevice = irr::createDevice(irr::video::EDT_OPENGL, {1024, 768}, 32);
-        if (!engineDevice)
+        appState.engineDevice = irr::createDevice(irr::video::EDT_OPENGL, {1024, 768}, 32);
+        if (!appState.engineDevice)
             return false;
-        shellRender->initDeviceGlobals(engineDevice);
+        shellRender->initDeviceGlobals(appState.engineDevice);
         configSettings.fMaxFPS = 1000;
         return true;
     }();
@@ -201,7 +202,7 @@ void BM_RenderFrames(benchmark::State& state)
             settled += frames.runFor(std::chrono::milliseconds(250));
         double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
         double threadUpdates = 0, seconds = 0;
-        irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+        irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
         GraphicsUpdateTimer graphicsTimer(sessionRender.get());
         sessionRender.install(&graphicsTimer);
         for (auto _ : state) {
@@ -242,10 +243,10 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["thread_walks_per_frame"] = drawn > 0 ? threadUpdates / drawn : 0;
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
-            irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
+            irr::scene::billboardBatch(appState.engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
         // The systems' plane discs of the last frame, drawn together.
         state.counters["batched_discs"] =
-            double(irr::scene::planeDiscBatch(engineDevice->getSceneManager())->lastDrawnCount());
+            double(irr::scene::planeDiscBatch(appState.engineDevice->getSceneManager())->lastDrawnCount());
         sessionRender.install(graphicsTimer.real);
         sessionRender->bindCamera(nullptr);
     }
@@ -265,9 +266,9 @@ BENCHMARK(BM_RenderFrames)
 // frames drawn, with the main thread's CPU seconds over them added to `mainCpu`.
 double drawSceneFrames(irr::scene::ISceneManager* scene, benchmark::State& state, double& mainCpu)
 {
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     auto frame = [&] {
-        engineDevice->run();
+        appState.engineDevice->run();
         driver->beginScene(true, true, irr::video::SColor(0xFF000000));
         scene->drawAll();
         driver->endScene();
@@ -308,7 +309,7 @@ void BM_PlaneDiscs(benchmark::State& state)
         dropGame();
         return;
     }
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager()->createNewSceneManager(false);
     scene->addCameraSceneNode(nullptr, {0, 30000, -30000}, {0, 0, 0})->setFarValue(200000.f);
     const auto& systems = currentGalaxy->getChildren();
     constexpr int side = 32;
@@ -352,7 +353,7 @@ void BM_FarIcons(benchmark::State& state)
         state.SkipWithError("no private X server or OpenGL device");
         return;
     }
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {32, 32});
     for (unsigned y = 0; y < 32; ++y)
         for (unsigned x = 0; x < 32; ++x)
@@ -368,7 +369,7 @@ void BM_FarIcons(benchmark::State& state)
         shared[i].ZWriteEnable = false;
         shared[i].TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP + int(i / 2); // four different materials
     }
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager()->createNewSceneManager(false);
     scene->addCameraSceneNode(nullptr, {0, 17320, -10000}, {0, 0, 0})->setFarValue(200000.f);
     const int count = int(state.range(0));
     constexpr int side = 80;
@@ -431,7 +432,7 @@ std::vector<std::string> writeLargePictures()
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_bench_textures";
     std::filesystem::create_directories(folder);
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     std::vector<std::string> paths;
     for (int i = 0; i < 16; ++i) {
         const std::string path = (folder / ("large_" + std::to_string(i) + ".png")).string();

@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
@@ -35,8 +36,8 @@ void setUpProcess()
 {
     if (!setUpBenchProcess({1024, 768}))
         return;
-    mainProfiler = std::make_unique<hires_profiler>();
-    registerMainLoopSections(*mainProfiler);
+    appState.mainProfiler = std::make_unique<hires_profiler>();
+    registerMainLoopSections(*appState.mainProfiler);
     configSettings.fMaxFPS = 1000;
 }
 
@@ -77,13 +78,13 @@ void BM_SessionFrame(benchmark::State& state)
     std::map<std::string, double> sections;
     double frames = 0, frameTotal = 0;
     for (auto _ : state) {
-        mainProfiler->report(nullptr);
+        appState.mainProfiler->report(nullptr);
         const unsigned drawn = frameLoop->runFor(std::chrono::milliseconds(500));
-        mainProfiler->report([&](const std::string& name, int, double average, double, double) {
+        appState.mainProfiler->report([&](const std::string& name, int, double average, double, double) {
             sections[name] += average * drawn;
         });
         double average = 0, minimum = 0, maximum = 0;
-        mainProfiler->frameStats(average, minimum, maximum);
+        appState.mainProfiler->frameStats(average, minimum, maximum);
         frameTotal += average * drawn;
         frames += drawn;
         state.SetIterationTime(average * drawn);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
 #include "bench/bench_frames.h"
@@ -99,8 +100,8 @@ struct SearchGame {
     {
         if (!setUpBenchProcess({1024, 768}))
             return;
-        mainProfiler = std::make_unique<hires_profiler>();
-        registerMainLoopSections(*mainProfiler);
+        appState.mainProfiler = std::make_unique<hires_profiler>();
+        registerMainLoopSections(*appState.mainProfiler);
         configSettings.fMaxFPS = 1000;
     }
     // Runs a function of the module on the calling thread; false when it did not finish.
@@ -180,10 +181,10 @@ void BM_FrameWhileSearching(benchmark::State& state)
     int searches = 0;
     for (auto _ : state) {
         SearchDriver driver(state.range(0) != 0);
-        mainProfiler->report(nullptr); // the frame statistics start again
+        appState.mainProfiler->report(nullptr); // the frame statistics start again
         const unsigned drawn = frameLoop.runFor(std::chrono::milliseconds(500));
         double average = 0, minimum = 0, maximum = 0;
-        mainProfiler->frameStats(average, minimum, maximum);
+        appState.mainProfiler->frameStats(average, minimum, maximum);
         frameTotal += average * drawn;
         frames += drawn;
         searches += driver.finished();

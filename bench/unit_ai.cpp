@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "bench/bench_orders.h"
 #include "bench/shared_ticks.h"
@@ -47,7 +48,7 @@ public:
         createSpecialEmpires();
         us = addEmpire(1);
         them = addEmpire(2);
-        galaxyLive.store(true);
+        appState.galaxyLive.store(true);
         galaxy = new objGalaxy();
         for (int s = 0; s < systemCount; ++s)
             fill(s);
@@ -57,7 +58,7 @@ public:
     {
         galaxy->kill(true);
         galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();
     }

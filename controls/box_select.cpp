@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -165,11 +166,11 @@ void boxSelect(const core::position2di& p1, const core::position2di& p2)
         return;
     const BoxFrustum frustum = buildBoxFrustum(p1, p2);
     const core::vector3df eye = viewPlatform().cameraPosition();
-    const bool partial = !controlDown.load(std::memory_order_relaxed);
+    const bool partial = !appState.controlDown.load(std::memory_order_relaxed);
     static std::vector<generic_object*> systems; // main thread only; storage kept between boxes
     systems.clear();
     queryFrustum(galaxy->getOctTree(), frustum, true, systems);
-    if (!shiftDown.load(std::memory_order_relaxed))
+    if (!appState.shiftDown.load(std::memory_order_relaxed))
         selectOnly(nullptr);
 
     bool found = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/IShellMenus.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/game_settings.h"
@@ -103,8 +104,8 @@ void loadGameCommand(const ConsoleArguments& arguments)
     if (currentGalaxy) {
         // The running game ends; the screen loop then loads the save.
         processOptions.saveToLoad = name;
-        currentScreen = 2;
-        sessionActive = false;
+        appState.currentScreen = 2;
+        appState.sessionActive = false;
         return;
     }
     shellMenus->queueLoadGame(name);

@@ -10,11 +10,11 @@
 #include <array>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/cursor_clip.h"
 #include "app/event_handler.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "controls/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -65,9 +65,9 @@ GalaxyViewCamera defaultCamera;
 GalaxyViewPlatform* platform = &defaultPlatform;
 GalaxyViewCamera* camera = &defaultCamera;
 
-bool shift() { return shiftDown.load(std::memory_order_relaxed); }
-bool ctrl() { return controlDown.load(std::memory_order_relaxed); }
-bool alt() { return altDown.load(std::memory_order_relaxed); }
+bool shift() { return appState.shiftDown.load(std::memory_order_relaxed); }
+bool ctrl() { return appState.controlDown.load(std::memory_order_relaxed); }
+bool alt() { return appState.altDown.load(std::memory_order_relaxed); }
 
 generic_object* objectOf(graphicsObject* g) { return g ? g->getObject() : nullptr; }
 
@@ -91,8 +91,8 @@ void clearSelectionByPlayer()
 
 bool GalaxyViewPlatform::viewActive() const
 {
-    return currentGalaxy != nullptr && galaxyLive.load(std::memory_order_acquire) &&
-           sessionActive.load(std::memory_order_acquire);
+    return currentGalaxy != nullptr && appState.galaxyLive.load(std::memory_order_acquire) &&
+           appState.sessionActive.load(std::memory_order_acquire);
 }
 bool GalaxyViewPlatform::galaxyExists() const { return currentGalaxy != nullptr; }
 core::position2di GalaxyViewPlatform::cursor() const
@@ -154,7 +154,7 @@ void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
 
 graphicsObject* GalaxyViewPlatform::pick(const core::line3df& ray)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     renderGroup* galaxy = viewedRenderGroup();
     if (!galaxy)
         return nullptr;
@@ -223,7 +223,7 @@ struct SystemSearch {
 
 graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!currentGalaxy)
         return nullptr;
     SystemSearch search;
@@ -721,7 +721,7 @@ void onWindowFocusChange()
     } else {
         galaxyView.rightHeld = galaxyView.leftHeld = galaxyView.middleHeld = false;
         galaxyView.dragging = galaxyView.chord = galaxyView.paintSelecting = galaxyView.moveDragging = false;
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
     }
     galaxyView.lastFocus = focused;
 }

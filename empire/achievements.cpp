@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/process_state.h"
 #include "empire/internal/achievement_list.h"
@@ -48,7 +49,7 @@ std::wstring attribute(irr::io::IXMLReader& xml, const wchar_t* name)
 // The driver caches textures by path, so a picture named by several achievements loads once.
 irr::video::ITexture* loadPicture(irr::io::IXMLReader& xml, const wchar_t* name)
 {
-    irr::video::IVideoDriver* driver = engineDevice ? engineDevice->getVideoDriver() : nullptr;
+    irr::video::IVideoDriver* driver = appState.engineDevice ? appState.engineDevice->getVideoDriver() : nullptr;
     const std::wstring path = attribute(xml, name);
     if (!driver || path.empty())
         return nullptr;

@@ -18,6 +18,7 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/device_hooks.h"
 #include "app/load_game.h"
@@ -134,10 +135,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     registerLibraries();
     loadLocaleTables("english");
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         std::abort();
-    runDeviceCreatedHooks(engineDevice); // as start-up does: the engine's own file opens go through the checks
+    runDeviceCreatedHooks(appState.engineDevice); // as start-up does: the engine's own file opens go through the checks
     loadContent();
     foundationState.userFolders.saves = savesFolder; // the mod switch points it at the mod's own
     makeRealSave();

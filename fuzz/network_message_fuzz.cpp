@@ -11,6 +11,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/device_hooks.h"
 #include "app/network_messages.h"
@@ -48,10 +49,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     registerLibraries();
     loadLocaleTables("english");
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         std::abort();
-    runDeviceCreatedHooks(engineDevice);
+    runDeviceCreatedHooks(appState.engineDevice);
     registerDiscoveryCallbacks(nullptr);
     switchMod(foundationState.activeModName);
     loadSessionContent({});

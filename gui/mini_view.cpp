@@ -13,6 +13,7 @@
 #include <memory>
 #include <numbers>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/main_thread_queue.h"
 #include "empire/empire.h"
@@ -268,7 +269,7 @@ void MiniView::rebuildLocked(generic_object& shown)
     if (boxState == 2) {
         box = core::recti(boxStart, cursor);
         box.repair();
-        if (!shiftDown.load(std::memory_order_relaxed)) {
+        if (!appState.shiftDown.load(std::memory_order_relaxed)) {
             SelectionLockGuard hold;
             selectOnly(nullptr); // the player's clear: the id advances
             setSubSelection(0);
@@ -432,7 +433,7 @@ void MiniView::onLeftUp()
     }
     generic_object* object = hoveredObject;
     graphicsObject* graphics = object ? object->getGraphics() : nullptr;
-    if (controlDown.load(std::memory_order_relaxed)) {
+    if (appState.controlDown.load(std::memory_order_relaxed)) {
         follow(graphics);
     } else if (object && graphics) {
         if (object->isValid() && graphics->selected.load(std::memory_order_relaxed)) {
@@ -443,7 +444,7 @@ void MiniView::onLeftUp()
             } else {
                 follow(graphics);
             }
-        } else if (shiftDown.load(std::memory_order_relaxed)) {
+        } else if (appState.shiftDown.load(std::memory_order_relaxed)) {
             addToSelection(graphics);
         } else {
             selectOnly(graphics);
@@ -487,7 +488,7 @@ bool MiniView::OnEvent(const SEvent& event)
         return IGUIElement::OnEvent(event);
     switch (event.MouseInput.Event) {
     case EMIE_LMOUSE_PRESSED_DOWN:
-        if (controlDown.load(std::memory_order_relaxed) || hoveredObject)
+        if (appState.controlDown.load(std::memory_order_relaxed) || hoveredObject)
             return IGUIElement::OnEvent(event);
         if (boxState != 1) {
             boxStart = cursor;

@@ -3,6 +3,7 @@
 // run on the thread that runs the GUI scripts (the GUI worker within a frame, or the main thread); whatever must
 // happen on the main thread (closing the device, opening a window) is queued for its step between frames.
 #include "script_client/internal/client_script_api.h"
+#include "app/app_state.h"
 #include "foundation/foundation_state.h"
 #include "script/script_runs.h"
 #include "script_client/internal/script_profiling.h"
@@ -131,9 +132,9 @@ void selectObject(generic_object* object)
     }
     if (!g)
         return;
-    if (shiftDown.load(std::memory_order_relaxed))
+    if (appState.shiftDown.load(std::memory_order_relaxed))
         addToSelection(g);
-    else if (controlDown.load(std::memory_order_relaxed))
+    else if (appState.controlDown.load(std::memory_order_relaxed))
         g->selected.load(std::memory_order_relaxed) ? deselectObject(g) : addToSelection(g);
     else
         selectOnly(g);
@@ -353,14 +354,14 @@ void closeIRC() { queueForMainThread([] { shellNetwork->deleteIrcWindow(); }); }
 void quitGame()
 {
     queueForMainThread([] {
-        if (engineDevice)
-            engineDevice->closeDevice();
+        if (appState.engineDevice)
+            appState.engineDevice->closeDevice();
     });
 }
 
 void returnToMainMenu()
 {
-    queueForMainThread([] { sessionActive.store(false, std::memory_order_release); });
+    queueForMainThread([] { appState.sessionActive.store(false, std::memory_order_release); });
 }
 
 void openSaveGameMenu() { queueForMainThread([] { shellMenus->openSaveGameMenu(); }); }

@@ -5,6 +5,7 @@
 
 #include <angelscript.h>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
@@ -23,7 +24,7 @@ namespace {
 class ScriptObjectLock {
 public:
     explicit ScriptObjectLock(generic_object* object)
-        : held(galaxyLive.load(std::memory_order_acquire) ? object : nullptr)
+        : held(appState.galaxyLive.load(std::memory_order_acquire) ? object : nullptr)
     {
         if (held)
             held->lock();

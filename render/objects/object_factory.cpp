@@ -4,8 +4,8 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/main_thread_queue.h"
-#include "app/render_lock.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "app/config_settings.h"
@@ -216,14 +216,14 @@ public:
     bool isMesh(const graphicsObject* g) const override { return g->isMesh(); }
     void addFleetIcon(graphicsObject* mesh) override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (mesh->isLive() && hasScene())
             mesh->addExtension(new fleet_icon(*mesh));
     }
     // Every marker goes, however many a ship was given.
     void removeFleetIcons(graphicsObject* mesh) override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         std::vector<graphicExtension*> markers;
         for (graphicExtension* extension : mesh->getExtensions())
             if (dynamic_cast<fleet_icon*>(extension))
@@ -256,7 +256,7 @@ public:
     }
     bool systemRingState(const generic_object* system, unsigned& ringColour, float& lastIntel) const override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         const renderGroup* group = findRenderGroup(system);
         if (!group)
             return false;
@@ -301,7 +301,7 @@ public:
     bool addPlanetExtension(graphicsObject* mesh, int extension, PlanetExtension& resolved, float a, float b,
                             float speed) override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (!mesh || !mesh->isLive() || !mesh->getNode())
             return false;
         ::addPlanetExtension(mesh->getNode(), planetExtensionAt(extension), resolved, a, b, speed, -1);
@@ -311,14 +311,14 @@ public:
     void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
     void resizeSystemGraphics(generic_object* system) override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (graphicsObject* g = system->getGraphics(); g && g->isRenderGroup())
             static_cast<renderGroup*>(g)->setRadius(system->radius);
     }
     void createStarGraphics(generic_object* star, unsigned colour, float brightness) override
     {
         star->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             makeStarGraphics(star, colour, brightness);
     }
@@ -327,7 +327,7 @@ public:
     void createOddityGraphics(generic_object* oddity, bool comet) override
     {
         oddity->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             makeOddityGraphics(oddity, comet);
     }
@@ -338,7 +338,7 @@ private:
     static void underRenderLock(void (*step)(generic_object*), generic_object* object)
     {
         object->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             step(object);
     }

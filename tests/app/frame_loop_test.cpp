@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
@@ -206,7 +207,7 @@ public:
     {
         now += step;
         if (++done == reads)
-            sessionActive = false; // the pass under way still finishes
+            appState.sessionActive = false; // the pass under way still finishes
     }
     float getDelta() const override { return float(step); }
     double getDeltaDouble() const override { return step; }
@@ -225,8 +226,8 @@ private:
 // gathered; the passes between sleep.
 TEST(FrameLoop, At30FramesPerSecondAFrameIsDrawnOnceAThirtiethOfASecondHasGathered)
 {
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(appState.engineDevice, nullptr);
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     const ConfigSettings saved = configSettings;
@@ -238,17 +239,17 @@ TEST(FrameLoop, At30FramesPerSecondAFrameIsDrawnOnceAThirtiethOfASecondHasGather
     FrameLoopState state;
     state.workers = &workers;
     state.timer = std::make_unique<SteppedTimer>(0.01, 200);
-    sessionActive = true;
+    appState.sessionActive = true;
     runFrameLoop(state);
     workers.stop();
     EXPECT_EQ(state.frameCount, 50u);
     EXPECT_EQ(state.idleSleeps, 150u);
     EXPECT_EQ(scripts.guiTicks.load(), int(state.frameCount));
-    EXPECT_TRUE(gameStarted.load()); // from the second frame on
-    EXPECT_FALSE(sessionActive.load());
+    EXPECT_TRUE(appState.gameStarted.load()); // from the second frame on
+    EXPECT_FALSE(appState.sessionActive.load());
     configSettings = saved;
-    engineDevice->drop();
-    engineDevice = nullptr;
+    appState.engineDevice->drop();
+    appState.engineDevice = nullptr;
 }
 
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
@@ -27,7 +28,7 @@ int fakeSession(const std::string& name)
 {
     sessions.names.push_back(name);
     if (!sessions.screenRequests.empty()) {
-        currentScreen = sessions.screenRequests.front();
+        appState.currentScreen = sessions.screenRequests.front();
         sessions.screenRequests.erase(sessions.screenRequests.begin());
     }
     return sessions.result;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "audio/IMusicBox.h"
 #include "controls/console.h"
@@ -149,7 +150,7 @@ TEST_F(ConsoleCommands, SpeedFactorIsClamped)
                  {L"set_speed_factor 3x", 3}};
     for (const auto& c : cases) {
         run(c.line);
-        EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), c.speed);
+        EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), c.speed);
     }
     EXPECT_EQ(run(L"set_speed_factor"), L"set_speed_factor # - Sets the game's speed");
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/config_settings.h"
 #include "controls/galaxy_view_input.h"
@@ -127,7 +128,7 @@ protected:
         installGalaxyViewCamera(&camera);
         resetGalaxyViewInput();
         hookLog.clear();
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         configSettings.bEdgeScroll = true;
         configSettings.bMiddlePanLocal = true;
         configSettings.bResetOnMiddle = true;
@@ -141,7 +142,7 @@ protected:
         resetGalaxyViewInput();
         installGalaxyViewPlatform(nullptr);
         installGalaxyViewCamera(nullptr);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         for (generic_object* object : objects) {
             if (object->getGraphics())
                 object->getGraphics()->remove(true);
@@ -244,15 +245,15 @@ TEST_F(GalaxyViewInput, ClicksWithoutHooksSelectByTheModifiersAndADoubleClickFol
     click(401, 300);
     EXPECT_EQ(getSoleSelected(), a) << "a plain click selects only the object";
     hover(b);
-    shiftDown = true;
+    appState.shiftDown = true;
     click(402, 300);
     EXPECT_EQ(getSelectedObjectCount(), 2u) << "Shift adds";
-    shiftDown = false;
-    controlDown = true;
+    appState.shiftDown = false;
+    appState.controlDown = true;
     click(402, 300);
     EXPECT_EQ(getSelectedObjectCount(), 1u) << "Ctrl removes a selected object";
     EXPECT_FALSE(b->selected.load());
-    controlDown = false;
+    appState.controlDown = false;
 
     hover(a);
     platform.time += 100;
@@ -287,10 +288,10 @@ TEST_F(GalaxyViewInput, HooksDecideWhatClicksMean)
     EXPECT_EQ(hooks(), "double " + uidOf(a) + ";");
 
     hookLog.clear();
-    controlDown = true;
+    appState.controlDown = true;
     click(401, 300);
     EXPECT_EQ(hooks(), "click " + uidOf(a) + ";") << "Ctrl+click on the sole selection goes to onClick";
-    controlDown = false;
+    appState.controlDown = false;
 
     hookLog.clear();
     platform.under = things[2];
@@ -388,16 +389,16 @@ TEST_F(GalaxyViewInput, DragModesFollowTheButtonsAndModifiers)
         SCOPED_TRACE(c.name);
         resetGalaxyViewInput();
         camera.moves.clear();
-        shiftDown = c.shift;
-        controlDown = false;
-        altDown = c.alt;
+        appState.shiftDown = c.shift;
+        appState.controlDown = false;
+        appState.altDown = c.alt;
         if (c.left)
             mouse(EMIE_LMOUSE_PRESSED_DOWN, 400, 300);
         if (c.right)
             mouse(EMIE_RMOUSE_PRESSED_DOWN, 400, 300);
         if (c.middle)
             mouse(EMIE_MMOUSE_PRESSED_DOWN, 400, 300);
-        controlDown = c.ctrl;
+        appState.controlDown = c.ctrl;
         mouse(EMIE_MOUSE_MOVED, 410, 294);
         std::string text = camera.all();
         // Strip the trailing " 0" of one-value moves for the table.
@@ -409,7 +410,7 @@ TEST_F(GalaxyViewInput, DragModesFollowTheButtonsAndModifiers)
             compact += line + ";";
         }
         EXPECT_EQ(compact, c.moves) << text;
-        controlDown = shiftDown = altDown = false;
+        appState.controlDown = appState.shiftDown = appState.altDown = false;
     }
 }
 
@@ -469,10 +470,10 @@ TEST_F(GalaxyViewInput, LosingTheFocusReleasesButtonsAndModifiers)
     onWindowFocusChange();
     EXPECT_EQ(platform.clips, 1);
     mouse(EMIE_RMOUSE_PRESSED_DOWN, 400, 300);
-    shiftDown = controlDown = altDown = true;
+    appState.shiftDown = appState.controlDown = appState.altDown = true;
     platform.focused = false;
     onWindowFocusChange();
-    EXPECT_FALSE(shiftDown.load() || controlDown.load() || altDown.load());
+    EXPECT_FALSE(appState.shiftDown.load() || appState.controlDown.load() || appState.altDown.load());
     mouse(EMIE_MOUSE_MOVED, 420, 300);
     EXPECT_EQ(camera.all(), "") << "the right button no longer drags";
 }
@@ -572,7 +573,7 @@ TEST_F(Formation, OrdersReplaceOrAppendAndSkipWhatCannotFly)
     EXPECT_EQ(places, (std::set<std::pair<int, int>>{{100, 0}, {100, -5}, {100, 5}}))
         << "the skipped unit took no place";
 
-    shiftDown = true;
+    appState.shiftDown = true;
     {
         GiveMoveToPointOrder order({100, 0, 0}, {1, 0, 0}, 5.f);
         forEachSelected(order);
@@ -658,11 +659,11 @@ TEST_F(ScriptSelection, TheSelectionFunctionsFollowTheModifiers)
     };
     selectOnly(things[0]);
     for (const Snippet& s : snippets) {
-        shiftDown = s.shift;
-        controlDown = s.ctrl;
+        appState.shiftDown = s.shift;
+        appState.controlDown = s.ctrl;
         EXPECT_EQ(eval(s.body), s.expected) << s.name;
     }
-    shiftDown = controlDown = false;
+    appState.shiftDown = appState.controlDown = false;
 }
 
 TEST_F(ScriptSelection, EachSelectedRunsTheCallbackAndAClassWithoutActIsRefused)
@@ -769,11 +770,11 @@ TEST_F(BoxSelection, OwnShipsComeFirstAndAnEmptyBoxStillClears)
 
     boxSelect({100, 200}, {300, 400});
     EXPECT_EQ(getSelectedObjectCount(), 1u);
-    shiftDown = true;
+    appState.shiftDown = true;
     put(systems[0], &ours, kindHulled, 190, 250);
     boxSelect({100, 200}, {300, 400});
     EXPECT_EQ(getSelectedObjectCount(), 2u) << "Shift adds to what was selected";
-    shiftDown = false;
+    appState.shiftDown = false;
     boxSelect({500, 500}, {520, 520});
     EXPECT_EQ(getSelectedObjectCount(), 0u) << "a box that catches nothing still clears";
 }
@@ -783,10 +784,10 @@ TEST_F(BoxSelection, ControlCatchesOnlyCentresInsideTheBox)
     generic_object* edge = put(systems[0], &ours, kindHulled, 98, 300, 5.f); // 2 outside the left side
     boxSelect({100, 200}, {300, 400});
     EXPECT_TRUE(selected(edge)) << "a partial overlap counts";
-    controlDown = true;
+    appState.controlDown = true;
     boxSelect({100, 200}, {300, 400});
     EXPECT_FALSE(selected(edge)) << "with Ctrl the centre must lie inside";
-    controlDown = false;
+    appState.controlDown = false;
 }
 
 TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
@@ -796,10 +797,10 @@ TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
     boxSelect({0, 0}, {800, 600});
     EXPECT_EQ(getSelectedObjectCount(), 2u);
     EXPECT_TRUE(systems[0]->getGraphics()->selected.load());
-    controlDown = true;
+    appState.controlDown = true;
     boxSelect({0, 0}, {500, 600}); // the second system's centre lies outside
     EXPECT_EQ(getSelectedObjectCount(), 1u);
-    controlDown = false;
+    appState.controlDown = false;
 }
 
 bool homeIsOwnSystem(generic_object* object)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/app_state.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/timed_effect.h"
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         EffectsTest::TearDown();
     }
 
@@ -181,7 +182,7 @@ TEST_F(TimedEffects, ParentEffectsEndOnceWhenTheCarrierLeaves)
 TEST_F(TimedEffects, ADyingStarsBlastReachesEachNeighbourAfterItsDistance)
 {
     loadEffects("Name: star_damage\nTick: AddAmount(1, \"Blast\")\n");
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     auto* star = new objStar();
     star->setParent(g->getSystem(0));
     CountingObject* near = addObject(g->getSystem(0), {50, 0, 0});

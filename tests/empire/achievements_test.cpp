@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "empire/achievements.h"
 #include "empire/universe_empire_link.h"
@@ -204,14 +205,14 @@ TEST_F(Achievements, PicturesLoadWithADriver)
     data.write("pics/first_off.bmp", tinyBitmap());
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
     ASSERT_NE(device, nullptr);
-    irr::IrrlichtDevice* previous = engineDevice;
-    engineDevice = device;
+    irr::IrrlichtDevice* previous = appState.engineDevice;
+    appState.engineDevice = device;
     loadDefinitions(definitions);
     EXPECT_NE(getAchievement(0)->unlockedImage, nullptr);
     EXPECT_NE(getAchievement(0)->lockedImage, nullptr);
     EXPECT_EQ(getAchievement(1)->unlockedImage, nullptr);
     clearAchievements();
-    engineDevice = previous;
+    appState.engineDevice = previous;
     device->drop();
 }
 

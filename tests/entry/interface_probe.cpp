@@ -7,6 +7,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/IShellGui.h"
 #include "app/process_state.h"
@@ -81,7 +82,7 @@ bool playSession(const std::string& name, const Over& over, std::chrono::seconds
     std::atomic<bool> done{false};
     TestThread watcher([&] {
         done = waitUntil(over, limit);
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     runGameSession(name);
     watcher.join();
@@ -117,7 +118,7 @@ irr::gui::IGUIFont* loadListedFonts(irr::gui::IGUIEnvironment* gui)
             gui->getSkin()->setFont(font);
         first = false;
         const std::string id = (*it)[1];
-        fontsById[std::wstring(id.begin(), id.end())] = font;
+        appState.fontsById[std::wstring(id.begin(), id.end())] = font;
     }
     return before;
 }
@@ -127,9 +128,9 @@ void releaseListedFonts(irr::gui::IGUIEnvironment* gui, irr::gui::IGUIFont* befo
     gui->getSkin()->setFont(before);
     if (before)
         before->drop();
-    for (auto& [id, font] : fontsById)
+    for (auto& [id, font] : appState.fontsById)
         font->drop();
-    fontsById.clear();
+    appState.fontsById.clear();
 }
 
 } // namespace
@@ -150,11 +151,11 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
             return run;
         }
         // The interface modules make their windows in the device's GUI, as in the program.
-        initDeviceGlobals(engineDevice);
-        irr::gui::IGUIFont* skinFont = game.fonts ? loadListedFonts(engineDevice->getGUIEnvironment()) : nullptr;
+        initDeviceGlobals(appState.engineDevice);
+        irr::gui::IGUIFont* skinFont = game.fonts ? loadListedFonts(appState.engineDevice->getGUIEnvironment()) : nullptr;
         run.done = playSession(game.map, [&] { return saysDone(log); }, game.limit);
         if (game.fonts)
-            releaseListedFonts(engineDevice->getGUIEnvironment(), skinFont);
+            releaseListedFonts(appState.engineDevice->getGUIEnvironment(), skinFont);
         initDeviceGlobals(nullptr);
     }
     foundationState.activeModName = "/";
@@ -178,7 +179,7 @@ ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game
             foundationState.activeModName = "/";
             return run;
         }
-        initDeviceGlobals(engineDevice);
+        initDeviceGlobals(appState.engineDevice);
         // The save is renamed into place whole: once it shows, the first session may end.
         const fs::path root(perUserRoot());
         const bool saved = playSession(game.map, [&] { return !findFile(root, "probe.qvs").empty(); }, game.limit);

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
@@ -164,9 +165,9 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 
     std::atomic<unsigned long> passes{0};
     qvtest::TestThread watcher([&passes] {
-        if (!qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+        if (!qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
             ADD_FAILURE() << "the session never put up its galaxy";
-            sessionActive = false;
+            appState.sessionActive = false;
             return;
         }
         // The galaxy and its workers stand before galaxyLive is set, and stay until sessionActive is cleared.
@@ -175,7 +176,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
                 passes += worker->passCount.load();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     const int next = runGameSession("tiny");
     watcher.join();
@@ -183,7 +184,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_GT(passes.load(), 0u);
     EXPECT_EQ(next, screenMainMenu);
     EXPECT_EQ(currentGalaxy, nullptr);
-    EXPECT_FALSE(galaxyLive.load());
+    EXPECT_FALSE(appState.galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
     EXPECT_EQ(serverEngine, nullptr);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ISessionEmpires.h"
+#include "app/app_state.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
@@ -43,14 +44,14 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        ASSERT_NE(engineDevice, nullptr);
+        appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(appState.engineDevice, nullptr);
     }
     void TearDown() override
     {
         MapFixture::TearDown();
-        engineDevice->drop();
-        engineDevice = nullptr;
+        appState.engineDevice->drop();
+        appState.engineDevice = nullptr;
     }
 
     // The computer empires of the game, in list order.
@@ -67,7 +68,7 @@ protected:
     static std::vector<std::wstring> messageBoxes()
     {
         std::vector<std::wstring> captions;
-        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        for (irr::gui::IGUIElement* e : appState.engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
             if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
                 captions.emplace_back(e->getText());
         return captions;
@@ -187,7 +188,7 @@ TEST_F(NewGame, AMapThatBuildsNothingStartsNoGameAndSaysWhy)
         EXPECT_EQ(messageBoxes(), std::vector<std::wstring>{L"Error loading map"});
         EXPECT_TRUE(getPlayerEmpire()->getMessages().empty()) << "no opening message in a game that cannot start";
         log.clear();
-        engineDevice->getGUIEnvironment()->clear();
+        appState.engineDevice->getGUIEnvironment()->clear();
         dropGalaxy();
         discardScriptModules();
         clearScriptSourceCache();

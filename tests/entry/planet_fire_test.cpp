@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
@@ -28,14 +29,14 @@ protected:
         module->AddScriptSection("planet", source.str().c_str(), source.str().size());
         ASSERT_GE(module->Build(), 0) << log.text();
         bindObjectScriptHooks();
-        gameStarted.store(true); // the hooks are asked only while a game runs
+        appState.gameStarted.store(true); // the hooks are asked only while a game runs
         g = &makeGalaxy({{0, 0, 0}});
         shooter = addObject(g->getSystem(0), {0, 0, 0});
         owner = empires.add(1, L"Settlers");
     }
     void TearDown() override
     {
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         unbindObjectScriptHooks();
         GameContentTest::TearDown();
     }

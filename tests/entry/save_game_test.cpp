@@ -21,6 +21,7 @@
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/data_files.h"
 #include "app/load_game.h"
@@ -174,8 +175,8 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        ASSERT_NE(engineDevice, nullptr);
+        appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(appState.engineDevice, nullptr);
         foundationState.userFolders.saves = (home.path() / "Saves/").string();
         loadEffectsFile("Game Data/Effects/effects.txt");
     }
@@ -192,8 +193,8 @@ protected:
         }
         MapFixture::TearDown();
         clearEffects();
-        engineDevice->drop();
-        engineDevice = nullptr;
+        appState.engineDevice->drop();
+        appState.engineDevice = nullptr;
     }
 
     // The default map after `seconds` of play in steps of a tenth of a second.
@@ -372,7 +373,7 @@ protected:
     std::vector<std::wstring> messageBoxes() const
     {
         std::vector<std::wstring> texts;
-        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        for (irr::gui::IGUIElement* e : appState.engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
             if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
                 texts.emplace_back(e->getText());
         return texts;

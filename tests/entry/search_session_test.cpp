@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/session_state.h"
 #include "foundation/thread_data.h"
@@ -50,7 +51,7 @@ bool foundTheFarSystem() {
 void watch(std::atomic<bool>& found)
 {
     initThreadData();
-    if (qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+    if (qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
         AngelScript::asIScriptFunction* check = getFunctionIdByDecl(serverEngine, "map", "bool foundTheFarSystem()");
         found = check && qvtest::waitUntil([check] {
             HookCall call(check);
@@ -58,7 +59,7 @@ void watch(std::atomic<bool>& found)
         });
     }
     freeThreadData();
-    sessionActive = false;
+    appState.sessionActive = false;
 }
 
 TEST(SearchSession, TheSessionSearchesForItsScriptsAndStopsTheSearchAtItsEnd)

@@ -3,6 +3,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
@@ -103,7 +104,7 @@ TEST(MainMenu, LightsItsSceneWithTheAmbientColour444)
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     ASSERT_NE(device, nullptr);
     initDeviceGlobals(device);
-    engineDevice = device;
+    appState.engineDevice = device;
     device->getSceneManager()->setAmbientLight(irr::video::SColorf(0, 0, 0, 0));
     auto* clicker = new Clicker(device->getGUIEnvironment(), quitGameButtonId, false);
     EXPECT_EQ(runMainMenu(true), screenQuit);
@@ -114,7 +115,7 @@ TEST(MainMenu, LightsItsSceneWithTheAmbientColour444)
     EXPECT_FLOAT_EQ(ambient.a, 1.f);
     clicker->remove();
     clicker->drop();
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     initDeviceGlobals(nullptr);
     device->drop();
 }

@@ -6,6 +6,7 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/app_library.h"
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/process_state.h"
 #include "app/session_content.h"
@@ -55,8 +56,8 @@ std::vector<SavedEmpire> readSavedEmpires(const std::string& savesFolder, const 
 {
     std::vector<SavedEmpire> empires;
     registerLibrariesToMenus();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         return empires;
     setUpScriptEngines(false);
     loadPlanetTypes("Game Data/PlanetTypes.xml");

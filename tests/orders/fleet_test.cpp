@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "orders/internal/ai_records.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
@@ -305,7 +306,7 @@ TEST_F(FleetTest, MembersInASystemGetCopiesByTheKindOfOrder)
 // With enemies in the system the members are given the trip out, so that none stays behind.
 TEST_F(FleetTest, LeavingASystemWithEnemiesCopiesTheMoveToTheMembers)
 {
-    galaxyLive.store(true); // systems count who is present only in a running game
+    appState.galaxyLive.store(true); // systems count who is present only in a running game
     generic_object* lead = ship({0, 0, 0}, us);
     generic_object* wing = ship({-10, 0, 0}, us);
     generic_object* raider = ship({40, 0, 0}, them);

@@ -4,6 +4,7 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "foundation/thread_data.h"
@@ -24,11 +25,11 @@ namespace {
 
 IGUIElement* makeWindow(const irr::core::recti& rect, IGUIElement* parent)
 {
-    return adoptScriptElement(engineDevice->getGUIEnvironment()->addWindow(rect, false, L"w", parent), false);
+    return adoptScriptElement(appState.engineDevice->getGUIEnvironment()->addWindow(rect, false, L"w", parent), false);
 }
 IGUIElement* makeText(const irr::core::recti& rect, IGUIElement* parent)
 {
-    return adoptScriptElement(engineDevice->getGUIEnvironment()->addStaticText(L"t", rect, false, true, parent),
+    return adoptScriptElement(appState.engineDevice->getGUIEnvironment()->addStaticText(L"t", rect, false, true, parent),
                               false);
 }
 
@@ -53,7 +54,7 @@ void ClientScripts::SetUp()
     ASSERT_NE(device, nullptr);
     device->setEventReceiver(&forwarder);
     gui = device->getGUIEnvironment();
-    engineDevice = device;
+    appState.engineDevice = device;
     createScriptEngines(false);
     freeThreadData(); // set up again: this thread's spare contexts come from the new engines
     initThreadData();
@@ -79,7 +80,7 @@ void ClientScripts::TearDown()
     releaseScriptEngines();
     initThreadData();
     clearScriptRegistrars();
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     if (device)
         device->drop();
 }

@@ -6,6 +6,7 @@
 #include <irrlicht/irrlicht.h>
 
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/main_thread_queue.h"
 #include "script/script_engines.h"
@@ -71,9 +72,9 @@ TEST_F(ClientScripts, DrawingHappensOnlyInTheDrawPassOnTheMainThreadWhileMeasuri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = scriptDrawCallCount();
-        guiDrawingFlag.store(c.drawPass);
+        appState.guiDrawingFlag.store(c.drawPass);
         const int measured = c.otherThread ? runOnOtherThread("drawAll") : run(false, "drawAll");
-        guiDrawingFlag.store(false);
+        appState.guiDrawingFlag.store(false);
         EXPECT_EQ(measured, 1);
         EXPECT_EQ(scriptDrawCallCount() - before, c.calls);
     }

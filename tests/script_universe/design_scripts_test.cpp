@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
@@ -84,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         UniverseScripts::TearDown();
         clearSubSystemDefs();
     }
@@ -477,7 +478,7 @@ TEST_F(DesignScripts, ASourceRecordIsReadWhileTheShootersThreadChangesIt)
 // Another thread holds the system's lock until the spawn waits for it, and sees no ship made before it lets go.
 TEST_F(DesignScripts, ASpawnedShipWaitsForItsSystemsLock)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     std::promise<void> locked;
     bool spawnWaited = false, madeMeanwhile = false;
     TestThread holder([&] {
@@ -493,7 +494,7 @@ TEST_F(DesignScripts, ASpawnedShipWaitsForItsSystemsLock)
     ASSERT_EQ(locked.get_future().wait_for(waitLimit), std::future_status::ready);
     const int spawned = run(true, "return spawnShip(planet.getOwner(), design(planet), sys.toSystem(), "
                                   "vector(40, 0, 0)) is null ? 0 : 1;", nullptr, withDesign);
-    galaxyLive.store(false);
+    appState.galaxyLive.store(false);
     holder.join();
     EXPECT_EQ(spawned, 1);
     EXPECT_TRUE(spawnWaited) << "the spawn never waited for its system's own lock";

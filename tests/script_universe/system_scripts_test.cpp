@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
@@ -51,7 +52,7 @@ protected:
     {
         currentGalaxy = nullptr;
         UniverseScripts::TearDown();
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         clearEffects();
     }
     // The system's masks as its tick leaves them.
@@ -80,7 +81,7 @@ TEST_F(SystemScripts, EveryPresenceTestOfNobodyIsFalse)
 // planet, which an empty planet leaves: the ship stands for its empire.)
 TEST_F(SystemScripts, PresenceFollowsWhoIsThereAndExplorationStays)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     one->enemyMask = empireLink->ownBit(two);
     foreignShip->setParent(home);
     tickHome();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/app_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "tests/support/test_thread.h"
@@ -270,7 +271,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
 {
     CountingEffects effects;
     effectLink.install(&effects);
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
         SCOPED_TRACE(silent ? "silent" : "not silent");
@@ -285,7 +286,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
         }
     }
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     effectLink.install(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // veto while a game runs, and harmless when they fail or are missing.
 #include <angelscript.h>
 
+#include "app/app_state.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
@@ -179,7 +180,7 @@ TEST_F(ObjectHooks, OutsideAGameOwnerChangesAndDestructionAreNotAsked)
 {
     setVeto("planet", true);
     setVeto("ship", true);
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     objHabitation* p = planet();
     p->setOwner(empires.two());
     EXPECT_EQ(p->getOwner(), empires.two());

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "app/app_state.h"
 #include "foundation/log.h"
 #include "tests/support/test_thread.h"
 #include "tests/universe/universe_fixture.h"
@@ -21,7 +22,7 @@ protected:
     void TearDown() override
     {
         log.reset();
-        debugInfo.store(false);
+        appState.debugInfo.store(false);
         UniverseTest::TearDown();
     }
     std::unique_ptr<LogCapture> log;
@@ -63,7 +64,7 @@ TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
 
 TEST_F(Registry, DeletionTraceNamesTheKind)
 {
-    debugInfo.store(true);
+    appState.debugInfo.store(true);
     auto* object = new CountingObject();
     object->name = L"Rock";
     object->kill(true);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
@@ -77,7 +78,7 @@ protected:
         setGlobalRandomSeed(0);
         threadRandom().seed(0);
         galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         setGameTime(0);
         ASSERT_EQ(registeredObjectCount(), 0u);
     }
