@@ -42,6 +42,7 @@
 #include "foundation/user_folders.h"
 #include "render/device_globals.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/script_drawing.h"
 
 using namespace AngelScript;
@@ -65,7 +66,7 @@ bool inInterfaceScript()
         return false;
     inCount = true; // the engine's thread-local look-up may allocate itself
     const asIScriptContext* context = asGetActiveContext();
-    bool client = context && clientEngine && context->GetEngine() == clientEngine;
+    bool client = context && scriptState.clientEngine && context->GetEngine() == scriptState.clientEngine;
     if (client) {
         const asIScriptFunction* function = const_cast<asIScriptContext*>(context)->GetFunction(0);
         const char* module = function ? function->GetModuleName() : nullptr;

@@ -32,6 +32,7 @@
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
@@ -82,7 +83,7 @@ bool makeGame()
     setupNewGame("Maps/spiral.as");
     if (!currentGalaxy || addDesignedShips(shipCount) != shipCount)
         return false;
-    serverEngine->DiscardModule("map"); // a loaded game has no map script
+    scriptState.serverEngine->DiscardModule("map"); // a loaded game has no map script
     writeSaveGame("bench", 0);
     return currentGalaxy->getSystemCount() == unsigned(systemCount);
 }

@@ -17,6 +17,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
@@ -99,7 +100,7 @@ objGalaxy* buildGalaxy(hull_list* design)
 void startScripts()
 {
     setUpScriptEngines(false);
-    AngelScript::asIScriptModule* module = serverEngine->GetModule("ship", AngelScript::asGM_ALWAYS_CREATE);
+    AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("ship", AngelScript::asGM_ALWAYS_CREATE);
     module->AddScriptSection("ship", "void tick(HulledObj@ ship, float seconds) {}\n");
     module->Build();
     initThreadData();

@@ -25,6 +25,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
@@ -67,7 +68,7 @@ struct SearchGame {
         setUpProcess();
         setUpScriptEngines(false);
         initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
         module->AddScriptSection("bench", searchScript);
         if (module->Build() < 0)
             std::fprintf(stderr, "bench script failed to build\n");
@@ -81,7 +82,7 @@ struct SearchGame {
     ~SearchGame()
     {
         stopSystemSearch();
-        serverEngine->DiscardModule("bench"); // its settings go before the galaxy
+        scriptState.serverEngine->DiscardModule("bench"); // its settings go before the galaxy
         objGalaxy* galaxy = currentGalaxy;
         currentGalaxy = nullptr;
         galaxy->kill(true);
@@ -107,7 +108,7 @@ struct SearchGame {
     // Runs a function of the module on the calling thread; false when it did not finish.
     static bool call(const char* decl, bool* result = nullptr)
     {
-        HookCall run(getFunctionIdByDecl(serverEngine, "bench", decl));
+        HookCall run(getFunctionIdByDecl(scriptState.serverEngine, "bench", decl));
         if (!run || !run.execute())
             return false;
         if (result)

@@ -7,6 +7,7 @@
 #include "empire/internal/script_tables.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -71,7 +72,7 @@ void registerAchievementMembers(asIScriptEngine* engine)
 
 void registerAchievementFunctions(asIScriptEngine* engine)
 {
-    const bool client = engine == clientEngine;
+    const bool client = engine == scriptState.clientEngine;
     empscript::functions(engine, {
                                      {"uint getAchievementCount()", asFUNCTION(getAchievementCount)},
                                      {"Achievement@ getAchievement(int)", asFUNCTION(achievementAt)},
@@ -88,7 +89,7 @@ void registerAchievementFunctions(asIScriptEngine* engine)
 
 void registerAchievementTypes(bool declareOnly)
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!engine)
             continue;
         // The program owns the records and keeps them for the whole session.

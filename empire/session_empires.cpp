@@ -20,6 +20,7 @@
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/rule_settings.h"
+#include "script/script_state.h"
 #include "universe/network_link.h"
 
 namespace {
@@ -44,7 +45,7 @@ void loadSessionAchievements(const std::string& path)
 void loadSessionResources(const std::string& path)
 {
     loadResources(path);
-    setBlockadeRatio(ruleSettings.blockadeRatio);
+    setBlockadeRatio(scriptState.ruleSettings.blockadeRatio);
 }
 
 void loadSessionTraits(const std::string& path)

@@ -35,6 +35,7 @@
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
@@ -60,7 +61,7 @@ void endGame()
     }
     clearGalaxyGasSprites();
     clearEmpires();
-    serverEngine->DiscardModule("map");
+    scriptState.serverEngine->DiscardModule("map");
     clearObjectRegistry();
     resetHighestUIDSeen();
 }

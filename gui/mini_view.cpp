@@ -28,6 +28,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"
@@ -52,15 +53,15 @@ constexpr u32 boxColour = 0xFF00FF00;
 AngelScript::asIScriptFunction* doubleClickHook()
 {
     if (doubleClickSlot == unresolvedHook) {
-        if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
+        if (!scriptState.clientEngine || !scriptState.clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
             doubleClickSlot = missingModule;
         } else {
             AngelScript::asIScriptFunction* f =
-                getFunctionIdByDecl(clientEngine, "gui", "void onDoubleClick(Object@)");
+                getFunctionIdByDecl(scriptState.clientEngine, "gui", "void onDoubleClick(Object@)");
             doubleClickSlot = f ? f->GetId() : -1;
         }
     }
-    return doubleClickSlot >= 0 && clientEngine ? clientEngine->GetFunctionById(doubleClickSlot) : nullptr;
+    return doubleClickSlot >= 0 && scriptState.clientEngine ? scriptState.clientEngine->GetFunctionById(doubleClickSlot) : nullptr;
 }
 
 u32 ownerColour(const generic_object& object)

@@ -10,6 +10,7 @@
 #include "script/function_hook.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "universe/solar_system.h"
 
 using namespace AngelScript;
@@ -117,9 +118,9 @@ void SysSearchSettings::setCallbackFunction(const ScriptString& name)
     FunctionHook hook;
     hook.fromScriptString(&name, asGetActiveContext());
     SysSearchHook next;
-    next.function = hook.getFunctionId("float", serverEngine, systemArguments);
+    next.function = hook.getFunctionId("float", scriptState.serverEngine, systemArguments);
     if (!next.function) {
-        next.function = hook.getFunctionId("float", serverEngine, statsArguments);
+        next.function = hook.getFunctionId("float", scriptState.serverEngine, statsArguments);
         next.statsOnly = next.function != nullptr;
     }
     setCallback(next);

@@ -20,6 +20,7 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -74,7 +75,7 @@ void loadFolder(const char* label, bool server, const FolderFiles& files)
         if (name.size() < 3 || lowerAscii(name.substr(name.size() - 3)) != ".as")
             continue;
         ++run.files;
-        loadScriptFile(server ? serverEngine : clientEngine, path);
+        loadScriptFile(server ? scriptState.serverEngine : scriptState.clientEngine, path);
     }
 }
 
@@ -107,7 +108,7 @@ void registerTestFolders()
 void createTestEngines()
 {
     setUpScriptEngines(false);
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 0);
         engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 0);
     }
@@ -117,8 +118,8 @@ void writeDocs()
 {
     std::error_code ec;
     std::filesystem::create_directory("api", ec);
-    writeApiDocs("api/server", serverEngine);
-    writeApiDocs("api/client", clientEngine);
+    writeApiDocs("api/server", scriptState.serverEngine);
+    writeApiDocs("api/client", scriptState.clientEngine);
 }
 
 int report()
@@ -138,7 +139,7 @@ int runScriptTest(bool dumpApi)
     rescanMods();
     loadAchievements();
     registerTestFolders();
-    scriptMessageObserver = observeMessage;
+    scriptState.scriptMessageObserver = observeMessage;
     addLogSink(watchLog);
     logPrint("Registering script hooks...\n");
     createTestEngines();
@@ -148,7 +149,7 @@ int runScriptTest(bool dumpApi)
     clearScriptSourceCache();
     discardScriptModules();
     removeConsoleLogSink(watchLog);
-    scriptMessageObserver = nullptr;
+    scriptState.scriptMessageObserver = nullptr;
     if (dumpApi)
         writeDocs();
     releaseScriptEngines();

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "foundation/foundation_state.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script_client/internal/script_profiling.h"
 
 #include <angelscript.h>
@@ -485,7 +486,7 @@ void registerNetworkRole(asIScriptEngine* e)
 
 void registerClientFunctions()
 {
-    for (asIScriptEngine* e : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!e)
             continue;
         globalFunction(e, "string@ combine(const string@+,const string@+,const string@+)", asFUNCTION(combine3));
@@ -497,22 +498,22 @@ void registerClientFunctions()
     }
     // (The active hull's functions come from the design library's own registrar.) The object functions need the
     // universe's `Object`: a set-up without the universe interface (a GUI-only tool) goes without them.
-    const bool objects = clientEngine && clientEngine->GetTypeInfoByName("Object");
+    const bool objects = scriptState.clientEngine && scriptState.clientEngine->GetTypeInfoByName("Object");
     if (objects)
-        registerCameraAndSelection(clientEngine);
-    if (clientEngine)
-        registerTimeAndSpeed(clientEngine);
-    for (asIScriptEngine* e : {serverEngine, clientEngine})
+        registerCameraAndSelection(scriptState.clientEngine);
+    if (scriptState.clientEngine)
+        registerTimeAndSpeed(scriptState.clientEngine);
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine})
         if (e)
             registerScriptProfiling(e);
-    if (clientEngine)
-        registerMenusAndSaving(clientEngine);
-    for (asIScriptEngine* e : {serverEngine, clientEngine})
+    if (scriptState.clientEngine)
+        registerMenusAndSaving(scriptState.clientEngine);
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine})
         if (e)
             registerNetworkRole(e);
     if (objects)
-        globalFunction(clientEngine, "void requestObjectSync(const Object@)", asFUNCTION(requestObjectSync));
+        globalFunction(scriptState.clientEngine, "void requestObjectSync(const Object@)", asFUNCTION(requestObjectSync));
     // (The server engine's "createGalaxyGasSprite" comes with the map-script makers, before this registrar.)
-    if (serverEngine && serverEngine->GetTypeInfoByName("System"))
-        globalFunction(serverEngine, "System@+ getRandomSystem()", asFUNCTION(getRandomSystem));
+    if (scriptState.serverEngine && scriptState.serverEngine->GetTypeInfoByName("System"))
+        globalFunction(scriptState.serverEngine, "System@+ getRandomSystem()", asFUNCTION(getRandomSystem));
 }

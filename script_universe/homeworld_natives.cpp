@@ -11,6 +11,7 @@
 #include "empire/empire.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
@@ -76,7 +77,7 @@ void function(asIScriptEngine* engine, const char* decl, const asSFuncPtr& nativ
 
 void registerHomeworldNatives()
 {
-    asIScriptEngine* engine = serverEngine;
+    asIScriptEngine* engine = scriptState.serverEngine;
     if (!engine)
         return;
     if (!engine->GetTypeInfoByName("subSystemDef"))

@@ -12,6 +12,7 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
@@ -29,7 +30,7 @@ void makeCurrentGalaxy()
 // A map name comes from the command line or a peer: like an #include, it must not lead out of the data folders.
 asIScriptFunction* findMakeMap(const std::string& path)
 {
-    if (!serverEngine)
+    if (!scriptState.serverEngine)
         return nullptr;
     const std::string file = endsWithNoCase(path, ".as") ? path : path + ".as";
     const std::optional<std::string> inside = pathInsideDataFolders(file);
@@ -37,9 +38,9 @@ asIScriptFunction* findMakeMap(const std::string& path)
         logError("Map Error: The map \"%s\" lies outside the data folders\n", file.c_str());
         return nullptr;
     }
-    loadScriptFile(serverEngine, *inside, "map");
+    loadScriptFile(scriptState.serverEngine, *inside, "map");
     bindAllImports();
-    asIScriptModule* module = serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
     asIScriptFunction* makeMap = module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
     // The loader said what was wrong with the file (missing, or its errors by line); this says what it costs. A
     // file that is missing or does not build leaves no function behind.
@@ -68,7 +69,7 @@ bool executeMakeMap(asIScriptContext* context)
 // puts its gas. A map without one, or no map module (a loaded game), adds nothing.
 void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner)
 {
-    asIScriptModule* map = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptModule* map = scriptState.serverEngine ? scriptState.serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
     asIScriptFunction* environment = map ? map->GetFunctionByDecl("void createEnvironment(vector, vector)") : nullptr;
     if (!environment)
         return;

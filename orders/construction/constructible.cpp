@@ -12,6 +12,7 @@
 #include "orders/construction/ship_constructible.h"
 #include "orders/construction/structure_constructible.h"
 #include "script/rule_settings.h"
+#include "script/script_state.h"
 #include "universe/generic_object.h"
 
 namespace {
@@ -40,7 +41,7 @@ double stepShare(generic_object* object, const std::vector<ItemCost>& costs, flo
 }
 } // namespace
 
-int shipLimit() { return ruleSettings.shipLimit; }
+int shipLimit() { return scriptState.ruleSettings.shipLimit; }
 
 void constructible::addCost(const std::wstring& resource, float amount)
 {

@@ -17,6 +17,7 @@
 #include "app/event_handler.h"
 #include "app/config_settings.h"
 #include "controls/galaxy_view_input.h"
+#include "script/script_state.h"
 #include "tests/controls/galaxy_view_recorders.h"
 #include "controls/move_to_point.h"
 #include "empire/empire.h"
@@ -172,14 +173,14 @@ protected:
     // Builds `int f()` with the body after the prelude in the client engine and runs it.
     int eval(const std::string& body, const std::string& prelude = "")
     {
-        asIScriptModule* module = clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
         const std::string code = prelude + "\nint f() {\n" + body + "\n}\n";
         module->AddScriptSection("snippet", code.c_str());
         if (module->Build() < 0) {
             ADD_FAILURE() << "does not build: " << body;
             return -1000;
         }
-        asIScriptContext* context = clientEngine->CreateContext();
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
         context->Prepare(module->GetFunctionByName("f"));
         const int state = context->Execute();
         const int result = state == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -1001;
@@ -189,7 +190,7 @@ protected:
 
     void loadHooks()
     {
-        asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
         module->AddScriptSection("gui", hookModule);
         ASSERT_GE(module->Build(), 0);
     }
@@ -625,7 +626,7 @@ protected:
     {
         GalaxyViewInput::SetUp();
         scriptThings = &things;
-        clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
+        scriptState.clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
     }
 };
 
@@ -810,7 +811,7 @@ bool homeIsOwnSystem(generic_object* object)
 
 TEST_F(BoxSelection, EachSelectedRunsWithTheObjectsSystemAsTheThreadsHome)
 {
-    clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
+    scriptState.clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
     addToSelection(put(systems[0], &ours, kindHulled, 200, 300)->getGraphics());
     addToSelection(put(systems[1], &ours, kindHulled, 600, 300)->getGraphics());
     const std::string prelude = R"(

@@ -14,6 +14,7 @@
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
@@ -218,7 +219,7 @@ TEST_F(KeyBindings, AScriptFunctionSeesPressAndReleaseAndGoesWithItsEngine)
     EXPECT_FALSE(bindScriptFunctionToKey('S', "gui::onKey", true)) << "no client engine";
     createScriptEngines(false);
     initThreadData();
-    asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
     module->AddScriptSection("gui", keyScript);
     qvtest::LogCapture messages;
     ASSERT_GE(module->Build(), 0) << messages.text();

@@ -17,6 +17,7 @@
 #include "empire/universe_empire_link.h"
 #include "foundation/xml_files.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/log_capture.h"
@@ -256,7 +257,7 @@ TEST_F(AchievementScripts, BothEnginesReadAndAdvanceThem)
         if (hoard.queuedMessage) hoard.queuedMessage = false;
         return (isAchieved(hoard.numId) ? 1 : 0) + (hoard.getUnlockedTime().length() > 0 ? 10 : 0);
     })";
-    for (AngelScript::asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (AngelScript::asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         clearNotes();
         getAchievement(1)->unlocked.store(false);
         getAchievement(1)->progress.store(0);
@@ -289,7 +290,7 @@ TEST_F(AchievementScripts, OnlyTheInterfaceSavesProgressAndOnlyWhileItMayBeEarne
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path);
         canAchieve = c.achievable;
-        const SnippetRun run = runSnippet(c.client ? clientEngine : serverEngine, "int f() { saveAchievements(); return 1; }");
+        const SnippetRun run = runSnippet(c.client ? scriptState.clientEngine : scriptState.serverEngine, "int f() { saveAchievements(); return 1; }");
         ASSERT_TRUE(run.built) << log.text();
         EXPECT_EQ(std::filesystem::exists(path), c.written);
     }

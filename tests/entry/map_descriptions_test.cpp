@@ -13,6 +13,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
 #include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
@@ -73,9 +74,9 @@ protected:
         testEmpire = addEmpire(1);
         testLayout = new hull_list(testEmpire, 4.f, {});
         testLayout->name = L"Cutter";
-        serverEngine->RegisterGlobalFunction("const HullLayout@ testLayout()", asFUNCTION(scriptTestLayout),
+        scriptState.serverEngine->RegisterGlobalFunction("const HullLayout@ testLayout()", asFUNCTION(scriptTestLayout),
                                              asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("Empire@ testEmpire()", asFUNCTION(scriptTestEmpire),
+        scriptState.serverEngine->RegisterGlobalFunction("Empire@ testEmpire()", asFUNCTION(scriptTestEmpire),
                                              asCALL_CDECL);
     }
     void TearDown() override
@@ -299,7 +300,7 @@ template <class T>
 void registerProbe(const char* type)
 {
     const std::string decl = std::string("void probe(const ") + type + " &in)";
-    ASSERT_GE(serverEngine->RegisterGlobalFunction(decl.c_str(), asFUNCTION(probePlacement<T>), asCALL_CDECL), 0);
+    ASSERT_GE(scriptState.serverEngine->RegisterGlobalFunction(decl.c_str(), asFUNCTION(probePlacement<T>), asCALL_CDECL), 0);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/registered_libraries.h"
@@ -186,7 +187,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
     EXPECT_EQ(currentGalaxy, nullptr);
     EXPECT_FALSE(appState.galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
-    EXPECT_EQ(serverEngine, nullptr);
+    EXPECT_EQ(scriptState.serverEngine, nullptr);
 }
 
 }

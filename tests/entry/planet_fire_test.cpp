@@ -7,6 +7,7 @@
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
+#include "script/script_state.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/entry/game_content_fixture.h"
 #include "universe/habitation.h"
@@ -25,7 +26,7 @@ protected:
         std::ifstream file(sourceDir() / "Game Data/scripts/server/planet.as");
         std::stringstream source;
         source << file.rdbuf();
-        AngelScript::asIScriptModule* module = serverEngine->GetModule("planet", AngelScript::asGM_ALWAYS_CREATE);
+        AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("planet", AngelScript::asGM_ALWAYS_CREATE);
         module->AddScriptSection("planet", source.str().c_str(), source.str().size());
         ASSERT_GE(module->Build(), 0) << log.text();
         bindObjectScriptHooks();

@@ -61,6 +61,7 @@
 #include "foundation/save_file.h"
 #include "script/script_engines.h"
 #include "foundation/user_folders.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -354,7 +355,7 @@ protected:
         clearEmpires();
         sessionOrders->endGame();
         // A new session's engines have no map module, whose environment hook would run again at the load.
-        serverEngine->DiscardModule("map");
+        scriptState.serverEngine->DiscardModule("map");
         clearObjectRegistry();
         resetHighestUIDSeen();
     }

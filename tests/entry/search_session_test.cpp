@@ -13,6 +13,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/file_bytes.h"
@@ -52,7 +53,7 @@ void watch(std::atomic<bool>& found)
 {
     initThreadData();
     if (qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
-        AngelScript::asIScriptFunction* check = getFunctionIdByDecl(serverEngine, "map", "bool foundTheFarSystem()");
+        AngelScript::asIScriptFunction* check = getFunctionIdByDecl(scriptState.serverEngine, "map", "bool foundTheFarSystem()");
         found = check && qvtest::waitUntil([check] {
             HookCall call(check);
             return call.execute() && call->GetReturnByte() != 0;

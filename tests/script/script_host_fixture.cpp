@@ -17,6 +17,7 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "script/server_message.h"
@@ -66,8 +67,8 @@ void ScriptHostFixture::SetUp()
     clearNotes();
     installThreadContextHooks();
     setUpScriptEngines(false);
-    registerStandIns(serverEngine);
-    registerStandIns(clientEngine);
+    registerStandIns(scriptState.serverEngine);
+    registerStandIns(scriptState.clientEngine);
     initThreadData(); // this thread's spare contexts come from the new engines
 }
 
@@ -78,11 +79,11 @@ void ScriptHostFixture::TearDown()
     clearScriptSourceCache();
     releaseScriptEngines();
     initThreadData(); // gives back this thread's contexts of the old engines
-    moduleDataStreams = {};
+    scriptState.moduleDataStreams = {};
     scriptEmpireLink.install(nullptr);
     scriptNetworkLink.install(nullptr);
-    loadingTextSink = nullptr;
-    scriptLoadLists = {};
+    scriptState.loadingTextSink = nullptr;
+    scriptState.scriptLoadLists = {};
     foundationState.activeModName.assign(1, '/'); // the base game
     clearMods();
     std::filesystem::current_path(oldWorkingFolder);
@@ -108,7 +109,7 @@ void ScriptHostFixture::clearLog()
 
 asIScriptFunction* ScriptHostFixture::function(const std::string& module, const std::string& decl, bool server) const
 {
-    return getFunctionIdByDecl(server ? serverEngine : clientEngine, module, decl);
+    return getFunctionIdByDecl(server ? scriptState.serverEngine : scriptState.clientEngine, module, decl);
 }
 
 int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const

@@ -11,6 +11,7 @@
 #include "gui/gui_callbacks.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/script_client_library.h"
@@ -61,9 +62,9 @@ void ClientScripts::SetUp()
     clearScriptRegistrars();
     registerScriptClientLibrary();
     runScriptRegistrars();
-    clientEngine->RegisterGlobalFunction("GuiElement@ makeWindow(const recti &in, GuiElement@+)",
+    scriptState.clientEngine->RegisterGlobalFunction("GuiElement@ makeWindow(const recti &in, GuiElement@+)",
                                          asFUNCTION(makeWindow), asCALL_CDECL);
-    clientEngine->RegisterGlobalFunction("GuiElement@ makeText(const recti &in, GuiElement@+)", asFUNCTION(makeText),
+    scriptState.clientEngine->RegisterGlobalFunction("GuiElement@ makeText(const recti &in, GuiElement@+)", asFUNCTION(makeText),
                                          asCALL_CDECL);
 }
 
@@ -87,7 +88,7 @@ void ClientScripts::TearDown()
 
 void ClientScripts::build(bool server, const std::string& code)
 {
-    asIScriptEngine* engine = server ? serverEngine : clientEngine;
+    asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine;
     asIScriptModule* module = engine->GetModule("gui", asGM_ALWAYS_CREATE);
     module->AddScriptSection("gui", code.c_str());
     log.clear();
@@ -96,7 +97,7 @@ void ClientScripts::build(bool server, const std::string& code)
 
 int ClientScripts::run(bool server, const char* name, std::string* exception)
 {
-    asIScriptEngine* engine = server ? serverEngine : clientEngine;
+    asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine;
     asIScriptFunction* function = engine->GetModule("gui")->GetFunctionByName(name);
     if (!function) {
         ADD_FAILURE() << "no function " << name;

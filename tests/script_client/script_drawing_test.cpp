@@ -10,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "app/main_thread_queue.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/script_drawing.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "tests/support/test_thread.h"
@@ -44,8 +45,8 @@ int runOnOtherThread(const char* name)
 {
     int result = -1;
     qvtest::TestThread other([&] {
-        asIScriptContext* context = clientEngine->CreateContext();
-        context->Prepare(clientEngine->GetModule("gui")->GetFunctionByName(name));
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
+        context->Prepare(scriptState.clientEngine->GetModule("gui")->GetFunctionByName(name));
         if (context->Execute() == asEXECUTION_FINISHED)
             result = int(context->GetReturnDWord());
         context->Release();

@@ -24,6 +24,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "empire/design_message.h"
+#include "script/script_state.h"
 #include "script_universe/object_commands.h"
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
@@ -77,7 +78,7 @@ protected:
         enterDesign(*one, frigate);
         testDesign = frigate;
         testDefinitions[0] = hullDef, testDefinitions[1] = engineDef, testDefinitions[2] = armorDef;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterGlobalFunction("const HullLayout@ testDesign()", asFUNCTION(getTestDesign), asCALL_CDECL);
             engine->RegisterGlobalFunction("const subSystemDef@ testDefinition(uint)", asFUNCTION(getTestDefinition),
                                            asCALL_CDECL);
@@ -174,7 +175,7 @@ TEST_F(DesignScripts, FreeingADescriptorTheScriptDoesNotOwnIsRefused)
                           true),
               "Cannot free an OrderDescriptor@ that the script did not create");
     // A design's descriptors are const to scripts: a script that tries to free one does not build.
-    asIScriptModule* module = serverEngine->GetModule("refused", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("refused", asGM_ALWAYS_CREATE);
     module->AddScriptSection("refused", (std::string(withDesign) +
                                          "void f(Object@ o) { freeOrderDescriptor(design(o).getOrder(0)); }")
                                             .c_str());

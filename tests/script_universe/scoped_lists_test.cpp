@@ -19,6 +19,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
@@ -48,7 +49,7 @@ protected:
         wasSingleThreaded = foundationState.singleThreaded;
         foundationState.singleThreaded = false; // the system locks are real
         one->seeAll = false;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
             ASSERT_GE(engine->RegisterGlobalFunction("int heldDepth(System@+)", asFUNCTION(heldDepth), asCALL_CDECL),
                       0);
     }
@@ -226,7 +227,7 @@ int cross(System@ first, System@ second, int passes) {
 
 TEST_F(ScopedLists, TwoThreadsPreparingTheSameSystemsInOppositeOrdersFinish)
 {
-    asIScriptModule* module = serverEngine->GetModule("cross", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("cross", asGM_ALWAYS_CREATE);
     module->AddScriptSection("cross", crossScript);
     ASSERT_GE(module->Build(), 0) << log();
     asIScriptFunction* cross = module->GetFunctionByDecl("int cross(System@, System@, int)");

@@ -18,6 +18,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "universe/current_galaxy.h"
@@ -45,8 +46,8 @@ protected:
         UniverseScripts::SetUp();
         currentGalaxy = galaxy;
         growthAsked.store(false);
-        clientEngine->RegisterGlobalFunction("uint colourWord(Color)", asFUNCTION(colourWord), asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("void startGrowth()", asFUNCTION(startGrowth), asCALL_CDECL);
+        scriptState.clientEngine->RegisterGlobalFunction("uint colourWord(Color)", asFUNCTION(colourWord), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("void startGrowth()", asFUNCTION(startGrowth), asCALL_CDECL);
     }
     void TearDown() override
     {
