@@ -11,8 +11,8 @@
 #include "app/frame_workers.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 // The frame workers (with the server modules' worker), an uncapped loop state and a camera; `currentGalaxy` must
 // exist while it lives.
@@ -24,7 +24,7 @@ struct BenchFrameLoop {
         loop.timer = createHiresTimer();
         loop.timer->tick();
         loop.camera = appState.engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
-        loop.galaxySize = currentGalaxy->radius;
+        loop.galaxySize = universeState.currentGalaxy->radius;
     }
     ~BenchFrameLoop()
     {

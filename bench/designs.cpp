@@ -27,6 +27,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void BM_Battle(benchmark::State& state)
     state.counters["ship_ticks_per_s_per_core"] = benchmark::Counter(ticks / threads, benchmark::Counter::kIsRate);
     state.counters["shots_per_s"] = benchmark::Counter(double(hits.load()), benchmark::Counter::kIsRate);
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     appState.galaxyLive.store(false);
     clearObjectRegistry();
     clearSubSystemDefs();

@@ -26,6 +26,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ public:
             fleet->drop();
         galaxy->kill(true);
         clearFleetRegistry();
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();

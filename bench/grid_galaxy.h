@@ -17,8 +17,8 @@
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 namespace benchgrid {
 
@@ -60,7 +60,7 @@ struct GridGalaxy {
             systems.push_back(system);
         }
         galaxy->finishSetup(false);
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         galaxyGroup = new renderGroup(galaxy);
         galaxy->setGraphics(galaxyGroup);
         for (solarSystem* system : systems) {

@@ -77,13 +77,13 @@
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
 #include "orders/object_ai.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -279,9 +279,9 @@ bool makeRealGame()
     setGameSetting(L"AI_COUNT", 3);
     setGameTime(0);
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
-    if (!setupNewGame("Maps/spiral.as") || !currentGalaxy || addDesignedShips(realShips) != realShips)
+    if (!setupNewGame("Maps/spiral.as") || !universeState.currentGalaxy || addDesignedShips(realShips) != realShips)
         return false;
-    objGalaxy& galaxy = *currentGalaxy;
+    objGalaxy& galaxy = *universeState.currentGalaxy;
     const unsigned systems = galaxy.getSystemCount();
     for (const Group& group : shipGroups(galaxy)) {
         const auto* home = static_cast<const solarSystem*>(group.front()->getParent());
@@ -298,14 +298,14 @@ void dropRealGame()
 {
     if (!realGame.made)
         return;
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     clearFleetRegistry();
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
@@ -351,7 +351,7 @@ struct PlayFigures {
 PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
 {
     PlayFigures f;
-    ThreadInfo& first = *currentGalaxy->getWorkers().front();
+    ThreadInfo& first = *universeState.currentGalaxy->getWorkers().front();
     const unsigned long passesBefore = first.passCount.load();
     const double gameStart = currentGameTime();
     std::atomic<bool> watching{true};
@@ -447,7 +447,7 @@ void BM_LateGame(benchmark::State& state)
     ShipCounts ships;
     for (auto _ : state) {
         play(*loop, std::chrono::milliseconds(1000)); // settle: the speed is held for the first frame, pools fill
-        ships = countShips(*currentGalaxy);
+        ships = countShips(*universeState.currentGalaxy);
         f = play(*loop, std::chrono::milliseconds(3000));
         state.SetIterationTime(f.wall);
     }
@@ -536,7 +536,7 @@ objGalaxy* buildGalaxy()
 void tearDown(objGalaxy* galaxy)
 {
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     clearObjectRegistry();
 }
 

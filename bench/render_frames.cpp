@@ -65,7 +65,6 @@
 #include "render/objects/render_state.h"
 #include "render/view/CSelectRing.h"
 #include "render/view/plane_disc_batch.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_descriptions.h"
@@ -73,6 +72,7 @@
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
 extern char** environ;
 
@@ -104,12 +104,12 @@ void dropGame()
 {
     sessionScripts->clearModules();
     sessionRender->clearEffects(); // the gas sprites too: left over, the next map drew this one's as well
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     sessionEmpires->clearData(); // script objects: before the engines go
     clearEmpires();
     clearObjectRegistry();
@@ -134,7 +134,7 @@ bool makeGame(int systems, int ships)
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
     clearMods(); // as the session does once its galaxy is made: the next game's discovery starts afresh
-    return currentGalaxy && addDesignedShips(ships) == ships;
+    return universeState.currentGalaxy && addDesignedShips(ships) == ships;
 }
 
 // The session's render service passed through, for a benchmark that notes something about some of its steps.
@@ -182,7 +182,7 @@ void BM_RenderFrames(benchmark::State& state)
         dropGame();
         return;
     }
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     configSettings.bThreadedGraphics = state.range(2) != 0;
     {
         BenchFrameLoop frames;
@@ -311,7 +311,7 @@ void BM_PlaneDiscs(benchmark::State& state)
     }
     irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager()->createNewSceneManager(false);
     scene->addCameraSceneNode(nullptr, {0, 30000, -30000}, {0, 0, 0})->setFarValue(200000.f);
-    const auto& systems = currentGalaxy->getChildren();
+    const auto& systems = universeState.currentGalaxy->getChildren();
     constexpr int side = 32;
     constexpr float spacing = 1200.f, pi = 3.14159265f;
     for (int i = 0; i < side * side; ++i) {
@@ -463,7 +463,7 @@ void BM_FramesWhileTexturesLoad(benchmark::State& state)
         dropGame();
         return;
     }
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     std::vector<std::unique_ptr<irr::video::SMaterial>> materials;
     PassTimer timer(sessionRender.get());
     {

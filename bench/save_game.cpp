@@ -33,13 +33,13 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ constexpr int shipCount = 10000;
 
 void dropGame()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
@@ -81,11 +81,11 @@ bool makeGame()
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy || addDesignedShips(shipCount) != shipCount)
+    if (!universeState.currentGalaxy || addDesignedShips(shipCount) != shipCount)
         return false;
     scriptState.serverEngine->DiscardModule("map"); // a loaded game has no map script
     writeSaveGame("bench", 0);
-    return currentGalaxy->getSystemCount() == unsigned(systemCount);
+    return universeState.currentGalaxy->getSystemCount() == unsigned(systemCount);
 }
 
 bool setUpGame()

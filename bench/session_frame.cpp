@@ -23,12 +23,12 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -46,23 +46,23 @@ void makeGalaxy(int systems)
     setUpScriptEngines(false);
     initThreadData();
     if (systems == 0) {
-        currentGalaxy = createGalaxy();
-        currentGalaxy->addRef();
+        universeState.currentGalaxy = createGalaxy();
+        universeState.currentGalaxy->addRef();
     } else {
         setGameSetting(L"SYSTEM_COUNT", float(systems));
         runMapScript("Maps/spiral.as");
     }
-    currentGalaxy->finishSetup(systems > 0);
-    startSystemProcessing(*currentGalaxy, 4);
+    universeState.currentGalaxy->finishSetup(systems > 0);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
 }
 
 void tearDownGalaxy()
 {
-    objGalaxy* galaxy = currentGalaxy;
-    currentGalaxy = nullptr;
+    objGalaxy* galaxy = universeState.currentGalaxy;
+    universeState.currentGalaxy = nullptr;
     galaxy->kill(true);
     releaseObject(galaxy);
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     freeThreadData();
     releaseScriptEngines();
     initThreadData();
@@ -74,7 +74,7 @@ void BM_SessionFrame(benchmark::State& state)
     setUpProcess();
     makeGalaxy(int(state.range(0)));
     auto frameLoop = std::make_unique<BenchFrameLoop>();
-    state.counters["systems"] = currentGalaxy->getSystemCount();
+    state.counters["systems"] = universeState.currentGalaxy->getSystemCount();
     std::map<std::string, double> sections;
     double frames = 0, frameTotal = 0;
     for (auto _ : state) {

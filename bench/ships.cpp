@@ -23,6 +23,7 @@
 #include "universe/hulled.h"
 #include "universe/object_hooks.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void BM_ShipTicks(benchmark::State& state)
         benchmark::Counter(ticks / threads, benchmark::Counter::kIsRate);
     state.counters["hook"] = hasShipTickHook() ? 1 : 0;
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     clearObjectRegistry();
     if (hook)
         stopScripts();

@@ -26,11 +26,11 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -76,18 +76,18 @@ struct SearchGame {
         setActiveEmpire(addEmpire(1));
         setGameSetting(L"SYSTEM_COUNT", float(systemCount));
         runMapScript("Maps/spiral.as");
-        currentGalaxy->finishSetup(true);
+        universeState.currentGalaxy->finishSetup(true);
         launchSystemSearch();
     }
     ~SearchGame()
     {
         stopSystemSearch();
         scriptState.serverEngine->DiscardModule("bench"); // its settings go before the galaxy
-        objGalaxy* galaxy = currentGalaxy;
-        currentGalaxy = nullptr;
+        objGalaxy* galaxy = universeState.currentGalaxy;
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
-        galaxyTearingDown = false;
+        universeState.galaxyTearingDown = false;
         clearEmpires();
         freeThreadData();
         releaseScriptEngines();
@@ -130,8 +130,8 @@ void BM_OneSearch(benchmark::State& state)
         while (!game.searchFinished())
             std::this_thread::yield();
     }
-    state.counters["systems"] = currentGalaxy->getSystemCount();
-    state.counters["scored_per_s"] = benchmark::Counter(double(currentGalaxy->getSystemCount()) *
+    state.counters["systems"] = universeState.currentGalaxy->getSystemCount();
+    state.counters["scored_per_s"] = benchmark::Counter(double(universeState.currentGalaxy->getSystemCount()) *
                                                         double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OneSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -176,7 +176,7 @@ private:
 void BM_FrameWhileSearching(benchmark::State& state)
 {
     SearchGame game;
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     BenchFrameLoop frameLoop;
     double frames = 0, frameTotal = 0;
     int searches = 0;

@@ -26,6 +26,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ public:
     ~Fleet()
     {
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();

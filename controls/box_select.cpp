@@ -16,10 +16,10 @@
 #include "orders/fleet_ai.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
 #include "design/hull_list.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 
@@ -161,7 +161,7 @@ BoxFrustum buildBoxFrustum(const core::position2di& p1, const core::position2di&
 
 void boxSelect(const core::position2di& p1, const core::position2di& p2)
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     if (!galaxy)
         return;
     const BoxFrustum frustum = buildBoxFrustum(p1, p2);

@@ -19,7 +19,7 @@
 #include "orders/order_descriptor.h"
 #include "orders/order_selection.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 void printCommandHelp(const ConsoleArguments& arguments) { printConsoleHelp(arguments.front()); }
 
@@ -77,7 +77,7 @@ void saveGameCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    if (!currentGalaxy) {
+    if (!universeState.currentGalaxy) {
         consolePrint(L"A game must be started first");
         return;
     }
@@ -101,7 +101,7 @@ void loadGameCommand(const ConsoleArguments& arguments)
     std::string name = toNarrow(arguments[1]);
     if (!endsWithNoCase(name, ".qvs"))
         name += ".qvs";
-    if (currentGalaxy) {
+    if (universeState.currentGalaxy) {
         // The running game ends; the screen loop then loads the save.
         processOptions.saveToLoad = name;
         appState.currentScreen = 2;

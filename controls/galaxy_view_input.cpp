@@ -28,10 +28,10 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 using AngelScript::asIScriptContext;
@@ -91,10 +91,10 @@ void clearSelectionByPlayer()
 
 bool GalaxyViewPlatform::viewActive() const
 {
-    return currentGalaxy != nullptr && appState.galaxyLive.load(std::memory_order_acquire) &&
+    return universeState.currentGalaxy != nullptr && appState.galaxyLive.load(std::memory_order_acquire) &&
            appState.sessionActive.load(std::memory_order_acquire);
 }
-bool GalaxyViewPlatform::galaxyExists() const { return currentGalaxy != nullptr; }
+bool GalaxyViewPlatform::galaxyExists() const { return universeState.currentGalaxy != nullptr; }
 core::position2di GalaxyViewPlatform::cursor() const
 {
     return deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di(-1, -1);
@@ -141,7 +141,7 @@ core::vector3df GalaxyViewPlatform::cameraTarget() const
 {
     return orbitCamera.node ? orbitCamera.node->getTarget() : core::vector3df(0, 0, 1);
 }
-float GalaxyViewPlatform::galaxyRadius() const { return currentGalaxy ? currentGalaxy->radius : 0.f; }
+float GalaxyViewPlatform::galaxyRadius() const { return universeState.currentGalaxy ? universeState.currentGalaxy->radius : 0.f; }
 void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
 {
     scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
@@ -224,7 +224,7 @@ struct SystemSearch {
 graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
 {
     MutexLock hold(appState.renderLock);
-    if (!currentGalaxy)
+    if (!universeState.currentGalaxy)
         return nullptr;
     SystemSearch search;
     search.ray = ray;
@@ -233,7 +233,7 @@ graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
     search.halfLength = search.direction.getLength() * 0.5f;
     if (search.halfLength > 0)
         search.direction /= search.halfLength * 2;
-    search.walk(currentGalaxy->getOctTree(), true);
+    search.walk(universeState.currentGalaxy->getOctTree(), true);
     return search.best ? search.best->getGraphics() : nullptr;
 }
 

@@ -19,7 +19,6 @@
 #include "orders/order_selection.h"
 #include "render/orbit_camera.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
@@ -28,6 +27,7 @@
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
 #include "universe/system_stats.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ bool unitExplore(uint8_t flags)
     if (!pressed(flags))
         return false;
     empire* active = getActiveEmpire();
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     HeldSelection selection;
     if (!active || !galaxy || selection.objects.empty())
         return false;

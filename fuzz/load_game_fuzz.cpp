@@ -36,10 +36,10 @@
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 #include <unistd.h>
 
@@ -54,8 +54,8 @@ std::string scratchPath() { return savesFolder + "input.qvs"; }
 // session's own hold (a new or a loaded galaxy alike) goes after it.
 void endGame()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
@@ -98,7 +98,7 @@ void loadContent()
 void makeRealSave()
 {
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy)
+    if (!universeState.currentGalaxy)
         std::abort();
     writeSaveGame("real", 0);
     endGame();

@@ -27,7 +27,7 @@
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 #include <unistd.h>
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     switchMod(foundationState.activeModName);
     loadSessionContent({});
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy || getEmpireCount() == 0)
+    if (!universeState.currentGalaxy || getEmpireCount() == 0)
         std::abort(); // no game, no objects for the commands to name: the fuzzing would prove little
     return 0;
 }

@@ -21,7 +21,7 @@
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
 #include "menus/internal/options_window.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,7 @@ bool onMulticore(const GUIEvent& event)
     if (event.EventType != GEVT_Checkbox_Toggled || !event.Caller || !optionsWindow)
         return false;
     const bool checked = static_cast<irr::gui::IGUICheckBox*>(event.Caller)->isChecked();
-    if (!currentGalaxy) {
+    if (!universeState.currentGalaxy) {
         foundationState.singleThreaded = !checked;
         configSettings.bSingleThreaded = !checked;
     }

@@ -37,13 +37,13 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 using namespace irr;
@@ -313,7 +313,7 @@ void doForEachSelectedObject(asIScriptObject* callback, bool lockSystems)
 // caller's reference to the auto handle; the galaxy's children list keeps the system alive.
 solarSystem* getRandomSystem()
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     if (!galaxy)
         return nullptr;
     solarSystem* system = nullptr;

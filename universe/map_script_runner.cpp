@@ -13,9 +13,9 @@
 #include "script/script_limits.h"
 #include "script/script_runs.h"
 #include "script/script_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -23,8 +23,8 @@ namespace {
 
 void makeCurrentGalaxy()
 {
-    currentGalaxy = createGalaxy();
-    currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
+    universeState.currentGalaxy = createGalaxy();
+    universeState.currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
 }
 
 // A map name comes from the command line or a peer: like an #include, it must not lead out of the data folders.
@@ -90,7 +90,7 @@ void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core
 
 } // namespace
 
-void installMapEnvironmentHook() { galaxyEnvironmentHook = runCreateEnvironment; }
+void installMapEnvironmentHook() { universeState.galaxyEnvironmentHook = runCreateEnvironment; }
 
 bool runMapScript(const std::string& path)
 {
@@ -109,6 +109,6 @@ bool runMapScript(const std::string& path)
         logError("Map Error: Unable to run map script\n");
         return false;
     }
-    context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
+    context->SetArgObject(0, universeState.currentGalaxy); // a handle argument: the context adds the call's reference
     return executeMakeMap(context);
 }

@@ -12,8 +12,6 @@
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
 
-std::atomic<bool> galaxyTearingDown{false};
-
 void generic_object::appendChild(generic_object* child)
 {
     child->childIndex = unsigned(children.size());

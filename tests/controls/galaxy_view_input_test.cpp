@@ -22,7 +22,6 @@
 #include "controls/move_to_point.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "foundation/thread_data.h"
@@ -37,6 +36,7 @@
 #include "render/objects/object_factory.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 using namespace AngelScript;
@@ -726,15 +726,15 @@ protected:
             systems.push_back(system);
         }
         galaxy->finishSetup(false);
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
     }
     void TearDown() override
     {
         selectOnly(nullptr);
-        currentGalaxy = nullptr;
-        galaxyTearingDown.store(true);
+        universeState.currentGalaxy = nullptr;
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setActiveEmpire(previousActive);
         GalaxyViewInput::TearDown();
     }

@@ -10,6 +10,7 @@
 #include "empire/empire.h"
 #include "tests/design/effects_fixture.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -157,9 +158,9 @@ TEST_F(TimedEffects, ADyingCarrierEndsTheEffectsThatStarted)
     CountingObject* other = addObject(g->getSystem(0), {});
     other->addTimedEffect(data, 5.f, 0, other, nullptr, nullptr, TEF_None);
     seen.clear();
-    galaxyTearingDown.store(true);
+    universeState.galaxyTearingDown.store(true);
     other->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     EXPECT_TRUE(seen.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/object_names.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -40,7 +41,7 @@ void registerObjectStandIn(asIScriptEngine* engine)
 int heldLocks()
 {
     int held = 0;
-    for (RWLock* lock : {&getEmpireByID(1)->memberLock(lockObjects), &objectNamesLock})
+    for (RWLock* lock : {&getEmpireByID(1)->memberLock(lockObjects), &universeState.objectNamesLock})
         held += lock->writerCount() + lock->readerCount() > 0 ? 1 : 0;
     return held;
 }

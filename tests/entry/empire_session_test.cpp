@@ -23,10 +23,10 @@
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/test_thread.h"
-#include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ struct LiveView {
 LiveView watchLiveGalaxy()
 {
     LiveView view;
-    if (waitForLiveGalaxy() && currentGalaxy && currentGalaxy->getSystemCount() > 0) {
+    if (waitForLiveGalaxy() && universeState.currentGalaxy && universeState.currentGalaxy->getSystemCount() > 0) {
         view.seen = true;
         empire* space = getEmpireByID(specialEmpireID);
-        view.spaceOwnsTheSystem = space != invalidEmpire() && currentGalaxy->getSystem(0)->getOwner() == space;
+        view.spaceOwnsTheSystem = space != invalidEmpire() && universeState.currentGalaxy->getSystem(0)->getOwner() == space;
         view.blockadeRatio = empireLink->blockadeRatio();
         view.testiumIsCargo = getResourceDescriptor(L"Testium")->canBeCargo;
     }

@@ -14,12 +14,12 @@
 #include "script/script_loader.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/support/file_bytes.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ void MapFixture::TearDown()
     shellRender->releaseCameraTarget();
     dropGalaxy();
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     sessionEmpires->clearData();
     unloadPlanetTypes();
     freeThreadData(); // this thread's contexts go before their engine, as at a session's end
@@ -56,8 +56,8 @@ void MapFixture::TearDown()
 
 void MapFixture::dropGalaxy()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }

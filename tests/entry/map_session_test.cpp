@@ -31,12 +31,12 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -48,10 +48,10 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
     const std::string path = map("tiny.as", qvtest::readFileBytes(fs::path(QV_TEST_MAPS_DIR) / "tiny.as"));
     ASSERT_TRUE(runMapScript(path.substr(0, path.size() - 3))) << log.text(); // without ".as"
-    ASSERT_NE(currentGalaxy, nullptr);
-    ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
-    solarSystem* middle = currentGalaxy->getSystem(1);
-    EXPECT_NE(middle->name, currentGalaxy->getSystem(0)->name); // names from the pool, each once
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 3u);
+    solarSystem* middle = universeState.currentGalaxy->getSystem(1);
+    EXPECT_NE(middle->name, universeState.currentGalaxy->getSystem(0)->name); // names from the pool, each once
     EXPECT_FLOAT_EQ(middle->position.X, 2000.f);
     ASSERT_EQ(middle->getChildren().size(), 1u);
     auto* star = static_cast<objStar*>(middle->getChildren()[0]);
@@ -60,13 +60,13 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
     EXPECT_FLOAT_EQ(middle->radius, 120.f); // three times its star
     EXPECT_EQ(star->name, middle->name + L" Star");
     for (unsigned i : {0u, 2u})
-        EXPECT_EQ(currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
+        EXPECT_EQ(universeState.currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
 }
 
 TEST_F(MapScript, AScriptWithoutMakeMapFailsAndSaysSo)
 {
     EXPECT_FALSE(runMapScript(map("empty.as", "void other() {}\n")));
-    EXPECT_NE(currentGalaxy, nullptr); // the empty galaxy stays the current one
+    EXPECT_NE(universeState.currentGalaxy, nullptr); // the empty galaxy stays the current one
     EXPECT_NE(log.text().find("does not contain a 'void makeMap(Galaxy@)' function\n"), std::string::npos)
         << log.text();
 }
@@ -82,8 +82,8 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
                        "}\n";
     EXPECT_FALSE(runMapScript(map("broken.as", text)));
     EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
-    ASSERT_NE(currentGalaxy, nullptr);
-    EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 1u);
 }
 
 // More systems than the names file holds: the rest get generated names, and still no two systems share one.
@@ -94,10 +94,10 @@ TEST_F(MapScript, FiveThousandSystemsHaveFiveThousandNames)
                        "    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
                        "    makeSystem(g, d);\n  }\n}\n";
     ASSERT_TRUE(runMapScript(map("crowd.as", text))) << log.text();
-    ASSERT_EQ(currentGalaxy->getSystemCount(), 5000u);
+    ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 5000u);
     std::set<std::wstring> names;
     for (unsigned i = 0; i < 5000; ++i)
-        names.insert(currentGalaxy->getSystem(i)->name);
+        names.insert(universeState.currentGalaxy->getSystem(i)->name);
     EXPECT_EQ(names.size(), 5000u);
     EXPECT_EQ(names.count(L"A-1"), 1u) << "the names file ran out, so generated names were given";
 }
@@ -152,7 +152,7 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
     EXPECT_NE(log.text().find("Map Error: The map \"" + outside.string() + "\" lies outside the data folders\n"),
         std::string::npos)
         << log.text();
-    EXPECT_EQ(currentGalaxy->getSystemCount(), 0u);
+    EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 0u);
 }
 
 // A whole session on the null device: the tiny map from a mod, loaded on a thread, its systems ticked by two
@@ -173,7 +173,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
         }
         // The galaxy and its workers stand before galaxyLive is set, and stay until sessionActive is cleared.
         for (int i = 0; i < 500 && passes.load() == 0; ++i) {
-            for (auto& worker : currentGalaxy->getWorkers())
+            for (auto& worker : universeState.currentGalaxy->getWorkers())
                 passes += worker->passCount.load();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -184,7 +184,7 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 
     EXPECT_GT(passes.load(), 0u);
     EXPECT_EQ(next, screenMainMenu);
-    EXPECT_EQ(currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy, nullptr);
     EXPECT_FALSE(appState.galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
     EXPECT_EQ(scriptState.serverEngine, nullptr);

@@ -71,13 +71,13 @@
 #include "tests/support/xdotool.h"
 #include "tests/support/ui_marks.h"
 #include "tests/support/xwd_image.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_names.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -166,7 +166,7 @@ std::string describeGame()
     for (const auto& constant : formulaConstants())
         out << std::string(constant.name.begin(), constant.name.end()) << '=' << constant.value << ' ';
     out << '\n';
-    describeTree(currentGalaxy, out);
+    describeTree(universeState.currentGalaxy, out);
     out << "next " << peekNextUID() << " gas " << galaxyGasSprites().size() << '\n';
     return out.str() + describeEmpires();
 }
@@ -202,10 +202,10 @@ protected:
     void playDefaultGame(int seconds)
     {
         setupNewGame(defaultMap());
-        ASSERT_NE(currentGalaxy, nullptr);
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
         for (int step = 0; step < seconds * 10; ++step) {
             setGameTime(currentGameTime() + 0.1);
-            currentGalaxy->tick(0.1f);
+            universeState.currentGalaxy->tick(0.1f);
         }
     }
 
@@ -253,7 +253,7 @@ protected:
     void sendShipsAway()
     {
         std::vector<generic_object*> ships;
-        collectShips(currentGalaxy, ships);
+        collectShips(universeState.currentGalaxy, ships);
         ASSERT_FALSE(ships.empty()) << "the homeworlds launched no ships" << log.text();
         for (size_t i = 0; i < ships.size(); ++i) {
             const irr::core::vector3df far(100000.f * float(i % 3) - 100000.f, 0.f, 100000.f);
@@ -309,7 +309,7 @@ protected:
     void formFleets()
     {
         std::vector<generic_object*> ships;
-        collectShips(currentGalaxy, ships);
+        collectShips(universeState.currentGalaxy, ships);
         for (int i = 0; i < getEmpireCount(); ++i) {
             empire* e = getEmpire(i);
             if (!e->isValid())
@@ -340,7 +340,7 @@ protected:
     {
         for (int step = 0; step < seconds * 10; ++step) {
             setGameTime(currentGameTime() + 0.1);
-            currentGalaxy->tick(0.1f);
+            universeState.currentGalaxy->tick(0.1f);
             sessionEmpires->tickEmpires(0.1f);
         }
     }
@@ -389,7 +389,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     startPlaying();
     play(540);
     formFleets();
@@ -397,7 +397,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     sendShipsAway();
     play(60);
     std::vector<generic_object*> ships;
-    collectShips(currentGalaxy, ships);
+    collectShips(universeState.currentGalaxy, ships);
     ASSERT_FALSE(ships.empty());
     EXPECT_TRUE(std::any_of(ships.begin(), ships.end(), [](const generic_object* ship) {
         return ship->getAI() && ship->getAI()->getOrderCount() > 0;
@@ -432,7 +432,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 
     // A fleet made after the load takes a number of its own: the loaded fleet keeps its place in the list.
     std::vector<generic_object*> loadedShips;
-    collectShips(currentGalaxy, loadedShips);
+    collectShips(universeState.currentGalaxy, loadedShips);
     const auto spare = std::find_if(loadedShips.begin(), loadedShips.end(), [](const generic_object* ship) {
         const ObjectAI* ai = ship->getAI();
         return ship->getOwner()->getFleetCount() > 0 && ai && ai->fleet != ai;
@@ -483,7 +483,7 @@ TEST_F(SaveGame, ALoadNameReadsOnlyASaveInsideSaves)
     for (const std::string& name : {elsewhere, std::string("../outside"), std::string("../outside.qvs")}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loadSavedGame(name));
-        EXPECT_EQ(currentGalaxy, nullptr);
+        EXPECT_EQ(universeState.currentGalaxy, nullptr);
         endGame();
     }
     for (const std::string& name : {(home.path() / "Saves/inside.qvs").string(), std::string("x/../../inside")}) {
@@ -557,14 +557,14 @@ TEST_F(SaveGame, ALoadedGalaxyIsHeldAsANewOneIsAndTheSessionEndsIt)
     playDefaultGame(0);
     // The world's and the session's holds, and those of the galaxy's children and neighbours, which a load makes
     // again in the same number.
-    const int newHolds = currentGalaxy->getRefCount();
+    const int newHolds = universeState.currentGalaxy->getRefCount();
     writeSaveGame("held", 0);
     endGame();
     ASSERT_TRUE(loadSavedGame("held")) << log.text();
-    ASSERT_NE(currentGalaxy, nullptr);
-    EXPECT_EQ(currentGalaxy->getRefCount(), newHolds);
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy->getRefCount(), newHolds);
     sessionUniverse->destroyGalaxy();
-    EXPECT_EQ(currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy, nullptr);
     EXPECT_EQ(registeredObjectCount(), 0u);
     endGame();
 }
@@ -681,7 +681,7 @@ TEST_F(SaveGame, ASaveCutAnywhereFailsAndKeepsNothing)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     writeSaveGame("whole", 0);
     const std::string whole = qvtest::readFileBytes(saveFile("whole"));
     endGame();
@@ -719,8 +719,8 @@ TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
         ASSERT_TRUE(loadSavedGame("seed")) << log.text();
         ASSERT_NE(getPlayerEmpire(), nullptr);
         EXPECT_EQ(getPlayerEmpire()->name, L"Vask");
-        ASSERT_NE(currentGalaxy, nullptr);
-        EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
+        EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 1u);
         EXPECT_DOUBLE_EQ(currentGameTime(), 125.5);
         EXPECT_EQ(peekNextUID(), 3u);
         EXPECT_TRUE(messageBoxes().empty());
@@ -811,14 +811,14 @@ TEST_F(SaveGame, TheStateDumpTellsThePlayersDesignsTargetQueuesAndOrders)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     startPlaying();
     play(5);
     empire* player = getPlayerEmpire();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->designs.empty());
     std::vector<generic_object*> ships;
-    collectShips(currentGalaxy, ships);
+    collectShips(universeState.currentGalaxy, ships);
     const auto own = std::find_if(ships.begin(), ships.end(), [player](const generic_object* ship) {
         return ship->getOwner() == player && ship->getAI();
     });
@@ -911,15 +911,15 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     loadGameContent(false);
     foundationState.userFolders.saves = (user / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("before")) << log.text();
-    const std::set<unsigned> before = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    const std::set<unsigned> before = playerShipsOfDesign(universeState.currentGalaxy, L"Frigate");
     endGame();
     ASSERT_TRUE(loadSavedGame("cheat1")) << log.text();
-    const std::set<unsigned> after = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    const std::set<unsigned> after = playerShipsOfDesign(universeState.currentGalaxy, L"Frigate");
     std::vector<unsigned> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
     ASSERT_EQ(added.size(), 1u) << "one frigate more than the save before the cheat";
     EXPECT_EQ(after.size(), before.size() + 1) << "the frigates already there stay";
-    const generic_object* frigate = findByUID(currentGalaxy, added[0]);
+    const generic_object* frigate = findByUID(universeState.currentGalaxy, added[0]);
     ASSERT_NE(frigate, nullptr);
     const generic_object* homeworld = playerPlanetBeside(frigate);
     ASSERT_NE(homeworld, nullptr) << "the frigate is in no system of the player's planets";
@@ -1285,7 +1285,7 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
     ASSERT_TRUE(loadSavedGame("played")) << log.text();
     std::vector<std::wstring> queued;
     int moving = 0;
-    playerQueuesAndMoves(currentGalaxy, queued, moving);
+    playerQueuesAndMoves(universeState.currentGalaxy, queued, moving);
     EXPECT_NE(std::find(queued.begin(), queued.end(), L"Scout"), queued.end()) << "the Scout queued in the window";
     EXPECT_GE(moving, 1) << "the boxed ships move to the clicked point";
 }

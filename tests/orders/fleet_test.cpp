@@ -18,6 +18,7 @@
 #include "universe/object_flags.h"
 #include "universe/mobile_mover.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(FleetTest, AtAGamesEndTheCommandersKillFreesItsFleetAndTouchesItNoMore)
         fleet->addMember(member);
     const int id = fleet->ID;
 
-    galaxyTearingDown.store(true);
+    universeState.galaxyTearingDown.store(true);
     lead->kill(true);
     EXPECT_EQ(findFleetByID(id), nullptr);
     EXPECT_EQ(us->getFleetCount(), 0u);
@@ -213,7 +214,7 @@ TEST_F(FleetTest, AtAGamesEndTheCommandersKillFreesItsFleetAndTouchesItNoMore)
         EXPECT_NE(dynamic_cast<UnitAI*>(member->getAI()), nullptr) << "the member has its own handler back";
         member->kill(true);
     }
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
 }
 
 // Command passes down the members one give-up at a time until nobody is left (the script's disband).

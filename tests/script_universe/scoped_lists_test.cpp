@@ -23,12 +23,12 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/docking.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/system_stats.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -195,7 +195,7 @@ TEST_F(ScopedLists, DockedListsAndObjectLocks)
 
 TEST_F(ScopedLists, TheDeprecatedGalaxyListWarnsOnceAndReadsTheLiveList)
 {
-    currentGalaxy = galaxy;
+    universeState.currentGalaxy = galaxy;
     expectAll({{"two lists",
                 "GalaxySystemList a; GalaxySystemList b; b.prepare(null);"
                 "return a.childCount * 10 + (b.getChild(1) is awayOf(foreign) ? 1 : 0);",
@@ -208,7 +208,7 @@ TEST_F(ScopedLists, TheDeprecatedGalaxyListWarnsOnceAndReadsTheLiveList)
     const size_t first = text.find(line);
     EXPECT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged more than once:\n" << text;
-    currentGalaxy = nullptr;
+    universeState.currentGalaxy = nullptr;
 }
 
 // Each pass takes both systems' locks, one thread the home system first, the other the away system first. Taken

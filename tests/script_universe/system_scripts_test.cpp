@@ -21,11 +21,11 @@
 #include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
-#include "universe/current_galaxy.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -44,14 +44,14 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         growthAsked.store(false);
         scriptState.clientEngine->RegisterGlobalFunction("uint colourWord(Color)", asFUNCTION(colourWord), asCALL_CDECL);
         scriptState.serverEngine->RegisterGlobalFunction("void startGrowth()", asFUNCTION(startGrowth), asCALL_CDECL);
     }
     void TearDown() override
     {
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseScripts::TearDown();
         appState.galaxyLive.store(false);
         clearEffects();

@@ -19,10 +19,10 @@
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -87,14 +87,14 @@ protected:
         const float scores[] = {0, 5, 3, 2, 4};
         for (int i = 0; i < 5; ++i)
             getSystemStats(*system(i)->getStats(), one).value(L"Score") = scores[i];
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         launchSystemSearch();
     }
 
     void TearDown() override
     {
         stopSystemSearch();
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseScripts::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -37,7 +38,7 @@ TEST_F(Galaxy, QuadTreeIsSizedToTheSpreadOfTheSystems)
         EXPECT_FLOAT_EQ(g.getQuadTree().halfSize, c.half);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "tests/support/test_thread.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -72,7 +73,7 @@ TEST_F(Registry, DeletionTraceNamesTheKind)
     log->clear();
     auto* g = new objGalaxy();
     g->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     EXPECT_NE(log->text().find("Deleting Galaxy located at 0x"), std::string::npos) << log->text();
     EXPECT_EQ(log->text().find("'Galaxy'"), std::string::npos);
 }
