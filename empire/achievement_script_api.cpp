@@ -3,6 +3,7 @@
 #include <angelscript.h>
 
 #include "empire/achievements.h"
+#include "empire/empire_state.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/script_tables.h"
 #include "script/script_engines.h"
@@ -37,7 +38,7 @@ void scriptProgress(int position, int amount) { guardNative([&] { progressAchiev
 // (server scripts run for every empire, and a network game awards nothing).
 void saveProgress(bool fromClient)
 {
-    if (fromClient && canAchieve)
+    if (fromClient && empireState.canAchieve)
         guardNative([] { saveAchievements(); });
 }
 void clientSaveProgress() { saveProgress(true); }

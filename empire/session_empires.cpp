@@ -8,6 +8,7 @@
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/empire_state.h"
 #include "empire/internal/game_summary.h"
 #include "empire/internal/new_game_empires.h"
 #include "empire/research/technology_file.h"
@@ -37,7 +38,7 @@ void loadSessionAchievements(const std::string& path)
     loadAchievementFile(path);
     setAchievementProgressPath(achievementProgressPath());
     loadAchievementProgress();
-    canAchieve = !networkLink->isClient() && !networkLink->isServer();
+    empireState.canAchieve = !networkLink->isClient() && !networkLink->isServer();
 }
 
 // The resource descriptors, and the rule setting that empires and systems read for the whole session (blockades),
