@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/save_file.h"
@@ -209,7 +211,7 @@ void applyCommandLine(const CommandLineOptions& o, const ProcessOptions& found)
 {
     processOptions = processOptionsFor(o, found);
     if (o.modGiven)
-        activeModName = o.activeModName;
-    debugInfo = o.debugInfo;
-    singleThreaded = o.singleThreaded;
+        foundationState.activeModName = o.activeModName;
+    appState.debugInfo = o.debugInfo;
+    foundationState.singleThreaded = o.singleThreaded;
 }

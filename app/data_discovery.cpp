@@ -3,6 +3,7 @@
 
 #include "app/data_files.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 
@@ -21,6 +22,6 @@ void registerDiscoveryCallbacks(std::string* newGameMap)
 
 std::string resolveDataPath(const std::string& path)
 {
-    const ModInfo* mod = findMod(activeModName);
+    const ModInfo* mod = findMod(foundationState.activeModName);
     return resolvePathNoCase(mod ? findFileInModChain(*mod, path) : path);
 }

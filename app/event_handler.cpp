@@ -1,9 +1,6 @@
 // The event receiver's callback chains.
 #include "app/event_handler.h"
 
-EventHandler eventHandler;
-std::atomic<bool> shiftDown{false}, controlDown{false}, altDown{false};
-
 bool EventHandler::OnEvent(const irr::SEvent& event)
 {
     const auto chain = chains.find(int(event.EventType));

@@ -27,10 +27,3 @@ public:
 private:
     std::map<int, std::vector<EventCallbackEntry>> chains;
 };
-
-// The program's receiver, handed to the device at its creation.
-extern EventHandler eventHandler;
-
-// The modifier keys as the key bindings last saw them. Written by the key-binding callback on the main thread;
-// other threads read them without a lock, so a read may be one event old.
-extern std::atomic<bool> shiftDown, controlDown, altDown;

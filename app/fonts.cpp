@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/IShellGui.h"
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
@@ -41,7 +42,7 @@ void keepFont(const std::wstring& id, irr::gui::IGUIFont* font)
         font->drop(); // the skin grabbed the first font itself; others without an id serve nobody
         return;
     }
-    irr::gui::IGUIFont*& slot = fontsById[id];
+    irr::gui::IGUIFont*& slot = appState.fontsById[id];
     if (slot)
         slot->drop(); // a later element with the same id replaces the earlier
     slot = font;
@@ -84,7 +85,7 @@ void loadFonts(irr::gui::IGUIEnvironment* environment, const std::string& list)
 
 void releaseFonts()
 {
-    for (auto& [id, font] : fontsById)
+    for (auto& [id, font] : appState.fontsById)
         font->drop();
-    fontsById.clear();
+    appState.fontsById.clear();
 }

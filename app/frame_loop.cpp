@@ -1,6 +1,7 @@
 // The frame loop: each pass advances the game clock; a pass with enough real time gathered draws a frame, any
 // other sleeps for part of the rest.
 #include "app/frame_loop.h"
+#include "app/app_state.h"
 #include "app/save_game.h"
 
 #include <irrlicht/irrlicht.h>
@@ -17,35 +18,31 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellGui.h"
-#include "app/clip_planes.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/main_thread_queue.h"
 #include "app/internal/main_loop_profile.h"
 #include "app/profiler_windows.h"
 #include "app/process_state.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
 #include "app/test_game_hooks.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
-
-std::atomic<bool> guiDrawingFlag{false};
-Mutex renderLock;
 
 namespace {
 
 constexpr double stepCap = 0.5;
 constexpr double startSpeed = 0.01; // the speed of the first drawn frame, while everything settles
 
-irr::video::IVideoDriver* videoDriver() { return engineDevice ? engineDevice->getVideoDriver() : nullptr; }
-unsigned realTimeNow() { return engineDevice->getTimer()->getRealTime(); }
+irr::video::IVideoDriver* videoDriver() { return appState.engineDevice ? appState.engineDevice->getVideoDriver() : nullptr; }
+unsigned realTimeNow() { return appState.engineDevice->getTimer()->getRealTime(); }
 
 void setSpeed(double speed)
 {
-    gameSpeedFactor.store(speed, std::memory_order_release);
-    engineDevice->getTimer()->setSpeed(float(speed));
+    appState.gameSpeedFactor.store(speed, std::memory_order_release);
+    appState.engineDevice->getTimer()->setSpeed(float(speed));
 }
 
 // The first drawn frame still runs at the start speed; the second restores the saved one and starts the game.
@@ -54,7 +51,7 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
 {
     const double held = heldGameSpeedForTest();
     if (held >= 0 && !state.holdSpeed && !state.restoreSpeed) {
-        if (gameSpeedFactor.load(std::memory_order_acquire) != held)
+        if (appState.gameSpeedFactor.load(std::memory_order_acquire) != held)
             setSpeed(held);
     } else if (state.holdSpeed) {
         state.holdSpeed = false;
@@ -62,7 +59,7 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
     } else if (state.restoreSpeed) {
         setSpeed(savedSpeed);
         state.restoreSpeed = false;
-        gameStarted.store(true, std::memory_order_release);
+        appState.gameStarted.store(true, std::memory_order_release);
         noteGameStartForTest(state);
         shellControls->bindEscapeKey(true);
     }
@@ -73,7 +70,7 @@ void holdOrRestoreSpeed(FrameLoopState& state, double savedSpeed)
 ProfilerSources sessionProfilerSources()
 {
     ProfilerSources sources;
-    sources.mainLoop = mainProfiler.get();
+    sources.mainLoop = appState.mainProfiler.get();
     sources.serverReport = [](const ProfileRowCallback* row) { sessionUniverse->reportProcessingProfile(row); };
     return sources;
 }
@@ -94,7 +91,7 @@ void autosave(FrameLoopState& state, unsigned now)
     rules.client = state.role.client;
     rules.hosting = state.role.hosting;
     rules.serverAutosave = configSettings.bServerAutosave;
-    if (!autosaveDue(now, state.nextAutosave, gameSpeedFactor.load(std::memory_order_acquire), rules))
+    if (!autosaveDue(now, state.nextAutosave, appState.gameSpeedFactor.load(std::memory_order_acquire), rules))
         return;
     saveDrivers->writeSaveGame(autosaveName, configSettings.iRotateSaves);
     state.nextAutosave = now + unsigned(configSettings.fAutosaveInterval * 60000.f);
@@ -115,12 +112,12 @@ void renderBackdrop(const FrameLoopState& state)
 // The background pass with far-away clip planes, then the scene with planes that fit the galaxy.
 void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
 {
-    MutexLock hold(renderLock);
-    MainLoopSection section(mainLoopSections.sceneRendering);
+    MutexLock hold(appState.renderLock);
+    MainLoopSection section(foundationState.mainLoopSections.sceneRendering);
     driver->beginScene(!state.skyBox, true, irr::video::SColor(0));
     if (!state.camera)
         return;
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager();
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager();
     scene->setActiveCamera(nullptr);
     state.camera->setNearValue(500000.f);
     state.camera->setFarValue(9e11f);
@@ -135,7 +132,7 @@ void renderScene(FrameLoopState& state, irr::video::IVideoDriver* driver)
     const float distance = state.camera->getAbsolutePosition().getLength();
     const float farValue = distance + reach;
     state.camera->setFarValue(farValue);
-    state.camera->setNearValue(std::max(distance - reach, farValue / clipPlaneRatio));
+    state.camera->setNearValue(std::max(distance - reach, farValue / appState.clipPlaneRatio));
     scene->drawAll();
     shellControls->drawGalaxyViewOverlay();
 }
@@ -146,14 +143,14 @@ void drawGui(bool drawn)
     if (!drawn || !driver)
         return;
     {
-        MainLoopSection section(mainLoopSections.guiRendering);
-        guiDrawingFlag.store(true, std::memory_order_release);
-        irr::gui::IGUIEnvironment* gui = engineDevice->getGUIEnvironment();
-        shellGui->refreshStaleHover(gui, engineDevice->getCursorControl());
+        MainLoopSection section(foundationState.mainLoopSections.guiRendering);
+        appState.guiDrawingFlag.store(true, std::memory_order_release);
+        irr::gui::IGUIEnvironment* gui = appState.engineDevice->getGUIEnvironment();
+        shellGui->refreshStaleHover(gui, appState.engineDevice->getCursorControl());
         gui->drawAll();
-        guiDrawingFlag.store(false, std::memory_order_release);
+        appState.guiDrawingFlag.store(false, std::memory_order_release);
     }
-    MainLoopSection section(mainLoopSections.screenPresenting);
+    MainLoopSection section(foundationState.mainLoopSections.screenPresenting);
     driver->endScene();
 }
 
@@ -161,7 +158,7 @@ void drawGui(bool drawn)
 void tickEmpires(const FrameLoopState& state)
 {
     if (state.frameGameTime > 0) {
-        MainLoopSection section(mainLoopSections.empireTicks);
+        MainLoopSection section(foundationState.mainLoopSections.empireTicks);
         sessionEmpires->tickEmpires(state.frameGameTime);
     }
     sessionEmpires->activatePlayerEmpire();
@@ -175,13 +172,13 @@ void updateGraphics(const FrameLoopState& state)
     ISessionRender& render = *sessionRender;
     render.updateCamera(state.accumulator * 0.5f);
     {
-        MainLoopSection section(mainLoopSections.graphicsTreeUpdate);
+        MainLoopSection section(foundationState.mainLoopSections.graphicsTreeUpdate);
         render.updateGraphics();
     }
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         render.applyGroupMoves();
-        MainLoopSection section(mainLoopSections.specialFxUpdate);
+        MainLoopSection section(foundationState.mainLoopSections.specialFxUpdate);
         render.showEffects(state.frameGameTime);
         render.advanceDetachedParticles(state.frameGameTime);
     }
@@ -192,8 +189,8 @@ void updateGraphics(const FrameLoopState& state)
 
 void drawFrame(FrameLoopState& state, double savedSpeed)
 {
-    if (mainProfiler)
-        mainProfiler->frameStart();
+    if (appState.mainProfiler)
+        appState.mainProfiler->frameStart();
     state.frameStartTime = realTimeNow();
     ++state.frameCount;
     holdOrRestoreSpeed(state, savedSpeed);
@@ -203,18 +200,18 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     // A hosting server has one galaxy step in flight at most, and never waits for it: a step that outlasted the
     // last frame goes on beside this one, and the next frame releases the step after it.
     if (state.role.hosting)
-        workers.releaseBackgroundHosting(singleThreaded);
+        workers.releaseBackgroundHosting(foundationState.singleThreaded);
     else
-        workers.releaseBackground(singleThreaded);
+        workers.releaseBackground(foundationState.singleThreaded);
     if (!state.role.client)
-        workers.releaseModules(singleThreaded, state.accumulator);
+        workers.releaseModules(foundationState.singleThreaded, state.accumulator);
     tickEmpires(state);
     shellControls->updateMouseOver();
-    workers.releaseGui(singleThreaded, state.accumulator);
+    workers.releaseGui(foundationState.singleThreaded, state.accumulator);
     shellControls->updateGameView();
     updateGraphics(state);
     irr::video::IVideoDriver* driver = videoDriver();
-    const bool drawn = driver && !engineDevice->isWindowMinimized();
+    const bool drawn = driver && !appState.engineDevice->isWindowMinimized();
     if (drawn)
         renderScene(state, driver);
     if (state.camera)
@@ -223,14 +220,14 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     workers.waitForGui();
     sessionGuiScripts->claimGuiTurn(); // the main thread's turn: it draws the GUI and dispatches its events
     drawGui(drawn);
-    if (mainProfiler)
-        mainProfiler->frameEnd();
+    if (appState.mainProfiler)
+        appState.mainProfiler->frameEnd();
     if (!state.role.client)
         workers.waitForModules();
     state.accumulator = 0;
     state.frameGameTime = 0;
-    noteDrawnFrame(engineDevice);
-    noteGameTimeForTest(engineDevice, state);
+    noteDrawnFrame(appState.engineDevice);
+    noteGameTimeForTest(appState.engineDevice, state);
     noteStateDumpForTest();
 }
 
@@ -238,19 +235,19 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
 void idle(FrameLoopState& state, float limit)
 {
     ++state.idleSleeps;
-    engineDevice->sleep(idleSleepMilliseconds(state.accumulator, limit, configSettings.fSleepLevel));
+    appState.engineDevice->sleep(idleSleepMilliseconds(state.accumulator, limit, configSettings.fSleepLevel));
 }
 
 bool runPass(FrameLoopState& state, double savedSpeed)
 {
-    if (!engineDevice->run() || !sessionActive.load(std::memory_order_acquire))
+    if (!appState.engineDevice->run() || !appState.sessionActive.load(std::memory_order_acquire))
         return false;
     // A hosting server does not wait here for the galaxy step of the last frame (milliseconds with many ships in
     // deep space), which would block every pass after a frame, nor in the drawn frame (releaseBackgroundHosting).
-    engineDevice->yield();
+    appState.engineDevice->yield();
     state.timer->tick();
     const float limit = frameRateLimit(configSettings.fMaxFPS, processOptions.videoMode);
-    advanceFrameClocks(state, state.timer->getDeltaDouble(), gameSpeedFactor.load(std::memory_order_acquire), limit,
+    advanceFrameClocks(state, state.timer->getDeltaDouble(), appState.gameSpeedFactor.load(std::memory_order_acquire), limit,
                        processOptions.videoMode);
     const unsigned now = realTimeNow();
     sessionRender->updateTextures(now);
@@ -270,19 +267,19 @@ bool runPass(FrameLoopState& state, double savedSpeed)
 void runFrameLoop(FrameLoopState& state)
 {
     noteMainThread();
-    galaxyLive.store(true, std::memory_order_release);
+    appState.galaxyLive.store(true, std::memory_order_release);
     const double held = heldGameSpeedForTest();
-    const double savedSpeed = held >= 0 ? held : gameSpeedFactor.load(std::memory_order_acquire);
+    const double savedSpeed = held >= 0 ? held : appState.gameSpeedFactor.load(std::memory_order_acquire);
     state.accumulator = 0.05f;
     setSpeed(startSpeed);
-    realSpeedFactor.store(-1.0, std::memory_order_release);
+    appState.realSpeedFactor.store(-1.0, std::memory_order_release);
     if (!videoDriver())
         return;
     while (runPass(state, savedSpeed)) {
     }
     // A loop left before the second frame must not leave the game crawling at the start speed.
     if (state.holdSpeed || state.restoreSpeed)
-        gameSpeedFactor.store(savedSpeed, std::memory_order_release);
+        appState.gameSpeedFactor.store(savedSpeed, std::memory_order_release);
 }
 
 float frameRateLimit(float maxFps, bool videoModeOn) { return videoModeOn ? 30.f : maxFps; }

@@ -11,9 +11,6 @@ class ISceneNode;
 }
 class FrameWorkers;
 
-// Set only while the GUI environment draws: the script 2D drawing functions draw only then.
-extern std::atomic<bool> guiDrawingFlag;
-
 // What this process is in a network game; all false in a single-player game.
 struct SessionRole {
     bool networkGame = false;

@@ -9,9 +9,11 @@
 #include "app/ISessionGuiScripts.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/internal/main_loop_profile.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/thread_data.h"
 
 namespace {
@@ -29,7 +31,7 @@ using StepFunction = void (*)(WorkerBlock& block);
 
 void galaxyStep(WorkerBlock&)
 {
-    MainLoopSection section(mainLoopSections.galaxyUpdate);
+    MainLoopSection section(foundationState.mainLoopSections.galaxyUpdate);
     sessionUniverse->tickGalaxy(1.0f);
 }
 
@@ -103,7 +105,7 @@ std::wstring fpsLine(irr::video::IVideoDriver* driver)
 
 void scriptGcStep(bool forced)
 {
-    MainLoopSection section(mainLoopSections.scriptGarbageCollect);
+    MainLoopSection section(foundationState.mainLoopSections.scriptGarbageCollect);
     bool full = forced;
     if (!forced && configSettings.bFullGCCyle)
         full = --gcState.countdown <= 0;
@@ -121,10 +123,10 @@ void resetScriptGcState() { gcState = ScriptGcState{}; }
 
 void updateGuiFrame(float frameTime)
 {
-    MainLoopSection section(mainLoopSections.guiUpdate);
+    MainLoopSection section(foundationState.mainLoopSections.guiUpdate);
     sessionGuiScripts->claimGuiTurn();
-    if (fpsText && fpsText->isVisible() && engineDevice && engineDevice->getVideoDriver())
-        fpsText->setText(fpsLine(engineDevice->getVideoDriver()).c_str());
+    if (appState.fpsText && appState.fpsText->isVisible() && appState.engineDevice && appState.engineDevice->getVideoDriver())
+        appState.fpsText->setText(fpsLine(appState.engineDevice->getVideoDriver()).c_str());
     sessionGuiScripts->updateAnimations(frameTime);
     sessionScripts->tickGuiModules(frameTime);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
 
@@ -17,9 +18,9 @@ std::mutex speedLock;
 // The caller holds speedLock.
 void applySpeed(double speed)
 {
-    gameSpeedFactor.store(speed, std::memory_order_release);
-    if (engineDevice)
-        engineDevice->getTimer()->setSpeed(float(speed));
+    appState.gameSpeedFactor.store(speed, std::memory_order_release);
+    if (appState.engineDevice)
+        appState.engineDevice->getTimer()->setSpeed(float(speed));
 }
 
 } // namespace
@@ -34,32 +35,32 @@ void setGameSpeed(double speed)
 void setGamePaused(bool paused)
 {
     std::lock_guard hold(speedLock);
-    const double speed = gameSpeedFactor.load(std::memory_order_acquire);
+    const double speed = appState.gameSpeedFactor.load(std::memory_order_acquire);
     if (paused) {
         if (speed > 0) // a second pause must not remember the paused speed
-            pausedSpeedFactor.store(speed, std::memory_order_release);
+            appState.pausedSpeedFactor.store(speed, std::memory_order_release);
         applySpeed(0);
     } else {
-        applySpeed(pausedSpeedFactor.load(std::memory_order_acquire));
+        applySpeed(appState.pausedSpeedFactor.load(std::memory_order_acquire));
     }
 }
 
 void toggleGamePause()
 {
     std::lock_guard hold(speedLock);
-    const double speed = gameSpeedFactor.load(std::memory_order_acquire);
+    const double speed = appState.gameSpeedFactor.load(std::memory_order_acquire);
     if (speed <= 0) {
-        applySpeed(pausedSpeedFactor.load(std::memory_order_acquire));
+        applySpeed(appState.pausedSpeedFactor.load(std::memory_order_acquire));
     } else {
-        pausedSpeedFactor.store(speed, std::memory_order_release);
+        appState.pausedSpeedFactor.store(speed, std::memory_order_release);
         applySpeed(0);
     }
 }
 
-double gameSpeed() { return gameSpeedFactor.load(std::memory_order_acquire); }
+double gameSpeed() { return appState.gameSpeedFactor.load(std::memory_order_acquire); }
 
 double realGameSpeed()
 {
-    const double announced = realSpeedFactor.load(std::memory_order_acquire);
+    const double announced = appState.realSpeedFactor.load(std::memory_order_acquire);
     return announced >= -0.5 ? announced : gameSpeed();
 }

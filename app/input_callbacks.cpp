@@ -9,6 +9,7 @@
 #include "app/IShellControls.h"
 #include "app/IShellEditors.h"
 #include "app/IShellGui.h"
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
@@ -30,7 +31,7 @@ bool isAltKey(irr::EKEY_CODE key)
 
 bool guiTakes(const SEvent& event)
 {
-    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    irr::gui::IGUIEnvironment* gui = appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr;
     return gui && gui->postEventFromUser(event);
 }
 
@@ -62,7 +63,7 @@ void playClickFor(int type)
 // The topmost element under the cursor, or null over bare screen.
 irr::gui::IGUIElement* elementUnderCursor(const SEvent& event)
 {
-    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    irr::gui::IGUIEnvironment* gui = appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr;
     if (!gui)
         return nullptr;
     irr::gui::IGUIElement* root = gui->getRootGUIElement();
@@ -98,7 +99,7 @@ bool trackAltKey(const SEvent& event)
 
 bool filterInactiveInput(const SEvent&)
 {
-    return engineDevice && !engineDevice->isWindowActive();
+    return appState.engineDevice && !appState.engineDevice->isWindowActive();
 }
 
 bool forwardKeyToGui(const SEvent& event)
@@ -122,9 +123,9 @@ unsigned keyBindingFlags(const SEvent& event, bool alt)
 
 bool handleKeyBinding(const SEvent& event)
 {
-    shiftDown = event.KeyInput.Shift;
-    controlDown = event.KeyInput.Control;
-    altDown = altHeld;
+    appState.shiftDown = event.KeyInput.Shift;
+    appState.controlDown = event.KeyInput.Control;
+    appState.altDown = altHeld;
     return shellControls->runKeyBinding(int(event.KeyInput.Key) & 0xFF, keyBindingFlags(event, altHeld));
 }
 
@@ -159,7 +160,7 @@ bool wheelToElementUnderCursor(const SEvent& event)
     irr::gui::IGUIElement* under = elementUnderCursor(event);
     if (!under)
         return false;
-    const irr::gui::IGUIElement* focus = engineDevice->getGUIEnvironment()->getFocus();
+    const irr::gui::IGUIElement* focus = appState.engineDevice->getGUIEnvironment()->getFocus();
     if (focus && focus != under)
         under->OnEvent(event); // without a focus the engine gave it to the element under the cursor already
     return true;

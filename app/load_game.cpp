@@ -5,6 +5,7 @@
 
 #include "app/IShellRender.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "app/save_game.h"
 #include "app/save_preread.h"
@@ -88,10 +89,10 @@ void readWorld(SaveFileReader& in)
 
 void showLoadError(const std::wstring& message)
 {
-    if (!engineDevice)
+    if (!appState.engineDevice)
         return;
     const std::wstring text = L"There was an error loading the game. Specifically:\n" + message;
-    engineDevice->getGUIEnvironment()->addMessageBox(L"Error loading game", text.c_str(), true, irr::gui::EMBF_OK);
+    appState.engineDevice->getGUIEnvironment()->addMessageBox(L"Error loading game", text.c_str(), true, irr::gui::EMBF_OK);
 }
 
 void endLoad()

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/process_state.h"
 #include "foundation/localisation.h"
@@ -119,8 +120,8 @@ void drawTip(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui)
         screen.lastTipChange = now;
         screen.currentTip = chooseNextTip(screen.currentTip, int(screen.tips.size()), rand15());
     }
-    const auto frank = fontsById.find(L"frank_12");
-    irr::gui::IGUIFont* font = frank != fontsById.end() && frank->second ? frank->second : skinFont(gui);
+    const auto frank = appState.fontsById.find(L"frank_12");
+    irr::gui::IGUIFont* font = frank != appState.fontsById.end() && frank->second ? frank->second : skinFont(gui);
     if (!font)
         return;
     const int w = int(driver->getScreenSize().Width), h = int(driver->getScreenSize().Height);
@@ -131,13 +132,13 @@ void drawTip(irr::video::IVideoDriver* driver, irr::gui::IGUIEnvironment* gui)
 
 void drawFrame()
 {
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     if (!driver)
         return;
     driver->beginScene(true, false, SColor(0xFF000000));
     drawBackground(driver);
-    drawStageLines(skinFont(engineDevice->getGUIEnvironment()));
-    drawTip(driver, engineDevice->getGUIEnvironment());
+    drawStageLines(skinFont(appState.engineDevice->getGUIEnvironment()));
+    drawTip(driver, appState.engineDevice->getGUIEnvironment());
     driver->endScene();
 }
 
@@ -147,14 +148,14 @@ bool onDrawingThread() { return std::this_thread::get_id() == drawingThread; }
 
 void showLoadingScreen(const wchar_t* text)
 {
-    if (!engineDevice || !onDrawingThread())
+    if (!appState.engineDevice || !onDrawingThread())
         return;
     if (!screen.prepared)
-        prepare(engineDevice->getVideoDriver());
-    if (!engineDevice->run())
+        prepare(appState.engineDevice->getVideoDriver());
+    if (!appState.engineDevice->run())
         return;
     if (!text && screen.lines.empty()) {
-        if (irr::video::IVideoDriver* driver = engineDevice->getVideoDriver()) {
+        if (irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver()) {
             driver->beginScene(true, false, SColor(0xFF000000));
             driver->endScene();
         }
@@ -173,8 +174,8 @@ void showLoadingStage(const wchar_t* key)
 
 void closeLoadingScreen()
 {
-    if (screen.background && engineDevice && engineDevice->getVideoDriver())
-        engineDevice->getVideoDriver()->removeTexture(screen.background);
+    if (screen.background && appState.engineDevice && appState.engineDevice->getVideoDriver())
+        appState.engineDevice->getVideoDriver()->removeTexture(screen.background);
     screen = LoadingScreen{};
 }
 

@@ -42,24 +42,9 @@ struct ProcessOptions {
 };
 
 // Main thread: assigned whole by start-up; the menus, the console and the screen loop change single members
-// between sessions. Other threads only read it while a session runs. (debugInfo is in app/session_state.h,
-// singleThreaded in foundation/system_lock.h and the active mod in foundation/mods.h, where their readers are.)
+// between sessions. Other threads only read it while a session runs. (debugInfo is in app/app_state.h,
+// singleThreaded and the active mod in foundation/foundation_state.h.)
 extern ProcessOptions processOptions;
-
-// The screen the screen loop runs; the console and the network code set 1 or 2 to start another session.
-extern std::atomic<int> currentScreen;
-// The running flag of the frame loop that runs now (menu, session, editor); clearing it ends that loop.
-extern std::atomic<bool> sessionActive;
-
-// The engine device the program draws with; null before start-up creates it and after shutdown.
-extern irr::IrrlichtDevice* engineDevice;
-
-// Fonts of "fonts/fonts.xml" by id; each holds one reference that shutdown drops.
-extern std::map<std::wstring, irr::gui::IGUIFont*> fontsById;
-// The frames-per-second text at the bottom left, hidden until the console shows it; owned by the GUI.
-extern irr::gui::IGUIStaticText* fpsText;
-// The main loop's section profiler, made at the end of start-up.
-extern std::unique_ptr<profiler> mainProfiler;
 
 // True unless the current locale is exactly "english": a session then loads the chosen locale again on top.
 bool localeIsNotEnglish();

@@ -16,6 +16,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionUniverse.h"
 #include "app/IShellNetwork.h"
+#include "app/app_state.h"
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/save_sections.h"
@@ -24,6 +25,7 @@
 #include "foundation/common_strings.h"
 #include "foundation/date_text.h"
 #include "foundation/formula.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/safe_files.h"
@@ -140,7 +142,7 @@ void writeSaveFile(const std::string& name, int rotations)
     if (shellNetwork->isClientGame())
         throw SaveFileError(1, "Only servers may save the game.");
     std::error_code ignored;
-    fs::create_directories(userFolders.saves, ignored);
+    fs::create_directories(foundationState.userFolders.saves, ignored);
     const std::string path = savePathFor(name);
     SaveFileWriter out(path);
     const std::wstring player = sessionEmpires->playerEmpireName();
@@ -161,10 +163,10 @@ void writeSaveFile(const std::string& name, int rotations)
 void showSaveError(const char* message)
 {
     logError("Error saving save file: %s\n", message);
-    if (!engineDevice)
+    if (!appState.engineDevice)
         return;
     const std::wstring text = L"There was an error saving the game. Specifically:\n" + toWide(message);
-    engineDevice->getGUIEnvironment()->addMessageBox(L"Error saving game", text.c_str(), false, irr::gui::EMBF_OK);
+    appState.engineDevice->getGUIEnvironment()->addMessageBox(L"Error saving game", text.c_str(), false, irr::gui::EMBF_OK);
 }
 
 // Resumes processing however the write ends.
@@ -186,7 +188,7 @@ std::string savePathFor(const std::string& name)
     const std::string plain = cut == std::string::npos ? name : name.substr(cut + 1);
     if (!isPlainFileName(plain))
         throw SaveFileError(3, "No file name specified");
-    return joinPath(userFolders.saves, plain);
+    return joinPath(foundationState.userFolders.saves, plain);
 }
 
 void rotateSaveFiles(const std::string& path, int rotations)

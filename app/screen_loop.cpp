@@ -11,12 +11,14 @@
 #include "app/IShellGui.h"
 #include "app/IShellMenus.h"
 #include "app/IShellScripts.h"
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
 #include "app/internal/updater_launch.h"
 #include "app/process_state.h"
 #include "app/test_game_hooks.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
@@ -31,7 +33,7 @@ void setDefaultGameSettings()
 
 irr::gui::IGUIEnvironment* guiEnvironment()
 {
-    return engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    return appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr;
 }
 
 // The screen this pass runs. A first screen other than the menu or the script test loads the skin the menu
@@ -56,14 +58,14 @@ int chooseScreen(int& request, bool& firstMenu)
 bool runSessions(SessionRunner runSession)
 {
     do {
-        currentScreen = screenQuit;
+        appState.currentScreen = screenQuit;
         const ProcessOptions& o = processOptions;
         const std::string& name = o.saveToLoad.empty() ? o.mapName : o.saveToLoad;
         if (runSession(name) == screenQuit)
             return false;
-    } while (currentScreen == screenNewGame || currentScreen == screenLoadGame);
-    processOptions.lastModName = activeModName;
-    activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
+    } while (appState.currentScreen == screenNewGame || appState.currentScreen == screenLoadGame);
+    processOptions.lastModName = foundationState.activeModName;
+    foundationState.activeModName.assign(1, '/'); // (assigning the literal trips a false g++ 12 -Wrestrict warning)
     setUserFolders();
     return true;
 }
@@ -84,8 +86,8 @@ bool runScreen(int screen, SessionRunner runSession, int& exitCode)
         return runSessions(runSession);
     case screenNewGame:
     case screenLoadGame: return runSessions(runSession);
-    case screenParticleEditor: shellEditors->runParticleEditor(); return sessionActive;
-    case screenModelEditor: shellEditors->runModelEditor(); return sessionActive;
+    case screenParticleEditor: shellEditors->runParticleEditor(); return appState.sessionActive;
+    case screenModelEditor: shellEditors->runModelEditor(); return appState.sessionActive;
     case screenScriptTest: exitCode = shellScripts->runScriptTest(processOptions.dumpApi); return false;
     case screenUpdater: launchUpdater(configSettings.sPatcher, workingFolder(), buildNumber); return false;
     default: // 3 quit, 7 (a menu that returns itself) and unknown numbers end the program
@@ -104,7 +106,7 @@ int runScreenLoop(int initialScreen, SessionRunner runSession)
         setDefaultGameSettings();
         applyEnvironmentGameSettingsForTest();
         const int screen = chooseScreen(request, firstMenu);
-        currentScreen = screen;
+        appState.currentScreen = screen;
         if (!runScreen(screen, runSession, exitCode))
             return exitCode;
     }

@@ -13,6 +13,7 @@
 #include "app/IShellControls.h"
 #include "app/IShellGui.h"
 #include "app/IShellNetwork.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
@@ -30,6 +31,7 @@
 #include "app/stage_banner.h"
 #include "foundation/data_folders.h"
 #include "foundation/formula.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
@@ -72,7 +74,7 @@ bool checkActiveMod()
     if (isActiveModKnown())
         return true;
     shellNetwork->shutdownNetworkManager();
-    const std::wstring text = L"Could not load mod '" + toWide(activeModName) + L"', missing.";
+    const std::wstring text = L"Could not load mod '" + toWide(foundationState.activeModName) + L"', missing.";
     showSessionMessage(L"Mod Missing", text.c_str(), false);
     return false;
 }
@@ -81,15 +83,15 @@ void resetFrameState(GameSession& session)
 {
     showLoadingScreen(nullptr);
     const irr::f32 grey = configSettings.iAmbientBrightness / 255.f;
-    engineDevice->getSceneManager()->setAmbientLight(irr::video::SColorf(grey, grey, grey, 1.f));
-    gameStarted.store(false, std::memory_order_release);
+    appState.engineDevice->getSceneManager()->setAmbientLight(irr::video::SColorf(grey, grey, grey, 1.f));
+    appState.gameStarted.store(false, std::memory_order_release);
     session.loop.holdSpeed = true;
     session.loop.restoreSpeed = false;
     session.galaxyFailed = false;
-    galaxyLive.store(session.loop.role.client, std::memory_order_release);
-    if (mainProfiler)
-        registerMainLoopSections(*mainProfiler);
-    const unsigned now = engineDevice->getTimer()->getRealTime();
+    appState.galaxyLive.store(session.loop.role.client, std::memory_order_release);
+    if (appState.mainProfiler)
+        registerMainLoopSections(*appState.mainProfiler);
+    const unsigned now = appState.engineDevice->getTimer()->getRealTime();
     session.loop.nextProfilerRefresh = now + 1000;
     session.loop.nextAutosave = now + unsigned(configSettings.fAutosaveInterval * 60000.f);
     session.loop.accumulator = 0;
@@ -105,9 +107,9 @@ void discoverData(GameSession& session)
 {
     session.kind = sessionKindFor(session.name, session.loop.role.client, session.mapName);
     registerDiscoveryCallbacks(session.kind == SessionKind::newGame ? &session.mapName : nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     createUserFolders();
-    logInfo("Mod Directory '%s'\n", activeModPath.c_str());
+    logInfo("Mod Directory '%s'\n", foundationState.activeModPath.c_str());
 }
 
 void loadLocales()
@@ -152,9 +154,9 @@ void loadResources()
 
 void addCamera(GameSession& session)
 {
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager();
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager();
     irr::scene::ICameraSceneNode* camera = scene->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0}, -1);
-    const irr::core::dimension2du size = engineDevice->getVideoDriver()->getScreenSize();
+    const irr::core::dimension2du size = appState.engineDevice->getVideoDriver()->getScreenSize();
     camera->setFarValue(90000.f);
     camera->setNearValue(1.5f);
     camera->setAspectRatio(size.Height ? float(size.Width) / float(size.Height) : 1.f);
@@ -175,18 +177,18 @@ void loadScriptsAndResources(GameSession& session)
         addCamera(session);
     };
     how.waitStep = [] {
-        sessionRender->updateTextures(engineDevice->getTimer()->getRealTime());
+        sessionRender->updateTextures(appState.engineDevice->getTimer()->getRealTime());
         showPostedLoadingStages();
-        engineDevice->yield();
+        appState.engineDevice->yield();
     };
     loadSessionContent(how);
 }
 
 void finishResources(GameSession& session)
 {
-    shellGui->loadGuiSkin(engineDevice->getGUIEnvironment());
+    shellGui->loadGuiSkin(appState.engineDevice->getGUIEnvironment());
     sessionGui->loadSkin(); // after the materials, while the mod is still active
-    session.loop.backdrop = createDistantGalaxies(engineDevice->getSceneManager());
+    session.loop.backdrop = createDistantGalaxies(appState.engineDevice->getSceneManager());
 }
 
 // False when no galaxy could be made.
@@ -234,7 +236,7 @@ void initGui()
     }
     ThreadHandle mainThread;
     setThreadPriorityLevel(4, currentThreadHandle(mainThread));
-    engineDevice->getGUIEnvironment()->setFocus(nullptr);
+    appState.engineDevice->getGUIEnvironment()->setFocus(nullptr);
     logGameLoopStart();
 }
 
@@ -242,7 +244,7 @@ void bindSessionCallback(int id, bool (*callback)(const GUIEvent& event)) { sess
 
 void prepareFrameLoop(GameSession& session)
 {
-    createProfilerWindows(engineDevice->getGUIEnvironment(), bindSessionCallback);
+    createProfilerWindows(appState.engineDevice->getGUIEnvironment(), bindSessionCallback);
     showLoadingStage(L"#EV_Welcome");
     closeLoadingScreen();
     scriptGcStep(true);
@@ -256,7 +258,7 @@ void prepareFrameLoop(GameSession& session)
 
 bool loadGameSession(GameSession& session, bool& ended)
 {
-    sessionActive.store(true, std::memory_order_release);
+    appState.sessionActive.store(true, std::memory_order_release);
     sessionUniverse->beginSession();
     seedSession(session);
     if (!checkActiveMod()) {
@@ -269,14 +271,14 @@ bool loadGameSession(GameSession& session, bool& ended)
     if (!preReadSave(session)) {
         clearMods();
         session.galaxyFailed = true;
-        sessionActive.store(false, std::memory_order_release);
+        appState.sessionActive.store(false, std::memory_order_release);
         return false;
     }
     loadScriptsAndResources(session);
     finishResources(session);
     if (!makeGalaxy(session)) {
         session.galaxyFailed = true;
-        sessionActive.store(false, std::memory_order_release);
+        appState.sessionActive.store(false, std::memory_order_release);
         return false;
     }
     sessionOrders->startGame();

@@ -3,11 +3,12 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 
 void showSessionMessage(const wchar_t* caption, const wchar_t* text, bool modal)
 {
-    if (!engineDevice || !engineDevice->getGUIEnvironment())
+    if (!appState.engineDevice || !appState.engineDevice->getGUIEnvironment())
         return;
-    engineDevice->getGUIEnvironment()->addMessageBox(caption, text, modal, irr::gui::EMBF_OK);
+    appState.engineDevice->getGUIEnvironment()->addMessageBox(caption, text, modal, irr::gui::EMBF_OK);
 }

@@ -12,6 +12,7 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellMenus.h"
+#include "app/app_state.h"
 #include "app/main_thread_queue.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
@@ -29,7 +30,7 @@ namespace {
 
 void removeProfilerWindows()
 {
-    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    irr::gui::IGUIElement* root = appState.engineDevice->getGUIEnvironment()->getRootGUIElement();
     for (int id : {profilingWindowId, scriptProfilingWindowId, serverProfilingWindowId, networkProfilingWindowId})
         if (irr::gui::IGUIElement* window = root->getElementFromId(id, true))
             window->remove();
@@ -39,7 +40,7 @@ void removeProfilerWindows()
 // Processing runs while the workers stop (a worker may wait on a system), and is paused once they have.
 void stopWorkers(GameSession& session)
 {
-    if (sessionActive.load(std::memory_order_acquire))
+    if (appState.sessionActive.load(std::memory_order_acquire))
         shellAudio->stopMusic();
     sessionUniverse->resumeSystemProcessing();
     session.workers.stop();
@@ -67,8 +68,8 @@ void clearScene(GameSession& session)
     // session without a renderer) never touches a freed node.
     camera->grab();
     sessionRender->bindCamera(nullptr);
-    if (engineDevice->getSceneManager()->getActiveCamera() == camera)
-        engineDevice->getSceneManager()->setActiveCamera(nullptr);
+    if (appState.engineDevice->getSceneManager()->getActiveCamera() == camera)
+        appState.engineDevice->getSceneManager()->setActiveCamera(nullptr);
     camera->remove();
     camera->drop();
 }
@@ -84,7 +85,7 @@ void tearDownGame(GameSession& session)
     sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
     shellNetwork->shutdownNetworkManager();
-    gameStarted.store(false, std::memory_order_release);
+    appState.gameStarted.store(false, std::memory_order_release);
     sessionScripts->deinitModules();
     sessionGuiScripts->removeScriptedElements(); // their handlers are script objects of the modules
     sessionScripts->clearModules();
@@ -96,7 +97,7 @@ void tearDownGame(GameSession& session)
     shellRender->releaseCameraTarget(); // the followed graphics go with their object
     sessionUniverse->destroyGalaxy();
     sessionOrders->endGame();
-    galaxyLive.store(false, std::memory_order_release);
+    appState.galaxyLive.store(false, std::memory_order_release);
     showLoadingStage(L"#EV_GalaxyDestroyed");
     freeThreadData(); // its script contexts go before the engines do
 }
@@ -126,7 +127,7 @@ int tearDownGameData(GameSession& session)
     sessionGui->clearSkin(); // the script elements that drew with it went with the scripts
     showLoadingStage(L"#EV_GameDataCleared");
     if (session.galaxyFailed)
-        engineDevice->getSceneManager()->getRootSceneNode()->removeAll();
+        appState.engineDevice->getSceneManager()->getRootSceneNode()->removeAll();
     logInfo("Game ending. Total game time (not session): %f seconds\n", currentGameTime());
     if (!session.galaxyFailed)
         sessionUniverse->reportLeakedObjects();
@@ -135,5 +136,5 @@ int tearDownGameData(GameSession& session)
     closeLoadingScreen();
     // The main thread goes on into the menus: give it per-thread data again (without script contexts now).
     initThreadData();
-    return sessionActive.load(std::memory_order_acquire) ? screenQuit : screenMainMenu;
+    return appState.sessionActive.load(std::memory_order_acquire) ? screenQuit : screenMainMenu;
 }

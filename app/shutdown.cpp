@@ -5,6 +5,7 @@
 #include "app/IShellControls.h"
 #include "app/IShellNetwork.h"
 #include "app/IShellRender.h"
+#include "app/app_state.h"
 #include "app/fonts.h"
 #include "app/internal/startup_state.h"
 #include "app/process_state.h"
@@ -14,11 +15,11 @@ namespace {
 
 void stopSessionServices(const StartupState& state)
 {
-    const irr::u32 now = engineDevice->getTimer()->getRealTime();
+    const irr::u32 now = appState.engineDevice->getTimer()->getRealTime();
     logInfo("Shutting down engine\nRunning time: %f seconds\n", double(now - state.startTime) / 1000.0);
-    if (fpsText) {
-        fpsText->remove();
-        fpsText = nullptr;
+    if (appState.fpsText) {
+        appState.fpsText->remove();
+        appState.fpsText = nullptr;
     }
     shellNetwork->shutdownNetworkManager();
     shellAudio->stopMusic();
@@ -38,9 +39,9 @@ void shutdownProgram(StartupState& state)
     setLogLevelSource(nullptr);
     releaseFonts();
     shellRender->initDeviceGlobals(nullptr);
-    engineDevice->closeDevice();
-    engineDevice->drop();
-    engineDevice = nullptr;
+    appState.engineDevice->closeDevice();
+    appState.engineDevice->drop();
+    appState.engineDevice = nullptr;
     closeLogFile();
     state.config.clear();
 }

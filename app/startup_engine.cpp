@@ -8,6 +8,7 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellRender.h"
+#include "app/app_state.h"
 #include "app/config_keys.h"
 #include "app/config_settings.h"
 #include "app/device_hooks.h"
@@ -48,13 +49,13 @@ void startScriptTestDevice()
     parameters.DriverType = irr::video::EDT_NULL;
     parameters.WindowSize = irr::core::dimension2du(1, 1);
     parameters.Bits = 16;
-    parameters.EventReceiver = &eventHandler;
-    engineDevice = irr::createDeviceEx(parameters);
-    if (!engineDevice)
+    parameters.EventReceiver = &appState.eventHandler;
+    appState.engineDevice = irr::createDeviceEx(parameters);
+    if (!appState.engineDevice)
         return;
-    runDeviceCreatedHooks(engineDevice);
-    shellRender->initDeviceGlobals(engineDevice);
-    setLogLevelSource(engineDevice->getLogger());
+    runDeviceCreatedHooks(appState.engineDevice);
+    shellRender->initDeviceGlobals(appState.engineDevice);
+    setLogLevelSource(appState.engineDevice->getLogger());
 }
 
 irr::IrrlichtDevice* createEngineDevice()
@@ -74,16 +75,16 @@ irr::IrrlichtDevice* createEngineDevice()
     parameters.IgnoreInput = false;
     parameters.Stereobuffer = false;
     parameters.HighPrecisionFPU = false;
-    parameters.EventReceiver = &eventHandler;
+    parameters.EventReceiver = &appState.eventHandler;
     return irr::createDeviceEx(parameters);
 }
 
 void prepareWindow(const StartupState& state)
 {
-    engineDevice->setResizable(configSettings.bResizeable);
+    appState.engineDevice->setResizable(configSettings.bResizeable);
     // This engine build cannot switch video modes; the window manager makes the window cover the screen.
     if (configSettings.bFullScreen)
-        requestFullScreen(engineDevice);
+        requestFullScreen(appState.engineDevice);
     std::error_code ec;
     std::filesystem::current_path(state.programFolder, ec);
 }
@@ -93,15 +94,15 @@ void startConsole()
     shellControls->initConsole();
     if (LogSink sink = shellControls->consoleLogSink())
         addLogSink(sink);
-    shellControls->consolePrint(L"Irrlicht Engine version " + toWide(engineDevice->getVersion()));
-    shellControls->consolePrint(toWide(engineDevice->getOSOperator()->getOperatingSystemVersion().c_str()));
-    shellControls->consolePrint(std::wstring(L"Using renderer: ") + engineDevice->getVideoDriver()->getName());
+    shellControls->consolePrint(L"Irrlicht Engine version " + toWide(appState.engineDevice->getVersion()));
+    shellControls->consolePrint(toWide(appState.engineDevice->getOSOperator()->getOperatingSystemVersion().c_str()));
+    shellControls->consolePrint(std::wstring(L"Using renderer: ") + appState.engineDevice->getVideoDriver()->getName());
 }
 
 void printProcessorSpeed()
 {
     irr::u32 megahertz = 0;
-    if (!engineDevice->getOSOperator()->getProcessorSpeedMHz(&megahertz))
+    if (!appState.engineDevice->getOSOperator()->getProcessorSpeedMHz(&megahertz))
         return;
     float scaled = 0;
     const wchar_t* prefix = siPrefix(double(megahertz) * 1e6, scaled);
@@ -125,11 +126,11 @@ void startSound()
 
 void createFpsText()
 {
-    const irr::s32 height = irr::s32(engineDevice->getVideoDriver()->getScreenSize().Height);
-    fpsText = engineDevice->getGUIEnvironment()->addStaticText(
+    const irr::s32 height = irr::s32(appState.engineDevice->getVideoDriver()->getScreenSize().Height);
+    appState.fpsText = appState.engineDevice->getGUIEnvironment()->addStaticText(
         L"", {0, height - 17, 200, height - 1}, false, false, nullptr, -1, false);
-    fpsText->setOverrideColor(irr::video::SColor(0xFFFFFFFF));
-    fpsText->setVisible(false);
+    appState.fpsText->setOverrideColor(irr::video::SColor(0xFFFFFFFF));
+    appState.fpsText->setVisible(false);
 }
 
 void reportUserFolder(const StartupState& state)
@@ -146,21 +147,21 @@ void reportUserFolder(const StartupState& state)
 void startServices(const StartupState& state)
 {
     prepareWindow(state);
-    shellGui->installGuiSkin(engineDevice->getGUIEnvironment()); // the fonts go into this skin
-    loadFonts(engineDevice->getGUIEnvironment());
+    shellGui->installGuiSkin(appState.engineDevice->getGUIEnvironment()); // the fonts go into this skin
+    loadFonts(appState.engineDevice->getGUIEnvironment());
     startConsole();
     printProcessorSpeed();
     logPrint("Quorvane build: %s\n", buildText);
     shellControls->registerConsoleCommands();
-    engineDevice->getLogger()->setLogLevel(engineLogLevel(processOptions.logLevel));
+    appState.engineDevice->getLogger()->setLogLevel(engineLogLevel(processOptions.logLevel));
     shellControls->activateKeyBindings();
-    engineDevice->setWindowCaption(L"Quorvane");
+    appState.engineDevice->setWindowCaption(L"Quorvane");
     listSoundDevices();
     shellControls->initKeyActions();
     startSound();
     runAutoexec(perUserRoot() + "autoexec.ini");
     createFpsText();
-    mainProfiler = std::make_unique<hires_profiler>();
+    appState.mainProfiler = std::make_unique<hires_profiler>();
     reportUserFolder(state);
 }
 
@@ -168,19 +169,19 @@ void startServices(const StartupState& state)
 
 bool startEngine(StartupState& state)
 {
-    registerInputCallbacks(eventHandler); // before the device, whose first log lines already come as events
+    registerInputCallbacks(appState.eventHandler); // before the device, whose first log lines already come as events
     if (state.scriptTestMode()) {
         startScriptTestDevice();
-        return engineDevice != nullptr;
+        return appState.engineDevice != nullptr;
     }
     logPrint("Initializing Engine...\n");
-    engineDevice = createEngineDevice();
-    if (!engineDevice)
+    appState.engineDevice = createEngineDevice();
+    if (!appState.engineDevice)
         return false;
-    runDeviceCreatedHooks(engineDevice);
-    shellRender->initDeviceGlobals(engineDevice);
+    runDeviceCreatedHooks(appState.engineDevice);
+    shellRender->initDeviceGlobals(appState.engineDevice);
     shellAudio->createSoundDevice(soundDeviceName(configSettings.sSoundDriver));
-    setLogLevelSource(engineDevice->getLogger());
+    setLogLevelSource(appState.engineDevice->getLogger());
     startServices(state);
     return true;
 }

@@ -23,6 +23,7 @@
 #include "app/internal/startup_state.h"
 #include "app/internal/x11_window.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
@@ -46,9 +47,9 @@ void seedRandom()
 
 void prepareGamesFolder()
 {
-    gamesFolder = findDocumentsFolder() + "/My Games";
+    foundationState.gamesFolder = findDocumentsFolder() + "/My Games";
     std::error_code ec; // a folder that cannot be made shows when something is written there
-    fs::create_directories(gamesFolder, ec);
+    fs::create_directories(foundationState.gamesFolder, ec);
 }
 
 bool isFirstOfApril()
@@ -200,7 +201,7 @@ void readConfiguration(StartupState& state, const CommandLineOptions& options)
 {
     loadConfigFile(state);
     configSettings = readConfigKeys(state.config, configContext(state, options));
-    singleThreaded = configSettings.bSingleThreaded;
+    foundationState.singleThreaded = configSettings.bSingleThreaded;
     processOptions.currentLocale = checkedLocaleName(configSettings.sCurLocale);
     shellRender->applyCameraSettings(configSettings);
     shellAudio->setMusicShuffle(configSettings.bShuffle);

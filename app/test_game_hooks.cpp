@@ -12,6 +12,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/game_settings.h"
 #include "app/save_game.h"
@@ -194,7 +195,7 @@ void noteStateDumpForTest()
 {
     if (!stateDumpForTest())
         return;
-    if (!gameStarted.load(std::memory_order_acquire)) {
+    if (!appState.gameStarted.load(std::memory_order_acquire)) {
         stateDumpedThisSession = false;
         return;
     }

@@ -9,13 +9,14 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 
 struct BenchEngines {
     explicit BenchEngines(const char* script)
     {
         setUpScriptEngines(false);
         initThreadData();
-        AngelScript::asIScriptModule* module = serverEngine->GetModule("bench", AngelScript::asGM_ALWAYS_CREATE);
+        AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("bench", AngelScript::asGM_ALWAYS_CREATE);
         module->AddScriptSection("bench", script, std::strlen(script));
         if (module->Build() < 0)
             std::fprintf(stderr, "bench script failed to build\n");

@@ -6,12 +6,13 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 // The frame workers (with the server modules' worker), an uncapped loop state and a camera; `currentGalaxy` must
 // exist while it lives.
@@ -22,8 +23,8 @@ struct BenchFrameLoop {
         loop.workers = &workers;
         loop.timer = createHiresTimer();
         loop.timer->tick();
-        loop.camera = engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
-        loop.galaxySize = currentGalaxy->radius;
+        loop.camera = appState.engineDevice->getSceneManager()->addCameraSceneNode(nullptr, {-3000, 2000, 2000}, {0, 0, 0});
+        loop.galaxySize = universeState.currentGalaxy->radius;
     }
     ~BenchFrameLoop()
     {
@@ -42,10 +43,10 @@ struct BenchFrameLoop {
         // the next run would take that as the game's speed.
         loop.holdSpeed = true;
         loop.restoreSpeed = false;
-        sessionActive = true;
+        appState.sessionActive = true;
         std::thread stopper([span] {
             std::this_thread::sleep_for(span);
-            sessionActive = false;
+            appState.sessionActive = false;
         });
         runFrameLoop(loop);
         stopper.join();

@@ -3,6 +3,7 @@
 #pragma once
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "entry/libraries.h"
 #include "foundation/random.h"
@@ -18,6 +19,6 @@ inline bool setUpBenchProcess(irr::core::dimension2du screen)
     initThreadData();
     registerThreadRandom();
     registerLibraries();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, screen);
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, screen);
     return true;
 }

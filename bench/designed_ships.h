@@ -5,10 +5,10 @@
 #include "design/empire_designs.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
+#include "universe/universe_state.h"
 
 // Ships of each valid empire's designs in turn, a system at a time; the number made.
 inline int addDesignedShips(int count)
@@ -25,7 +25,7 @@ inline int addDesignedShips(int count)
         desc.hull = designs[size_t(i) % designs.size()];
         desc.Owner = owners[size_t(i) % designs.size()];
         desc.Position = irr::core::vector3df(float(i % 97) * 12.f + 300.f, 0.f, float(i % 89) * 12.f);
-        made += makeShipCore(desc, currentGalaxy->getSystem(unsigned(i) % currentGalaxy->getSystemCount())) != nullptr;
+        made += makeShipCore(desc, universeState.currentGalaxy->getSystem(unsigned(i) % universeState.currentGalaxy->getSystemCount())) != nullptr;
     }
     return made;
 }

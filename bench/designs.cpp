@@ -5,6 +5,7 @@
 // slugs count and do no harm, so the fleets stay whole).
 #include <benchmark/benchmark.h>
 
+#include "app/app_state.h"
 #include "bench/shared_ticks.h"
 #include <atomic>
 
@@ -26,6 +27,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -124,7 +126,7 @@ objGalaxy* battlefield(hull_list* design, empire* sides[2])
     auto* galaxy = new objGalaxy();
     auto* system = new solarSystem();
     system->setParent(galaxy);
-    galaxyLive.store(true); // the system counts who is present, so that weapons look for enemies
+    appState.galaxyLive.store(true); // the system counts who is present, so that weapons look for enemies
     for (int i = 0; i < 2 * shipsPerSide; ++i) {
         auto* ship = new objHulled(nullptr, sides[i < shipsPerSide ? 0 : 1], design);
         ship->setParent(system);
@@ -163,8 +165,8 @@ void BM_Battle(benchmark::State& state)
     state.counters["ship_ticks_per_s_per_core"] = benchmark::Counter(ticks / threads, benchmark::Counter::kIsRate);
     state.counters["shots_per_s"] = benchmark::Counter(double(hits.load()), benchmark::Counter::kIsRate);
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
-    galaxyLive.store(false);
+    universeState.galaxyTearingDown.store(false);
+    appState.galaxyLive.store(false);
     clearObjectRegistry();
     clearSubSystemDefs();
     clearEmpires();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "bench/bench_orders.h"
 #include "bench/shared_ticks.h"
@@ -25,6 +26,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ public:
         design = new hull_list(nullptr, 1, {}, DesignSettings{});
         createSpecialEmpires();
         us = addEmpire(1);
-        galaxyLive.store(true);
+        appState.galaxyLive.store(true);
         galaxy = new objGalaxy();
         for (int s = 0; s < systemCount; ++s)
             fill(s);
@@ -55,8 +57,8 @@ public:
             fleet->drop();
         galaxy->kill(true);
         clearFleetRegistry();
-        galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        universeState.galaxyTearingDown.store(false);
+        appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();
     }

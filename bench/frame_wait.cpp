@@ -15,12 +15,12 @@
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
 #include "universe/universe_library.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ void BM_HostingFrameWait(benchmark::State& state)
     registerUniverseLibrary();
     initThreadData();
     registerThreadRandom();
-    currentGalaxy = buildGalaxy();
-    currentGalaxy->addRef(); // the session's reference
-    startSystemProcessing(*currentGalaxy, 4);
+    universeState.currentGalaxy = buildGalaxy();
+    universeState.currentGalaxy->addRef(); // the session's reference
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     double waited = 0, longest = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -99,11 +99,11 @@ void BM_HostingFrameWait(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         workers.stop();
     }
-    const unsigned long rounds = currentGalaxy->deepSpace().nextRound;
-    currentGalaxy->kill(true);
-    releaseObject(currentGalaxy);
-    currentGalaxy = nullptr;
-    galaxyTearingDown.store(false);
+    const unsigned long rounds = universeState.currentGalaxy->deepSpace().nextRound;
+    universeState.currentGalaxy->kill(true);
+    releaseObject(universeState.currentGalaxy);
+    universeState.currentGalaxy = nullptr;
+    universeState.galaxyTearingDown.store(false);
     clearObjectRegistry();
     state.counters["wait_us"] = frames ? waited / frames * 1e6 : 0;
     state.counters["wait_max_ms"] = longest * 1e3;

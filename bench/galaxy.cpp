@@ -15,6 +15,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ objGalaxy* buildGalaxy()
 void tearDown(objGalaxy* galaxy)
 {
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
 }
 
 unsigned long totalPasses(objGalaxy& galaxy)

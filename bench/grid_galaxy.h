@@ -8,15 +8,17 @@
 
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "render/device_globals.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/resources/resource_registry.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 namespace benchgrid {
 
@@ -42,11 +44,11 @@ struct GridGalaxy {
         parameters.WindowSize = {1024, 768};
         parameters.LoggingLevel = irr::ELL_NONE;
         device = irr::createDeviceEx(parameters);
-        engineDevice = device;
+        appState.engineDevice = device;
         initDeviceGlobals(device);
         loadGraphicsResources(); // the error material, which a system's icon and plane disc fall back on
         installUniverseGraphicsLink();
-        singleThreaded = true;
+        foundationState.singleThreaded = true;
         galaxy = new objGalaxy();
         std::vector<solarSystem*> systems;
         for (int i = 0; i < gridSide * gridSide; ++i) {
@@ -58,7 +60,7 @@ struct GridGalaxy {
             systems.push_back(system);
         }
         galaxy->finishSetup(false);
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         galaxyGroup = new renderGroup(galaxy);
         galaxy->setGraphics(galaxyGroup);
         for (solarSystem* system : systems) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
 #include "app/game_settings.h"
@@ -34,12 +35,14 @@
 #include "app/session_state.h"
 #include "app/test_frames.h"
 #include "bench/bench_process.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/profiler.h"
 #include "foundation/user_folders.h"
 #include "render/device_globals.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/script_drawing.h"
 
 using namespace AngelScript;
@@ -63,7 +66,7 @@ bool inInterfaceScript()
         return false;
     inCount = true; // the engine's thread-local look-up may allocate itself
     const asIScriptContext* context = asGetActiveContext();
-    bool client = context && clientEngine && context->GetEngine() == clientEngine;
+    bool client = context && scriptState.clientEngine && context->GetEngine() == scriptState.clientEngine;
     if (client) {
         const asIScriptFunction* function = const_cast<asIScriptContext*>(context)->GetFunction(0);
         const char* module = function ? function->GetModuleName() : nullptr;
@@ -204,7 +207,7 @@ void installOpener(bool closeAgain)
     const std::string marker = "CLOSE_AGAIN";
     script.replace(script.find(marker), marker.size(), closeAgain ? "true" : "false");
     std::ofstream(mod / "Game Data/gui" / (std::string(benchModule) + ".as")) << script;
-    activeModName = "interface_bench";
+    foundationState.activeModName = "interface_bench";
 }
 
 const std::filesystem::path benchHome = std::filesystem::temp_directory_path() / "qv_bench_interface";
@@ -212,20 +215,20 @@ const std::filesystem::path benchHome = std::filesystem::temp_directory_path() /
 void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
 {
     if (setUpBenchProcess({1024, 768})) {
-        mainProfiler = std::make_unique<hires_profiler>();
+        appState.mainProfiler = std::make_unique<hires_profiler>();
         configSettings.fMaxFPS = 1000;
         configSettings.uiThreadCount = 1;
         configSettings.bDisplayBackground = false;
-        initDeviceGlobals(engineDevice); // the interface modules make their windows in the device's GUI
+        initDeviceGlobals(appState.engineDevice); // the interface modules make their windows in the device's GUI
         addLogSink(watchLog);
         asSetGlobalMemoryFunctions(countedAlloc, std::free);
     }
-    gamesFolder = (benchHome / "Documents/My Games").string();
+    foundationState.gamesFolder = (benchHome / "Documents/My Games").string();
     setUserFolders();
     setGameSetting(L"SYSTEM_COUNT", 20);
     setGameSetting(L"AI_COUNT", 1);
     setGameSetting(L"SEED", 1234);
-    activeModName = "/";
+    foundationState.activeModName = "/";
     if (windows != Windows::startOnly)
         installOpener(windows == Windows::openedOnce);
     windowsReady = false;
@@ -235,7 +238,7 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
     double guiSeconds = 0, frames = 0, drawCalls = 0;
     bool ready = true;
     std::thread watcher([&] {
-        while (!gameStarted.load())
+        while (!appState.gameStarted.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::seconds(3)); // windows laid out, first texts set
         if (windows != Windows::startOnly) {
@@ -260,18 +263,18 @@ void BM_InterfaceSteadyPlay(benchmark::State& state, Windows windows)
             const double drawn = drawnFrameCount() - firstFrame;
             drawCalls += double(scriptDrawCallCount() - firstDraw);
             double average = 0, minimum = 0, maximum = 0;
-            mainProfiler->frameStats(average, minimum, maximum);
+            appState.mainProfiler->frameStats(average, minimum, maximum);
             double gui = 0;
-            mainProfiler->sectionStats(mainLoopSections.guiUpdate, gui, minimum, maximum);
+            appState.mainProfiler->sectionStats(foundationState.mainLoopSections.guiUpdate, gui, minimum, maximum);
             guiSeconds += gui * drawn;
             frames += drawn;
             state.SetIterationTime(average);
         }
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     runGameSession("spiral");
     watcher.join();
-    activeModName = "/";
+    foundationState.activeModName = "/";
     state.counters["frames"] = frames;
     state.counters["gui_us_per_frame"] = frames ? guiSeconds / frames * 1e6 : 0;
     state.counters["script_draw_calls_per_frame"] = frames ? drawCalls / frames : 0;

@@ -51,6 +51,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
 #include "app/game_settings.h"
@@ -64,6 +65,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/profiler.h"
@@ -75,13 +77,13 @@
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
 #include "orders/object_ai.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -116,7 +118,7 @@ public:
         const Clock::time_point now = Clock::now();
         if (lastFrameStart != Clock::time_point{}) {
             const double gap = std::chrono::duration<double>(now - lastFrameStart).count();
-            const double step = gap * gameSpeedFactor.load();
+            const double step = gap * appState.gameSpeedFactor.load();
             cappedGameSeconds += std::max(0.0, step - 0.5);
             frameGapMax = std::max(frameGapMax, gap);
         }
@@ -129,16 +131,16 @@ public:
     }
     void begin(int section) override
     {
-        if (section == mainLoopSections.empireTicks)
+        if (section == foundationState.mainLoopSections.empireTicks)
             empireCpuStart = threadCpuSeconds();
         hires_profiler::begin(section);
     }
     void end(int section) override
     {
         hires_profiler::end(section);
-        if (section == mainLoopSections.empireTicks)
+        if (section == foundationState.mainLoopSections.empireTicks)
             empireCpu += threadCpuSeconds() - empireCpuStart; // the main thread's own, whatever the load
-        if (section != mainLoopSections.galaxyUpdate)
+        if (section != foundationState.mainLoopSections.galaxyUpdate)
             return;
         const std::lock_guard<std::mutex> hold(lock);
         ++steps;
@@ -187,12 +189,12 @@ void loadContentOnce()
         loadLocaleTables("english");
         initThreadData();
         registerDiscoveryCallbacks(nullptr); // the map is made from its path below
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         loadSessionContent({});
         auto profiler = std::make_unique<WaitClockingProfiler>();
         clockingProfiler = profiler.get();
-        mainProfiler = std::move(profiler);
-        registerMainLoopSections(*mainProfiler);
+        appState.mainProfiler = std::move(profiler);
+        registerMainLoopSections(*appState.mainProfiler);
         configSettings.fMaxFPS = 60;
         configSettings.fAutosaveInterval = 0;
         return true;
@@ -277,9 +279,9 @@ bool makeRealGame()
     setGameSetting(L"AI_COUNT", 3);
     setGameTime(0);
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
-    if (!setupNewGame("Maps/spiral.as") || !currentGalaxy || addDesignedShips(realShips) != realShips)
+    if (!setupNewGame("Maps/spiral.as") || !universeState.currentGalaxy || addDesignedShips(realShips) != realShips)
         return false;
-    objGalaxy& galaxy = *currentGalaxy;
+    objGalaxy& galaxy = *universeState.currentGalaxy;
     const unsigned systems = galaxy.getSystemCount();
     for (const Group& group : shipGroups(galaxy)) {
         const auto* home = static_cast<const solarSystem*>(group.front()->getParent());
@@ -296,14 +298,14 @@ void dropRealGame()
 {
     if (!realGame.made)
         return;
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     clearFleetRegistry();
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
@@ -349,7 +351,7 @@ struct PlayFigures {
 PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
 {
     PlayFigures f;
-    ThreadInfo& first = *currentGalaxy->getWorkers().front();
+    ThreadInfo& first = *universeState.currentGalaxy->getWorkers().front();
     const unsigned long passesBefore = first.passCount.load();
     const double gameStart = currentGameTime();
     std::atomic<bool> watching{true};
@@ -370,7 +372,7 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
         }
     });
     clockingProfiler->resetWaits();
-    mainProfiler->report(nullptr);
+    appState.mainProfiler->report(nullptr);
     const double cpuStart = processCpuSeconds();
     const auto wallStart = Clock::now();
     f.frames = loop.runFor(span);
@@ -379,13 +381,13 @@ PlayFigures play(BenchFrameLoop& loop, std::chrono::milliseconds span)
     watching = false;
     watcher.join();
     f.sections.clear();
-    mainProfiler->report([&](const std::string& name, int, double mean, double, double) { f.sections[name] = mean; });
+    appState.mainProfiler->report([&](const std::string& name, int, double mean, double, double) { f.sections[name] = mean; });
     double average = 0, minimum = 0, maximum = 0;
-    mainProfiler->frameStats(average, minimum, maximum);
+    appState.mainProfiler->frameStats(average, minimum, maximum);
     f.frameSeconds = average;
-    mainProfiler->sectionStats(mainLoopSections.empireTicks, average, minimum, maximum);
+    appState.mainProfiler->sectionStats(foundationState.mainLoopSections.empireTicks, average, minimum, maximum);
     f.empireSeconds = average;
-    mainProfiler->sectionStats(mainLoopSections.galaxyUpdate, average, minimum, maximum);
+    appState.mainProfiler->sectionStats(foundationState.mainLoopSections.galaxyUpdate, average, minimum, maximum);
     f.stepSeconds = average;
     f.empireCpuSeconds = clockingProfiler->empireCpu;
     f.waitTotal = clockingProfiler->waitTotal;
@@ -437,7 +439,7 @@ void BM_LateGame(benchmark::State& state)
         return;
     }
     const bool hosting = state.range(0) != 0;
-    gameSpeedFactor.store(double(state.range(1)));
+    appState.gameSpeedFactor.store(double(state.range(1)));
     auto loop = std::make_unique<BenchFrameLoop>();
     loop->loop.role = {hosting, false, hosting};
     clockingProfiler->workers = &loop->workers;
@@ -445,13 +447,13 @@ void BM_LateGame(benchmark::State& state)
     ShipCounts ships;
     for (auto _ : state) {
         play(*loop, std::chrono::milliseconds(1000)); // settle: the speed is held for the first frame, pools fill
-        ships = countShips(*currentGalaxy);
+        ships = countShips(*universeState.currentGalaxy);
         f = play(*loop, std::chrono::milliseconds(3000));
         state.SetIterationTime(f.wall);
     }
     clockingProfiler->workers = nullptr;
     loop.reset();
-    gameSpeedFactor.store(1.0);
+    appState.gameSpeedFactor.store(1.0);
     reportFigures(state, f, ships, hosting, double(state.range(1)));
 }
 BENCHMARK(BM_LateGame)
@@ -534,7 +536,7 @@ objGalaxy* buildGalaxy()
 void tearDown(objGalaxy* galaxy)
 {
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     clearObjectRegistry();
 }
 

@@ -13,6 +13,7 @@
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ public:
     ~Flock()
     {
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 
     // Every object that flies, system by system.

@@ -17,12 +17,12 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ double peakMiB()
 
 void tearDownGame()
 {
-    objGalaxy* galaxy = currentGalaxy;
-    currentGalaxy = nullptr;
+    objGalaxy* galaxy = universeState.currentGalaxy;
+    universeState.currentGalaxy = nullptr;
     galaxy->kill(true);
     releaseObject(galaxy);
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     sessionEmpires->clearData();
     freeThreadData();
     releaseScriptEngines();
@@ -70,7 +70,7 @@ void BM_NewGalaxy(benchmark::State& state)
         setupNewGame("Maps/spiral.as");
         state.PauseTiming();
         objects = double(registeredObjectCount());
-        if (currentGalaxy->getSystemCount() != unsigned(state.range(0)))
+        if (universeState.currentGalaxy->getSystemCount() != unsigned(state.range(0)))
             state.SkipWithError("the map did not make the galaxy of the settings");
         tearDownGame();
         state.ResumeTiming();

@@ -9,6 +9,7 @@
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void BM_OverlapRepair(benchmark::State& state)
         galaxy->finishSetup(true);
         state.PauseTiming();
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         state.ResumeTiming();
     }
     const char* const labels[] = {"one point", "small disc", "spread", "line"};

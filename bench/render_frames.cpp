@@ -35,6 +35,7 @@
 #include "app/ISessionRender.h"
 #include "app/ISessionScripts.h"
 #include "app/IShellRender.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/data_discovery.h"
 #include "app/data_files.h"
@@ -50,6 +51,7 @@
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
@@ -63,7 +65,6 @@
 #include "render/objects/render_state.h"
 #include "render/view/CSelectRing.h"
 #include "render/view/plane_disc_batch.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_descriptions.h"
@@ -71,6 +72,7 @@
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
 extern char** environ;
 
@@ -86,10 +88,10 @@ bool setUpProcess()
         initThreadData();
         registerThreadRandom();
         registerLibraries();
-        engineDevice = irr::createDevice(irr::video::EDT_OPENGL, {1024, 768}, 32);
-        if (!engineDevice)
+        appState.engineDevice = irr::createDevice(irr::video::EDT_OPENGL, {1024, 768}, 32);
+        if (!appState.engineDevice)
             return false;
-        shellRender->initDeviceGlobals(engineDevice);
+        shellRender->initDeviceGlobals(appState.engineDevice);
         configSettings.fMaxFPS = 1000;
         return true;
     }();
@@ -102,12 +104,12 @@ void dropGame()
 {
     sessionScripts->clearModules();
     sessionRender->clearEffects(); // the gas sprites too: left over, the next map drew this one's as well
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     sessionEmpires->clearData(); // script objects: before the engines go
     clearEmpires();
     clearObjectRegistry();
@@ -124,7 +126,7 @@ void dropGame()
 bool makeGame(int systems, int ships)
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     ContentLoading how;
     how.whileLoading = [] { sessionRender->loadResources(); };
     loadSessionContent(how);
@@ -132,7 +134,7 @@ bool makeGame(int systems, int ships)
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
     clearMods(); // as the session does once its galaxy is made: the next game's discovery starts afresh
-    return currentGalaxy && addDesignedShips(ships) == ships;
+    return universeState.currentGalaxy && addDesignedShips(ships) == ships;
 }
 
 // The session's render service passed through, for a benchmark that notes something about some of its steps.
@@ -180,7 +182,7 @@ void BM_RenderFrames(benchmark::State& state)
         dropGame();
         return;
     }
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     configSettings.bThreadedGraphics = state.range(2) != 0;
     {
         BenchFrameLoop frames;
@@ -200,7 +202,7 @@ void BM_RenderFrames(benchmark::State& state)
             settled += frames.runFor(std::chrono::milliseconds(250));
         double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
         double threadUpdates = 0, seconds = 0;
-        irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+        irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
         GraphicsUpdateTimer graphicsTimer(sessionRender.get());
         sessionRender.install(&graphicsTimer);
         for (auto _ : state) {
@@ -241,10 +243,10 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["thread_walks_per_frame"] = drawn > 0 ? threadUpdates / drawn : 0;
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
-            irr::scene::billboardBatch(engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
+            irr::scene::billboardBatch(appState.engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
         // The systems' plane discs of the last frame, drawn together.
         state.counters["batched_discs"] =
-            double(irr::scene::planeDiscBatch(engineDevice->getSceneManager())->lastDrawnCount());
+            double(irr::scene::planeDiscBatch(appState.engineDevice->getSceneManager())->lastDrawnCount());
         sessionRender.install(graphicsTimer.real);
         sessionRender->bindCamera(nullptr);
     }
@@ -264,9 +266,9 @@ BENCHMARK(BM_RenderFrames)
 // frames drawn, with the main thread's CPU seconds over them added to `mainCpu`.
 double drawSceneFrames(irr::scene::ISceneManager* scene, benchmark::State& state, double& mainCpu)
 {
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     auto frame = [&] {
-        engineDevice->run();
+        appState.engineDevice->run();
         driver->beginScene(true, true, irr::video::SColor(0xFF000000));
         scene->drawAll();
         driver->endScene();
@@ -307,9 +309,9 @@ void BM_PlaneDiscs(benchmark::State& state)
         dropGame();
         return;
     }
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager()->createNewSceneManager(false);
     scene->addCameraSceneNode(nullptr, {0, 30000, -30000}, {0, 0, 0})->setFarValue(200000.f);
-    const auto& systems = currentGalaxy->getChildren();
+    const auto& systems = universeState.currentGalaxy->getChildren();
     constexpr int side = 32;
     constexpr float spacing = 1200.f, pi = 3.14159265f;
     for (int i = 0; i < side * side; ++i) {
@@ -351,7 +353,7 @@ void BM_FarIcons(benchmark::State& state)
         state.SkipWithError("no private X server or OpenGL device");
         return;
     }
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, {32, 32});
     for (unsigned y = 0; y < 32; ++y)
         for (unsigned x = 0; x < 32; ++x)
@@ -367,7 +369,7 @@ void BM_FarIcons(benchmark::State& state)
         shared[i].ZWriteEnable = false;
         shared[i].TextureLayer[0].TextureWrapU = irr::video::ETC_CLAMP + int(i / 2); // four different materials
     }
-    irr::scene::ISceneManager* scene = engineDevice->getSceneManager()->createNewSceneManager(false);
+    irr::scene::ISceneManager* scene = appState.engineDevice->getSceneManager()->createNewSceneManager(false);
     scene->addCameraSceneNode(nullptr, {0, 17320, -10000}, {0, 0, 0})->setFarValue(200000.f);
     const int count = int(state.range(0));
     constexpr int side = 80;
@@ -430,7 +432,7 @@ std::vector<std::string> writeLargePictures()
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_bench_textures";
     std::filesystem::create_directories(folder);
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     std::vector<std::string> paths;
     for (int i = 0; i < 16; ++i) {
         const std::string path = (folder / ("large_" + std::to_string(i) + ".png")).string();
@@ -461,7 +463,7 @@ void BM_FramesWhileTexturesLoad(benchmark::State& state)
         dropGame();
         return;
     }
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     std::vector<std::unique_ptr<irr::video::SMaterial>> materials;
     PassTimer timer(sessionRender.get());
     {

@@ -25,19 +25,21 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/localisation.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "universe/current_galaxy.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -46,13 +48,13 @@ constexpr int shipCount = 10000;
 
 void dropGame()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     clearEmpires();
     clearObjectRegistry();
     resetHighestUIDSeen();
@@ -62,7 +64,7 @@ void dropGame()
 void loadContent()
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
 }
 
@@ -71,19 +73,19 @@ bool makeGame()
 {
     if (!setUpBenchProcess({1024, 768}))
         return false;
-    userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
+    foundationState.userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     loadLocaleTables("english");
     initThreadData();
     loadContent();
-    userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
+    foundationState.userFolders.saves = (std::filesystem::temp_directory_path() / "qv_bench_saves/").string();
     setGameSetting(L"SYSTEM_COUNT", float(systemCount));
     setGameSetting(L"SEED", 1234); // the same galaxy every run, so runs compare
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy || addDesignedShips(shipCount) != shipCount)
+    if (!universeState.currentGalaxy || addDesignedShips(shipCount) != shipCount)
         return false;
-    serverEngine->DiscardModule("map"); // a loaded game has no map script
+    scriptState.serverEngine->DiscardModule("map"); // a loaded game has no map script
     writeSaveGame("bench", 0);
-    return currentGalaxy->getSystemCount() == unsigned(systemCount);
+    return universeState.currentGalaxy->getSystemCount() == unsigned(systemCount);
 }
 
 bool setUpGame()
@@ -100,7 +102,7 @@ void BM_SaveGame(benchmark::State& state)
     }
     for (auto _ : state)
         writeSaveGame("bench", 0);
-    state.counters["file_KiB"] = double(std::filesystem::file_size(userFolders.saves + "bench.qvs")) / 1024.0;
+    state.counters["file_KiB"] = double(std::filesystem::file_size(foundationState.userFolders.saves + "bench.qvs")) / 1024.0;
     state.counters["objects"] = double(registeredObjectCount());
 }
 

@@ -23,6 +23,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -63,7 +64,7 @@ struct Engines : BenchEngines {
     Engines() : BenchEngines(benchScript) {}
     asIScriptFunction* function(const char* decl) const
     {
-        return getFunctionIdByDecl(serverEngine, "bench", decl);
+        return getFunctionIdByDecl(scriptState.serverEngine, "bench", decl);
     }
 };
 
@@ -72,7 +73,7 @@ void BM_HookCall(benchmark::State& state)
     Engines engines;
     FunctionHook hook;
     hook.parse("bench::add");
-    asIScriptFunction* add = hook.getFunctionId("int", serverEngine, "(int, int)");
+    asIScriptFunction* add = hook.getFunctionId("int", scriptState.serverEngine, "(int, int)");
     {
         HookCall first(add); // the thread's context for the function is made by its first call
     }
@@ -94,7 +95,7 @@ void BM_KeptContext(benchmark::State& state)
 {
     Engines engines;
     asIScriptFunction* add = engines.function("int add(int, int)");
-    asIScriptContext* context = serverEngine->CreateContext();
+    asIScriptContext* context = scriptState.serverEngine->CreateContext();
     context->Prepare(add); // its first preparation sets up the context's stack: a kept context has done that
     int total = 0;
     for (auto _ : state) {
@@ -126,7 +127,7 @@ BENCHMARK(BM_SumMillionIntegers)->Unit(benchmark::kMillisecond);
 void BM_SortHundredThousand(benchmark::State& state)
 {
     Engines engines;
-    asITypeInfo* arrayType = serverEngine->GetTypeInfoByDecl("array<double>");
+    asITypeInfo* arrayType = scriptState.serverEngine->GetTypeInfoByDecl("array<double>");
     asIScriptFunction* make = engines.function("array<double>@ makeValues(uint)");
     asIScriptFunction* sortValues = engines.function("void sortValues(array<double>@)");
     for (auto _ : state) {
@@ -137,7 +138,7 @@ void BM_SortHundredThousand(benchmark::State& state)
             call->SetArgDWord(0, 100000);
             call.execute();
             values = call->GetReturnObject();
-            serverEngine->AddRefScriptObject(values, arrayType);
+            scriptState.serverEngine->AddRefScriptObject(values, arrayType);
         }
         state.ResumeTiming();
         {
@@ -146,7 +147,7 @@ void BM_SortHundredThousand(benchmark::State& state)
             call.execute();
         }
         state.PauseTiming();
-        serverEngine->ReleaseScriptObject(values, arrayType);
+        scriptState.serverEngine->ReleaseScriptObject(values, arrayType);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 100000);

@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
@@ -22,12 +23,12 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ void setUpProcess()
 {
     if (!setUpBenchProcess({1024, 768}))
         return;
-    mainProfiler = std::make_unique<hires_profiler>();
-    registerMainLoopSections(*mainProfiler);
+    appState.mainProfiler = std::make_unique<hires_profiler>();
+    registerMainLoopSections(*appState.mainProfiler);
     configSettings.fMaxFPS = 1000;
 }
 
@@ -45,23 +46,23 @@ void makeGalaxy(int systems)
     setUpScriptEngines(false);
     initThreadData();
     if (systems == 0) {
-        currentGalaxy = createGalaxy();
-        currentGalaxy->addRef();
+        universeState.currentGalaxy = createGalaxy();
+        universeState.currentGalaxy->addRef();
     } else {
         setGameSetting(L"SYSTEM_COUNT", float(systems));
         runMapScript("Maps/spiral.as");
     }
-    currentGalaxy->finishSetup(systems > 0);
-    startSystemProcessing(*currentGalaxy, 4);
+    universeState.currentGalaxy->finishSetup(systems > 0);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
 }
 
 void tearDownGalaxy()
 {
-    objGalaxy* galaxy = currentGalaxy;
-    currentGalaxy = nullptr;
+    objGalaxy* galaxy = universeState.currentGalaxy;
+    universeState.currentGalaxy = nullptr;
     galaxy->kill(true);
     releaseObject(galaxy);
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     freeThreadData();
     releaseScriptEngines();
     initThreadData();
@@ -73,17 +74,17 @@ void BM_SessionFrame(benchmark::State& state)
     setUpProcess();
     makeGalaxy(int(state.range(0)));
     auto frameLoop = std::make_unique<BenchFrameLoop>();
-    state.counters["systems"] = currentGalaxy->getSystemCount();
+    state.counters["systems"] = universeState.currentGalaxy->getSystemCount();
     std::map<std::string, double> sections;
     double frames = 0, frameTotal = 0;
     for (auto _ : state) {
-        mainProfiler->report(nullptr);
+        appState.mainProfiler->report(nullptr);
         const unsigned drawn = frameLoop->runFor(std::chrono::milliseconds(500));
-        mainProfiler->report([&](const std::string& name, int, double average, double, double) {
+        appState.mainProfiler->report([&](const std::string& name, int, double average, double, double) {
             sections[name] += average * drawn;
         });
         double average = 0, minimum = 0, maximum = 0;
-        mainProfiler->frameStats(average, minimum, maximum);
+        appState.mainProfiler->frameStats(average, minimum, maximum);
         frameTotal += average * drawn;
         frames += drawn;
         state.SetIterationTime(average * drawn);

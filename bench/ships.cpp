@@ -17,11 +17,13 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/object_hooks.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ objGalaxy* buildGalaxy(hull_list* design)
 void startScripts()
 {
     setUpScriptEngines(false);
-    AngelScript::asIScriptModule* module = serverEngine->GetModule("ship", AngelScript::asGM_ALWAYS_CREATE);
+    AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("ship", AngelScript::asGM_ALWAYS_CREATE);
     module->AddScriptSection("ship", "void tick(HulledObj@ ship, float seconds) {}\n");
     module->Build();
     initThreadData();
@@ -138,7 +140,7 @@ void BM_ShipTicks(benchmark::State& state)
         benchmark::Counter(ticks / threads, benchmark::Counter::kIsRate);
     state.counters["hook"] = hasShipTickHook() ? 1 : 0;
     galaxy->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     clearObjectRegistry();
     if (hook)
         stopScripts();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
 #include "bench/bench_frames.h"
@@ -24,11 +25,12 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
-#include "universe/current_galaxy.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -66,7 +68,7 @@ struct SearchGame {
         setUpProcess();
         setUpScriptEngines(false);
         initThreadData();
-        asIScriptModule* module = serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
         module->AddScriptSection("bench", searchScript);
         if (module->Build() < 0)
             std::fprintf(stderr, "bench script failed to build\n");
@@ -74,18 +76,18 @@ struct SearchGame {
         setActiveEmpire(addEmpire(1));
         setGameSetting(L"SYSTEM_COUNT", float(systemCount));
         runMapScript("Maps/spiral.as");
-        currentGalaxy->finishSetup(true);
+        universeState.currentGalaxy->finishSetup(true);
         launchSystemSearch();
     }
     ~SearchGame()
     {
         stopSystemSearch();
-        serverEngine->DiscardModule("bench"); // its settings go before the galaxy
-        objGalaxy* galaxy = currentGalaxy;
-        currentGalaxy = nullptr;
+        scriptState.serverEngine->DiscardModule("bench"); // its settings go before the galaxy
+        objGalaxy* galaxy = universeState.currentGalaxy;
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
-        galaxyTearingDown = false;
+        universeState.galaxyTearingDown = false;
         clearEmpires();
         freeThreadData();
         releaseScriptEngines();
@@ -99,14 +101,14 @@ struct SearchGame {
     {
         if (!setUpBenchProcess({1024, 768}))
             return;
-        mainProfiler = std::make_unique<hires_profiler>();
-        registerMainLoopSections(*mainProfiler);
+        appState.mainProfiler = std::make_unique<hires_profiler>();
+        registerMainLoopSections(*appState.mainProfiler);
         configSettings.fMaxFPS = 1000;
     }
     // Runs a function of the module on the calling thread; false when it did not finish.
     static bool call(const char* decl, bool* result = nullptr)
     {
-        HookCall run(getFunctionIdByDecl(serverEngine, "bench", decl));
+        HookCall run(getFunctionIdByDecl(scriptState.serverEngine, "bench", decl));
         if (!run || !run.execute())
             return false;
         if (result)
@@ -128,8 +130,8 @@ void BM_OneSearch(benchmark::State& state)
         while (!game.searchFinished())
             std::this_thread::yield();
     }
-    state.counters["systems"] = currentGalaxy->getSystemCount();
-    state.counters["scored_per_s"] = benchmark::Counter(double(currentGalaxy->getSystemCount()) *
+    state.counters["systems"] = universeState.currentGalaxy->getSystemCount();
+    state.counters["scored_per_s"] = benchmark::Counter(double(universeState.currentGalaxy->getSystemCount()) *
                                                         double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OneSearch)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -174,16 +176,16 @@ private:
 void BM_FrameWhileSearching(benchmark::State& state)
 {
     SearchGame game;
-    startSystemProcessing(*currentGalaxy, 4);
+    startSystemProcessing(*universeState.currentGalaxy, 4);
     BenchFrameLoop frameLoop;
     double frames = 0, frameTotal = 0;
     int searches = 0;
     for (auto _ : state) {
         SearchDriver driver(state.range(0) != 0);
-        mainProfiler->report(nullptr); // the frame statistics start again
+        appState.mainProfiler->report(nullptr); // the frame statistics start again
         const unsigned drawn = frameLoop.runFor(std::chrono::milliseconds(500));
         double average = 0, minimum = 0, maximum = 0;
-        mainProfiler->frameStats(average, minimum, maximum);
+        appState.mainProfiler->frameStats(average, minimum, maximum);
         frameTotal += average * drawn;
         frames += drawn;
         searches += driver.finished();

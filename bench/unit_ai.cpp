@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "bench/bench_orders.h"
 #include "bench/shared_ticks.h"
@@ -25,6 +26,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ public:
         createSpecialEmpires();
         us = addEmpire(1);
         them = addEmpire(2);
-        galaxyLive.store(true);
+        appState.galaxyLive.store(true);
         galaxy = new objGalaxy();
         for (int s = 0; s < systemCount; ++s)
             fill(s);
@@ -56,8 +58,8 @@ public:
     ~Fleet()
     {
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        universeState.galaxyTearingDown.store(false);
+        appState.galaxyLive.store(false);
         clearEmpires();
         design->drop();
     }

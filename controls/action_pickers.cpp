@@ -5,6 +5,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
@@ -64,9 +65,9 @@ std::wstring designName(const hull_list* design) { return design ? design->name 
 
 } // namespace
 
-bool shiftHeld() { return shiftDown.load(std::memory_order_relaxed); }
-bool ctrlHeld() { return controlDown.load(std::memory_order_relaxed); }
-bool altHeld() { return altDown.load(std::memory_order_relaxed); }
+bool shiftHeld() { return appState.shiftDown.load(std::memory_order_relaxed); }
+bool ctrlHeld() { return appState.controlDown.load(std::memory_order_relaxed); }
+bool altHeld() { return appState.altDown.load(std::memory_order_relaxed); }
 
 bool objectMatches(const generic_object* object, int kind, int relation, int flags)
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -16,10 +17,10 @@
 #include "orders/fleet_ai.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
 #include "design/hull_list.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 
@@ -161,16 +162,16 @@ BoxFrustum buildBoxFrustum(const core::position2di& p1, const core::position2di&
 
 void boxSelect(const core::position2di& p1, const core::position2di& p2)
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     if (!galaxy)
         return;
     const BoxFrustum frustum = buildBoxFrustum(p1, p2);
     const core::vector3df eye = viewPlatform().cameraPosition();
-    const bool partial = !controlDown.load(std::memory_order_relaxed);
+    const bool partial = !appState.controlDown.load(std::memory_order_relaxed);
     static std::vector<generic_object*> systems; // main thread only; storage kept between boxes
     systems.clear();
     queryFrustum(galaxy->getOctTree(), frustum, true, systems);
-    if (!shiftDown.load(std::memory_order_relaxed))
+    if (!appState.shiftDown.load(std::memory_order_relaxed))
         selectOnly(nullptr);
 
     bool found = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
@@ -228,7 +229,7 @@ void createShipCommand(const ConsoleArguments& arguments)
     {
         RWLockGuard levels(owner->memberLock(lockSubSysLevels), true);
         // The ship joins the system's children under the system's own lock while its thread may walk them.
-        const bool running = galaxyLive.load(std::memory_order_acquire);
+        const bool running = appState.galaxyLive.load(std::memory_order_acquire);
         SystemLockGuard hold(running ? systemLockOf(getEnclosingSystem(place.get())) : nullptr);
         makeShipCore(desc, place.get()); // next to the selected object, in the system that encloses it
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/IShellMenus.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
@@ -193,7 +194,7 @@ void endGame(const Arguments& arguments)
         printHelp(arguments);
         return;
     }
-    sessionActive.store(false, std::memory_order_release);
+    appState.sessionActive.store(false, std::memory_order_release);
 }
 
 void setSpeedFactor(const Arguments& arguments)
@@ -207,9 +208,9 @@ void setSpeedFactor(const Arguments& arguments)
 
 void showProfilerWindow(int id)
 {
-    if (!engineDevice)
+    if (!appState.engineDevice)
         return;
-    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    irr::gui::IGUIElement* root = appState.engineDevice->getGUIEnvironment()->getRootGUIElement();
     irr::gui::IGUIElement* window = root->getElementFromId(id, true);
     if (!window)
         return;
@@ -286,9 +287,9 @@ void toggleGui(const Arguments& arguments)
         printHelp(arguments);
         return;
     }
-    if (!engineDevice)
+    if (!appState.engineDevice)
         return;
-    irr::gui::IGUIElement* root = engineDevice->getGUIEnvironment()->getRootGUIElement();
+    irr::gui::IGUIElement* root = appState.engineDevice->getGUIEnvironment()->getRootGUIElement();
     root->setVisible(!root->isVisible());
 }
 

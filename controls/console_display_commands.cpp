@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
-#include "app/clip_planes.h"
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
@@ -50,7 +50,7 @@ Switch readSwitch(const ConsoleArguments& arguments, const std::function<void()>
 
 irr::scene::ICameraSceneNode* activeCamera()
 {
-    return engineDevice ? engineDevice->getSceneManager()->getActiveCamera() : nullptr;
+    return appState.engineDevice ? appState.engineDevice->getSceneManager()->getActiveCamera() : nullptr;
 }
 
 // Without a camera of the running game, the camera commands have nothing to configure.
@@ -124,10 +124,10 @@ void antiAliasCommand(const ConsoleArguments& arguments)
 void showFpsCommand(const ConsoleArguments& arguments)
 {
     int value = 0;
-    const bool visible = fpsText && fpsText->isVisible();
+    const bool visible = appState.fpsText && appState.fpsText->isVisible();
     const auto show = [visible] { consolePrintString(visible ? L"cl_showfps 1\n" : L"cl_showfps 0\n"); };
-    if (readSwitch(arguments, show, value) == Switch::set && fpsText)
-        fpsText->setVisible(value == 1);
+    if (readSwitch(arguments, show, value) == Switch::set && appState.fpsText)
+        appState.fpsText->setVisible(value == 1);
 }
 
 void shakeCommand(const ConsoleArguments& arguments)
@@ -162,8 +162,8 @@ void aspectCommand(const ConsoleArguments& arguments)
 void zplaneCommand(const ConsoleArguments& arguments)
 {
     float value = 0;
-    if (readAbove(arguments, clipPlaneRatio, 2, L"zplane must be greater than 2", value))
-        clipPlaneRatio = value;
+    if (readAbove(arguments, appState.clipPlaneRatio, 2, L"zplane must be greater than 2", value))
+        appState.clipPlaneRatio = value;
 }
 
 void freeformCommand(const ConsoleArguments& arguments)
@@ -226,8 +226,8 @@ void setAmbientCommand(const ConsoleArguments& arguments)
         consolePrint(toWide(refused.what()));
         return;
     }
-    if (engineDevice)
-        engineDevice->getSceneManager()->setAmbientLight(irr::video::SColorf(irr::video::SColor(colour)));
+    if (appState.engineDevice)
+        appState.engineDevice->getSceneManager()->setAmbientLight(irr::video::SColorf(irr::video::SColor(colour)));
 }
 
 void empireColoursCommand(const ConsoleArguments& arguments)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/IShellMenus.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/game_settings.h"
@@ -18,7 +19,7 @@
 #include "orders/order_descriptor.h"
 #include "orders/order_selection.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 void printCommandHelp(const ConsoleArguments& arguments) { printConsoleHelp(arguments.front()); }
 
@@ -76,7 +77,7 @@ void saveGameCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    if (!currentGalaxy) {
+    if (!universeState.currentGalaxy) {
         consolePrint(L"A game must be started first");
         return;
     }
@@ -100,11 +101,11 @@ void loadGameCommand(const ConsoleArguments& arguments)
     std::string name = toNarrow(arguments[1]);
     if (!endsWithNoCase(name, ".qvs"))
         name += ".qvs";
-    if (currentGalaxy) {
+    if (universeState.currentGalaxy) {
         // The running game ends; the screen loop then loads the save.
         processOptions.saveToLoad = name;
-        currentScreen = 2;
-        sessionActive = false;
+        appState.currentScreen = 2;
+        appState.sessionActive = false;
         return;
     }
     shellMenus->queueLoadGame(name);

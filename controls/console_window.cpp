@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "controls/console.h"
@@ -231,13 +232,13 @@ bool onWindowEvent(const GUIEvent& event)
         toggleConsole();
         return true;
     }
-    if (event.EventType != GEVT_Clicked || !console.window || !engineDevice)
+    if (event.EventType != GEVT_Clicked || !console.window || !appState.engineDevice)
         return false;
-    const core::position2di cursor = engineDevice->getCursorControl()->getPosition();
+    const core::position2di cursor = appState.engineDevice->getCursorControl()->getPosition();
     const core::vector2di at = cursor - console.window->getAbsolutePosition().UpperLeftCorner;
     if (at.X < 4 || at.X > 580 || at.Y < console.titleHeight + 2 || at.Y > viewBottom)
         return false;
-    engineDevice->getGUIEnvironment()->setFocus(console.scrollBar);
+    appState.engineDevice->getGUIEnvironment()->setFocus(console.scrollBar);
     return true;
 }
 
@@ -259,8 +260,8 @@ bool onInputLineEvent(const GUIEvent& event)
 
 void createConsoleWindow()
 {
-    if (engineDevice)
-        createConsoleWindowIn(engineDevice->getGUIEnvironment());
+    if (appState.engineDevice)
+        createConsoleWindowIn(appState.engineDevice->getGUIEnvironment());
 }
 
 void createConsoleWindowIn(gui::IGUIEnvironment* environment)

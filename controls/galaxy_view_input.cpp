@@ -10,11 +10,11 @@
 #include <array>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/cursor_clip.h"
 #include "app/event_handler.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "controls/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -28,10 +28,10 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/network_link.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 using AngelScript::asIScriptContext;
@@ -65,9 +65,9 @@ GalaxyViewCamera defaultCamera;
 GalaxyViewPlatform* platform = &defaultPlatform;
 GalaxyViewCamera* camera = &defaultCamera;
 
-bool shift() { return shiftDown.load(std::memory_order_relaxed); }
-bool ctrl() { return controlDown.load(std::memory_order_relaxed); }
-bool alt() { return altDown.load(std::memory_order_relaxed); }
+bool shift() { return appState.shiftDown.load(std::memory_order_relaxed); }
+bool ctrl() { return appState.controlDown.load(std::memory_order_relaxed); }
+bool alt() { return appState.altDown.load(std::memory_order_relaxed); }
 
 generic_object* objectOf(graphicsObject* g) { return g ? g->getObject() : nullptr; }
 
@@ -91,10 +91,10 @@ void clearSelectionByPlayer()
 
 bool GalaxyViewPlatform::viewActive() const
 {
-    return currentGalaxy != nullptr && galaxyLive.load(std::memory_order_acquire) &&
-           sessionActive.load(std::memory_order_acquire);
+    return universeState.currentGalaxy != nullptr && appState.galaxyLive.load(std::memory_order_acquire) &&
+           appState.sessionActive.load(std::memory_order_acquire);
 }
-bool GalaxyViewPlatform::galaxyExists() const { return currentGalaxy != nullptr; }
+bool GalaxyViewPlatform::galaxyExists() const { return universeState.currentGalaxy != nullptr; }
 core::position2di GalaxyViewPlatform::cursor() const
 {
     return deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di(-1, -1);
@@ -141,7 +141,7 @@ core::vector3df GalaxyViewPlatform::cameraTarget() const
 {
     return orbitCamera.node ? orbitCamera.node->getTarget() : core::vector3df(0, 0, 1);
 }
-float GalaxyViewPlatform::galaxyRadius() const { return currentGalaxy ? currentGalaxy->radius : 0.f; }
+float GalaxyViewPlatform::galaxyRadius() const { return universeState.currentGalaxy ? universeState.currentGalaxy->radius : 0.f; }
 void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
 {
     scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
@@ -154,7 +154,7 @@ void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
 
 graphicsObject* GalaxyViewPlatform::pick(const core::line3df& ray)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     renderGroup* galaxy = viewedRenderGroup();
     if (!galaxy)
         return nullptr;
@@ -223,8 +223,8 @@ struct SystemSearch {
 
 graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
 {
-    MutexLock hold(renderLock);
-    if (!currentGalaxy)
+    MutexLock hold(appState.renderLock);
+    if (!universeState.currentGalaxy)
         return nullptr;
     SystemSearch search;
     search.ray = ray;
@@ -233,7 +233,7 @@ graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
     search.halfLength = search.direction.getLength() * 0.5f;
     if (search.halfLength > 0)
         search.direction /= search.halfLength * 2;
-    search.walk(currentGalaxy->getOctTree(), true);
+    search.walk(universeState.currentGalaxy->getOctTree(), true);
     return search.best ? sceneGraphics(search.best->getGraphics()) : nullptr;
 }
 
@@ -721,7 +721,7 @@ void onWindowFocusChange()
     } else {
         galaxyView.rightHeld = galaxyView.leftHeld = galaxyView.middleHeld = false;
         galaxyView.dragging = galaxyView.chord = galaxyView.paintSelecting = galaxyView.moveDragging = false;
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
     }
     galaxyView.lastFocus = focused;
 }

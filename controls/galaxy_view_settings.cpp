@@ -2,6 +2,7 @@
 // queue modifier key, the hover and the picks, and the formation move.
 #include "controls/internal/galaxy_view_settings.h"
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -15,7 +16,7 @@ public:
     bool coloursByRelation() const override { return byRelation; }
     float updateFalloff() const override { return falloff; }
     // Shift, as the key bindings last saw it.
-    bool queueModifierHeld() const override { return shiftDown.load(std::memory_order_relaxed); }
+    bool queueModifierHeld() const override { return appState.shiftDown.load(std::memory_order_relaxed); }
     graphicsObject* hoveredObject() const override { return ::hoveredObject(); }
     graphicsObject* hoveredGroup() const override { return ::hoveredSystem(); }
     bool isHoveredObject(const graphicsObject* object) const override { return ::isHoveredObject(object); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
@@ -19,6 +20,7 @@
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/key_unit_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/text_convert.h"
 #include "foundation/user_folders.h"
 #include "render/orbit_camera.h"
@@ -47,13 +49,13 @@ int rememberedPlaneMode = 3;
 
 bool screenshot(uint8_t flags)
 {
-    if (!pressed(flags) || !engineDevice)
+    if (!pressed(flags) || !appState.engineDevice)
         return false;
-    irr::video::IVideoDriver* driver = engineDevice->getVideoDriver();
+    irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
     irr::video::IImage* image = driver->createScreenShot();
     if (!image)
         return false;
-    const std::string path = nextScreenshotPath(userFolders.screenshots);
+    const std::string path = nextScreenshotPath(foundationState.userFolders.screenshots);
     bool written = false;
     if (!path.empty()) {
         consolePrint(L"Wrote out screenshot: " + toWide(path));
@@ -82,7 +84,7 @@ bool slower(uint8_t flags)
 {
     if (!pressed(flags) || scriptNetworkLink->isNetworkClient())
         return false;
-    setGameSpeed(slowerSpeed(gameSpeedFactor.load(std::memory_order_acquire), flags & KF_Shift));
+    setGameSpeed(slowerSpeed(appState.gameSpeedFactor.load(std::memory_order_acquire), flags & KF_Shift));
     return true;
 }
 
@@ -90,7 +92,7 @@ bool faster(uint8_t flags)
 {
     if (!pressed(flags) || scriptNetworkLink->isNetworkClient())
         return false;
-    setGameSpeed(fasterSpeed(gameSpeedFactor.load(std::memory_order_acquire), flags & KF_Shift));
+    setGameSpeed(fasterSpeed(appState.gameSpeedFactor.load(std::memory_order_acquire), flags & KF_Shift));
     return true;
 }
 

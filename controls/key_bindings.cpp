@@ -25,6 +25,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -131,7 +132,7 @@ bool mayBind(uint8_t key, bool replace) { return replace || KeyBindingTable[key]
 
 bool runScriptBinding(asIScriptFunction* function, uint8_t flags)
 {
-    if (!clientEngine || !function)
+    if (!scriptState.clientEngine || !function)
         return false;
     SpareContext spare(false);
     asIScriptContext* context = spare.get();
@@ -213,11 +214,11 @@ bool bindScriptFunctionToKey(uint8_t key, const std::string& name, bool replace)
     if (!mayBind(key, replace))
         return false;
     unbindKey(key);
-    if (!clientEngine)
+    if (!scriptState.clientEngine)
         return false;
     FunctionHook hook;
     hook.parseFromScript(name.c_str(), asGetActiveContext());
-    asIScriptFunction* function = hook.getFunctionId("bool", clientEngine, "(uint8)");
+    asIScriptFunction* function = hook.getFunctionId("bool", scriptState.clientEngine, "(uint8)");
     if (!function)
         return false;
     KeyBinding& binding = KeyBindingTable[key];

@@ -20,7 +20,6 @@
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
 #include "render/view/selection.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
@@ -29,6 +28,7 @@
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
 #include "universe/system_stats.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ bool unitExplore(uint8_t flags)
     if (!pressed(flags))
         return false;
     empire* active = getActiveEmpire();
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     HeldSelection selection;
     if (!active || !galaxy || selection.objects.empty())
         return false;

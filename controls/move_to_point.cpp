@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <unordered_set>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
 #include "controls/internal/galaxy_view_state.h"
@@ -111,7 +112,7 @@ void startMoveToPoint()
     moveToPoint.target = p + crossing + core::vector3df(0, moveToPoint.yOffset, 0);
     moveToPoint.deadline = std::max(platform.now() + heightWindow, 2u);
     moveToPoint.height = 0;
-    if (!inGalaxy && !altDown.load(std::memory_order_relaxed) && (!hoveredSys || hoveredSys == group))
+    if (!inGalaxy && !appState.altDown.load(std::memory_order_relaxed) && (!hoveredSys || hoveredSys == group))
         moveToPoint.height = lead->getObject()->position.Y;
     showIndicatorFor(lead);
 }
@@ -170,7 +171,7 @@ core::vector3df GiveMoveToPointOrder::place(unsigned k) const
 
 GiveMoveToPointOrder::~GiveMoveToPointOrder()
 {
-    const bool append = shiftDown.load(std::memory_order_relaxed);
+    const bool append = appState.shiftDown.load(std::memory_order_relaxed);
     std::unordered_set<const ObjectAI*> fleets;
     for (generic_object* o : units)
         if (dynamic_cast<FleetAI*>(o->getAI()))

@@ -9,6 +9,7 @@
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/utility_text.h"
 
@@ -25,7 +26,7 @@ hullDraft& active()
     asIScriptContext* context = asGetActiveContext();
     if (!context)
         return nativeLayout;
-    return context->GetEngine() == clientEngine ? clientLayout : serverLayout;
+    return context->GetEngine() == scriptState.clientEngine ? clientLayout : serverLayout;
 }
 
 void clearActiveHull() { active().reset(); }

@@ -14,6 +14,7 @@
 #include "script/registration.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "universe/effect_event.h"
 #include "universe/sys_ref.h"
 
@@ -29,7 +30,7 @@ void declareSubSystemTypes(asIScriptEngine* engine)
         if (!engine->GetTypeInfoByName(type))
             engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT);
     // The alter hooks run on the server engine alone.
-    if (engine != serverEngine || engine->GetTypeInfoByName("SubSystemEvalMode"))
+    if (engine != scriptState.serverEngine || engine->GetTypeInfoByName("SubSystemEvalMode"))
         return;
     engine->RegisterEnum("SubSystemEvalMode");
     const struct {
@@ -69,15 +70,15 @@ void triggerEffectorNow(EffectEvent* event, const effector* instance)
 void registerSubSystemTypes(bool declareOnly)
 {
     if (!declareOnly) {
-        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
             if (engine) {
-                registerSubSystemDefMembers(engine, engine == serverEngine);
-                registerSubSystemMembers(engine, engine == serverEngine);
+                registerSubSystemDefMembers(engine, engine == scriptState.serverEngine);
+                registerSubSystemMembers(engine, engine == scriptState.serverEngine);
             }
         registerSubSystemFactory();
         return;
     }
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         if (engine)
             declareSubSystemTypes(engine);
     declareSubSystemFactory();
@@ -85,7 +86,7 @@ void registerSubSystemTypes(bool declareOnly)
 
 void registerSysRefType()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         if (engine)
             registerSysRefMembers(engine);
 }
@@ -94,15 +95,15 @@ void registerSysRefType()
 // instances.
 void registerEffectorTypes()
 {
-    if (!serverEngine)
+    if (!scriptState.serverEngine)
         return;
-    serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
-    serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    scriptState.serverEngine->RegisterObjectType("Effector", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    scriptState.serverEngine->RegisterObjectType("EffectorState", 0, asOBJ_REF | asOBJ_NOCOUNT);
 }
 
 void registerEffectorMembers()
 {
-    asIScriptEngine* engine = serverEngine;
+    asIScriptEngine* engine = scriptState.serverEngine;
     if (!engine)
         return;
     registerScriptMethods(engine, "Effector",

@@ -9,6 +9,7 @@
 #include "script/registration.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -94,14 +95,14 @@ void registerOn(asIScriptEngine* engine)
 
 void declareSubSystemFactory()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         if (engine && !engine->GetTypeInfoByName("SubSystemFactory"))
             engine->RegisterObjectType("SubSystemFactory", 0, asOBJ_REF);
 }
 
 void registerSubSystemFactory()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         if (engine)
             registerOn(engine);
 }

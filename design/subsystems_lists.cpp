@@ -15,6 +15,7 @@
 #include "foundation/tokenizer.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ void addAlterHook(SubSystemsReader& r, const std::wstring& part)
     function.parse(toNarrow(pieces[0]).c_str());
     const std::string byMode = argumentList("(subSystem@,SubSystemEvalMode", hook.arguments.size());
     const std::string byName = argumentList("(subSystem@,const string@", hook.arguments.size());
-    hook.byModeFunction = function.getFunctionId("void", serverEngine, byMode.c_str());
-    hook.byNameFunction = function.getFunctionId("void", serverEngine, byName.c_str());
+    hook.byModeFunction = function.getFunctionId("void", scriptState.serverEngine, byMode.c_str());
+    hook.byNameFunction = function.getFunctionId("void", scriptState.serverEngine, byName.c_str());
     if (!hook.byModeFunction && !hook.byNameFunction) {
         logDataError(r.file, r.line, "S201", "Could not locate function 'void %ls%s'\n\t\tor 'void %ls%s'\n",
                      pieces[0].c_str(), byMode.c_str(), pieces[0].c_str(), byName.c_str());

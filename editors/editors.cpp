@@ -2,16 +2,17 @@
 // and no editor input is used.
 #include "editors/internal/editors.h"
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 
 void runParticleEditor()
 {
-    sessionActive = true;
+    appState.sessionActive = true;
 }
 
 void runModelEditor()
 {
-    sessionActive = true;
+    appState.sessionActive = true;
 }
 
 bool editorCameraKeys(const irr::SEvent&)

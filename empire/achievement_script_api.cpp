@@ -3,10 +3,12 @@
 #include <angelscript.h>
 
 #include "empire/achievements.h"
+#include "empire/empire_state.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/script_tables.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -36,7 +38,7 @@ void scriptProgress(int position, int amount) { guardNative([&] { progressAchiev
 // (server scripts run for every empire, and a network game awards nothing).
 void saveProgress(bool fromClient)
 {
-    if (fromClient && canAchieve)
+    if (fromClient && empireState.canAchieve)
         guardNative([] { saveAchievements(); });
 }
 void clientSaveProgress() { saveProgress(true); }
@@ -71,7 +73,7 @@ void registerAchievementMembers(asIScriptEngine* engine)
 
 void registerAchievementFunctions(asIScriptEngine* engine)
 {
-    const bool client = engine == clientEngine;
+    const bool client = engine == scriptState.clientEngine;
     empscript::functions(engine, {
                                      {"uint getAchievementCount()", asFUNCTION(getAchievementCount)},
                                      {"Achievement@ getAchievement(int)", asFUNCTION(achievementAt)},
@@ -88,7 +90,7 @@ void registerAchievementFunctions(asIScriptEngine* engine)
 
 void registerAchievementTypes(bool declareOnly)
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!engine)
             continue;
         // The program owns the records and keeps them for the whole session.

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/process_state.h"
+#include "empire/empire_state.h"
 #include "empire/internal/achievement_list.h"
 #include "foundation/date_text.h"
 #include "foundation/localisation.h"
@@ -20,11 +22,6 @@
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/xml_files.h"
-
-bool canAchieve = true;
-std::atomic<int32_t> destStarAchievement{-1};
-std::atomic<int32_t> carrierParadoxAchievement{-1};
-std::atomic<int32_t> planetEngineAchievement{-1};
 
 namespace {
 
@@ -48,7 +45,7 @@ std::wstring attribute(irr::io::IXMLReader& xml, const wchar_t* name)
 // The driver caches textures by path, so a picture named by several achievements loads once.
 irr::video::ITexture* loadPicture(irr::io::IXMLReader& xml, const wchar_t* name)
 {
-    irr::video::IVideoDriver* driver = engineDevice ? engineDevice->getVideoDriver() : nullptr;
+    irr::video::IVideoDriver* driver = appState.engineDevice ? appState.engineDevice->getVideoDriver() : nullptr;
     const std::wstring path = attribute(xml, name);
     if (!driver || path.empty())
         return nullptr;
@@ -58,9 +55,9 @@ irr::video::ITexture* loadPicture(irr::io::IXMLReader& xml, const wchar_t* name)
 void keepPosition(const Achievement& record)
 {
     static const std::pair<const wchar_t*, std::atomic<int32_t>*> kept[] = {
-        {L"DEST_STAR", &destStarAchievement},
-        {L"CARRIER_PARADOX", &carrierParadoxAchievement},
-        {L"PLANETENGINE", &planetEngineAchievement},
+        {L"DEST_STAR", &empireState.destStarAchievement},
+        {L"CARRIER_PARADOX", &empireState.carrierParadoxAchievement},
+        {L"PLANETENGINE", &empireState.planetEngineAchievement},
     };
     for (const auto& [id, position] : kept)
         if (record.id == id)

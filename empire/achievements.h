@@ -11,10 +11,6 @@ namespace irr::video {
 class ITexture;
 }
 
-// Whether this game may award achievements: true at start; each session sets it once the progress is read (false
-// for a network game). Scripts of both engines read and write it.
-extern bool canAchieve;
-
 // One achievement (script type `Achievement`). Records live from one load of the list to the next; scripts read the
 // plain fields without a lock.
 struct Achievement {
@@ -32,12 +28,6 @@ struct Achievement {
     bool queuedMessage = false;
     std::wstring unlockTime; // under the achievements lock
 };
-
-// The positions of the achievements the universe awards by itself; -1 until a definition with that id ("DEST_STAR",
-// "CARRIER_PARADOX", "PLANETENGINE") is loaded. A reload keeps a position whose id went away.
-extern std::atomic<int32_t> destStarAchievement;
-extern std::atomic<int32_t> carrierParadoxAchievement;
-extern std::atomic<int32_t> planetEngineAchievement;
 
 // Replaces the list with the "achievement" elements of the document, in document order. With a video driver each
 // record's "locked" and "unlocked" pictures load through the active mod (main thread). A null reader changes

@@ -11,6 +11,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -88,7 +89,7 @@ void empire::attachAI(const std::string& moduleName, const std::string& classNam
         logError("Empire already has an AI\n");
         return;
     }
-    asIScriptModule* module = serverEngine ? serverEngine->GetModule(moduleName.c_str(), asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptModule* module = scriptState.serverEngine ? scriptState.serverEngine->GetModule(moduleName.c_str(), asGM_ONLY_IF_EXISTS) : nullptr;
     if (!module) {
         logError("Module '%s' doesn't exist when registering empire AI\n", moduleName.c_str());
         return;
@@ -168,8 +169,8 @@ void empire::saveAIData(SaveFileWriter& out, void* xmlWriter) const
 
 void releaseServerHandle(void* handle, const char* typeName)
 {
-    if (!handle || !serverEngine)
+    if (!handle || !scriptState.serverEngine)
         return;
-    if (asITypeInfo* type = serverEngine->GetTypeInfoByName(typeName))
-        serverEngine->ReleaseScriptObject(handle, type);
+    if (asITypeInfo* type = scriptState.serverEngine->GetTypeInfoByName(typeName))
+        scriptState.serverEngine->ReleaseScriptObject(handle, type);
 }

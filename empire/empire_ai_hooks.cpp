@@ -7,6 +7,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -23,8 +24,8 @@ struct CachedHook {
 
     asIScriptFunction* find()
     {
-        if (!lookedUp || engine != serverEngine) {
-            engine = serverEngine;
+        if (!lookedUp || engine != scriptState.serverEngine) {
+            engine = scriptState.serverEngine;
             function = getFunctionIdByDecl(engine, "empire_ai", declaration, &code);
             lookedUp = true;
         }

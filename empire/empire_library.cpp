@@ -17,13 +17,14 @@
 #include "empire/universe_empire_link.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 
 namespace {
 
 void researchTypes(bool declareOnly)
 {
-    registerResearchTypes(serverEngine, declareOnly, true);
-    registerResearchTypes(clientEngine, declareOnly, false);
+    registerResearchTypes(scriptState.serverEngine, declareOnly, true);
+    registerResearchTypes(scriptState.clientEngine, declareOnly, false);
 }
 
 } // namespace

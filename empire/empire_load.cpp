@@ -19,6 +19,7 @@
 #include "foundation/save_file.h"
 #include "foundation/text_convert.h"
 #include "script/module_data.h"
+#include "script/script_state.h"
 #include "universe/design_link.h"
 
 namespace {
@@ -254,7 +255,7 @@ void EmpireSectionReader::scriptAI()
         throw SaveFileError(4, "Unexpected end of file within mass data");
     std::string data(length, '\0');
     in.readExact(data.data(), length);
-    void* reader = moduleDataStreams.openReader ? moduleDataStreams.openReader(std::move(data)) : nullptr;
+    void* reader = scriptState.moduleDataStreams.openReader ? scriptState.moduleDataStreams.openReader(std::move(data)) : nullptr;
     addPostLoadStep(std::make_unique<LoadAIData>(&e, std::move(module), std::move(type), reader));
 }
 

@@ -1,4 +1,5 @@
 // What an empire keeps of the galaxy: its owned objects and its message log; and its frame step.
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "empire/internal/empire_jobs.h"
 #include "script/scripted_gui_manager.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Once the galaxy is simulated, processing threads change owners: the change waits for the empire's update. A
 // galaxy being torn down changes its empires at once, so that nothing holds its objects past the teardown.
-bool registrationQueues() { return galaxyLive.load(std::memory_order_acquire) && !isGalaxyTearingDown(); }
+bool registrationQueues() { return appState.galaxyLive.load(std::memory_order_acquire) && !isGalaxyTearingDown(); }
 
 } // namespace
 
@@ -38,7 +39,7 @@ void empire::unregisterObject(generic_object* object)
 
 void empire::applyObjectRegistration(generic_object* object, bool add)
 {
-    if (this == getPlayerEmpire() && object->getKind() == kindPlanet && galaxyLive.load()) {
+    if (this == getPlayerEmpire() && object->getKind() == kindPlanet && appState.galaxyLive.load()) {
         if (add)
             scripted_gui_manager::onPlanetTaken(object);
         else

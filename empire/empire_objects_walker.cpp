@@ -12,6 +12,7 @@
 #include "script/script_string.h"
 #include "universe/generic_object.h"
 #include "universe/object_names.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 using empscript::Behaviour;
@@ -46,7 +47,7 @@ public:
     void prepare(empire* e)
     {
         atEnd = true;
-        if (!bind(e, lockObjects, &objectNamesLock))
+        if (!bind(e, lockObjects, &universeState.objectNamesLock))
             return;
         const Set& owned = e->ownedObjectsHeld();
         settle(owned.begin());

@@ -13,6 +13,7 @@
 #include "foundation/text_convert.h"
 #include "script/module_data.h"
 #include "empire/internal/empire_ai_calls.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void EmpireSectionWriter::scriptAI()
     }
     out.write(uint8_t(1));
     auto sink = std::make_shared<std::string>();
-    void* writer = moduleDataStreams.openWriter ? moduleDataStreams.openWriter(sink) : nullptr;
+    void* writer = scriptState.moduleDataStreams.openWriter ? scriptState.moduleDataStreams.openWriter(sink) : nullptr;
     e.saveAIData(out, writer);
     if (writer)
         releaseServerHandle(writer, "XMLWriter");

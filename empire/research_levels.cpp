@@ -6,25 +6,24 @@
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/empire_state.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/formula.h"
 #include "universe/network_link.h"
-
-ResearchLevels researchLevels;
 
 namespace {
 
 float researchLevelOf(const empire& e, unsigned technologies)
 {
     const double gained = technologies ? e.getStat(L"ResLevels") / double(technologies) : 0.0;
-    return researchLevels.resStartLevel + float(gained);
+    return empireState.researchLevels.resStartLevel + float(gained);
 }
 
 } // namespace
 
 void updateResearchLevelStats()
 {
-    ResearchLevels& r = researchLevels;
+    ResearchLevels& r = empireState.researchLevels;
     r.resStartLevel = getFormulaConstant(L"RES_START_LEVEL", 0.f);
     r.levelGainCurve = getFormulaConstant(L"LEVEL_GAIN_CURVE", 1.0f);
     if (networkLink->isClient())

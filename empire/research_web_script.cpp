@@ -13,6 +13,7 @@
 #include "empire/research/technology_registry.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -30,7 +31,7 @@ const char* const unpreparedText = "ResearchWeb needs prepared before use";
 bool runsInInterfaceScript()
 {
     const asIScriptContext* ctx = asGetActiveContext();
-    return ctx && clientEngine && ctx->GetEngine() == clientEngine;
+    return ctx && scriptState.clientEngine && ctx->GetEngine() == scriptState.clientEngine;
 }
 
 const IWebItemDesc* lookUp(const ScriptString& id)

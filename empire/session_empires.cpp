@@ -8,6 +8,7 @@
 #include "empire/diplomacy/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/empire_state.h"
 #include "empire/internal/game_summary.h"
 #include "empire/internal/new_game_empires.h"
 #include "empire/research/technology_file.h"
@@ -16,9 +17,11 @@
 #include "empire/resources.h"
 #include "empire/traits.h"
 #include "empire/universe_empire_link.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/rule_settings.h"
+#include "script/script_state.h"
 #include "universe/network_link.h"
 
 namespace {
@@ -26,7 +29,7 @@ namespace {
 // The tutorials keep one progress file for every user folder; everything else keeps it in the user's folder.
 std::string achievementProgressPath()
 {
-    return activeModName == "Tutorials" ? perUserRoot() + "achievements" : userFolders.user + "achievements";
+    return foundationState.activeModName == "Tutorials" ? perUserRoot() + "achievements" : foundationState.userFolders.user + "achievements";
 }
 
 // The definitions, then what this user has reached of them. A network game awards nothing.
@@ -35,7 +38,7 @@ void loadSessionAchievements(const std::string& path)
     loadAchievementFile(path);
     setAchievementProgressPath(achievementProgressPath());
     loadAchievementProgress();
-    canAchieve = !networkLink->isClient() && !networkLink->isServer();
+    empireState.canAchieve = !networkLink->isClient() && !networkLink->isServer();
 }
 
 // The resource descriptors, and the rule setting that empires and systems read for the whole session (blockades),
@@ -43,7 +46,7 @@ void loadSessionAchievements(const std::string& path)
 void loadSessionResources(const std::string& path)
 {
     loadResources(path);
-    setBlockadeRatio(ruleSettings.blockadeRatio);
+    setBlockadeRatio(scriptState.ruleSettings.blockadeRatio);
 }
 
 void loadSessionTraits(const std::string& path)

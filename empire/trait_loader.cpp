@@ -11,6 +11,7 @@
 #include "foundation/xml_files.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 using irr::io::IXMLReader;
 
@@ -86,9 +87,9 @@ void addAlterHook(const FunctionHook& hook, std::vector<float> args, ScriptTrait
 {
     const std::string byMode = argumentList("(subSystem@,SubSystemEvalMode", args.size());
     EvaluatedAlterHook alter;
-    alter.byModeFunction = hook.getFunctionId("void", serverEngine, byMode.c_str());
+    alter.byModeFunction = hook.getFunctionId("void", scriptState.serverEngine, byMode.c_str());
     alter.byNameFunction =
-        hook.getFunctionId("void", serverEngine, argumentList("(subSystem@,const string@", args.size()).c_str());
+        hook.getFunctionId("void", scriptState.serverEngine, argumentList("(subSystem@,const string@", args.size()).c_str());
     if (!alter.byModeFunction && !alter.byNameFunction) {
         logError("Error finding function 'void %s%s'\n", hook.function.c_str(), byMode.c_str());
         return;
@@ -99,13 +100,13 @@ void addAlterHook(const FunctionHook& hook, std::vector<float> args, ScriptTrait
 
 void readHook(IXMLReader& xml, ScriptTrait& trait)
 {
-    if (!serverEngine)
+    if (!scriptState.serverEngine)
         return;
     FunctionHook hook;
     hook.parse(toNarrow(attribute(xml, L"func")).c_str());
     std::vector<float> args = hookArguments(xml);
     const auto lookUp = [&](const char* head) {
-        return hook.getFunctionId("void", serverEngine, argumentList(head, args.size()).c_str());
+        return hook.getFunctionId("void", scriptState.serverEngine, argumentList(head, args.size()).c_str());
     };
     const std::wstring type = attribute(xml, L"type");
     if (type == L"apply") {

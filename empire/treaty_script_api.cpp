@@ -9,6 +9,7 @@
 #include "empire/internal/script_tables.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -200,7 +201,7 @@ void declareTreatyTypes(asIScriptEngine* engine)
 
 void registerTreatyTypes(bool declareOnly)
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!engine)
             continue;
         if (declareOnly) {
@@ -213,7 +214,7 @@ void registerTreatyTypes(bool declareOnly)
         registerClauseDesc(engine);
         registerTreatyFactory(engine);
         // Only server scripts implement clause hooks, so only they know ClauseState.
-        if (engine == serverEngine)
+        if (engine == scriptState.serverEngine)
             empscript::enumeration(engine, "ClauseState",
                                                 {{"CS_NOCHANGE", CS_NOCHANGE},
                                                  {"CS_ENDED", CS_ENDED},

@@ -7,6 +7,7 @@
 #include "empire/achievements.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/empire_state.h"
 #include "empire/resources.h"
 #include "foundation/text_convert.h"
 #include "universe/empire_link.h"
@@ -37,25 +38,25 @@ public:
     // The universe's own achievements count only for the local player, outside network games.
     void onPlanetReparented(generic_object* planet) override
     {
-        if (canAchieve && isLocalPlayers(planet))
-            achieve(planetEngineAchievement.load());
+        if (empireState.canAchieve && isLocalPlayers(planet))
+            achieve(empireState.planetEngineAchievement.load());
     }
 
     void onObjectDocked(generic_object* carrier, generic_object* object) override
     {
-        if (!canAchieve || !isLocalPlayers(carrier) || carrier->getKind() != kindHulled ||
+        if (!empireState.canAchieve || !isLocalPlayers(carrier) || carrier->getKind() != kindHulled ||
             object->getKind() != kindHulled)
             return;
         const auto* outer = static_cast<const objHulled*>(carrier);
         const auto* inner = static_cast<const objHulled*>(object);
         if (outer->getHull() && outer->getHull() == inner->getHull())
-            achieve(carrierParadoxAchievement.load());
+            achieve(empireState.carrierParadoxAchievement.load());
     }
 
     void onStarDestroyed(generic_object*) override
     {
-        if (canAchieve)
-            achieve(destStarAchievement.load());
+        if (empireState.canAchieve)
+            achieve(empireState.destStarAchievement.load());
     }
 
 private:

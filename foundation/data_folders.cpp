@@ -7,14 +7,12 @@
 #include <set>
 #include <system_error>
 
+#include "foundation/foundation_state.h"
 #include "foundation/paths.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 
 namespace fs = std::filesystem;
-
-std::map<std::string, FolderEntry> dataFolders;
-std::string activeModPath;
 
 namespace {
 
@@ -75,7 +73,7 @@ void listTreeInto(const std::string& modFolder, const std::string& folder, Folde
 
 void runCallbacks()
 {
-    for (auto& [folder, entry] : dataFolders) {
+    for (auto& [folder, entry] : foundationState.dataFolders) {
         // By index, each called from a copy: a callback may register more callbacks, which can move the list.
         for (std::size_t i = 0; i < entry.callbacks.size(); ++i) {
             const FolderCallback callback = entry.callbacks[i];
@@ -97,21 +95,21 @@ void addFolderCallback(FolderCallback callback, const std::string& folder, bool 
     std::string key = normalisePath(folder);
     if (key.empty() || key.back() != '/')
         key += '/';
-    FolderEntry& entry = dataFolders[key];
+    FolderEntry& entry = foundationState.dataFolders[key];
     (subfolders ? entry.treeCallbacks : entry.callbacks).push_back(std::move(callback));
 }
 
 void switchMod(const std::string& name)
 {
-    for (auto& [folder, entry] : dataFolders) {
+    for (auto& [folder, entry] : foundationState.dataFolders) {
         entry.files.clear();
         entry.tree.clear();
     }
     const std::vector<std::string> chain = buildModChain(name);
     const ModInfo* top = findMod(name);
-    activeModPath = top ? top->path : "/";
+    foundationState.activeModPath = top ? top->path : "/";
     for (const std::string& modFolder : chain)
-        for (auto& [folder, entry] : dataFolders) {
+        for (auto& [folder, entry] : foundationState.dataFolders) {
             listInto(modFolder, folder, entry.files);
             if (!entry.treeCallbacks.empty())
                 listTreeInto(modFolder, folder, entry.tree);
@@ -127,6 +125,6 @@ void switchMod(const std::string& name)
 
 void clearMods()
 {
-    dataFolders.clear();
-    modRegistry.clear();
+    foundationState.dataFolders.clear();
+    foundationState.modRegistry.clear();
 }

@@ -22,12 +22,6 @@ struct FolderEntry {
     FolderFiles tree;
 };
 
-// By data folder name, each ending in '/' ("Game Data/scripts/server/"). Main thread only, like everything here.
-extern std::map<std::string, FolderEntry> dataFolders;
-
-// The folder of the mod at the top of the last chain built ("/" for the base game; empty before).
-extern std::string activeModPath;
-
 // Registers a callback for a data folder ('/' is appended when the name ends in neither '/' nor '\'). With
 // `subfolders` it gets the files of every folder below it as well.
 void addFolderCallback(FolderCallback callback, const std::string& folder, bool subfolders = false);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/paths.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
@@ -14,9 +15,6 @@
 #include "foundation/user_folders.h"
 
 namespace fs = std::filesystem;
-
-std::map<std::string, ModInfo> modRegistry;
-std::string activeModName = "/";
 
 namespace {
 
@@ -52,7 +50,7 @@ bool isBaseGameName(std::string_view name)
 
 ModInfo& getModInfo(const std::string& folder)
 {
-    return modRegistry[folder];
+    return foundationState.modRegistry[folder];
 }
 
 void loadModInfo(const std::string& filePath, ModInfo& record)
@@ -90,7 +88,7 @@ void scanModsFolder(const std::string& folder)
 
 void rescanMods()
 {
-    modRegistry.clear();
+    foundationState.modRegistry.clear();
     scanModsFolder("Mods/");
     scanModsFolder(perUserRoot() + "Mods/");
 }
@@ -99,10 +97,10 @@ const ModInfo* findMod(const std::string& name)
 {
     if (isBaseGameName(name))
         return nullptr;
-    if (auto it = modRegistry.find(name); it != modRegistry.end())
+    if (auto it = foundationState.modRegistry.find(name); it != foundationState.modRegistry.end())
         return &it->second;
     const std::wstring wide = toWide(name);
-    for (const auto& [folder, record] : modRegistry)
+    for (const auto& [folder, record] : foundationState.modRegistry)
         if (record.name == wide)
             return &record;
     return nullptr;
@@ -110,7 +108,7 @@ const ModInfo* findMod(const std::string& name)
 
 bool isActiveModKnown()
 {
-    return isBaseGameName(activeModName) || findMod(activeModName);
+    return isBaseGameName(foundationState.activeModName) || findMod(foundationState.activeModName);
 }
 
 void logModChainLoop(const std::string& folder)

@@ -14,12 +14,6 @@ struct ModInfo {
     bool derives = true;      // false when modinfo.txt says it derives from nothing
 };
 
-// By folder name, compared exactly.
-extern std::map<std::string, ModInfo> modRegistry;
-
-// The mod the next session uses; "/" is the base game. Set by the command line, the menus and a joining client.
-extern std::string activeModName;
-
 // True for the names that mean the base game: empty, ".", "./", ".\", "/" and "\".
 bool isBaseGameName(std::string_view name);
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-MainLoopSections mainLoopSections;
+#include "foundation/foundation_state.h"
 
 hires_profiler::hires_profiler() : records(new Record[maxSections]), frameTimer(createHiresTimer()) {}
 
@@ -114,7 +114,7 @@ void hires_profiler::frameStats(double& average, double& minimum, double& maximu
 
 void registerMainLoopSections(profiler& mainLoop)
 {
-    MainLoopSections& s = mainLoopSections;
+    MainLoopSections& s = foundationState.mainLoopSections;
     s.hoveredObjectPoll = mainLoop.section("Hovered object poll");
     s.galaxyUpdate = mainLoop.section("Galaxy Update");
     s.empireTicks = mainLoop.section("Empire Ticks");

@@ -92,7 +92,6 @@ struct MainLoopSections {
         scriptGarbageCollect = -1, specialFxUpdate = -1, sceneRendering = -1, postProcessing = -1,
         guiRendering = -1, screenPresenting = -1;
 };
-extern MainLoopSections mainLoopSections;
 
 // Registers the main loop's sections in their fixed order. Call it before the per-frame workers start.
 void registerMainLoopSections(profiler& mainLoop);

@@ -5,11 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/foundation_state.h"
 #include "foundation/object_systems_lock.h"
 
 #include "foundation/thread_data.h"
-
-bool singleThreaded = false;
 
 namespace {
 bool isForeign(const ThreadData& d, const SystemLockable* system)
@@ -43,7 +42,7 @@ void returnHomeFrom(SystemLockable* system)
 
 void lockSystem(SystemLockable* system, bool urgent)
 {
-    if (singleThreaded || !system)
+    if (foundationState.singleThreaded || !system)
         return;
     leaveHomeFor(system);
     system->lockWaiters.fetch_add(1);
@@ -57,7 +56,7 @@ void lockSystem(SystemLockable* system, bool urgent)
 
 bool tryLockSystem(SystemLockable* system)
 {
-    if (singleThreaded || !system)
+    if (foundationState.singleThreaded || !system)
         return true;
     leaveHomeFor(system);
     if (system->lock.tryLock())
@@ -68,7 +67,7 @@ bool tryLockSystem(SystemLockable* system)
 
 void unlockSystem(SystemLockable* system)
 {
-    if (singleThreaded || !system)
+    if (foundationState.singleThreaded || !system)
         return;
     system->lock.unlock();
     returnHomeFrom(system);
@@ -121,7 +120,7 @@ void unlockSystems(const LockedSystems& locked)
 bool SystemLockHandOver::afterObject(bool moreRemain)
 {
     --budget;
-    if (singleThreaded || !moreRemain || system.lockWaiters.load() == 0)
+    if (foundationState.singleThreaded || !moreRemain || system.lockWaiters.load() == 0)
         return false;
     if (budget > 0 && system.urgentWaiters.load() == 0)
         return false;

@@ -4,10 +4,6 @@
 
 #include "foundation/mutex.h"
 
-// Set at start-up (command line or configuration) before any thread starts; while set, every system and object
-// lock operation does nothing and every try succeeds.
-extern bool singleThreaded;
-
 // What carries a system lock: every solar system, and the galaxy. The simulation of the system and every change
 // to an object in it from another thread happen under `lock`.
 class SystemLockable {

@@ -9,11 +9,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "foundation/foundation_state.h"
 #include "foundation/paths.h"
 #include "foundation/safe_files.h"
-
-UserFolders userFolders;
-std::string gamesFolder;
 
 namespace {
 
@@ -68,10 +66,10 @@ std::string documentsFromUserDirs(const std::string& home)
 
 void setFoldersBelow(const std::string& user)
 {
-    userFolders.user = user;
-    userFolders.profiles = user + "Profiles/";
-    userFolders.saves = user + "Saves/";
-    userFolders.screenshots = user + "Screenshots/";
+    foundationState.userFolders.user = user;
+    foundationState.userFolders.profiles = user + "Profiles/";
+    foundationState.userFolders.saves = user + "Saves/";
+    foundationState.userFolders.screenshots = user + "Screenshots/";
 }
 
 }
@@ -89,25 +87,25 @@ std::string findDocumentsFolder()
 
 std::string perUserRoot()
 {
-    return gamesFolder + "/Quorvane/";
+    return foundationState.gamesFolder + "/Quorvane/";
 }
 
 void setUserFolders()
 {
-    userFolders.root = "./";
+    foundationState.userFolders.root = "./";
     setFoldersBelow(perUserRoot());
 }
 
 void setModUserFolders(const std::string& modPath, const std::string& modFolder)
 {
-    userFolders.root = modPath;
+    foundationState.userFolders.root = modPath;
     setFoldersBelow(perUserRoot() + "Mods/" + modFolder + "/");
 }
 
 void createUserFolders()
 {
     for (const std::string* folder :
-         {&userFolders.user, &userFolders.profiles, &userFolders.saves, &userFolders.screenshots}) {
+         {&foundationState.userFolders.user, &foundationState.userFolders.profiles, &foundationState.userFolders.saves, &foundationState.userFolders.screenshots}) {
         std::error_code ec; // a folder that cannot be made shows up when something is written there
         std::filesystem::create_directories(*folder, ec);
     }

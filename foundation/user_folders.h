@@ -10,10 +10,6 @@ struct UserFolders {
     std::string saves;       // user + "Saves/"
     std::string screenshots; // user + "Screenshots/"
 };
-extern UserFolders userFolders;
-
-// The user's documents folder + "/My Games" (no trailing '/'); set at start-up before any user folder is used.
-extern std::string gamesFolder;
 
 // The user's documents folder, without a trailing '/': $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR line of
 // ~/.config/user-dirs.dirs, else $HOME/Documents.

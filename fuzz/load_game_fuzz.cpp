@@ -18,6 +18,7 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/device_hooks.h"
 #include "app/load_game.h"
@@ -28,15 +29,17 @@
 #include "empire/empire_registry.h"
 #include "entry/libraries.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
-#include "universe/current_galaxy.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 #include <unistd.h>
 
@@ -51,14 +54,14 @@ std::string scratchPath() { return savesFolder + "input.qvs"; }
 // session's own hold (a new or a loaded galaxy alike) goes after it.
 void endGame()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }
     clearGalaxyGasSprites();
     clearEmpires();
-    serverEngine->DiscardModule("map");
+    scriptState.serverEngine->DiscardModule("map");
     clearObjectRegistry();
     resetHighestUIDSeen();
 }
@@ -88,14 +91,14 @@ std::vector<uint8_t> damagedSave(const uint8_t* data, size_t size)
 void loadContent()
 {
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
 }
 
 void makeRealSave()
 {
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy)
+    if (!universeState.currentGalaxy)
         std::abort();
     writeSaveGame("real", 0);
     endGame();
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!mkdtemp(home.data()))
         std::abort();
     savesFolder = home + "/";
-    userFolders.saves = savesFolder;
+    foundationState.userFolders.saves = savesFolder;
     static const bool cleanedAtExit = std::atexit([] {
         for (const char* name : {"input.qvs", "real.qvs"})
             std::remove((savesFolder + name).c_str());
@@ -133,12 +136,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     registerLibraries();
     loadLocaleTables("english");
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         std::abort();
-    runDeviceCreatedHooks(engineDevice); // as start-up does: the engine's own file opens go through the checks
+    runDeviceCreatedHooks(appState.engineDevice); // as start-up does: the engine's own file opens go through the checks
     loadContent();
-    userFolders.saves = savesFolder; // the mod switch points it at the mod's own
+    foundationState.userFolders.saves = savesFolder; // the mod switch points it at the mod's own
     makeRealSave();
     return 0;
 }

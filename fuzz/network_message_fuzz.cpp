@@ -11,6 +11,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/device_hooks.h"
 #include "app/network_messages.h"
@@ -21,11 +22,12 @@
 #include "entry/libraries.h"
 #include "foundation/bit_stream.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 #include <unistd.h>
 
@@ -43,19 +45,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        "/qv-message-fuzz-XXXXXX";
     if (!mkdtemp(home.data()))
         std::abort();
-    userFolders.saves = home + "/";
+    foundationState.userFolders.saves = home + "/";
 
     registerLibraries();
     loadLocaleTables("english");
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         std::abort();
-    runDeviceCreatedHooks(engineDevice);
+    runDeviceCreatedHooks(appState.engineDevice);
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
     setupNewGame("Maps/spiral.as");
-    if (!currentGalaxy || getEmpireCount() == 0)
+    if (!universeState.currentGalaxy || getEmpireCount() == 0)
         std::abort(); // no game, no objects for the commands to name: the fuzzing would prove little
     return 0;
 }

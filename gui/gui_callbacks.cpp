@@ -10,6 +10,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -112,9 +113,9 @@ void setGuiCallbackObject(int elementId, GuiCallback* object)
 
 bool resolveGuiCallbackFunction(const char* module, const char* function, GuiCallbackEntry& entry)
 {
-    if (!module || !*module || !function || !*function || !clientEngine)
+    if (!module || !*module || !function || !*function || !scriptState.clientEngine)
         return false;
-    asIScriptModule* found = clientEngine->GetModule(module, asGM_ONLY_IF_EXISTS);
+    asIScriptModule* found = scriptState.clientEngine->GetModule(module, asGM_ONLY_IF_EXISTS);
     if (!found)
         return false;
     // Built as a string: a fixed buffer would cut long function names into another declaration.

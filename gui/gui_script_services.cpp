@@ -6,6 +6,7 @@
 #include <irrlicht/IGUISkin.h>
 #include <irrlicht/IrrlichtDevice.h>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "gui/rich_text_links.h"
 #include "script/script_links.h"
@@ -20,7 +21,7 @@ public:
     // Without a device or a font (the script test) every unit is 0 pixels wide and texts fit whole.
     unsigned measureCodeUnit(wchar_t unit) const override
     {
-        irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+        irr::gui::IGUIEnvironment* gui = appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr;
         irr::gui::IGUISkin* skin = gui ? gui->getSkin() : nullptr;
         irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
         if (!font)

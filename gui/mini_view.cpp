@@ -13,6 +13,7 @@
 #include <memory>
 #include <numbers>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/main_thread_queue.h"
 #include "empire/empire.h"
@@ -27,6 +28,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"
@@ -51,15 +53,15 @@ constexpr u32 boxColour = 0xFF00FF00;
 AngelScript::asIScriptFunction* doubleClickHook()
 {
     if (doubleClickSlot == unresolvedHook) {
-        if (!clientEngine || !clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
+        if (!scriptState.clientEngine || !scriptState.clientEngine->GetModule("gui", AngelScript::asGM_ONLY_IF_EXISTS)) {
             doubleClickSlot = missingModule;
         } else {
             AngelScript::asIScriptFunction* f =
-                getFunctionIdByDecl(clientEngine, "gui", "void onDoubleClick(Object@)");
+                getFunctionIdByDecl(scriptState.clientEngine, "gui", "void onDoubleClick(Object@)");
             doubleClickSlot = f ? f->GetId() : -1;
         }
     }
-    return doubleClickSlot >= 0 && clientEngine ? clientEngine->GetFunctionById(doubleClickSlot) : nullptr;
+    return doubleClickSlot >= 0 && scriptState.clientEngine ? scriptState.clientEngine->GetFunctionById(doubleClickSlot) : nullptr;
 }
 
 u32 ownerColour(const generic_object& object)
@@ -268,7 +270,7 @@ void MiniView::rebuildLocked(generic_object& shown)
     if (boxState == 2) {
         box = core::recti(boxStart, cursor);
         box.repair();
-        if (!shiftDown.load(std::memory_order_relaxed)) {
+        if (!appState.shiftDown.load(std::memory_order_relaxed)) {
             SelectionLockGuard hold;
             selectOnly(nullptr); // the player's clear: the id advances
             setSubSelection(0);
@@ -432,7 +434,7 @@ void MiniView::onLeftUp()
     }
     generic_object* object = hoveredObject;
     graphicsObject* graphics = object ? sceneGraphics(object->getGraphics()) : nullptr;
-    if (controlDown.load(std::memory_order_relaxed)) {
+    if (appState.controlDown.load(std::memory_order_relaxed)) {
         follow(graphics);
     } else if (object && graphics) {
         if (object->isValid() && graphics->selected.load(std::memory_order_relaxed)) {
@@ -443,7 +445,7 @@ void MiniView::onLeftUp()
             } else {
                 follow(graphics);
             }
-        } else if (shiftDown.load(std::memory_order_relaxed)) {
+        } else if (appState.shiftDown.load(std::memory_order_relaxed)) {
             addToSelection(graphics);
         } else {
             selectOnly(graphics);
@@ -487,7 +489,7 @@ bool MiniView::OnEvent(const SEvent& event)
         return IGUIElement::OnEvent(event);
     switch (event.MouseInput.Event) {
     case EMIE_LMOUSE_PRESSED_DOWN:
-        if (controlDown.load(std::memory_order_relaxed) || hoveredObject)
+        if (appState.controlDown.load(std::memory_order_relaxed) || hoveredObject)
             return IGUIElement::OnEvent(event);
         if (boxState != 1) {
             boxStart = cursor;

@@ -13,6 +13,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -26,11 +27,11 @@ std::map<std::wstring, asIScriptFunction*> linkHookTable;
 
 void hookLinkFunction(const std::wstring& name, const std::wstring& function)
 {
-    if (name.empty() || !clientEngine)
+    if (name.empty() || !scriptState.clientEngine)
         return;
     FunctionHook hook;
     hook.parseFromScript(toNarrow(function).c_str(), asGetActiveContext());
-    if (asIScriptFunction* found = hook.getFunctionId("void", clientEngine, "(string@)"))
+    if (asIScriptFunction* found = hook.getFunctionId("void", scriptState.clientEngine, "(string@)"))
         linkHookTable[name] = found;
 }
 

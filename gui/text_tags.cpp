@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/colour_text.h"
 #include "gui/internal/text_tags.h"
@@ -228,7 +229,7 @@ void makeBaseTags()
     shared.colour->addColor(L"silver", video::SColor(0xFFC0C0C0));
     shared.colour->addColor(L"link", video::SColor(0xFF0099FF));
     shared.font = new CFontTextTag;
-    for (const auto& [name, font] : fontsById)
+    for (const auto& [name, font] : appState.fontsById)
         if (font)
             shared.font->addFont(name, font);
     shared.hline = new CHLineTextTag;

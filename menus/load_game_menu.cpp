@@ -15,6 +15,7 @@
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/save_file.h"
@@ -51,16 +52,16 @@ irr::gui::IGUIButton* addButton(const recti& at, irr::gui::IGUIElement* parent, 
 // The label of the game without a mod, or of the active mod.
 std::wstring activeModLabel()
 {
-    if (isBaseGameName(activeModName) || (activeModName.size() > 1 && activeModName[1] == '\\'))
+    if (isBaseGameName(foundationState.activeModName) || (foundationState.activeModName.size() > 1 && foundationState.activeModName[1] == '\\'))
         return translate(L"#MM_StandardGame");
     rescanMods();
     std::wstring label;
-    if (const ModInfo* mod = findMod(activeModName)) {
+    if (const ModInfo* mod = findMod(foundationState.activeModName)) {
         label = mod->name;
     } else {
-        const size_t first = activeModName.find_first_not_of("/\\");
-        const size_t last = activeModName.find_last_not_of("/\\");
-        label = toWide(first == std::string::npos ? "" : activeModName.substr(first, last - first + 1));
+        const size_t first = foundationState.activeModName.find_first_not_of("/\\");
+        const size_t last = foundationState.activeModName.find_last_not_of("/\\");
+        label = toWide(first == std::string::npos ? "" : foundationState.activeModName.substr(first, last - first + 1));
     }
     clearMods();
     return label;
@@ -96,7 +97,7 @@ LoadGameMenu::LoadGameMenu()
     openLoadGameWindow = this;
     rescanMods();
     switchMod(processOptions.lastModName);
-    activeModName = processOptions.lastModName;
+    foundationState.activeModName = processOptions.lastModName;
     clearMods();
     setGuiCallbackObject(loadGameMenuId, this);
 
@@ -121,7 +122,7 @@ LoadGameMenu::~LoadGameMenu()
     }
     eraseGuiCallback(loadGameMenuId);
     if (!keepMod) {
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         setUserFolders();
     }
     if (openLoadGameWindow == this)
@@ -139,7 +140,7 @@ void LoadGameMenu::refresh()
     saveNames.clear();
     savePaths.clear();
     // Only saves named exactly ".qvs" are listed.
-    for (const fs::path& file : filesOf(userFolders.saves)) {
+    for (const fs::path& file : filesOf(foundationState.userFolders.saves)) {
         const std::string name = file.filename().string();
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".qvs") != 0)
             continue;
@@ -161,7 +162,7 @@ void LoadGameMenu::showModList()
     list->addItem(translate(L"#MM_StandardGame").c_str());
     saveNames.clear();
     rescanMods();
-    for (const auto& [folder, mod] : modRegistry) {
+    for (const auto& [folder, mod] : foundationState.modRegistry) {
         list->addItem(mod.name.c_str());
         saveNames.push_back(folder);
     }
@@ -172,12 +173,12 @@ void LoadGameMenu::showModList()
 void LoadGameMenu::chooseMod(int row)
 {
     if (row == 0) {
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         setUserFolders();
     } else {
-        activeModName = saveNames[size_t(row - 1)];
+        foundationState.activeModName = saveNames[size_t(row - 1)];
         rescanMods();
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         createUserFolders();
         clearMods();
     }
@@ -194,7 +195,7 @@ void LoadGameMenu::choose()
         return;
     }
     const std::string name = saveNames[size_t(row)];
-    if (activeModName != "/") {
+    if (foundationState.activeModName != "/") {
         keepMod = true;
         delete this;
         queueLoadGame(name);
@@ -202,7 +203,7 @@ void LoadGameMenu::choose()
     }
     int version = 0;
     try {
-        SaveFileReader reader(userFolders.saves + name);
+        SaveFileReader reader(foundationState.userFolders.saves + name);
         version = reader.version();
     } catch (const SaveFileError&) {
         return; // listed with its error; nothing to load
@@ -231,16 +232,16 @@ void LoadGameMenu::moveToLegacyMod()
         return;
     }
     const std::string name = saveNames[size_t(row)];
-    const std::string source = userFolders.saves + name;
-    activeModName = legacy->name;
-    switchMod(activeModName);
+    const std::string source = foundationState.userFolders.saves + name;
+    foundationState.activeModName = legacy->name;
+    switchMod(foundationState.activeModName);
     createUserFolders();
-    const std::string target = userFolders.saves + name;
+    const std::string target = foundationState.userFolders.saves + name;
     std::error_code ec;
     fs::rename(source, target, ec);
     if (ec)
         return;
-    activeModName = legacy->name;
+    foundationState.activeModName = legacy->name;
     keepMod = true;
     delete this;
     queueLoadGame(name);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
@@ -23,6 +24,7 @@
 #include "audio/CMusicBox.h"
 #include "controls/console_window.h"
 #include "controls/galaxy_view_input.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
@@ -107,10 +109,10 @@ void drawFrame()
     turnMenuSun();
     if (deviceGlobals.device->isWindowMinimized())
         return;
-    if (fpsText && fpsText->isVisible()) {
+    if (appState.fpsText && appState.fpsText->isVisible()) {
         const std::wstring text = std::to_wstring(driver->getFPS()) + L" fps, " +
                                   std::to_wstring(driver->getPrimitiveCountDrawn()) + L" tris";
-        fpsText->setText(text.c_str());
+        appState.fpsText->setText(text.c_str());
     }
     driver->beginScene(false, true, irr::video::SColor(255, 0, 0, 0));
     drawMenuBackdrop();
@@ -130,7 +132,7 @@ void runFrames()
     using clock = std::chrono::steady_clock;
     clock::time_point last = clock::now();
     double accumulated = 0;
-    while (sessionActive) {
+    while (appState.sessionActive) {
         onWindowFocusChange();
         const clock::time_point now = clock::now();
         accumulated += std::chrono::duration<double>(now - last).count();
@@ -181,11 +183,11 @@ int runMainMenu(bool firstTime)
     const unsigned testSeed = seedForTest();
     seedMenuRandom(testSeed ? testSeed : deviceGlobals.timer->getRealTime());
     mainMenuActive = true;
-    sessionActive = true;
+    appState.sessionActive = true;
     menuResult = screenQuit;
     processOptions.saveToLoad.clear();
     if (!firstTime) {
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         setUserFolders();
     }
     const bool withContinue = anySaveExists();

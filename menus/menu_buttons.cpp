@@ -12,6 +12,7 @@
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
@@ -56,7 +57,7 @@ void onQuickStart()
 void onTutorial()
 {
     closeLoadGameMenu();
-    activeModName = "Tutorials";
+    foundationState.activeModName = "Tutorials";
     processOptions.quickStartName = L"tutorial";
     endMainMenu(screenQuickStart);
 }

@@ -1,6 +1,7 @@
 // The main menu's own program-wide state.
 #include "menus/internal/menu_state.h"
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/process_state.h"
 #include "menus/lobby/lobby_window.h"
@@ -11,7 +12,7 @@ int menuResult = screenQuit;
 void endMainMenu(int screen)
 {
     menuResult = screen;
-    sessionActive = false;
+    appState.sessionActive = false;
     // Only the new game reads the lobby; every other way out of the menu leaves it behind.
     if (screen != screenNewGame)
         closeLobbyWindow();

@@ -12,6 +12,7 @@
 #include "app/cursor_clip.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/paths.h"
 #include "foundation/string_helpers.h"
 #include "foundation/system_lock.h"
@@ -20,7 +21,7 @@
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
 #include "menus/internal/options_window.h"
-#include "universe/current_galaxy.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -94,8 +95,8 @@ bool onMulticore(const GUIEvent& event)
     if (event.EventType != GEVT_Checkbox_Toggled || !event.Caller || !optionsWindow)
         return false;
     const bool checked = static_cast<irr::gui::IGUICheckBox*>(event.Caller)->isChecked();
-    if (!currentGalaxy) {
-        singleThreaded = !checked;
+    if (!universeState.currentGalaxy) {
+        foundationState.singleThreaded = !checked;
         configSettings.bSingleThreaded = !checked;
     }
     optionsWindow->set("Threading", "bSingleThreaded", checked ? "false" : "true");

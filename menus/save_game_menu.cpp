@@ -14,6 +14,7 @@
 #include "app/game_speed.h"
 #include "app/gui_event_type.h"
 #include "app/save_game.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/text_convert.h"
 #include "foundation/user_folders.h"
@@ -32,7 +33,7 @@ std::vector<std::wstring> savesFolderFiles()
 {
     std::vector<std::wstring> names;
     std::error_code ec;
-    for (fs::directory_iterator it(userFolders.saves, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(foundationState.userFolders.saves, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (!it->is_directory(typeError))
             names.push_back(toWide(it->path().filename().string()));

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/save_file.h"
 #include "foundation/user_folders.h"
@@ -76,10 +77,10 @@ bool findNewestSave(SaveCandidate& best)
     bool found = scanSaveFolder(root / "Saves", best, false);
     for (const std::string& mod : modFolders()) {
         // A save can only be loaded in a mod the game knows; one in any other folder is passed over.
-        if (!modRegistry.count(mod))
+        if (!foundationState.modRegistry.count(mod))
             continue;
         if (scanSaveFolder(root / "Mods" / mod / "Saves", best, false)) {
-            activeModName = mod;
+            foundationState.activeModName = mod;
             found = true;
         }
     }

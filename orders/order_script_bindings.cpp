@@ -14,6 +14,7 @@
 #include "script/registration.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "universe/generic_object.h"
 
@@ -120,7 +121,7 @@ void registerOn(asIScriptEngine* engine, bool server)
 
 void registerOrderBindings()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         if (engine)
-            registerOn(engine, engine == serverEngine);
+            registerOn(engine, engine == scriptState.serverEngine);
 }

@@ -16,12 +16,12 @@
 #include "foundation/text_convert.h"
 #include "orders/construction/ship_constructible.h"
 #include "orders/object_ai.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
 #include "universe/object_flags.h"
 #include "universe/object_names.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void logPlayerState(const char* reason)
              currentGameTime());
     logDesigns(*player);
     logResearchTarget(*player);
-    if (currentGalaxy)
-        logObjects(*currentGalaxy, player);
+    if (universeState.currentGalaxy)
+        logObjects(*universeState.currentGalaxy, player);
     logPrint("State dump: end %s\n", reason);
 }

@@ -3,12 +3,14 @@
 
 #include <angelscript.h>
 
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
 #include "orders/internal/system_search_pass.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "universe/solar_system.h"
 
 using namespace AngelScript;
@@ -116,9 +118,9 @@ void SysSearchSettings::setCallbackFunction(const ScriptString& name)
     FunctionHook hook;
     hook.fromScriptString(&name, asGetActiveContext());
     SysSearchHook next;
-    next.function = hook.getFunctionId("float", serverEngine, systemArguments);
+    next.function = hook.getFunctionId("float", scriptState.serverEngine, systemArguments);
     if (!next.function) {
-        next.function = hook.getFunctionId("float", serverEngine, statsArguments);
+        next.function = hook.getFunctionId("float", scriptState.serverEngine, statsArguments);
         next.statsOnly = next.function != nullptr;
     }
     setCallback(next);
@@ -160,7 +162,7 @@ void SysSearchSettings::findBestSystem()
     abandonSearch();
     auto* request = new SysSearchRequest(*this);
     state->search = request;
-    if (singleThreaded) {
+    if (foundationState.singleThreaded) {
         runSystemSearchInline(request);
     } else if (!state->callback.function) {
         request->finish();

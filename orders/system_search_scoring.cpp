@@ -4,8 +4,8 @@
 #include "orders/internal/sys_search_settings.h"
 #include "orders/internal/system_search_pass.h"
 #include "script/script_contexts.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -44,7 +44,7 @@ void scoreSystemFor(SysSearchRequest& request, solarSystem& system)
 
 void runSystemSearchInline(SysSearchRequest* request)
 {
-    if (objGalaxy* galaxy = currentGalaxy; galaxy && request->settings.callback().function) {
+    if (objGalaxy* galaxy = universeState.currentGalaxy; galaxy && request->settings.callback().function) {
         // The systems lead the galaxy's children; the first other child ends them.
         // By index: a callback may add children.
         for (size_t i = 0; i < galaxy->getChildren().size(); ++i) {

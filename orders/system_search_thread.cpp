@@ -15,8 +15,8 @@
 #include "orders/internal/sys_search_settings.h"
 #include "orders/internal/system_search_pass.h"
 #include "orders/system_search.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void finishBatch(SearchQueue& batch)
 // processing threads are not starved. A stop ends the walk early; the requests are finished all the same.
 void runBatch(SearchQueue& batch, std::vector<solarSystem*>& systems)
 {
-    if (snapshotSystems(currentGalaxy, systems)) {
+    if (snapshotSystems(universeState.currentGalaxy, systems)) {
         const size_t fifth = systems.size() / 5;
         for (size_t i = 0; i < systems.size(); ++i) {
             if (!scoreSystem(batch, *systems[i]))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/config_keys.h"
 #include "app/event_handler.h"
 #include "render/internal/camera_math.h"
@@ -72,9 +73,9 @@ float getCameraPanScale(const OrbitCamera& camera) { return std::max(camera.dist
 
 float getCameraSpeedFactor(float value)
 {
-    if (shiftDown.load(std::memory_order_relaxed))
+    if (appState.shiftDown.load(std::memory_order_relaxed))
         return value * 4.f;
-    if (altDown.load(std::memory_order_relaxed))
+    if (appState.altDown.load(std::memory_order_relaxed))
         return value * 0.3333f;
     return value;
 }

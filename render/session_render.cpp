@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/ISessionRender.h"
+#include "app/app_state.h"
 #include "app/data_files.h"
-#include "app/render_lock.h"
 #include "foundation/log.h"
 #include "render/device_globals.h"
 #include "render/effects/effect_calls.h"
@@ -66,7 +66,7 @@ public:
         lowerAttackWarningCooldownByFrame();
         renderGroup* galaxy;
         {
-            MutexLock hold(renderLock);
+            MutexLock hold(appState.renderLock);
             galaxy = viewedRenderGroup();
             if (galaxy)
                 galaxy->grab();
@@ -89,7 +89,7 @@ public:
     }
     void clearEffects() override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         discardEffectGraphics();
         clearPendingHits();
         clearGfxEffects();

@@ -7,6 +7,7 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_links.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
@@ -38,6 +39,6 @@ void registerEvaluateFormulaOn(asIScriptEngine* engine)
 
 void registerEvaluateFormula()
 {
-    registerEvaluateFormulaOn(serverEngine);
-    registerEvaluateFormulaOn(clientEngine);
+    registerEvaluateFormulaOn(scriptState.serverEngine);
+    registerEvaluateFormulaOn(scriptState.clientEngine);
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
@@ -41,7 +42,7 @@ std::string withSlash(std::string folder)
 // The registered mod folder that holds the path (by its spelling in the registry), if any.
 const ModInfo* modHolding(const std::string& path)
 {
-    for (const auto& [folder, mod] : modRegistry) {
+    for (const auto& [folder, mod] : foundationState.modRegistry) {
         const std::string root = withSlash(fs::path(mod.path).lexically_normal().string());
         if (path.rfind(root, 0) == 0)
             return &mod;
@@ -74,7 +75,7 @@ namespace {
 // whichever folder of the chain the including file came from.
 std::string throughModChain(const std::string& path)
 {
-    const ModInfo* active = findMod(activeModName);
+    const ModInfo* active = findMod(foundationState.activeModName);
     if (!active)
         return findPathNoCase("", path).value_or(path);
     std::string dataPath = path;

@@ -13,10 +13,10 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
-ModuleDataStreams moduleDataStreams;
 
 namespace {
 
@@ -74,14 +74,14 @@ void loadEntry(SaveFileReader& in)
     if (uint64_t(length) > in.bytesLeft())
         throw SaveFileError(4, "Unexpected end of file within mass data");
     asIScriptFunction* load =
-        getFunctionIdByDecl(server ? serverEngine : clientEngine, moduleName, "void onSaveFileLoad(XMLReader@)");
-    if (!load || !moduleDataStreams.openReader) {
+        getFunctionIdByDecl(server ? scriptState.serverEngine : scriptState.clientEngine, moduleName, "void onSaveFileLoad(XMLReader@)");
+    if (!load || !scriptState.moduleDataStreams.openReader) {
         skipBytes(in, length);
         return;
     }
     std::string data(size_t(length), '\0');
     in.readExact(data.data(), data.size());
-    runWithHandle(load, moduleDataStreams.openReader(std::move(data)));
+    runWithHandle(load, scriptState.moduleDataStreams.openReader(std::move(data)));
 }
 
 } // namespace
@@ -89,11 +89,11 @@ void loadEntry(SaveFileReader& in)
 void saveModuleData(SaveFileWriter& out, asIScriptFunction* save, const std::string& moduleName,
                     bool serverEngineFlag)
 {
-    if (!save || !moduleDataStreams.openWriter)
+    if (!save || !scriptState.moduleDataStreams.openWriter)
         return;
     auto sink = std::make_shared<std::string>();
     // A module whose function failed gets no entry: half-written data would only fail its load later.
-    if (!runWithHandle(save, moduleDataStreams.openWriter(sink)) || sink->empty())
+    if (!runWithHandle(save, scriptState.moduleDataStreams.openWriter(sink)) || sink->empty())
         return;
     if (sink->size() > size_t(std::numeric_limits<int32_t>::max())) {
         logError("Module '%s' wrote too much save data (%zu bytes); its data is not saved\n", moduleName.c_str(),

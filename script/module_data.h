@@ -19,7 +19,6 @@ struct ModuleDataStreams {
     // A new XMLReader over the bytes, with the one reference that the caller hands to the script.
     void* (*openReader)(std::string bytes) = nullptr;
 };
-extern ModuleDataStreams moduleDataStreams;
 
 // Runs `save` ("void onSaveFileWrite(XMLWriter@)") on a fresh context of its engine and, when it finished having
 // written something, writes the module's entry: engine flag (1 byte: 1 server, 0 client), data length L (signed

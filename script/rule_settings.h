@@ -12,7 +12,6 @@ struct RuleSettings {
     float blockadeRatio = 2.0f;       // 0 when "GAME_BLOCKADES" is 0, else "GAME_BLOCKADE_RATIO"
     int shipLimit = 0;                // "LIMIT_SHIPS", truncated toward zero
 };
-extern RuleSettings ruleSettings;
 
 // Both lists end with the union of their names; a name in both keeps the game setting's value in both.
 void mergeSettingsAndConstants(NamedRegistry<float>& gameSettings, NamedRegistry<float>& constants);

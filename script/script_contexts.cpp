@@ -10,6 +10,7 @@
 #include "script/internal/script_exception_report.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -37,8 +38,8 @@ void forgetRemembered() { script_detail::rememberedContext = {}; }
 // Every thread's spare contexts come from the engines that exist when it sets up its data.
 class EngineContexts : public ThreadContextHooks {
 public:
-    asIScriptContext* createServerContext() override { return createScriptContext(serverEngine); }
-    asIScriptContext* createClientContext() override { return createScriptContext(clientEngine); }
+    asIScriptContext* createServerContext() override { return createScriptContext(scriptState.serverEngine); }
+    asIScriptContext* createClientContext() override { return createScriptContext(scriptState.clientEngine); }
     void releaseContext(asIScriptContext* context) override
     {
         if (context == script_detail::rememberedContext.context)
@@ -125,7 +126,7 @@ asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled
         context = found->second;
         remember(function, context);
     } else if (found == data.contextCache.end() && data.contextCache.size() < contextCacheLimit) {
-        context = createScriptContext(serverEngine);
+        context = createScriptContext(scriptState.serverEngine);
         if (!context)
             return nullptr;
         data.contextCache.emplace(function->GetId(), context);
@@ -141,8 +142,8 @@ asIScriptContext* acquireScriptContext(asIScriptFunction* function, bool& pooled
     return context;
 }
 
-asIScriptContext* takeServerContext() { return takeFrom(threadData().serverContextPool, serverEngine); }
-asIScriptContext* takeClientContext() { return takeFrom(threadData().clientContextPool, clientEngine); }
+asIScriptContext* takeServerContext() { return takeFrom(threadData().serverContextPool, scriptState.serverEngine); }
+asIScriptContext* takeClientContext() { return takeFrom(threadData().clientContextPool, scriptState.clientEngine); }
 
 void releaseScriptContext(asIScriptContext* context)
 {
@@ -173,7 +174,7 @@ void passBorrowedObject(asIScriptContext* context, unsigned index, void* object)
 
 void HookCall::find()
 {
-    client = function->GetEngine() != serverEngine;
+    client = function->GetEngine() != scriptState.serverEngine;
     if (client) {
         context = takeClientContext();
         prepared = context && context->Prepare(function) >= 0;

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/user_folders.h"
@@ -27,7 +28,7 @@ bool isRegularFile(const std::string& path)
 // The installed copy along the active mod's chain; the base game's copy is matched without regard to case.
 std::optional<std::string> findInstalled(const std::string& relative)
 {
-    const ModInfo* mod = findMod(activeModName);
+    const ModInfo* mod = findMod(foundationState.activeModName);
     const std::string resolved = mod ? findFileInModChain(*mod, relative) : relative;
     if (resolved != relative)
         return resolved;
@@ -61,7 +62,7 @@ std::vector<std::string> xmlFilesIn(const std::optional<std::string>& folder)
 // The installed folder of a listing: the data root's copy (the active mod's folder), else the base game's.
 std::optional<std::string> installedListFolder(const std::string& relative)
 {
-    const std::string root = userFolders.root == "./" ? "" : userFolders.root;
+    const std::string root = foundationState.userFolders.root == "./" ? "" : foundationState.userFolders.root;
     std::optional<std::string> folder = findPathNoCase(root, relative);
     if (!folder && !root.empty())
         folder = findPathNoCase("", relative);
@@ -79,7 +80,7 @@ bool isScriptDataName(std::string_view name)
 
 std::string scriptDataWriteFolder(ScriptSide side)
 {
-    return (side == ScriptSide::server ? userFolders.user : userFolders.profiles) + "Script Data/";
+    return (side == ScriptSide::server ? foundationState.userFolders.user : foundationState.userFolders.profiles) + "Script Data/";
 }
 
 std::optional<std::string> findScriptDataFile(ScriptSide side, std::string_view name)

@@ -15,11 +15,10 @@
 #include "script/script_limits.h"
 #include "script/script_links.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
-asIScriptEngine* serverEngine = nullptr;
-asIScriptEngine* clientEngine = nullptr;
 
 namespace {
 
@@ -74,19 +73,18 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
 
 } // namespace
 
-void (*scriptMessageObserver)(bool serverEngine, const asSMessageInfo* message) = nullptr;
 
 void serverMessageCallback(const asSMessageInfo* message, void*)
 {
-    if (scriptMessageObserver)
-        scriptMessageObserver(true, message);
+    if (scriptState.scriptMessageObserver)
+        scriptState.scriptMessageObserver(true, message);
     printMessage("Server", message);
 }
 
 void clientMessageCallback(const asSMessageInfo* message, void*)
 {
-    if (scriptMessageObserver)
-        scriptMessageObserver(false, message);
+    if (scriptState.scriptMessageObserver)
+        scriptState.scriptMessageObserver(false, message);
     printMessage("Client", message);
     // The client engine builds the interface: an error there leaves part of it missing, which the player must see.
     if (message->type == asMSGTYPE_ERROR)
@@ -99,8 +97,8 @@ void createScriptEngines(bool withJit)
     asIJITCompiler* jit = nullptr;
     if (withJit)
         jit = scriptJitLink->createCompiler();
-    serverEngine = createEngine(jit, serverMessageCallback);
-    clientEngine = createEngine(jit, clientMessageCallback);
+    scriptState.serverEngine = createEngine(jit, serverMessageCallback);
+    scriptState.clientEngine = createEngine(jit, clientMessageCallback);
     // The pools and the nested calls make their contexts here whatever hooks are installed, but freeThreadData
     // gives them back only through the hooks: with the null default still in place it would drop them unreleased.
     installThreadContextHooks();
@@ -110,12 +108,12 @@ void releaseScriptEngines()
 {
     scriptGuiLink->clientEngineReleased();
     discardScriptModules();
-    asIJITCompiler* jit = serverEngine ? serverEngine->GetJITCompiler() : nullptr;
+    asIJITCompiler* jit = scriptState.serverEngine ? scriptState.serverEngine->GetJITCompiler() : nullptr;
     // Null first: a thread that sets up its data from now on gets no contexts of a dying engine.
-    asIScriptEngine* server = serverEngine;
-    asIScriptEngine* client = clientEngine;
-    serverEngine = nullptr;
-    clientEngine = nullptr;
+    asIScriptEngine* server = scriptState.serverEngine;
+    asIScriptEngine* client = scriptState.clientEngine;
+    scriptState.serverEngine = nullptr;
+    scriptState.clientEngine = nullptr;
     if (client)
         scriptControlsLink->clientEngineReleased();
     if (server)

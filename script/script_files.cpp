@@ -12,6 +12,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_limits.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -50,7 +51,7 @@ int buildWithoutInitialisers(asIScriptEngine* engine, asIScriptModule* module)
 bool runInitialisers(asIScriptContext* context, asIScriptModule* module, const std::string& name)
 {
     // The client engine's scripts (the interface's, a mod's) are held to its run's byte budget here too.
-    const bool client = context->GetEngine() == clientEngine;
+    const bool client = context->GetEngine() == scriptState.clientEngine;
     ScriptRunLimit limit(context, globalInitTimeLimit, client ? clientRunByteLimit : noScriptByteLimit);
     if (module->ResetGlobalVars(context) >= 0)
         return true;

@@ -16,14 +16,13 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 
 using namespace AngelScript;
 
-ScriptLoadLists scriptLoadLists;
-void (*loadingTextSink)(const std::wstring& text) = nullptr;
 
 namespace {
 
@@ -31,27 +30,27 @@ void rightClickMenu(void* object, void* target)
 {
     logError("Warning: rightClickMenu is no longer supported, use a scripted context menu.\n");
     // The handles are the native's to release.
-    asITypeInfo* type = clientEngine->GetTypeInfoByName("Object");
+    asITypeInfo* type = scriptState.clientEngine->GetTypeInfoByName("Object");
     for (void* handle : {object, target})
         if (handle && type)
-            clientEngine->ReleaseScriptObject(handle, type);
+            scriptState.clientEngine->ReleaseScriptObject(handle, type);
 }
 
 void updateLoadScreen(const ScriptString& text)
 {
     guardNative([&] {
-        if (loadingTextSink)
-            loadingTextSink(text.wide());
+        if (scriptState.loadingTextSink)
+            scriptState.loadingTextSink(text.wide());
     });
 }
 
 void registerLoaderFunctions()
 {
     // The type comes with the universe interface; an engine without it has no objects to click.
-    if (clientEngine->GetTypeInfoByName("Object"))
-        clientEngine->RegisterGlobalFunction("void rightClickMenu(Object@,Object@)", asFUNCTION(rightClickMenu),
+    if (scriptState.clientEngine->GetTypeInfoByName("Object"))
+        scriptState.clientEngine->RegisterGlobalFunction("void rightClickMenu(Object@,Object@)", asFUNCTION(rightClickMenu),
                                              asCALL_CDECL);
-    serverEngine->RegisterGlobalFunction("void updateLoadScreen(const string &in)", asFUNCTION(updateLoadScreen),
+    scriptState.serverEngine->RegisterGlobalFunction("void updateLoadScreen(const string &in)", asFUNCTION(updateLoadScreen),
                                          asCALL_CDECL);
 }
 
@@ -68,12 +67,12 @@ void loadEach(std::vector<std::string>& paths, asIScriptEngine* engine, void (*o
 
 void mergeRuleSettings()
 {
-    ScriptLoadLists& lists = scriptLoadLists;
+    ScriptLoadLists& lists = scriptState.scriptLoadLists;
     loadDataPhases(DataPhase::ruleConstants, DataPhase::ruleConstants);
     if (!lists.gameSettings)
         return;
     mergeSettingsAndConstants(*lists.gameSettings, formulaConstants());
-    ruleSettings = readRuleSettings(*lists.gameSettings);
+    scriptState.ruleSettings = readRuleSettings(*lists.gameSettings);
 }
 
 void waitForResources(const LoaderFlags& flags)
@@ -116,16 +115,16 @@ void setUpScriptEngines(bool withJit)
     createScriptEngines(withJit);
     runScriptRegistrars();
     registerLoaderFunctions();
-    buildTypeKindTable(serverEngine);
-    buildTypeKindTable(clientEngine);
+    buildTypeKindTable(scriptState.serverEngine);
+    buildTypeKindTable(scriptState.clientEngine);
 }
 
 void buildScriptModules()
 {
-    ScriptLoadLists& lists = scriptLoadLists;
-    loadEach(lists.serverScripts, serverEngine, scripted_manager::addModule);
-    loadEach(lists.clientScripts, clientEngine, nullptr);
-    loadEach(lists.guiScripts, clientEngine, scripted_gui_manager::addModule);
+    ScriptLoadLists& lists = scriptState.scriptLoadLists;
+    loadEach(lists.serverScripts, scriptState.serverEngine, scripted_manager::addModule);
+    loadEach(lists.clientScripts, scriptState.clientEngine, nullptr);
+    loadEach(lists.guiScripts, scriptState.clientEngine, scripted_gui_manager::addModule);
     bindAllImports();
     clearScriptSourceCache();
 }

@@ -19,11 +19,6 @@ struct ScriptLoadLists {
     std::vector<std::string> serverScripts, clientScripts, guiScripts;
     NamedRegistry<float>* gameSettings = nullptr; // the session's game settings, merged with the formula constants
 };
-extern ScriptLoadLists scriptLoadLists;
-
-// Where "updateLoadScreen" of map and server scripts sends its text: the session points it at the loading screen
-// before the loader starts. Null (the script test) shows nothing.
-extern void (*loadingTextSink)(const std::wstring& text);
 
 // The thread body: creates and fills the engines, builds the scripts, merges the rule settings, loads the data
 // phases up to the diplomacy (waiting for resourcesReady after the effects), then sets done. Returns 0.

@@ -10,6 +10,7 @@
 #include "script/script_array.h"
 #include "script/script_dictionary.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/server_message.h"
 
@@ -29,8 +30,8 @@ std::array<std::vector<ScriptRegistrar>, size_t(ScriptPhase::count)>& phases()
 template <class Registrar>
 void onBoth(Registrar registrar)
 {
-    registrar(serverEngine);
-    registrar(clientEngine);
+    registrar(scriptState.serverEngine);
+    registrar(scriptState.clientEngine);
 }
 
 void registerValueTypes()
@@ -68,8 +69,8 @@ void addScriptRegistrar(ScriptPhase phase, ScriptRegistrar registrar)
 void addEngineRegistrar(ScriptPhase phase, EngineRegistrar registrar)
 {
     addScriptRegistrar(phase, [registrar] {
-        registrar(serverEngine, true);
-        registrar(clientEngine, false);
+        registrar(scriptState.serverEngine, true);
+        registrar(scriptState.clientEngine, false);
     });
 }
 

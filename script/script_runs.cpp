@@ -10,12 +10,12 @@
 
 #include "script/script_engines.h"
 #include "script/script_limits.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 using script_detail::RunSlot;
 
 constinit thread_local RunSlot script_detail::runSlot;
-std::atomic<bool> script_detail::collecting[2] = {};
 
 namespace {
 
@@ -40,9 +40,9 @@ struct Listing {
 
 int engineIndex(const asIScriptEngine* engine)
 {
-    if (engine && engine == serverEngine)
+    if (engine && engine == scriptState.serverEngine)
         return 0;
-    if (engine && engine == clientEngine)
+    if (engine && engine == scriptState.clientEngine)
         return 1;
     return -1;
 }
@@ -66,10 +66,10 @@ void script_detail::waitOutCollection(RunSlot& slot, int e)
 {
     do {
         slot.running[e].store(false);
-        while (collecting[e].load(std::memory_order_acquire))
+        while (scriptState.collecting[e].load(std::memory_order_acquire))
             std::this_thread::yield();
         slot.running[e].store(true);
-    } while (collecting[e].load());
+    } while (scriptState.collecting[e].load());
 }
 
 namespace {
@@ -104,7 +104,6 @@ int runScript(asIScriptContext* context)
 
 bool collectGarbageBetweenRuns(asIScriptEngine* engine, unsigned flags)
 {
-    using script_detail::collecting;
     const int e = engineIndex(engine);
     if (e < 0) {
         if (engine)
@@ -121,16 +120,16 @@ bool collectGarbageBetweenRuns(asIScriptEngine* engine, unsigned flags)
         script_detail::listRunSlot();
     std::lock_guard hold(slotsLock);
     for (int i = 0; i < collectTries; ++i) {
-        collecting[e].store(true);
+        scriptState.collecting[e].store(true);
         if (!anyRunning(e)) {
             // Script destructors the collector calls run nested on this thread, not behind the flag.
             ++own.depth[e];
             engine->GarbageCollect(flags);
             --own.depth[e];
-            collecting[e].store(false, std::memory_order_release);
+            scriptState.collecting[e].store(false, std::memory_order_release);
             return true;
         }
-        collecting[e].store(false);
+        scriptState.collecting[e].store(false);
         std::this_thread::yield();
     }
     return false;

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "script/script_state.h"
+
 namespace script_detail {
 // Every thread that runs scripts has one slot: per engine (0 the server, 1 the client), whether it is inside a run
 // and how deeply it nests. A run announces itself in its slot and then looks at the engine's collecting flag; the
@@ -22,7 +24,6 @@ struct RunSlot {
     bool listed = false; // in the collector's list
 };
 extern constinit thread_local RunSlot runSlot;
-extern std::atomic<bool> collecting[2];
 
 // Puts the calling thread's slot in the collector's list (once; it leaves when the thread ends).
 void listRunSlot();
@@ -40,7 +41,7 @@ template <int engine>
         if (!slot.listed)
             listRunSlot();
         slot.running[engine].store(true);
-        if (collecting[engine].load())
+        if (scriptState.collecting[engine].load())
             waitOutCollection(slot, engine);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/paths.h"
@@ -19,6 +20,7 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -73,7 +75,7 @@ void loadFolder(const char* label, bool server, const FolderFiles& files)
         if (name.size() < 3 || lowerAscii(name.substr(name.size() - 3)) != ".as")
             continue;
         ++run.files;
-        loadScriptFile(server ? serverEngine : clientEngine, path);
+        loadScriptFile(server ? scriptState.serverEngine : scriptState.clientEngine, path);
     }
 }
 
@@ -84,7 +86,7 @@ void loadTestMapScripts(const FolderFiles& files) { loadFolder("Map", true, file
 
 void loadAchievements()
 {
-    const ModInfo* mod = findMod(activeModName);
+    const ModInfo* mod = findMod(foundationState.activeModName);
     const std::string path = mod ? findFileInModChain(*mod, "Game Data/achievements.xml") : "Game Data/achievements.xml";
     if (irr::io::IXMLReader* reader = createXmlReaderFromFile(resolvePathNoCase(path))) {
         scriptEmpireLink->loadAchievements(reader);
@@ -106,7 +108,7 @@ void registerTestFolders()
 void createTestEngines()
 {
     setUpScriptEngines(false);
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 0);
         engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 0);
     }
@@ -116,8 +118,8 @@ void writeDocs()
 {
     std::error_code ec;
     std::filesystem::create_directory("api", ec);
-    writeApiDocs("api/server", serverEngine);
-    writeApiDocs("api/client", clientEngine);
+    writeApiDocs("api/server", scriptState.serverEngine);
+    writeApiDocs("api/client", scriptState.clientEngine);
 }
 
 int report()
@@ -137,17 +139,17 @@ int runScriptTest(bool dumpApi)
     rescanMods();
     loadAchievements();
     registerTestFolders();
-    scriptMessageObserver = observeMessage;
+    scriptState.scriptMessageObserver = observeMessage;
     addLogSink(watchLog);
     logPrint("Registering script hooks...\n");
     createTestEngines();
     logPrint("Building script files...\n");
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     bindAllImports();
     clearScriptSourceCache();
     discardScriptModules();
     removeConsoleLogSink(watchLog);
-    scriptMessageObserver = nullptr;
+    scriptState.scriptMessageObserver = nullptr;
     if (dumpApi)
         writeDocs();
     releaseScriptEngines();

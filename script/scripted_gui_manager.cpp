@@ -15,10 +15,14 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
+namespace {
+// One section per module with a tick. Lives for the whole process.
 hires_profiler guiScriptProfiler;
+}
 
 void CContextWrapper::pushAddress(void* object) { passBorrowedObject(context, next++, object); }
 void CContextWrapper::pushFloat(float value) { context->SetArgFloat(next++, value); }
@@ -89,7 +93,7 @@ void addModule(const std::string& name)
     auto module = std::make_unique<gui_module>();
     module->name = name;
     for (int i = 0; i < entryPointCount; ++i)
-        module->entries[i] = getFunctionIdByDecl(clientEngine, name, entryDeclarations[i]);
+        module->entries[i] = getFunctionIdByDecl(scriptState.clientEngine, name, entryDeclarations[i]);
     if (module->entries[entryTick])
         module->profilerSection = guiScriptProfiler.section(name);
     modules.push_back(std::move(module));

@@ -9,10 +9,6 @@ namespace AngelScript {
 class asIScriptFunction;
 }
 class SaveFileWriter;
-class hires_profiler;
-
-// One section per module with a tick. Lives for the whole process.
-extern hires_profiler guiScriptProfiler;
 
 namespace scripted_gui_manager {
 

@@ -15,11 +15,15 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;
 
+namespace {
+// One section per module with a tick. Lives for the whole process.
 hires_profiler serverModuleProfiler;
+}
 
 namespace scripted_manager {
 namespace {
@@ -47,7 +51,7 @@ void removeModule(const script_module* module)
 
 asIScriptFunction* lookUp(const std::string& name, const char* declaration)
 {
-    return getFunctionIdByDecl(serverEngine, name, declaration);
+    return getFunctionIdByDecl(scriptState.serverEngine, name, declaration);
 }
 
 enum class RunResult { finished, notPrepared, failed };

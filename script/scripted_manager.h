@@ -10,10 +10,6 @@ class asIScriptFunction;
 }
 class SaveFileWriter;
 class empire;
-class hires_profiler;
-
-// One section per module with a tick. Lives for the whole process.
-extern hires_profiler serverModuleProfiler;
 
 namespace scripted_manager {
 

@@ -11,6 +11,7 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_links.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/scripted_manager.h"
 
@@ -86,7 +87,7 @@ bool readServerModuleMessage(BitStream& in, ServerModuleMessage& message)
 
 void registerSendServerMessage()
 {
-    clientEngine->RegisterGlobalFunction("bool sendServerMessage(const string &in, uint, const string &in, float)",
+    scriptState.clientEngine->RegisterGlobalFunction("bool sendServerMessage(const string &in, uint, const string &in, float)",
                                          asFUNCTION(sendServerMessage), asCALL_CDECL);
 }
 

@@ -16,6 +16,7 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 
@@ -23,9 +24,9 @@ using namespace AngelScript;
 
 namespace {
 
-void addServerScript(const std::string& path) { scriptLoadLists.serverScripts.push_back(path); }
-void addClientScript(const std::string& path) { scriptLoadLists.clientScripts.push_back(path); }
-void addGuiScript(const std::string& path) { scriptLoadLists.guiScripts.push_back(path); }
+void addServerScript(const std::string& path) { scriptState.scriptLoadLists.serverScripts.push_back(path); }
+void addClientScript(const std::string& path) { scriptState.scriptLoadLists.clientScripts.push_back(path); }
+void addGuiScript(const std::string& path) { scriptState.scriptLoadLists.guiScripts.push_back(path); }
 
 // Optional: without the file the constants keep their defaults.
 void loadFoundFormulaConstants(const std::string& path)
@@ -65,9 +66,9 @@ class SessionScripts : public ISessionScripts {
 public:
     void startLoading(bool threaded) override
     {
-        scriptLoadLists.gameSettings = &gameSettings();
+        scriptState.scriptLoadLists.gameSettings = &gameSettings();
         // A script's stage text goes to the main thread, which draws it; the loader never draws.
-        loadingTextSink = postLoadingStage;
+        scriptState.loadingTextSink = postLoadingStage;
         flags = std::make_unique<LoaderFlags>();
         if (!threaded) {
             loadScriptsAndDataInline(*flags);
@@ -94,7 +95,7 @@ public:
 
     void collectGarbage(bool server, ScriptGcKind kind) override
     {
-        if (asIScriptEngine* engine = server ? serverEngine : clientEngine)
+        if (asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine)
             collectGarbageBetweenRuns(engine, gcFlags(kind));
     }
 

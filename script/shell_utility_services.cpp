@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/game_settings.h"
 #include "app/process_state.h"
@@ -40,7 +41,7 @@ void shellMousePosition(int& x, int& y)
 
 unsigned shellRealTime()
 {
-    return engineDevice ? engineDevice->getTimer()->getRealTime() : 0;
+    return appState.engineDevice ? appState.engineDevice->getTimer()->getRealTime() : 0;
 }
 
 double shellGameTime() { return currentGameTime(); }
@@ -59,8 +60,8 @@ bool* asScriptFlag(std::atomic<bool>& flag)
 }
 } // namespace
 
-bool* shellShiftKey() { return asScriptFlag(shiftDown); }
-bool* shellCtrlKey() { return asScriptFlag(controlDown); }
-bool* shellAltKey() { return asScriptFlag(altDown); }
+bool* shellShiftKey() { return asScriptFlag(appState.shiftDown); }
+bool* shellCtrlKey() { return asScriptFlag(appState.controlDown); }
+bool* shellAltKey() { return asScriptFlag(appState.altDown); }
 
-void followShellMouse() { eventHandler.addCallback(irr::EET_MOUSE_INPUT_EVENT, followMouse); }
+void followShellMouse() { appState.eventHandler.addCallback(irr::EET_MOUSE_INPUT_EVENT, followMouse); }

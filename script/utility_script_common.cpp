@@ -16,6 +16,7 @@
 #include "script/internal/script_math.h"
 #include "script/internal/shell_utility_services.h"
 #include "script/internal/utility_client.h"
+#include "script/script_state.h"
 #include "script/utility_text.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
@@ -181,8 +182,8 @@ void scriptError(const ScriptString& text)
 
 void registerUtilityScriptApi()
 {
-    registerUtilityScript(serverEngine, ScriptSide::server);
-    registerUtilityScript(clientEngine, ScriptSide::client);
+    registerUtilityScript(scriptState.serverEngine, ScriptSide::server);
+    registerUtilityScript(scriptState.clientEngine, ScriptSide::client);
 }
 
 void registerUtilityScript(asIScriptEngine* engine, ScriptSide side)

@@ -12,6 +12,7 @@
 #include "script/module_data.h"
 #include "script/script_engines.h"
 #include "script/script_side.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -128,9 +129,9 @@ private:
 
 void registerXmlScriptApi()
 {
-    registerXmlScriptTypes(serverEngine, ScriptSide::server);
-    registerXmlScriptTypes(clientEngine, ScriptSide::client);
-    moduleDataStreams = {openXmlWriterToText, openXmlReaderOnText};
+    registerXmlScriptTypes(scriptState.serverEngine, ScriptSide::server);
+    registerXmlScriptTypes(scriptState.clientEngine, ScriptSide::client);
+    scriptState.moduleDataStreams = {openXmlWriterToText, openXmlReaderOnText};
 }
 
 void registerXmlScriptTypes(asIScriptEngine* engine, ScriptSide side)

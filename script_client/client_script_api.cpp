@@ -3,7 +3,10 @@
 // run on the thread that runs the GUI scripts (the GUI worker within a frame, or the main thread); whatever must
 // happen on the main thread (closing the device, opening a window) is queued for its step between frames.
 #include "script_client/internal/client_script_api.h"
+#include "app/app_state.h"
+#include "foundation/foundation_state.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script_client/internal/script_profiling.h"
 
 #include <angelscript.h>
@@ -34,13 +37,13 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 using namespace irr;
@@ -130,9 +133,9 @@ void selectObject(generic_object* object)
     }
     if (!g)
         return;
-    if (shiftDown.load(std::memory_order_relaxed))
+    if (appState.shiftDown.load(std::memory_order_relaxed))
         addToSelection(g);
-    else if (controlDown.load(std::memory_order_relaxed))
+    else if (appState.controlDown.load(std::memory_order_relaxed))
         g->selected.load(std::memory_order_relaxed) ? deselectObject(g) : addToSelection(g);
     else
         selectOnly(g);
@@ -262,7 +265,7 @@ void ScriptedEachSelected::act(graphicsObject* g)
         return;
     object->addRef();
     SystemLockable* system = object->enclosingSystem();
-    if (lockSystems && !singleThreaded && system != lockedSystem) {
+    if (lockSystems && !foundationState.singleThreaded && system != lockedSystem) {
         if (lockedSystem)
             unlockSystem(lockedSystem);
         lockedSystem = nullptr;
@@ -310,7 +313,7 @@ void doForEachSelectedObject(asIScriptObject* callback, bool lockSystems)
 // caller's reference to the auto handle; the galaxy's children list keeps the system alive.
 solarSystem* getRandomSystem()
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     if (!galaxy)
         return nullptr;
     solarSystem* system = nullptr;
@@ -352,14 +355,14 @@ void closeIRC() { queueForMainThread([] { shellNetwork->deleteIrcWindow(); }); }
 void quitGame()
 {
     queueForMainThread([] {
-        if (engineDevice)
-            engineDevice->closeDevice();
+        if (appState.engineDevice)
+            appState.engineDevice->closeDevice();
     });
 }
 
 void returnToMainMenu()
 {
-    queueForMainThread([] { sessionActive.store(false, std::memory_order_release); });
+    queueForMainThread([] { appState.sessionActive.store(false, std::memory_order_release); });
 }
 
 void openSaveGameMenu() { queueForMainThread([] { shellMenus->openSaveGameMenu(); }); }
@@ -483,7 +486,7 @@ void registerNetworkRole(asIScriptEngine* e)
 
 void registerClientFunctions()
 {
-    for (asIScriptEngine* e : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!e)
             continue;
         globalFunction(e, "string@ combine(const string@+,const string@+,const string@+)", asFUNCTION(combine3));
@@ -495,22 +498,22 @@ void registerClientFunctions()
     }
     // (The active hull's functions come from the design library's own registrar.) The object functions need the
     // universe's `Object`: a set-up without the universe interface (a GUI-only tool) goes without them.
-    const bool objects = clientEngine && clientEngine->GetTypeInfoByName("Object");
+    const bool objects = scriptState.clientEngine && scriptState.clientEngine->GetTypeInfoByName("Object");
     if (objects)
-        registerCameraAndSelection(clientEngine);
-    if (clientEngine)
-        registerTimeAndSpeed(clientEngine);
-    for (asIScriptEngine* e : {serverEngine, clientEngine})
+        registerCameraAndSelection(scriptState.clientEngine);
+    if (scriptState.clientEngine)
+        registerTimeAndSpeed(scriptState.clientEngine);
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine})
         if (e)
             registerScriptProfiling(e);
-    if (clientEngine)
-        registerMenusAndSaving(clientEngine);
-    for (asIScriptEngine* e : {serverEngine, clientEngine})
+    if (scriptState.clientEngine)
+        registerMenusAndSaving(scriptState.clientEngine);
+    for (asIScriptEngine* e : {scriptState.serverEngine, scriptState.clientEngine})
         if (e)
             registerNetworkRole(e);
     if (objects)
-        globalFunction(clientEngine, "void requestObjectSync(const Object@)", asFUNCTION(requestObjectSync));
+        globalFunction(scriptState.clientEngine, "void requestObjectSync(const Object@)", asFUNCTION(requestObjectSync));
     // (The server engine's "createGalaxyGasSprite" comes with the map-script makers, before this registrar.)
-    if (serverEngine && serverEngine->GetTypeInfoByName("System"))
-        globalFunction(serverEngine, "System@+ getRandomSystem()", asFUNCTION(getRandomSystem));
+    if (scriptState.serverEngine && scriptState.serverEngine->GetTypeInfoByName("System"))
+        globalFunction(scriptState.serverEngine, "System@+ getRandomSystem()", asFUNCTION(getRandomSystem));
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/main_thread_queue.h"
 #include "app/process_state.h"
@@ -63,8 +64,8 @@ irr::gui::IGUIFont* defaultFont()
 }
 irr::gui::IGUIFont* namedFont(const ScriptString& name)
 {
-    const auto found = fontsById.find(name.wide());
-    return found != fontsById.end() && found->second ? found->second : defaultFont();
+    const auto found = appState.fontsById.find(name.wide());
+    return found != appState.fontsById.end() && found->second ? found->second : defaultFont();
 }
 
 recti wholeOf(const ITexture* texture)
@@ -210,7 +211,7 @@ void drawFacePane(const recti& into)
 
 } // namespace
 
-bool scriptDrawingAllowed() { return guiDrawingFlag.load(std::memory_order_acquire) && isMainThread(); }
+bool scriptDrawingAllowed() { return appState.guiDrawingFlag.load(std::memory_order_acquire) && isMainThread(); }
 
 void setScriptDrawClip(const recti& clip)
 {

@@ -12,6 +12,7 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
@@ -79,7 +80,7 @@ void bindEscapeFunction(const ScriptString& name, const ScriptString& functionTe
     clearEscapeByName(name);
     FunctionHook hook;
     hook.parseFromScript(functionText.narrow().c_str(), asGetActiveContext());
-    asIScriptFunction* function = hook.getFunctionId("void", clientEngine, "()");
+    asIScriptFunction* function = hook.getFunctionId("void", scriptState.clientEngine, "()");
     if (!function)
         return;
     function->AddRef();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "script/registration.h"
 #include "script/script_exception.h"
@@ -31,7 +32,7 @@ struct DesiredRectAccess : IGUIElement {
     static const recti& of(const IGUIElement& element) { return element.*(&DesiredRectAccess::DesiredRect); }
 };
 
-irr::gui::IGUIEnvironment* guiEnvironment() { return engineDevice ? engineDevice->getGUIEnvironment() : nullptr; }
+irr::gui::IGUIEnvironment* guiEnvironment() { return appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr; }
 
 // True when the element hangs (through its parents) under the environment's root.
 bool underRoot(const IGUIElement* element)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "gui/IGUIExtendedText.h"
 #include "script/registration.h"
@@ -24,7 +25,7 @@ IGUIExtendedText* textOf(IGUIElement* element) { return static_cast<IGUIExtended
 
 IGUIElement* makeExtText(const irr::core::recti& rectangle, IGUIElement* parent)
 {
-    irr::gui::IGUIEnvironment* gui = engineDevice ? engineDevice->getGUIEnvironment() : nullptr;
+    irr::gui::IGUIEnvironment* gui = appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr;
     return gui ? adoptScriptElement(irr::gui::createScriptExtendedText(gui, parent, rectangle), false) : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "foundation/mutex.h"
@@ -49,7 +50,7 @@ void removeFromTree(IGUIElement* element)
 {
     if (element->isSubElement())
         return;
-    if (debugInfo.load(std::memory_order_relaxed))
+    if (appState.debugInfo.load(std::memory_order_relaxed))
         logInfo("Removing GUIElement@ 0x%" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(element)); // glibc's %p adds its own 0x
     element->remove();
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "gui/IGUIBar.h"
 #include "gui/IGUIPageScrollBar.h"
@@ -27,7 +28,7 @@ using irr::video::SColor;
 
 namespace {
 
-irr::gui::IGUIEnvironment* guiEnvironment() { return engineDevice ? engineDevice->getGUIEnvironment() : nullptr; }
+irr::gui::IGUIEnvironment* guiEnvironment() { return appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr; }
 
 // "T@ f(...)": the type's name and the fixed rest of the declaration.
 void factory(asIScriptEngine* engine, const char* type, const char* rest, const asSFuncPtr& function)

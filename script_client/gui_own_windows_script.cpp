@@ -11,6 +11,7 @@
 #include "gui/script_window.h"
 #include "script/registration.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
 #include "script_client/internal/gui_script_parts.h"
@@ -103,11 +104,11 @@ void registerMiniViewScriptType(asIScriptEngine* engine)
 // Only where the universe's script interface is registered too (the program; not a GUI-only test set-up).
 void registerMiniViewSystemMethods()
 {
-    if (!clientEngine || !clientEngine->GetTypeInfoByName("System"))
+    if (!scriptState.clientEngine || !scriptState.clientEngine->GetTypeInfoByName("System"))
         return;
-    clientEngine->RegisterObjectMethod("GuiMiniView", "void setSystem(System@+)", asFUNCTION(setSystem),
+    scriptState.clientEngine->RegisterObjectMethod("GuiMiniView", "void setSystem(System@+)", asFUNCTION(setSystem),
                                        asCALL_CDECL_OBJFIRST);
-    clientEngine->RegisterObjectMethod("GuiMiniView", "System@+ getSystem()", asFUNCTION(getSystem),
+    scriptState.clientEngine->RegisterObjectMethod("GuiMiniView", "System@+ getSystem()", asFUNCTION(getSystem),
                                        asCALL_CDECL_OBJFIRST);
 }
 

@@ -8,6 +8,7 @@
 #include "script/script_engines.h"
 #include "script/script_exception.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/internal/gui_escape_stack.h"
@@ -81,7 +82,7 @@ void triggerEscapeMenu()
 {
     if (!escapeMenuHook.looked) {
         escapeMenuHook.looked = true;
-        escapeMenuHook.function = getFunctionIdByDecl(clientEngine, "gui", "void onTriggerEscapeMenu()");
+        escapeMenuHook.function = getFunctionIdByDecl(scriptState.clientEngine, "gui", "void onTriggerEscapeMenu()");
     }
     if (!escapeMenuHook.function)
         return;

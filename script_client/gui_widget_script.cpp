@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/log.h"
 #include "gui/IGUIClickImage.h"
@@ -37,7 +38,7 @@ using irr::video::ITexture;
 using irr::video::SColor;
 using namespace irr::gui;
 
-IGUIEnvironment* scriptGui() { return engineDevice ? engineDevice->getGUIEnvironment() : nullptr; }
+IGUIEnvironment* scriptGui() { return appState.engineDevice ? appState.engineDevice->getGUIEnvironment() : nullptr; }
 
 ITexture* materialTexture(const std::wstring& name)
 {
@@ -286,8 +287,8 @@ void setStaticFont(IGUIElement* e, const ScriptString* name)
 {
     if (!name)
         return;
-    const auto found = fontsById.find(name->wide());
-    if (found != fontsById.end() && found->second)
+    const auto found = appState.fontsById.find(name->wide());
+    if (found != appState.fontsById.end() && found->second)
         staticOf(e)->setOverrideFont(found->second);
 }
 

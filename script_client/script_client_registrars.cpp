@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/internal/client_script_api.h"
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/value_types.h"
@@ -19,7 +20,7 @@ namespace {
 // The server engine first; without it, neither engine gets them.
 void registerValueTypesOnBoth()
 {
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         if (!engine)
             return;
         registerSpaceValueTypes(engine);
@@ -32,7 +33,7 @@ void registerClientGui(asIScriptEngine* engine)
 {
     registerTextureType(engine);
     registerSkinnableType(engine);
-    registerEmpireImageLookups(engine, serverEngine);
+    registerEmpireImageLookups(engine, scriptState.serverEngine);
     registerReserveGuiId(engine);
     registerElementAlignment(engine);
     registerGuiElementBase(engine);
@@ -51,8 +52,8 @@ void registerClientGui(asIScriptEngine* engine)
 void registerGuiScriptApi()
 {
     registerValueTypesOnBoth();
-    if (clientEngine)
-        registerClientGui(clientEngine);
+    if (scriptState.clientEngine)
+        registerClientGui(scriptState.clientEngine);
 }
 
 void registerClientScriptApi()

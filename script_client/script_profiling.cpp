@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/profiler.h"
 #include "foundation/timer.h"
@@ -26,11 +27,11 @@ constexpr int maxOpenSpans = 32;
 thread_local std::array<OpenSpan, maxOpenSpans> openSpans;
 thread_local int openSpanCount = 0;
 
-int makeProfileGroup(const ScriptString& name) { return mainProfiler ? mainProfiler->section(name.narrow()) : -1; }
+int makeProfileGroup(const ScriptString& name) { return appState.mainProfiler ? appState.mainProfiler->section(name.narrow()) : -1; }
 
 void profileEnter(int section)
 {
-    if (!mainProfiler || section < 0 || openSpanCount == maxOpenSpans)
+    if (!appState.mainProfiler || section < 0 || openSpanCount == maxOpenSpans)
         return;
     openSpans[size_t(openSpanCount++)] = {section, counterSeconds()};
 }
@@ -41,8 +42,8 @@ void profileLeave(int section)
     for (int i = openSpanCount - 1; i >= 0; --i) {
         if (openSpans[size_t(i)].section != section)
             continue;
-        if (mainProfiler)
-            mainProfiler->add(section, counterSeconds() - openSpans[size_t(i)].start);
+        if (appState.mainProfiler)
+            appState.mainProfiler->add(section, counterSeconds() - openSpans[size_t(i)].start);
         openSpanCount = i;
         return;
     }

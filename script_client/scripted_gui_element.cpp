@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
 #include "gui/gui_element_types.h"
@@ -120,7 +121,7 @@ bool ScriptedGuiElement::OnEvent(const SEvent& event)
         break;
     }
     case EET_KEY_INPUT_EVENT: {
-        KeyEvent part = makeKeyEvent(event, altDown.load(std::memory_order_relaxed));
+        KeyEvent part = makeKeyEvent(event, appState.altDown.load(std::memory_order_relaxed));
         answer = call(keyMethod, &part);
         break;
     }

@@ -5,6 +5,7 @@
 #include <irrlicht/ITexture.h>
 #include <irrlicht/SMaterial.h>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/mutex.h"
 #include "render/resources/resource_registry.h"
@@ -56,7 +57,7 @@ const ITexture* materialTexture(const ScriptString& name)
 
 irr::core::dimension2du screenSize()
 {
-    irr::video::IVideoDriver* driver = engineDevice ? engineDevice->getVideoDriver() : nullptr;
+    irr::video::IVideoDriver* driver = appState.engineDevice ? appState.engineDevice->getVideoDriver() : nullptr;
     return driver ? driver->getScreenSize() : irr::core::dimension2du(0, 0);
 }
 // --- the empire image lists: positions are load order; a name or colour key finds the last entry under it ---

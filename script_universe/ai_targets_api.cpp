@@ -9,12 +9,12 @@
 #include "script/script_exception.h"
 #include "script_universe/internal/object_api.h"
 #include "script_universe/internal/object_natives.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/object_flags.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -104,7 +104,7 @@ constexpr unsigned deferLimit = 64;
 template <class Rank>
 generic_object* bestKnown(generic_object* from, const empire* e, int kind, float range, Rank rank)
 {
-    if (!from || !e || !currentGalaxy)
+    if (!from || !e || !universeState.currentGalaxy)
         return nullptr;
     irr::core::vector3df at;
     {
@@ -116,8 +116,8 @@ generic_object* bestKnown(generic_object* from, const empire* e, int kind, float
     BestSoFar best{nullptr, 0, limit};
     unsigned deferred[deferLimit];
     unsigned deferredCount = 0;
-    for (unsigned i = 0, n = currentGalaxy->getSystemCount(); i < n; ++i) {
-        solarSystem* system = currentGalaxy->getSystem(i);
+    for (unsigned i = 0, n = universeState.currentGalaxy->getSystemCount(); i < n; ++i) {
+        solarSystem* system = universeState.currentGalaxy->getSystem(i);
         if (!system || !knows(e, system))
             continue;
         // The system's own lock guards its children (the system object's lock would be the galaxy's).
@@ -132,7 +132,7 @@ generic_object* bestKnown(generic_object* from, const empire* e, int kind, float
         }
     }
     for (unsigned d = 0; d < deferredCount; ++d) {
-        solarSystem* system = currentGalaxy->getSystem(deferred[d]);
+        solarSystem* system = universeState.currentGalaxy->getSystem(deferred[d]);
         if (!system)
             continue;
         SystemLockGuard hold(system);

@@ -5,11 +5,13 @@
 
 #include <angelscript.h>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "universe/design_link.h"
 #include "universe/generic_object.h"
@@ -23,7 +25,7 @@ namespace {
 class ScriptObjectLock {
 public:
     explicit ScriptObjectLock(generic_object* object)
-        : held(galaxyLive.load(std::memory_order_acquire) ? object : nullptr)
+        : held(appState.galaxyLive.load(std::memory_order_acquire) ? object : nullptr)
     {
         if (held)
             held->lock();
@@ -75,7 +77,7 @@ void function(asIScriptEngine* engine, const char* decl, const asSFuncPtr& nativ
 
 void registerHomeworldNatives()
 {
-    asIScriptEngine* engine = serverEngine;
+    asIScriptEngine* engine = scriptState.serverEngine;
     if (!engine)
         return;
     if (!engine->GetTypeInfoByName("subSystemDef"))

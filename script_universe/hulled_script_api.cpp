@@ -1,5 +1,6 @@
 // The ship types of the universe interface: `HulledObj` with its casts and members, the subsystem records
 // `SysRef`, and the global `spawnShip`.
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/effector.h"
 #include "design/hull_list.h"
@@ -264,7 +265,7 @@ objHulled* spawnShip(empire* owner, const hull_list* layout, generic_object* sys
         // While the game runs the system's thread walks its children: the ship joins them under the system's own
         // lock (the system object's lock would be its galaxy's), held by a guard, since making a ship allocates and
         // runs its creation hook, which may throw.
-        const bool running = galaxyLive.load(std::memory_order_acquire);
+        const bool running = appState.galaxyLive.load(std::memory_order_acquire);
         SystemLockGuard hold(running ? systemLockOf(getEnclosingSystem(system)) : nullptr);
         Hull_Desc desc;
         desc.Position = position, desc.Owner = owner, desc.hull = layout;

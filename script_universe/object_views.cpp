@@ -4,8 +4,8 @@
 #include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/object_natives.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
+#include "universe/universe_state.h"
 
 // The handle is the native's; the list keeps a reference of its own for what it shows.
 void ObjDockedList::prepare(generic_object* shown)
@@ -59,7 +59,7 @@ void ObjDockedList::release()
 // The galaxy's list grows while scripts read it: read under the galaxy's lock.
 solarSystem* GalaxySystemList::getChild(unsigned index) const
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     solarSystem* system = nullptr;
     if (galaxy) {
         SystemLockGuard hold(galaxy);

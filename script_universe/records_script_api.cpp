@@ -1,5 +1,6 @@
 // The resource and achievement records of the universe interface: `Resource` with the registry's lookups, and the
 // achievements' enumeration with the switch that lets a game award them.
+#include "empire/empire_state.h"
 #include "script_universe/internal/object_api.h"
 
 #include "empire/achievements.h"
@@ -88,6 +89,6 @@ void registerResourceType(const UniverseRegistrar& r)
 // The empire library declares `Achievement` with its members; the universe adds the switch and the enumeration.
 void registerAchievements(const UniverseRegistrar& r)
 {
-    r.engine->RegisterGlobalProperty("bool canAchieve", &canAchieve);
+    r.engine->RegisterGlobalProperty("bool canAchieve", &empireState.canAchieve);
     registerAchievementEnum(r);
 }

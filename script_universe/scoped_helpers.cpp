@@ -8,10 +8,10 @@
 #include "foundation/system_lock.h"
 #include "script/script_exception.h"
 #include "script_universe/internal/universe_registration.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -133,7 +133,7 @@ GalaxySystemList::GalaxySystemList()
     if (!galaxyListWarned.exchange(true))
         logError("GalaxySystemList is deprecated. Use 'uint getSystemCount()' and 'System@ getSystem(uint)' "
                  "instead.\n");
-    if (objGalaxy* galaxy = currentGalaxy) {
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
         SystemLockGuard hold(galaxy); // the list grows while scripts read it
         childCount = galaxy->getSystemCount();
     }

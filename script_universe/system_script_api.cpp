@@ -9,13 +9,13 @@
 #include "script/script_string.h"
 #include "script_universe/internal/object_types.h"
 #include "script_universe/internal/system_api.h"
-#include "universe/current_galaxy.h"
 #include "universe/effect_link.h"
 #include "universe/galaxy.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
 #include "universe/oddity.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -102,19 +102,19 @@ unsigned galaxySystemCount(const objGalaxy* galaxy) { return galaxy->countSystem
 
 objGalaxy* getGalaxy()
 {
-    objGalaxy* galaxy = currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     if (galaxy)
         galaxy->addRef();
     return galaxy;
 }
 
-unsigned getSystemCount() { return currentGalaxy ? currentGalaxy->countSystemsShared() : 0; }
+unsigned getSystemCount() { return universeState.currentGalaxy ? universeState.currentGalaxy->countSystemsShared() : 0; }
 
 // The list grows while scripts on other threads read it: the system comes out under the list's lock, with the
 // caller's reference already added.
 solarSystem* getSystem(unsigned index)
 {
-    solarSystem* system = currentGalaxy ? currentGalaxy->grabSystemShared(index) : nullptr;
+    solarSystem* system = universeState.currentGalaxy ? universeState.currentGalaxy->grabSystemShared(index) : nullptr;
     if (!system)
         setScriptException("Out-of-bounds index when getting galaxy child");
     return system;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 
@@ -74,7 +75,7 @@ void retake(const std::vector<Released>& released)
 
 void takeViewLock(SystemLockable* system, bool urgent, ViewLockHolder* view)
 {
-    if (singleThreaded || !system)
+    if (foundationState.singleThreaded || !system)
         return;
     const bool outOfOrder = std::any_of(heldByViews.begin(), heldByViews.end(),
                                         [&](const ViewHold& hold) { return mustWaitBehind(hold, system); });
@@ -90,7 +91,7 @@ void takeViewLock(SystemLockable* system, bool urgent, ViewLockHolder* view)
 
 void giveViewLock(SystemLockable* system, ViewLockHolder* view)
 {
-    if (singleThreaded || !system)
+    if (foundationState.singleThreaded || !system)
         return;
     const auto at = std::find_if(heldByViews.rbegin(), heldByViews.rend(), [&](const ViewHold& hold) {
         return hold.system == system && hold.view == view;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "universe/empire_link.h"
@@ -63,7 +64,7 @@ bool dockObject(generic_object* carrier, generic_object* object)
     object->addRef();
     carrier->docked.push_back({object, std::move(object->mover), space});
 
-    if (!client && galaxyLive.load(std::memory_order_acquire) && object->ai)
+    if (!client && appState.galaxyLive.load(std::memory_order_acquire) && object->ai)
         object->ai->clearOrders(false);
     if (networkLink->isServer())
         networkLink->sendDocked(object, carrier);

@@ -13,8 +13,7 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/pending_hits.h"
-
-GalaxyEnvironmentHook galaxyEnvironmentHook = nullptr;
+#include "universe/universe_state.h"
 
 objGalaxy::objGalaxy(unsigned objectUid) : solarSystem(objectUid) { name = L"Galaxy"; }
 
@@ -259,7 +258,7 @@ void objGalaxy::kill(bool silent)
     if (!isValid())
         return;
     stopWorkers();
-    galaxyTearingDown.store(true, std::memory_order_release);
+    universeState.galaxyTearingDown.store(true, std::memory_order_release);
     dropAllPendingHits();
     emptyOnDeath(silent, true);
     releaseGraphics(true);

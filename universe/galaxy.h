@@ -19,11 +19,6 @@ struct sysWeightPair {
     float weight;
 };
 
-// Called when a galaxy has finished its set-up: the map script's "createEnvironment" with the corners of the box
-// around all systems. Installed by the script side; null (no map module) does nothing.
-using GalaxyEnvironmentHook = void (*)(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner);
-extern GalaxyEnvironmentHook galaxyEnvironmentHook;
-
 // Script type `Galaxy`, kind 6; itself a system (lock, stats, tags, effects) whose frame is absolute. Its
 // children are the systems, first and in creation order, then the objects in deep space. The galaxy's own system
 // lock guards its children array, its systems and their trees, and its statistics; each deep-space object is guarded

@@ -8,6 +8,7 @@
 #include "universe/galaxy.h"
 #include "universe/internal/crowd_placement.h"
 #include "universe/order_link.h"
+#include "universe/universe_state.h"
 
 namespace {
 class collectSystems : public qtResultCallback<generic_object> {
@@ -117,8 +118,8 @@ void objGalaxy::finishSetup(bool separate)
     }
     systemOctTree.prune();
     space.rebuildArrivals(systems);
-    if (galaxyEnvironmentHook)
-        galaxyEnvironmentHook(minCorner, maxCorner);
+    if (universeState.galaxyEnvironmentHook)
+        universeState.galaxyEnvironmentHook(minCorner, maxCorner);
 }
 
 std::vector<sysWeightPair> objGalaxy::findBestSystems(ExploreContext* context, unsigned count, float threshold)

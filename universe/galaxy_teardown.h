@@ -1,8 +1,5 @@
-// The process-wide flag of a galaxy that is being torn down.
+// Whether the galaxy is being torn down, as object code asks it; the flag is universeState.galaxyTearingDown.
 #pragma once
-#include <atomic>
+#include "universe/universe_state.h"
 
-// Set by the galaxy's destruction, cleared when a session starts. While it is set, dying objects skip statistics,
-// network messages, fleet handling and the end actions of their timed effects.
-extern std::atomic<bool> galaxyTearingDown;
-inline bool isGalaxyTearingDown() { return galaxyTearingDown.load(std::memory_order_acquire); }
+inline bool isGalaxyTearingDown() { return universeState.galaxyTearingDown.load(std::memory_order_acquire); }

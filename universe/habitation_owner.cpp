@@ -1,6 +1,7 @@
 // Planet population, owner change with the loss of a planet, and destruction.
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/localisation.h"
 #include "universe/constructible.h"
@@ -15,7 +16,7 @@
 namespace {
 const std::wstring workersState = L"Workers";
 
-bool gameRuns() { return gameStarted.load(std::memory_order_acquire); }
+bool gameRuns() { return appState.gameStarted.load(std::memory_order_acquire); }
 } // namespace
 
 void objHabitation::modPopulation(empire* who, float x)

@@ -11,6 +11,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_limits.h"
+#include "script/script_state.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
@@ -23,7 +24,7 @@ namespace {
 
 asIScriptFunction* findHomeworldHook()
 {
-    asIScriptModule* map = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptModule* map = scriptState.serverEngine ? scriptState.serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
     return map ? map->GetFunctionByDecl("Planet@ setupHomeworld(System@, Empire@)") : nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Ship owner change with derelicts and default orders, reparenting with its hook, and destruction.
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/design_link.h"
 #include "universe/effect_link.h"
@@ -10,7 +11,7 @@
 #include "universe/object_registry.h"
 
 namespace {
-bool gameRuns() { return gameStarted.load(std::memory_order_acquire); }
+bool gameRuns() { return appState.gameStarted.load(std::memory_order_acquire); }
 
 constexpr float forever = 1e35f;
 // A derelict's hull decays: a bigger ship by a smaller fraction per second.

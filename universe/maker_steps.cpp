@@ -1,6 +1,7 @@
 // Steps the object makers share.
 #include "universe/internal/maker_steps.h"
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
@@ -8,7 +9,7 @@
 
 void announceCreation(generic_object* object)
 {
-    if (galaxyLive.load(std::memory_order_acquire) && networkLink->isServer())
+    if (appState.galaxyLive.load(std::memory_order_acquire) && networkLink->isServer())
         networkLink->sendObjectCreation(object);
 }
 

@@ -2,12 +2,13 @@
 #include "universe/internal/map_script_api.h"
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/internal/map_script_registration.h"
 
 // Each description type comes before the makers that take it.
 void registerMapScriptAPI()
 {
-    AngelScript::asIScriptEngine* engine = serverEngine;
+    AngelScript::asIScriptEngine* engine = scriptState.serverEngine;
     if (!engine)
         return;
     registerBlackBodyColour(engine);

@@ -2,6 +2,7 @@
 #include <angelscript.h>
 #include <irrlicht/SColor.h>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/system_lock.h"
 #include "script/registration.h"
@@ -28,7 +29,7 @@ namespace {
 class MakerLock {
 public:
     explicit MakerLock(solarSystem* system)
-        : held(system && galaxyLive.load(std::memory_order_acquire) ? system : nullptr)
+        : held(system && appState.galaxyLive.load(std::memory_order_acquire) ? system : nullptr)
     {
         if (held)
             lockSystem(held, false);

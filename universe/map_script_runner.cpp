@@ -12,9 +12,10 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_runs.h"
-#include "universe/current_galaxy.h"
+#include "script/script_state.h"
 #include "universe/galaxy.h"
 #include "universe/object_makers.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -22,14 +23,14 @@ namespace {
 
 void makeCurrentGalaxy()
 {
-    currentGalaxy = createGalaxy();
-    currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
+    universeState.currentGalaxy = createGalaxy();
+    universeState.currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
 }
 
 // A map name comes from the command line or a peer: like an #include, it must not lead out of the data folders.
 asIScriptFunction* findMakeMap(const std::string& path)
 {
-    if (!serverEngine)
+    if (!scriptState.serverEngine)
         return nullptr;
     const std::string file = endsWithNoCase(path, ".as") ? path : path + ".as";
     const std::optional<std::string> inside = pathInsideDataFolders(file);
@@ -37,9 +38,9 @@ asIScriptFunction* findMakeMap(const std::string& path)
         logError("Map Error: The map \"%s\" lies outside the data folders\n", file.c_str());
         return nullptr;
     }
-    loadScriptFile(serverEngine, *inside, "map");
+    loadScriptFile(scriptState.serverEngine, *inside, "map");
     bindAllImports();
-    asIScriptModule* module = serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS);
     asIScriptFunction* makeMap = module ? module->GetFunctionByDecl("void makeMap(Galaxy@)") : nullptr;
     // The loader said what was wrong with the file (missing, or its errors by line); this says what it costs. A
     // file that is missing or does not build leaves no function behind.
@@ -68,7 +69,7 @@ bool executeMakeMap(asIScriptContext* context)
 // puts its gas. A map without one, or no map module (a loaded game), adds nothing.
 void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core::vector3df& maxCorner)
 {
-    asIScriptModule* map = serverEngine ? serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptModule* map = scriptState.serverEngine ? scriptState.serverEngine->GetModule("map", asGM_ONLY_IF_EXISTS) : nullptr;
     asIScriptFunction* environment = map ? map->GetFunctionByDecl("void createEnvironment(vector, vector)") : nullptr;
     if (!environment)
         return;
@@ -89,7 +90,7 @@ void runCreateEnvironment(const irr::core::vector3df& minCorner, const irr::core
 
 } // namespace
 
-void installMapEnvironmentHook() { galaxyEnvironmentHook = runCreateEnvironment; }
+void installMapEnvironmentHook() { universeState.galaxyEnvironmentHook = runCreateEnvironment; }
 
 bool runMapScript(const std::string& path)
 {
@@ -108,6 +109,6 @@ bool runMapScript(const std::string& path)
         logError("Map Error: Unable to run map script\n");
         return false;
     }
-    context->SetArgObject(0, currentGalaxy); // a handle argument: the context adds the call's reference
+    context->SetArgObject(0, universeState.currentGalaxy); // a handle argument: the context adds the call's reference
     return executeMakeMap(context);
 }

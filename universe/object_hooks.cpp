@@ -8,6 +8,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 
@@ -29,7 +30,7 @@ struct ShipHooks {
 
 void bind(HookSlot& slot, const char* module, const char* declaration)
 {
-    slot.store(serverEngine ? getFunctionIdByDecl(serverEngine, module, declaration) : nullptr,
+    slot.store(scriptState.serverEngine ? getFunctionIdByDecl(scriptState.serverEngine, module, declaration) : nullptr,
                std::memory_order_release);
 }
 

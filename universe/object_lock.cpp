@@ -2,6 +2,7 @@
 // retried when it moves.
 #include <atomic>
 
+#include "foundation/foundation_state.h"
 #include "universe/deep_space.h"
 #include "universe/generic_object.h"
 #include "universe/object_lock_guard.h"
@@ -38,7 +39,7 @@ SystemLockable* lockUnder(const generic_object& object, generic_object* at)
 
 void generic_object::lock()
 {
-    if (singleThreaded)
+    if (foundationState.singleThreaded)
         return;
     for (;;) {
         if (generic_object* carrier = peek(container)) {
@@ -61,7 +62,7 @@ void generic_object::lock()
 
 bool generic_object::tryLock()
 {
-    if (singleThreaded)
+    if (foundationState.singleThreaded)
         return true;
     for (;;) {
         if (generic_object* carrier = peek(container)) {
@@ -104,7 +105,7 @@ ObjectLockGuard::~ObjectLockGuard()
 
 void generic_object::unlock()
 {
-    if (singleThreaded)
+    if (foundationState.singleThreaded)
         return;
     if (container)
         container->unlock();

@@ -2,17 +2,16 @@
 #include "universe/object_names.h"
 
 #include "universe/generic_object.h"
-
-RWLock objectNamesLock;
+#include "universe/universe_state.h"
 
 std::wstring readObjectName(const generic_object& object)
 {
-    RWLockGuard hold(objectNamesLock, false);
+    RWLockGuard hold(universeState.objectNamesLock, false);
     return object.name;
 }
 
 void storeObjectName(generic_object& object, std::wstring name)
 {
-    RWLockGuard hold(objectNamesLock, true);
+    RWLockGuard hold(universeState.objectNamesLock, true);
     object.name = std::move(name);
 }

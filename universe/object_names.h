@@ -6,9 +6,7 @@
 
 class generic_object;
 
-// Readers take it for reading without the object's lock; a rename takes the object's lock first, then this one for
-// writing. Makers that name an object before any other thread can see it need neither.
-extern RWLock objectNamesLock;
+// The lock is universeState.objectNamesLock (universe/universe_state.h).
 
 // A copy of the name, read under the lock.
 std::wstring readObjectName(const generic_object& object);

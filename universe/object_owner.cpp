@@ -1,4 +1,5 @@
 // Changing an object's owner: effects, statistics of the parent and of both empires, fleets and orders.
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
@@ -66,7 +67,7 @@ void generic_object::setOwner(empire* newEmpire)
     // new owner always gains it, as an arrival would count it: a free planet settled there is its settlers'
     // presence in the system (while the galaxy is being made, owner changes count nothing, as arrivals do not).
     StatsTable* table = parent ? parent->getStats() : nullptr;
-    if (table && (countedInParent || galaxyLive.load(std::memory_order_acquire))) {
+    if (table && (countedInParent || appState.galaxyLive.load(std::memory_order_acquire))) {
         if (countedInParent)
             moveStatsBetween(table, old, -1);
         moveStatsBetween(table, newOwner, +1);

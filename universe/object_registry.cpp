@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "foundation/rwlock.h"
@@ -65,7 +66,7 @@ const char* deletionKind(int kind)
 
 void traceDeletion(const generic_object* object)
 {
-    if (!debugInfo.load(std::memory_order_relaxed) || currentLogLevel() > 0)
+    if (!appState.debugInfo.load(std::memory_order_relaxed) || currentLogLevel() > 0)
         return;
     const int kind = object->getKind();
     if (kind == kindGalaxy)

@@ -1,6 +1,7 @@
 // The object tree: moving an object between parents with its statistics, parent effects and neighbour links.
 #include <optional>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/deep_space.h"
 #include "universe/empire_link.h"
@@ -10,8 +11,6 @@
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
-
-std::atomic<bool> galaxyTearingDown{false};
 
 void generic_object::appendChild(generic_object* child)
 {
@@ -125,7 +124,7 @@ void generic_object::joinNewParent(generic_object* newParent, bool client, bool 
         enterSystem(*this, *static_cast<solarSystem*>(newParent));
     // Counted before the galaxy adds it: in deep space the object then waits among its cell's arrivals, and the
     // cell's own thread may already have made it a member, after which only the cell's lock guards it.
-    if (!countedInParent && owner && galaxyLive.load(std::memory_order_acquire) && newParent->stats) {
+    if (!countedInParent && owner && appState.galaxyLive.load(std::memory_order_acquire) && newParent->stats) {
         moveStatsBetween(newParent->stats.get(), owner, +1);
         countedInParent = true;
         newParent->stats->get(owner->asEmpire()).value(L"visited") = float(currentGameTime());

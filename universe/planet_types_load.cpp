@@ -12,6 +12,7 @@
 #include "foundation/xml_files.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/graphics_link.h"
 #include "universe/internal/planet_type_tables.h"
 
@@ -171,8 +172,8 @@ void readHook(IXMLReader& xml, planetCondition& condition)
     const std::string byName = "(subSystem@,const string@" + floats + ")";
     FunctionHook function;
     function.parse(toNarrow(attribute(xml, L"func")).c_str());
-    hook.byMode = function.getFunctionId("void", serverEngine, byMode.c_str());
-    hook.byName = function.getFunctionId("void", serverEngine, byName.c_str());
+    hook.byMode = function.getFunctionId("void", scriptState.serverEngine, byMode.c_str());
+    hook.byName = function.getFunctionId("void", scriptState.serverEngine, byName.c_str());
     if (!hook.byMode && !hook.byName) {
         logError("Error finding function 'void %s%s'\n", function.function.c_str(), byMode.c_str());
         return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
@@ -120,7 +121,7 @@ double ProcessingSchedule::secondsUntilDue() const
 {
     if (passOpen)
         return longestWait; // the pass's end wakes us
-    const double speed = gameSpeedFactor.load(std::memory_order_relaxed);
+    const double speed = appState.gameSpeedFactor.load(std::memory_order_relaxed);
     if (!(speed > 0))
         return longestWait;
     const double left = (lastPassTime + passInterval - currentGameTime()) / speed;

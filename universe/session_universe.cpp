@@ -5,7 +5,6 @@
 #include "app/config_settings.h"
 #include "app/data_files.h"
 #include "foundation/log.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
@@ -18,8 +17,8 @@
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
-objGalaxy* currentGalaxy = nullptr;
 
 namespace {
 
@@ -29,7 +28,7 @@ public:
     // game on.
     void beginSession() override
     {
-        galaxyTearingDown.store(false, std::memory_order_release);
+        universeState.galaxyTearingDown.store(false, std::memory_order_release);
         setFakeRotation(configSettings.bFakeRotation);
     }
 
@@ -43,60 +42,60 @@ public:
 
     void finishGalaxySetup(bool newGame) override
     {
-        if (currentGalaxy)
-            currentGalaxy->finishSetup(newGame);
+        if (universeState.currentGalaxy)
+            universeState.currentGalaxy->finishSetup(newGame);
     }
 
-    bool hasGalaxy() const override { return currentGalaxy != nullptr; }
-    unsigned systemCount() const override { return currentGalaxy ? currentGalaxy->getSystemCount() : 0; }
+    bool hasGalaxy() const override { return universeState.currentGalaxy != nullptr; }
+    unsigned systemCount() const override { return universeState.currentGalaxy ? universeState.currentGalaxy->getSystemCount() : 0; }
 
     ObjectGraphics* setupHomeworlds() override
     {
-        generic_object* home = currentGalaxy ? ::setupHomeworlds(*currentGalaxy) : nullptr;
+        generic_object* home = universeState.currentGalaxy ? ::setupHomeworlds(*universeState.currentGalaxy) : nullptr;
         if (!home)
             return nullptr;
         ObjectGraphics* graphics = home->getGraphics(); // the planet keeps it: planets live on in their system
         releaseObject(home);
         return graphics;
     }
-    float galaxySize() const override { return currentGalaxy ? currentGalaxy->radius : 0.f; }
+    float galaxySize() const override { return universeState.currentGalaxy ? universeState.currentGalaxy->radius : 0.f; }
 
     unsigned startSystemProcessing(int configuredCount) override
     {
-        if (!currentGalaxy)
+        if (!universeState.currentGalaxy)
             return 0;
         const unsigned char count = processingThreadCount(configuredCount);
-        ::startSystemProcessing(*currentGalaxy, count);
+        ::startSystemProcessing(*universeState.currentGalaxy, count);
         return count;
     }
 
     void pauseSystemProcessing() override
     {
-        if (currentGalaxy)
-            ::pauseSystemProcessing(*currentGalaxy);
+        if (universeState.currentGalaxy)
+            ::pauseSystemProcessing(*universeState.currentGalaxy);
     }
 
     void resumeSystemProcessing() override
     {
-        if (currentGalaxy)
-            ::resumeSystemProcessing(*currentGalaxy);
+        if (universeState.currentGalaxy)
+            ::resumeSystemProcessing(*universeState.currentGalaxy);
     }
 
     void tickGalaxy(float step) override
     {
-        if (currentGalaxy)
-            currentGalaxy->tick(step);
+        if (universeState.currentGalaxy)
+            universeState.currentGalaxy->tick(step);
     }
 
     // The kill waits for every processing thread, so processing must not be paused then.
     void destroyGalaxy() override
     {
-        if (!currentGalaxy)
+        if (!universeState.currentGalaxy)
             return;
         resumeSystemProcessing();
-        objGalaxy* galaxy = currentGalaxy;
+        objGalaxy* galaxy = universeState.currentGalaxy;
         galaxy->kill(false);
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         releaseObject(galaxy);
         clearGalaxyGasSprites();
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "universe/empire_link.h"
 #include "universe/network_link.h"
@@ -91,7 +92,7 @@ void objStar::tick(float dt)
 
 void objStar::kill(bool silent)
 {
-    if (isValid() && gameStarted.load(std::memory_order_acquire) && !silent && !networkLink->isClient()) {
+    if (isValid() && appState.gameStarted.load(std::memory_order_acquire) && !silent && !networkLink->isClient()) {
         empireLink->onStarDestroyed(this);
         if (const effect_handler* damage = effectLink->findEffectByName(L"star_damage"); damage && parent) {
             EffectValue effect;

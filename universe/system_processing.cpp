@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
@@ -216,7 +217,7 @@ void ThreadInfo::setHandle(const ThreadHandle& h)
 
 unsigned char processingThreadCount(int configured)
 {
-    if (singleThreaded)
+    if (foundationState.singleThreaded)
         return 0;
     if (configured < 0)
         return 12;
@@ -314,7 +315,7 @@ void pauseSystemProcessing(objGalaxy& galaxy)
         worker->suspendRequest.store(true);
     if (ProcessingSchedule* schedule = galaxy.getSchedule())
         schedule->wakeAll(); // workers waiting for the next pass see the request now
-    const int step = singleThreaded ? 0 : 1;
+    const int step = foundationState.singleThreaded ? 0 : 1;
     sleepMs(1);
     for (;;) {
         bool allParked = true;

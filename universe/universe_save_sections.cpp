@@ -1,13 +1,13 @@
 // The universe's sections of a save: the object tree, the next UID and the gas sprites.
 #include "app/save_sections.h"
 #include "foundation/save_file.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/internal/session_universe.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
 #include "universe/object_tree_load.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ class ObjectTreeSection : public SaveSection {
 public:
     void write(SaveFileWriter& out) const override
     {
-        if (!currentGalaxy)
+        if (!universeState.currentGalaxy)
             throw SaveFileError(5, "Object tree malformed");
-        currentGalaxy->save(out);
+        universeState.currentGalaxy->save(out);
     }
     // The galaxy read becomes the current one; a game that had one (nothing should) lets it go first. The session
     // holds a loaded galaxy as it holds a new one: the world's reference, which the kill drops, and its own, which
@@ -25,12 +25,12 @@ public:
     void read(SaveFileReader& in) override
     {
         objGalaxy* galaxy = loadGalaxy(in, readSavedObjectTree);
-        if (currentGalaxy) {
-            currentGalaxy->kill(true);
-            releaseObject(currentGalaxy);
+        if (universeState.currentGalaxy) {
+            universeState.currentGalaxy->kill(true);
+            releaseObject(universeState.currentGalaxy);
         }
         galaxy->addRef();
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
     }
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/tokenizer.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ AngelScript::asIScriptFunction* findScriptFunction(const char* file, int line, c
                     text.c_str());
         return nullptr;
     }
-    AngelScript::asIScriptFunction* function = hook.getFunctionId("void", serverEngine, arguments.c_str());
+    AngelScript::asIScriptFunction* function = hook.getFunctionId("void", scriptState.serverEngine, arguments.c_str());
     if (!function)
         logDataError(file, line, "E007", "No function with matching parameter list %s\n Function: \"%ls\"\n",
                      arguments.c_str(), text.c_str());

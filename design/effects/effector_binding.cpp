@@ -14,6 +14,7 @@
 #include "foundation/tokenizer.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void bindScript(const char* file, int line, const std::wstring& text, size_t sco
     const std::string module = toNarrow(text.substr(0, scope));
     const std::string declaration = std::string(use.returnType) + " " + toNarrow(text.substr(scope + 2)) +
                                     use.parameters;
-    AngelScript::asIScriptFunction* function = getFunctionIdByDecl(serverEngine, module, declaration);
+    AngelScript::asIScriptFunction* function = getFunctionIdByDecl(scriptState.serverEngine, module, declaration);
     if (!function) {
         if (listPart)
             logError("Effect Definition Error:\n No Function \"%s::%s\" found\n  In '%ls': %s(%i)\n", module.c_str(),

@@ -8,6 +8,7 @@
 
 #include "script/registration.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "universe/effect_event.h"
 #include "universe/generic_object.h"
 
@@ -77,7 +78,7 @@ void registerReferences(asIScriptEngine* engine)
 
 void registerEventType()
 {
-    asIScriptEngine* engine = serverEngine;
+    asIScriptEngine* engine = scriptState.serverEngine;
     if (!engine)
         return;
     registerState(engine);

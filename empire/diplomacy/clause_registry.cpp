@@ -13,6 +13,7 @@
 #include "foundation/xml_files.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 
 using irr::io::IXMLReader;
@@ -81,7 +82,7 @@ void readHook(IXMLReader& xml, ScriptClauseDescriptor& clause)
     FunctionHook hook;
     hook.parse(toNarrow(attribute(xml, L"func")).c_str());
     const char* arguments = slot == &clause.tickHook ? "(Clause@,Empire@,Empire@,double)" : "(Clause@,Empire@,Empire@)";
-    *slot = hook.getFunctionId("ClauseState", serverEngine, arguments);
+    *slot = hook.getFunctionId("ClauseState", scriptState.serverEngine, arguments);
 }
 
 // "tag" and "deny" hold their text in the node after the element. Only a text is passed over with its closing

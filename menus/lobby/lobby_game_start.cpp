@@ -12,6 +12,7 @@
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 using namespace AngelScript;
 
@@ -27,8 +28,8 @@ struct LobbyHook {
 
     asIScriptFunction* find()
     {
-        if (!lookedUp || engine != serverEngine) {
-            engine = serverEngine;
+        if (!lookedUp || engine != scriptState.serverEngine) {
+            engine = scriptState.serverEngine;
             function = engine ? getFunctionIdByDecl(engine, "empire_ai", declaration) : nullptr;
             lookedUp = true;
         }

@@ -1,4 +1,5 @@
 // The lobby's mod, map and ship-set lists, and the settings panels that the chosen mod and map bring.
+#include "foundation/foundation_state.h"
 #include "menus/lobby/lobby_window.h"
 
 #include <irrlicht/IGUIButton.h>
@@ -120,7 +121,7 @@ void buildPanel(LobbyWindow& lobby, const std::string& layout, gui::IGUIPanel* p
 
 void listLobbyMods(LobbyWindow& lobby)
 {
-    const std::string remembered = activeModName;
+    const std::string remembered = foundationState.activeModName;
     lobby.modCombo->clear();
     lobby.modNames.clear();
     lobby.modMenuLayouts.clear();
@@ -137,7 +138,7 @@ void listLobbyMods(LobbyWindow& lobby)
     lobby.modCombo->addItem(translate(L"#LW_StandardGame").c_str());
     if (remembered == "/")
         selected = 0;
-    for (const auto& [folder, mod] : modRegistry) {
+    for (const auto& [folder, mod] : foundationState.modRegistry) {
         if (!mod.startable)
             continue;
         lobby.modNames.push_back(toWide(folder));
@@ -150,7 +151,7 @@ void listLobbyMods(LobbyWindow& lobby)
             selected = s32(item);
     }
     if (selected < 0) {
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         selected = 0;
     }
     lobby.modCombo->setSelected(selected);
@@ -165,14 +166,14 @@ void LobbyWindow::onModChanged()
     if (k >= 0 && size_t(k) < modNames.size()) {
         const size_t at = size_t(k);
         selectedMod = k;
-        activeModName = toNarrow(modNames[at]);
+        foundationState.activeModName = toNarrow(modNames[at]);
         buildPanel(*this, toNarrow(modMenuLayouts[at]), gameSettingsPanel, nullptr, nullptr, gameWidgets, values);
         personalityNames = personalitiesOf(toNarrow(modEmpireDefaults[at]));
         clearTraits();
         loadTraitsFile(toNarrow(modTraitFiles[at]));
         clearMods();
         rescanMods();
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         loadEmpireNames();
         loadEmpireColors();
         loadEmpireImageLists();
@@ -199,7 +200,7 @@ void LobbyWindow::rescanMapsAndShipSets()
     rescanMods();
     addFolderCallback([this](const FolderFiles& files) { listMaps(namesOf(files)); }, "Maps/");
     addFolderCallback([this](const FolderFiles& files) { listShipSets(namesOf(files)); }, "Game Data/ShipSets");
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     clearMods();
 }
 

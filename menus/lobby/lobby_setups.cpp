@@ -1,5 +1,6 @@
 // Saved setups: the lobby's state as an XML file ("last_setup.xml" and the named setups of "Setups/"), written in
 // UTF-8 and read back through the lobby's own operations.
+#include "foundation/foundation_state.h"
 #include "menus/lobby/lobby_window.h"
 
 #include <irrlicht/IGUIComboBox.h>
@@ -182,7 +183,7 @@ void writeSetupXml(LobbyWindow& lobby, io::IXMLWriter& xml)
     NamedRegistry<float> values;
     lobby.storeWidgets(values);
     xml.writeLineBreak();
-    xml.writeElement(L"settings", false, L"mod", toWide(activeModName).c_str(), L"map",
+    xml.writeElement(L"settings", false, L"mod", toWide(foundationState.activeModName).c_str(), L"map",
                      toWide(processOptions.mapName).c_str());
     for (const auto& value : values) {
         wchar_t number[64];

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "app/app_state.h"
 #include "app/gui_event_type.h"
 #include "empire/traits.h"
 #include "app/process_state.h"
@@ -34,8 +35,8 @@ namespace {
 
 gui::IGUIFont* namedFont(const wchar_t* name, gui::IGUIFont* fallback)
 {
-    const auto found = fontsById.find(name);
-    return found != fontsById.end() && found->second ? found->second : fallback;
+    const auto found = appState.fontsById.find(name);
+    return found != appState.fontsById.end() && found->second ? found->second : fallback;
 }
 
 }

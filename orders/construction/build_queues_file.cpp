@@ -16,6 +16,7 @@
 #include "orders/construction/build_rules.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void QueueReader::script()
     FunctionHook hook;
     hook.parse(call.c_str());
     AngelScript::asIScriptFunction* function =
-        serverEngine && hook.valid ? hook.getFunctionId("bool", serverEngine, "(Planet@)") : nullptr;
+        scriptState.serverEngine && hook.valid ? hook.getFunctionId("bool", scriptState.serverEngine, "(Planet@)") : nullptr;
     if (!function) {
         logError("Unable to find 'bool %s(Planet@)'\n", call.c_str());
         return;

@@ -9,6 +9,7 @@
 #include "orders/construction/build_rules.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 
 namespace {
 constexpr uint32_t lastRuleKind = 9;
@@ -46,7 +47,7 @@ AngelScript::asIScriptFunction* findRuleFunction(const std::string& text)
 {
     FunctionHook hook;
     hook.parse(text.c_str());
-    return serverEngine && hook.valid ? hook.getFunctionId("bool", serverEngine, "(Planet@)") : nullptr;
+    return scriptState.serverEngine && hook.valid ? hook.getFunctionId("bool", scriptState.serverEngine, "(Planet@)") : nullptr;
 }
 
 std::unique_ptr<build_rule> readWeighted(SaveFileReader& in)

@@ -10,6 +10,7 @@
 #include "orders/construction/ship_constructible.h"
 #include "orders/construction/structure_constructible.h"
 #include "script/rule_settings.h"
+#include "script/script_state.h"
 
 namespace {
 // The kind bytes of the records; 0 (and any other) loads as nothing.
@@ -17,7 +18,7 @@ constexpr uint8_t itemStructure = 1;
 constexpr uint8_t itemShip = 4;
 } // namespace
 
-int shipLimit() { return ruleSettings.shipLimit; }
+int shipLimit() { return scriptState.ruleSettings.shipLimit; }
 
 void addCostsOf(constructible& item, const subSystem& instance, float times)
 {

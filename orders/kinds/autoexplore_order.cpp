@@ -13,11 +13,11 @@
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/mover.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/object_flags.h"
 #include "universe/object_registry.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace {
 constexpr uint16_t newInterval = 1500;
@@ -33,7 +33,7 @@ objGalaxy* galaxyOf(const generic_object& unit)
         if (at->getKind() == kindGalaxy)
             return static_cast<objGalaxy*>(at);
     }
-    return currentGalaxy;
+    return universeState.currentGalaxy;
 }
 
 void addScouting(empire* owner, solarSystem* system)

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "render/device_globals.h"
 #include "render/effects/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
@@ -89,7 +89,7 @@ bool gfx_fading_bboard::update(float)
 
 void showGasSpriteBillboard(const GalaxyGasSprite& sprite)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (deviceGlobals.sceneManager)
         addGfxEffect(new gfx_fading_bboard(deviceGlobals.sceneManager, sprite));
 }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -151,7 +151,7 @@ float gfxMesh::measureRelativeDistance() const
 
 void gfxMesh::addIconBillboard(const wchar_t* materialName)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (icon)
         return;
     const float size = 0.5f * radius;
@@ -175,7 +175,7 @@ void gfxMesh::dropIcon()
 // changes (each update colours and shows it anyway).
 void gfxMesh::setHidden(bool clear, uint8_t bits)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     const uint8_t before = hideMask;
     graphicsObject::setHidden(clear, bits);
     if (icon && hideMask != before)
@@ -186,7 +186,7 @@ void gfxMesh::remove(bool silent)
 {
     if (!live)
         return;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!live)
         return;
     explode(silent);
@@ -196,7 +196,7 @@ void gfxMesh::remove(bool silent)
 
 void gfxMesh::explode(bool silent)
 {
-    if (!gameStarted.load(std::memory_order_acquire) || silent || hideMask != 0) {
+    if (!appState.gameStarted.load(std::memory_order_acquire) || silent || hideMask != 0) {
         stopParticleList(particleSystems);
         return;
     }
@@ -217,7 +217,7 @@ void gfxMesh::addParticleSystem(ps::IParticleSystem* system)
 
 void gfxMesh::addObjectParticles()
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!particleGenerator || !live)
         return;
     auto* stage = new ps::CCustomParticleStage;

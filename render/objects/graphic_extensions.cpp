@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
-#include "app/render_lock.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -393,7 +393,7 @@ fleet_icon::fleet_icon(graphicsObject& owner)
 
 fleet_icon::~fleet_icon()
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     dropBillboard(billboard);
 }
 

@@ -9,7 +9,7 @@
 #include <limits>
 #include <mutex>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "render/object_sounds.h"
@@ -81,7 +81,7 @@ graphicsObject::~graphicsObject()
 {
     releaseObject(object);
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         deleteExtensions(); // an object deleted without its removal (a test's, a failed load's)
         if (node) {
             node->remove();
@@ -107,7 +107,7 @@ void releaseGraphicsObject(graphicsObject* g)
 // at the information level and only with -debuginfo.
 void deleteGraphicsObject(graphicsObject* g)
 {
-    if (debugInfo.load(std::memory_order_relaxed))
+    if (appState.debugInfo.load(std::memory_order_relaxed))
         logInfo("Deleting graphics object for '%ls'\n", g->object->name.c_str());
     delete g;
 }
@@ -116,7 +116,7 @@ double graphicsObject::getUpdateTime() const { return currentGameTime(); }
 
 void graphicsObject::remove(bool)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!live)
         return;
     live = false;
@@ -147,7 +147,7 @@ void graphicsObject::remove(bool)
 
 void graphicsObject::setHidden(bool clear, uint8_t bits)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     const bool wasShown = hideMask == 0;
     hideMask = clear ? uint8_t(hideMask & ~bits) : uint8_t(hideMask | bits);
     const bool shown = hideMask == 0;

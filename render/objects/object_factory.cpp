@@ -4,7 +4,7 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "app/config_settings.h"
@@ -194,7 +194,7 @@ public:
     void skipRenderGroupState(SaveFileReader& in) override { loadRenderGroupStateShort(in); }
     bool systemRingState(const generic_object* system, unsigned& ringColour, float& lastIntel) const override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         const renderGroup* group = findRenderGroup(system);
         if (!group)
             return false;
@@ -213,14 +213,14 @@ public:
     void createSystemGraphics(generic_object* system) override { underRenderLock(makeSystemGraphics, system); }
     void resizeSystemGraphics(generic_object* system) override
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (ObjectGraphics* g = system->getGraphics(); g && g->isRenderGroup())
             static_cast<renderGroup*>(g)->setRadius(system->radius);
     }
     void createStarGraphics(generic_object* star, unsigned colour, float brightness) override
     {
         star->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             makeStarGraphics(star, colour, brightness);
     }
@@ -229,7 +229,7 @@ public:
     void createOddityGraphics(generic_object* oddity, bool comet) override
     {
         oddity->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             makeOddityGraphics(oddity, comet);
     }
@@ -240,7 +240,7 @@ private:
     static void underRenderLock(void (*step)(generic_object*), generic_object* object)
     {
         object->publishMotion();
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         if (hasScene())
             step(object);
     }

@@ -8,9 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
-#include "app/render_lock.h"
 #include "empire/empire_registry.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
@@ -180,7 +181,7 @@ void renderGroup::setRadius(float r)
 void renderGroup::remove(bool silent)
 {
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         auto& map = renderGroupMap();
         auto found = map.find(object);
         if (found != map.end() && found->second == this)
@@ -277,7 +278,7 @@ bool renderGroup::update()
         return true;
     }
     if (group && object->getParent() != group->getObject()) {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         followContainer();
         return true;
     }
@@ -323,10 +324,10 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
 {
     static std::vector<renderGroup*> threadHalf, waiting;
     const unsigned systems = count;
-    const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !singleThreaded;
+    const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !foundationState.singleThreaded;
     const unsigned now = updateClock.load(std::memory_order_relaxed);
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         count = unsigned(std::min<size_t>(count, children.size()));
         threadHalf.clear();
         ownHalf.clear();

@@ -1,5 +1,6 @@
 // A system group's full update: what the viewing empire sees there, who holds it, its colour, rings and icon, and
 // the attack warning.
+#include "app/app_state.h"
 #include "render/objects/render_group.h"
 
 #include <irrlicht/irrlicht.h>
@@ -9,7 +10,6 @@
 #include <cstdint>
 
 #include "app/config_settings.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -269,7 +269,7 @@ void renderGroup::placeChildrenInView()
 {
     if (!childrenUnseen.load(std::memory_order_relaxed) || !live || !childrenInReach() || !reachInView())
         return;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     for (graphicsObject* child : children)
         child->placeUnseen();
     childrenUnseen.store(false, std::memory_order_relaxed);
@@ -327,6 +327,6 @@ void renderGroup::raiseAttackWarning(bool ownedSeenAndAlert, empire* viewer)
     const unsigned enemies = viewer ? viewer->enemyMask.load(std::memory_order_relaxed) : 0u;
     const bool attacked =
         ownedSeenAndAlert && (system->getPlanetMask() & own) != 0 && (system->getMilitaryMask() & enemies) != 0;
-    if (stepAttackWarning(warning, attacked, gameStarted.load(std::memory_order_acquire)))
+    if (stepAttackWarning(warning, attacked, appState.gameStarted.load(std::memory_order_acquire)))
         queueAttackWarning(viewer, object);
 }

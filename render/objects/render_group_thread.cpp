@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "foundation/threads.h"
 #include "render/objects/render_group.h"
 
@@ -87,12 +87,12 @@ unsigned long renderGroupThreadUpdates() { return threadUpdates.load(std::memory
 ChildrenLock::ChildrenLock()
 {
     if (worker.sharing.load(std::memory_order_relaxed))
-        renderLock.lockBlocking();
+        appState.renderLock.lockBlocking();
     else
-        renderLock.lock();
+        appState.renderLock.lock();
 }
 
-ChildrenLock::~ChildrenLock() { renderLock.unlock(); }
+ChildrenLock::~ChildrenLock() { appState.renderLock.unlock(); }
 
 void stopRenderGroupThread()
 {

@@ -3,7 +3,7 @@
 
 #include <irrlicht/irrlicht.h>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "render/device_globals.h"
@@ -184,10 +184,10 @@ void starNode::addFlash() const
 
 void starNode::remove(bool silent)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!live)
         return;
-    if (gameStarted.load(std::memory_order_acquire) && !silent)
+    if (appState.gameStarted.load(std::memory_order_acquire) && !silent)
         explode();
     dropNodes();
     graphicsObject::remove(silent);

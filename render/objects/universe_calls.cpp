@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/main_thread_queue.h"
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "render/device_globals.h"
 #include "render/object_sounds.h"
 #include "render/objects/gfx_mesh.h"
@@ -25,7 +25,7 @@ void graphicsObject::setVisible(bool shown) { setHidden(shown, hideDocked); }
 
 void graphicsObject::addFleetIcon()
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (isLive() && deviceGlobals.sceneManager)
         addExtension(new fleet_icon(*this));
 }
@@ -33,7 +33,7 @@ void graphicsObject::addFleetIcon()
 // Every marker goes, however many a ship was given.
 void graphicsObject::removeFleetIcons()
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     std::vector<graphicExtension*> markers;
     for (graphicExtension* extension : getExtensions())
         if (dynamic_cast<fleet_icon*>(extension))
@@ -65,7 +65,7 @@ void graphicsObject::playSound(const std::wstring& name, const irr::core::vector
 
 bool graphicsObject::addPlanetExtension(int extension, PlanetExtension& resolved, float a, float b, float speed)
 {
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!isLive() || !getNode())
         return false;
     ::addPlanetExtension(getNode(), planetExtensionAt(extension), resolved, a, b, speed, -1);

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
 #include "foundation/random.h"
@@ -68,7 +68,7 @@ void attachPlanetParticles(gfxMesh* mesh, const subSystem* instance)
 {
     if (!shownLoss(mesh, instance))
         return;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!nearMesh(mesh))
         return;
     if (instance->type->explosionCentered) {
@@ -85,7 +85,7 @@ void attachShipParticles(gfxMesh* mesh, const subSystem* instance, float yaw, fl
 {
     if (!shownLoss(mesh, instance))
         return;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!nearMesh(mesh))
         return;
     if (instance->type->explosionCentered) {

@@ -5,8 +5,8 @@
 
 #include <mutex>
 
+#include "app/app_state.h"
 #include "app/data_files.h"
-#include "app/render_lock.h"
 #include "design/effects/effector_resources.h"
 #include "foundation/log.h"
 #include "render/device_globals.h"
@@ -114,7 +114,7 @@ void endParticleGenerator()
 {
     std::lock_guard setUp(generatorSetUp);
     materialsLoaded = false;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     stopParticleList(detached);
     if (particleGenerator) {
         particleGenerator->endOfGame(); // before the registry's textures go: the systems' materials name them

@@ -1,5 +1,6 @@
 // "materials.txt": named engine materials (render mode, texture layers, colours, flags), named GUI sprite banks, and
 // a small preprocessor that picks lines by the machine's settings and includes other material files.
+#include "foundation/foundation_state.h"
 #include "render/resources/descriptor_loaders.h"
 
 #include <irrlicht/irrlicht.h>
@@ -176,7 +177,7 @@ void loadTexture(MaterialFile& file, const std::wstring& key, const std::wstring
 
 void setDefer(MaterialFile& file, const std::wstring& value)
 {
-    if (!configSettings.bDeferredTextures || singleThreaded)
+    if (!configSettings.bDeferredTextures || foundationState.singleThreaded)
         return; // every texture loads at once
     static const wchar_t* const priorities[] = {L"Required", L"High", L"Medium", L"Low"};
     for (int priority = 0; priority < 4; ++priority)

@@ -14,6 +14,7 @@
 #include "app/config_settings.h"
 #include "app/loading_screen.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "render/device_globals.h"
@@ -185,7 +186,7 @@ bool isInsideDataFolders(const std::string& path)
     const std::filesystem::path target = normalAbsolute(path);
     if (isWithin(target, normalAbsolute(".")))
         return true;
-    return !activeModPath.empty() && activeModPath != "/" && isWithin(target, normalAbsolute(activeModPath));
+    return !foundationState.activeModPath.empty() && foundationState.activeModPath != "/" && isWithin(target, normalAbsolute(foundationState.activeModPath));
 }
 
 namespace {

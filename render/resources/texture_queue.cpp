@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/render_lock.h"
+#include "app/app_state.h"
 #include "foundation/safe_files.h"
 #include "render/device_globals.h"
 #include "render/resources/image_files.h"
@@ -272,7 +272,7 @@ void deliver(video::SMaterial* material, unsigned layer, video::ITexture* textur
     if (!deviceGlobals.sceneManager || before.getTexture(layer) == texture)
         return;
     // Loader and network threads add nodes under the render lock: the walk must not meet a half-made child list.
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     deliverToCopies(deviceGlobals.sceneManager->getRootSceneNode(), before, layer, texture);
 }
 

@@ -1,5 +1,6 @@
 // The orbit camera's motion: following an object, binding the node, and the per-frame step that slides the node
 // toward the wanted view.
+#include "app/app_state.h"
 #include "render/orbit_camera.h"
 
 #include <irrlicht/irrlicht.h>
@@ -57,9 +58,9 @@ float measureScreenScale(scene::ICameraSceneNode& node)
 double movementScale(const OrbitCamera& camera, float dt)
 {
     double s = double(camera.moveSpeed) * dt * 240.0;
-    if (shiftDown.load(std::memory_order_relaxed))
+    if (appState.shiftDown.load(std::memory_order_relaxed))
         s *= 4;
-    else if (altDown.load(std::memory_order_relaxed))
+    else if (appState.altDown.load(std::memory_order_relaxed))
         s *= 0.3333;
     return s * std::max(camera.distance / 180.0, 0.1);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "app/session_state.h"
@@ -381,7 +382,7 @@ void drawSelectionOverlays()
         placeObjectLines(h, hoverDestination, hoverRally, hoverHeight);
         o->unlock();
     }
-    if (beams[moveTarget]->isVisible() && !shiftDown.load(std::memory_order_relaxed)) {
+    if (beams[moveTarget]->isVisible() && !appState.shiftDown.load(std::memory_order_relaxed)) {
         hide(beams[subDestination]);
         hide(beams[hoverDestination]);
     }
@@ -410,7 +411,7 @@ void updateHoverHighlight()
 {
     if (!rings[0])
         return;
-    if (!altDown.load(std::memory_order_relaxed) || galaxyViewLink->leftButtonHeld()) {
+    if (!appState.altDown.load(std::memory_order_relaxed) || galaxyViewLink->leftButtonHeld()) {
         hide(rings[0]);
         hide(rings[1]);
         return;
@@ -438,7 +439,7 @@ void showMoveTargetLines(graphicsObject* g)
     const core::vector3df aim(t.X, t.Y + a, t.Z);
     o->lock();
     core::vector3df p = o->getPosition();
-    if (shiftDown.load(std::memory_order_relaxed) && o->getAI())
+    if (appState.shiftDown.load(std::memory_order_relaxed) && o->getAI())
         p = o->getAI()->getFinalDestination(); // the end of the queued path
     o->unlock();
     placeBeam(beams[moveTarget], p, aim, 0.003f);

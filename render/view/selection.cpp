@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
-#include "app/render_lock.h"
 #include "empire/empire.h"
 #include "foundation/mutex.h"
 #include "orders/order_selection.h"
@@ -57,7 +57,7 @@ void eraseEntry(SelectionSet& s, std::map<graphicsObject*, CSelectRing*>::iterat
 {
     at->first->selected.store(false, std::memory_order_relaxed);
     if (at->second) {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         removeRing(at->second);
     }
     graphicsObject* g = at->first;
@@ -74,7 +74,7 @@ void createRing(std::map<graphicsObject*, CSelectRing*>::iterator at)
     const bool system = object && object->getKind() == kindSystem;
     const float half = float(system ? 1.5 * double(object->radius) : 1.5);
     const empire* owner = object ? object->getOwner() : nullptr;
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     if (!g->getNode())
         return;
     auto* ring = new CSelectRing(g->getNode(), half, owner ? owner->color : 0xFFFFFFFFu);
@@ -115,7 +115,7 @@ void clearSelection()
 {
     SelectionSet& s = selection();
     s.subSelection.store(0, std::memory_order_relaxed);
-    MutexLock hold(renderLock);
+    MutexLock hold(appState.renderLock);
     while (!s.entries.empty())
         eraseEntry(s, s.entries.begin());
 }
@@ -179,11 +179,11 @@ void selectWithModifiers(graphicsObject* g)
 {
     if (!g)
         return;
-    if (shiftDown.load(std::memory_order_relaxed))
+    if (appState.shiftDown.load(std::memory_order_relaxed))
         addToSelection(g);
-    else if (controlDown.load(std::memory_order_relaxed))
+    else if (appState.controlDown.load(std::memory_order_relaxed))
         g->selected.load(std::memory_order_relaxed) ? deselectObject(g) : addToSelection(g);
-    else if (altDown.load(std::memory_order_relaxed))
+    else if (appState.altDown.load(std::memory_order_relaxed))
         deselectObject(g);
     else
         selectOnly(g);

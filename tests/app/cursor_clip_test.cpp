@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/cursor_clip.h"
 #include "app/internal/x11_window.h"
@@ -48,7 +49,7 @@ TEST(CursorClip, FollowsTheCaptureSetting)
     confinePointer(device, false);
     EXPECT_TRUE(pointerFree(other));
 
-    engineDevice = device;
+    appState.engineDevice = device;
     configSettings.bCaptureCursor = true;
     updateCursorClip();
     EXPECT_FALSE(pointerFree(other));
@@ -57,7 +58,7 @@ TEST(CursorClip, FollowsTheCaptureSetting)
     updateCursorClip();
     EXPECT_TRUE(pointerFree(other));
 
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     XCloseDisplay(other);
     device->closeDevice();
     device->drop();
@@ -66,7 +67,7 @@ TEST(CursorClip, FollowsTheCaptureSetting)
 
 TEST(CursorClip, NothingHappensWithoutAWindow)
 {
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     configSettings.bCaptureCursor = true;
     updateCursorClip();
     configSettings.bCaptureCursor = false;

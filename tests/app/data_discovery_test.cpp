@@ -7,6 +7,7 @@
 #include "app/data_discovery.h"
 #include "app/data_files.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "tests/support/temp_home.h"
@@ -22,7 +23,7 @@ class DataDiscoveryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         for (const char* file : {"Game Data/Settings.txt", "Game Data/SpecialFX.txt", "Game Data/readme.txt",
                  "Game Data/scripts/server/b.as", "Game Data/scripts/server/a.as", "Game Data/scripts/server/notes.txt",
                  "Game Data/scripts/shared/common.as", "Game Data/scripts/client/ui.AS", "Materials/SHADERS.TXT",
@@ -40,7 +41,7 @@ protected:
     {
         forgetDataFiles();
         clearMods();
-        activeModName = "/";
+        foundationState.activeModName = "/";
         fs::current_path(previousFolder);
     }
     static void touch(const fs::path& file)
@@ -70,7 +71,7 @@ TEST_F(DataDiscoveryTest, EachFolderRowTakesItsFilesInNameOrderWithTheModsFilesF
     registerDataFile({"models", DataPhase::graphics, "Models/Auto/", "models.txt", record, nullptr});
     std::string map = "spiral.as";
     registerDiscoveryCallbacks(&map);
-    activeModName = "extra";
+    foundationState.activeModName = "extra";
     switchMod("extra");
     loadDataPhases(DataPhase::scripts, DataPhase::session);
     EXPECT_EQ(loaded, (Paths{"Game Data/scripts/server/a.as", "Mods/extra/Game Data/scripts/server/aa.as",
@@ -91,11 +92,11 @@ TEST_F(DataDiscoveryTest, AMapThatIsNotThereKeepsItsName)
 
 TEST_F(DataDiscoveryTest, DataPathsResolveThroughTheActiveModAndAnyLetterCase)
 {
-    activeModName = "extra";
+    foundationState.activeModName = "extra";
     EXPECT_EQ(resolveDataPath("Game Data/scripts/server/aa.as"), "Mods/extra/Game Data/scripts/server/aa.as");
     EXPECT_EQ(resolveDataPath("Game Data/Settings.txt"), "Mods/extra/Game Data/Settings.txt");
     EXPECT_EQ(resolveDataPath("Game Data/SPECIALFX.TXT"), "Game Data/SpecialFX.txt");
-    activeModName = "/";
+    foundationState.activeModName = "/";
     EXPECT_EQ(resolveDataPath("Game Data/Settings.txt"), "Game Data/Settings.txt");
     EXPECT_EQ(resolveDataPath("Game Data/none.txt"), "Game Data/none.txt");
 }

@@ -9,6 +9,7 @@
 #include "app/data_discovery.h"
 #include "app/data_files.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "tests/support/temp_home.h"
@@ -37,7 +38,7 @@ class DataFilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         for (const char* file : {"Game Data/Effects/b.txt", "Game Data/Effects/a.TXT", "Game Data/Effects/notes.md",
                  "Game Data/Effectors/guns.txt", "Game Data/treaties.xml", "Mods/extra/Game Data/Effects/b.txt",
                  "Mods/extra/Game Data/treaties.xml"})
@@ -52,7 +53,7 @@ protected:
     {
         forgetDataFiles();
         clearMods();
-        activeModName = "/";
+        foundationState.activeModName = "/";
         fs::current_path(previousFolder);
     }
     static void touch(const fs::path& file)
@@ -64,7 +65,7 @@ protected:
     static void discover()
     {
         registerDiscoveryCallbacks(nullptr);
-        activeModName = "extra";
+        foundationState.activeModName = "extra";
         switchMod("extra");
     }
 

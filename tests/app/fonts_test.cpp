@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/fonts.h"
 #include "app/process_state.h"
 #include "tests/app/shell_fakes.h"
@@ -58,10 +59,10 @@ TEST_F(Fonts, OnlyTheCurrentLocalesFontsLoadAndALaterIdReplacesAnEarlier)
     EXPECT_EQ(gui.fontRequests,
         (std::vector<std::pair<std::string, int>>{
             {"DejaVuSans.ttf", 12}, {"Big.ttf", 20}, {"Other.ttf", 0}, {"missing.ttf", 9}}));
-    EXPECT_EQ(fontsById.size(), 2u);
-    EXPECT_TRUE(fontsById.count(L"normal"));
-    EXPECT_TRUE(fontsById.count(L"title"));
-    EXPECT_FALSE(fontsById.count(L"broken"));
+    EXPECT_EQ(appState.fontsById.size(), 2u);
+    EXPECT_TRUE(appState.fontsById.count(L"normal"));
+    EXPECT_TRUE(appState.fontsById.count(L"title"));
+    EXPECT_FALSE(appState.fontsById.count(L"broken"));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Unable to load font: 'missing.ttf'\n"}));
     EXPECT_EQ(device->getGUIEnvironment()->getSkin()->getFont(), device->getGUIEnvironment()->getBuiltInFont());
 }
@@ -69,7 +70,7 @@ TEST_F(Fonts, OnlyTheCurrentLocalesFontsLoadAndALaterIdReplacesAnEarlier)
 TEST_F(Fonts, NoListKeepsTheBuiltInFontSilently)
 {
     loadFonts(device->getGUIEnvironment());
-    EXPECT_TRUE(fontsById.empty());
+    EXPECT_TRUE(appState.fontsById.empty());
     EXPECT_TRUE(gui.fontRequests.empty());
     EXPECT_EQ(log.text(), "");
 }

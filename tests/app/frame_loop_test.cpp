@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/timer.h"
 #include "tests/app/session_fakes.h"
@@ -205,7 +207,7 @@ public:
     {
         now += step;
         if (++done == reads)
-            sessionActive = false; // the pass under way still finishes
+            appState.sessionActive = false; // the pass under way still finishes
     }
     float getDelta() const override { return float(step); }
     double getDeltaDouble() const override { return step; }
@@ -224,30 +226,30 @@ private:
 // gathered; the passes between sleep.
 TEST(FrameLoop, At30FramesPerSecondAFrameIsDrawnOnceAThirtiethOfASecondHasGathered)
 {
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(appState.engineDevice, nullptr);
     qvtest::CountingScripts scripts;
     qvtest::ScopedScripts use(scripts);
     const ConfigSettings saved = configSettings;
     configSettings.fMaxFPS = 30;
     configSettings.fSleepLevel = 0; // idle passes are counted, not slept: the stepped clock does not wait
-    singleThreaded = false;
+    foundationState.singleThreaded = false;
     FrameWorkers workers;
     workers.create(true);
     FrameLoopState state;
     state.workers = &workers;
     state.timer = std::make_unique<SteppedTimer>(0.01, 200);
-    sessionActive = true;
+    appState.sessionActive = true;
     runFrameLoop(state);
     workers.stop();
     EXPECT_EQ(state.frameCount, 50u);
     EXPECT_EQ(state.idleSleeps, 150u);
     EXPECT_EQ(scripts.guiTicks.load(), int(state.frameCount));
-    EXPECT_TRUE(gameStarted.load()); // from the second frame on
-    EXPECT_FALSE(sessionActive.load());
+    EXPECT_TRUE(appState.gameStarted.load()); // from the second frame on
+    EXPECT_FALSE(appState.sessionActive.load());
     configSettings = saved;
-    engineDevice->drop();
-    engineDevice = nullptr;
+    appState.engineDevice->drop();
+    appState.engineDevice = nullptr;
 }
 
 }

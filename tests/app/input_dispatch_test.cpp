@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
 #include "app/internal/input_callbacks.h"
@@ -92,17 +93,17 @@ protected:
         registerInputCallbacks(handler);
         device = irr::createDevice(irr::video::EDT_NULL);
         ASSERT_TRUE(device);
-        engineDevice = device;
-        shiftDown = controlDown = altDown = false;
+        appState.engineDevice = device;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
     }
     void TearDown() override
     {
-        engineDevice = nullptr;
+        appState.engineDevice = nullptr;
         device->drop();
     }
     // The null device never has the focus, so the inactive-window filter would stop all input: tests of the
     // chains behind it run without a device.
-    void withoutDevice() { engineDevice = nullptr; }
+    void withoutDevice() { appState.engineDevice = nullptr; }
 
     EventHandler handler;
     irr::IrrlichtDevice* device = nullptr;
@@ -116,8 +117,8 @@ TEST_F(ShellInput, AnInactiveWindowGetsNoInputNotEvenModifiers)
     ASSERT_FALSE(device->isWindowActive());
     EXPECT_TRUE(handler.OnEvent(keyEvent(irr::KEY_KEY_A, true, true, true)));
     EXPECT_TRUE(controls.bindings.empty());
-    EXPECT_FALSE(shiftDown);
-    EXPECT_FALSE(controlDown);
+    EXPECT_FALSE(appState.shiftDown);
+    EXPECT_FALSE(appState.controlDown);
     irr::SEvent mouse{};
     mouse.EventType = irr::EET_MOUSE_INPUT_EVENT;
     mouse.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
@@ -130,13 +131,13 @@ TEST_F(ShellInput, KeysReachTheBindingsWithTheirFlagsAndEndThere)
     withoutDevice();
     EXPECT_TRUE(handler.OnEvent(keyEvent(irr::KEY_LMENU, true)));
     EXPECT_TRUE(handler.OnEvent(keyEvent(irr::KEY_KEY_Q, true, true, false)));
-    EXPECT_TRUE(altDown) << "Alt is followed from its own key events";
-    EXPECT_TRUE(shiftDown);
-    EXPECT_FALSE(controlDown);
+    EXPECT_TRUE(appState.altDown) << "Alt is followed from its own key events";
+    EXPECT_TRUE(appState.shiftDown);
+    EXPECT_FALSE(appState.controlDown);
     EXPECT_TRUE(handler.OnEvent(keyEvent(irr::KEY_LMENU, false)));
     EXPECT_TRUE(handler.OnEvent(keyEvent(irr::KEY_KEY_Q, false, false, true)));
-    EXPECT_FALSE(altDown);
-    EXPECT_TRUE(controlDown);
+    EXPECT_FALSE(appState.altDown);
+    EXPECT_TRUE(appState.controlDown);
 
     ASSERT_EQ(controls.bindings.size(), 4u);
     EXPECT_EQ(controls.bindings[1], std::make_pair(int(irr::KEY_KEY_Q), 1u | 4u | 8u));

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_settings.h"
 #include "app/internal/screen_loop.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "tests/app/shell_fakes.h"
 
@@ -26,7 +28,7 @@ int fakeSession(const std::string& name)
 {
     sessions.names.push_back(name);
     if (!sessions.screenRequests.empty()) {
-        currentScreen = sessions.screenRequests.front();
+        appState.currentScreen = sessions.screenRequests.front();
         sessions.screenRequests.erase(sessions.screenRequests.begin());
     }
     return sessions.result;
@@ -39,7 +41,7 @@ protected:
         sessions = {};
         processOptions.saveToLoad.clear();
         processOptions.mapName = "spiral.as";
-        activeModName = "/";
+        foundationState.activeModName = "/";
     }
     qvtest::FakeGui gui;
     qvtest::FakeEditors editors;
@@ -77,12 +79,12 @@ TEST_F(ScreenLoop, ASessionThatAsksForAnotherRunsItWithoutTheMenu)
 {
     qvtest::FakeMenus menus({screenNewGame, screenQuit});
     sessions.screenRequests = {screenLoadGame, screenNewGame, screenQuit};
-    activeModName = "SomeMod";
+    foundationState.activeModName = "SomeMod";
     runScreenLoop(screenMainMenu, fakeSession);
     EXPECT_EQ(sessions.names.size(), 3u);
     EXPECT_EQ(menus.firstTimes.size(), 2u);
     EXPECT_EQ(processOptions.lastModName, "SomeMod");
-    EXPECT_EQ(activeModName, "/") << "after the sessions the base game is active again";
+    EXPECT_EQ(foundationState.activeModName, "/") << "after the sessions the base game is active again";
 }
 
 TEST_F(ScreenLoop, ASessionThatQuitsEndsTheProgram)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/save_preread.h"
 #include "app/internal/session_kind.h"
 #include "app/loading_screen.h"
@@ -116,8 +117,8 @@ TEST(LoadingTips, TwoTipsAlternateAndOneTipStays)
 // Texts from another thread wait for the main thread, which alone draws them.
 TEST(LoadingScreen, StagesFromOtherThreadsAreDrawnByTheMainThreadInOrder)
 {
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    ASSERT_NE(engineDevice, nullptr);
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    ASSERT_NE(appState.engineDevice, nullptr);
     closeLoadingScreen();
     showLoadingScreen(nullptr);
     EXPECT_TRUE(loadingStageLines().empty());
@@ -132,8 +133,8 @@ TEST(LoadingScreen, StagesFromOtherThreadsAreDrawnByTheMainThreadInOrder)
     EXPECT_EQ(loadingStageLines(), (std::vector<std::wstring>{L"first", L"second", L"third"}));
     closeLoadingScreen();
     EXPECT_TRUE(loadingStageLines().empty());
-    engineDevice->drop();
-    engineDevice = nullptr;
+    appState.engineDevice->drop();
+    appState.engineDevice = nullptr;
 }
 
 }

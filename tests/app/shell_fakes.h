@@ -13,6 +13,7 @@
 #include "app/IShellGui.h"
 #include "app/IShellMenus.h"
 #include "app/IShellScripts.h"
+#include "app/app_state.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 
@@ -148,7 +149,7 @@ struct FakeEditors : Installed<IShellEditors> {
     void runParticleEditor() override
     {
         ++runs;
-        sessionActive = keepSession;
+        appState.sessionActive = keepSession;
     }
     void runModelEditor() override { runParticleEditor(); }
     bool editorCameraKeys(const irr::SEvent&) override { return false; }

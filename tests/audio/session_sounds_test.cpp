@@ -7,6 +7,7 @@
 #include "audio/internal/shell_audio.h"
 #include "audio/sound_registry.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "tests/audio/audio_fixture.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         AudioFixture::SetUp();
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         const std::string wave = shortWave(20);
         folder.write("Sounds/error.wav", wave);
         folder.write("Sounds/Interface/sfx.txt", "Sound: click\nFile: click.wav\n");
@@ -46,7 +47,7 @@ protected:
         audio::unloadSoundResources();
         forgetDataFiles();
         clearMods();
-        activeModName = "/";
+        foundationState.activeModName = "/";
         fs::current_path(previousFolder);
         AudioFixture::TearDown();
     }
@@ -54,7 +55,7 @@ protected:
     static void loadSessionSounds(const std::string& mod)
     {
         registerDiscoveryCallbacks(nullptr);
-        activeModName = mod;
+        foundationState.activeModName = mod;
         switchMod(mod);
         loadDataPhases(DataPhase::graphics, DataPhase::graphics);
     }

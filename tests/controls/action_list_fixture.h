@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "controls/action_list.h"
 #include "controls/internal/action_pickers.h"
@@ -78,9 +79,9 @@ protected:
 
     static void setModifiers(bool shift, bool control, bool alt)
     {
-        shiftDown.store(shift);
-        controlDown.store(control);
-        altDown.store(alt);
+        appState.shiftDown.store(shift);
+        appState.controlDown.store(control);
+        appState.altDown.store(alt);
     }
 
     // A second system of the galaxy.

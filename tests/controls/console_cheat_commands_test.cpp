@@ -14,9 +14,9 @@
 #include "render/view/selection.h"
 #include "tests/orders/orders_fixture.h"
 #include "tests/support/log_capture.h"
-#include "universe/current_galaxy.h"
 #include "universe/hulled.h"
 #include "universe/sys_ref.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ protected:
         initConsole();
         registerConsoleCommands();
         cheatsEnabled = true;
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
     }
     void TearDown() override
     {
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         cheatsEnabled = false;
         consoleNetwork.install(nullptr);
         selectOnly(nullptr);

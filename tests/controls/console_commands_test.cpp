@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "audio/IMusicBox.h"
 #include "controls/console.h"
@@ -10,6 +11,7 @@
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "controls/move_to_point.h"
+#include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -47,7 +49,7 @@ class ConsoleCommands : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initConsole();
         registerConsoleCommands();
@@ -148,7 +150,7 @@ TEST_F(ConsoleCommands, SpeedFactorIsClamped)
                  {L"set_speed_factor 3x", 3}};
     for (const auto& c : cases) {
         run(c.line);
-        EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), c.speed);
+        EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), c.speed);
     }
     EXPECT_EQ(run(L"set_speed_factor"), L"set_speed_factor # - Sets the game's speed");
 }

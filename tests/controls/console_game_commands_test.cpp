@@ -5,8 +5,8 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/IShellMenus.h"
+#include "app/app_state.h"
 #include "app/game_settings.h"
-#include "app/clip_planes.h"
 #include "app/process_state.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
@@ -349,10 +349,10 @@ TEST_F(ConsoleGameCommands, DisplaySettingsChangeWhatTheRendererReads)
     galaxyViewLink.install(nullptr);
 
     run(L"zplane 2");
-    EXPECT_EQ(clipPlaneRatio, 120000.f);
+    EXPECT_EQ(appState.clipPlaneRatio, 120000.f);
     run(L"zplane 2.5");
-    EXPECT_EQ(clipPlaneRatio, 2.5f);
-    clipPlaneRatio = 120000.f;
+    EXPECT_EQ(appState.clipPlaneRatio, 2.5f);
+    appState.clipPlaneRatio = 120000.f;
 }
 
 // The engine's camera and scene: field of view, aspect, ambient light; and the orbit camera's modes.
@@ -360,8 +360,8 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
 {
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
     ASSERT_NE(device, nullptr);
-    irr::IrrlichtDevice* previous = engineDevice;
-    engineDevice = device;
+    irr::IrrlichtDevice* previous = appState.engineDevice;
+    appState.engineDevice = device;
     irr::scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode();
     camera->setFOV(1.f);
     orbitCamera.node = camera;
@@ -406,7 +406,7 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
     EXPECT_FLOAT_EQ(device->getSceneManager()->getAmbientLight().r, 64 / 255.f) << "a refused colour changes nothing";
 
     orbitCamera = OrbitCamera{};
-    engineDevice = previous;
+    appState.engineDevice = previous;
     device->drop();
 }
 

@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/config_settings.h"
 #include "controls/galaxy_view_input.h"
+#include "script/script_state.h"
 #include "tests/controls/galaxy_view_recorders.h"
 #include "controls/move_to_point.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/universe_empire_link.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "foundation/thread_data.h"
@@ -37,6 +38,7 @@
 #include "universe/empire_link.h"
 #include "universe/graphics_link.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 using namespace AngelScript;
@@ -129,7 +131,7 @@ protected:
         installGalaxyViewCamera(&camera);
         resetGalaxyViewInput();
         hookLog.clear();
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         configSettings.bEdgeScroll = true;
         configSettings.bMiddlePanLocal = true;
         configSettings.bResetOnMiddle = true;
@@ -143,7 +145,7 @@ protected:
         resetGalaxyViewInput();
         installGalaxyViewPlatform(nullptr);
         installGalaxyViewCamera(nullptr);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         for (generic_object* object : objects) {
             if (object->getGraphics())
                 object->getGraphics()->remove(true);
@@ -173,14 +175,14 @@ protected:
     // Builds `int f()` with the body after the prelude in the client engine and runs it.
     int eval(const std::string& body, const std::string& prelude = "")
     {
-        asIScriptModule* module = clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("snippet", asGM_ALWAYS_CREATE);
         const std::string code = prelude + "\nint f() {\n" + body + "\n}\n";
         module->AddScriptSection("snippet", code.c_str());
         if (module->Build() < 0) {
             ADD_FAILURE() << "does not build: " << body;
             return -1000;
         }
-        asIScriptContext* context = clientEngine->CreateContext();
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
         context->Prepare(module->GetFunctionByName("f"));
         const int state = context->Execute();
         const int result = state == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -1001;
@@ -190,7 +192,7 @@ protected:
 
     void loadHooks()
     {
-        asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
         module->AddScriptSection("gui", hookModule);
         ASSERT_GE(module->Build(), 0);
     }
@@ -246,15 +248,15 @@ TEST_F(GalaxyViewInput, ClicksWithoutHooksSelectByTheModifiersAndADoubleClickFol
     click(401, 300);
     EXPECT_EQ(getSoleSelected(), a) << "a plain click selects only the object";
     hover(b);
-    shiftDown = true;
+    appState.shiftDown = true;
     click(402, 300);
     EXPECT_EQ(getSelectedObjectCount(), 2u) << "Shift adds";
-    shiftDown = false;
-    controlDown = true;
+    appState.shiftDown = false;
+    appState.controlDown = true;
     click(402, 300);
     EXPECT_EQ(getSelectedObjectCount(), 1u) << "Ctrl removes a selected object";
     EXPECT_FALSE(b->selected.load());
-    controlDown = false;
+    appState.controlDown = false;
 
     hover(a);
     platform.time += 100;
@@ -289,10 +291,10 @@ TEST_F(GalaxyViewInput, HooksDecideWhatClicksMean)
     EXPECT_EQ(hooks(), "double " + uidOf(a) + ";");
 
     hookLog.clear();
-    controlDown = true;
+    appState.controlDown = true;
     click(401, 300);
     EXPECT_EQ(hooks(), "click " + uidOf(a) + ";") << "Ctrl+click on the sole selection goes to onClick";
-    controlDown = false;
+    appState.controlDown = false;
 
     hookLog.clear();
     platform.under = things[2];
@@ -390,16 +392,16 @@ TEST_F(GalaxyViewInput, DragModesFollowTheButtonsAndModifiers)
         SCOPED_TRACE(c.name);
         resetGalaxyViewInput();
         camera.moves.clear();
-        shiftDown = c.shift;
-        controlDown = false;
-        altDown = c.alt;
+        appState.shiftDown = c.shift;
+        appState.controlDown = false;
+        appState.altDown = c.alt;
         if (c.left)
             mouse(EMIE_LMOUSE_PRESSED_DOWN, 400, 300);
         if (c.right)
             mouse(EMIE_RMOUSE_PRESSED_DOWN, 400, 300);
         if (c.middle)
             mouse(EMIE_MMOUSE_PRESSED_DOWN, 400, 300);
-        controlDown = c.ctrl;
+        appState.controlDown = c.ctrl;
         mouse(EMIE_MOUSE_MOVED, 410, 294);
         std::string text = camera.all();
         // Strip the trailing " 0" of one-value moves for the table.
@@ -411,7 +413,7 @@ TEST_F(GalaxyViewInput, DragModesFollowTheButtonsAndModifiers)
             compact += line + ";";
         }
         EXPECT_EQ(compact, c.moves) << text;
-        controlDown = shiftDown = altDown = false;
+        appState.controlDown = appState.shiftDown = appState.altDown = false;
     }
 }
 
@@ -471,10 +473,10 @@ TEST_F(GalaxyViewInput, LosingTheFocusReleasesButtonsAndModifiers)
     onWindowFocusChange();
     EXPECT_EQ(platform.clips, 1);
     mouse(EMIE_RMOUSE_PRESSED_DOWN, 400, 300);
-    shiftDown = controlDown = altDown = true;
+    appState.shiftDown = appState.controlDown = appState.altDown = true;
     platform.focused = false;
     onWindowFocusChange();
-    EXPECT_FALSE(shiftDown.load() || controlDown.load() || altDown.load());
+    EXPECT_FALSE(appState.shiftDown.load() || appState.controlDown.load() || appState.altDown.load());
     mouse(EMIE_MOUSE_MOVED, 420, 300);
     EXPECT_EQ(camera.all(), "") << "the right button no longer drags";
 }
@@ -574,7 +576,7 @@ TEST_F(Formation, OrdersReplaceOrAppendAndSkipWhatCannotFly)
     EXPECT_EQ(places, (std::set<std::pair<int, int>>{{100, 0}, {100, -5}, {100, 5}}))
         << "the skipped unit took no place";
 
-    shiftDown = true;
+    appState.shiftDown = true;
     {
         GiveMoveToPointOrder order({100, 0, 0}, {1, 0, 0}, 5.f);
         forEachSelected(order);
@@ -626,7 +628,7 @@ protected:
     {
         GalaxyViewInput::SetUp();
         scriptThings = &things;
-        clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
+        scriptState.clientEngine->RegisterGlobalFunction("Object@ thing(int)", asFUNCTION(scriptThing), asCALL_CDECL);
     }
 };
 
@@ -660,11 +662,11 @@ TEST_F(ScriptSelection, TheSelectionFunctionsFollowTheModifiers)
     };
     selectOnly(things[0]);
     for (const Snippet& s : snippets) {
-        shiftDown = s.shift;
-        controlDown = s.ctrl;
+        appState.shiftDown = s.shift;
+        appState.controlDown = s.ctrl;
         EXPECT_EQ(eval(s.body), s.expected) << s.name;
     }
-    shiftDown = controlDown = false;
+    appState.shiftDown = appState.controlDown = false;
 }
 
 TEST_F(ScriptSelection, EachSelectedRunsTheCallbackAndAClassWithoutActIsRefused)
@@ -730,15 +732,15 @@ protected:
             systems.push_back(system);
         }
         galaxy->finishSetup(false);
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
     }
     void TearDown() override
     {
         selectOnly(nullptr);
-        currentGalaxy = nullptr;
-        galaxyTearingDown.store(true);
+        universeState.currentGalaxy = nullptr;
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setActiveEmpire(previousActive);
         empireLink.install(previousLink);
         GalaxyViewInput::TearDown();
@@ -777,11 +779,11 @@ TEST_F(BoxSelection, OwnShipsComeFirstAndAnEmptyBoxStillClears)
 
     boxSelect({100, 200}, {300, 400});
     EXPECT_EQ(getSelectedObjectCount(), 1u);
-    shiftDown = true;
+    appState.shiftDown = true;
     put(systems[0], &ours, kindHulled, 190, 250);
     boxSelect({100, 200}, {300, 400});
     EXPECT_EQ(getSelectedObjectCount(), 2u) << "Shift adds to what was selected";
-    shiftDown = false;
+    appState.shiftDown = false;
     boxSelect({500, 500}, {520, 520});
     EXPECT_EQ(getSelectedObjectCount(), 0u) << "a box that catches nothing still clears";
 }
@@ -791,10 +793,10 @@ TEST_F(BoxSelection, ControlCatchesOnlyCentresInsideTheBox)
     generic_object* edge = put(systems[0], &ours, kindHulled, 98, 300, 5.f); // 2 outside the left side
     boxSelect({100, 200}, {300, 400});
     EXPECT_TRUE(selected(edge)) << "a partial overlap counts";
-    controlDown = true;
+    appState.controlDown = true;
     boxSelect({100, 200}, {300, 400});
     EXPECT_FALSE(selected(edge)) << "with Ctrl the centre must lie inside";
-    controlDown = false;
+    appState.controlDown = false;
 }
 
 TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
@@ -804,10 +806,10 @@ TEST_F(BoxSelection, FromFarAwayTheBoxSelectsSystems)
     boxSelect({0, 0}, {800, 600});
     EXPECT_EQ(getSelectedObjectCount(), 2u);
     EXPECT_TRUE(sceneGraphics(systems[0]->getGraphics())->selected.load());
-    controlDown = true;
+    appState.controlDown = true;
     boxSelect({0, 0}, {500, 600}); // the second system's centre lies outside
     EXPECT_EQ(getSelectedObjectCount(), 1u);
-    controlDown = false;
+    appState.controlDown = false;
 }
 
 bool homeIsOwnSystem(generic_object* object)
@@ -817,7 +819,7 @@ bool homeIsOwnSystem(generic_object* object)
 
 TEST_F(BoxSelection, EachSelectedRunsWithTheObjectsSystemAsTheThreadsHome)
 {
-    clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
+    scriptState.clientEngine->RegisterGlobalFunction("bool homeIsOwnSystem(Object@+)", asFUNCTION(homeIsOwnSystem), asCALL_CDECL);
     addToSelection(sceneGraphics(put(systems[0], &ours, kindHulled, 200, 300)->getGraphics()));
     addToSelection(sceneGraphics(put(systems[1], &ours, kindHulled, 600, 300)->getGraphics()));
     const std::string prelude = R"(

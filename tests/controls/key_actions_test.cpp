@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/session_state.h"
 #include "controls/internal/explore_targets.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
@@ -30,7 +32,7 @@ class KeyActions : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initKeyActions();
         unbindAllKeys();
@@ -70,23 +72,23 @@ TEST_F(KeyActions, StepsGoThroughTheClampingSetterAndPauseRestores)
     std::vector<double> seen;
     for (int i = 0; i < 6; ++i) {
         runAction(L"faster", KF_Pressed);
-        seen.push_back(gameSpeedFactor.load());
+        seen.push_back(appState.gameSpeedFactor.load());
     }
     EXPECT_EQ(seen, (std::vector<double>{2, 4, 6, 8, 10, 10}));
     runAction(L"faster", 0);
-    EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), 10) << "releases do nothing";
+    EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), 10) << "releases do nothing";
     setGameSpeed(1);
     for (int i = 0; i < 7; ++i)
         runAction(L"slower", KF_Pressed);
-    EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), 0.03125);
+    EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), 0.03125);
 
     setGameSpeed(4);
     EXPECT_FALSE(runAction(L"pause", KF_Pressed));
-    EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), 0);
+    EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), 0);
     runAction(L"pause", 0);
-    EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), 0) << "the release does not resume";
+    EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), 0) << "the release does not resume";
     runAction(L"pause", KF_Pressed);
-    EXPECT_DOUBLE_EQ(gameSpeedFactor.load(), 4);
+    EXPECT_DOUBLE_EQ(appState.gameSpeedFactor.load(), 4);
 }
 
 TEST_F(KeyActions, ARateKeyReleaseLeavesAnotherKeysRate)

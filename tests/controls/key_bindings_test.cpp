@@ -10,9 +10,11 @@
 #include "controls/internal/controls_script_services.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/thread_data.h"
 #include "foundation/user_folders.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
@@ -26,7 +28,7 @@ class KeyBindings : public testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         std::filesystem::create_directories(perUserRoot());
         initKeyActions(); // registers the actions; binds the defaults of a first start
         unbindAllKeys();
@@ -217,7 +219,7 @@ TEST_F(KeyBindings, AScriptFunctionSeesPressAndReleaseAndGoesWithItsEngine)
     EXPECT_FALSE(bindScriptFunctionToKey('S', "gui::onKey", true)) << "no client engine";
     createScriptEngines(false);
     initThreadData();
-    asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
     module->AddScriptSection("gui", keyScript);
     qvtest::LogCapture messages;
     ASSERT_GE(module->Build(), 0) << messages.text();

@@ -8,9 +8,9 @@
 #include "orders/order_selection.h"
 #include "tests/controls/listed_selection.h"
 #include "tests/orders/orders_fixture.h"
-#include "universe/current_galaxy.h"
 #include "universe/solar_system.h"
 #include "universe/system_stats.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -92,7 +92,7 @@ TEST_F(KeyUnitActions, ExploringSendsOneShipToEachUnexploredSystemNearestFirst)
         more->position = {x, 0, 0};
         more->setParent(galaxy);
     }
-    currentGalaxy = galaxy;
+    universeState.currentGalaxy = galaxy;
     std::vector<objHulled*> ships{own};
     for (int i = 0; i < 3; ++i) {
         ships.push_back(ship({float(i), 0, 0}, us));
@@ -101,7 +101,7 @@ TEST_F(KeyUnitActions, ExploringSendsOneShipToEachUnexploredSystemNearestFirst)
     selection.selected = {foreign, ships[0], ships[1], ships[2], ships[3]};
 
     EXPECT_TRUE(unitExplore(KF_Pressed));
-    currentGalaxy = nullptr;
+    universeState.currentGalaxy = nullptr;
     ASSERT_EQ(types(ships[0]).front(), unsigned(OrdT_Goto));
     ASSERT_EQ(types(ships[1]).front(), unsigned(OrdT_Goto));
     EXPECT_EQ(types(ships[0]), (Types{OrdT_Goto, 19})) << "the ordinary orders are replaced";

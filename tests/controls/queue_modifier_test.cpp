@@ -2,6 +2,7 @@
 // read by the renderer's selection for the orders.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "controls/internal/galaxy_view_settings.h"
 #include "orders/order_selection.h"
@@ -14,19 +15,19 @@ TEST(QueueModifier, TheKeyBindingsShiftReachesTheOrders)
 {
     GalaxyViewLink* viewBefore = galaxyViewLink.get();
     OrderSelection* selectionBefore = orderSelection.get();
-    shiftDown = true;
+    appState.shiftDown = true;
     EXPECT_FALSE(orderSelection->queueModifierHeld()) << "nothing installed: not held";
     installGalaxyViewSettings();
     installOrderSelection();
 
     for (bool held : {true, false, true, false}) {
-        shiftDown = held;
+        appState.shiftDown = held;
         EXPECT_EQ(orderSelection->queueModifierHeld(), held);
     }
-    controlDown = altDown = true;
+    appState.controlDown = appState.altDown = true;
     EXPECT_FALSE(orderSelection->queueModifierHeld()) << "Shift alone is the queue key";
 
-    shiftDown = controlDown = altDown = false;
+    appState.shiftDown = appState.controlDown = appState.altDown = false;
     orderSelection.install(selectionBefore);
     galaxyViewLink.install(viewBefore);
 }

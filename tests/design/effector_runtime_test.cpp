@@ -13,6 +13,7 @@
 #include "foundation/formula.h"
 #include "foundation/named_values.h"
 #include "foundation/save_file.h"
+#include "script/script_state.h"
 #include "tests/design/subsystems_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/temp_home.h"
@@ -81,10 +82,10 @@ protected:
         SubSystemsTest::addRegistrars();
         addScriptRegistrar(ScriptPhase::typeNames, [] {
             using namespace AngelScript;
-            serverEngine->RegisterObjectType("Object", 0, asOBJ_REF);
-            serverEngine->RegisterObjectBehaviour("Object", asBEHAVE_ADDREF, "void f()", asFUNCTION(holdObject),
+            scriptState.serverEngine->RegisterObjectType("Object", 0, asOBJ_REF);
+            scriptState.serverEngine->RegisterObjectBehaviour("Object", asBEHAVE_ADDREF, "void f()", asFUNCTION(holdObject),
                                                   asCALL_CDECL_OBJLAST);
-            serverEngine->RegisterObjectBehaviour("Object", asBEHAVE_RELEASE, "void f()", asFUNCTION(dropObject),
+            scriptState.serverEngine->RegisterObjectBehaviour("Object", asBEHAVE_RELEASE, "void f()", asFUNCTION(dropObject),
                                                   asCALL_CDECL_OBJLAST);
         });
     }
@@ -249,7 +250,7 @@ TEST_F(EffectorRuntime, WeightsMultiplyAndStopAtZero)
                   "Effector: Halves\nAutoAttack: effects::half, Any, effects::half\n"
                   "Effector: Zero\nAutoAttack: effects::none, effects::half\n");
     ASSERT_EQ(log.text().find("rror"), std::string::npos) << log.text();
-    float& calls = *static_cast<float*>(serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0));
+    float& calls = *static_cast<float*>(scriptState.serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0));
     struct Case {
         const wchar_t* name;
         bool noWeightsMeansZero;
@@ -420,7 +421,7 @@ TEST_F(EffectorRuntime, ScriptsReadAndTriggerEffectors)
                   "Effector: N\nCauses: Hit with Amount[6]\nOnFire: effects::now\n"
                   "Effector: Z\nCauses: Hit with Amount[6]\nOnFire: effects::nothing\n");
     ASSERT_EQ(log.text().find("rror"), std::string::npos) << log.text();
-    float& seen = *static_cast<float*>(serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0));
+    float& seen = *static_cast<float*>(scriptState.serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0));
     EffectEvent event(shooter, 0, target);
     EffectorState state;
     triggerEffector(event, make(L"S", {L"3"}), state);

@@ -18,6 +18,7 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "tests/support/temp_home.h"
 #include "tests/universe/universe_fixture.h"
 
@@ -78,7 +79,7 @@ protected:
         scripts = true;
         addRegistrars();
         setUpScriptEngines(false);
-        AngelScript::asIScriptModule* module = serverEngine->GetModule("effects", AngelScript::asGM_ALWAYS_CREATE);
+        AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("effects", AngelScript::asGM_ALWAYS_CREATE);
         module->AddScriptSection("effects", source.c_str(), source.size());
         ASSERT_GE(module->Build(), 0) << log.text();
         initThreadData(); // this thread's contexts come from the new engines

@@ -9,6 +9,7 @@
 #include "empire/empire.h"
 #include "empire/traits.h"
 #include "foundation/rwlock.h"
+#include "script/script_state.h"
 #include "tests/design/subsystems_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "universe/habitation.h"
@@ -36,13 +37,13 @@ protected:
     {
         SubSystemsTest::addRegistrars();
         addScriptRegistrar(ScriptPhase::members, [] {
-            serverEngine->RegisterGlobalFunction("void noteArgument(float)", asFUNCTION(noteArgument), asCALL_CDECL);
+            scriptState.serverEngine->RegisterGlobalFunction("void noteArgument(float)", asFUNCTION(noteArgument), asCALL_CDECL);
         });
     }
     EvaluatedAlterHook hook(float argument)
     {
         asIScriptFunction* byName =
-            serverEngine->GetModule("effects")->GetFunctionByDecl("void alter(subSystem@,const string@,float)");
+            scriptState.serverEngine->GetModule("effects")->GetFunctionByDecl("void alter(subSystem@,const string@,float)");
         EXPECT_NE(byName, nullptr);
         return {nullptr, byName, {argument}};
     }

@@ -6,6 +6,7 @@
 #include "design/subsystem.h"
 #include "foundation/named_values.h"
 #include "foundation/save_file.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "tests/design/subsystems_fixture.h"
 #include "tests/support/temp_home.h"
@@ -58,12 +59,12 @@ protected:
     {
         SubSystemsTest::addRegistrars();
         addScriptRegistrar(ScriptPhase::members, [] {
-            serverEngine->RegisterGlobalFunction("void noteName(subSystem@, const string &in)", asFUNCTION(noteName),
+            scriptState.serverEngine->RegisterGlobalFunction("void noteName(subSystem@, const string &in)", asFUNCTION(noteName),
                                                  asCALL_CDECL);
-            serverEngine->RegisterGlobalFunction("void noteMode(subSystem@, int)", asFUNCTION(noteMode), asCALL_CDECL);
-            serverEngine->RegisterObjectMethod("subSystem", "float getSlot(uint)", asFUNCTION(getSlot),
+            scriptState.serverEngine->RegisterGlobalFunction("void noteMode(subSystem@, int)", asFUNCTION(noteMode), asCALL_CDECL);
+            scriptState.serverEngine->RegisterObjectMethod("subSystem", "float getSlot(uint)", asFUNCTION(getSlot),
                                                asCALL_CDECL_OBJLAST);
-            serverEngine->RegisterObjectMethod("subSystem", "void setSlot(uint, float)", asFUNCTION(setSlot),
+            scriptState.serverEngine->RegisterObjectMethod("subSystem", "void setSlot(uint, float)", asFUNCTION(setSlot),
                                                asCALL_CDECL_OBJLAST);
         });
     }
@@ -76,7 +77,7 @@ protected:
     }
     EvaluatedAlterHook hook(const char* function, std::vector<float> arguments)
     {
-        asIScriptModule* module = serverEngine->GetModule("effects");
+        asIScriptModule* module = scriptState.serverEngine->GetModule("effects");
         const std::string floats = arguments.empty() ? "" : ",float";
         return {module->GetFunctionByDecl(("void " + std::string(function) + "(subSystem@,SubSystemEvalMode" + floats +
                                            ")").c_str()),
@@ -210,7 +211,7 @@ TEST_F(Instances, ADisablingEffectKeepsTheSubsystemOff)
     EffectEvent event(ship, 1.f, ship);
     picky->tick(event, ref);
     EXPECT_EQ(ref.state, SS_Disabled) << "OnActive still refuses";
-    *static_cast<bool*>(serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0)) = false;
+    *static_cast<bool*>(scriptState.serverEngine->GetModule("effects")->GetAddressOfGlobalVar(0)) = false;
     event.state = ESC_NOCHANGE;
     picky->tick(event, ref);
     EXPECT_EQ(ref.state, SS_Active);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/app_state.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/timed_effect.h"
 #include "empire/empire.h"
 #include "tests/design/effects_fixture.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -50,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         EffectsTest::TearDown();
     }
 
@@ -156,9 +158,9 @@ TEST_F(TimedEffects, ADyingCarrierEndsTheEffectsThatStarted)
     CountingObject* other = addObject(g->getSystem(0), {});
     other->addTimedEffect(data, 5.f, 0, other, nullptr, nullptr, TEF_None);
     seen.clear();
-    galaxyTearingDown.store(true);
+    universeState.galaxyTearingDown.store(true);
     other->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     EXPECT_TRUE(seen.empty());
 }
 
@@ -181,7 +183,7 @@ TEST_F(TimedEffects, ParentEffectsEndOnceWhenTheCarrierLeaves)
 TEST_F(TimedEffects, ADyingStarsBlastReachesEachNeighbourAfterItsDistance)
 {
     loadEffects("Name: star_damage\nTick: AddAmount(1, \"Blast\")\n");
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     auto* star = new objStar();
     star->setParent(g->getSystem(0));
     CountingObject* near = addObject(g->getSystem(0), {50, 0, 0});

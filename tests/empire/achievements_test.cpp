@@ -11,11 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "empire/achievements.h"
+#include "empire/empire_state.h"
 #include "empire/universe_empire_link.h"
 #include "foundation/xml_files.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/log_capture.h"
@@ -59,7 +62,7 @@ protected:
     {
         clearAchievements();
         setAchievementProgressPath("");
-        canAchieve = true;
+        empireState.canAchieve = true;
     }
 
     void loadDefinitions(const std::string& text)
@@ -97,7 +100,7 @@ TEST_F(Achievements, TheDefinitionsKeepFileOrderAndTheLastRecordOfAnId)
     EXPECT_EQ(getAchievement(1)->targetProgress, 5);
     EXPECT_EQ(findAchievement(L"FIRST"), getAchievement(3)) << "a repeated id names its last record";
     EXPECT_EQ(getAchievement(0)->name, L"First steps") << "both records stay in the list";
-    EXPECT_EQ(destStarAchievement.load(), 2);
+    EXPECT_EQ(empireState.destStarAchievement.load(), 2);
     EXPECT_EQ(getAchievement(0)->lockedImage, nullptr) << "no driver, no pictures";
     EXPECT_EQ(getAchievement(-1), nullptr);
     EXPECT_EQ(getAchievement(4), nullptr);
@@ -204,14 +207,14 @@ TEST_F(Achievements, PicturesLoadWithADriver)
     data.write("pics/first_off.bmp", tinyBitmap());
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
     ASSERT_NE(device, nullptr);
-    irr::IrrlichtDevice* previous = engineDevice;
-    engineDevice = device;
+    irr::IrrlichtDevice* previous = appState.engineDevice;
+    appState.engineDevice = device;
     loadDefinitions(definitions);
     EXPECT_NE(getAchievement(0)->unlockedImage, nullptr);
     EXPECT_NE(getAchievement(0)->lockedImage, nullptr);
     EXPECT_EQ(getAchievement(1)->unlockedImage, nullptr);
     clearAchievements();
-    engineDevice = previous;
+    appState.engineDevice = previous;
     device->drop();
 }
 
@@ -219,10 +222,10 @@ TEST_F(Achievements, PicturesLoadWithADriver)
 TEST_F(Achievements, TheUniverseAwardsItsOwn)
 {
     installUniverseEmpireLink();
-    canAchieve = false;
+    empireState.canAchieve = false;
     empireLink->onStarDestroyed(nullptr);
     EXPECT_FALSE(isAchieved(2));
-    canAchieve = true;
+    empireState.canAchieve = true;
     empireLink->onStarDestroyed(nullptr);
     EXPECT_TRUE(isAchieved(2));
     empireLink.install(nullptr);
@@ -255,7 +258,7 @@ TEST_F(AchievementScripts, BothEnginesReadAndAdvanceThem)
         if (hoard.queuedMessage) hoard.queuedMessage = false;
         return (isAchieved(hoard.numId) ? 1 : 0) + (hoard.getUnlockedTime().length() > 0 ? 10 : 0);
     })";
-    for (AngelScript::asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (AngelScript::asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         clearNotes();
         getAchievement(1)->unlocked.store(false);
         getAchievement(1)->progress.store(0);
@@ -287,12 +290,12 @@ TEST_F(AchievementScripts, OnlyTheInterfaceSavesProgressAndOnlyWhileItMayBeEarne
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path);
-        canAchieve = c.achievable;
-        const SnippetRun run = runSnippet(c.client ? clientEngine : serverEngine, "int f() { saveAchievements(); return 1; }");
+        empireState.canAchieve = c.achievable;
+        const SnippetRun run = runSnippet(c.client ? scriptState.clientEngine : scriptState.serverEngine, "int f() { saveAchievements(); return 1; }");
         ASSERT_TRUE(run.built) << log.text();
         EXPECT_EQ(std::filesystem::exists(path), c.written);
     }
-    canAchieve = true;
+    empireState.canAchieve = true;
     setAchievementProgressPath("");
 }
 

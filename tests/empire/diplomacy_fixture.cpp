@@ -17,6 +17,7 @@
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "tests/support/temp_home.h"
 
@@ -47,7 +48,7 @@ void setUpEmpireEngines(const std::function<void()>& moreRegistrars)
         moreRegistrars();
     addEmpireScriptRegistrars();
     setUpScriptEngines(false);
-    for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         engine->RegisterGlobalFunction("void note(const string &in)", asFUNCTION(note), asCALL_CDECL);
         engine->RegisterGlobalFunction("int idOf(const Empire@)", asFUNCTION(idOf), asCALL_CDECL);
     }
@@ -108,7 +109,7 @@ void DiplomacyScripts::TearDown()
 
 void DiplomacyScripts::buildServerModule(const std::string& name, const std::string& code)
 {
-    asIScriptModule* module = serverEngine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
     module->AddScriptSection(name.c_str(), code.c_str());
     ASSERT_GE(module->Build(), 0) << log.text();
 }

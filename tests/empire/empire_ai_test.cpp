@@ -11,6 +11,7 @@
 #include "script/module_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "tests/empire/diplomacy_fixture.h"
 
@@ -56,16 +57,16 @@ protected:
         startWith("minds", minds);
     }
     // A script XMLReader over the text, with the caller's reference.
-    void* readerOver(const std::string& text) { return moduleDataStreams.openReader(text); }
+    void* readerOver(const std::string& text) { return scriptState.moduleDataStreams.openReader(text); }
     void releaseScriptObject(void* object, const char* type)
     {
-        serverEngine->ReleaseScriptObject(object, serverEngine->GetTypeInfoByName(type));
+        scriptState.serverEngine->ReleaseScriptObject(object, scriptState.serverEngine->GetTypeInfoByName(type));
     }
     // What saveAIData writes: the names in the save, the state in the XML text.
     std::pair<std::string, std::string> saveOf(const empire& saved, std::string& xml)
     {
         auto sink = std::make_shared<std::string>();
-        void* writer = moduleDataStreams.openWriter(sink);
+        void* writer = scriptState.moduleDataStreams.openWriter(sink);
         {
             SaveFileWriter out("ai");
             saved.saveAIData(out, writer);
@@ -96,7 +97,7 @@ TEST_F(EmpireAI, AnAIIsMadeByItsFactoryAndTicksWithTheUpdate)
         << "messages reach the AI before its tick";
 
     // A client script asks, and the AI is made in the server engine all the same.
-    asIScriptModule* gui = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+    asIScriptModule* gui = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
     gui->AddScriptSection("gui", "void attach(Empire@ e) { e.regScriptData(\"minds\", \"Mind\"); }");
     ASSERT_GE(gui->Build(), 0) << log.text();
     HookCall call(gui->GetFunctionByName("attach"));
@@ -104,7 +105,7 @@ TEST_F(EmpireAI, AnAIIsMadeByItsFactoryAndTicksWithTheUpdate)
     call->SetArgObject(0, other);
     EXPECT_TRUE(call.execute());
     ASSERT_NE(other->aiObject, nullptr);
-    EXPECT_EQ(other->aiObject->GetEngine(), serverEngine);
+    EXPECT_EQ(other->aiObject->GetEngine(), scriptState.serverEngine);
 }
 
 TEST_F(EmpireAI, ASavedAIComesBackWithItsState)
@@ -243,7 +244,7 @@ TEST_F(EmpireAI, TheGamesMindMakesADeclaredWarMutualAndLeavesAPlayersPeaceToTheP
 // The player's interface hears of a war once, when it starts, however many times it is declared.
 TEST_F(EmpireAI, ThePlayersInterfaceHearsOfAWarOnce)
 {
-    asIScriptModule* gui = clientEngine->GetModule("alerts", asGM_ALWAYS_CREATE);
+    asIScriptModule* gui = scriptState.clientEngine->GetModule("alerts", asGM_ALWAYS_CREATE);
     gui->AddScriptSection("alerts", "void onWar(const Empire@ e) { note(\"war with \" + idOf(e)); }");
     ASSERT_GE(gui->Build(), 0) << log.text();
     scripted_gui_manager::addModule("alerts");

@@ -10,11 +10,13 @@
 #include "empire/universe_empire_link.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/object_names.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -39,7 +41,7 @@ void registerObjectStandIn(asIScriptEngine* engine)
 int heldLocks()
 {
     int held = 0;
-    for (RWLock* lock : {&getEmpireByID(1)->memberLock(lockObjects), &objectNamesLock})
+    for (RWLock* lock : {&getEmpireByID(1)->memberLock(lockObjects), &universeState.objectNamesLock})
         held += lock->writerCount() + lock->readerCount() > 0 ? 1 : 0;
     return held;
 }
@@ -87,7 +89,7 @@ protected:
                                  "list.getObject() : null) note(o.getName());\n"
                                  "return list.getCount(); }\n";
         clearScriptNotes();
-        const SnippetRun run = runSnippet(serverEngine, code);
+        const SnippetRun run = runSnippet(scriptState.serverEngine, code);
         EXPECT_TRUE(run.built) << log.text();
         EXPECT_EQ(run.exception, "");
         EXPECT_EQ(run.value, 6) << "the count ignores the filter";
@@ -125,14 +127,14 @@ TEST_F(EmpireObjectsWalk, AnUnpreparedListSaysSoAndAPreparedOneHoldsItsLocks)
 {
     owned(L"Alpha");
     const SnippetRun unprepared =
-        runSnippet(serverEngine, "int f() { EmpireObjects list; list.getObject(); return 0; }");
+        runSnippet(scriptState.serverEngine, "int f() { EmpireObjects list; list.getObject(); return 0; }");
     EXPECT_EQ(unprepared.exception, "Attempted to access invalid object list");
     const SnippetRun empty = runSnippet(
-        serverEngine, "int f() { EmpireObjects list; return list.getCount() + (list.nextObject() ? 10 : 0); }");
+        scriptState.serverEngine, "int f() { EmpireObjects list; return list.getCount() + (list.nextObject() ? 10 : 0); }");
     EXPECT_EQ(empty.value, 0);
 
-    serverEngine->RegisterGlobalFunction("int heldLocks()", asFUNCTION(heldLocks), asCALL_CDECL);
-    const SnippetRun held = runSnippet(serverEngine, "int f() { int inside = 0;\n"
+    scriptState.serverEngine->RegisterGlobalFunction("int heldLocks()", asFUNCTION(heldLocks), asCALL_CDECL);
+    const SnippetRun held = runSnippet(scriptState.serverEngine, "int f() { int inside = 0;\n"
                                                      "{ EmpireObjects list; list.prepare(getEmpireByID(1)); inside = heldLocks(); }\n"
                                                      "return inside * 10 + heldLocks(); }");
     EXPECT_EQ(held.exception, "");
@@ -145,8 +147,8 @@ TEST_F(EmpireObjectsWalk, AnObjectLeavingDuringTheWalkIsSkipped)
     empire* rival = empires->add(2, L"Tellin");
     generic_object* objects[] = {owned(L"a"), owned(L"b"), owned(L"c")};
     rivalEmpire = rival;
-    serverEngine->RegisterGlobalFunction("void giveAway(Object@)", asFUNCTION(giveAway), asCALL_CDECL);
-    const SnippetRun run = runSnippet(serverEngine, R"(int f() {
+    scriptState.serverEngine->RegisterGlobalFunction("void giveAway(Object@)", asFUNCTION(giveAway), asCALL_CDECL);
+    const SnippetRun run = runSnippet(scriptState.serverEngine, R"(int f() {
         EmpireObjects list; list.prepare(getEmpireByID(1));
         Object@ o = list.getObject();
         note(o.getName());

@@ -8,6 +8,7 @@
 #include <angelscript.h>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 
 namespace qvtest {
@@ -42,12 +43,12 @@ protected:
     // "a" is Vask (ID 1), "b" Tellin (ID 2).
     SnippetRun server(const std::string& body)
     {
-        return runSnippet(serverEngine, "int f() { Empire@ a = getEmpireByID(1); Empire@ b = getEmpireByID(2);\n" +
+        return runSnippet(scriptState.serverEngine, "int f() { Empire@ a = getEmpireByID(1); Empire@ b = getEmpireByID(2);\n" +
                                             body + "\n}\n");
     }
     SnippetRun client(const std::string& body)
     {
-        return runSnippet(clientEngine, "int f() { const Empire@ a = getEmpireByID(1); const Empire@ b = "
+        return runSnippet(scriptState.clientEngine, "int f() { const Empire@ a = getEmpireByID(1); const Empire@ b = "
                                         "getEmpireByID(2);\n" +
                                             body + "\n}\n");
     }
@@ -158,7 +159,7 @@ TEST_F(EmpireScripts, TheSeventeenthPreparedWalkerRaisesAnException)
         code += "EmpireMessages m" + std::to_string(i) + "; m" + std::to_string(i) + ".prepare(getEmpire(" +
                 std::to_string(i) + "));\n";
     code += "return 1; }\n";
-    const SnippetRun run = runSnippet(serverEngine, code);
+    const SnippetRun run = runSnippet(scriptState.serverEngine, code);
     ASSERT_TRUE(run.built) << log.text();
     EXPECT_EQ(run.exception, "Too many lists are prepared at once");
     for (int i = 0; i < 17; ++i)
@@ -168,7 +169,7 @@ TEST_F(EmpireScripts, TheSeventeenthPreparedWalkerRaisesAnException)
 // A walker holds its empire's member lock for writing while it is prepared, and its scope's end gives it back.
 TEST_F(EmpireScripts, APreparedWalkerHoldsItsLockUntilItsScopeEnds)
 {
-    serverEngine->RegisterGlobalFunction("int heldTraitLocks()", AngelScript::asFUNCTION(heldTraitLocks),
+    scriptState.serverEngine->RegisterGlobalFunction("int heldTraitLocks()", AngelScript::asFUNCTION(heldTraitLocks),
                                          AngelScript::asCALL_CDECL);
     const SnippetRun run = server("int held = 0; { EmpireTraits t; t.prepare(a); held = heldTraitLocks(); }\n"
                                   "return held * 10 + heldTraitLocks();");

@@ -5,6 +5,7 @@
 #include "empire/state_natives.h"
 #include "empire/universe_empire_link.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tests/script/script_host_fixture.h"
@@ -23,8 +24,8 @@ protected:
     void SetUp() override
     {
         ScriptHostFixture::SetUp();
-        serverEngine->RegisterGlobalFunction("int idOf(Empire@)", asFUNCTION(idOf), asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("int activeId()", asFUNCTION(activeId), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("int idOf(Empire@)", asFUNCTION(idOf), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("int activeId()", asFUNCTION(activeId), asCALL_CDECL);
     }
     void TearDown() override
     {
@@ -33,7 +34,7 @@ protected:
     }
     void buildEmpireAI(const char* code)
     {
-        asIScriptModule* module = serverEngine->GetModule("empire_ai", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule("empire_ai", asGM_ALWAYS_CREATE);
         module->AddScriptSection("empire_ai", code);
         ASSERT_GE(module->Build(), 0) << log();
     }
@@ -73,8 +74,8 @@ TEST_F(EmpireHooks, ANewGameLooksTheHooksUpAgain)
     buildEmpireAI("void registerSpecialEmpires() { note(1); }\n");
     createSpecialEmpires();
     clearEmpires();
-    serverEngine->DiscardModule("empire_ai");
-    serverEngine->GarbageCollect();
+    scriptState.serverEngine->DiscardModule("empire_ai");
+    scriptState.serverEngine->GarbageCollect();
     buildEmpireAI("void registerSpecialEmpires() { note(2); }\n");
     createSpecialEmpires();
     EXPECT_EQ(notes(), (std::vector<int>{1, 2}));

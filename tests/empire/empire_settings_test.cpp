@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "empire/empire_player_commands.h"
+#include "empire/empire_state.h"
 #include "empire/research/technology_registry.h"
 #include "empire/internal/research_levels.h"
 #include "empire/internal/setting_message.h"
@@ -188,10 +189,10 @@ TEST_F(ResearchFigures, WithoutCountedEmpiresTheScaleIsTheBase)
     GameEmpires game; // the special empire does not count
     game.add(1, L"Gone")->setValid(false);
     updateResearchLevelStats();
-    EXPECT_EQ(researchLevels.averageResearchLevel, 0.f);
-    EXPECT_EQ(researchLevels.maxResearchLevel, 0.f);
-    EXPECT_EQ(researchLevels.pipScale, 10.f);
-    EXPECT_EQ(researchLevels.resStartLevel, 1.f);
+    EXPECT_EQ(empireState.researchLevels.averageResearchLevel, 0.f);
+    EXPECT_EQ(empireState.researchLevels.maxResearchLevel, 0.f);
+    EXPECT_EQ(empireState.researchLevels.pipScale, 10.f);
+    EXPECT_EQ(empireState.researchLevels.resStartLevel, 1.f);
 }
 
 TEST_F(ResearchFigures, LevelsAreGainsPerTechnologyAboveTheStart)
@@ -200,13 +201,13 @@ TEST_F(ResearchFigures, LevelsAreGainsPerTechnologyAboveTheStart)
     game.add(1, L"Slow")->modifyStat(L"ResLevels", statAdd, 4);
     game.add(2, L"Fast")->modifyStat(L"ResLevels", statAdd, 12);
     updateResearchLevelStats();
-    EXPECT_EQ(researchLevels.maxResearchLevel, 1.f) << "no technologies: nothing counts as gained, never NaN";
+    EXPECT_EQ(empireState.researchLevels.maxResearchLevel, 1.f) << "no technologies: nothing counts as gained, never NaN";
     for (int i = 0; i < 4; ++i)
         addTechnology(std::make_unique<research::CWebItemDesc>(L"tech" + std::to_wstring(i)));
     updateResearchLevelStats();
-    EXPECT_FLOAT_EQ(researchLevels.averageResearchLevel, (2.f + 4.f) / 2);
-    EXPECT_FLOAT_EQ(researchLevels.maxResearchLevel, 4.f);
-    EXPECT_FLOAT_EQ(researchLevels.pipScale, 10.f * std::pow(1.5f, 4.f));
+    EXPECT_FLOAT_EQ(empireState.researchLevels.averageResearchLevel, (2.f + 4.f) / 2);
+    EXPECT_FLOAT_EQ(empireState.researchLevels.maxResearchLevel, 4.f);
+    EXPECT_FLOAT_EQ(empireState.researchLevels.pipScale, 10.f * std::pow(1.5f, 4.f));
 }
 
 } // namespace

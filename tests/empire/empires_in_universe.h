@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "app/app_state.h"
 #include "empire/empire.h"
 #include "empire/universe_empire_link.h"
 #include "tests/empire/empire_fixture.h"
@@ -26,7 +27,7 @@ protected:
         UniverseTest::TearDown();
         empires.reset();
         empireLink.install(nullptr);
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
     }
     std::unique_ptr<GameEmpires> empires;
     empire* red = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/wire_encodings.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/network_fakes.h"
 #include "tests/support/command_loopback.h"
@@ -47,11 +48,11 @@ void newPos(irr::core::vector2df* memory) { new (memory) irr::core::vector2df(0,
 void addDesignStandIns()
 {
     addScriptRegistrar(ScriptPhase::typeNames, [] {
-        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
             engine->RegisterObjectType("subSystemDef", 0, asOBJ_REF | asOBJ_NOCOUNT);
     });
     addScriptRegistrar(ScriptPhase::valueTypes, [] {
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterObjectType("pos2df", sizeof(irr::core::vector2df),
                                        asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<irr::core::vector2df>() |
                                            asOBJ_APP_CLASS_ALLFLOATS);
@@ -71,7 +72,7 @@ protected:
     {
         clearScriptNotes();
         setUpEmpireEngines(addDesignStandIns);
-        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
             engine->RegisterGlobalFunction("bool researchLocked(const Empire@)", asFUNCTION(researchLocked),
                                            asCALL_CDECL);
         loadTechnologies(data.write("Game Data/Technologies/t.txt", techText));
@@ -128,7 +129,7 @@ protected:
 
 TEST_F(ResearchScripts, AnUnpreparedHandleRefusesEveryMember)
 {
-    expectCases(serverEngine, prelude,
+    expectCases(scriptState.serverEngine, prelude,
                 {
                     {"ResearchWeb w; note('' + w.getVisibleCount());", {}, unprepared},
                     {"ResearchWeb w; w.prepare(null); note('' + w.getResearchRate());", {}, unprepared},
@@ -149,7 +150,7 @@ TEST_F(ResearchScripts, AnUnpreparedHandleRefusesEveryMember)
 TEST_F(ResearchScripts, ServerScriptsReadAndSetTargets)
 {
     expectCases(
-        serverEngine, prelude,
+        scriptState.serverEngine, prelude,
         {
             {"ResearchWeb w; w.prepare(a()); w.setActiveTech('Alpha'); int l = 5;\n"
              "note(w.getActiveTech(l).descriptor.id + ' ' + l);",
@@ -192,7 +193,7 @@ TEST_F(ResearchScripts, ServerScriptsReadAndSetTargets)
 
 TEST_F(ResearchScripts, TechnologiesAndItemsDescribeThemselves)
 {
-    expectCases(serverEngine, prelude,
+    expectCases(scriptState.serverEngine, prelude,
                 {
                     {"const WebItemDesc@ d = getWebItemDesc('Alpha');\n"
                      "note(d.id + '|' + d.name + '|' + d.desc + '|' + d.icon + '|' + d.linkCount + '|' +\n"
@@ -212,7 +213,7 @@ TEST_F(ResearchScripts, TechnologiesAndItemsDescribeThemselves)
                      {"1 0 20 5 00", "0 25 Betay"},
                      ""},
                 });
-    EXPECT_FALSE(builds(serverEngine, "getWebItemDesc(0); WebItem@ i; i.getPossibleLinkEnd(0);"))
+    EXPECT_FALSE(builds(scriptState.serverEngine, "getWebItemDesc(0); WebItem@ i; i.getPossibleLinkEnd(0);"))
         << "possible ends are the client's";
 }
 
@@ -237,7 +238,7 @@ TEST_F(ResearchScripts, ClientScriptsWorkOnTheViewedEmpiresMirror)
     gamma.getLink(1).end = mirror.getItem(findTechnology(L"Gamma"));
     gamma.getLink(0).end = mirror.getItem(findTechnology(L"Beta")); // known here, not yet paid
 
-    expectCases(clientEngine, clientPrelude,
+    expectCases(scriptState.clientEngine, clientPrelude,
                 {
                     {"ResearchWeb w; w.prepare(getPlayerEmpire()); w.getVisibleCount();", {}, unprepared},
                     {"ResearchWeb w; w.prepare(getActiveEmpire()); w.setActiveTech('Alpha', 1); w.setActiveTech('Beta');\n"
@@ -250,9 +251,9 @@ TEST_F(ResearchScripts, ClientScriptsWorkOnTheViewedEmpiresMirror)
                      {"yGamma Betay"},
                      ""},
                 });
-    EXPECT_FALSE(builds(clientEngine, "ResearchWeb w; w.setResearchRate(1);"));
-    EXPECT_FALSE(builds(clientEngine, "ResearchWeb w; w.addPoints('Alpha', 1);"));
-    EXPECT_FALSE(builds(clientEngine, "ResearchWeb w; w.markAsVisible('Alpha');"));
+    EXPECT_FALSE(builds(scriptState.clientEngine, "ResearchWeb w; w.setResearchRate(1);"));
+    EXPECT_FALSE(builds(scriptState.clientEngine, "ResearchWeb w; w.addPoints('Alpha', 1);"));
+    EXPECT_FALSE(builds(scriptState.clientEngine, "ResearchWeb w; w.markAsVisible('Alpha');"));
 
     ASSERT_EQ(client.sent.size(), 1u) << "one request: Beta is not visible";
     BitStream sent(client.sent[0].bytes.data(), client.sent[0].bytes.size(), false);

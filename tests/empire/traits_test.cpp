@@ -5,6 +5,7 @@
 #include "empire/internal/trait_message.h"
 #include "empire/traits.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/network_fakes.h"
 
@@ -93,10 +94,10 @@ TEST_F(Traits, ATraitAppliesTicksAndIsRemovedWithItsHooks)
 TEST_F(Traits, WithoutAServerEngineNoHookIsLoaded)
 {
     clearTraits();
-    AngelScript::asIScriptEngine* engine = serverEngine;
-    serverEngine = nullptr;
+    AngelScript::asIScriptEngine* engine = scriptState.serverEngine;
+    scriptState.serverEngine = nullptr;
     loadTraitsFile(data.write("traits.xml", traitFile));
-    serverEngine = engine;
+    scriptState.serverEngine = engine;
     const auto* hardy = static_cast<const ScriptTrait*>(findTrait(L"hardy"));
     ASSERT_NE(hardy, nullptr);
     EXPECT_EQ(hardy->applyFunction, nullptr);

@@ -9,6 +9,7 @@
 #include "empire/diplomacy/diplomacy_types.h"
 #include "empire/diplomacy/diplomatic_messages.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 
 namespace qvtest {
@@ -34,7 +35,7 @@ protected:
         log.clear();
     }
 
-    SnippetRun server(const std::string& code) { return runSnippet(serverEngine, std::string(prelude) + code); }
+    SnippetRun server(const std::string& code) { return runSnippet(scriptState.serverEngine, std::string(prelude) + code); }
 
     void expectException(const std::string& code, const char* text)
     {
@@ -200,7 +201,7 @@ TEST_F(TreatyScripts, AClientScriptProposesOnlyAsTheActiveEmpire)
             kept.treaty.addClause("truce", false);
             return kept.propose() ? 1 : 2;
         })";
-    const SnippetRun run = runSnippet(clientEngine, code);
+    const SnippetRun run = runSnippet(scriptState.clientEngine, code);
     ASSERT_TRUE(run.built) << log.text();
     EXPECT_EQ(run.exception, "Not allowed to propose treaties as another empire");
     EXPECT_EQ(run.after, 1) << "kept, and the active empire's own proposal goes out";

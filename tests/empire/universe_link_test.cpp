@@ -1,5 +1,6 @@
 // Empires as universe objects see them: owner changes move statistics and registrations, and presence in a
 // system makes the empires that see it meet those present.
+#include "app/app_state.h"
 #include "tests/empire/empires_in_universe.h"
 
 using namespace qvtest;
@@ -10,7 +11,7 @@ using EmpireLinkTest = EmpiresInUniverse;
 
 TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);
     EXPECT_EQ(system->getOwner(), getEmpireByID(specialEmpireID));
@@ -39,7 +40,7 @@ TEST_F(EmpireLinkTest, OwnerChangesMovePresenceAndRegistration)
 
 TEST_F(EmpireLinkTest, OutsideARunningGameRegistrationIsImmediate)
 {
-    galaxyLive.store(false);
+    appState.galaxyLive.store(false);
     CountingObject* ship = addObject(nullptr, {});
     ship->setOwner(red);
     EXPECT_TRUE(red->ownsObject(ship));
@@ -52,7 +53,7 @@ TEST_F(EmpireLinkTest, OutsideARunningGameRegistrationIsImmediate)
 
 TEST_F(EmpireLinkTest, EmpiresThatSeeAPresenceMeetThosePresent)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     blue->addVisibility(red);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     solarSystem* system = g.getSystem(0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/app_state.h"
 #include "design/hull_draft.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
@@ -89,7 +90,7 @@ TEST_F(CombatContent, MassDriversDamageEnemiesOnTheirReload)
     hull_list* redDesign = gunboat(red);
     hull_list* blueDesign = hullWith(blue, nullptr); // unarmed: every hit on a red ship would be red's own
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    galaxyLive.store(true); // systems count who is present from now on
+    appState.galaxyLive.store(true); // systems count who is present from now on
     generic_object* system = g.getSystem(0);
     objHulled* attacker = ship(system, red, redDesign, 0);
     objHulled* wingman = ship(system, red, redDesign, -20);
@@ -123,7 +124,7 @@ TEST_F(CombatContent, AnAttackOrderHuntsDownAndDestroysAnEnemyShip)
     redDesign->settings.orbits = false;        // holds its ground inside the system instead of circling
     hull_list* blueDesign = hullWith(blue, nullptr); // a hull with nothing to fire back
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
     // Beyond the mass driver's reach, across the system: only the order brings the hunter close enough to fire.
     objHulled* hunter = ship(system, red, redDesign, -70, 20);
@@ -154,7 +155,7 @@ TEST_F(CombatContent, AWarshipDefendsItsSystemByItsDesignsStandingOrder)
     redDesign->settings.orbits = false; // holds its ground inside the system instead of circling
     hull_list* blueDesign = hullWith(blue, nullptr);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
     objHulled* guard = ship(system, red, redDesign, -70, 20);
     g.finishSetup(false);
@@ -183,7 +184,7 @@ TEST_F(CombatContent, AnAttackingPlanetFiresItsBatteriesAtAnEnemyWithinTheirReac
     makeEmpires(empires, true);
     hull_list* blueDesign = hullWith(blue, nullptr); // nothing to fire back with
     objGalaxy& g = makeGalaxy({{0, 0, 0}}, 200); // room for a ship beyond the battery's reach
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
     auto* fortress = new objHabitation(nullptr, red);
     fortress->radius = 5;
@@ -231,7 +232,7 @@ TEST_F(CombatContent, AColonyShipSettlesTheFreePlanetOfItsSystem)
     hull_list* design = hullWith(red, L"Colonizer");
     design->settings.orbits = false; // stays inside the system, where the test ticks it
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     generic_object* system = g.getSystem(0);
     auto world = [&](empire* owner, float x, float room) {
         auto* body = new objHabitation(nullptr, owner);
@@ -288,7 +289,7 @@ TEST_F(CombatContent, WithoutAFreePlanetNearbyAColonyShipHeadsForTheNearestMarke
     makeEmpires(empires, false);
     hull_list* design = hullWith(red, L"Colonizer");
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {500, 0, 0}, {900, 0, 0}});
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     auto world = [&](unsigned systemIndex, empire* owner, float room) {
         auto* body = new objHabitation(nullptr, owner);
         body->radius = 5;

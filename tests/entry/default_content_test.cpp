@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/IShellAudio.h"
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
 #include "audio/sound_registry.h"
+#include "foundation/foundation_state.h"
 #include "render/device_globals.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
@@ -104,12 +106,12 @@ std::vector<std::string> lookUpTheNames()
 TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
-    activeModName = "/"; // the base game
+    foundationState.activeModName = "/"; // the base game
     qvtest::NullDeviceSession session;
     ASSERT_TRUE(session.ready());
-    initDeviceGlobals(engineDevice); // as the program's start does: the graphics load on this device
+    initDeviceGlobals(appState.engineDevice); // as the program's start does: the graphics load on this device
     shellAudio->createSoundDevice(""); // OpenAL's null backend: the sounds load as they do with a sound card
     const int quality = configSettings.shaderQuality;
     configSettings.shaderQuality = 0; // the null driver compiles no shader: the materials take their plain forms
@@ -122,14 +124,14 @@ TEST(DefaultLook, AQuickGameOnTheDefaultMapUsesNoErrorResource)
     std::vector<std::string> missing;
     std::atomic<bool> live{false};
     qvtest::TestThread watcher([&] {
-        live = qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); });
+        live = qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); });
         if (live) {
             // A second of play: the objects' first updates build what they build lazily (shields).
             const double start = currentGameTime();
             (void)qvtest::waitUntil([&] { return currentGameTime() > start + 1.0; });
             missing = lookUpTheNames();
         }
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     runGameSession("spiral");
     watcher.join();

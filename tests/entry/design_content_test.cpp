@@ -11,6 +11,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/game_content_fixture.h"
 
 using namespace qvtest;
@@ -80,7 +81,7 @@ TEST_F(DesignContent, TheDesignScriptMakesTheStarterDesignsTheMapAsksFor)
     std::ifstream file(sourceDir() / "Game Data/scripts/server/designs.as");
     std::stringstream source;
     source << file.rdbuf();
-    asIScriptModule* module = serverEngine->GetModule("designs", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("designs", asGM_ALWAYS_CREATE);
     module->AddScriptSection("designs", source.str().c_str(), source.str().size());
     ASSERT_GE(module->Build(), 0) << log.text();
     log.clear();
@@ -106,13 +107,13 @@ TEST_F(DesignContent, EachEngineFillsItsOwnLayout)
     ASSERT_EQ(run("void run() { clearActiveHull(); setActiveHullScale(2);\n"
                     "  addSysToActiveHull(getSubSystemDefByName(\"Hull\"), 1, pos2df(0, 0));\n"
                     "  addSysToActiveHull(getSubSystemDefByName(\"Engine\"), 0.5f, pos2df(-1, 0), 0); }",
-                    serverEngine),
+                    scriptState.serverEngine),
               "")
         << log.text();
     log.clear();
-    ASSERT_EQ(run("void run() { finalizeActiveHull(\"Window\"); }", clientEngine, "window"), "");
+    ASSERT_EQ(run("void run() { finalizeActiveHull(\"Window\"); }", scriptState.clientEngine, "window"), "");
     EXPECT_NE(log.text().find("Error: #LEE_SubSys"), std::string::npos) << "the client's layout is still empty";
-    ASSERT_EQ(run("void run() { finalizeActiveHull(\"Runner\"); }", serverEngine, "finish"), "");
+    ASSERT_EQ(run("void run() { finalizeActiveHull(\"Runner\"); }", scriptState.serverEngine, "finish"), "");
     const hull_list* runner = designNamed(&owner, L"Runner");
     ASSERT_NE(runner, nullptr) << log.text();
     EXPECT_FLOAT_EQ(runner->scale(), 2);
@@ -130,7 +131,7 @@ TEST_F(DesignContent, MisuseRaisesTheScriptExceptions)
         {"finalizeActiveHull(\"\");", "Null string@ finalizing hull"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run(std::string("void run() { ") + c.call + " }", serverEngine), c.text) << c.call;
+        EXPECT_EQ(run(std::string("void run() { ") + c.call + " }", scriptState.serverEngine), c.text) << c.call;
     }
 }
 

@@ -1,5 +1,6 @@
 // The game's own Effects and Effectors files and the script module they call: they load without a message, and
 // their effects do to objects what their comments say.
+#include "app/app_state.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effector_def.h"
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         GameContentTest::TearDown();
     }
 
@@ -117,7 +118,7 @@ TEST_F(DefaultContent, MinesFillTheirBinsAndRepairCrewsRepair)
 // The real blast: a dying star's neighbours take its damage after their distance, for ten seconds.
 TEST_F(DefaultContent, ADyingStarBlastsItsSystem)
 {
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     auto* star = new objStar();
     star->setParent(g->getSystem(0));
     star->kill(false);

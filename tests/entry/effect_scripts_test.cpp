@@ -5,6 +5,7 @@
 #include "design/effects/effect.h"
 #include "design/effects/effector_def.h"
 #include "empire/empire.h"
+#include "script/script_state.h"
 #include "tests/design/effects_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/entry/registered_libraries.h"
@@ -78,7 +79,7 @@ TEST_F(ScriptEffects, ScriptFunctionsReceiveTheEventAndTheValues)
 TEST_F(ScriptEffects, ScriptsCannotReplaceTheEventsObjects)
 {
     setUpScripts("void keep(Event@ evt) { Object@ o = evt.obj; }\n");
-    asIScriptModule* module = serverEngine->GetModule("effects");
+    asIScriptModule* module = scriptState.serverEngine->GetModule("effects");
     const char* writes = "void w(Event@ evt) { @evt.obj = null; }";
     asIScriptFunction* compiled = nullptr;
     log.clear();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
@@ -22,10 +23,10 @@
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/test_thread.h"
-#include "universe/current_galaxy.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ namespace {
 bool waitForLiveGalaxy()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!galaxyLive.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+    while (!appState.galaxyLive.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return galaxyLive.load(std::memory_order_acquire);
+    return appState.galaxyLive.load(std::memory_order_acquire);
 }
 
 // What the session had made while its galaxy was live.
@@ -49,14 +50,14 @@ struct LiveView {
 LiveView watchLiveGalaxy()
 {
     LiveView view;
-    if (waitForLiveGalaxy() && currentGalaxy && currentGalaxy->getSystemCount() > 0) {
+    if (waitForLiveGalaxy() && universeState.currentGalaxy && universeState.currentGalaxy->getSystemCount() > 0) {
         view.seen = true;
         empire* space = getEmpireByID(specialEmpireID);
-        view.spaceOwnsTheSystem = space != invalidEmpire() && currentGalaxy->getSystem(0)->getOwner() == space;
+        view.spaceOwnsTheSystem = space != invalidEmpire() && universeState.currentGalaxy->getSystem(0)->getOwner() == space;
         view.blockadeRatio = empireLink->blockadeRatio();
         view.testiumIsCargo = getResourceDescriptor(L"Testium")->canBeCargo;
     }
-    sessionActive = false;
+    appState.sessionActive = false;
     return view;
 }
 
@@ -106,7 +107,7 @@ DiplomacyView watchDiplomacy()
         const empire* space = getEmpireByID(specialEmpireID);
         view.spaceHasAMind = space->aiObject && space->aiTickFunction && space->aiDiplomacyFunction;
     }
-    sessionActive = false;
+    appState.sessionActive = false;
     return view;
 }
 

@@ -7,11 +7,13 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/IShellGui.h"
 #include "app/process_state.h"
 #include "app/game_settings.h"
 #include "app/session_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "render/device_globals.h"
@@ -67,7 +69,7 @@ fs::path prepareProbeMod(const fs::path& probe, const ProbeGame& game)
         fs::create_directories((mod / inMod).parent_path());
         fs::copy_file(source, mod / inMod);
     }
-    activeModName = "probe";
+    foundationState.activeModName = "probe";
     for (const auto& [name, value] : game.settings)
         setGameSetting(name, value);
     return mod;
@@ -80,7 +82,7 @@ bool playSession(const std::string& name, const Over& over, std::chrono::seconds
     std::atomic<bool> done{false};
     TestThread watcher([&] {
         done = waitUntil(over, limit);
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     runGameSession(name);
     watcher.join();
@@ -116,7 +118,7 @@ irr::gui::IGUIFont* loadListedFonts(irr::gui::IGUIEnvironment* gui)
             gui->getSkin()->setFont(font);
         first = false;
         const std::string id = (*it)[1];
-        fontsById[std::wstring(id.begin(), id.end())] = font;
+        appState.fontsById[std::wstring(id.begin(), id.end())] = font;
     }
     return before;
 }
@@ -126,9 +128,9 @@ void releaseListedFonts(irr::gui::IGUIEnvironment* gui, irr::gui::IGUIFont* befo
     gui->getSkin()->setFont(before);
     if (before)
         before->drop();
-    for (auto& [id, font] : fontsById)
+    for (auto& [id, font] : appState.fontsById)
         font->drop();
-    fontsById.clear();
+    appState.fontsById.clear();
 }
 
 } // namespace
@@ -136,7 +138,7 @@ void releaseListedFonts(irr::gui::IGUIEnvironment* gui, irr::gui::IGUIFont* befo
 ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
 {
     TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
     prepareProbeMod(probe, game);
 
@@ -145,18 +147,18 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
     {
         NullDeviceSession session;
         if (!session.ready()) {
-            activeModName = "/";
+            foundationState.activeModName = "/";
             return run;
         }
         // The interface modules make their windows in the device's GUI, as in the program.
-        initDeviceGlobals(engineDevice);
-        irr::gui::IGUIFont* skinFont = game.fonts ? loadListedFonts(engineDevice->getGUIEnvironment()) : nullptr;
+        initDeviceGlobals(appState.engineDevice);
+        irr::gui::IGUIFont* skinFont = game.fonts ? loadListedFonts(appState.engineDevice->getGUIEnvironment()) : nullptr;
         run.done = playSession(game.map, [&] { return saysDone(log); }, game.limit);
         if (game.fonts)
-            releaseListedFonts(engineDevice->getGUIEnvironment(), skinFont);
+            releaseListedFonts(appState.engineDevice->getGUIEnvironment(), skinFont);
         initDeviceGlobals(nullptr);
     }
-    activeModName = "/";
+    foundationState.activeModName = "/";
     run.lines = probeLines(log.lines());
     run.log = log.text();
     return run;
@@ -165,7 +167,7 @@ ProbeRun runInterfaceProbe(const fs::path& probe, const ProbeGame& game)
 ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game)
 {
     TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
     const fs::path mod = prepareProbeMod(probeFile("entry", "save_probe.as"), game);
 
@@ -174,10 +176,10 @@ ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game
     {
         NullDeviceSession session;
         if (!session.ready()) {
-            activeModName = "/";
+            foundationState.activeModName = "/";
             return run;
         }
-        initDeviceGlobals(engineDevice);
+        initDeviceGlobals(appState.engineDevice);
         // The save is renamed into place whole: once it shows, the first session may end.
         const fs::path root(perUserRoot());
         const bool saved = playSession(game.map, [&] { return !findFile(root, "probe.qvs").empty(); }, game.limit);
@@ -187,7 +189,7 @@ ProbeRun runInterfaceProbeAfterLoad(const fs::path& probe, const ProbeGame& game
         }
         initDeviceGlobals(nullptr);
     }
-    activeModName = "/";
+    foundationState.activeModName = "/";
     run.lines = probeLines(log.lines());
     run.log = log.text();
     return run;

@@ -13,8 +13,8 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/habitation.h"
@@ -28,6 +28,7 @@
 #include "universe/orbit_mover.h"
 #include "universe/planet_types.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using irr::core::vector3df;
 using namespace AngelScript;
@@ -44,7 +45,7 @@ std::string withSystem(const std::string& body)
 // The children of the map's first system.
 const std::vector<generic_object*>& madeObjects()
 {
-    return currentGalaxy->getSystem(0)->getChildren();
+    return universeState.currentGalaxy->getSystem(0)->getChildren();
 }
 
 template <class T>
@@ -73,9 +74,9 @@ protected:
         testEmpire = addEmpire(1);
         testLayout = new hull_list(testEmpire, 4.f, {});
         testLayout->name = L"Cutter";
-        serverEngine->RegisterGlobalFunction("const HullLayout@ testLayout()", asFUNCTION(scriptTestLayout),
+        scriptState.serverEngine->RegisterGlobalFunction("const HullLayout@ testLayout()", asFUNCTION(scriptTestLayout),
                                              asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("Empire@ testEmpire()", asFUNCTION(scriptTestEmpire),
+        scriptState.serverEngine->RegisterGlobalFunction("Empire@ testEmpire()", asFUNCTION(scriptTestEmpire),
                                              asCALL_CDECL);
     }
     void TearDown() override
@@ -106,8 +107,8 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
          "void makeMap(Galaxy@ g) {\n  System_Desc d;\n  d.Position = vector(100, 5, -50);\n  d.AutoStar = false;\n"
          "  d.StartRadius = 77;\n  makeSystem(g, d);\n}\n",
          [] {
-             ASSERT_EQ(currentGalaxy->getSystemCount(), 1u);
-             const solarSystem* system = currentGalaxy->getSystem(0);
+             ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 1u);
+             const solarSystem* system = universeState.currentGalaxy->getSystem(0);
              EXPECT_EQ(system->position, vector3df(100, 5, -50));
              EXPECT_FLOAT_EQ(system->radius, 77.f);
              EXPECT_TRUE(system->getChildren().empty());
@@ -119,7 +120,7 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
              ASSERT_NE(star, nullptr);
              EXPECT_GE(star->radius, 20.f);
              EXPECT_LE(star->radius, 80.f);
-             EXPECT_GE(currentGalaxy->getSystem(0)->radius, 3.f * star->radius);
+             EXPECT_GE(universeState.currentGalaxy->getSystem(0)->radius, 3.f * star->radius);
              EXPECT_EQ(star->getMover(), nullptr);
          }},
         {"a fresh star description",
@@ -133,7 +134,7 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
              EXPECT_EQ(star->colour, getBlackBodyColor(15000.f));
              EXPECT_FLOAT_EQ(star->findState(L"Temp K")->val, 15000.f);
              EXPECT_FLOAT_EQ(star->findState(L"Damage")->max, 1000000.f);
-             EXPECT_EQ(star->name, currentGalaxy->getSystem(0)->name + L" Star");
+             EXPECT_EQ(star->name, universeState.currentGalaxy->getSystem(0)->name + L" Star");
          }},
         {"a coloured star on an orbit",
          withSystem("  Star_Desc s;\n  s.StarColor = Color(255, 10, 20, 30);\n  s.Radius = 10;\n"
@@ -143,7 +144,7 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
              ASSERT_NE(star, nullptr);
              EXPECT_EQ(star->colour, 0xFF0A141Eu);
              ASSERT_NE(star->getMover(), nullptr);
-             EXPECT_GE(currentGalaxy->getSystem(0)->radius, 300.f * 1.118f); // the orbit's reach, with room
+             EXPECT_GE(universeState.currentGalaxy->getSystem(0)->radius, 300.f * 1.118f); // the orbit's reach, with room
          }},
         {"a planet of a named type at a fixed place",
          withSystem("  Planet_Desc p;\n  p.setPlanetType(getPlanetTypeID(\"temperate\"));\n  p.PlanetRadius = 6;\n"
@@ -159,7 +160,7 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
              EXPECT_DOUBLE_EQ(planet->getBaseMass(), double(2e14f));
              EXPECT_FLOAT_EQ(planet->getStructureSpace(), 36.f);
              EXPECT_TRUE(planet->getConditions().empty());
-             EXPECT_EQ(planet->name, currentGalaxy->getSystem(0)->name + L" I");
+             EXPECT_EQ(planet->name, universeState.currentGalaxy->getSystem(0)->name + L" I");
          }},
         {"a moon on an orbit about its planet",
          withSystem("  Planet_Desc p;\n  Planet@ world = sys.makePlanet(p);\n  Orbit_Desc o;\n  o.Radius = 20;\n"
@@ -171,7 +172,7 @@ TEST_F(MapDescriptions, EachDescriptionMakesExactlyWhatItDescribes)
              ASSERT_NE(moon, nullptr);
              EXPECT_TRUE(moon->isOrbiting());
              EXPECT_EQ(moon->getOrbitTarget(), made[0]);
-             EXPECT_EQ(made[1]->name, currentGalaxy->getSystem(0)->name + L" II");
+             EXPECT_EQ(made[1]->name, universeState.currentGalaxy->getSystem(0)->name + L" II");
          }},
         {"a comet held in place",
          withSystem("  Oddity_Desc c;\n  c.set_id(\"comet\");\n  c.setFloat(\"static\", 1);\n"
@@ -271,7 +272,7 @@ TEST_F(MapDescriptions, TheEnvironmentHookSeesTheGalaxysBoxAndLaysGas)
         "  vector middle((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f);\n"
         "  createGalaxyGasSprite(\"gas\", 100, middle, Color(0x80FF0000), 50);\n}\n");
     EXPECT_TRUE(galaxyGasSprites().empty()) << "gas before the galaxy was finished";
-    currentGalaxy->finishSetup(true);
+    universeState.currentGalaxy->finishSetup(true);
     ASSERT_EQ(galaxyGasSprites().size(), 1u) << log.text();
     const GalaxyGasSprite& gas = galaxyGasSprites()[0];
     EXPECT_EQ(gas.material, L"gas");
@@ -299,7 +300,7 @@ template <class T>
 void registerProbe(const char* type)
 {
     const std::string decl = std::string("void probe(const ") + type + " &in)";
-    ASSERT_GE(serverEngine->RegisterGlobalFunction(decl.c_str(), asFUNCTION(probePlacement<T>), asCALL_CDECL), 0);
+    ASSERT_GE(scriptState.serverEngine->RegisterGlobalFunction(decl.c_str(), asFUNCTION(probePlacement<T>), asCALL_CDECL), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/ISessionEmpires.h"
 #include "app/IShellRender.h"
 #include "app/game_settings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
@@ -13,12 +14,12 @@
 #include "script/script_loader.h"
 #include "tests/entry/registered_libraries.h"
 #include "tests/support/file_bytes.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ void MapFixture::TearDown()
     shellRender->releaseCameraTarget();
     dropGalaxy();
     clearGalaxyGasSprites();
-    galaxyTearingDown = false;
+    universeState.galaxyTearingDown = false;
     sessionEmpires->clearData();
     unloadPlanetTypes();
     freeThreadData(); // this thread's contexts go before their engine, as at a session's end
@@ -48,15 +49,15 @@ void MapFixture::TearDown()
     initThreadData();
     EXPECT_EQ(registeredObjectCount(), 0u) << "an object outlived its test";
     clearObjectRegistry();
-    modRegistry.clear();
+    foundationState.modRegistry.clear();
     gameSettings().clear();
     capScriptTimeLimits(std::chrono::milliseconds(0));
 }
 
 void MapFixture::dropGalaxy()
 {
-    if (objGalaxy* galaxy = currentGalaxy) {
-        currentGalaxy = nullptr;
+    if (objGalaxy* galaxy = universeState.currentGalaxy) {
+        universeState.currentGalaxy = nullptr;
         galaxy->kill(true);
         releaseObject(galaxy);
     }

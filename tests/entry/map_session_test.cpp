@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
 #include "app/game_session.h"
@@ -20,6 +21,7 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/registered_libraries.h"
@@ -29,12 +31,12 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/map_script_runner.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -46,10 +48,10 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
 {
     const std::string path = map("tiny.as", qvtest::readFileBytes(fs::path(QV_TEST_MAPS_DIR) / "tiny.as"));
     ASSERT_TRUE(runMapScript(path.substr(0, path.size() - 3))) << log.text(); // without ".as"
-    ASSERT_NE(currentGalaxy, nullptr);
-    ASSERT_EQ(currentGalaxy->getSystemCount(), 3u);
-    solarSystem* middle = currentGalaxy->getSystem(1);
-    EXPECT_NE(middle->name, currentGalaxy->getSystem(0)->name); // names from the pool, each once
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 3u);
+    solarSystem* middle = universeState.currentGalaxy->getSystem(1);
+    EXPECT_NE(middle->name, universeState.currentGalaxy->getSystem(0)->name); // names from the pool, each once
     EXPECT_FLOAT_EQ(middle->position.X, 2000.f);
     ASSERT_EQ(middle->getChildren().size(), 1u);
     auto* star = static_cast<objStar*>(middle->getChildren()[0]);
@@ -58,13 +60,13 @@ TEST_F(MapScript, TheTinyMapMakesItsSystemsAndStars)
     EXPECT_FLOAT_EQ(middle->radius, 120.f); // three times its star
     EXPECT_EQ(star->name, middle->name + L" Star");
     for (unsigned i : {0u, 2u})
-        EXPECT_EQ(currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
+        EXPECT_EQ(universeState.currentGalaxy->getSystem(i)->getChildren().size(), 1u) << "an automatic star in system " << i;
 }
 
 TEST_F(MapScript, AScriptWithoutMakeMapFailsAndSaysSo)
 {
     EXPECT_FALSE(runMapScript(map("empty.as", "void other() {}\n")));
-    EXPECT_NE(currentGalaxy, nullptr); // the empty galaxy stays the current one
+    EXPECT_NE(universeState.currentGalaxy, nullptr); // the empty galaxy stays the current one
     EXPECT_NE(log.text().find("does not contain a 'void makeMap(Galaxy@)' function\n"), std::string::npos)
         << log.text();
 }
@@ -80,8 +82,8 @@ TEST_F(MapScript, AFailingMapKeepsWhatItMadeAndSaysSo)
                        "}\n";
     EXPECT_FALSE(runMapScript(map("broken.as", text)));
     EXPECT_NE(log.text().find("Map Error: Error executing map script\n"), std::string::npos) << log.text();
-    ASSERT_NE(currentGalaxy, nullptr);
-    EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 1u);
 }
 
 // More systems than the names file holds: the rest get generated names, and still no two systems share one.
@@ -92,10 +94,10 @@ TEST_F(MapScript, FiveThousandSystemsHaveFiveThousandNames)
                        "    d.Position = vector(float(i % 100) * 500.f, 0, float(i / 100) * 500.f);\n"
                        "    makeSystem(g, d);\n  }\n}\n";
     ASSERT_TRUE(runMapScript(map("crowd.as", text))) << log.text();
-    ASSERT_EQ(currentGalaxy->getSystemCount(), 5000u);
+    ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 5000u);
     std::set<std::wstring> names;
     for (unsigned i = 0; i < 5000; ++i)
-        names.insert(currentGalaxy->getSystem(i)->name);
+        names.insert(universeState.currentGalaxy->getSystem(i)->name);
     EXPECT_EQ(names.size(), 5000u);
     EXPECT_EQ(names.count(L"A-1"), 1u) << "the names file ran out, so generated names were given";
 }
@@ -150,7 +152,7 @@ TEST_F(MapScript, MapsThatWouldNeverEndOrLeadOutsideAreStoppedWithTheReason)
     EXPECT_NE(log.text().find("Map Error: The map \"" + outside.string() + "\" lies outside the data folders\n"),
         std::string::npos)
         << log.text();
-    EXPECT_EQ(currentGalaxy->getSystemCount(), 0u);
+    EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 0u);
 }
 
 // A whole session on the null device: the tiny map from a mod, loaded on a thread, its systems ticked by two
@@ -164,28 +166,28 @@ TEST(WholeSession, ProcessingThreadsTickTheMapWhileFramesRun)
 
     std::atomic<unsigned long> passes{0};
     qvtest::TestThread watcher([&passes] {
-        if (!qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+        if (!qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
             ADD_FAILURE() << "the session never put up its galaxy";
-            sessionActive = false;
+            appState.sessionActive = false;
             return;
         }
         // The galaxy and its workers stand before galaxyLive is set, and stay until sessionActive is cleared.
         for (int i = 0; i < 500 && passes.load() == 0; ++i) {
-            for (auto& worker : currentGalaxy->getWorkers())
+            for (auto& worker : universeState.currentGalaxy->getWorkers())
                 passes += worker->passCount.load();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        sessionActive = false;
+        appState.sessionActive = false;
     });
     const int next = runGameSession("tiny");
     watcher.join();
 
     EXPECT_GT(passes.load(), 0u);
     EXPECT_EQ(next, screenMainMenu);
-    EXPECT_EQ(currentGalaxy, nullptr);
-    EXPECT_FALSE(galaxyLive.load());
+    EXPECT_EQ(universeState.currentGalaxy, nullptr);
+    EXPECT_FALSE(appState.galaxyLive.load());
     EXPECT_EQ(registeredObjectCount(), 0u);
-    EXPECT_EQ(serverEngine, nullptr);
+    EXPECT_EQ(scriptState.serverEngine, nullptr);
 }
 
 }

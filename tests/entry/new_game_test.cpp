@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ISessionEmpires.h"
+#include "app/app_state.h"
 #include "app/game_settings.h"
 #include "app/new_game.h"
 #include "app/process_state.h"
@@ -22,11 +23,11 @@
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "tests/entry/map_fixture.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/planet_types.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        ASSERT_NE(engineDevice, nullptr);
+        appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(appState.engineDevice, nullptr);
     }
     void TearDown() override
     {
         MapFixture::TearDown();
-        engineDevice->drop();
-        engineDevice = nullptr;
+        appState.engineDevice->drop();
+        appState.engineDevice = nullptr;
     }
 
     // The computer empires of the game, in list order.
@@ -67,7 +68,7 @@ protected:
     static std::vector<std::wstring> messageBoxes()
     {
         std::vector<std::wstring> captions;
-        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        for (irr::gui::IGUIElement* e : appState.engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
             if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
                 captions.emplace_back(e->getText());
         return captions;
@@ -77,8 +78,8 @@ protected:
     static std::vector<objHabitation*> planetsOf(const empire* e)
     {
         std::vector<objHabitation*> owned;
-        for (unsigned s = 0; s < currentGalaxy->getSystemCount(); ++s)
-            for (generic_object* child : currentGalaxy->getSystem(s)->getChildren())
+        for (unsigned s = 0; s < universeState.currentGalaxy->getSystemCount(); ++s)
+            for (generic_object* child : universeState.currentGalaxy->getSystem(s)->getChildren())
                 if (child->getKind() == kindPlanet && child->getOwner() == e)
                     owned.push_back(static_cast<objHabitation*>(child));
         return owned;
@@ -107,7 +108,7 @@ TEST_F(NewGame, WithoutSettingsThreeComputerEmpiresJoinThePlayerAndEachGetsAHome
         homes.insert(owned[0]);
     }
     EXPECT_EQ(homes.size(), 4u);
-    EXPECT_EQ(currentGalaxy->getSystemCount(), 6u);
+    EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 6u);
     EXPECT_TRUE(messageBoxes().empty());
     // The special empire's first design stands in for ship designs a client was never sent.
     const empire* space = getEmpireByID(specialEmpireID);
@@ -180,14 +181,14 @@ TEST_F(NewGame, AMapThatBuildsNothingStartsNoGameAndSaysWhy)
         SCOPED_TRACE(c.text ? c.text : "(missing)");
         const std::string path = c.text ? map("nothing.as", c.text) : map("nothing.as", "") + ".gone";
         EXPECT_FALSE(setupNewGame(path));
-        ASSERT_NE(currentGalaxy, nullptr);
-        EXPECT_EQ(currentGalaxy->getSystemCount(), 0u) << "no stand-in system";
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
+        EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 0u) << "no stand-in system";
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         EXPECT_NE(log.text().find("the game does not start"), std::string::npos);
         EXPECT_EQ(messageBoxes(), std::vector<std::wstring>{L"Error loading map"});
         EXPECT_TRUE(getPlayerEmpire()->getMessages().empty()) << "no opening message in a game that cannot start";
         log.clear();
-        engineDevice->getGUIEnvironment()->clear();
+        appState.engineDevice->getGUIEnvironment()->clear();
         dropGalaxy();
         discardScriptModules();
         clearScriptSourceCache();
@@ -229,12 +230,12 @@ TEST_F(NewGame, TheGalaxyTakesInTheSystemsItsHomeworldsGrew)
                              "  Planet_Desc p;\n  Orbit_Desc o;\n  o.Radius = 5000.f;\n  p.setOrbit(o);\n"
                              "  Planet@ home = sys.makePlanet(p);\n  home.toObject().setOwner(owner);\n  return home;\n}\n";
     setupNewGame(map("far.as", mapOf(2, hook)));
-    ASSERT_NE(currentGalaxy, nullptr);
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
     float largest = 0;
-    for (unsigned i = 0; i < currentGalaxy->getSystemCount(); ++i) {
-        const solarSystem* system = currentGalaxy->getSystem(i);
+    for (unsigned i = 0; i < universeState.currentGalaxy->getSystemCount(); ++i) {
+        const solarSystem* system = universeState.currentGalaxy->getSystem(i);
         largest = std::max(largest, system->radius);
-        EXPECT_GE(currentGalaxy->radius, system->position.getLength() + system->radius + 1000.f);
+        EXPECT_GE(universeState.currentGalaxy->radius, system->position.getLength() + system->radius + 1000.f);
     }
     EXPECT_GT(largest, 5000.f) << "a homeworld's orbit grew its system";
 }
@@ -259,11 +260,11 @@ TEST_F(NewGame, TheDefaultMapMakesTheGalaxyOfTheSettings)
 {
     setGameSetting(L"SYSTEM_COUNT", 40);
     setupNewGame(defaultMap());
-    ASSERT_EQ(currentGalaxy->getSystemCount(), 40u) << log.text();
+    ASSERT_EQ(universeState.currentGalaxy->getSystemCount(), 40u) << log.text();
     std::set<std::wstring> names;
     size_t planets = 0;
     for (unsigned s = 0; s < 40; ++s) {
-        const solarSystem* system = currentGalaxy->getSystem(s);
+        const solarSystem* system = universeState.currentGalaxy->getSystem(s);
         names.insert(system->name);
         for (const generic_object* child : system->getChildren())
             planets += child->getKind() == kindPlanet;
@@ -286,8 +287,8 @@ TEST_F(NewGame, OneSeedMakesOneGalaxyAndAMissingSeedIsChosenAndKept)
     setGameSetting(L"SYSTEM_COUNT", 12);
     auto describe = [] {
         std::wostringstream out;
-        for (unsigned s = 0; s < currentGalaxy->getSystemCount(); ++s) {
-            const solarSystem* system = currentGalaxy->getSystem(s);
+        for (unsigned s = 0; s < universeState.currentGalaxy->getSystemCount(); ++s) {
+            const solarSystem* system = universeState.currentGalaxy->getSystem(s);
             out << system->position.X << ',' << system->position.Z << ' ' << system->getChildren().size() << ';';
         }
         return out.str();
@@ -300,7 +301,7 @@ TEST_F(NewGame, OneSeedMakesOneGalaxyAndAMissingSeedIsChosenAndKept)
         for (unsigned i = 0; i < drawsBefore; ++i)
             rand15();
         setupNewGame(defaultMap());
-        ASSERT_NE(currentGalaxy, nullptr);
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
         if (first.empty())
             first = describe();
         else

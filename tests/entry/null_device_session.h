@@ -4,6 +4,7 @@
 #pragma once
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/device_hooks.h"
 #include "app/process_state.h"
@@ -16,22 +17,22 @@ public:
     explicit NullDeviceSession(unsigned processingThreads = 1)
     {
         registerLibrariesOnce();
-        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        runDeviceCreatedHooks(engineDevice); // as start-up does: the checked archive and loaders
+        appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        runDeviceCreatedHooks(appState.engineDevice); // as start-up does: the checked archive and loaders
         configSettings.uiThreadCount = processingThreads;
         configSettings.bDisplayBackground = false;
     }
     ~NullDeviceSession()
     {
-        if (engineDevice)
-            engineDevice->drop();
-        engineDevice = nullptr;
+        if (appState.engineDevice)
+            appState.engineDevice->drop();
+        appState.engineDevice = nullptr;
     }
     NullDeviceSession(const NullDeviceSession&) = delete;
     NullDeviceSession& operator=(const NullDeviceSession&) = delete;
 
     // False when no device could be made: the test cannot run a session.
-    bool ready() const { return engineDevice != nullptr; }
+    bool ready() const { return appState.engineDevice != nullptr; }
 };
 
 }

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
+#include "script/script_state.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/entry/game_content_fixture.h"
 #include "universe/habitation.h"
@@ -24,18 +26,18 @@ protected:
         std::ifstream file(sourceDir() / "Game Data/scripts/server/planet.as");
         std::stringstream source;
         source << file.rdbuf();
-        AngelScript::asIScriptModule* module = serverEngine->GetModule("planet", AngelScript::asGM_ALWAYS_CREATE);
+        AngelScript::asIScriptModule* module = scriptState.serverEngine->GetModule("planet", AngelScript::asGM_ALWAYS_CREATE);
         module->AddScriptSection("planet", source.str().c_str(), source.str().size());
         ASSERT_GE(module->Build(), 0) << log.text();
         bindObjectScriptHooks();
-        gameStarted.store(true); // the hooks are asked only while a game runs
+        appState.gameStarted.store(true); // the hooks are asked only while a game runs
         g = &makeGalaxy({{0, 0, 0}});
         shooter = addObject(g->getSystem(0), {0, 0, 0});
         owner = empires.add(1, L"Settlers");
     }
     void TearDown() override
     {
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         unbindObjectScriptHooks();
         GameContentTest::TearDown();
     }

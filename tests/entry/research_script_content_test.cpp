@@ -7,6 +7,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/game_content_fixture.h"
 
 using namespace qvtest;
@@ -43,8 +44,8 @@ TEST_F(ResearchScriptContent, TechnologiesShowTheirPlaceAndTiesOnBothEngines)
                                "  if (tie is null || d.getTie(d.getTieCount()) !is null) return -1;\n"
                                "  return int(at.x) * 100 + int(at.y) * 10 + int(d.getTieLevel(0));\n"
                                "}\n";
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
-        EXPECT_EQ(check(engine, source), 201) << (engine == serverEngine ? "server" : "client") << "\n"
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
+        EXPECT_EQ(check(engine, source), 201) << (engine == scriptState.serverEngine ? "server" : "client") << "\n"
                                               << log.text();
 }
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
@@ -32,7 +33,7 @@ struct ResearchView {
 ResearchView watchResearch()
 {
     ResearchView view;
-    if (waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+    if (waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
         view.live = true;
         empire* player = getPlayerEmpire();
         if (player) {
@@ -43,7 +44,7 @@ ResearchView watchResearch()
             view.engineering = calculateFormula(&level, player->formulaSpaces);
         }
     }
-    sessionActive = false;
+    appState.sessionActive = false;
     return view;
 }
 

@@ -21,6 +21,7 @@
 #include "app/ISessionOrders.h"
 #include "app/ISessionScripts.h"
 #include "app/ISessionUniverse.h"
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/data_files.h"
 #include "app/load_game.h"
@@ -40,6 +41,7 @@
 #include "empire/research/research_web.h"
 #include "empire/research/web_item_desc.h"
 #include "empire/research/web_item.h"
+#include "foundation/foundation_state.h"
 #include "foundation/text_convert.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/data_folders.h"
@@ -59,6 +61,7 @@
 #include "foundation/save_file.h"
 #include "script/script_engines.h"
 #include "foundation/user_folders.h"
+#include "script/script_state.h"
 #include "tests/entry/map_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -68,13 +71,13 @@
 #include "tests/support/xdotool.h"
 #include "tests/support/ui_marks.h"
 #include "tests/support/xwd_image.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/hulled.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_names.h"
 #include "universe/object_registry.h"
+#include "universe/universe_state.h"
 
 namespace fs = std::filesystem;
 
@@ -163,7 +166,7 @@ std::string describeGame()
     for (const auto& constant : formulaConstants())
         out << std::string(constant.name.begin(), constant.name.end()) << '=' << constant.value << ' ';
     out << '\n';
-    describeTree(currentGalaxy, out);
+    describeTree(universeState.currentGalaxy, out);
     out << "next " << peekNextUID() << " gas " << galaxyGasSprites().size() << '\n';
     return out.str() + describeEmpires();
 }
@@ -173,9 +176,9 @@ protected:
     void SetUp() override
     {
         MapFixture::SetUp();
-        engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-        ASSERT_NE(engineDevice, nullptr);
-        userFolders.saves = (home.path() / "Saves/").string();
+        appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+        ASSERT_NE(appState.engineDevice, nullptr);
+        foundationState.userFolders.saves = (home.path() / "Saves/").string();
         loadEffectsFile("Game Data/Effects/effects.txt");
     }
     void TearDown() override
@@ -187,22 +190,22 @@ protected:
             unloadDataFiles();
             sessionScripts->releaseScripts();
             formulaConstants().clear(); // the content's constants file
-            activeModName = "/";
+            foundationState.activeModName = "/";
         }
         MapFixture::TearDown();
         clearEffects();
-        engineDevice->drop();
-        engineDevice = nullptr;
+        appState.engineDevice->drop();
+        appState.engineDevice = nullptr;
     }
 
     // The default map after `seconds` of play in steps of a tenth of a second.
     void playDefaultGame(int seconds)
     {
         setupNewGame(defaultMap());
-        ASSERT_NE(currentGalaxy, nullptr);
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
         for (int step = 0; step < seconds * 10; ++step) {
             setGameTime(currentGameTime() + 0.1);
-            currentGalaxy->tick(0.1f);
+            universeState.currentGalaxy->tick(0.1f);
         }
     }
 
@@ -215,15 +218,15 @@ protected:
         if (testMind)
             qvtest::writeFileBytes(home.path() / "Mods/maps/Game Data/scripts/server/empire_ai.as",
                                    qvtest::readFileBytes(QV_SOURCE_DIR "/tests/entry/saves/empire_ai.as"));
-        activeModName = "maps";
+        foundationState.activeModName = "maps";
         clearEffects(); // the loader reads them again, against the game's own effect scripts
         freeThreadData(); // the fixture's bare engines go: the loader makes the session's own
         releaseScriptEngines();
         initThreadData();
         registerDiscoveryCallbacks(nullptr);
-        switchMod(activeModName);
+        switchMod(foundationState.activeModName);
         loadSessionContent({});
-        userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
+        foundationState.userFolders.saves = (home.path() / "Saves/").string(); // the mod's switch pointed it at the mod's own
     }
 
     // Every empire researches a technology it sees; the first two empires have a treaty running, the next two a
@@ -250,7 +253,7 @@ protected:
     void sendShipsAway()
     {
         std::vector<generic_object*> ships;
-        collectShips(currentGalaxy, ships);
+        collectShips(universeState.currentGalaxy, ships);
         ASSERT_FALSE(ships.empty()) << "the homeworlds launched no ships" << log.text();
         for (size_t i = 0; i < ships.size(); ++i) {
             const irr::core::vector3df far(100000.f * float(i % 3) - 100000.f, 0.f, 100000.f);
@@ -306,7 +309,7 @@ protected:
     void formFleets()
     {
         std::vector<generic_object*> ships;
-        collectShips(currentGalaxy, ships);
+        collectShips(universeState.currentGalaxy, ships);
         for (int i = 0; i < getEmpireCount(); ++i) {
             empire* e = getEmpire(i);
             if (!e->isValid())
@@ -337,7 +340,7 @@ protected:
     {
         for (int step = 0; step < seconds * 10; ++step) {
             setGameTime(currentGameTime() + 0.1);
-            currentGalaxy->tick(0.1f);
+            universeState.currentGalaxy->tick(0.1f);
             sessionEmpires->tickEmpires(0.1f);
         }
     }
@@ -352,7 +355,7 @@ protected:
         clearEmpires();
         sessionOrders->endGame();
         // A new session's engines have no map module, whose environment hook would run again at the load.
-        serverEngine->DiscardModule("map");
+        scriptState.serverEngine->DiscardModule("map");
         clearObjectRegistry();
         resetHighestUIDSeen();
     }
@@ -371,7 +374,7 @@ protected:
     std::vector<std::wstring> messageBoxes() const
     {
         std::vector<std::wstring> texts;
-        for (irr::gui::IGUIElement* e : engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
+        for (irr::gui::IGUIElement* e : appState.engineDevice->getGUIEnvironment()->getRootGUIElement()->getChildren())
             if (e->getType() == irr::gui::EGUIET_MESSAGE_BOX)
                 texts.emplace_back(e->getText());
         return texts;
@@ -386,7 +389,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     startPlaying();
     play(540);
     formFleets();
@@ -394,7 +397,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
     sendShipsAway();
     play(60);
     std::vector<generic_object*> ships;
-    collectShips(currentGalaxy, ships);
+    collectShips(universeState.currentGalaxy, ships);
     ASSERT_FALSE(ships.empty());
     EXPECT_TRUE(std::any_of(ships.begin(), ships.end(), [](const generic_object* ship) {
         return ship->getAI() && ship->getAI()->getOrderCount() > 0;
@@ -429,7 +432,7 @@ TEST_F(SaveGame, ARunningDefaultGameSavesLoadsAndSavesAgainToTheSameBytes)
 
     // A fleet made after the load takes a number of its own: the loaded fleet keeps its place in the list.
     std::vector<generic_object*> loadedShips;
-    collectShips(currentGalaxy, loadedShips);
+    collectShips(universeState.currentGalaxy, loadedShips);
     const auto spare = std::find_if(loadedShips.begin(), loadedShips.end(), [](const generic_object* ship) {
         const ObjectAI* ai = ship->getAI();
         return ship->getOwner()->getFleetCount() > 0 && ai && ai->fleet != ai;
@@ -480,7 +483,7 @@ TEST_F(SaveGame, ALoadNameReadsOnlyASaveInsideSaves)
     for (const std::string& name : {elsewhere, std::string("../outside"), std::string("../outside.qvs")}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loadSavedGame(name));
-        EXPECT_EQ(currentGalaxy, nullptr);
+        EXPECT_EQ(universeState.currentGalaxy, nullptr);
         endGame();
     }
     for (const std::string& name : {(home.path() / "Saves/inside.qvs").string(), std::string("x/../../inside")}) {
@@ -554,14 +557,14 @@ TEST_F(SaveGame, ALoadedGalaxyIsHeldAsANewOneIsAndTheSessionEndsIt)
     playDefaultGame(0);
     // The world's and the session's holds, and those of the galaxy's children and neighbours, which a load makes
     // again in the same number.
-    const int newHolds = currentGalaxy->getRefCount();
+    const int newHolds = universeState.currentGalaxy->getRefCount();
     writeSaveGame("held", 0);
     endGame();
     ASSERT_TRUE(loadSavedGame("held")) << log.text();
-    ASSERT_NE(currentGalaxy, nullptr);
-    EXPECT_EQ(currentGalaxy->getRefCount(), newHolds);
+    ASSERT_NE(universeState.currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy->getRefCount(), newHolds);
     sessionUniverse->destroyGalaxy();
-    EXPECT_EQ(currentGalaxy, nullptr);
+    EXPECT_EQ(universeState.currentGalaxy, nullptr);
     EXPECT_EQ(registeredObjectCount(), 0u);
     endGame();
 }
@@ -678,7 +681,7 @@ TEST_F(SaveGame, ASaveCutAnywhereFailsAndKeepsNothing)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     writeSaveGame("whole", 0);
     const std::string whole = qvtest::readFileBytes(saveFile("whole"));
     endGame();
@@ -716,8 +719,8 @@ TEST_F(SaveGame, ASmallGameOfEveryOlderVersionLoads)
         ASSERT_TRUE(loadSavedGame("seed")) << log.text();
         ASSERT_NE(getPlayerEmpire(), nullptr);
         EXPECT_EQ(getPlayerEmpire()->name, L"Vask");
-        ASSERT_NE(currentGalaxy, nullptr);
-        EXPECT_EQ(currentGalaxy->getSystemCount(), 1u);
+        ASSERT_NE(universeState.currentGalaxy, nullptr);
+        EXPECT_EQ(universeState.currentGalaxy->getSystemCount(), 1u);
         EXPECT_DOUBLE_EQ(currentGameTime(), 125.5);
         EXPECT_EQ(peekNextUID(), 3u);
         EXPECT_TRUE(messageBoxes().empty());
@@ -808,14 +811,14 @@ TEST_F(SaveGame, TheStateDumpTellsThePlayersDesignsTargetQueuesAndOrders)
 {
     loadGameContent();
     setupNewGame(defaultMap());
-    ASSERT_NE(currentGalaxy, nullptr) << log.text();
+    ASSERT_NE(universeState.currentGalaxy, nullptr) << log.text();
     startPlaying();
     play(5);
     empire* player = getPlayerEmpire();
     ASSERT_NE(player, nullptr);
     ASSERT_FALSE(player->designs.empty());
     std::vector<generic_object*> ships;
-    collectShips(currentGalaxy, ships);
+    collectShips(universeState.currentGalaxy, ships);
     const auto own = std::find_if(ships.begin(), ships.end(), [player](const generic_object* ship) {
         return ship->getOwner() == player && ship->getAI();
     });
@@ -906,17 +909,17 @@ TEST_F(SaveGame, AFrigateCheatedInFromTheConsoleIsInTheSaveItLoads)
     EXPECT_TRUE(logged("Game loop start ", 2, 120s)) << "the loaded game runs\n" << text << program.output();
 
     loadGameContent(false);
-    userFolders.saves = (user / "Saves/").string();
+    foundationState.userFolders.saves = (user / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("before")) << log.text();
-    const std::set<unsigned> before = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    const std::set<unsigned> before = playerShipsOfDesign(universeState.currentGalaxy, L"Frigate");
     endGame();
     ASSERT_TRUE(loadSavedGame("cheat1")) << log.text();
-    const std::set<unsigned> after = playerShipsOfDesign(currentGalaxy, L"Frigate");
+    const std::set<unsigned> after = playerShipsOfDesign(universeState.currentGalaxy, L"Frigate");
     std::vector<unsigned> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
     ASSERT_EQ(added.size(), 1u) << "one frigate more than the save before the cheat";
     EXPECT_EQ(after.size(), before.size() + 1) << "the frigates already there stay";
-    const generic_object* frigate = findByUID(currentGalaxy, added[0]);
+    const generic_object* frigate = findByUID(universeState.currentGalaxy, added[0]);
     ASSERT_NE(frigate, nullptr);
     const generic_object* homeworld = playerPlanetBeside(frigate);
     ASSERT_NE(homeworld, nullptr) << "the frigate is in no system of the player's planets";
@@ -1058,7 +1061,7 @@ TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlay
         << driven.text.substr(loadedAt) << program.output();
 
     loadGameContent(false);
-    userFolders.saves = (mod / "Saves/").string();
+    foundationState.userFolders.saves = (mod / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("attacked")) << log.text();
     const empire* player = getPlayerEmpire();
     ASSERT_NE(player, nullptr);
@@ -1278,11 +1281,11 @@ TEST_F(SaveGame, TheInterfacePlayedWithTheMouseQueuesOrdersSetsTheSpeedAndSaves)
     EXPECT_EQ(text.find("Script Exception"), std::string::npos) << text;
 
     loadGameContent(false);
-    userFolders.saves = (user / "Saves/").string();
+    foundationState.userFolders.saves = (user / "Saves/").string();
     ASSERT_TRUE(loadSavedGame("played")) << log.text();
     std::vector<std::wstring> queued;
     int moving = 0;
-    playerQueuesAndMoves(currentGalaxy, queued, moving);
+    playerQueuesAndMoves(universeState.currentGalaxy, queued, moving);
     EXPECT_NE(std::find(queued.begin(), queued.end(), L"Scout"), queued.end()) << "the Scout queued in the window";
     EXPECT_GE(moving, 1) << "the boxed ships move to the clicked point";
 }

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/session_state.h"
 #include "foundation/thread_data.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/entry/test_mod.h"
 #include "tests/support/file_bytes.h"
@@ -50,15 +52,15 @@ bool foundTheFarSystem() {
 void watch(std::atomic<bool>& found)
 {
     initThreadData();
-    if (qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
-        AngelScript::asIScriptFunction* check = getFunctionIdByDecl(serverEngine, "map", "bool foundTheFarSystem()");
+    if (qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
+        AngelScript::asIScriptFunction* check = getFunctionIdByDecl(scriptState.serverEngine, "map", "bool foundTheFarSystem()");
         found = check && qvtest::waitUntil([check] {
             HookCall call(check);
             return call.execute() && call->GetReturnByte() != 0;
         });
     }
     freeThreadData();
-    sessionActive = false;
+    appState.sessionActive = false;
 }
 
 TEST(SearchSession, TheSessionSearchesForItsScriptsAndStopsTheSearchAtItsEnd)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/frame_loop.h"
 #include "app/game_session.h"
@@ -42,7 +43,7 @@ struct Seen {
 // Waits (with a deadline) for the galaxy, looks, then ends the session.
 void watch(Seen& seen)
 {
-    seen.live = qvtest::waitUntil([] { return galaxyLive.load(std::memory_order_acquire); });
+    seen.live = qvtest::waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); });
     if (seen.live) {
         seen.planetTypes = getPlanetTypeCount();
         seen.shipHooks = hasShipTickHook();
@@ -59,7 +60,7 @@ void watch(Seen& seen)
         });
         setProfiledProcessingThread(-1);
     }
-    sessionActive = false;
+    appState.sessionActive = false;
 }
 
 TEST(SessionWiring, TheSessionHandsItsDataAndOptionsToTheUniverse)

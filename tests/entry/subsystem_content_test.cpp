@@ -2,6 +2,7 @@
 // their ties and level events are in place, and their formulas read an empire's technology levels.
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/game_session.h"
 #include "app/session_state.h"
 
@@ -97,14 +98,14 @@ struct LoadedView {
 LoadedView watchLoadedData()
 {
     LoadedView view;
-    if (waitUntil([] { return galaxyLive.load(std::memory_order_acquire); })) {
+    if (waitUntil([] { return appState.galaxyLive.load(std::memory_order_acquire); })) {
         view.seen = true;
         view.hullThere = findSubSystemDef(L"Hull") != nullptr;
         const research::IWebItemDesc* engineering = findTechnology(L"Engineering");
         view.tiedToEngineering = engineering && engineering->getTieCount() > 0;
         view.technologies = getTechnologyCount();
     }
-    sessionActive = false;
+    appState.sessionActive = false;
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "tests/support/file_bytes.h"
@@ -14,15 +15,15 @@ class TinyMapMod {
 public:
     explicit TinyMapMod(const std::string& name)
     {
-        gamesFolder = (home.path() / "Documents/My Games").string();
+        foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
         setUserFolders();
         folder = std::filesystem::path(perUserRoot()) / "Mods" / name;
         std::filesystem::create_directories(folder / "Maps");
         writeFileBytes(folder / "modinfo.txt", "Name: " + name + "\n");
         std::filesystem::copy_file(std::filesystem::path(QV_TEST_MAPS_DIR) / "tiny.as", folder / "Maps/tiny.as");
-        activeModName = name;
+        foundationState.activeModName = name;
     }
-    ~TinyMapMod() { activeModName = "/"; } // the base game
+    ~TinyMapMod() { foundationState.activeModName = "/"; } // the base game
     TinyMapMod(const TinyMapMod&) = delete;
     TinyMapMod& operator=(const TinyMapMod&) = delete;
 

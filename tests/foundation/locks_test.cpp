@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mutex.h"
 #include "foundation/object_systems_lock.h"
 #include "foundation/rwlock.h"
@@ -574,12 +575,12 @@ TEST(SystemLock, SingleThreadedModeSwitchesLockingOff)
         s.lock.unlock();
     });
     ASSERT_TRUE(qvtest::waitUntil([&] { return taken.load(); }));
-    singleThreaded = true;
+    foundationState.singleThreaded = true;
     EXPECT_TRUE(tryLockSystem(&s));
     lockSystem(&s, true); // would wait for the holder
     unlockSystem(&s);
     EXPECT_EQ(s.lockWaiters.load(), 0);
-    singleThreaded = false;
+    foundationState.singleThreaded = false;
     EXPECT_FALSE(tryLockSystem(&s));
     letGo = true;
     holder.join();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "tests/support/log_capture.h"
@@ -41,13 +42,13 @@ protected:
 
     void SetUp() override
     {
-        gamesFolder = findDocumentsFolder() + "/My Games";
+        foundationState.gamesFolder = findDocumentsFolder() + "/My Games";
         userMods = fs::path(perUserRoot()) / "Mods";
         fs::create_directories(install);
         fs::current_path(install);
         clearMods();
         setUserFolders();
-        activeModName = "/";
+        foundationState.activeModName = "/";
         gameDataCalls.clear();
         scriptCalls.clear();
     }
@@ -67,7 +68,7 @@ protected:
         gameDataCalls.clear();
         addFolderCallback(onGameData, "Game Data");
         switchMod(name);
-        dataFolders.clear();
+        foundationState.dataFolders.clear();
         return gameDataCalls.empty() ? FolderFiles{} : gameDataCalls.front();
     }
 };
@@ -134,16 +135,16 @@ TEST_F(ModsTest, ScanningRegistersModFoldersAndTheUserCopyWins)
     writeFile(userMods / "Beta" / "ModInfo.TXT", "Name: Beta\n"); // letter case of a modder on another system
 
     rescanMods();
-    ASSERT_EQ(modRegistry.size(), 2u);
-    const ModInfo& alpha = modRegistry.at("Alpha");
+    ASSERT_EQ(foundationState.modRegistry.size(), 2u);
+    const ModInfo& alpha = foundationState.modRegistry.at("Alpha");
     EXPECT_EQ(alpha.path, perUserRoot() + "Mods/Alpha/");
     EXPECT_EQ(alpha.folder, "Alpha");
     EXPECT_EQ(alpha.name, L"Alpha User");
     EXPECT_FALSE(alpha.startable); // a key the user's file leaves out keeps the install's value
-    EXPECT_EQ(modRegistry.at("Beta").path, perUserRoot() + "Mods/Beta/");
+    EXPECT_EQ(foundationState.modRegistry.at("Beta").path, perUserRoot() + "Mods/Beta/");
 
     EXPECT_EQ(findMod("Alpha"), &alpha);
-    EXPECT_EQ(findMod("Beta"), &modRegistry.at("Beta"));
+    EXPECT_EQ(findMod("Beta"), &foundationState.modRegistry.at("Beta"));
     EXPECT_EQ(findMod("Alpha User"), &alpha); // by display name
     EXPECT_EQ(findMod("alpha"), nullptr);
     for (const char* base : {"", ".", "./", ".\\", "/", "\\"})
@@ -174,9 +175,9 @@ TEST_F(ModsTest, AChainOfThreeModsResolvesFilesTopFirstAndTheBaseGameLast)
         {"readme.txt", "Mods/Top/Game Data/README.txt"},
     };
     EXPECT_EQ(gameDataFor("Top"), expected);
-    EXPECT_EQ(activeModPath, "Mods/Top/");
+    EXPECT_EQ(foundationState.activeModPath, "Mods/Top/");
 
-    const ModInfo& top = modRegistry.at("Top");
+    const ModInfo& top = foundationState.modRegistry.at("Top");
     for (const auto& [key, path] : expected)
         EXPECT_EQ(findFileInModChain(top, gd + key), path) << key;
     EXPECT_EQ(findFileInModChain(top, "Game Data/missing.txt"), "Game Data/missing.txt");
@@ -186,7 +187,7 @@ TEST_F(ModsTest, AChainOfThreeModsResolvesFilesTopFirstAndTheBaseGameLast)
     const FolderFiles base = gameDataFor("/");
     EXPECT_EQ(base, (FolderFiles{{"all.txt", "Game Data/all.txt"}, {"base.txt", "Game Data/base.txt"},
                                  {"readme.txt", "Game Data/readme.TXT"}}));
-    EXPECT_EQ(activeModPath, "/");
+    EXPECT_EQ(foundationState.activeModPath, "/");
 }
 
 TEST_F(ModsTest, DerivingFromNothingEndsTheChain)
@@ -197,7 +198,7 @@ TEST_F(ModsTest, DerivingFromNothingEndsTheChain)
     writeFile(install / "Mods/Alone/Game Data/own.txt", "");
     rescanMods();
     EXPECT_EQ(gameDataFor("Alone"), (FolderFiles{{"own.txt", "Mods/Alone/Game Data/own.txt"}}));
-    EXPECT_EQ(findFileInModChain(modRegistry.at("Plain"), "Game Data/own.txt"), "Game Data/own.txt");
+    EXPECT_EQ(findFileInModChain(foundationState.modRegistry.at("Plain"), "Game Data/own.txt"), "Game Data/own.txt");
 }
 
 TEST_F(ModsTest, ALoopingChainEndsWithALoggedErrorAndTheBaseGame)
@@ -219,8 +220,8 @@ TEST_F(ModsTest, ALoopingChainEndsWithALoggedErrorAndTheBaseGame)
     EXPECT_TRUE(anyLogContains("Mod 'Ping' derives from itself"));
 
     log.clear();
-    EXPECT_EQ(findFileInModChain(modRegistry.at("Ping"), "Game Data/pong.txt"), "Mods/Pong/Game Data/pong.txt");
-    EXPECT_EQ(findFileInModChain(modRegistry.at("Ping"), "Game Data/base.txt"), "Game Data/base.txt");
+    EXPECT_EQ(findFileInModChain(foundationState.modRegistry.at("Ping"), "Game Data/pong.txt"), "Mods/Pong/Game Data/pong.txt");
+    EXPECT_EQ(findFileInModChain(foundationState.modRegistry.at("Ping"), "Game Data/base.txt"), "Game Data/base.txt");
     EXPECT_TRUE(anyLogContains("Mod 'Ping' derives from itself"));
 }
 
@@ -231,27 +232,27 @@ TEST_F(ModsTest, SwitchingPointsTheUserFoldersAtTheModOrTheBaseGame)
     const std::string root = perUserRoot();
 
     switchMod("Plus");
-    EXPECT_EQ(userFolders.root, "Mods/Galaxy Plus/");
-    EXPECT_EQ(userFolders.user, root + "Mods/Galaxy Plus/");
-    EXPECT_EQ(userFolders.profiles, root + "Mods/Galaxy Plus/Profiles/");
-    EXPECT_EQ(userFolders.saves, root + "Mods/Galaxy Plus/Saves/");
-    EXPECT_EQ(userFolders.screenshots, root + "Mods/Galaxy Plus/Screenshots/");
-    EXPECT_FALSE(fs::exists(userFolders.saves)); // the session creates them
+    EXPECT_EQ(foundationState.userFolders.root, "Mods/Galaxy Plus/");
+    EXPECT_EQ(foundationState.userFolders.user, root + "Mods/Galaxy Plus/");
+    EXPECT_EQ(foundationState.userFolders.profiles, root + "Mods/Galaxy Plus/Profiles/");
+    EXPECT_EQ(foundationState.userFolders.saves, root + "Mods/Galaxy Plus/Saves/");
+    EXPECT_EQ(foundationState.userFolders.screenshots, root + "Mods/Galaxy Plus/Screenshots/");
+    EXPECT_FALSE(fs::exists(foundationState.userFolders.saves)); // the session creates them
     createUserFolders();
-    EXPECT_TRUE(fs::is_directory(userFolders.screenshots));
+    EXPECT_TRUE(fs::is_directory(foundationState.userFolders.screenshots));
 
     // The base game, and names that are no registered mod (a hostile one included), give the base folders.
     for (const char* name : {"/", "Unknown", "../../../etc", "Galaxy Plus/../.."}) {
         switchMod(name);
-        EXPECT_EQ(userFolders.root, "./") << name;
-        EXPECT_EQ(userFolders.user, root) << name;
-        EXPECT_EQ(userFolders.saves, root + "Saves/") << name;
+        EXPECT_EQ(foundationState.userFolders.root, "./") << name;
+        EXPECT_EQ(foundationState.userFolders.user, root) << name;
+        EXPECT_EQ(foundationState.userFolders.saves, root + "Saves/") << name;
     }
 
-    activeModName = "../../../etc";
+    foundationState.activeModName = "../../../etc";
     EXPECT_FALSE(isActiveModKnown());
     for (const char* known : {"/", "", "Galaxy Plus", "Plus"}) {
-        activeModName = known;
+        foundationState.activeModName = known;
         EXPECT_TRUE(isActiveModKnown()) << known;
     }
 }
@@ -263,21 +264,21 @@ TEST_F(ModsTest, CallbacksRunPerFolderInRegistrationOrderAndClearModsForgetsThem
     addFolderCallback(onScripts, "Game Data/scripts/server");
     addFolderCallback(onGameData, "Game Data/");
     addFolderCallback(onScripts, "Game Data/scripts/server/"); // the same folder and function: runs twice
-    ASSERT_EQ(dataFolders.size(), 2u);
+    ASSERT_EQ(foundationState.dataFolders.size(), 2u);
 
     switchMod("/");
     ASSERT_EQ(scriptCalls.size(), 2u);
     EXPECT_EQ(scriptCalls[0], (FolderFiles{{"a.as", "Game Data/scripts/server/a.as"}}));
     EXPECT_EQ(scriptCalls[1], scriptCalls[0]);
     EXPECT_EQ(gameDataCalls.size(), 1u);
-    for (const auto& [folder, entry] : dataFolders)
+    for (const auto& [folder, entry] : foundationState.dataFolders)
         EXPECT_TRUE(entry.files.empty()) << folder;
 
     installMod("Some", "");
     rescanMods();
     clearMods();
-    EXPECT_TRUE(dataFolders.empty());
-    EXPECT_TRUE(modRegistry.empty());
+    EXPECT_TRUE(foundationState.dataFolders.empty());
+    EXPECT_TRUE(foundationState.modRegistry.empty());
 }
 
 TEST(UserFolders, TheDocumentsFolderFollowsTheXdgSettings)
@@ -312,16 +313,16 @@ TEST(UserFolders, TheDocumentsFolderFollowsTheXdgSettings)
 TEST(UserFolders, TheBaseGameFoldersLieBelowThePerUserRoot)
 {
     qvtest::TempHome home;
-    gamesFolder = findDocumentsFolder() + "/My Games";
+    foundationState.gamesFolder = findDocumentsFolder() + "/My Games";
     setUserFolders();
     const std::string root = (home.path() / "Documents/My Games/Quorvane/").string();
-    EXPECT_EQ(userFolders.root, "./");
-    EXPECT_EQ(userFolders.user, root);
-    EXPECT_EQ(userFolders.profiles, root + "Profiles/");
-    EXPECT_EQ(userFolders.saves, root + "Saves/");
-    EXPECT_EQ(userFolders.screenshots, root + "Screenshots/");
+    EXPECT_EQ(foundationState.userFolders.root, "./");
+    EXPECT_EQ(foundationState.userFolders.user, root);
+    EXPECT_EQ(foundationState.userFolders.profiles, root + "Profiles/");
+    EXPECT_EQ(foundationState.userFolders.saves, root + "Saves/");
+    EXPECT_EQ(foundationState.userFolders.screenshots, root + "Screenshots/");
     createUserFolders();
     createUserFolders(); // existing folders are fine
-    for (const std::string* folder : {&userFolders.profiles, &userFolders.saves, &userFolders.screenshots})
+    for (const std::string* folder : {&foundationState.userFolders.profiles, &foundationState.userFolders.saves, &foundationState.userFolders.screenshots})
         EXPECT_TRUE(fs::is_directory(*folder)) << *folder;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/profiler.h"
 #include "foundation/thread_data.h"
 #include "foundation/timer.h"
@@ -187,10 +188,10 @@ TEST(Profiler, MainLoopSectionsAreRegisteredInTheirFixedOrder)
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].name, expected[i]);
-    EXPECT_EQ(mainLoopSections.hoveredObjectPoll, 0);
-    EXPECT_EQ(mainLoopSections.galaxyUpdate, 1);
-    EXPECT_EQ(mainLoopSections.postProcessing, 8);
-    EXPECT_EQ(mainLoopSections.screenPresenting, 10);
+    EXPECT_EQ(foundationState.mainLoopSections.hoveredObjectPoll, 0);
+    EXPECT_EQ(foundationState.mainLoopSections.galaxyUpdate, 1);
+    EXPECT_EQ(foundationState.mainLoopSections.postProcessing, 8);
+    EXPECT_EQ(foundationState.mainLoopSections.screenPresenting, 10);
 }
 
 // A worker ends its section while the owner ends frames: every span lands in exactly one frame, so the frames'

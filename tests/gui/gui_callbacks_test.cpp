@@ -9,6 +9,7 @@
 #include "foundation/thread_data.h"
 #include "gui/gui_callbacks.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/support/log_capture.h"
 
 using namespace AngelScript;
@@ -63,9 +64,9 @@ protected:
     {
         createScriptEngines(false);
         initThreadData(); // this thread's contexts come from the new engines
-        ASSERT_GE(clientEngine->RegisterObjectType("GUIEvent", 0, asOBJ_REF | asOBJ_NOCOUNT), 0);
-        ASSERT_GE(clientEngine->RegisterObjectProperty("GUIEvent", "int EventType", asOFFSET(GUIEvent, EventType)), 0);
-        asIScriptModule* module = clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
+        ASSERT_GE(scriptState.clientEngine->RegisterObjectType("GUIEvent", 0, asOBJ_REF | asOBJ_NOCOUNT), 0);
+        ASSERT_GE(scriptState.clientEngine->RegisterObjectProperty("GUIEvent", "int EventType", asOFFSET(GUIEvent, EventType)), 0);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ALWAYS_CREATE);
         module->AddScriptSection("gui", handlerScript);
         qvtest::LogCapture messages;
         ASSERT_GE(module->Build(), 0) << messages.text();
@@ -80,14 +81,14 @@ protected:
 
     int& global(const char* name) const
     {
-        asIScriptModule* module = clientEngine->GetModule("gui");
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui");
         return *static_cast<int*>(module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name)));
     }
     // A new script object from the module's maker; the caller owns the reference.
     asIScriptObject* make(const char* maker) const
     {
-        asIScriptContext* context = clientEngine->CreateContext();
-        context->Prepare(clientEngine->GetModule("gui")->GetFunctionByName(maker));
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
+        context->Prepare(scriptState.clientEngine->GetModule("gui")->GetFunctionByName(maker));
         context->Execute();
         auto* object = static_cast<asIScriptObject*>(context->GetReturnObject());
         object->AddRef();
@@ -201,7 +202,7 @@ TEST_F(GuiCallbacks, FailedBindsByNameEraseAndByObjectKeep)
 TEST_F(GuiCallbacks, ALongFunctionNameBindsWhole)
 {
     const std::string name = "on" + std::string(198, 'L');
-    asIScriptModule* module = clientEngine->GetModule("gui");
+    asIScriptModule* module = scriptState.clientEngine->GetModule("gui");
     const std::string code = "bool " + name + "(const GUIEvent@ e) { return true; }";
     asIScriptFunction* added = nullptr;
     ASSERT_GE(module->CompileFunction("long", code.c_str(), 0, asCOMP_ADD_TO_MODULE, &added), 0);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         previousView = galaxyViewLink.get();
         galaxyViewLink.install(&recorder);
         player = new empire();
@@ -102,7 +103,7 @@ protected:
         setPlayerEmpire(nullptr);
         delete player;
         galaxyViewLink.install(previousView);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         RenderTest::TearDown();
     }
     generic_object* add(generic_object* object, const vector3df& at, float radius)
@@ -290,13 +291,13 @@ TEST_F(MiniViewTest, ABoxSelectsShipsOnlyAndShiftKeepsTheSelection)
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift ? "with Shift" : "without Shift");
         selectOnly(sceneGraphics(smallShip->getGraphics()));
-        shiftDown = shift;
+        appState.shiftDown = shift;
         // A box over the big ship and the planet's corner, and one over nothing but the planet.
         moveTo(40, 40);
         mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 40, 40);
         moveTo(160, 130);
         mouse(irr::EMIE_LMOUSE_LEFT_UP, 160, 130);
-        shiftDown = false;
+        appState.shiftDown = false;
         EXPECT_TRUE(sceneGraphics(ship->getGraphics())->selected);
         EXPECT_FALSE(sceneGraphics(planet->getGraphics())->selected) << "planets are never box-selected";
         EXPECT_FALSE(sceneGraphics(star->getGraphics())->selected);

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menu_state.h"
@@ -72,7 +73,7 @@ TEST_F(LoadGameWindow, RowsKeepTheirFileNamesAndOnlyExactQvsIsListed)
     EXPECT_EQ(openLoadGameWindow, nullptr) << "a queued load closes the window";
     EXPECT_EQ(processOptions.saveToLoad, "a.qvs");
     EXPECT_EQ(menuResult, screenLoadGame);
-    EXPECT_EQ(activeModName, "/");
+    EXPECT_EQ(foundationState.activeModName, "/");
 }
 
 TEST_F(LoadGameWindow, AnOldSaveMovesIntoItsLegacyModOnlyAfterOk)
@@ -93,7 +94,7 @@ TEST_F(LoadGameWindow, AnOldSaveMovesIntoItsLegacyModOnlyAfterOk)
     EXPECT_FALSE(fs::exists(save));
     EXPECT_TRUE(fs::exists(root() / "Mods/Legacy1070/Saves/old.qvs"));
     EXPECT_EQ(processOptions.saveToLoad, "old.qvs");
-    EXPECT_EQ(activeModName, "Legacy 1.0.7.0");
+    EXPECT_EQ(foundationState.activeModName, "Legacy 1.0.7.0");
     EXPECT_EQ(openLoadGameWindow, nullptr);
 }
 
@@ -119,7 +120,7 @@ TEST_F(LoadGameWindow, InAModASaveIsQueuedWithoutAVersionTest)
     load(0);
     EXPECT_EQ(messageBox(loadGameMenuId), nullptr);
     EXPECT_EQ(processOptions.saveToLoad, "m.qvs");
-    EXPECT_EQ(activeModName, "Alpha") << "the load keeps its mod";
+    EXPECT_EQ(foundationState.activeModName, "Alpha") << "the load keeps its mod";
 }
 
 TEST_F(LoadGameWindow, ClosingAfterChoosingAModReturnsToTheStandardGame)
@@ -136,11 +137,11 @@ TEST_F(LoadGameWindow, ClosingAfterChoosingAModReturnsToTheStandardGame)
             alpha = int(row);
     ASSERT_GT(alpha, 0) << "the standard game comes first";
     load(alpha);
-    EXPECT_EQ(activeModName, "Alpha");
+    EXPECT_EQ(foundationState.activeModName, "Alpha");
     EXPECT_EQ(menu->list->getItemCount(), 1u) << "the mod's saves";
     EXPECT_TRUE(menu->OnEvent(GUIEvent{menu->window, nullptr, GEVT_Closed}));
     EXPECT_EQ(openLoadGameWindow, nullptr);
-    EXPECT_EQ(activeModName, "/");
+    EXPECT_EQ(foundationState.activeModName, "/");
 }
 
 TEST_F(LoadGameWindow, DeleteRemovesTheSelectedSave)

@@ -11,6 +11,7 @@
 #include "menus/empire_settings_record.h"
 #include "menus/lobby/lobby_window.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/log_capture.h"
@@ -32,7 +33,7 @@ protected:
         qvtest::clearScriptNotes();
         qvtest::setUpEmpireEngines();
         game = std::make_unique<qvtest::GameEmpires>();
-        asIScriptModule* module = serverEngine->GetModule("empire_ai", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule("empire_ai", asGM_ALWAYS_CREATE);
         module->AddScriptSection("empire_ai", recordingAI);
         ASSERT_GE(module->Build(), 0) << log.text();
         forgetLobbyScriptHooks();
@@ -139,7 +140,7 @@ TEST_F(LobbyGameStart, MixedTeamsAreHeardInRowPairOrder)
 
 TEST_F(LobbyGameStart, WithoutTheModuleTeamsStillMeet)
 {
-    serverEngine->DiscardModule("empire_ai");
+    scriptState.serverEngine->DiscardModule("empire_ai");
     forgetLobbyScriptHooks();
     rows({1, 1});
     createLobbyEmpires();

@@ -21,6 +21,7 @@
 
 #include "app/process_state.h"
 #include "empire/empire_pools.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/random.h"
@@ -90,7 +91,7 @@ protected:
         fs::copy_file(data / "flags.txt", data / "Game Data/EmpireFlags.txt");
         fs::copy_file(data / "portraits.txt", data / "Game Data/EmpirePortraits.txt");
         ASSERT_TRUE(loadLocaleFile((qvtest::sourceDir() / "Locales/english.txt").string(), true));
-        activeModName = "/";
+        foundationState.activeModName = "/";
         processOptions.mapName = "ring.as";
         openLobby();
         ASSERT_TRUE(lobbyWindow);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "gui/settings_widgets.h"
 #include "menus/empire_settings_record.h"
@@ -59,7 +60,7 @@ protected:
         writeFile(data / "Maps/beta.xml", advancedMap);
         writeFile(data / "Maps/beta.as", "");
         writeFile(data / "Maps/gamma.as", "// a script without a description");
-        activeModName = "/";
+        foundationState.activeModName = "/";
         processOptions.mapName = "alpha.as";
         openLobby();
         ASSERT_TRUE(lobbyWindow);

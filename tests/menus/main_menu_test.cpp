@@ -3,11 +3,13 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/command_line.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "app/process_state.h"
 #include "app/gui_event_type.h"
+#include "foundation/foundation_state.h"
 #include "gui/gui_callbacks.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
@@ -64,7 +66,7 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
     } cases[] = {{quickStartButtonId, screenQuickStart, false}, {quitGameButtonId, screenQuit, false},
                  {tutorialButtonId, screenQuickStart, false}, {tutorialButtonId, screenQuickStart, true}};
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << (c.loadWindowOpen ? " over the load window" : ""));
         irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
@@ -79,8 +81,8 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
         }
         if (c.button == tutorialButtonId) {
             EXPECT_EQ(processOptions.quickStartName, L"tutorial");
-            EXPECT_EQ(activeModName, "Tutorials") << "closing the load window keeps the tutorial's mod";
-            activeModName.assign(1, '/');
+            EXPECT_EQ(foundationState.activeModName, "Tutorials") << "closing the load window keeps the tutorial's mod";
+            foundationState.activeModName.assign(1, '/');
         }
         EXPECT_EQ(device->getGUIEnvironment()->getRootGUIElement()->getElementFromId(c.button, true), nullptr)
             << "the menu takes its buttons with it";
@@ -96,13 +98,13 @@ TEST(MainMenu, EachButtonEndsTheMenuWithItsScreen)
 TEST(MainMenu, LightsItsSceneWithTheAmbientColour444)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     initConsole();
     registerConsoleCommands();
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     ASSERT_NE(device, nullptr);
     initDeviceGlobals(device);
-    engineDevice = device;
+    appState.engineDevice = device;
     device->getSceneManager()->setAmbientLight(irr::video::SColorf(0, 0, 0, 0));
     auto* clicker = new Clicker(device->getGUIEnvironment(), quitGameButtonId, false);
     EXPECT_EQ(runMainMenu(true), screenQuit);
@@ -113,7 +115,7 @@ TEST(MainMenu, LightsItsSceneWithTheAmbientColour444)
     EXPECT_FLOAT_EQ(ambient.a, 1.f);
     clicker->remove();
     clicker->drop();
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     initDeviceGlobals(nullptr);
     device->drop();
 }

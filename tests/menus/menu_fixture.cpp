@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/save_file.h"
 #include "foundation/user_folders.h"
@@ -18,8 +19,8 @@ void MenuFixture::SetUp()
     device = irr::createDevice(irr::video::EDT_NULL, {800, 600});
     ASSERT_NE(device, nullptr);
     initDeviceGlobals(device);
-    gamesFolder = (home.path() / "Documents/My Games").string();
-    activeModName.assign(1, '/');
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.activeModName.assign(1, '/');
     setUserFolders();
     createUserFolders();
 }
@@ -29,7 +30,7 @@ void MenuFixture::TearDown()
     initDeviceGlobals(nullptr);
     if (device)
         device->drop();
-    activeModName.assign(1, '/');
+    foundationState.activeModName.assign(1, '/');
 }
 
 fs::path MenuFixture::root() const { return fs::path(perUserRoot()); }

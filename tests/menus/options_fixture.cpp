@@ -7,6 +7,7 @@
 
 #include "app/gui_event_type.h"
 #include "foundation/config_file.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
@@ -34,7 +35,7 @@ void OptionsFixture::SetUp()
     MenuFixture::SetUp();
     savedSettings = configSettings;
     savedCamera = orbitCamera;
-    savedSingleThreaded = singleThreaded;
+    savedSingleThreaded = foundationState.singleThreaded;
     writeConfig("[General]\nfAutosaveInterval = 5\n[Controls]\nfHorizontalSensitivity = 0.25\nfZoomSpeed = 0.8\n"
                 "bEdgeScroll = true\n");
 }
@@ -44,7 +45,7 @@ void OptionsFixture::TearDown()
     closeOptionsWindow();
     configSettings = savedSettings;
     orbitCamera = savedCamera;
-    singleThreaded = savedSingleThreaded;
+    foundationState.singleThreaded = savedSingleThreaded;
     MenuFixture::TearDown();
 }
 

@@ -9,6 +9,7 @@
 #include "app/game_settings.h"
 #include "app/process_state.h"
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "menus/internal/quick_start.h"
@@ -141,7 +142,7 @@ TEST_F(QuickStart, TheShippedProfilesPlayTheirMaps)
 TEST(QuickStartFile, IsTheActiveModsOwnWhenItHasOneThoughNoModWasScanned)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     setUserFolders();
     const std::filesystem::path mods = std::filesystem::path(perUserRoot()) / "Mods";
     qvtest::writeFileBytes(mods / "withprofile/modinfo.txt", "Name: With profile\n");
@@ -158,14 +159,14 @@ TEST(QuickStartFile, IsTheActiveModsOwnWhenItHasOneThoughNoModWasScanned)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mod);
         clearMods(); // as after a session, or at the program's start
-        activeModName = c.mod;
+        foundationState.activeModName = c.mod;
         const std::string file = quickStartFile();
         EXPECT_EQ(file.substr(file.size() - std::min(file.size(), c.file.size())), c.file) << file;
         if (std::string(c.mod) != "withprofile") {
             EXPECT_EQ(file.find("Mods"), std::string::npos) << file;
         }
     }
-    activeModName = "/";
+    foundationState.activeModName = "/";
     clearMods();
 }
 

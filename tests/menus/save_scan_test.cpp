@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "menus/internal/save_scan.h"
 #include "tests/menus/menu_fixture.h"
@@ -33,7 +34,7 @@ TEST_F(SaveScan, NoSaveAnywhereFindsNothing)
     rescanMods();
     SaveCandidate best;
     EXPECT_FALSE(findNewestSave(best));
-    EXPECT_EQ(activeModName, "/");
+    EXPECT_EQ(foundationState.activeModName, "/");
 }
 
 TEST_F(SaveScan, CapitalExtensionCountsAndTheNewestWins)
@@ -45,7 +46,7 @@ TEST_F(SaveScan, CapitalExtensionCountsAndTheNewestWins)
     SaveCandidate best;
     ASSERT_TRUE(findNewestSave(best));
     EXPECT_EQ(best.name, "NEW.QVS");
-    EXPECT_EQ(activeModName, "/") << "a base save leaves the mod as it was";
+    EXPECT_EQ(foundationState.activeModName, "/") << "a base save leaves the mod as it was";
 }
 
 TEST_F(SaveScan, EqualTimesKeepTheFirstFound)
@@ -57,7 +58,7 @@ TEST_F(SaveScan, EqualTimesKeepTheFirstFound)
     SaveCandidate best;
     ASSERT_TRUE(findNewestSave(best));
     EXPECT_EQ(best.name, "base.qvs");
-    EXPECT_EQ(activeModName, "/");
+    EXPECT_EQ(foundationState.activeModName, "/");
 }
 
 TEST_F(SaveScan, TheNewestInARegisteredModMakesThatModActive)
@@ -71,7 +72,7 @@ TEST_F(SaveScan, TheNewestInARegisteredModMakesThatModActive)
     SaveCandidate best;
     ASSERT_TRUE(findNewestSave(best));
     EXPECT_EQ(best.name, "a.qvs");
-    EXPECT_EQ(activeModName, "Alpha");
+    EXPECT_EQ(foundationState.activeModName, "Alpha");
 
     fs::remove(root() / "Saves/base.qvs");
     fs::remove(root() / "Mods/Alpha/Saves/a.qvs");

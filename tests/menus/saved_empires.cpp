@@ -6,6 +6,7 @@
 
 #include "app/ISaveDrivers.h"
 #include "app/app_library.h"
+#include "app/app_state.h"
 #include "app/data_discovery.h"
 #include "app/process_state.h"
 #include "app/session_content.h"
@@ -17,6 +18,7 @@
 #include "empire/empire_registry.h"
 #include "foundation/data_folders.h"
 #include "foundation/foundation_library.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/mods.h"
 #include "foundation/text_convert.h"
@@ -54,17 +56,17 @@ std::vector<SavedEmpire> readSavedEmpires(const std::string& savesFolder, const 
 {
     std::vector<SavedEmpire> empires;
     registerLibrariesToMenus();
-    engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
-    if (!engineDevice)
+    appState.engineDevice = irr::createDevice(irr::video::EDT_NULL, {640, 480});
+    if (!appState.engineDevice)
         return empires;
     setUpScriptEngines(false);
     loadPlanetTypes("Game Data/PlanetTypes.xml");
     loadLocaleTables("english");
-    activeModName.assign(1, '/'); // (the literal trips a false g++ 12 -Wrestrict warning)
+    foundationState.activeModName.assign(1, '/'); // (the literal trips a false g++ 12 -Wrestrict warning)
     registerDiscoveryCallbacks(nullptr);
-    switchMod(activeModName);
+    switchMod(foundationState.activeModName);
     loadSessionContent({});
-    userFolders.saves = savesFolder; // the mod's switch pointed it at the standard game's folder of the real home
+    foundationState.userFolders.saves = savesFolder; // the mod's switch pointed it at the standard game's folder of the real home
     if (saveDrivers->loadSavedGame(name)) {
         for (int i = 0; i < getEmpireCount(); ++i) {
             const empire* e = getEmpire(i);

@@ -19,6 +19,7 @@
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
+#include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
@@ -403,7 +404,7 @@ private:
 TEST(VersionCheckInTheMenu, TheMenuKeepsDrawingWhileTheHostHoldsItsAnswer)
 {
     qvtest::TempHome home;
-    gamesFolder = (home.path() / "Documents/My Games").string();
+    foundationState.gamesFolder = (home.path() / "Documents/My Games").string();
     StandInHost server(httpResponse("200 OK", "0;1213"), true);
     ASSERT_TRUE(server.listening());
     configSettings.sVersionHost = server.host();

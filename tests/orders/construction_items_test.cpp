@@ -6,6 +6,7 @@
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/movement.h"
+#include "script/script_state.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
 #include "script/rule_settings.h"
@@ -27,7 +28,7 @@ class Construction : public ConstructionTest {
 protected:
     void TearDown() override
     {
-        ruleSettings.shipLimit = 0;
+        scriptState.ruleSettings.shipLimit = 0;
         ConstructionTest::TearDown();
     }
     // Every live object of kind 3 that the empire owns in the galaxy (also in orbit of bodies), but `except`.
@@ -185,7 +186,7 @@ TEST_F(Construction, TheShipLimitStopsAMultiShipItemAtTheLimit)
     SubSystemDef* part = priced(L"Frame", {});
     hull_list* scout = design(us, L"Scout", {part});
     objHabitation* yard = planet(us);
-    ruleSettings.shipLimit = 3;
+    scriptState.ruleSettings.shipLimit = 3;
     us->modifyStat(L"Ship", 1, 1.0); // one ship already
     yard->addToQueue(new ShipConstructible(scout, 5));
     run(1);

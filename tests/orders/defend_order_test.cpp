@@ -3,6 +3,7 @@
 // strength is committed for as long as it lives.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "orders/kinds/attack_order.h"
 #include "orders/kinds/defend_order.h"
 #include "orders/kinds/respond_order.h"
@@ -21,7 +22,7 @@ protected:
     {
         FleetTest::SetUp();
         registerCombatOrderKinds();
-        galaxyLive.store(true); // systems count who is present only in a running game
+        appState.galaxyLive.store(true); // systems count who is present only in a running game
         auto* far = new solarSystem();
         far->radius = 80;
         far->position = {1400, 0, 0};

@@ -1,6 +1,7 @@
 // Exploring a small galaxy system by system, shared out through the scouting set, and joining fleets.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "orders/kinds/autoexplore_order.h"
 #include "empire/empire_registry.h"
 #include "orders/kinds/join_fleet_order.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         FleetTest::SetUp();
-        galaxyLive.store(true); // systems count who is present only in a running game
+        appState.galaxyLive.store(true); // systems count who is present only in a running game
         // The fixture's system sits at (1000, 0, 0); three more along the x axis.
         for (float x : {1200.f, 1600.f, 700.f}) {
             auto* more = new solarSystem();

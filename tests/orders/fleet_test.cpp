@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_state.h"
 #include "orders/internal/ai_records.h"
 #include "orders/fleet_formation.h"
 #include "orders/kinds/move_order.h"
@@ -17,6 +18,7 @@
 #include "universe/object_flags.h"
 #include "universe/mobile_mover.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 namespace {
@@ -236,7 +238,7 @@ TEST_F(FleetTest, AtAGamesEndTheCommandersKillFreesItsFleetAndTouchesItNoMore)
         fleet->addMember(member);
     const int id = fleet->ID;
 
-    galaxyTearingDown.store(true);
+    universeState.galaxyTearingDown.store(true);
     lead->kill(true);
     EXPECT_EQ(findFleetByID(id), nullptr);
     EXPECT_EQ(us->getFleetCount(), 0u);
@@ -244,7 +246,7 @@ TEST_F(FleetTest, AtAGamesEndTheCommandersKillFreesItsFleetAndTouchesItNoMore)
         EXPECT_NE(dynamic_cast<UnitAI*>(member->getAI()), nullptr) << "the member has its own handler back";
         member->kill(true);
     }
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
 }
 
 // Command passes down the members one give-up at a time until nobody is left (the script's disband).
@@ -337,7 +339,7 @@ TEST_F(FleetTest, MembersInASystemGetCopiesByTheKindOfOrder)
 // With enemies in the system the members are given the trip out, so that none stays behind.
 TEST_F(FleetTest, LeavingASystemWithEnemiesCopiesTheMoveToTheMembers)
 {
-    galaxyLive.store(true); // systems count who is present only in a running game
+    appState.galaxyLive.store(true); // systems count who is present only in a running game
     generic_object* lead = ship({0, 0, 0}, us);
     generic_object* wing = ship({-10, 0, 0}, us);
     generic_object* raider = ship({40, 0, 0}, them);

@@ -2,6 +2,7 @@
 // through a queue of them.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
 #include "orders/kinds/bay_space.h"
@@ -145,7 +146,7 @@ protected:
     void makeEnemiesPresent()
     {
         us->addEnemy(them);
-        galaxyLive.store(true);
+        appState.galaxyLive.store(true);
         ship({0, 0, -60}, them);
         run(1);
         ASSERT_TRUE(system->hasEnemiesOf(us));
@@ -205,7 +206,7 @@ TEST_F(AutoDocking, AnImmediateOrderDocksOnceAndEndsItself)
 {
     objHulled* base = carrier({15, 0, 0}, us, 100);
     objHulled* unit = craft({0, 0, 0}, DM_Never);
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     aiOf(unit).appendOrder(std::make_unique<autodock_order>(500, true));
     ASSERT_TRUE(runUntil([&] { return unit->getContainer() == base; }, 400));
     EXPECT_EQ(aiOf(unit).getOrderCount(), 0u);
@@ -272,7 +273,7 @@ TEST_F(AutoUndocking, ACarrierThatHoldsFireKeepsItsCraft)
 
 TEST_F(AutoUndocking, AShipWorksThroughMoveGotoDockAndUndockInTurn)
 {
-    galaxyLive.store(true); // docking clears the ordinary orders, as in a running game
+    appState.galaxyLive.store(true); // docking clears the ordinary orders, as in a running game
     objHulled* base = carrier({0, 0, 0}, us, 100);
     aiOf(base).appendOrder(std::make_unique<autoundock_order>());
     objHulled* buoy = ship({0, 0, 50}, them, 0, 2);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "app/app_state.h"
 #include "empire/empire_design_link.h"
 #include "app/session_state.h"
 #include "empire/empire.h"
@@ -97,7 +98,7 @@ protected:
         empireDesigns.install(nullptr);
         empireLink.install(nullptr);
         orderLink.install(nullptr);
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
     }
 
     // A ship of the owner, of a design of its own with the settings given (and a weapon of that range when the

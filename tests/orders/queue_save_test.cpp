@@ -2,6 +2,7 @@
 // and damaged records.
 #include <gtest/gtest.h>
 
+#include "app/app_state.h"
 #include "orders/internal/ai_records.h"
 #include "orders/kinds/autodock_order.h"
 #include "orders/kinds/autoundock_order.h"
@@ -149,7 +150,7 @@ TEST_F(QueueSave, At255OrdersTheRestIsLeftOutWithOneWarning)
 
 TEST_F(QueueSave, ADockedUnitSavesItsStanceButNoOrders)
 {
-    galaxyLive.store(false); // docking keeps the queue as it is
+    appState.galaxyLive.store(false); // docking keeps the queue as it is
     fillQueue();
     base->bayCapacity = 1000;
     ASSERT_TRUE(dockObject(base, unit));

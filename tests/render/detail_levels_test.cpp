@@ -27,6 +27,7 @@
 #include "universe/graphics_link.h"
 #include "universe/habitation.h"
 #include "universe/planet_types.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 
@@ -39,7 +40,7 @@ protected:
     {
         RenderTest::SetUp();
         registerThreadRandom();
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setGameTime(0);
         loadGraphicsResources();
         loadBuiltInSpheres();
@@ -59,9 +60,9 @@ protected:
     void TearDown() override
     {
         clearPlanetExtensions();
-        galaxyTearingDown.store(true);
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         clearObjectRegistry();
         graphicsLink.install(previousLink);
         RenderTest::TearDown();

@@ -21,6 +21,7 @@
 #include "tests/universe/universe_fixture.h"
 #include "universe/graphics_link.h"
 #include "universe/network_link.h"
+#include "universe/universe_state.h"
 
 using namespace irr;
 
@@ -68,9 +69,9 @@ protected:
     {
         discardEffectGraphics();
         destroyEffectNodes();
-        galaxyTearingDown.store(true);
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         EXPECT_EQ(registeredObjectCount(), 0u) << "a call kept an object alive";
         clearObjectRegistry();
         clearEffectors();

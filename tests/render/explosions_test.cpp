@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "design/effects/effector_def.h"
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
@@ -78,9 +79,9 @@ TEST_F(Explosions, ADyingMeshHandsItsSystemsToTheDyingList)
         meshOf(object).addObjectParticles();
         if (c.hidden)
             meshOf(object).setHidden(false, hideUnseen);
-        gameStarted.store(c.running);
+        appState.gameStarted.store(c.running);
         meshOf(object).remove(c.silent);
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         EXPECT_EQ(detachedParticleCount(), c.detached) << c.running << c.silent << c.hidden;
         EXPECT_EQ(liveSystems(), c.detached);
         EXPECT_TRUE(meshOf(object).getParticleSystems().empty());
@@ -103,9 +104,9 @@ TEST_F(Explosions, AStarBurstsWithAFlashThatGoesByItself)
         device->getSceneManager()->getSceneNodesFromType(scene::ESNT_LIGHT, lights);
         return lights.size();
     }();
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     star->getGraphics()->remove(false);
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     EXPECT_EQ(detachedParticleCount(), 1u) << "free of the star";
     core::array<scene::ISceneNode*> lights;
     device->getSceneManager()->getSceneNodesFromType(scene::ESNT_LIGHT, lights);

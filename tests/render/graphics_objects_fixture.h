@@ -14,6 +14,7 @@
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/graphics_link.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 
@@ -23,7 +24,7 @@ protected:
     {
         RenderTest::SetUp();
         registerThreadRandom();
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setGameTime(0);
         ASSERT_EQ(registeredObjectCount(), 0u);
         loadGraphicsResources();
@@ -46,9 +47,9 @@ protected:
     }
     void TearDown() override
     {
-        galaxyTearingDown.store(true);
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         EXPECT_EQ(viewedRenderGroup(), nullptr) << "the galaxy's group went with it";
         EXPECT_EQ(registeredObjectCount(), 0u) << "an object outlived its test";
         clearObjectRegistry();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/main_thread_queue.h"
 #include "app/session_state.h"
@@ -71,7 +72,7 @@ TEST_F(GraphicsObjects, ADeadObjectsGraphicsGoAtTheNextFrame)
 TEST_F(GraphicsObjects, TheLastReleaseIsLoggedOnlyWithDebugInfo)
 {
     for (bool debug : {false, true}) {
-        debugInfo.store(debug);
+        appState.debugInfo.store(debug);
         generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
         object->name = L"Probe";
         qvtest::LogCapture log;
@@ -79,7 +80,7 @@ TEST_F(GraphicsObjects, TheLastReleaseIsLoggedOnlyWithDebugInfo)
         frame();
         EXPECT_EQ(log.text().find("Deleting graphics object for 'Probe'") != std::string::npos, debug) << log.text();
     }
-    debugInfo.store(false);
+    appState.debugInfo.store(false);
 }
 
 // Docking hides the node; the undocked object rejoins a group through the queue, applied by the frame.
@@ -598,9 +599,9 @@ TEST_F(GraphicsObjects, DeathsAreHeardOnlyWhenNearShownAndNotSilent)
         if (c.hidden)
             meshOf(object).setHidden(false, hideUnseen);
         recording.made = 0;
-        gameStarted.store(c.running);
+        appState.gameStarted.store(c.running);
         meshOf(object).remove(c.silent);
-        gameStarted.store(false);
+        appState.gameStarted.store(false);
         EXPECT_EQ(recording.made == 1, c.heard) << c.running << c.silent << c.hidden << c.screenScale;
         object->kill(true);
         frame();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/config_keys.h"
 #include "app/event_handler.h"
 #include "app/save_sections.h"
@@ -58,7 +59,7 @@ protected:
         registerThreadRandom();
         previousLink = graphicsLink.get();
         installUniverseGraphicsLink(); // the graphics field counts through it
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         scene = device->getSceneManager();
         node = scene->addCameraSceneNode(nullptr, {0, 0, -100}, {0, 0, 0}, -1);
         node->grab(); // the test removes it when it unbinds

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
 #include "render/device_globals.h"
@@ -357,7 +358,7 @@ TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
     using namespace std::chrono_literals;
     generic_object* object = addShip({0, 0, 0}, red);
     generic_object* unit = addShip<Hulled>({0, 0, 0}, red); // the move lines look at ships alone
-    altDown.store(true); // the range rings show only with Alt held
+    appState.altDown.store(true); // the range rings show only with Alt held
     const struct {
         const char* what;
         void (*step)();
@@ -382,7 +383,7 @@ TEST_F(Overlays, OverlayStepsWaitForASystemWithoutHoldingTheSelection)
         ship->unlock();
         overlays.join();
     }
-    altDown.store(false);
+    appState.altDown.store(false);
     selectOnly(nullptr);
 }
 

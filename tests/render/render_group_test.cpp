@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/config_settings.h"
-#include "app/render_lock.h"
 #include "app/session_state.h"
 #include "foundation/xml_files.h"
 #include "render/device_globals.h"
@@ -541,7 +541,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
         graphicsObject& mesh = *sceneGraphics(object->getGraphics());
         const std::string carries = c.carries;
         {
-            MutexLock hold(renderLock);
+            MutexLock hold(appState.renderLock);
             if (carries == "atmosphere")
                 mesh.addExtension(new atmosphere_gfx(*findMaterial(L"planeDisc"), mesh));
             else if (carries == "shield")
@@ -560,7 +560,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
     }
     graphicsObject& last = *sceneGraphics(system->getChildren().back()->getGraphics());
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         last.addExtension(new distant_icon(last));
     }
     configSettings.fDistantIconSize = 200.f;
@@ -590,7 +590,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsTheScreenScaleWithoutRemeasuring)
     graphicsObject& mesh = *sceneGraphics(object->getGraphics());
     auto* counted = new CountedReach;
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         mesh.addExtension(new distant_icon(mesh));
         mesh.addExtension(counted);
     }
@@ -607,7 +607,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsTheScreenScaleWithoutRemeasuring)
         EXPECT_EQ(counted->asked, askedBefore + 1) << "measured once for the icon size " << iconSize;
     }
     {
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         mesh.addExtension(new shield_gfx);
     }
     const int askedBefore = counted->asked;
@@ -632,7 +632,7 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
         object->publishMotion();
         giveMesh(object);
         graphicsObject& mesh = *sceneGraphics(object->getGraphics());
-        MutexLock hold(renderLock);
+        MutexLock hold(appState.renderLock);
         mesh.addExtension(new distant_icon(mesh));
         if (marked)
             mesh.addExtension(new fleet_icon(mesh));
@@ -683,7 +683,7 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
 TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
 {
     resetAttackWarningCooldown();
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     red->addEnemy(blue);
     solarSystem* attacked = addSystem({10000, 0, 0});
     attacked->name = L"Home";
@@ -694,7 +694,7 @@ TEST_F(RenderGroups, AnAttackOnTheViewersSystemWarnsOnce)
     attacked->tick(0); // the system's masks follow its statistics
     for (int i = 0; i < 10; ++i)
         frame(1000);
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     int warnings = 0;
     for (const empire::Message& m : red->getMessages())
         if (m.category == "war") {
@@ -894,7 +894,7 @@ TEST_F(RenderGroups, AnAttackOutOfTheViewWarnsWithoutAWalk)
     camera->render();
     const unsigned budgetBefore = setSystemWalkBudget(0);
     resetAttackWarningCooldown();
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     red->addEnemy(blue);
     solarSystem* attacked = addSystem({0, 0, -20000});
     addOwned(attacked, kindPlanet, red);
@@ -907,7 +907,7 @@ TEST_F(RenderGroups, AnAttackOutOfTheViewWarnsWithoutAWalk)
     present(attacked, blue, 0, 10);
     attacked->tick(0);
     frame(1000);
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     EXPECT_TRUE(groupOf(attacked)->walkOwed()) << "no walk";
     int warnings = 0;
     for (const empire::Message& m : red->getMessages())

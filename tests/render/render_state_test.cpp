@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/config_settings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "render/nodes/mesh_node.h"
 #include "render/objects/render_state.h"
@@ -27,8 +28,8 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false; // the object lock is real: a busy object must be seen as busy
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false; // the object lock is real: a busy object must be seen as busy
         system = new solarSystem();
         object = new qvtest::CountingObject();
         object->setParent(system);
@@ -37,7 +38,7 @@ protected:
     {
         object->kill(true);
         system->kill(true);
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         RenderTest::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "render/resources/resource_registry.h"
 #include "tests/empire/empires_in_universe.h"
 #include "universe/graphics_link.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 
@@ -31,10 +32,10 @@ protected:
     }
     void TearDown() override
     {
-        galaxyTearingDown.store(true);
+        universeState.galaxyTearingDown.store(true);
         galaxy->kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         graphicsLink.install(previousLink);
         setActiveEmpire(nullptr);
         setPlayerEmpire(nullptr);

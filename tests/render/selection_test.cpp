@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "render/objects/graphics_object.h"
 #include "orders/order_selection.h"
@@ -28,14 +29,14 @@ protected:
         RenderTest::SetUp();
         previousLink = graphicsLink.get();
         installUniverseGraphicsLink();
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         for (int i = 0; i < 3; ++i)
             things.push_back(make(new qvtest::CountingObject(), 1));
     }
     void TearDown() override
     {
         selectOnly(nullptr);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         for (generic_object* object : objects) {
             if (object->getGraphics())
                 object->getGraphics()->remove(true);
@@ -152,9 +153,9 @@ TEST_F(SelectionTest, ClicksFollowTheModifiersFirstRuleThatApplies)
         selectOnly(a);
         if (c.bSelectedBefore)
             addToSelection(b);
-        shiftDown = c.shift, controlDown = c.control, altDown = c.alt;
+        appState.shiftDown = c.shift, appState.controlDown = c.control, appState.altDown = c.alt;
         selectWithModifiers(b);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
         EXPECT_EQ(getSelectedObjectCount(), c.count) << c.shift << c.control << c.alt;
         EXPECT_EQ(bool(b->selected), c.bSelectedAfter) << c.shift << c.control << c.alt;
     }
@@ -221,7 +222,7 @@ TEST_F(SelectionTest, OrdersAskTheGalaxyViewForTheQueueKey)
         view.held = held;
         EXPECT_EQ(orderSelection->queueModifierHeld(), held);
     }
-    shiftDown = true;
+    appState.shiftDown = true;
     view.held = false;
     EXPECT_FALSE(orderSelection->queueModifierHeld()) << "the view's answer, not the render's own reading";
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/config_settings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
 #include "render/nodes/mesh_node.h"
@@ -211,8 +212,8 @@ protected:
         RenderTest::SetUp();
         keptShaders = configSettings.shadersEnabled;
         configSettings.shadersEnabled = true;
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false;
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false;
         system = new solarSystem();
         for (generic_object*& object : objects) {
             object = new qvtest::CountingObject();
@@ -226,7 +227,7 @@ protected:
         for (generic_object* object : objects)
             object->kill(true);
         system->kill(true);
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         configSettings.shadersEnabled = keptShaders;
         RenderTest::TearDown();
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/config_settings.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "render/device_globals.h"
 #include "render/nodes/mesh_node.h"
@@ -48,8 +49,8 @@ protected:
         kept = configSettings;
         configSettings.shaderQuality = 2;
         configSettings.shadersEnabled = true;
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false;
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false;
         loadGraphicsResources();
         system = new solarSystem();
     }
@@ -64,7 +65,7 @@ protected:
         device->getSceneManager()->clear();
         unloadGraphicsResources();
         configSettings = kept;
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         initDeviceGlobals(nullptr);
         device->closeDevice();
         device->run();

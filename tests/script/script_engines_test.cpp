@@ -7,6 +7,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_thread.h"
 
@@ -41,9 +42,9 @@ TEST(ScriptEngines, JitInstructionsOnlyWithACompilerOfGeneratedCode)
     for (const Case& c : cases) {
         scriptJitLink.install(c.compilerInstalled ? &jit : nullptr);
         createScriptEngines(c.withJit);
-        EXPECT_EQ(serverEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
+        EXPECT_EQ(scriptState.serverEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
             << "with JIT " << c.withJit << ", compiler installed " << c.compilerInstalled;
-        EXPECT_EQ(clientEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
+        EXPECT_EQ(scriptState.clientEngine->GetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS), c.expected)
             << "with JIT " << c.withJit << ", compiler installed " << c.compilerInstalled;
         releaseScriptEngines();
     }
@@ -88,14 +89,14 @@ TEST(ScriptEngines, AThreadsContextsAreReleasedWithItsData)
 {
     threadContextHooks.install(nullptr);
     createScriptEngines(false);
-    ASSERT_GE(serverEngine->RegisterGlobalFunction("void runNested()", asFUNCTION(runNested), asCALL_CDECL), 0);
-    asIScriptFunction* outer = buildFunction(serverEngine, "void leaf() {}\nvoid outer() { runNested(); }\n",
+    ASSERT_GE(scriptState.serverEngine->RegisterGlobalFunction("void runNested()", asFUNCTION(runNested), asCALL_CDECL), 0);
+    asIScriptFunction* outer = buildFunction(scriptState.serverEngine, "void leaf() {}\nvoid outer() { runNested(); }\n",
                                              "void outer()");
-    leaf = serverEngine->GetModule("contexts")->GetFunctionByDecl("void leaf()");
-    asIScriptFunction* click = buildFunction(clientEngine, "bool click() { return true; }\n", "bool click()");
+    leaf = scriptState.serverEngine->GetModule("contexts")->GetFunctionByDecl("void leaf()");
+    asIScriptFunction* click = buildFunction(scriptState.clientEngine, "bool click() { return true; }\n", "bool click()");
     ASSERT_TRUE(outer && leaf && click);
-    const int serverBefore = engineReferences(serverEngine);
-    const int clientBefore = engineReferences(clientEngine);
+    const int serverBefore = engineReferences(scriptState.serverEngine);
+    const int clientBefore = engineReferences(scriptState.clientEngine);
     nestedTookAnotherContext = nestedFinished = false;
     bool outerFinished = false, clickFinished = false;
     int serverWhileSetUp = 0;
@@ -111,7 +112,7 @@ TEST(ScriptEngines, AThreadsContextsAreReleasedWithItsData)
             asIScriptContext* context = spare.get();
             clickFinished = context && context->Prepare(click) >= 0 && context->Execute() == asEXECUTION_FINISHED;
         }
-        serverWhileSetUp = engineReferences(serverEngine);
+        serverWhileSetUp = engineReferences(scriptState.serverEngine);
         freeThreadData();
     }).join();
     EXPECT_TRUE(outerFinished);
@@ -119,8 +120,8 @@ TEST(ScriptEngines, AThreadsContextsAreReleasedWithItsData)
     EXPECT_TRUE(nestedTookAnotherContext);
     EXPECT_TRUE(clickFinished);
     EXPECT_GE(serverWhileSetUp, serverBefore + 2); // the counts see the contexts: the spare and the nested one
-    EXPECT_EQ(engineReferences(serverEngine), serverBefore);
-    EXPECT_EQ(engineReferences(clientEngine), clientBefore);
+    EXPECT_EQ(engineReferences(scriptState.serverEngine), serverBefore);
+    EXPECT_EQ(engineReferences(scriptState.clientEngine), clientBefore);
     releaseScriptEngines();
     leaf = nullptr;
 }

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <utility>
 
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
 #include "script/script_limits.h"
 #include "script/internal/script_source.h"
+#include "script/script_state.h"
 #include "tests/script/script_host_fixture.h"
 
 using namespace AngelScript;
@@ -27,7 +29,7 @@ protected:
     {
         write("Game Data/scripts/server/a.as", text);
         const std::string module = "a" + std::to_string(++builds);
-        loadScriptFile(serverEngine, "Game Data/scripts/server/a.as", module);
+        loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/a.as", module);
         return callInt(function(module, "int f()"));
     }
 
@@ -64,7 +66,7 @@ TEST_F(ScriptFiles, DirectivesAreBlankedKeepingLinesAndTrailingComments)
     write("Game Data/scripts/server/lib.as", "int g() { return 7; }\n");
     // The comment after the directive stays; the missing semicolon on line 4 is reported with its own line.
     write("Game Data/scripts/server/a.as", "\n#include \"/lib.as\" // the helpers\n\nint f() { return g() }\n");
-    loadScriptFile(serverEngine, "Game Data/scripts/server/a.as");
+    loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/a.as");
     const std::string section = std::filesystem::absolute(folder / "Game Data/scripts/server/a.as").string();
     EXPECT_NE(log().find("AS Server Error in " + section), std::string::npos) << log();
     EXPECT_NE(log().find(" line: 4,"), std::string::npos) << log();
@@ -118,11 +120,11 @@ TEST_F(ScriptFiles, IncludesResolveThroughTheActiveModsChain)
     write("Mods/better/modinfo.txt", "Name: Better\n");
     write("Mods/better/Game Data/scripts/server/lib/x.as", "int g() { return 2; }\n");
     rescanMods();
-    activeModName = "better";
+    foundationState.activeModName = "better";
     // A base-game file and a mod file both get the mod's copy of the include.
     EXPECT_EQ(buildAndCallF("#include \"/lib/x.as\"\nint f() { return g(); }\n"), 2);
     write("Mods/better/Game Data/scripts/server/m.as", "#include \"/lib/x.as\"\nint f() { return g() * 10; }\n");
-    loadScriptFile(serverEngine, "Mods/better/Game Data/scripts/server/m.as");
+    loadScriptFile(scriptState.serverEngine, "Mods/better/Game Data/scripts/server/m.as");
     EXPECT_EQ(callInt(function("m", "int f()")), 20);
 }
 
@@ -131,14 +133,14 @@ TEST_F(ScriptFiles, AFileIncludedByTwoModulesIsReadOncePerStage)
     write("Game Data/scripts/shared/s.as", "int g() { return 4; }\n");
     write("Game Data/scripts/server/a.as", "#include \"/../shared/s.as\"\nint f() { return g(); }\n");
     write("Game Data/scripts/server/b.as", "#include \"/../shared/s.as\"\nint f() { return g() + 1; }\n");
-    loadScriptFile(serverEngine, "Game Data/scripts/server/a.as");
+    loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/a.as");
     // Changed on disk after the first read: the stage still builds the text it read.
     write("Game Data/scripts/shared/s.as", "int g() { return 40; }\n");
-    loadScriptFile(serverEngine, "Game Data/scripts/server/b.as");
+    loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/b.as");
     EXPECT_EQ(callInt(function("a", "int f()")), 4);
     EXPECT_EQ(callInt(function("b", "int f()")), 5);
     clearScriptSourceCache();
-    loadScriptFile(serverEngine, "Game Data/scripts/server/b.as", "b2");
+    loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/b.as", "b2");
     EXPECT_EQ(callInt(function("b2", "int f()")), 41);
 }
 
@@ -156,11 +158,11 @@ TEST_F(ScriptFiles, FilesThatGiveNoScriptAreLoggedWithTheReasonAndNothingIsBuilt
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         clearLog();
-        loadScriptFile(serverEngine, path);
+        loadScriptFile(scriptState.serverEngine, path);
         EXPECT_NE(log().find(std::string("Failed to load script file \"") + path + "\"\n " + reason + "\n"),
                   std::string::npos)
             << log();
-        EXPECT_EQ(serverEngine->GetModule(scriptModuleName(path).c_str()), nullptr);
+        EXPECT_EQ(scriptState.serverEngine->GetModule(scriptModuleName(path).c_str()), nullptr);
     }
     clearLog();
     EXPECT_EQ(buildAndCallF("#include \"/empty.as\"\n#include \"/pipe.as\"\nint f() { return 3; }\n"), 3);
@@ -189,7 +191,7 @@ TEST_F(ScriptFiles, AClientGlobalInitialiserThatAllocatesWithoutEndIsStopped)
 {
     write("Game Data/gui/g.as", "string grow() {\n  string s = \"ab\";\n  while (true) s += s;\n  return s;\n}\n"
                                 "string big = grow();\n");
-    loadScriptFile(clientEngine, "Game Data/gui/g.as", "g1");
+    loadScriptFile(scriptState.clientEngine, "Game Data/gui/g.as", "g1");
     const std::string section = std::filesystem::absolute(folder / "Game Data/gui/g.as").string();
     EXPECT_NE(log().find("Script Exception: Out of memory\n g1::string grow()\n  " + section + "(3:"),
               std::string::npos)
@@ -198,7 +200,7 @@ TEST_F(ScriptFiles, AClientGlobalInitialiserThatAllocatesWithoutEndIsStopped)
                          "strings and arrays\n"),
               std::string::npos)
         << log();
-    EXPECT_EQ(clientEngine->GetModule("g1"), nullptr);
+    EXPECT_EQ(scriptState.clientEngine->GetModule("g1"), nullptr);
 }
 
 // A global initialiser that never returns must not hang the build: it is stopped, and the module is not kept.
@@ -212,7 +214,7 @@ TEST_F(ScriptFiles, AGlobalInitialiserThatNeverEndsIsStopped)
                          "seconds\n"),
               std::string::npos)
         << log();
-    EXPECT_EQ(serverEngine->GetModule("a1"), nullptr);
+    EXPECT_EQ(scriptState.serverEngine->GetModule("a1"), nullptr);
     clearScriptSourceCache();
     EXPECT_EQ(buildAndCallF("int y = 6;\nint f() { return y; }\n"), 6) << "initialisers that end still run";
 }
@@ -223,7 +225,7 @@ TEST_F(ScriptFiles, ImportsBindAcrossModulesAndFailuresAreLogged)
     write("Game Data/scripts/server/user.as", "import int twice(int) from \"lib\";\nint f() { return twice(21); }\n");
     write("Game Data/scripts/server/lost.as", "import int gone() from \"lib\";\nint f() { return gone(); }\n");
     for (const char* name : {"lib", "user", "lost"})
-        loadScriptFile(serverEngine, std::string("Game Data/scripts/server/") + name + ".as");
+        loadScriptFile(scriptState.serverEngine, std::string("Game Data/scripts/server/") + name + ".as");
     bindAllImports();
     EXPECT_EQ(callInt(function("user", "int f()")), 42);
     EXPECT_NE(log().find("Unable to bind all functions for module \"lost\""), std::string::npos);
@@ -235,12 +237,12 @@ TEST_F(ScriptFiles, DiscardRemovesEveryBuiltModule)
 {
     write("Game Data/scripts/server/a.as", "int f() { return 1; }\n");
     write("Game Data/scripts/client/a.as", "int f() { return 1; }\n");
-    loadScriptFile(serverEngine, "Game Data/scripts/server/a.as");
-    loadScriptFile(clientEngine, "Game Data/scripts/client/a.as", "named");
+    loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/a.as");
+    loadScriptFile(scriptState.clientEngine, "Game Data/scripts/client/a.as", "named");
     ASSERT_NE(function("named", "int f()", false), nullptr);
     discardScriptModules();
-    EXPECT_EQ(serverEngine->GetModule("a"), nullptr);
-    EXPECT_EQ(clientEngine->GetModule("named"), nullptr);
+    EXPECT_EQ(scriptState.serverEngine->GetModule("a"), nullptr);
+    EXPECT_EQ(scriptState.clientEngine->GetModule("named"), nullptr);
 }
 
 TEST(ScriptLines, NextLineSkipsBlockCommentsOnlyWhereTheyEndALine)

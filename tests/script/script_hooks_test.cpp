@@ -10,6 +10,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_files.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "tests/script/script_host_fixture.h"
 #include "tests/support/test_thread.h"
@@ -68,16 +69,16 @@ protected:
     void SetUp() override
     {
         ScriptHostFixture::SetUp();
-        serverEngine->RegisterGlobalFunction("void hookFrom(const string &in)", asFUNCTION(hookFrom), asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("void hookFromHandle(const string@)", asFUNCTION(hookFromHandle),
+        scriptState.serverEngine->RegisterGlobalFunction("void hookFrom(const string &in)", asFUNCTION(hookFrom), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("void hookFromHandle(const string@)", asFUNCTION(hookFromHandle),
                                              asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("int reenter(int)", asFUNCTION(reenter), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("int reenter(int)", asFUNCTION(reenter), asCALL_CDECL);
     }
 
     asIScriptFunction* build(const std::string& module, const std::string& text, const char* decl)
     {
         write("Game Data/scripts/server/" + module + ".as", text);
-        loadScriptFile(serverEngine, "Game Data/scripts/server/" + module + ".as");
+        loadScriptFile(scriptState.serverEngine, "Game Data/scripts/server/" + module + ".as");
         return function(module, decl);
     }
 };
@@ -125,19 +126,19 @@ TEST_F(ScriptHooks, ResolutionGivesTheReasonForNoFunction)
     FunctionHook hook;
     hook.parse("planet::onOwnerChange");
     int code = 1;
-    EXPECT_NE(hook.getFunctionId("bool", serverEngine, "(int)", &code), nullptr);
+    EXPECT_NE(hook.getFunctionId("bool", scriptState.serverEngine, "(int)", &code), nullptr);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(hook.getFunctionId("void", serverEngine, "(int)", &code), nullptr);
+    EXPECT_EQ(hook.getFunctionId("void", scriptState.serverEngine, "(int)", &code), nullptr);
     EXPECT_LT(code, 0);
-    EXPECT_EQ(hook.getFunctionId("bool", serverEngine, std::string(300, ' ').c_str(), &code), nullptr);
+    EXPECT_EQ(hook.getFunctionId("bool", scriptState.serverEngine, std::string(300, ' ').c_str(), &code), nullptr);
     EXPECT_EQ(code, asERROR);
-    EXPECT_EQ(hook.getFunctionId("bool", serverEngine, nullptr, &code), nullptr);
+    EXPECT_EQ(hook.getFunctionId("bool", scriptState.serverEngine, nullptr, &code), nullptr);
     EXPECT_EQ(code, asINVALID_NAME);
     hook.parse("never::built");
-    EXPECT_EQ(hook.getFunctionId("void", serverEngine, "()", &code), nullptr);
+    EXPECT_EQ(hook.getFunctionId("void", scriptState.serverEngine, "()", &code), nullptr);
     EXPECT_EQ(code, asNO_MODULE);
     hook.parse("::invalid");
-    EXPECT_EQ(hook.getFunctionId("void", serverEngine, "()", &code), nullptr);
+    EXPECT_EQ(hook.getFunctionId("void", scriptState.serverEngine, "()", &code), nullptr);
     EXPECT_EQ(code, asINVALID_NAME);
 }
 
@@ -214,7 +215,7 @@ TEST_F(ScriptHooks, CallsGiveBorrowedContextsBackToTheirPools)
     reentered = build("lend", "int depth(int n) { if (n == 0) return 0; return n + reenter(n - 1); }\n",
                       "int depth(int)");
     write("Game Data/scripts/client/lend.as", "int triple(int n) { return 3 * n; }\n");
-    loadScriptFile(clientEngine, "Game Data/scripts/client/lend.as");
+    loadScriptFile(scriptState.clientEngine, "Game Data/scripts/client/lend.as");
     asIScriptFunction* triple = function("lend", "int triple(int)", false);
     ASSERT_NE(triple, nullptr);
     ThreadData& data = threadData();

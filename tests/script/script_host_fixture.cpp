@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/thread_data.h"
 #include "script/function_hook.h"
@@ -16,6 +17,7 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "script/server_message.h"
@@ -65,8 +67,8 @@ void ScriptHostFixture::SetUp()
     clearNotes();
     installThreadContextHooks();
     setUpScriptEngines(false);
-    registerStandIns(serverEngine);
-    registerStandIns(clientEngine);
+    registerStandIns(scriptState.serverEngine);
+    registerStandIns(scriptState.clientEngine);
     initThreadData(); // this thread's spare contexts come from the new engines
 }
 
@@ -77,12 +79,12 @@ void ScriptHostFixture::TearDown()
     clearScriptSourceCache();
     releaseScriptEngines();
     initThreadData(); // gives back this thread's contexts of the old engines
-    moduleDataStreams = {};
+    scriptState.moduleDataStreams = {};
     scriptEmpireLink.install(nullptr);
     scriptNetworkLink.install(nullptr);
-    loadingTextSink = nullptr;
-    scriptLoadLists = {};
-    activeModName.assign(1, '/'); // the base game
+    scriptState.loadingTextSink = nullptr;
+    scriptState.scriptLoadLists = {};
+    foundationState.activeModName.assign(1, '/'); // the base game
     clearMods();
     std::filesystem::current_path(oldWorkingFolder);
     std::filesystem::remove_all(folder);
@@ -107,7 +109,7 @@ void ScriptHostFixture::clearLog()
 
 asIScriptFunction* ScriptHostFixture::function(const std::string& module, const std::string& decl, bool server) const
 {
-    return getFunctionIdByDecl(server ? serverEngine : clientEngine, module, decl);
+    return getFunctionIdByDecl(server ? scriptState.serverEngine : scriptState.clientEngine, module, decl);
 }
 
 int ScriptHostFixture::callInt(asIScriptFunction* f, int fallback) const

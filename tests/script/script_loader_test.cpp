@@ -15,6 +15,7 @@
 #include "script/script_engines.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
 #include "tests/script/script_host_fixture.h"
@@ -39,7 +40,7 @@ protected:
         write("Game Data/scripts/shared/common.as", "int shared() { return 3; }\n");
         write("Game Data/scripts/client/view.as", "int view() { return shared(); }\n#include \"/../shared/common.as\"\n");
         write("Game Data/gui/panel.as", "void tick(float) {}\n");
-        ScriptLoadLists& lists = scriptLoadLists;
+        ScriptLoadLists& lists = scriptState.scriptLoadLists;
         lists.serverScripts = {"Game Data/scripts/server/rules.as", "Game Data/scripts/shared/common.as"};
         lists.clientScripts = {"Game Data/scripts/client/view.as", "Game Data/scripts/shared/common.as"};
         lists.guiScripts = {"Game Data/gui/panel.as"};
@@ -73,7 +74,7 @@ protected:
         // A shared file is a module of the same name in both engines.
         EXPECT_NE(function("common", "int shared()", true), nullptr);
         EXPECT_NE(function("common", "int shared()", false), nullptr);
-        EXPECT_TRUE(scriptLoadLists.serverScripts.empty());
+        EXPECT_TRUE(scriptState.scriptLoadLists.serverScripts.empty());
         EXPECT_EQ(effects.load(), 1);
         EXPECT_EQ(technologies.load(), 1);
     }
@@ -121,7 +122,7 @@ TEST_F(ScriptLoader, GameSettingsAndFormulaConstantsMerge)
     EXPECT_EQ(formulaConstants()[size_t(formulaConstants().find(L"SHARED"))].value, 1.f);
     EXPECT_GE(settings.find(L"ONLY_CONSTANT"), 0);
     EXPECT_GE(formulaConstants().find(L"GAME_BLOCKADE_RATIO"), 0);
-    EXPECT_EQ(ruleSettings.blockadeRatio, 3.f);
+    EXPECT_EQ(scriptState.ruleSettings.blockadeRatio, 3.f);
 }
 
 TEST(RuleSettings, ValuesAndTheirDefaults)
@@ -182,7 +183,7 @@ namespace {
 std::vector<std::string> calls;
 
 // Each later registrar notes its name, pass and engine, so the order the engine set-up calls them in shows.
-std::string engineName(asIScriptEngine* engine) { return engine == serverEngine ? "S" : "C"; }
+std::string engineName(asIScriptEngine* engine) { return engine == scriptState.serverEngine ? "S" : "C"; }
 
 // Libraries add their registrars in folder order, each with its phase; the set-up runs the phases in order and,
 // within one, the registrars as they were added, engine registrars on the server engine first.
@@ -201,8 +202,8 @@ TEST(ScriptRegistrarOrder, PhasesRunInOrderAndKeepTheOrderOfAdding)
     addScriptRegistrar(ScriptPhase::members, [] { calls.push_back("highMembers"); });
     addScriptRegistrar(ScriptPhase::valueTypes, [] {
         // The host's value types come first, and its own functions only after the dependent types.
-        calls.push_back(serverEngine->GetTypeInfoByName("string") ? "values" : "values without string");
-        calls.push_back(clientEngine->GetGlobalFunctionByDecl(
+        calls.push_back(scriptState.serverEngine->GetTypeInfoByName("string") ? "values" : "values without string");
+        calls.push_back(scriptState.clientEngine->GetGlobalFunctionByDecl(
                             "bool sendServerMessage(const string &in, uint, const string &in, float)")
                             ? "host functions too early"
                             : "host functions later");
@@ -211,10 +212,10 @@ TEST(ScriptRegistrarOrder, PhasesRunInOrderAndKeepTheOrderOfAdding)
     const std::vector<std::string> expected = {"values", "host functions later", "names", "baseS1", "baseC0",
                                                "objectS", "objectC", "map", "orders", "lowMembers", "highMembers"};
     EXPECT_EQ(calls, expected);
-    EXPECT_NE(clientEngine->GetTypeInfoByDecl("array<int>"), nullptr);
-    EXPECT_NE(clientEngine->GetGlobalFunctionByDecl("bool sendServerMessage(const string &in, uint, const string &in, float)"),
+    EXPECT_NE(scriptState.clientEngine->GetTypeInfoByDecl("array<int>"), nullptr);
+    EXPECT_NE(scriptState.clientEngine->GetGlobalFunctionByDecl("bool sendServerMessage(const string &in, uint, const string &in, float)"),
               nullptr);
-    EXPECT_NE(serverEngine->GetGlobalFunctionByDecl("void updateLoadScreen(const string &in)"), nullptr);
+    EXPECT_NE(scriptState.serverEngine->GetGlobalFunctionByDecl("void updateLoadScreen(const string &in)"), nullptr);
     releaseScriptEngines();
     clearScriptRegistrars();
 }

@@ -12,6 +12,7 @@
 #include "script/script_files.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/scripted_gui_manager.h"
 #include "script/scripted_manager.h"
@@ -51,13 +52,13 @@ protected:
     void buildServer(const std::string& name, const std::string& text)
     {
         write("Game Data/scripts/server/" + name + ".as", text);
-        scriptLoadLists.serverScripts.push_back("Game Data/scripts/server/" + name + ".as");
+        scriptState.scriptLoadLists.serverScripts.push_back("Game Data/scripts/server/" + name + ".as");
         buildScriptModules();
     }
     void buildGui(const std::string& name, const std::string& text)
     {
         write("Game Data/gui/" + name + ".as", text);
-        scriptLoadLists.guiScripts.push_back("Game Data/gui/" + name + ".as");
+        scriptState.scriptLoadLists.guiScripts.push_back("Game Data/gui/" + name + ".as");
         buildScriptModules();
     }
 };
@@ -119,7 +120,7 @@ TEST_F(ScriptModules, ClientScriptsMessageServerModulesLocallyOrThroughTheServer
     buildServer("rules", rulesScript);
     write("Game Data/scripts/client/ui.as", "bool send(const string &in module) {\n"
                                             "  return sendServerMessage(module, 9, \"abc\", 1.5);\n}\n");
-    loadScriptFile(clientEngine, "Game Data/scripts/client/ui.as");
+    loadScriptFile(scriptState.clientEngine, "Game Data/scripts/client/ui.as");
     asIScriptFunction* send = function("ui", "bool send(const string &in)", false);
     auto callSend = [&](const std::string& module) {
         HookCall call(send);

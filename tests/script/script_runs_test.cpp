@@ -10,6 +10,7 @@
 
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
@@ -41,8 +42,8 @@ class ScriptRuns : public qvtest::ScriptFixture {
 protected:
     void SetUp() override
     {
-        previous = serverEngine;
-        serverEngine = engine;
+        previous = scriptState.serverEngine;
+        scriptState.serverEngine = engine;
         engine->RegisterGlobalFunction("bool keepHolding()", asFUNCTION(keepHolding), asCALL_CDECL);
         engine->RegisterGlobalFunction("void markEntered()", asFUNCTION(markEntered), asCALL_CDECL);
         engine->RegisterGlobalFunction("void runOther()", asFUNCTION(runOther), asCALL_CDECL);
@@ -56,7 +57,7 @@ void churn() {
 }
 )")) << messageText();
     }
-    void TearDown() override { serverEngine = previous; }
+    void TearDown() override { scriptState.serverEngine = previous; }
 
     // Runs a void function of the module on a context of its own, as the game's hooks do.
     void runOnce(const char* decl)
@@ -108,8 +109,8 @@ TEST_F(ScriptRuns, ACollectionOnAFreshThreadMayRunTheOtherEngine)
     asIScriptModule* module = other->GetModule("other", asGM_ALWAYS_CREATE);
     module->AddScriptSection("other", "int one() { return 1; }");
     ASSERT_GE(module->Build(), 0);
-    asIScriptEngine* const previousClient = clientEngine;
-    clientEngine = other;
+    asIScriptEngine* const previousClient = scriptState.clientEngine;
+    scriptState.clientEngine = other;
     otherFunction = module->GetFunctionByDecl("int one()");
     otherRuns = 0;
     runOnce("void leaveTails()");
@@ -119,13 +120,13 @@ TEST_F(ScriptRuns, ACollectionOnAFreshThreadMayRunTheOtherEngine)
     EXPECT_TRUE(collected);
     EXPECT_EQ(otherRuns.load(), 2) << "each of the two tails ran the other engine's function";
     otherFunction = nullptr;
-    clientEngine = previousClient;
+    scriptState.clientEngine = previousClient;
     other->ShutDownAndRelease();
 }
 
 TEST_F(ScriptRuns, AnEngineOfItsOwnCollectsAtOnce)
 {
-    serverEngine = previous;
+    scriptState.serverEngine = previous;
     runOnce("void churn()");
     EXPECT_TRUE(collectGarbageBetweenRuns(engine, asGC_FULL_CYCLE));
     EXPECT_EQ(collectGarbage(), 0u);

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "foundation/data_folders.h"
+#include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "script/internal/script_test_mode.h"
@@ -22,7 +23,7 @@ class ScriptTestMode : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gamesFolder = findDocumentsFolder() + "/My Games";
+        foundationState.gamesFolder = findDocumentsFolder() + "/My Games";
         oldWorkingFolder = fs::current_path();
         install = qvtest::makeTempDir("scripttest");
         fs::current_path(install);
@@ -36,7 +37,7 @@ protected:
     void TearDown() override
     {
         clearMods();
-        activeModName.assign(1, '/');
+        foundationState.activeModName.assign(1, '/');
         fs::current_path(oldWorkingFolder);
         fs::remove_all(install);
     }

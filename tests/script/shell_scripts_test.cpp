@@ -4,6 +4,7 @@
 #include <irrlicht/position2d.h>
 
 #include "app/IShellScripts.h"
+#include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/game_settings.h"
 #include "script/internal/shell_scripts.h"
@@ -30,7 +31,7 @@ protected:
     void TearDown() override
     {
         shellScripts.install(previousService);
-        shiftDown = controlDown = altDown = false;
+        appState.shiftDown = appState.controlDown = appState.altDown = false;
     }
 
     static void moveMouse(int x, int y)
@@ -40,7 +41,7 @@ protected:
         event.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
         event.MouseInput.X = x;
         event.MouseInput.Y = y;
-        eventHandler.OnEvent(event);
+        appState.eventHandler.OnEvent(event);
     }
 
     IShellScripts* previousService = shellScripts.get();
@@ -56,8 +57,8 @@ TEST_F(ShellScriptsTest, ScriptsSeeTheShellsSettingsKeysAndMouse)
     moveMouse(640, 480);
     EXPECT_EQ(evalText(body), "427|sca|640,480");
 
-    shiftDown = true;
-    altDown = true;
+    appState.shiftDown = true;
+    appState.altDown = true;
     moveMouse(3, 70000);
     EXPECT_EQ(evalText(body), "427|ScA|3,70000") << "the flags are the input handling's own, read live";
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "script/internal/xml_script_api.h"
 #include "script/script_string.h"
@@ -81,7 +82,7 @@ protected:
         oldWorkingFolder = fs::current_path();
         install = qvtest::makeTempDir("xmlinstall");
         fs::current_path(install);
-        gamesFolder = findDocumentsFolder() + "/My Games";
+        foundationState.gamesFolder = findDocumentsFolder() + "/My Games";
         setUserFolders();
     }
     void TearDown() override
@@ -134,7 +135,7 @@ TEST_F(XmlScriptTest, ServerScriptsWriteToThePerUserFolderAndReadBack)
 {
     useSide(ScriptSide::server);
     EXPECT_EQ(write("settings", "caf\xc3\xa9 \xe6\x97\xa5 & <b>"), "");
-    const fs::path file = fs::path(userFolders.user) / "Script Data" / "settings.xml";
+    const fs::path file = fs::path(foundationState.userFolders.user) / "Script Data" / "settings.xml";
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_FALSE(fs::exists(install / "Game Data"));
     EXPECT_EQ(qvtest::readFileBytes(file).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root name=\"caf\xc3\xa9 ", 0), 0u);
@@ -146,8 +147,8 @@ TEST_F(XmlScriptTest, ClientScriptsUseTheProfileFolder)
 {
     useSide(ScriptSide::client);
     EXPECT_EQ(write("settings"), "");
-    EXPECT_TRUE(fs::is_regular_file(fs::path(userFolders.profiles) / "Script Data" / "settings.xml"));
-    EXPECT_FALSE(fs::exists(fs::path(userFolders.user) / "Script Data"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(foundationState.userFolders.profiles) / "Script Data" / "settings.xml"));
+    EXPECT_FALSE(fs::exists(fs::path(foundationState.userFolders.user) / "Script Data"));
     EXPECT_NE(read("settings"), "null");
 }
 
@@ -166,7 +167,7 @@ TEST_F(XmlScriptTest, ReadsFallBackToTheInstalledData)
 TEST_F(XmlScriptTest, ListShowsXmlFilesAndDeleteRemovesTheUsersCopy)
 {
     useSide(ScriptSide::server);
-    const fs::path folder = fs::path(userFolders.user) / "Script Data" / "saves";
+    const fs::path folder = fs::path(foundationState.userFolders.user) / "Script Data" / "saves";
     qvtest::writeFileBytes(folder / "A.XML", "<a/>");
     qvtest::writeFileBytes(folder / "b.xml", "<b/>");
     qvtest::writeFileBytes(folder / "c.txt", "c");
@@ -185,13 +186,13 @@ TEST_F(XmlScriptTest, ListShowsXmlFilesAndDeleteRemovesTheUsersCopy)
     EXPECT_TRUE(fs::exists(install / "Game Data" / "Script Data" / "saves" / "e.xml"));
 
     EXPECT_EQ(write("fresh/x"), "");
-    EXPECT_TRUE(fs::is_regular_file(fs::path(userFolders.user) / "Script Data" / "fresh" / "x.xml"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(foundationState.userFolders.user) / "Script Data" / "fresh" / "x.xml"));
 }
 
 TEST_F(XmlScriptTest, RefusedNamesTouchNoFile)
 {
     useSide(ScriptSide::server);
-    qvtest::writeFileBytes(fs::path(userFolders.user) / "Script Data" / "keep.xml", "<keep/>");
+    qvtest::writeFileBytes(fs::path(foundationState.userFolders.user) / "Script Data" / "keep.xml", "<keep/>");
     qvtest::writeFileBytes(install / "Game Data" / "Script Data" / "keep.xml", "<keep/>");
     const auto homeBefore = snapshot(home.path());
     const auto installBefore = snapshot(install);

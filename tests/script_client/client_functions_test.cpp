@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/game_speed.h"
 #include "app/main_thread_queue.h"
 #include "app/process_state.h"
@@ -21,16 +22,16 @@ protected:
     void SetUp() override
     {
         ClientScripts::SetUp();
-        gameSpeedFactor = 1.0;
-        pausedSpeedFactor = 1.0;
-        realSpeedFactor = -1.0;
+        appState.gameSpeedFactor = 1.0;
+        appState.pausedSpeedFactor = 1.0;
+        appState.realSpeedFactor = -1.0;
         clearMainThreadQueue();
     }
     void TearDown() override
     {
         clearMainThreadQueue();
-        gameSpeedFactor = 1.0;
-        pausedSpeedFactor = 1.0;
+        appState.gameSpeedFactor = 1.0;
+        appState.pausedSpeedFactor = 1.0;
         ClientScripts::TearDown();
     }
 };
@@ -96,29 +97,29 @@ TEST_F(ClientFunctions, ANetworkClientMayNotSave)
 
 TEST_F(ClientFunctions, MainThreadWorkWaitsForTheFramesStep)
 {
-    sessionActive = true;
+    appState.sessionActive = true;
     eval(false, "returnToMainMenu(); return 0;");
-    EXPECT_TRUE(sessionActive.load()) << "queued, not done on the script's thread";
+    EXPECT_TRUE(appState.sessionActive.load()) << "queued, not done on the script's thread";
     runMainThreadQueue();
-    EXPECT_FALSE(sessionActive.load());
+    EXPECT_FALSE(appState.sessionActive.load());
 }
 
 TEST_F(ClientFunctions, ScriptsTimeTheirOwnSectionsOfTheMainLoopProfiler)
 {
-    std::unique_ptr<profiler> before = std::move(mainProfiler);
-    mainProfiler = std::make_unique<hires_profiler>();
+    std::unique_ptr<profiler> before = std::move(appState.mainProfiler);
+    appState.mainProfiler = std::make_unique<hires_profiler>();
     const int ai = eval(true, "return makeProfileGroup(\"ai\");");
     EXPECT_GE(ai, 0);
     EXPECT_EQ(eval(false, "return makeProfileGroup(\"ai\");"), ai) << "one profiler for both engines";
     const int panel = eval(false, "return makeProfileGroup(\"panel\");");
     EXPECT_NE(panel, ai);
     auto endFrame = [] {
-        mainProfiler->frameEnd();
-        mainProfiler->report(nullptr);
+        appState.mainProfiler->frameEnd();
+        appState.mainProfiler->report(nullptr);
     };
     auto seconds = [](int section) {
         double average, minimum, maximum;
-        mainProfiler->sectionStats(section, average, minimum, maximum);
+        appState.mainProfiler->sectionStats(section, average, minimum, maximum);
         return average;
     };
     const std::string ids = "int ai = " + std::to_string(ai) + ", panel = " + std::to_string(panel) + ";";
@@ -132,7 +133,7 @@ TEST_F(ClientFunctions, ScriptsTimeTheirOwnSectionsOfTheMainLoopProfiler)
     endFrame();
     EXPECT_GT(seconds(ai), 0);
     EXPECT_EQ(seconds(panel), 0) << "leaving the outer span closed the inner one";
-    mainProfiler = std::move(before);
+    appState.mainProfiler = std::move(before);
 }
 
 TEST_F(ClientFunctions, ScriptsReadHowManySavesThePlayerMade)

@@ -13,6 +13,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_limits.h"
+#include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
 #include "script_client/scripted_gui_element.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ClientScripts::SetUp();
-        clientEngine->RegisterGlobalFunction("void note(int)", asFUNCTION(note), asCALL_CDECL);
+        scriptState.clientEngine->RegisterGlobalFunction("void note(int)", asFUNCTION(note), asCALL_CDECL);
         noted.clear();
         capScriptTimeLimits(std::chrono::milliseconds(300));
     }
@@ -48,7 +49,7 @@ protected:
     // Builds a module of the client engine from "<name>.as" and offers it to the interface's module table.
     void addModule(const std::string& name, const std::string& code)
     {
-        asIScriptModule* module = clientEngine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
         module->AddScriptSection((name + ".as").c_str(), code.c_str());
         ASSERT_GE(module->Build(), 0) << log.text();
         gui_modules::addModule(name);

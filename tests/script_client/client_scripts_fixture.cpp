@@ -4,12 +4,14 @@
 #include <angelscript.h>
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "foundation/thread_data.h"
 #include "gui/gui_callbacks.h"
 #include "script/script_engines.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script_client/gui_handles.h"
 #include "script_client/gui_script_services.h"
 #include "script_client/script_client_library.h"
@@ -24,11 +26,11 @@ namespace {
 
 IGUIElement* makeWindow(const irr::core::recti& rect, IGUIElement* parent)
 {
-    return adoptScriptElement(engineDevice->getGUIEnvironment()->addWindow(rect, false, L"w", parent), false);
+    return adoptScriptElement(appState.engineDevice->getGUIEnvironment()->addWindow(rect, false, L"w", parent), false);
 }
 IGUIElement* makeText(const irr::core::recti& rect, IGUIElement* parent)
 {
-    return adoptScriptElement(engineDevice->getGUIEnvironment()->addStaticText(L"t", rect, false, true, parent),
+    return adoptScriptElement(appState.engineDevice->getGUIEnvironment()->addStaticText(L"t", rect, false, true, parent),
                               false);
 }
 
@@ -53,16 +55,16 @@ void ClientScripts::SetUp()
     ASSERT_NE(device, nullptr);
     device->setEventReceiver(&forwarder);
     gui = device->getGUIEnvironment();
-    engineDevice = device;
+    appState.engineDevice = device;
     createScriptEngines(false);
     freeThreadData(); // set up again: this thread's spare contexts come from the new engines
     initThreadData();
     clearScriptRegistrars();
     registerScriptClientLibrary();
     runScriptRegistrars();
-    clientEngine->RegisterGlobalFunction("GuiElement@ makeWindow(const recti &in, GuiElement@+)",
+    scriptState.clientEngine->RegisterGlobalFunction("GuiElement@ makeWindow(const recti &in, GuiElement@+)",
                                          asFUNCTION(makeWindow), asCALL_CDECL);
-    clientEngine->RegisterGlobalFunction("GuiElement@ makeText(const recti &in, GuiElement@+)", asFUNCTION(makeText),
+    scriptState.clientEngine->RegisterGlobalFunction("GuiElement@ makeText(const recti &in, GuiElement@+)", asFUNCTION(makeText),
                                          asCALL_CDECL);
 }
 
@@ -79,14 +81,14 @@ void ClientScripts::TearDown()
     releaseScriptEngines();
     initThreadData();
     clearScriptRegistrars();
-    engineDevice = nullptr;
+    appState.engineDevice = nullptr;
     if (device)
         device->drop();
 }
 
 void ClientScripts::build(bool server, const std::string& code)
 {
-    asIScriptEngine* engine = server ? serverEngine : clientEngine;
+    asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine;
     asIScriptModule* module = engine->GetModule("gui", asGM_ALWAYS_CREATE);
     module->AddScriptSection("gui", code.c_str());
     log.clear();
@@ -95,7 +97,7 @@ void ClientScripts::build(bool server, const std::string& code)
 
 int ClientScripts::run(bool server, const char* name, std::string* exception)
 {
-    asIScriptEngine* engine = server ? serverEngine : clientEngine;
+    asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine;
     asIScriptFunction* function = engine->GetModule("gui")->GetFunctionByName(name);
     if (!function) {
         ADD_FAILURE() << "no function " << name;

@@ -9,6 +9,7 @@
 #include "render/device_globals.h"
 #include "render/view/empire_images.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"
@@ -116,7 +117,7 @@ TEST_F(EmpireImageScripts, HeldHandlesLeaveTheListsReferences)
                           "array<const Texture@> kept = {a, b, c, getFlag(0)}; return kept.length();"),
               4);
     // The array is the collector's until its next step (the frame's collection step in a game).
-    clientEngine->GarbageCollect(AngelScript::asGC_FULL_CYCLE);
+    scriptState.clientEngine->GarbageCollect(AngelScript::asGC_FULL_CYCLE);
     EXPECT_EQ(flag->getReferenceCount(), count);
 }
 
@@ -140,12 +141,12 @@ TEST_F(EmpireImageScripts, TextureGettersOnlyInTheClientEngine)
         return found;
     };
     for (const char* getter : {"getFlag", "getPortrait", "getBackground"}) {
-        EXPECT_EQ(count(serverEngine, getter), 0) << getter;
-        EXPECT_EQ(count(clientEngine, getter), 2) << getter;
+        EXPECT_EQ(count(scriptState.serverEngine, getter), 0) << getter;
+        EXPECT_EQ(count(scriptState.clientEngine, getter), 2) << getter;
     }
     for (const char* lookup : {"getFlagCount", "getFlagID", "getPortraitCount", "getPortraitID", "getBackgroundCount",
                                "getBackgroundID"})
-        EXPECT_EQ(count(serverEngine, lookup), 1) << lookup;
+        EXPECT_EQ(count(scriptState.serverEngine, lookup), 1) << lookup;
 }
 
 }

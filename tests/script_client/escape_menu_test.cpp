@@ -4,6 +4,7 @@
 #include <angelscript.h>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/gui_script_services.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
@@ -22,7 +23,7 @@ class EscapeMenu : public ClientScripts {
 protected:
     int opened()
     {
-        asIScriptModule* module = clientEngine->GetModule("gui", asGM_ONLY_IF_EXISTS);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui", asGM_ONLY_IF_EXISTS);
         return module ? *static_cast<int*>(module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName("opened")))
                       : -1;
     }
@@ -31,7 +32,7 @@ protected:
 TEST_F(EscapeMenu, WithoutAGuiModuleTheKeyIsTakenAndTheModuleNotSoughtAgain)
 {
     resetEscapeMenuHook();
-    ASSERT_EQ(clientEngine->GetModule("gui", asGM_ONLY_IF_EXISTS), nullptr);
+    ASSERT_EQ(scriptState.clientEngine->GetModule("gui", asGM_ONLY_IF_EXISTS), nullptr);
     EXPECT_TRUE(onEscapeKey(1)) << "consumed though nothing opens";
     build(false, escapeMenu);
     EXPECT_TRUE(onEscapeKey(1));

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/gui_script_services.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -66,7 +67,7 @@ protected:
     }
     std::string closed()
     {
-        asIScriptModule* module = clientEngine->GetModule("gui");
+        asIScriptModule* module = scriptState.clientEngine->GetModule("gui");
         const int index = module->GetGlobalVarIndexByName("closed");
         auto* text = static_cast<ScriptString*>(module->GetAddressOfGlobalVar(index));
         return text ? text->narrow() : "";

@@ -7,6 +7,7 @@
 
 #include "app/gui_event_type.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 using namespace AngelScript;
@@ -18,10 +19,10 @@ using qvtest::ClientScripts;
 // Runs "int name(const T&)" of the module "gui" with the record lent for the call, as natives lend it.
 int callWith(const char* name, void* record)
 {
-    asIScriptFunction* function = clientEngine->GetModule("gui")->GetFunctionByName(name);
+    asIScriptFunction* function = scriptState.clientEngine->GetModule("gui")->GetFunctionByName(name);
     if (!function)
         return -1;
-    asIScriptContext* context = clientEngine->CreateContext();
+    asIScriptContext* context = scriptState.clientEngine->CreateContext();
     context->Prepare(function);
     context->SetArgAddress(0, record);
     const int result = context->Execute() == asEXECUTION_FINISHED ? int(context->GetReturnDWord()) : -2;
@@ -81,7 +82,7 @@ TEST_F(ClientScripts, TextureHandlesCountAndDescribeTheTexture)
 {
     madeTexture = device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 2), "a texture");
     ASSERT_NE(madeTexture, nullptr);
-    clientEngine->RegisterGlobalFunction("const Texture@+ testTexture()", asFUNCTION(testTexture), asCALL_CDECL);
+    scriptState.clientEngine->RegisterGlobalFunction("const Texture@+ testTexture()", asFUNCTION(testTexture), asCALL_CDECL);
     build(false, R"(
         const Texture@ kept;
         int describe() {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "script/script_engines.h"
 #include "script_client/gui_handles.h"
@@ -90,9 +91,9 @@ TEST_F(ClientScripts, RemovalIsLoggedOnlyWithDebugInfo)
     build(false, "int forget() { makeWindow(recti(0, 0, 5, 5), null); return 0; }");
     run(false, "forget");
     EXPECT_EQ(log.text().find("Removing GUIElement@"), std::string::npos);
-    debugInfo = true;
+    appState.debugInfo = true;
     run(false, "forget");
-    debugInfo = false;
+    appState.debugInfo = false;
     EXPECT_NE(log.text().find("Removing GUIElement@ 0x"), std::string::npos) << log.text();
     EXPECT_EQ(log.text().find("0x0x"), std::string::npos) << "one prefix";
 }

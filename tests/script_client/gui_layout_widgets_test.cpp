@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/process_state.h"
 #include "gui/IGUIBar.h"
 #include "gui/IGUIPageScrollBar.h"
@@ -246,10 +247,10 @@ TEST_F(ClientScripts, FactoriesWithoutAGuiGiveNull)
             return (p is null ? 100 : 0) + (b is null ? 10 : 0) + (z is null ? 1 : 0);
         }
     )");
-    irr::IrrlichtDevice* const kept = engineDevice;
-    engineDevice = nullptr;
+    irr::IrrlichtDevice* const kept = appState.engineDevice;
+    appState.engineDevice = nullptr;
     EXPECT_EQ(run(false, "make"), 111);
-    engineDevice = kept;
+    appState.engineDevice = kept;
 }
 
 } // namespace

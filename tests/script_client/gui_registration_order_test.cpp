@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 namespace {
@@ -93,18 +94,18 @@ Names methodNames(asIScriptEngine* engine, const char* type)
 
 TEST_F(ClientScripts, BothEnginesListTheInterfaceInItsOrder)
 {
-    EXPECT_EQ(slice(typeNames(serverEngine), valueTypes), valueTypes);
+    EXPECT_EQ(slice(typeNames(scriptState.serverEngine), valueTypes), valueTypes);
     for (const char* clientOnly : {"Texture", "Skinnable", "GuiElement", "GuiWindow", "GuiScripted", "GUIEvent"})
-        EXPECT_EQ(serverEngine->GetTypeInfoByName(clientOnly), nullptr) << clientOnly;
+        EXPECT_EQ(scriptState.serverEngine->GetTypeInfoByName(clientOnly), nullptr) << clientOnly;
     Names serverFunctions = {"getScreenWidth", "getScreenHeight"};
     serverFunctions.insert(serverFunctions.end(), imageCounts.begin(), imageCounts.end());
-    EXPECT_EQ(slice(functionNames(serverEngine), serverFunctions), serverFunctions);
+    EXPECT_EQ(slice(functionNames(scriptState.serverEngine), serverFunctions), serverFunctions);
     for (const char* clientOnly : {"ElementAlignment", "WindowMode", "EventReturn"})
-        EXPECT_EQ(serverEngine->GetTypeInfoByName(clientOnly), nullptr) << clientOnly;
+        EXPECT_EQ(scriptState.serverEngine->GetTypeInfoByName(clientOnly), nullptr) << clientOnly;
 
-    EXPECT_EQ(slice(typeNames(clientEngine), clientTypes), clientTypes);
-    EXPECT_EQ(slice(enumNames(clientEngine), clientEnums), clientEnums);
-    EXPECT_EQ(slice(functionNames(clientEngine), clientFunctions), clientFunctions);
+    EXPECT_EQ(slice(typeNames(scriptState.clientEngine), clientTypes), clientTypes);
+    EXPECT_EQ(slice(enumNames(scriptState.clientEngine), clientEnums), clientEnums);
+    EXPECT_EQ(slice(functionNames(scriptState.clientEngine), clientFunctions), clientFunctions);
 }
 
 TEST_F(ClientScripts, TheLastElementTypesFollowTheElementPattern)
@@ -120,18 +121,18 @@ TEST_F(ClientScripts, TheLastElementTypesFollowTheElementPattern)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const Names methods = methodNames(clientEngine, c.type);
+        const Names methods = methodNames(scriptState.clientEngine, c.type);
         ASSERT_EQ(methods.size(), 4 + 24 + c.own.size());
         EXPECT_EQ(Names(methods.begin(), methods.begin() + 5),
                   (Names{"toGuiElement", "toGuiElement", "opImplCast", "opImplCast", "setToolTip"}));
         EXPECT_EQ(methods[27], "orphan");
         EXPECT_EQ(Names(methods.begin() + 28, methods.end()), c.own);
         const std::string t = c.type;
-        const asITypeInfo* element = clientEngine->GetTypeInfoByName("GuiElement");
+        const asITypeInfo* element = scriptState.clientEngine->GetTypeInfoByName("GuiElement");
         EXPECT_NE(element->GetMethodByDecl((t + "@+ to" + t + "()").c_str()), nullptr);
         EXPECT_NE(element->GetMethodByDecl(("const " + t + "@+ to" + t + "() const").c_str()), nullptr);
     }
-    const asITypeInfo* view = clientEngine->GetTypeInfoByName("GuiMiniView");
+    const asITypeInfo* view = scriptState.clientEngine->GetTypeInfoByName("GuiMiniView");
     Names properties;
     for (asUINT i = 0; i < view->GetPropertyCount(); ++i)
         properties.push_back(view->GetPropertyDeclaration(i));

@@ -18,6 +18,7 @@
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
@@ -215,8 +216,8 @@ TEST_F(ScriptWidgets, AClickThroughImageLetsTheMouseReachWhatLiesBeneath)
     IGUIElement* under = byId(id);
     const irr::core::position2di middle(235, 235);
     EXPECT_EQ(gui->getRootGUIElement()->getElementFromPoint(middle), byId(id + 1));
-    asIScriptFunction* through = clientEngine->GetModule("gui")->GetFunctionByName("through");
-    asIScriptContext* context = clientEngine->CreateContext();
+    asIScriptFunction* through = scriptState.clientEngine->GetModule("gui")->GetFunctionByName("through");
+    asIScriptContext* context = scriptState.clientEngine->CreateContext();
     for (bool on : {true, false}) {
         context->Prepare(through);
         context->SetArgByte(0, on);
@@ -329,8 +330,8 @@ TEST_F(ScriptWidgets, EveryCheckedIndexRaisesItsExceptionAndChangesNothing)
         build(false, code);
         const int menuId = run(false, "make");
         const std::string before = [&] {
-            asIScriptFunction* state = clientEngine->GetModule("gui")->GetFunctionByName("state");
-            asIScriptContext* context = clientEngine->CreateContext();
+            asIScriptFunction* state = scriptState.clientEngine->GetModule("gui")->GetFunctionByName("state");
+            asIScriptContext* context = scriptState.clientEngine->CreateContext();
             context->Prepare(state);
             context->Execute();
             std::string text = static_cast<ScriptString*>(context->GetReturnObject())->narrow();
@@ -342,8 +343,8 @@ TEST_F(ScriptWidgets, EveryCheckedIndexRaisesItsExceptionAndChangesNothing)
         EXPECT_EQ(thrown, c.exception) << c.call;
         const unsigned menuItems = static_cast<IGUIContextMenu*>(byId(menuId))->getItemCount();
         if (*c.exception) {
-            asIScriptFunction* state = clientEngine->GetModule("gui")->GetFunctionByName("state");
-            asIScriptContext* context = clientEngine->CreateContext();
+            asIScriptFunction* state = scriptState.clientEngine->GetModule("gui")->GetFunctionByName("state");
+            asIScriptContext* context = scriptState.clientEngine->CreateContext();
             context->Prepare(state);
             context->Execute();
             EXPECT_EQ(static_cast<ScriptString*>(context->GetReturnObject())->narrow(), before) << c.call;
@@ -400,8 +401,8 @@ TEST_F(ScriptWidgets, ListItemsKeepTheirIdsAndTheHoveredItemIsReported)
     click(x, rowY(2)); // a press is no move: no hover event
     click(x, rowY(2));
 
-    asIScriptFunction* events = clientEngine->GetModule("gui")->GetFunctionByName("events");
-    asIScriptContext* context = clientEngine->CreateContext();
+    asIScriptFunction* events = scriptState.clientEngine->GetModule("gui")->GetFunctionByName("events");
+    asIScriptContext* context = scriptState.clientEngine->CreateContext();
     context->Prepare(events);
     ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
     const std::string heard = static_cast<ScriptString*>(context->GetReturnObject())->narrow();
@@ -446,9 +447,9 @@ TEST_F(ScriptWidgets, ASortableTableSortsByTheClickedHeaderAndShowsWhichRowsAreV
             return v;
         }
     )");
-    asIScriptModule* module = clientEngine->GetModule("gui");
+    asIScriptModule* module = scriptState.clientEngine->GetModule("gui");
     const auto columnText = [&] {
-        asIScriptContext* context = clientEngine->CreateContext();
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
         context->Prepare(module->GetFunctionByName("column"));
         context->Execute();
         std::string text = static_cast<ScriptString*>(context->GetReturnObject())->narrow();
@@ -457,7 +458,7 @@ TEST_F(ScriptWidgets, ASortableTableSortsByTheClickedHeaderAndShowsWhichRowsAreV
     };
     for (bool sortable : {true, false}) {
         click(300, 300); // the focus is elsewhere, on a list box, when the header is clicked
-        asIScriptContext* context = clientEngine->CreateContext();
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
         context->Prepare(module->GetFunctionByName("make"));
         context->SetArgByte(0, sortable);
         ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);

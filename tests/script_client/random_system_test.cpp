@@ -6,8 +6,8 @@
 #include "foundation/random.h"
 #include "script_client/internal/client_script_api.h"
 #include "tests/universe/universe_fixture.h"
-#include "universe/current_galaxy.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class RandomSystem : public qvtest::UniverseTest {
 protected:
     void TearDown() override
     {
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseTest::TearDown();
     }
 };
@@ -24,7 +24,7 @@ TEST_F(RandomSystem, DrawsEveryChildAndAnswersNullForOneThatIsNoSystem)
 {
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {1000, 0, 0}});
     addObject(&g, {500, 0, 0}); // something in deep space
-    currentGalaxy = &g;
+    universeState.currentGalaxy = &g;
     mtSeed(threadRandom(), 7);
     std::set<const solarSystem*> drawn;
     int nulls = 0;
@@ -44,7 +44,7 @@ TEST_F(RandomSystem, DrawsEveryChildAndAnswersNullForOneThatIsNoSystem)
 TEST_F(RandomSystem, AGalaxyWithoutChildrenOrNoGalaxyGivesNull)
 {
     EXPECT_EQ(getRandomSystem(), nullptr);
-    currentGalaxy = &makeGalaxy({});
+    universeState.currentGalaxy = &makeGalaxy({});
     EXPECT_EQ(getRandomSystem(), nullptr);
 }
 

@@ -6,9 +6,11 @@
 #include <irrlicht/irrlicht.h>
 
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/main_thread_queue.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_client/script_drawing.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "tests/support/test_thread.h"
@@ -43,8 +45,8 @@ int runOnOtherThread(const char* name)
 {
     int result = -1;
     qvtest::TestThread other([&] {
-        asIScriptContext* context = clientEngine->CreateContext();
-        context->Prepare(clientEngine->GetModule("gui")->GetFunctionByName(name));
+        asIScriptContext* context = scriptState.clientEngine->CreateContext();
+        context->Prepare(scriptState.clientEngine->GetModule("gui")->GetFunctionByName(name));
         if (context->Execute() == asEXECUTION_FINISHED)
             result = int(context->GetReturnDWord());
         context->Release();
@@ -71,9 +73,9 @@ TEST_F(ClientScripts, DrawingHappensOnlyInTheDrawPassOnTheMainThreadWhileMeasuri
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = scriptDrawCallCount();
-        guiDrawingFlag.store(c.drawPass);
+        appState.guiDrawingFlag.store(c.drawPass);
         const int measured = c.otherThread ? runOnOtherThread("drawAll") : run(false, "drawAll");
-        guiDrawingFlag.store(false);
+        appState.guiDrawingFlag.store(false);
         EXPECT_EQ(measured, 1);
         EXPECT_EQ(scriptDrawCallCount() - before, c.calls);
     }

@@ -4,6 +4,7 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "script_client/scripted_gui_element.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -43,9 +44,9 @@ IGUIElement* byId(irr::gui::IGUIEnvironment* gui, int id) { return gui->getRootG
 // Draws the whole GUI as the frame loop does: inside the flag.
 void drawGui(irr::gui::IGUIEnvironment* gui)
 {
-    guiDrawingFlag.store(true);
+    appState.guiDrawingFlag.store(true);
     gui->drawAll();
-    guiDrawingFlag.store(false);
+    appState.guiDrawingFlag.store(false);
 }
 
 TEST_F(ClientScripts, AScriptedElementsHitTestFollowsItsHandler)

@@ -6,6 +6,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/ui_marks.h"
 #include "tests/script_client/client_scripts_fixture.h"
@@ -18,7 +19,7 @@ using qvtest::ClientScripts;
 
 irr::gui::IGUIElement* global(const char* name)
 {
-    asIScriptModule* module = clientEngine->GetModule("gui");
+    asIScriptModule* module = scriptState.clientEngine->GetModule("gui");
     return *static_cast<irr::gui::IGUIElement**>(module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name)));
 }
 

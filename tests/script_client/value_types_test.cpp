@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 namespace {
@@ -148,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, ValueTypes, ::testing::Values(true, false)
 TEST_F(ClientScripts, GuiTypesExistOnlyInTheClientEngine)
 {
     for (const char* type : {"Texture", "GuiElement", "GuiWindow", "GUIEvent", "GuiCallback", "MouseEvent"}) {
-        EXPECT_EQ(serverEngine->GetTypeInfoByName(type), nullptr) << type;
-        EXPECT_NE(clientEngine->GetTypeInfoByName(type), nullptr) << type;
+        EXPECT_EQ(scriptState.serverEngine->GetTypeInfoByName(type), nullptr) << type;
+        EXPECT_NE(scriptState.clientEngine->GetTypeInfoByName(type), nullptr) << type;
     }
     for (const char* type : {"vector", "quaternion", "pos2df", "pos2di", "dim2df", "dim2di", "rectf", "recti", "Color"})
-        EXPECT_NE(serverEngine->GetTypeInfoByName(type), nullptr) << type;
+        EXPECT_NE(scriptState.serverEngine->GetTypeInfoByName(type), nullptr) << type;
     EXPECT_EQ(log.text(), "") << "every declaration is accepted";
 }
 

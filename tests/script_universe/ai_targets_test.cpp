@@ -11,11 +11,11 @@
 #include "foundation/thread_data.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 namespace {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         nearFree = freePlanetIn(home, 100);
         farFree = freePlanetIn(away, 4900);
         foreignPlanet->position = {5000, 0, 0};
@@ -34,7 +34,7 @@ protected:
 
     void TearDown() override
     {
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseScripts::TearDown();
         clearSubSystemDefs();
     }

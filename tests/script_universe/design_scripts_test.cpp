@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
@@ -23,6 +24,7 @@
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "empire/design_message.h"
+#include "script/script_state.h"
 #include "script_universe/object_commands.h"
 #include "script_universe/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
@@ -76,7 +78,7 @@ protected:
         enterDesign(*one, frigate);
         testDesign = frigate;
         testDefinitions[0] = hullDef, testDefinitions[1] = engineDef, testDefinitions[2] = armorDef;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterGlobalFunction("const HullLayout@ testDesign()", asFUNCTION(getTestDesign), asCALL_CDECL);
             engine->RegisterGlobalFunction("const subSystemDef@ testDefinition(uint)", asFUNCTION(getTestDefinition),
                                            asCALL_CDECL);
@@ -84,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         UniverseScripts::TearDown();
         clearSubSystemDefs();
     }
@@ -173,7 +175,7 @@ TEST_F(DesignScripts, FreeingADescriptorTheScriptDoesNotOwnIsRefused)
                           true),
               "Cannot free an OrderDescriptor@ that the script did not create");
     // A design's descriptors are const to scripts: a script that tries to free one does not build.
-    asIScriptModule* module = serverEngine->GetModule("refused", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("refused", asGM_ALWAYS_CREATE);
     module->AddScriptSection("refused", (std::string(withDesign) +
                                          "void f(Object@ o) { freeOrderDescriptor(design(o).getOrder(0)); }")
                                             .c_str());
@@ -477,7 +479,7 @@ TEST_F(DesignScripts, ASourceRecordIsReadWhileTheShootersThreadChangesIt)
 // Another thread holds the system's lock until the spawn waits for it, and sees no ship made before it lets go.
 TEST_F(DesignScripts, ASpawnedShipWaitsForItsSystemsLock)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     std::promise<void> locked;
     bool spawnWaited = false, madeMeanwhile = false;
     TestThread holder([&] {
@@ -493,7 +495,7 @@ TEST_F(DesignScripts, ASpawnedShipWaitsForItsSystemsLock)
     ASSERT_EQ(locked.get_future().wait_for(waitLimit), std::future_status::ready);
     const int spawned = run(true, "return spawnShip(planet.getOwner(), design(planet), sys.toSystem(), "
                                   "vector(40, 0, 0)) is null ? 0 : 1;", nullptr, withDesign);
-    galaxyLive.store(false);
+    appState.galaxyLive.store(false);
     holder.join();
     EXPECT_EQ(spawned, 1);
     EXPECT_TRUE(spawnWaited) << "the spawn never waited for its system's own lock";

@@ -18,6 +18,7 @@
 #include "foundation/rwlock.h"
 #include "orders/construction/constructible.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_universe/queue_commands.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/command_loopback.h"
@@ -65,10 +66,10 @@ protected:
         claimedPlanet = new objHabitation(nullptr, nullptr);
         claimedPlanet->setParent(home);
         one->claimColonizeTarget(claimedPlanet);
-        ASSERT_GE(serverEngine->RegisterGlobalFunction("float effectValue(const Effect&in, uint)",
+        ASSERT_GE(scriptState.serverEngine->RegisterGlobalFunction("float effectValue(const Effect&in, uint)",
                                                        asFUNCTION(effectValue), asCALL_CDECL),
                   0);
-        ASSERT_GE(serverEngine->RegisterGlobalFunction("bool effectKnown(const Effect&in)", asFUNCTION(effectKnown),
+        ASSERT_GE(scriptState.serverEngine->RegisterGlobalFunction("bool effectKnown(const Effect&in)", asFUNCTION(effectKnown),
                                                        asCALL_CDECL),
                   0);
         effectPlaces.clear();
@@ -283,7 +284,7 @@ TEST_F(EmpireAdditions, AComputerEmpiresPlanetBuildsItsShip)
     }
     static const hull_list* design = nullptr;
     design = scout;
-    for (asIScriptEngine* engine : {serverEngine, clientEngine})
+    for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
         ASSERT_GE(engine->RegisterGlobalFunction("const HullLayout@ aiDesign()", asFUNCTION(+[] { return design; }),
                                                  asCALL_CDECL),
                   0);

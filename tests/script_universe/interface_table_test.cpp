@@ -12,6 +12,7 @@
 
 #include "script/api_docs.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/interface_table.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -89,8 +90,8 @@ using InterfaceTable = UniverseScripts;
 
 TEST_F(InterfaceTable, EveryDeclarationIsOnExactlyTheEnginesTheTableNames)
 {
-    const std::set<std::string> server = declarationsOf(serverEngine);
-    const std::set<std::string> client = declarationsOf(clientEngine);
+    const std::set<std::string> server = declarationsOf(scriptState.serverEngine);
+    const std::set<std::string> client = declarationsOf(scriptState.clientEngine);
     for (const InterfaceRow& row : universeInterfaceTable()) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(server.count(row.text) == 1, row.on != Engines::client) << "on the server engine";
@@ -135,7 +136,7 @@ TEST_F(InterfaceTable, TheReferencePagesListTheTablesTypesAndMembers)
     for (const bool isServer : {true, false}) {
         SCOPED_TRACE(isServer ? "server" : "client");
         const std::filesystem::path pages = folder.path() / (isServer ? "server" : "client");
-        ASSERT_EQ(writeApiDocs(pages.string(), isServer ? serverEngine : clientEngine), 0);
+        ASSERT_EQ(writeApiDocs(pages.string(), isServer ? scriptState.serverEngine : scriptState.clientEngine), 0);
         for (const InterfaceRow& row : universeInterfaceTable()) {
             SCOPED_TRACE(row.text);
             if (row.on != (isServer ? Engines::client : Engines::server))

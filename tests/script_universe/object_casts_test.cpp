@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
@@ -57,7 +58,7 @@ TEST_F(ObjectCasts, ServerOnlyDeclarationsDoNotBuildOnTheClient)
     for (const char* body : {"planet.destroy(); return 0;", "planet.setOwner(null); return 0;",
                              "return planet.findState(\"Ore\") is null ? 0 : 1;"}) {
         SCOPED_TRACE(body);
-        asIScriptModule* module = clientEngine->GetModule("client", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.clientEngine->GetModule("client", asGM_ALWAYS_CREATE);
         const std::string code = std::string("int f(Object@ planet) {") + body + "}";
         module->AddScriptSection("client", code.c_str());
         EXPECT_LT(module->Build(), 0);
@@ -67,13 +68,13 @@ TEST_F(ObjectCasts, ServerOnlyDeclarationsDoNotBuildOnTheClient)
 // A handle keeps the object's memory after it is destroyed; the script then sees it as no longer valid.
 TEST_F(ObjectCasts, AHeldPlanetOutlivesItsDestruction)
 {
-    asIScriptModule* module = serverEngine->GetModule("keeper", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("keeper", asGM_ALWAYS_CREATE);
     module->AddScriptSection("keeper", "Planet@ kept;\n"
                                        "void keep(Object@ o) { @kept = o; }\n"
                                        "int check() { return kept.toObject().isValid() ? 1 : 0; }\n"
                                        "void drop() { @kept = null; }\n");
     ASSERT_GE(module->Build(), 0) << log();
-    asIScriptContext* context = serverEngine->CreateContext();
+    asIScriptContext* context = scriptState.serverEngine->CreateContext();
     context->Prepare(module->GetFunctionByDecl("void keep(Object@)"));
     planet->addRef(); // the reference the script's parameter owns
     context->SetArgObject(0, planet);

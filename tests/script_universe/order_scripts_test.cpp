@@ -19,6 +19,7 @@
 #include "orders/object_ai.h"
 #include "orders/order_list.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/command_loopback.h"
 #include "tests/support/test_thread.h"
@@ -65,7 +66,7 @@ protected:
         made->setParent(home);
         made->position = {30, 0, 0};
         secondShip = made;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterGlobalFunction("bool lockedElsewhere()", asFUNCTION(lockedElsewhere), asCALL_CDECL);
             engine->RegisterGlobalFunction("Object@ second()", asFUNCTION(second), asCALL_CDECL);
         }

@@ -19,6 +19,7 @@
 #include "foundation/thread_data.h"
 #include "orders/construction/constructible.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "script_universe/internal/planet_api.h"
 #include "script_universe/queue_commands.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
@@ -77,7 +78,7 @@ protected:
         UniverseScripts::SetUp();
         structureDefs[0] = define(L"Mine", {L"Mining"});
         structureDefs[1] = define(L"Farm", {});
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterGlobalFunction("const subSystemDef@ structureDef(uint)", asFUNCTION(structureDef),
                                            asCALL_CDECL);
             engine->RegisterGlobalFunction("bool lockFreeElsewhere()", asFUNCTION(lockFreeElsewhere), asCALL_CDECL);

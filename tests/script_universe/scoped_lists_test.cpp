@@ -14,19 +14,21 @@
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/docking.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
 #include "universe/system_stats.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -44,10 +46,10 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false; // the system locks are real
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false; // the system locks are real
         one->seeAll = false;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine})
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine})
             ASSERT_GE(engine->RegisterGlobalFunction("int heldDepth(System@+)", asFUNCTION(heldDepth), asCALL_CDECL),
                       0);
     }
@@ -55,7 +57,7 @@ protected:
     {
         EXPECT_EQ(heldDepth(home), 0) << "a view kept its system locked";
         EXPECT_EQ(heldDepth(away), 0) << "a view kept its system locked";
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         UniverseScripts::TearDown();
     }
 
@@ -193,7 +195,7 @@ TEST_F(ScopedLists, DockedListsAndObjectLocks)
 
 TEST_F(ScopedLists, TheDeprecatedGalaxyListWarnsOnceAndReadsTheLiveList)
 {
-    currentGalaxy = galaxy;
+    universeState.currentGalaxy = galaxy;
     expectAll({{"two lists",
                 "GalaxySystemList a; GalaxySystemList b; b.prepare(null);"
                 "return a.childCount * 10 + (b.getChild(1) is awayOf(foreign) ? 1 : 0);",
@@ -206,7 +208,7 @@ TEST_F(ScopedLists, TheDeprecatedGalaxyListWarnsOnceAndReadsTheLiveList)
     const size_t first = text.find(line);
     EXPECT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "logged more than once:\n" << text;
-    currentGalaxy = nullptr;
+    universeState.currentGalaxy = nullptr;
 }
 
 // Each pass takes both systems' locks, one thread the home system first, the other the away system first. Taken
@@ -225,7 +227,7 @@ int cross(System@ first, System@ second, int passes) {
 
 TEST_F(ScopedLists, TwoThreadsPreparingTheSameSystemsInOppositeOrdersFinish)
 {
-    asIScriptModule* module = serverEngine->GetModule("cross", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("cross", asGM_ALWAYS_CREATE);
     module->AddScriptSection("cross", crossScript);
     ASSERT_GE(module->Build(), 0) << log();
     asIScriptFunction* cross = module->GetFunctionByDecl("int cross(System@, System@, int)");

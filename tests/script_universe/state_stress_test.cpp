@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
@@ -56,12 +58,12 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        wasSingleThreaded = singleThreaded;
-        singleThreaded = false; // the object locks are real from here on
+        wasSingleThreaded = foundationState.singleThreaded;
+        foundationState.singleThreaded = false; // the object locks are real from here on
     }
     void TearDown() override
     {
-        singleThreaded = wasSingleThreaded;
+        foundationState.singleThreaded = wasSingleThreaded;
         UniverseScripts::TearDown();
     }
 
@@ -70,7 +72,7 @@ protected:
 
 TEST_F(StateStress, FourThreadsMakeAndReadStatesOfTheSameObjects)
 {
-    asIScriptModule* module = serverEngine->GetModule("stress", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.serverEngine->GetModule("stress", asGM_ALWAYS_CREATE);
     module->AddScriptSection("stress", stressScript);
     ASSERT_GE(module->Build(), 0) << log();
     asIScriptFunction* work = module->GetFunctionByDecl("int work(Object@, Object@, int)");

@@ -15,6 +15,7 @@
 #include "foundation/formula.h"
 #include "foundation/named_values.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "universe/effect_event.h"
 #include "universe/habitation.h"
@@ -69,7 +70,7 @@ protected:
         copy = std::make_unique<subSystem>(*instance);
         record.HP = 12, record.val1 = 1, record.state = SS_Disabled, record.system = instance.get();
         testInstance = instance.get(), testCopy = copy.get(), testRecord = &record;
-        for (asIScriptEngine* engine : {serverEngine, clientEngine}) {
+        for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
             engine->RegisterGlobalFunction("subSystem@ testSystem()", asFUNCTION(getTestInstance), asCALL_CDECL);
             engine->RegisterGlobalFunction("subSystem@ testCopy()", asFUNCTION(getTestCopy), asCALL_CDECL);
             engine->RegisterGlobalFunction("SysRef@ testRecord()", asFUNCTION(getTestRecord), asCALL_CDECL);
@@ -228,11 +229,11 @@ TEST_F(SubSystemScripts, ChangingMembersExistOnTheServerEngineAlone)
                                 "void setHint(uint, float)",
                                 "void trigger(const string&, Object@+, Object@+, float, float)"};
     for (const char* decl : serverOnly) {
-        EXPECT_NE(serverEngine->GetTypeInfoByName("subSystem")->GetMethodByDecl(decl), nullptr) << decl;
-        EXPECT_EQ(clientEngine->GetTypeInfoByName("subSystem")->GetMethodByDecl(decl), nullptr) << decl;
+        EXPECT_NE(scriptState.serverEngine->GetTypeInfoByName("subSystem")->GetMethodByDecl(decl), nullptr) << decl;
+        EXPECT_EQ(scriptState.clientEngine->GetTypeInfoByName("subSystem")->GetMethodByDecl(decl), nullptr) << decl;
     }
-    EXPECT_NE(serverEngine->GetTypeInfoByName("SubSystemEvalMode"), nullptr);
-    EXPECT_EQ(clientEngine->GetTypeInfoByName("SubSystemEvalMode"), nullptr);
+    EXPECT_NE(scriptState.serverEngine->GetTypeInfoByName("SubSystemEvalMode"), nullptr);
+    EXPECT_EQ(scriptState.clientEngine->GetTypeInfoByName("SubSystemEvalMode"), nullptr);
 }
 
 } // namespace

@@ -11,19 +11,21 @@
 #include <future>
 #include <thread>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "design/effects/effect_registry.h"
 #include "empire/empire.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
-#include "universe/current_galaxy.h"
 #include "universe/effect_link.h"
 #include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -42,16 +44,16 @@ protected:
     void SetUp() override
     {
         UniverseScripts::SetUp();
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         growthAsked.store(false);
-        clientEngine->RegisterGlobalFunction("uint colourWord(Color)", asFUNCTION(colourWord), asCALL_CDECL);
-        serverEngine->RegisterGlobalFunction("void startGrowth()", asFUNCTION(startGrowth), asCALL_CDECL);
+        scriptState.clientEngine->RegisterGlobalFunction("uint colourWord(Color)", asFUNCTION(colourWord), asCALL_CDECL);
+        scriptState.serverEngine->RegisterGlobalFunction("void startGrowth()", asFUNCTION(startGrowth), asCALL_CDECL);
     }
     void TearDown() override
     {
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseScripts::TearDown();
-        galaxyLive.store(false);
+        appState.galaxyLive.store(false);
         clearEffects();
     }
     // The system's masks as its tick leaves them.
@@ -80,7 +82,7 @@ TEST_F(SystemScripts, EveryPresenceTestOfNobodyIsFalse)
 // planet, which an empty planet leaves: the ship stands for its empire.)
 TEST_F(SystemScripts, PresenceFollowsWhoIsThereAndExplorationStays)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     one->enemyMask = two->ownBit();
     foreignShip->setParent(home);
     tickHome();

@@ -8,19 +8,21 @@
 #include <string>
 #include <thread>
 
+#include "foundation/foundation_state.h"
 #include "foundation/random.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "orders/system_search.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
+#include "script/script_state.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
-#include "universe/current_galaxy.h"
 #include "universe/galaxy.h"
 #include "universe/hulled.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 using namespace AngelScript;
 
@@ -85,14 +87,14 @@ protected:
         const float scores[] = {0, 5, 3, 2, 4};
         for (int i = 0; i < 5; ++i)
             getSystemStats(*system(i)->getStats(), one).value(L"Score") = scores[i];
-        currentGalaxy = galaxy;
+        universeState.currentGalaxy = galaxy;
         launchSystemSearch();
     }
 
     void TearDown() override
     {
         stopSystemSearch();
-        currentGalaxy = nullptr;
+        universeState.currentGalaxy = nullptr;
         UniverseScripts::TearDown();
     }
 
@@ -113,14 +115,14 @@ protected:
     // The module "search" from the common text and the case's own.
     void build(const std::string& extra)
     {
-        asIScriptModule* module = serverEngine->GetModule("search", asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule("search", asGM_ALWAYS_CREATE);
         const std::string code = std::string(searchModule) + extra;
         module->AddScriptSection("search", code.c_str());
         ASSERT_GE(module->Build(), 0) << log();
     }
     asIScriptFunction* function(const char* decl) const
     {
-        return serverEngine->GetModule("search")->GetFunctionByDecl(decl);
+        return scriptState.serverEngine->GetModule("search")->GetFunctionByDecl(decl);
     }
     // Runs a function of the module with no arguments, or with one object (as the pointer of the parameter's own
     // type: a solarSystem* for System@, a generic_object* for Object@); false when it did not finish.
@@ -244,10 +246,10 @@ TEST_F(SystemSearch, SettingsMembers)
 
 TEST_F(SystemSearch, ExistsOnTheServerEngineOnly)
 {
-    EXPECT_NE(serverEngine->GetTypeInfoByName("SysSearchSettings"), nullptr);
-    EXPECT_NE(serverEngine->GetTypeInfoByName("SysSearchCallback"), nullptr);
-    EXPECT_EQ(clientEngine->GetTypeInfoByName("SysSearchSettings"), nullptr);
-    EXPECT_EQ(clientEngine->GetTypeInfoByName("SysStats"), nullptr);
+    EXPECT_NE(scriptState.serverEngine->GetTypeInfoByName("SysSearchSettings"), nullptr);
+    EXPECT_NE(scriptState.serverEngine->GetTypeInfoByName("SysSearchCallback"), nullptr);
+    EXPECT_EQ(scriptState.clientEngine->GetTypeInfoByName("SysSearchSettings"), nullptr);
+    EXPECT_EQ(scriptState.clientEngine->GetTypeInfoByName("SysStats"), nullptr);
 }
 
 TEST_F(SystemSearch, ANewSearchReplacesTheRunningOne)
@@ -335,10 +337,10 @@ System@ winner(int i) { return i == 0 ? byStat.getBestSystem() : i == 1 ? byValu
 TEST_F(SystemSearch, RunsAtOnceOnTheCallersThreadWhenSingleThreaded)
 {
     build("");
-    singleThreaded = true;
+    foundationState.singleThreaded = true;
     const bool started = call("void startByStat()");
     const bool done = finished();
-    singleThreaded = false;
+    foundationState.singleThreaded = false;
     ASSERT_TRUE(started);
     EXPECT_TRUE(done);
     EXPECT_EQ(best(), away);

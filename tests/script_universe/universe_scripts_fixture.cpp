@@ -22,6 +22,7 @@
 #include "script/script_library.h"
 #include "script/script_loader.h"
 #include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "script_universe/script_universe_library.h"
 #include "universe/galaxy.h"
 #include "universe/habitation.h"
@@ -137,7 +138,7 @@ void UniverseScripts::TearDown()
 
 int UniverseScripts::run(bool server, const std::string& body, std::string* exception, const std::string& prelude)
 {
-    asIScriptEngine* engine = server ? serverEngine : clientEngine;
+    asIScriptEngine* engine = server ? scriptState.serverEngine : scriptState.clientEngine;
     asIScriptModule* module = engine->GetModule("snippet", asGM_ALWAYS_CREATE);
     const std::string code =
         prelude + "\nint f(Object@ planet, Object@ ship, Object@ foreign, Object@ sys) {\n" + body + "\n}\n";

@@ -3,6 +3,7 @@
 #include "tests/universe/universe_fixture.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(CollisionAvoidance, ShipsOnACollisionCourseTurnBackAndSeparate)
         EXPECT_LT((a->velocity - b->velocity).dotProduct(c.velocity), 0.f) << "they must end flying apart";
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -122,7 +123,7 @@ TEST_F(CollisionAvoidance, AvoidanceFollowsTheParentThroughEveryMove)
         b->tick(0.05f);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(CollisionAvoidance, ShipsTheSampleShowedAloneStillFindWhatComesNear)
         EXPECT_LE(ticks, overlapTick + 6);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(CollisionAvoidance, AnOverlapIsFoundAtItsFirstTickWhateverTheSamplesAge)
             EXPECT_LE(ticks, overlapTick + 2);
             g.kill(true);
             galaxy = nullptr;
-            galaxyTearingDown.store(false);
+            universeState.galaxyTearingDown.store(false);
         }
     }
 }
@@ -300,7 +301,7 @@ TEST_F(CollisionAvoidance, EveryOverlapInALargeCrowdIsFoundAtOnce)
             EXPECT_EQ(ship->getCollisionPartner(), nullptr);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -377,7 +378,7 @@ TEST_F(CollisionAvoidance, TheTableAgesByTheTicksWhenTheClockLagsThem)
         EXPECT_LE(ticks, int(std::ceil(c.from - std::sqrt(50.f))) + periodTicks);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/universe/galaxy_clock.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -82,7 +83,7 @@ TEST_F(CrossSystemChase, APursuerReachesATargetThatAnotherWorkerTicks)
 {
     galaxy->kill(true);
     galaxy = nullptr;
-    galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
+    universeState.galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
     objGalaxy& g = makeGalaxy({{0, 0, 0}, {2600, 0, 0}}, 1200.f);
     g.finishSetup(false);
     solarSystem* home = g.getSystem(0);

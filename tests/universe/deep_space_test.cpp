@@ -12,6 +12,7 @@
 #include "tests/universe/tree_checks.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/object_lock_guard.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;
@@ -157,7 +158,7 @@ TEST_F(DeepSpace, ShipsEnterSystemsTheCellsListOrTheTreeNames)
         EXPECT_EQ(g.deepSpace().objectCount(), 0u) << c.what;
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setGameTime(0);
     }
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/app_state.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
 #include "tests/support/test_thread.h"
@@ -13,6 +14,7 @@
 #include "universe/effect_link.h"
 #include "universe/order_link.h"
 #include "universe/star.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -37,7 +39,7 @@ TEST_F(Galaxy, QuadTreeIsSizedToTheSpreadOfTheSystems)
         EXPECT_FLOAT_EQ(g.getQuadTree().halfSize, c.half);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -269,7 +271,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
 {
     CountingEffects effects;
     effectLink.install(&effects);
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     objGalaxy& g = makeGalaxy({{0, 0, 0}});
     for (bool silent : {true, false}) {
         SCOPED_TRACE(silent ? "silent" : "not silent");
@@ -284,7 +286,7 @@ TEST_F(Galaxy, ADyingStarDamagesItsSystemUnlessSilent)
             EXPECT_NE(std::find(effects.delays.begin(), effects.delays.end(), 2.f), effects.delays.end());
         }
     }
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     effectLink.install(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/universe/galaxy_clock.h"
 #include "tests/universe/mover_fixture.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;
@@ -46,7 +47,7 @@ TEST_F(LinkTraffic, ShipsCrossingBetweenSystemsKeepTheirLinksAmongSiblings)
 {
     galaxy->kill(true);
     galaxy = nullptr;
-    galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
+    universeState.galaxyTearingDown.store(false); // the fixture's galaxy is gone: links are handed back again as in a game
     const irr::core::vector3df west(0, 0, 0), east(6000, 0, 0);
     objGalaxy& g = makeGalaxy({west, east}, 1200.f);
     g.finishSetup(false);

@@ -8,6 +8,7 @@
 #include "universe/docking.h"
 #include "universe/object_state.h"
 #include "universe/solar_system.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -152,7 +153,7 @@ TEST_F(ObjectBase, TheTickDoesTheRareWorkAnObjectCarriesAndMovesItInEveryCase)
         releaseObject(ship);
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 

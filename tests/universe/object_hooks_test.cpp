@@ -2,9 +2,11 @@
 // veto while a game runs, and harmless when they fail or are missing.
 #include <angelscript.h>
 
+#include "app/app_state.h"
 #include "foundation/thread_data.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -64,12 +66,12 @@ protected:
     {
         ObjectLinksTest::SetUp();
         setUpScriptEngines(false);
-        registerCounted<generic_object>(serverEngine, "Object");
-        registerCounted<objHabitation>(serverEngine, "Planet");
-        registerCounted<objHulled>(serverEngine, "HulledObj");
-        serverEngine->RegisterObjectType("Empire", 0, asOBJ_REF | asOBJ_NOCOUNT);
-        serverEngine->RegisterObjectType("Event", 0, asOBJ_REF | asOBJ_NOCOUNT);
-        serverEngine->RegisterGlobalFunction("void note(float)", asFUNCTION(note), asCALL_CDECL);
+        registerCounted<generic_object>(scriptState.serverEngine, "Object");
+        registerCounted<objHabitation>(scriptState.serverEngine, "Planet");
+        registerCounted<objHulled>(scriptState.serverEngine, "HulledObj");
+        scriptState.serverEngine->RegisterObjectType("Empire", 0, asOBJ_REF | asOBJ_NOCOUNT);
+        scriptState.serverEngine->RegisterObjectType("Event", 0, asOBJ_REF | asOBJ_NOCOUNT);
+        scriptState.serverEngine->RegisterGlobalFunction("void note(float)", asFUNCTION(note), asCALL_CDECL);
         initThreadData(); // this thread's contexts from the new engines
         build("planet", planetModule);
         build("ship", shipModule);
@@ -87,13 +89,13 @@ protected:
     }
     void build(const char* name, const char* text)
     {
-        asIScriptModule* module = serverEngine->GetModule(name, asGM_ALWAYS_CREATE);
+        asIScriptModule* module = scriptState.serverEngine->GetModule(name, asGM_ALWAYS_CREATE);
         module->AddScriptSection(name, text);
         ASSERT_GE(module->Build(), 0) << name;
     }
     void setVeto(const char* module, bool on, const char* variable = "veto")
     {
-        asIScriptModule* m = serverEngine->GetModule(module);
+        asIScriptModule* m = scriptState.serverEngine->GetModule(module);
         *static_cast<bool*>(m->GetAddressOfGlobalVar(m->GetGlobalVarIndexByName(variable))) = on;
     }
     objHabitation* planet()
@@ -179,7 +181,7 @@ TEST_F(ObjectHooks, OutsideAGameOwnerChangesAndDestructionAreNotAsked)
 {
     setVeto("planet", true);
     setVeto("ship", true);
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     objHabitation* p = planet();
     p->setOwner(empires.two());
     EXPECT_EQ(p->getOwner(), empires.two());
@@ -237,8 +239,8 @@ TEST_F(ObjectHooks, AShipsVetoKeepsItAndAFailingHookDoesNot)
 
 TEST_F(ObjectHooks, WithoutTheModulesNoHookRuns)
 {
-    serverEngine->DiscardModule("planet");
-    serverEngine->DiscardModule("ship");
+    scriptState.serverEngine->DiscardModule("planet");
+    scriptState.serverEngine->DiscardModule("ship");
     bindObjectScriptHooks();
     EXPECT_FALSE(hasShipTickHook());
     objHabitation* p = planet();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
 #include "foundation/save_file.h"
 
 namespace qvtest {
@@ -286,13 +287,13 @@ void ObjectLinksTest::SetUp()
     graphicsLink.install(&graphics);
     effectLink.install(&effects);
     designLink.install(&design);
-    gameStarted.store(true);
+    appState.gameStarted.store(true);
     makeGalaxy({{0, 0, 0}, {5000, 0, 0}});
 }
 
 void ObjectLinksTest::TearDown()
 {
-    gameStarted.store(false); // as a session's teardown clears it before the galaxy goes
+    appState.gameStarted.store(false); // as a session's teardown clears it before the galaxy goes
     UniverseTest::TearDown();
     EXPECT_EQ(design.liveStructures, 0) << "a structure instance outlived its planet";
     EXPECT_EQ(design.liveEvents, 0) << "an event was never released";

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/app_state.h"
 #include "foundation/common_strings.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
@@ -128,11 +129,11 @@ TEST_F(SaveRecords, LoadedObjectsGiveBackNoMoreThanTheSavedPresence)
         (new objHabitation(nullptr, empires.one(), objHabitation::Bare{}))->setParent(system(0));
     };
     placePlanet();
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     placePlanet();
     ASSERT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 1);
     writeFile(saveFileCurrentVersion, [&](SaveFileWriter& out) { galaxy->save(out); });
-    galaxyLive.store(false);
+    appState.galaxyLive.store(false);
     galaxy->kill(true);
     galaxy = nullptr;
     ASSERT_EQ(registeredObjectCount(), 0u);
@@ -141,7 +142,7 @@ TEST_F(SaveRecords, LoadedObjectsGiveBackNoMoreThanTheSavedPresence)
     galaxy = dynamic_cast<objGalaxy*>(readSavedObjectTree(*in));
     ASSERT_NE(galaxy, nullptr);
     ASSERT_EQ(system(0)->getStats()->get(empires.one()).presenceCount, 1);
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     const std::vector<generic_object*> planets = system(0)->getChildren();
     ASSERT_EQ(planets.size(), 2u);
     for (generic_object* planet : planets)

@@ -1,5 +1,6 @@
 // Planets: structures, damage, repair, population, owner change with the loss of a planet, abandonment, the
 // governor and destruction.
+#include "app/app_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/habitation.h"
 
@@ -257,7 +258,7 @@ TEST_F(Planet, LosingAPlanetTellsThePreviousOwnerAndMovesTheCounts)
 
 TEST_F(Planet, OutsideAGameNoMessageIsSent)
 {
-    gameStarted.store(false);
+    appState.gameStarted.store(false);
     objHabitation* planet = makePlanet(empires.one());
     planet->setOwner(empires.two());
     EXPECT_TRUE(empires.messages.empty());

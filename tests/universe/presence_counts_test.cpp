@@ -2,6 +2,7 @@
 // and given away while the galaxy was made, counted arrivals, owner changes in the live game and loaded objects.
 #include <functional>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/habitation.h"
@@ -39,7 +40,7 @@ TEST_F(PresenceCounts, OwnerChangesBeforeTheGameIsLiveMoveNothing)
     EXPECT_EQ(presence(0, empires.special()), 0);
     EXPECT_EQ(presence(0, empires.one()), 0);
 
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     planet->setOwner(empires.two());
     EXPECT_EQ(presence(0, empires.two()), 1) << "a planet settled in the live game counts for its settlers";
     EXPECT_EQ(presence(0, empires.special()), 0);
@@ -58,7 +59,7 @@ TEST_F(PresenceCounts, CountingAndUncountingPairUp)
 {
     CountingObject* early = addObject(system(0), {});
     early->setOwner(empires.one());
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     CountingObject* late = addObject(nullptr, {});
     late->setOwner(empires.one());
     late->setParent(system(0));
@@ -113,7 +114,7 @@ TEST_F(PresenceCounts, WhatTheNewGalaxyHoldsCountsOnceForItsOwners)
     EXPECT_TRUE(system(0)->hasEnemiesOf(empires.facts(empires.one())));
     EXPECT_TRUE(system(0)->hasEnemiesOf(empires.facts(empires.two())));
 
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     red->setParent(system(1));
     EXPECT_EQ(presence(0, empires.one()), 0) << "the counted fleet's departure takes it back";
     EXPECT_EQ(presence(1, empires.one()), 1);

@@ -13,6 +13,7 @@
 #include "tests/support/test_thread.h"
 #include "tests/support/wait_until.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 using namespace std::chrono_literals;
@@ -63,7 +64,7 @@ TEST_F(Processing, SystemsAreSharedOutWithTheRemainderToTheLastWorker)
         EXPECT_EQ(shares, c.shares) << c.systems << " systems on " << c.threads << " threads";
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(Processing, SystemTicksFollowGameTimeAtSpeedsOneAndTen)
         EXPECT_GE(expectedTicks, speed == 1.0 ? 32 : 12) << "a tick whenever one is due";
         g.kill(true);
         galaxy = nullptr;
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         setGameTime(0);
     }
 }

@@ -3,9 +3,11 @@
 #include <string>
 #include <thread>
 
+#include "app/app_state.h"
 #include "foundation/log.h"
 #include "tests/support/test_thread.h"
 #include "tests/universe/universe_fixture.h"
+#include "universe/universe_state.h"
 
 using namespace qvtest;
 
@@ -21,7 +23,7 @@ protected:
     void TearDown() override
     {
         log.reset();
-        debugInfo.store(false);
+        appState.debugInfo.store(false);
         UniverseTest::TearDown();
     }
     std::unique_ptr<LogCapture> log;
@@ -63,7 +65,7 @@ TEST_F(Registry, LeakReportNamesObjectsAndMarksReplacedEntries)
 
 TEST_F(Registry, DeletionTraceNamesTheKind)
 {
-    debugInfo.store(true);
+    appState.debugInfo.store(true);
     auto* object = new CountingObject();
     object->name = L"Rock";
     object->kill(true);
@@ -71,7 +73,7 @@ TEST_F(Registry, DeletionTraceNamesTheKind)
     log->clear();
     auto* g = new objGalaxy();
     g->kill(true);
-    galaxyTearingDown.store(false);
+    universeState.galaxyTearingDown.store(false);
     EXPECT_NE(log->text().find("Deleting Galaxy located at 0x"), std::string::npos) << log->text();
     EXPECT_EQ(log->text().find("'Galaxy'"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // Client replicas of ships and planets: they follow the server's motion, forward their orders and do none of the
 // game-rule work of their bases.
+#include "app/app_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/fake_mobile_mover.h"
 #include "universe/replicas.h"
@@ -80,7 +81,7 @@ TEST_F(Replica, APlanetsStructuresLeaveWithoutEventsOrStatistics)
 
 TEST_F(Replica, APlanetsOwnerChangeCountsButSendsNoMessage)
 {
-    galaxyLive.store(true);
+    appState.galaxyLive.store(true);
     auto* planet = new sgHabitation(std::make_unique<FakeMobileMover>(), empires.special());
     planet->setParent(system(0));
     planet->setOwner(empires.one());

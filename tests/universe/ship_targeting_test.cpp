@@ -1,5 +1,6 @@
 // Ship weapons: automatic targeting among the neighbour links every 0.35 s, firing, holding fire, shared targets
 // and the target queries.
+#include "app/app_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/hulled.h"
 #include "universe/network_link.h"
@@ -13,7 +14,7 @@ protected:
     void SetUp() override
     {
         ObjectLinksTest::SetUp();
-        galaxyLive.store(true); // presence counts, so that the system knows where enemies are
+        appState.galaxyLive.store(true); // presence counts, so that the system knows where enemies are
         empires.makeEnemies(empires.one(), empires.two());
         armor = &newDef(L"Armor");
         gun = &newDef(L"Gun");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
@@ -17,6 +18,7 @@
 #include "universe/galaxy_teardown.h"
 #include "universe/object_registry.h"
 #include "universe/system_processing.h"
+#include "universe/universe_state.h"
 
 namespace qvtest {
 
@@ -76,8 +78,8 @@ protected:
         // Each test draws what it would draw alone in its own process, whatever the tests before it drew.
         setGlobalRandomSeed(0);
         threadRandom().seed(0);
-        galaxyTearingDown.store(false);
-        galaxyLive.store(false);
+        universeState.galaxyTearingDown.store(false);
+        appState.galaxyLive.store(false);
         setGameTime(0);
         ASSERT_EQ(registeredObjectCount(), 0u);
     }
@@ -87,7 +89,7 @@ protected:
             galaxy->kill(true);
             galaxy = nullptr;
         }
-        galaxyTearingDown.store(false);
+        universeState.galaxyTearingDown.store(false);
         EXPECT_EQ(registeredObjectCount(), 0u) << "an object outlived its test";
         clearObjectRegistry();
     }

@@ -11,6 +11,7 @@
 #include "script/script_contexts.h"
 #include "script/script_engines.h"
 #include "script/script_runs.h"
+#include "script/script_state.h"
 #include "tests/support/counted_new.h"
 
 using namespace AngelScript;
@@ -32,7 +33,7 @@ TEST(ClientRuns, AreLimitedWithoutAllocating)
     initThreadData();
     // The library's memory is malloc's either way: switching the functions while it holds memory frees nothing wrong.
     asSetGlobalMemoryFunctions(countedAlloc, std::free);
-    asIScriptModule* module = clientEngine->GetModule("counted", asGM_ALWAYS_CREATE);
+    asIScriptModule* module = scriptState.clientEngine->GetModule("counted", asGM_ALWAYS_CREATE);
     module->AddScriptSection("counted", "int sum(int from) {\n"
                                         "  int s = from;\n"
                                         "  for (int i = 0; i < 200; i++) s += i;\n"
@@ -40,7 +41,7 @@ TEST(ClientRuns, AreLimitedWithoutAllocating)
                                         "}\n");
     ASSERT_GE(module->Build(), 0);
     asIScriptFunction* sum = module->GetFunctionByName("sum");
-    asIScriptContext* context = createScriptContext(clientEngine);
+    asIScriptContext* context = createScriptContext(scriptState.clientEngine);
     auto run = [&] {
         context->Prepare(sum);
         context->SetArgDWord(0, 1);

@@ -1,0 +1,4 @@
+// The empire library's session state record.
+#include "empire/empire_state.h"
+
+EmpireState empireState;

@@ -1,0 +1,4 @@
+// The foundation's session state record.
+#include "foundation/foundation_state.h"
+
+FoundationState foundationState;
