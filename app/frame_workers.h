@@ -38,7 +38,6 @@ public:
     // Creates the workers parked: the collection worker; then one galaxy update on this thread; then the galaxy
     // worker, the module worker (only with `withModules`: never on a network client) and the GUI worker.
     void create(bool withModules);
-    bool hasModuleWorker() const { return withModuleWorker; }
 
     // A drawn frame. Each takes `inlineStep` (single-threaded mode): the step then runs here and no worker is resumed.
     // Collection and galaxy: released, never awaited inside the frame.

@@ -17,13 +17,6 @@ ISoundSource* SoundTable::find(const std::wstring& name, bool& found) const
     return found ? it->second : nullptr;
 }
 
-bool SoundTable::contains(const std::wstring& name) const
-{
-    bool found = false;
-    find(name, found);
-    return found;
-}
-
 bool SoundTable::insert(const std::wstring& name)
 {
     MutexLock hold(tableLock);

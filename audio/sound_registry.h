@@ -26,7 +26,6 @@ public:
 
     // The entry's source (possibly null); `found` tells whether the name is there.
     ISoundSource* find(const std::wstring& name, bool& found) const;
-    bool contains(const std::wstring& name) const;
     // A new entry with no source; false when the name is there already.
     bool insert(const std::wstring& name);
     // Gives the entry `source` (taking over the caller's reference) and drops the one it had.

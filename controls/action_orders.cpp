@@ -143,13 +143,6 @@ bool isWarshipDesign(const generic_object* object)
     return design && (design->roleCode == 5 || design->roleCode == 6);
 }
 
-bool RemoveAutoDock(generic_object* object)
-{
-    if (object && object->getAI())
-        object->getAI()->removeOrdersOfType(OrdT_AutoDock, true);
-    return true;
-}
-
 void actionAttack(generic_object*, generic_object* target)
 {
     if (!target)

@@ -276,7 +276,6 @@ void GalaxyViewCamera::setForwardRate(float rate) { orbitCamera.worldMoveRates.Z
 void installGalaxyViewPlatform(GalaxyViewPlatform* p) { platform = p ? p : &defaultPlatform; }
 void installGalaxyViewCamera(GalaxyViewCamera* c) { camera = c ? c : &defaultCamera; }
 GalaxyViewPlatform& viewPlatform() { return *platform; }
-GalaxyViewCamera& viewCamera() { return *camera; }
 
 // --- hooks ---
 
@@ -439,7 +438,6 @@ void zoomGameView(float a)
 }
 
 void setGalaxyViewZoomRate(int rate) { galaxyView.zoomRate = rate; }
-int galaxyViewZoomRate() { return galaxyView.zoomRate; }
 
 void cycleSelection() { callViewHook(hookCycleSelection, nullptr); }
 

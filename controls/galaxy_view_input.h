@@ -93,7 +93,6 @@ void updateGameView();
 void zoomGameView(float amount);
 // The continuous zoom of the zoom key actions: 0, +-2, +-6 or +-16 steps per second.
 void setGalaxyViewZoomRate(int rate);
-int galaxyViewZoomRate();
 // Hands the sub-selection on to the client script ("void onCycleSelection()").
 void cycleSelection();
 // What a middle click at the cursor does: follow what is under it (the camera-focus key). Main thread.

@@ -46,24 +46,13 @@ graphicsObject* leadUnit() { return getSelectedAt(getSubSelection()); }
 
 core::vector3df scenePosition(graphicsObject* g) { return g->getNode()->getAbsolutePosition(); }
 
-struct MoveIndicator {
-    bool shown = false;
-    core::vector3df from, to, plane; // the lead, the target, the target's foot on the plane
-};
-MoveIndicator indicator;
-
 void showIndicatorFor(graphicsObject* lead)
 {
     if (!lead || !lead->getNode()) {
-        indicator.shown = false;
         ::hideMoveTargetLines();
         return;
     }
-    indicator.shown = true;
     ::showMoveTargetLines(lead);
-    indicator.from = scenePosition(lead);
-    indicator.plane = moveToPoint.target;
-    indicator.to = moveToPoint.target + core::vector3df(0, moveToPoint.height, 0);
 }
 
 } // namespace
@@ -74,21 +63,7 @@ void showMoveTargetLines()
     showIndicatorFor(leadUnit());
 }
 
-void endMoveTargetLines()
-{
-    indicator.shown = false;
-    ::hideMoveTargetLines();
-}
-
-bool moveTargetLines(core::vector3df& from, core::vector3df& to, core::vector3df& foot)
-{
-    if (!indicator.shown)
-        return false;
-    from = indicator.from;
-    to = indicator.to;
-    foot = indicator.plane;
-    return true;
-}
+void endMoveTargetLines() { ::hideMoveTargetLines(); }
 
 void setMoveYOffset(float offset) { moveToPoint.yOffset = offset; }
 float moveYOffset() { return moveToPoint.yOffset; }

@@ -28,10 +28,6 @@ public:
     std::vector<generic_object*> units;
 };
 
-// The move-target lines while a point is picked or its height dragged: the lead, the target and its foot on the
-// system plane. False while they are hidden.
-bool moveTargetLines(irr::core::vector3df& from, irr::core::vector3df& to, irr::core::vector3df& foot);
-
 // The console's fixed height added to every picked point (0 at start).
 void setMoveYOffset(float offset);
 float moveYOffset();

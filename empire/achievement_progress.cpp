@@ -104,7 +104,6 @@ void writeEntry(irr::io::IXMLWriter& xml, const Achievement& record)
 } // namespace
 
 void setAchievementProgressPath(const std::string& path) { progressPath = path; }
-const std::string& getAchievementProgressPath() { return progressPath; }
 
 void loadAchievementProgress()
 {

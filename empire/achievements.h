@@ -59,7 +59,6 @@ bool isAchieved(int position);
 // The progress file of the user: "achievements" in the user folder, or in the per-user root for the tutorials.
 // Set by the session before the progress is read; empty until then, and then nothing is read or written.
 void setAchievementProgressPath(const std::string& path);
-const std::string& getAchievementProgressPath();
 // Reads the progress file into the loaded achievements. Nothing happens when there is no file. A damaged file keeps
 // what could be read of it; the damaged copy is set aside beside it (".damaged") and replaced by a sound file, with a
 // log line.

@@ -2,7 +2,6 @@
 #include "foundation/number_display.h"
 
 #include <cmath>
-#include <cwchar>
 
 namespace {
 
@@ -57,10 +56,4 @@ std::wstring toRomanNumeral(unsigned value)
     appendRomanDigit(out, value / 10 % 10, L'X', L'L', L'C');
     appendRomanDigit(out, value % 10, L'I', L'V', L'X');
     return out;
-}
-
-void toRomanNumeralBuffer(unsigned value, wchar_t (&buffer)[romanNumeralBufferSize])
-{
-    const std::wstring text = toRomanNumeral(value);
-    std::wmemcpy(buffer, text.c_str(), text.size() + 1);
 }

@@ -10,8 +10,3 @@ const wchar_t* siPrefix(double value, float& scaled);
 
 // The Roman numeral of value mod 1000 (thousands are dropped; 0 gives the empty text).
 std::wstring toRomanNumeral(unsigned value);
-
-// The longest numeral below 1000 (DCCCLXXXVIII) has 12 letters.
-inline constexpr int romanNumeralBufferSize = 13;
-// The same numeral, zero-terminated, into a fixed buffer.
-void toRomanNumeralBuffer(unsigned value, wchar_t (&buffer)[romanNumeralBufferSize]);

@@ -96,11 +96,6 @@ std::optional<uint16_t> parseShortNumber(std::string_view text)
 float parseFloat(std::wstring_view text) { return readFloat(text); }
 float parseFloat(std::string_view text) { return readFloat(text); }
 
-void appendUnsigned(std::wstring& text, unsigned value)
-{
-    text += std::to_wstring(value);
-}
-
 bool endsWithChar(std::wstring_view text, wchar_t c) { return !text.empty() && text.back() == c; }
 
 bool wstringEndsWithNoCase(std::wstring_view suffix, std::wstring_view text)

@@ -27,9 +27,6 @@ std::optional<uint16_t> parseShortNumber(std::string_view text);
 inline int s_to_i(std::wstring_view text) { return parseInt(text); }
 inline float s_to_f(std::wstring_view text) { return parseFloat(text); }
 
-// Appends the value in decimal.
-void appendUnsigned(std::wstring& text, unsigned value);
-
 // Whether the last code unit is `c` (false for an empty text).
 bool endsWithChar(std::wstring_view text, wchar_t c);
 

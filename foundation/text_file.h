@@ -52,6 +52,3 @@ void splitTextLinesNumbered(std::wstring_view text, unsigned flags, std::vector<
 // A text file's bytes as wide text: UTF-8, or UTF-16 in either byte order (by its byte-order mark, or recognised
 // by the zero bytes of its first code units), without the mark. The readers above decode this way.
 std::wstring decodeText(std::string_view bytes);
-
-// Narrow (UTF-8) text as wide text; bytes that are not UTF-8 are taken as Latin-1.
-inline std::wstring widenString(std::string_view text) { return toWide(text); }

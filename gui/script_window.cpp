@@ -256,6 +256,5 @@ bool onWindowMinimize(const GUIEvent& event)
 }
 
 std::size_t minimizedWindowCount() { return minimizedWindows.size(); }
-IGUIWindow* minimizedWindowAt(std::size_t i) { return i < minimizedWindows.size() ? minimizedWindows[i] : nullptr; }
 
 } // namespace irr::gui

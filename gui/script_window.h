@@ -62,8 +62,7 @@ bool hideWindowOnClose(const GUIEvent& event);
 // and closes the row's gap.
 bool onWindowMinimize(const GUIEvent& event);
 
-// The row, in minimize order (tests). A window that goes while in it leaves it and the gap closes.
+// How many windows the row holds (tests). A window that goes while in it leaves it and the gap closes.
 std::size_t minimizedWindowCount();
-IGUIWindow* minimizedWindowAt(std::size_t i);
 
 } // namespace irr::gui

@@ -246,13 +246,3 @@ std::vector<irr::gui::IGUIElement*> addTextButtons()
     }
     return added;
 }
-
-std::vector<int> menuButtonIds()
-{
-    std::vector<int> ids;
-    for (const ImageButton& b : imageButtons)
-        ids.push_back(b.id);
-    for (const TextButton& b : textButtons)
-        ids.push_back(b.id);
-    return ids;
-}

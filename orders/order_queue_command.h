@@ -43,9 +43,6 @@ public:
     // again gives it one read from the order's network form, as the host reads it.
     bool apply() const override;
 
-    uint32_t unitUID() const { return unit; }
-    uint8_t operationByte() const { return operation; }
-
 private:
     bool giveOrder(generic_object* object) const;
 

@@ -1,7 +1,6 @@
 // The commands of scripts' natives, written field after field with no alignment gaps.
 #include "script_universe/internal/outgoing_command.h"
 
-#include <cstring>
 
 #include "foundation/wire_encodings.h"
 #include "script_universe/object_commands.h"
@@ -29,40 +28,9 @@ OutgoingCommand OutgoingCommand::nameUpdate(const generic_object& target, const 
     return command;
 }
 
-OutgoingCommand& OutgoingCommand::bit(bool on)
-{
-    out->WriteBit(on);
-    return *this;
-}
-
 OutgoingCommand& OutgoingCommand::byte(uint8_t value)
 {
     out->WriteBits(value, 8);
-    return *this;
-}
-
-OutgoingCommand& OutgoingCommand::word16(uint16_t value)
-{
-    out->Write(value);
-    return *this;
-}
-
-OutgoingCommand& OutgoingCommand::word32(uint32_t value)
-{
-    out->Write(value);
-    return *this;
-}
-
-OutgoingCommand& OutgoingCommand::number(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return word32(bits);
-}
-
-OutgoingCommand& OutgoingCommand::compressed(uint32_t value)
-{
-    out->WriteCompressed(value);
     return *this;
 }
 

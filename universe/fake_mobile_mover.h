@@ -54,7 +54,6 @@ public:
     const irr::core::vector3df& getDestination() const { return destination; }
     bool getHasDestination() const { return hasDestination; }
     bool getOffsetMode() const { return offsetMode; }
-    void setOffsetMode(bool on) { offsetMode = on; }
     OrbitOtherMover& getOrbit() const { return *orbit; }
 
 private:

@@ -86,12 +86,6 @@ int objHabitation::getStructureCapacity(float size) const
 
 unsigned objHabitation::getMaxStructureCount() const { return unsigned(std::max(truncatedCount(structureSpace), 0)); }
 
-void objHabitation::applyPendingSpace(float x)
-{
-    structureSpace += pendingSpace;
-    pendingSpace -= std::min(x, pendingSpace);
-}
-
 void objHabitation::setGovernorType(const std::wstring& listName)
 {
     governorType = listName.empty() ? nullptr : internCommonString(listName);

@@ -71,7 +71,6 @@ public:
     void setStructureSpace(float value) { structureSpace = value; }
     void addPendingSpace(float value) { pendingSpace += value; }
     float getPendingSpace() const { return pendingSpace; }
-    void applyPendingSpace(float x);
     void repair(float amount) override;
     bool seenDamage(float& val, float& max) const override;
     float getMaxRange(const std::wstring& tag) const;

@@ -39,8 +39,6 @@ void actionAutomation(generic_object* object);
 // Undocks everything docked in the carrier when the player owns it (on a network client: asks the host, 139
 // sub-code 1); each undocked ship loses its automatic docking orders.
 void giveUnDockOrder(generic_object* carrier);
-// What undocking does to each ship: its automatic docking orders go. Always true (undock it).
-bool RemoveAutoDock(generic_object* object);
 
 // The warship roles: hull class 5 (combat) or 6 (carrier).
 bool isWarshipDesign(const generic_object* object);

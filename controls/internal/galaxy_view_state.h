@@ -44,7 +44,6 @@ struct MoveToPointState {
 extern MoveToPointState moveToPoint;
 
 GalaxyViewPlatform& viewPlatform();
-GalaxyViewCamera& viewCamera();
 
 // The seven hooks of the module "gui", in their slots.
 enum GalaxyViewHook : int {

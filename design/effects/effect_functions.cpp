@@ -3,7 +3,6 @@
 
 #include "design/effects/sorted_lookup.h"
 #include "design/internal/effect_natives.h"
-#include "foundation/log.h"
 
 using namespace effect_natives;
 
@@ -91,18 +90,4 @@ const FuncEntry* findEffectFunction(const std::wstring& name) { return findSorte
 const TemplateFuncEntry* findEffectTemplateFunction(const std::wstring& name)
 {
     return findSorted(effectTemplateFunctions(), name);
-}
-
-void printEffectFunctions(std::FILE* file)
-{
-    auto line = [file](const char* group, const std::wstring& name) {
-        if (file)
-            std::fprintf(file, "%s: %ls\n", group, name.c_str());
-        else
-            logPrint("%s: %ls\n", group, name.c_str());
-    };
-    for (const auto& entry : effectFunctions())
-        line("Effect", entry.name);
-    for (const auto& entry : effectTemplateFunctions())
-        line("Templated effect", entry.name);
 }

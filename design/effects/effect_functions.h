@@ -1,7 +1,6 @@
 // The registries of native effect functions that the Effects file names: plain ones and templated ones with their
 // argument checkers. Complete before the first lookup, never changed afterwards, so any thread may read them.
 #pragma once
-#include <cstdio>
 #include <vector>
 
 #include "design/effects/effect.h"
@@ -29,6 +28,3 @@ const NamedRegistry<TemplateFuncEntry>& effectTemplateFunctions();
 // The plain entry of that name, or null; the same for the templated registry.
 const FuncEntry* findEffectFunction(const std::wstring& name);
 const TemplateFuncEntry* findEffectTemplateFunction(const std::wstring& name);
-
-// The names of both registries, one per line, plain first (the developer console's listing), to the log or a file.
-void printEffectFunctions(std::FILE* file = nullptr);

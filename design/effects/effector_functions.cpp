@@ -2,7 +2,6 @@
 #include "design/effects/effector_functions.h"
 
 #include "design/internal/effector_natives.h"
-#include "foundation/log.h"
 
 namespace {
 
@@ -107,28 +106,4 @@ bool checkEffectorArgs(const char* name, const TemplateRule& rule, const std::ve
                        const char* file, int line)
 {
     return checkTemplateArgs(name, rule, args, int_templateArg::kindName(int_templateArg::String), file, line);
-}
-
-namespace {
-template <class Registry>
-void printRegistry(const Registry& r, std::FILE* file)
-{
-    auto line = [file, &r](const char* part, const std::wstring& name) {
-        if (file)
-            std::fprintf(file, "%s (%s): %ls\n", r.kindName, part, name.c_str());
-        else
-            logPrint("%s (%s): %ls\n", r.kindName, part, name.c_str());
-    };
-    for (const auto& entry : r.plain)
-        line("plain", entry.name);
-    for (const auto& entry : r.templated)
-        line("templated", entry.name);
-}
-} // namespace
-
-void printEffectorFunctions(std::FILE* file)
-{
-    printRegistry(targetWeightFunctions(), file);
-    printRegistry(onFireFunctions(), file);
-    printRegistry(tickFunctions(), file);
 }

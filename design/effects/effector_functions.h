@@ -2,7 +2,6 @@
 // conditions too), triggers (OnFire), ticks and progress reports, each with a plain and a templated part. Complete
 // before the first lookup and never changed afterwards, so any thread may read them.
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,3 @@ const ProgressRegistry& progressFunctions();
 // The checker of a templated entry: logs what is wrong with the arguments; false refuses the binding.
 bool checkEffectorArgs(const char* name, const TemplateRule& rule, const std::vector<int_templateArg>& args,
                        const char* file, int line);
-
-// The names of the plain and templated parts of the weight, OnFire and Tick registries (the developer console's
-// listing), to the log or a file.
-void printEffectorFunctions(std::FILE* file = nullptr);

@@ -80,7 +80,6 @@ public:
     void setVisible(bool visible) override;
     void setEnabled(bool enabled) override;
     void storeValue(NamedRegistry<float>& values) override;
-    irr::gui::IGUISpinBox* spinBox() const { return spin; }
 
 private:
     SettingsWidgetParts parts;

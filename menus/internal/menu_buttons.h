@@ -33,5 +33,3 @@ void loadImageButtonTextures(bool withContinue);
 std::vector<irr::gui::IGUIElement*> addImageButtons(bool withContinue);
 // Adds the text buttons at the right edge (version check, IRC, the two editors) and binds their callbacks.
 std::vector<irr::gui::IGUIElement*> addTextButtons();
-// Every id the buttons bind in the GUI callback table.
-std::vector<int> menuButtonIds();

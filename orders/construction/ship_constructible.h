@@ -32,7 +32,6 @@ public:
     hull_list* getDesign() const { return design; }
     unsigned getShipUID() const { return shipUID; }
     unsigned getCount() const { return count; }
-    unsigned getFighterCount() const { return fighterCount; }
     bool isRetrofit() const { return retrofit; }
 
     static ShipConstructible* loadItem(SaveFileReader& in);

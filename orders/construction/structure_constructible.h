@@ -55,8 +55,6 @@ public:
     std::wstring kind() const override { return L"rebuild"; }
     int messageClass() const override { return 0; }
 
-    const subSystem* getOldInstance() const { return oldInstance; }
-
 private:
     subSystem* oldInstance;           // the planet's
     subSystem* newInstance = nullptr; // owned until built

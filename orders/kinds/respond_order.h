@@ -22,7 +22,6 @@ public:
     void save(SaveFileWriter& out) const override;
     generic_object* getTargetObject() const override;
     const solarSystem* getHomeSystem() const { return home; }
-    float getCommittedStrength() const { return committed; }
 
     static const OrderKindRecords records;
 

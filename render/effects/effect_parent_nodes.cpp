@@ -53,7 +53,6 @@ void destroyParticleNodes() { particleParentNodes.destroy(); }
 scene::ISceneNode* nextEffectParent() { return effectParentNodes.take(); }
 scene::ISceneNode* nextParticleParent() { return particleParentNodes.take(); }
 scene::ISceneNode* effectParent(unsigned index) { return effectParentNodes.nodes[index % effectParentCount]; }
-scene::ISceneNode* particleParent(unsigned index) { return particleParentNodes.nodes[index % particleParentCount]; }
 
 void animateEffectParents(u32 timeMs)
 {

@@ -22,6 +22,5 @@ void destroyParticleNodes();
 irr::scene::ISceneNode* nextEffectParent();
 irr::scene::ISceneNode* nextParticleParent();
 irr::scene::ISceneNode* effectParent(unsigned index);
-irr::scene::ISceneNode* particleParent(unsigned index);
 // Frame step 9: the effect parents' animators (beam fades, projectile flights) run at the device time.
 void animateEffectParents(irr::u32 timeMs);

@@ -21,7 +21,6 @@ public:
 
     // The level for the squared camera distance `distanceSq` on a screen of `pixels` pixels (strict comparisons).
     int levelFor(float distanceSq, unsigned pixels) const;
-    int currentLevel() const { return current; }
 
     // Main thread, in the node's animation step; nothing without an active camera.
     void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;

@@ -124,12 +124,6 @@ void gfxMesh::addModelDetailLevels()
 
 scene::IMesh* gfxMesh::getMesh() const { return static_cast<scene::IMeshSceneNode*>(node)->getMesh(); }
 
-float gfxMesh::meshRadius() const
-{
-    bool measurable = true;
-    return measureRadius(measurable);
-}
-
 // 1.05 x the largest signed corner co-ordinate of the node's box: a mesh off its origin is measured from the origin,
 // which is where it turns and where it is aimed at.
 float gfxMesh::measureRadius(bool& measurable) const

@@ -46,8 +46,6 @@ public:
     // With the box test: where the way from `target` to the centre enters the transformed bounding box (the centre
     // for a target inside it); else the bounding sphere's point.
     irr::core::vector3df getSurfacePoint(const irr::core::vector3df& target) const override;
-    // The radius measured from the mesh's bounding box (1 when it is tiny, and then no box test).
-    float meshRadius() const;
 
     // The owner's icon: a billboard half the radius across, made invisible until the owner is known, placed beside
     // the mesh clear of its disc each time the mesh is shown (first at (1, 1, 1) of the node's model space); a

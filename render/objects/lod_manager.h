@@ -24,8 +24,6 @@ public:
     void addLOD(irr::scene::IMesh* mesh, const irr::video::SMaterial* material, float distance);
     int levelCount() const { return count; }
     float levelDistance(int level) const { return levels[level].distance; }
-    // The level shown; 255 before the first step.
-    int currentLevel() const { return current; }
     // The level for relative distance r (strict comparisons).
     int levelFor(float r) const;
 
@@ -46,7 +44,7 @@ protected:
     };
     Level levels[maxLevels];
     int count = 0;
-    int current = 255;
+    int current = 255; // the level shown; 255 before the first step
     int seenGeneration; // the deferred-texture generation the current level was applied at
     gfxMesh* graphics;
 };
@@ -60,7 +58,6 @@ public:
     planet_lod(gfxMesh* mesh, const irr::video::SMaterial* unowned, const irr::video::SMaterial* owned);
 
     void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
-    bool showsUnownedLook() const { return unownedLook; }
 
 private:
     // Every level drawn in `from` is drawn in `to` from now on, the shown one at once.

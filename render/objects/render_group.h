@@ -168,6 +168,3 @@ bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core:
 // updates that read only the statistics (benchmarks read them).
 unsigned long systemGroupFullUpdates();
 unsigned long systemGroupStatisticsUpdates();
-
-// Frame-loop step: the attack-warning cooldown falls by one per drawn frame. Main thread.
-void lowerAttackWarningCooldown();

@@ -26,7 +26,6 @@ public:
     float drawReach() override { return 0.f; }
     void remove(bool silent) override;
 
-    unsigned getColour() const { return colour; }
     irr::scene::CBillboardNode* getCorona() const { return corona; }
     irr::scene::CBillboardNode* getDistantIcon() const { return distantIcon; }
     irr::scene::ILightSceneNode* getLight() const { return light; }

@@ -247,7 +247,6 @@ void removeOverlays()
 
 CBeamNode* overlayBeam(int index) { return index >= 0 && index < beamCount ? beams[index] : nullptr; }
 CBeamNode* orderLine(unsigned index) { return index < maxOrderLines ? orderLines[index] : nullptr; }
-scene::IBillboardSceneNode* overlayRing(int index) { return index == 0 || index == 1 ? rings[index] : nullptr; }
 
 bool getMoverDestination(const generic_object* object, core::vector3df& out) { return destinationAt(object, out, 0); }
 

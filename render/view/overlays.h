@@ -54,5 +54,3 @@ void scaleBeamByDistance(irr::scene::CBeamNode* beam, float factor);
 irr::scene::CBeamNode* overlayBeam(int index);
 // The move order lines, for tests: null beyond maxOrderLines or before createOverlays.
 irr::scene::CBeamNode* orderLine(unsigned index);
-// 0: the sub-selected object's range ring, 1: the hovered one's.
-irr::scene::IBillboardSceneNode* overlayRing(int index);

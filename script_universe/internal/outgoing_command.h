@@ -21,12 +21,7 @@ public:
     OutgoingCommand(const OutgoingCommand&) = delete;
     OutgoingCommand& operator=(const OutgoingCommand&) = delete;
 
-    OutgoingCommand& bit(bool on);
     OutgoingCommand& byte(uint8_t value);
-    OutgoingCommand& word16(uint16_t value); // network byte order
-    OutgoingCommand& word32(uint32_t value); // network byte order
-    OutgoingCommand& number(float value);    // its 32 bits, network byte order
-    OutgoingCommand& compressed(uint32_t value);
     OutgoingCommand& object(const generic_object* object); // compact UID, 0 for none
     OutgoingCommand& text(const std::wstring& text);        // at most 255 units
 

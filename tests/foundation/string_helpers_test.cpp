@@ -77,11 +77,8 @@ TEST(NumberReaders, Floats)
     EXPECT_EQ(parseFloat(L"0." + std::wstring(400, L'0') + L"1"), 0.f) << "long fractions underflow quietly";
 }
 
-TEST(NumberText, AppendAndEndings)
+TEST(NumberText, Endings)
 {
-    std::wstring s = L"n=";
-    appendUnsigned(s, 4294967295u);
-    EXPECT_EQ(s, L"n=4294967295");
     EXPECT_FALSE(endsWithChar(L"", L'a'));
     EXPECT_TRUE(endsWithChar(L"ab", L'b'));
     EXPECT_TRUE(wstringEndsWithNoCase(L".PNG", L"image.png"));
@@ -187,12 +184,8 @@ TEST(NumberDisplay, RomanNumerals)
         {40, L"XL"},       {90, L"XC"},        {400, L"CD"},   {944, L"CMXLIV"}, {1994, L"CMXCIV"},
         {888, L"DCCCLXXXVIII"}, {1000, L""},   {3999, L"CMXCIX"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(toRomanNumeral(c.value), c.text) << c.value;
-        wchar_t buffer[romanNumeralBufferSize];
-        toRomanNumeralBuffer(c.value, buffer);
-        EXPECT_STREQ(buffer, c.text) << c.value;
-    }
 }
 
 TEST(Markup, EscapeAndStrip)
