@@ -11,6 +11,7 @@
 #include "tools/layers/layer_check.h"
 #include "tools/layers/line_loop_check.h"
 #include "tools/layers/locale_keys.h"
+#include "tools/layers/public_headers.h"
 #include "tools/layers/test_threads.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,12 @@ TEST(Layering, NoSourceIncludesALaterFolderOrAnotherFoldersInternals)
     const qvlayers::LayerReport report = qvlayers::checkLayers(QV_SOURCE_DIR, qvtest::folderOrder());
     EXPECT_GT(report.files, 100u) << "the check read too few files: is " << QV_SOURCE_DIR << " the source folder?";
     EXPECT_TRUE(report.violations.empty()) << qvlayers::describe(report.violations);
+}
+
+TEST(Layering, EveryHeaderOutsideInternalIsIncludedByAnotherFolder)
+{
+    const auto found = qvlayers::findOwnOnlyHeaders(QV_SOURCE_DIR, qvtest::folderOrder());
+    EXPECT_TRUE(found.empty()) << qvlayers::describe(found);
 }
 
 TEST(Layering, NoTestStartsARawThread)
@@ -104,6 +111,71 @@ TEST_F(LayeringFixtureTree, EveryPlantedBreakIsFoundAndNothingElse)
         EXPECT_EQ(found[i].line, expected[i].line);
         EXPECT_EQ(found[i].include, expected[i].include);
         EXPECT_EQ(found[i].reason, expected[i].reason);
+    }
+}
+
+// A header outside internal/ is the library's interface: one that only its folder (and the folder's tests) includes
+// is refused, whatever the include's spelling, and so is one nothing includes; a header another folder, a benchmark, a
+// fuzz target, a tool or the test support includes is public, and so are internal/ headers and <folder>_library.h.
+TEST_F(LayeringFixtureTree, AHeaderOnlyItsOwnFolderIncludesBelongsInInternal)
+{
+    write("low/a.cpp", "#include \"low/own.h\"\n#include \"low/internal/x.h\"\n#include \"low/low_library.h\"\n"
+                       "#include \"beside.h\"\n#include <low/angle_own.h>\n");
+    write("low/own.h", "");
+    write("low/beside.h", "");
+    write("low/angle_own.h", "");
+    write("low/internal/x.h", "#include \"low/internal/y.h\"\n");
+    write("low/internal/y.h", "");
+    write("low/internal/dead_inside.h", "");
+    write("low/low_library.h", "");
+    write("low/dead.h", "");
+    // Only through a public header of its own folder: still the folder's own.
+    write("low/shared.h", "#include \"low/behind.h\"\n");
+    write("low/behind.h", "");
+    write("low/sub/b.cpp", "#include \"../sub/sub_own.h\"\n#include \"./internal/z.h\"\n");
+    write("low/sub/sub_own.h", "");
+    write("low/sub/internal/z.h", "");
+    write("low/tested.h", "");
+    write("tests/low/t.cpp", "#include \"low/tested.h\"\n#include \"../../low/sub/sub_own.h\"\n");
+    // Public: each included from outside the folder, in one of the spellings.
+    write("high/c.cpp", "#include \"low/shared.h\"\n#include <low/angle.h>\n#include \"../low/relative.h\"\n"
+                        "#include \"high/top.h\"\n");
+    write("low/angle.h", "");
+    write("low/relative.h", "");
+    write("high/top.h", "");
+    write("low/for_high_tests.h", "");
+    write("tests/high/u.cpp", "#include \"low/for_high_tests.h\"\n");
+    write("low/for_bench.h", "");
+    write("bench/b.cpp", "#include \"low/for_bench.h\"\n");
+    write("low/for_fuzz.h", "");
+    write("fuzz/f.cpp", "#include \"low/for_fuzz.h\"\n");
+    write("low/for_tools.h", "");
+    write("tools/w/w.cpp", "#include \"low/for_tools.h\"\n");
+    write("low/for_support.h", "");
+    write("tests/support/s.h", "#include \"low/for_support.h\"\n");
+    const auto found = qvlayers::findOwnOnlyHeaders(root, {"low", "high"});
+    const char* const dead = "nothing includes it";
+    const struct {
+        const char* header;
+        const char* finding;
+        const char* into;
+    } expected[] = {
+        {"high/top.h", "only high includes it", "move it to high/internal/"},
+        {"low/angle_own.h", "only low includes it", "move it to low/internal/"},
+        {"low/behind.h", "only low includes it", "move it to low/internal/"},
+        {"low/beside.h", "only low includes it", "move it to low/internal/"},
+        {"low/dead.h", dead, "delete it"},
+        {"low/internal/dead_inside.h", dead, "delete it"},
+        {"low/own.h", "only low includes it", "move it to low/internal/"},
+        {"low/sub/sub_own.h", "only low includes it", "move it to low/sub/internal/"},
+        {"low/tested.h", "only low includes it", "move it to low/internal/"},
+    };
+    ASSERT_EQ(found.size(), std::size(expected)) << qvlayers::describe(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(expected[i].header);
+        EXPECT_EQ(found[i].file, expected[i].header);
+        EXPECT_EQ(found[i].include, expected[i].finding);
+        EXPECT_EQ(found[i].reason.rfind(expected[i].into, 0), 0u) << found[i].reason;
     }
 }
 

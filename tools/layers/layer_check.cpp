@@ -168,6 +168,25 @@ LayerReport checkLayers(const fs::path& root, const std::vector<std::string>& or
     return report;
 }
 
+std::vector<LandedInclude> includesLanding(const fs::path& root, const fs::path& file)
+{
+    std::vector<LandedInclude> landed;
+    std::ifstream in(file);
+    std::string text;
+    Include include;
+    std::error_code ec;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (!readInclude(text, include))
+            continue;
+        std::string lands = include.quoted ? rootRelative(root, file.parent_path() / include.path) : std::string();
+        if (lands.empty() || !fs::exists(root / lands, ec))
+            lands = resolve(root, file, include);
+        if (!lands.empty())
+            landed.push_back({line, include.path, lands});
+    }
+    return landed;
+}
+
 std::string describe(const std::vector<LayerViolation>& violations)
 {
     std::ostringstream text;

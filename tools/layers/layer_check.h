@@ -30,6 +30,15 @@ struct LayerReport {
 // first). Only includes that land in a folder of the order (or tests/) count; paths that leave the root do not.
 LayerReport checkLayers(const std::filesystem::path& root, const std::vector<std::string>& order);
 
+// One include of `file` that lands in the tree: its line, the path as written, and where it lands relative to the
+// root, resolved as checkLayers resolves it; a quoted path is first looked for beside the file, as the compiler does.
+struct LandedInclude {
+    int line = 0;
+    std::string written;
+    std::string lands;
+};
+std::vector<LandedInclude> includesLanding(const std::filesystem::path& root, const std::filesystem::path& file);
+
 // "file(line): include: reason" per violation, one per line.
 std::string describe(const std::vector<LayerViolation>& violations);
 

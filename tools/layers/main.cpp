@@ -10,6 +10,7 @@
 #include "tools/layers/layer_check.h"
 #include "tools/layers/line_loop_check.h"
 #include "tools/layers/locale_keys.h"
+#include "tools/layers/public_headers.h"
 #include "tools/layers/test_threads.h"
 
 int main(int argc, char** argv)
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     std::vector<qvlayers::LayerViolation> threads = qvlayers::checkTestThreads(root);
     const std::vector<qvlayers::LayerViolation> keys = qvlayers::checkLocaleKeys(root);
     threads.insert(threads.end(), keys.begin(), keys.end());
+    const std::vector<qvlayers::LayerViolation> headers = qvlayers::findOwnOnlyHeaders(root, order);
+    threads.insert(threads.end(), headers.begin(), headers.end());
     for (const qvlayers::LayerViolation& v : threads)
         std::fprintf(stderr, "%s/%s:%d: error: %s: %s\n", root.generic_string().c_str(), v.file.c_str(), v.line,
                      v.include.c_str(), v.reason.c_str());
