@@ -14,7 +14,8 @@ namespace qvlayers {
 // internal/ directory, other than <folder>/<folder>_library.h, whose every includer is the folder's own. Includers are
 // the .h and .cpp files below the folders, tests/, bench/, fuzz/ and tools/, each include resolved as the include rule
 // resolves it; only direct includes count, so a header the folder's interface includes is still the folder's own.
-// `file` is the header, sorted by path; `reason` says where it goes.
+// A header nothing includes is refused wherever it stands (internal/ too): it is dead code a reader would take for a
+// part of the library. `file` is the header, sorted by path; `reason` says where it goes.
 std::vector<LayerViolation> findOwnOnlyHeaders(const std::filesystem::path& root,
                                                const std::vector<std::string>& order);
 
