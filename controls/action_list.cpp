@@ -1,6 +1,6 @@
 // The right-click action list: opening and closing its menu, choosing an item, the registry of lists and the
 // dispatcher bound to the menu's id. Main thread.
-#include "controls/action_list.h"
+#include "controls/internal/action_list.h"
 
 #include <irrlicht/irrlicht.h>
 

@@ -6,7 +6,7 @@
 
 #include "controls/internal/action_callbacks.h"
 #include "controls/internal/action_pickers.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "design/hull_list.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"

@@ -17,7 +17,7 @@
 #include "controls/internal/console_handlers.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "design/effects/effect_functions.h"
 #include "design/effects/effector_functions.h"
 #include "design/empire_designs.h"

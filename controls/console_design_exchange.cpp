@@ -1,7 +1,7 @@
 // The console's design-exchange commands over the online explorer.
 #include "controls/console.h"
 #include "controls/internal/console_handlers.h"
-#include "controls/online_explorer.h"
+#include "controls/internal/online_explorer.h"
 #include "foundation/save_file.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"

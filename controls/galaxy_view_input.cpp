@@ -16,7 +16,7 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
-#include "controls/action_list.h"
+#include "controls/internal/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
 #include "controls/internal/gui_module_hooks.h"
 #include "render/device_globals.h"

@@ -6,7 +6,7 @@
 #include "app/event_handler.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/galaxy_view_state.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "render/galaxy_view_link.h"
 
 namespace {

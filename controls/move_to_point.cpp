@@ -1,6 +1,6 @@
 // Move-to-point orders from the galaxy view, and the cargo transfer dialog. Main thread; the orders are given to
 // each unit under its own lock, and on a network client the replicas' forwarding handlers send them on.
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 
 #include <irrlicht/irrlicht.h>
 

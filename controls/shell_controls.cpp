@@ -2,7 +2,7 @@
 #include "controls/internal/shell_controls.h"
 
 #include "app/IShellControls.h"
-#include "controls/action_list.h"
+#include "controls/internal/action_list.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_window.h"
@@ -11,7 +11,7 @@
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "render/view/system_names.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "design/internal/empire_design_link.h"
 #include "design/internal/event_script.h"
 #include "design/internal/universe_effect_link.h"
-#include "design/effects/effect_names_section.h"
+#include "design/effects/internal/effect_names_section.h"
 #include "design/internal/design_save_parts.h"
 #include "design/internal/design_data_files.h"
 #include "design/internal/design_message.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "design/effects/effect_event_bits.h"
+#include "design/effects/internal/effect_event_bits.h"
 #include "foundation/formula.h"
 #include "foundation/named_registry.h"
 

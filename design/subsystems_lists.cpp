@@ -6,7 +6,7 @@
 #include "design/effects/effect_registry.h"
 #include "design/effects/effector_def.h"
 #include "design/effects/effector_registry.h"
-#include "design/effects/list_items.h"
+#include "design/effects/internal/list_items.h"
 #include "design/internal/subsystems_reader.h"
 #include "design/subsystem_def.h"
 #include "foundation/log.h"

@@ -2,8 +2,8 @@
 // type, and the Empire methods whose natives live here.
 #include <angelscript.h>
 
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 #include "empire/empire.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/script_tables.h"

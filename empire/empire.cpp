@@ -5,7 +5,7 @@
 
 #include "app/session_state.h"
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire_commands.h"
 #include "empire/internal/empire_jobs.h"
 #include "empire/empire_orders_link.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire.h"
 #include "empire/internal/empire_ai_calls.h"
 #include "foundation/log.h"

@@ -4,8 +4,8 @@
 
 #include "app/session_state.h"
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/treaty_save.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/treaty_save.h"
 #include "empire/internal/empire_jobs.h"
 #include "empire/empire.h"
 #include "empire/empire_commands.h"

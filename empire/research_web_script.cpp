@@ -8,7 +8,7 @@
 #include "empire/internal/empire_walker.h"
 #include "empire/internal/research_script.h"
 #include "empire/internal/script_tables.h"
-#include "empire/research/research_message.h"
+#include "empire/research/internal/research_message.h"
 #include "empire/research/research_web.h"
 #include "empire/research/technology_registry.h"
 #include "script/script_engines.h"

@@ -5,7 +5,7 @@
 #include "app/data_files.h"
 #include "empire/achievements.h"
 #include "empire/diplomacy/clause_registry.h"
-#include "empire/diplomacy/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_state.h"

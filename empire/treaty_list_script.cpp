@@ -3,7 +3,7 @@
 #include <angelscript.h>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire_player_commands.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/internal/empire_walker.h"

@@ -1,5 +1,5 @@
 // The new-game lobby's record of one empire and its copy into a new empire.
-#include "menus/empire_settings_record.h"
+#include "menus/internal/empire_settings_record.h"
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"

@@ -25,7 +25,7 @@
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/version_check.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "menus/internal/save_scan.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"

@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/process_state.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 bool mainMenuActive = false;
 int menuResult = screenQuit;

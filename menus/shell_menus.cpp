@@ -9,7 +9,7 @@
 #include "menus/internal/options_window.h"
 #include "menus/internal/quick_start.h"
 #include "menus/internal/save_game_menu.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 namespace {
 

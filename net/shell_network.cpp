@@ -5,7 +5,7 @@
 #include "app/IShellNetwork.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "net/IRCWindow.h"
+#include "net/internal/IRCWindow.h"
 #include "net/NetworkManager.h"
 
 namespace {

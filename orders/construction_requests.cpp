@@ -2,7 +2,7 @@
 #include "orders/construction_requests.h"
 
 #include "orders/construction/ship_constructible.h"
-#include "orders/construction/structure_constructible.h"
+#include "orders/construction/internal/structure_constructible.h"
 #include "universe/habitation.h"
 
 constructible* createShipConstructible(hull_list* design, unsigned count)

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "empire/empire_orders_link.h"
-#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/internal/stock_orders.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/object_ai.h"

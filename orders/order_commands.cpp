@@ -3,9 +3,9 @@
 #include "orders/orders_library.h"
 
 #include "app/network_messages.h"
-#include "orders/fleet_commands.h"
+#include "orders/internal/fleet_commands.h"
 #include "orders/form_new_fleet.h"
-#include "orders/order_queue_command.h"
+#include "orders/internal/order_queue_command.h"
 
 namespace {
 

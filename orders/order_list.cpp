@@ -4,7 +4,7 @@
 #include "design/hull_list.h"
 #include "foundation/system_lock.h"
 #include "orders/fleet_ai.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/object_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/design_link.h"

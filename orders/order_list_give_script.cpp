@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/common_strings.h"
-#include "orders/cargo/supply_resource_order.h"
+#include "orders/cargo/internal/supply_resource_order.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/internal/order_script_bindings.h"
 #include "orders/kinds/attack_order.h"

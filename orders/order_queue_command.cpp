@@ -1,13 +1,13 @@
 // Message 116: a unit's queue operation as a record, the host's checks and its application.
-#include "orders/order_queue_command.h"
+#include "orders/internal/order_queue_command.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "orders/internal/order_commands.h"
 #include "orders/internal/unit_ai_forwarder.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/object_ai.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "orders/unit_ships.h"
 #include "universe/generic_object.h"
 #include "universe/object_lock_guard.h"

@@ -1,5 +1,5 @@
 // Reading order records by kind, and the post-load fix-up of their object references.
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"

@@ -1,7 +1,7 @@
 // The orders library's registration.
 #include "orders/orders_library.h"
 
-#include "orders/construction/build_rules.h"
+#include "orders/construction/internal/build_rules.h"
 #include "orders/construction/ship_constructible.h"
 #include "orders/internal/design_order_link.h"
 #include "orders/internal/empire_fleet_link.h"

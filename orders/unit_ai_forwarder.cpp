@@ -7,7 +7,7 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "orders/order_queue_command.h"
+#include "orders/internal/order_queue_command.h"
 #include "universe/generic_object.h"
 
 namespace {

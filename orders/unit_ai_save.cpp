@@ -4,7 +4,7 @@
 #include "foundation/save_file.h"
 #include "orders/internal/ai_records.h"
 #include "orders/fleet_ai.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"

@@ -2,7 +2,7 @@
 #include "orders/internal/universe_order_link.h"
 
 #include "orders/internal/ai_records.h"
-#include "orders/construction/build_rules.h"
+#include "orders/construction/internal/build_rules.h"
 #include "orders/construction/constructible.h"
 #include "orders/internal/unit_ai_forwarder.h"
 #include "universe/generic_object.h"

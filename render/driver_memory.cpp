@@ -1,5 +1,5 @@
 // The heap settings for the software driver's per-frame scratch memory.
-#include "render/driver_memory.h"
+#include "render/internal/driver_memory.h"
 
 #include <malloc.h>
 

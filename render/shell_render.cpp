@@ -4,7 +4,7 @@
 #include "app/IShellRender.h"
 #include "app/config_settings.h"
 #include "render/device_globals.h"
-#include "render/driver_memory.h"
+#include "render/internal/driver_memory.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
 #include "render/view/empire_images.h"

@@ -3,7 +3,7 @@
 #include "script/internal/session_scripts.h"
 #include "script/module_data.h"
 #include "script/scripted_gui_manager.h"
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 
 namespace {
 

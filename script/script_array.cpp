@@ -1,5 +1,5 @@
 // The script array object: creation, element storage, resizing and the garbage collector's view.
-#include "script/script_array.h"
+#include "script/internal/script_array.h"
 
 #include "script/script_exception.h"
 #include "script/script_limits.h"

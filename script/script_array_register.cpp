@@ -1,6 +1,6 @@
 // Registration of the script array template and its factories.
 #include "script/registration.h"
-#include "script/script_array.h"
+#include "script/internal/script_array.h"
 #include "script/script_exception.h"
 
 #include <angelscript.h>

@@ -1,5 +1,5 @@
 // In-place heap sort of a script array: numbers by value, objects and handles through their opCmp method.
-#include "script/script_array.h"
+#include "script/internal/script_array.h"
 
 #include <angelscript.h>
 

@@ -1,7 +1,7 @@
 // The script-data folders: the name rule, lookups along the per-user copy and the installed data, listing and
 // removal. Paths are built and listed directly: the working folder is never changed, since other threads open
 // files relative to it at any time.
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The script dictionary: storing, reading and deleting values by key, the cursor, and the collector's view.
-#include "script/script_dictionary.h"
+#include "script/internal/script_dictionary.h"
 
 #include "script/script_string.h"
 

@@ -2,7 +2,7 @@
 // native calls. The cursor methods are left out in this form.
 #include "script/internal/dictionary_type.h"
 #include "script/registration.h"
-#include "script/script_dictionary.h"
+#include "script/internal/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 

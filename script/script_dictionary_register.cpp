@@ -1,7 +1,7 @@
 // Registration of the script dictionary with its methods bound directly.
 #include "script/internal/dictionary_type.h"
 #include "script/registration.h"
-#include "script/script_dictionary.h"
+#include "script/internal/script_dictionary.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
 

@@ -4,7 +4,7 @@
 #include "script/internal/session_scripts.h"
 #include "script/internal/shell_scripts.h"
 #include "script/script_contexts.h"
-#include "script/server_message.h"
+#include "script/internal/server_message.h"
 
 void registerScriptLibrary()
 {

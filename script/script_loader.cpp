@@ -19,7 +19,7 @@
 #include "script/script_state.h"
 #include "script/script_string.h"
 #include "script/scripted_gui_manager.h"
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 
 using namespace AngelScript;
 

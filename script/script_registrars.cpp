@@ -7,12 +7,12 @@
 #include "script/internal/script_math.h"
 #include "script/internal/utility_script_api.h"
 #include "script/internal/xml_script_api.h"
-#include "script/script_array.h"
-#include "script/script_dictionary.h"
+#include "script/internal/script_array.h"
+#include "script/internal/script_dictionary.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "script/script_string.h"
-#include "script/server_message.h"
+#include "script/internal/server_message.h"
 
 using AngelScript::asIScriptEngine;
 

@@ -1,7 +1,7 @@
 // Which engine a native was called from: natives shared by both engines act for the server or the client side.
 #pragma once
 
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 
 namespace AngelScript {
 class asIScriptEngine;

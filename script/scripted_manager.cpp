@@ -1,5 +1,5 @@
 // The table of server script modules and the runners of their entry points.
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 
 #include <angelscript.h>
 

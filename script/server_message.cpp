@@ -1,5 +1,5 @@
 // Script messages to server modules: handed over locally, or sent from a network client as message 147.
-#include "script/server_message.h"
+#include "script/internal/server_message.h"
 
 #include <angelscript.h>
 
@@ -13,7 +13,7 @@
 #include "script/script_links.h"
 #include "script/script_state.h"
 #include "script/script_string.h"
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 
 using namespace AngelScript;
 

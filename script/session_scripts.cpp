@@ -18,7 +18,7 @@
 #include "script/script_runs.h"
 #include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 
 using namespace AngelScript;
 

@@ -15,7 +15,7 @@
 #include "script/script_state.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 #include "script_client/internal/gui_escape_stack.h"
 
 using namespace AngelScript;

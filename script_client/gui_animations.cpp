@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "script/script_exception.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 #include "script_client/internal/gui_escape_stack.h"
 
 using namespace AngelScript;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "gui/gui_element_types.h"
-#include "script_client/gui_element_script.h"
+#include "script_client/internal/gui_element_script.h"
 #include "script_client/gui_handles.h"
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/gui_widget_parts.h"

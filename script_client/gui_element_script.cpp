@@ -1,6 +1,6 @@
 // `GuiElement`: its counted handle, the 24 methods common to every element type, and the focus and look-up
 // functions. Every handle holds an engine reference, so a removed element lives on, detached, while handles exist.
-#include "script_client/gui_element_script.h"
+#include "script_client/internal/gui_element_script.h"
 
 #include <angelscript.h>
 #include <irrlicht/IGUIElement.h>
@@ -15,7 +15,7 @@
 #include "script/script_exception.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 #include "script_client/internal/gui_script_parts.h"
 
 using namespace AngelScript;

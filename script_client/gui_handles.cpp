@@ -16,7 +16,7 @@
 #include "foundation/mutex.h"
 #include "gui/IGUIPanel.h"
 #include "gui/gui_element_types.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 
 using irr::gui::IGUIElement;
 

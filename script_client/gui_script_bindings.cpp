@@ -10,7 +10,7 @@
 #include "script/script_runs.h"
 #include "script/script_state.h"
 #include "script/script_string.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 #include "script_client/internal/gui_escape_stack.h"
 #include "script_client/internal/gui_script_parts.h"
 

@@ -11,7 +11,7 @@
 #include "script_client/internal/client_script_api.h"
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/value_types.h"
-#include "script_client/ui_marks.h"
+#include "script_client/internal/ui_marks.h"
 
 using namespace AngelScript;
 

@@ -6,7 +6,7 @@
 #include "script_client/internal/gui_script_parts.h"
 #include "script_client/internal/gui_widget_parts.h"
 #include "script_client/script_drawing.h"
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 
 using namespace AngelScript;
 using irr::core::recti;

@@ -1,5 +1,5 @@
 // The scripted element's calls into its handler, its drawing, events and hit test, and the set of live ones.
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 
 #include <angelscript.h>
 #include <irrlicht/IGUIEnvironment.h>

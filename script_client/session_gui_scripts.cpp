@@ -4,9 +4,9 @@
 #include "app/ISessionGuiScripts.h"
 #include "gui/mini_view.h"
 #include "script_client/gui_handles.h"
-#include "script_client/gui_script_services.h"
-#include "script_client/scripted_gui_element.h"
-#include "script_client/ui_marks.h"
+#include "script_client/internal/gui_script_services.h"
+#include "script_client/internal/scripted_gui_element.h"
+#include "script_client/internal/ui_marks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // or move, and a script may ask whether the element last marked under a name was shown then ("isUiMarkShown": the
 // tutorial follows the player's windows so). With QUORVANE_TEST_UI_RECTS set to a non-empty value a mark also writes
 // the element's screen rectangle to the log, so that a test can click a window or button by its name.
-#include "script_client/ui_marks.h"
+#include "script_client/internal/ui_marks.h"
 
 #include <angelscript.h>
 #include <irrlicht/IGUIElement.h>

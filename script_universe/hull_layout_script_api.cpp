@@ -8,7 +8,7 @@
 #include "foundation/rwlock.h"
 #include "script/script_exception.h"
 #include "script/script_string.h"
-#include "script_universe/hull_stats.h"
+#include "script_universe/internal/hull_stats.h"
 #include "script_universe/internal/object_api.h"
 #include "script_universe/internal/object_natives.h"
 

@@ -1,5 +1,5 @@
 // Computing a design's statistics, and the script members of `HullStats`.
-#include "script_universe/hull_stats.h"
+#include "script_universe/internal/hull_stats.h"
 
 #include <algorithm>
 #include <memory>

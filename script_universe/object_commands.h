@@ -1,6 +1,6 @@
 // A player's commands to one object (message 139), which universe natives and the action list submit: carried out
 // here, or sent from a client and read on the host. The queue settings and construction requests are
-// script_universe/queue_commands.h; a client reads the host's renames (138) in universe/object_update_message.h.
+// script_universe/queue_commands.h; a client reads the host's renames (138) in universe/internal/object_update_message.h.
 #pragma once
 #include <cstdint>
 #include <string>

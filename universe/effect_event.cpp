@@ -6,7 +6,7 @@
 #include "universe/object_flags.h"
 #include "universe/object_lock_guard.h"
 #include "universe/object_registry.h"
-#include "universe/record_copies.h"
+#include "universe/internal/record_copies.h"
 #include "universe/sys_ref.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
 #include "universe/star.h"
-#include "universe/system_names.h"
+#include "universe/internal/system_names.h"
 
 namespace {
 

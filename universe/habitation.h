@@ -8,7 +8,7 @@
 #include "foundation/class_pools.h"
 #include "universe/design_record.h"
 #include "universe/generic_object.h"
-#include "universe/shown_damage.h"
+#include "universe/internal/shown_damage.h"
 #include "universe/sys_ref.h"
 
 class planetCondition;

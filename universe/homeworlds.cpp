@@ -1,5 +1,5 @@
 // The homeworlds of a new game's empires: the map's hook, or a plain planet when the hook is missing or fails.
-#include "universe/homeworlds.h"
+#include "universe/internal/homeworlds.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // A ship's systems: set-up from a design, the build of a new ship, and the save record.
-#include "universe/hull_systems.h"
+#include "universe/internal/hull_systems.h"
 
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"

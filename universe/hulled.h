@@ -8,8 +8,8 @@
 
 #include "foundation/class_pools.h"
 #include "universe/generic_object.h"
-#include "universe/hull_systems.h"
-#include "universe/shown_damage.h"
+#include "universe/internal/hull_systems.h"
+#include "universe/internal/shown_damage.h"
 
 class SaveFileReader;
 struct DamageList;

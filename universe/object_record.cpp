@@ -1,5 +1,5 @@
 // The common part of the object save record: its writer with the recursion into the contents, and its reader.
-#include "universe/object_record.h"
+#include "universe/internal/object_record.h"
 
 #include <algorithm>
 #include <cmath>

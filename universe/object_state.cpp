@@ -5,7 +5,7 @@
 
 #include "universe/empire_link.h"
 #include "universe/generic_object.h"
-#include "universe/record_copies.h"
+#include "universe/internal/record_copies.h"
 
 namespace {
 bool isCargo(const State& state) { return empireLink->canBeCargo(state.resource); }

@@ -1,6 +1,6 @@
 // Reading the saved object tree: each subtree's kind, its object by the class's load steps, its docking and its
 // children, depth first.
-#include "universe/object_tree_load.h"
+#include "universe/internal/object_tree_load.h"
 
 #include "foundation/save_file.h"
 #include "foundation/save_encodings.h"
@@ -11,7 +11,7 @@
 #include "universe/hulled.h"
 #include "universe/object_graphics.h"
 #include "universe/object_makers.h"
-#include "universe/object_record.h"
+#include "universe/internal/object_record.h"
 #include "universe/object_registry.h"
 #include "universe/oddity.h"
 #include "universe/star.h"

@@ -1,5 +1,5 @@
 // The client's side of message 138: which sub-code goes where.
-#include "universe/object_update_message.h"
+#include "universe/internal/object_update_message.h"
 
 #include <string>
 

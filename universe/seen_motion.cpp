@@ -3,7 +3,7 @@
 #include "app/session_state.h"
 #include "foundation/thread_data.h"
 #include "universe/generic_object.h"
-#include "universe/shown_damage.h"
+#include "universe/internal/shown_damage.h"
 
 namespace {
 const std::wstring damageState = L"Damage";

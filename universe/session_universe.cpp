@@ -8,7 +8,7 @@
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
-#include "universe/homeworlds.h"
+#include "universe/internal/homeworlds.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"

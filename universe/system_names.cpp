@@ -1,5 +1,5 @@
 // The system-name pool and the generated names.
-#include "universe/system_names.h"
+#include "universe/internal/system_names.h"
 
 #include <mutex>
 #include <unordered_set>

@@ -11,7 +11,7 @@
 #include "universe/hulled.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
-#include "universe/object_update_message.h"
+#include "universe/internal/object_update_message.h"
 #include "universe/orbit_mover.h"
 #include "universe/solar_system.h"
 

@@ -6,7 +6,7 @@
 #include "universe/internal/session_universe.h"
 #include "universe/object_makers.h"
 #include "universe/object_registry.h"
-#include "universe/object_tree_load.h"
+#include "universe/internal/object_tree_load.h"
 #include "universe/universe_state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/action_list.h"
+#include "controls/internal/action_list.h"
 #include "gui/gui_callbacks.h"
 
 class empire;

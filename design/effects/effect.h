@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "design/effects/effect_event_bits.h"
-#include "design/effects/tagged_arg.h"
+#include "design/effects/internal/effect_event_bits.h"
+#include "design/effects/internal/tagged_arg.h"
 #include "universe/effect_event.h"
 #include "universe/effect_link.h"
 

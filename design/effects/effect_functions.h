@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "design/effects/effect.h"
-#include "design/effects/template_rule.h"
+#include "design/effects/internal/template_rule.h"
 #include "foundation/named_registry.h"
 
 struct FuncEntry {

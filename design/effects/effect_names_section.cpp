@@ -1,5 +1,5 @@
 // The effect-name section of a save: the registered effects' names, which saved effect references index.
-#include "design/effects/effect_names_section.h"
+#include "design/effects/internal/effect_names_section.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The native effect functions on objects: speed, cargo and bay space, research, repair, population, death; and Skip.
-#include "design/effects/object_changes.h"
-#include "design/effects/state_amounts.h"
+#include "design/effects/internal/object_changes.h"
+#include "design/effects/internal/state_amounts.h"
 #include "design/internal/effect_natives.h"
 #include "universe/docking.h"
 #include "universe/generic_object.h"

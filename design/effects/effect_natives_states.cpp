@@ -2,7 +2,7 @@
 // requirements, generation, drain and production.
 #include <algorithm>
 
-#include "design/effects/state_amounts.h"
+#include "design/effects/internal/state_amounts.h"
 #include "design/internal/effect_natives.h"
 #include "foundation/text_convert.h"
 #include "universe/generic_object.h"

@@ -1,5 +1,5 @@
 // Binding effector function texts: script functions by declaration, natives by name with their arguments.
-#include "design/effects/effector_binding.h"
+#include "design/effects/internal/effector_binding.h"
 
 #include <angelscript.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "design/effects/tagged_arg.h"
+#include "design/effects/internal/tagged_arg.h"
 #include "foundation/formula.h"
 
 namespace AngelScript {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "design/effects/effector_def.h"
-#include "design/effects/template_rule.h"
+#include "design/effects/internal/template_rule.h"
 #include "foundation/named_registry.h"
 
 template <class Function>

@@ -2,9 +2,9 @@
 #include <cwctype>
 #include <memory>
 
-#include "design/effects/effector_binding.h"
+#include "design/effects/internal/effector_binding.h"
 #include "design/effects/effector_resources.h"
-#include "design/effects/list_items.h"
+#include "design/effects/internal/list_items.h"
 #include "design/internal/effectors_reader.h"
 #include "foundation/colour_text.h"
 #include "foundation/log.h"

@@ -7,7 +7,7 @@
 #include "design/effects/effect.h"
 #include "design/effects/effect_registry.h"
 #include "design/effects/effector_registry.h"
-#include "design/effects/list_items.h"
+#include "design/effects/internal/list_items.h"
 #include "design/internal/effectors_reader.h"
 #include "foundation/formula.h"
 #include "foundation/common_strings.h"

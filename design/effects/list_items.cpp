@@ -1,5 +1,5 @@
 // Splitting value and function lists, and reading "Name[formula]" items.
-#include "design/effects/list_items.h"
+#include "design/effects/internal/list_items.h"
 
 #include "foundation/tokenizer.h"
 

@@ -1,5 +1,5 @@
 // The research and population changes of effect natives.
-#include "design/effects/object_changes.h"
+#include "design/effects/internal/object_changes.h"
 
 #include "empire/empire.h"
 #include "universe/habitation.h"

@@ -1,5 +1,5 @@
 // Moving amounts between states and cargo for the generation, production and cargo-space natives.
-#include "design/effects/state_amounts.h"
+#include "design/effects/internal/state_amounts.h"
 
 #include <algorithm>
 

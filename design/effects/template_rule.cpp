@@ -1,5 +1,5 @@
 // The checker of templated natives: count and kinds, with the messages data files see.
-#include "design/effects/template_rule.h"
+#include "design/effects/internal/template_rule.h"
 
 #include "foundation/log.h"
 

@@ -1,5 +1,5 @@
 // Clause options: assignment by declared type and the text form.
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 
 namespace AngelScript {
 class asIScriptFunction;

@@ -1,8 +1,8 @@
 // The diplomacy jobs.
-#include "empire/diplomacy/diplomacy_jobs.h"
+#include "empire/diplomacy/internal/diplomacy_jobs.h"
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire.h"
 #include "script/scripted_gui_manager.h"
 

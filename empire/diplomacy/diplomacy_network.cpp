@@ -1,10 +1,10 @@
 // Message 132 on both sides: the player's diplomatic message as a command, and the host's notice to a client.
-#include "empire/diplomacy/diplomacy_network.h"
+#include "empire/diplomacy/internal/diplomacy_network.h"
 
 #include <cstdint>
 
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"

@@ -1,11 +1,11 @@
 // The diplomacy text table: its loader with the template parser, and the text builder.
-#include "empire/diplomacy/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
 
 #include <array>
 #include <string_view>
 #include <vector>
 
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire.h"
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"

@@ -1,10 +1,10 @@
 // Diplomatic messages between empires on one machine, and how their answers are settled.
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 
 #include <cstdio>
 
-#include "empire/diplomacy/diplomacy_strings.h"
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
 #include "empire/internal/empire_ai_calls.h"

@@ -1,5 +1,5 @@
 // The message log entries for war, peace and treaties: "<lead text><name of the other empire>", a link to it.
-#include "empire/diplomacy/relation_news.h"
+#include "empire/diplomacy/internal/relation_news.h"
 
 #include <cstdio>
 #include <string>

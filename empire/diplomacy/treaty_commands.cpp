@@ -2,7 +2,7 @@
 #include <atomic>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/treaty_message.h"
+#include "empire/diplomacy/internal/treaty_message.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
 #include "empire/empire_wire.h"

@@ -1,11 +1,11 @@
 // Message 133: writing treaties and treaty lists, and the host's lists to a player.
-#include "empire/diplomacy/treaty_message.h"
+#include "empire/diplomacy/internal/treaty_message.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 #include "empire/empire.h"
 #include "empire/internal/empire_network.h"
 #include "empire/empire_wire.h"

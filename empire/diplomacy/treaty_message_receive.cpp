@@ -1,8 +1,8 @@
 // Message 133: reading treaties, and the host's and the client's handling.
-#include "empire/diplomacy/treaty_message.h"
+#include "empire/diplomacy/internal/treaty_message.h"
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"

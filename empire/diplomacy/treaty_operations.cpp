@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/diplomacy_jobs.h"
-#include "empire/diplomacy/relation_news.h"
+#include "empire/diplomacy/internal/diplomacy_jobs.h"
+#include "empire/diplomacy/internal/relation_news.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
 

@@ -1,11 +1,11 @@
 // The treaty save record: writing, reading and the post-load step that files the treaty.
-#include "empire/diplomacy/treaty_save.h"
+#include "empire/diplomacy/internal/treaty_save.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"

@@ -1,6 +1,6 @@
 // The treaty step of an empire's update: treaties in force tick and end, answered proposals are carried out.
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/relation_news.h"
+#include "empire/diplomacy/internal/relation_news.h"
 #include "empire/empire.h"
 #include "foundation/localisation.h"
 #include "universe/network_link.h"

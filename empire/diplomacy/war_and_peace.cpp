@@ -1,6 +1,6 @@
 // War and alliance between two empires: both relation records and both enemy masks change together.
-#include "empire/diplomacy/diplomacy_jobs.h"
-#include "empire/diplomacy/relation_news.h"
+#include "empire/diplomacy/internal/diplomacy_jobs.h"
+#include "empire/diplomacy/internal/relation_news.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 

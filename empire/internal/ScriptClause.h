@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 
 struct ScriptClauseDescriptor;
 namespace AngelScript {

@@ -1,5 +1,5 @@
 // The client's research mirror: its items, its visible set and the target it shows.
-#include "empire/research/CNetworkedWeb.h"
+#include "empire/research/internal/CNetworkedWeb.h"
 
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"

@@ -1,5 +1,5 @@
 // Level events: unlocking a technology, paying toward a chosen or a random link.
-#include "empire/research/level_events.h"
+#include "empire/research/internal/level_events.h"
 
 #include "empire/research/research_web.h"
 #include "empire/research/technology_registry.h"

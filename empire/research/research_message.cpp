@@ -1,12 +1,12 @@
 // Message 134, the sending side: a player's target request and the server's research state.
-#include "empire/research/research_message.h"
+#include "empire/research/internal/research_message.h"
 
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
 #include "empire/internal/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
-#include "empire/research/research_sync.h"
+#include "empire/research/internal/research_sync.h"
 #include "empire/research/research_web.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/bit_stream.h"

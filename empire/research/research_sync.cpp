@@ -1,10 +1,10 @@
 // Writing research items for the wire, and the join data of a client's mirror.
-#include "empire/research/research_sync.h"
+#include "empire/research/internal/research_sync.h"
 
 #include <string>
 
 #include "empire/empire.h"
-#include "empire/research/CNetworkedWeb.h"
+#include "empire/research/internal/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/bit_stream.h"

@@ -6,7 +6,7 @@
 #include "app/game_settings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "empire/research/CNetworkedWeb.h"
+#include "empire/research/internal/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/random.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/research/level_events.h"
+#include "empire/research/internal/level_events.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/formula.h"
 #include "foundation/localisation.h"

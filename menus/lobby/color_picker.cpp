@@ -1,5 +1,5 @@
 // The lobby's colour picker and the colour swatch.
-#include "menus/lobby/color_picker.h"
+#include "menus/lobby/internal/color_picker.h"
 
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/IGUISkin.h>
@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "app/gui_event_type.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/lobby_messages.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/lobby_messages.h"
 #include "render/device_globals.h"
 
 using namespace irr;

@@ -1,6 +1,6 @@
 // The lobby's choice of an empire colour: random among the colours that stand apart, the furthest one when the
 // draws keep missing.
-#include "menus/lobby/empire_colour_choice.h"
+#include "menus/lobby/internal/empire_colour_choice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // One row of the new-game lobby's player list: its widgets, events and drawing.
-#include "menus/lobby/empire_entry.h"
+#include "menus/lobby/internal/empire_entry.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUICheckBox.h>
@@ -20,11 +20,11 @@
 #include "foundation/localisation.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/lobby_messages.h"
-#include "menus/lobby/lobby_window.h"
-#include "menus/lobby/race_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/lobby_messages.h"
+#include "menus/lobby/internal/lobby_window.h"
+#include "menus/lobby/internal/race_window.h"
 #include "render/device_globals.h"
 
 using namespace irr;

@@ -1,6 +1,6 @@
 // How a lobby row draws itself: background, colour swatch, labels and, for rows that are not edited here, plain
 // texts in place of the hidden widgets.
-#include "menus/lobby/empire_entry.h"
+#include "menus/lobby/internal/empire_entry.h"
 
 #include <irrlicht/IGUIComboBox.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "foundation/localisation.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "render/device_globals.h"
 
 using namespace irr;

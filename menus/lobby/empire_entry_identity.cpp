@@ -1,14 +1,14 @@
 // A lobby row's random identity: a name, flag and portrait unlike the other rows' as far as 20 draws allow, and a
 // colour of its own that looks owned.
-#include "menus/lobby/empire_entry.h"
+#include "menus/lobby/internal/empire_entry.h"
 
 #include <functional>
 
 #include "empire/empire_pools.h"
 #include "foundation/random.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/empire_colour_choice.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/empire_colour_choice.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "render/view/empire_images.h"
 
 namespace {

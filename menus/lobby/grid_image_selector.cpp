@@ -1,5 +1,5 @@
 // A grid of images with one selected cell.
-#include "menus/lobby/grid_image_selector.h"
+#include "menus/lobby/internal/grid_image_selector.h"
 
 #include <irrlicht/IGUIEnvironment.h>
 #include <irrlicht/ITexture.h>

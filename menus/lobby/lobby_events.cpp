@@ -1,5 +1,5 @@
 // What the lobby does with the GUI events of its elements, Play, and the opening and closing of the one lobby.
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIComboBox.h>
@@ -21,9 +21,9 @@
 #include "foundation/xml_files.h"
 #include "gui/settings_widgets.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
+#include "menus/internal/empire_settings_record.h"
 #include "menus/internal/menu_state.h"
-#include "menus/lobby/color_picker.h"
+#include "menus/lobby/internal/color_picker.h"
 #include "render/device_globals.h"
 
 using namespace irr;

@@ -1,6 +1,6 @@
 // The game start from the lobby: one empire per row, the teams met, and the computer players told which empires
 // are allies and which are at war from the start.
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <angelscript.h>
 
@@ -8,7 +8,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/log.h"
-#include "menus/empire_settings_record.h"
+#include "menus/internal/empire_settings_record.h"
 #include "script/function_hook.h"
 #include "script/script_contexts.h"
 #include "script/script_engines.h"

@@ -1,6 +1,6 @@
 // The lobby's mod, map and ship-set lists, and the settings panels that the chosen mod and map bring.
 #include "foundation/foundation_state.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIComboBox.h>
@@ -23,10 +23,10 @@
 #include "gui/IGUIPanel.h"
 #include "gui/settings_widgets.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/race_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/race_window.h"
 #include "render/device_globals.h"
 #include "render/view/empire_images.h"
 

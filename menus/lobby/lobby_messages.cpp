@@ -1,5 +1,5 @@
 // The lobby messages a network client sends its host when the local player edits its own empire.
-#include "menus/lobby/lobby_messages.h"
+#include "menus/lobby/internal/lobby_messages.h"
 
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "menus/empire_settings_record.h"
+#include "menus/internal/empire_settings_record.h"
 
 namespace {
 

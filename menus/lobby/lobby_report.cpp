@@ -1,13 +1,13 @@
 // The lobby's one-line account of what it holds, in the verbose log: the map and every row, so that whoever follows
 // the log (a player's bug report, an end-to-end test) sees what a setup restored and what Play handed on.
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <string>
 
 #include "app/process_state.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "menus/empire_settings_record.h"
+#include "menus/internal/empire_settings_record.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Saved setups: the lobby's state as an XML file ("last_setup.xml" and the named setups of "Setups/"), written in
 // UTF-8 and read back through the lobby's own operations.
 #include "foundation/foundation_state.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <irrlicht/IGUIComboBox.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -27,10 +27,10 @@
 #include "foundation/user_folders.h"
 #include "foundation/xml_files.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/race_window.h"
-#include "menus/lobby/race_window_parts.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/race_window.h"
+#include "menus/lobby/internal/race_window_parts.h"
 #include "render/device_globals.h"
 
 namespace fs = std::filesystem;

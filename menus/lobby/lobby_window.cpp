@@ -1,5 +1,5 @@
 // The lobby window: its construction and layout, its decoration, and the rows it holds.
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/lobby_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIComboBox.h>
@@ -20,11 +20,11 @@
 #include "gui/settings_widgets.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/delegated_drawer.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/race_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/delegated_drawer.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/race_window.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
 

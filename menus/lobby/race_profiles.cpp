@@ -1,6 +1,6 @@
 // Race profiles: the `race` element between the race window's widgets and an XML file, and the profile files in
 // the races folder of the chosen mod's profile folder.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/IGUIEditBox.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -21,11 +21,11 @@
 #include "foundation/text_convert.h"
 #include "foundation/xml_files.h"
 #include "gui/skinned_elements.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/grid_image_selector.h"
-#include "menus/lobby/lobby_window.h"
-#include "menus/lobby/race_window_parts.h"
-#include "menus/lobby/trait_panel.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/grid_image_selector.h"
+#include "menus/lobby/internal/lobby_window.h"
+#include "menus/lobby/internal/race_window_parts.h"
+#include "menus/lobby/internal/trait_panel.h"
 #include "render/device_globals.h"
 
 namespace fs = std::filesystem;

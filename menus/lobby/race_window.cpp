@@ -1,5 +1,5 @@
 // The race window: its frame, pages and buttons, opening for an entry, applying, and its events.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEditBox.h>
@@ -20,14 +20,14 @@
 #include "gui/gui_element_ids.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/grid_image_selector.h"
-#include "menus/lobby/lobby_messages.h"
-#include "menus/lobby/lobby_window.h"
-#include "menus/lobby/race_window_parts.h"
-#include "menus/lobby/trait_panel.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/grid_image_selector.h"
+#include "menus/lobby/internal/lobby_messages.h"
+#include "menus/lobby/internal/lobby_window.h"
+#include "menus/lobby/internal/race_window_parts.h"
+#include "menus/lobby/internal/trait_panel.h"
 
 using namespace irr;
 

@@ -1,14 +1,14 @@
 // The race window's decoration: its frame and separators, and on the profile page the empire's background,
 // portrait and flag in its colour under the portrait frame.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/ITexture.h>
 #include <irrlicht/IVideoDriver.h>
 
 #include "gui/skin_elements.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/grid_image_selector.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/grid_image_selector.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "render/device_globals.h"
 #include "render/view/empire_images.h"
 

@@ -1,5 +1,5 @@
 // What the race window does with the GUI events of its elements.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEditBox.h>
@@ -13,9 +13,9 @@
 #include "foundation/text_convert.h"
 #include "gui/IGUIPanel.h"
 #include "gui/skinned_elements.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/lobby_window.h"
-#include "menus/lobby/trait_panel.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/lobby_window.h"
+#include "menus/lobby/internal/trait_panel.h"
 #include "render/device_globals.h"
 
 using namespace irr;

@@ -1,5 +1,5 @@
 // The race window's pages: tabs per trait category, the trait panels, the selectors' images and the page layout.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIEnvironment.h>
@@ -15,11 +15,11 @@
 #include "gui/gui_element_ids.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/grid_image_selector.h"
-#include "menus/lobby/lobby_window.h"
-#include "menus/lobby/race_window_parts.h"
-#include "menus/lobby/trait_panel.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/grid_image_selector.h"
+#include "menus/lobby/internal/lobby_window.h"
+#include "menus/lobby/internal/race_window_parts.h"
+#include "menus/lobby/internal/trait_panel.h"
 #include "render/view/empire_images.h"
 
 using namespace irr;

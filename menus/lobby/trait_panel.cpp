@@ -1,5 +1,5 @@
 // One racial trait in the race window.
-#include "menus/lobby/trait_panel.h"
+#include "menus/lobby/internal/trait_panel.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUICheckBox.h>
@@ -14,7 +14,7 @@
 #include "empire/traits.h"
 #include "foundation/localisation.h"
 #include "gui/IGUIExtendedText.h"
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 #include "render/device_globals.h"
 #include "render/resources/sprite_banks.h"
 

@@ -1,5 +1,5 @@
 // The rules of the trait choice: a budget of 0 points, no two chosen traits in conflict, required traits marked.
-#include "menus/lobby/race_window.h"
+#include "menus/lobby/internal/race_window.h"
 
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIStaticText.h>
@@ -10,7 +10,7 @@
 
 #include "empire/traits.h"
 #include "foundation/localisation.h"
-#include "menus/lobby/trait_panel.h"
+#include "menus/lobby/internal/trait_panel.h"
 
 using namespace irr;
 

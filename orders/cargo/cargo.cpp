@@ -1,5 +1,5 @@
 // The cargo orders' shared steps.
-#include "orders/cargo/cargo.h"
+#include "orders/cargo/internal/cargo.h"
 
 #include <limits>
 
@@ -7,7 +7,7 @@
 #include "empire/empire.h"
 #include "empire/resources.h"
 #include "orders/kinds/move_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/object_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/habitation.h"

@@ -1,10 +1,10 @@
 // The replenish order: when a carrier has room for a fighter, and which builder makes it.
-#include "orders/cargo/replenish_order.h"
+#include "orders/cargo/internal/replenish_order.h"
 
 #include "design/hull_list.h"
-#include "orders/cargo/cargo.h"
+#include "orders/cargo/internal/cargo.h"
 #include "orders/construction/ship_constructible.h"
-#include "orders/kinds/bay_space.h"
+#include "orders/kinds/internal/bay_space.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"

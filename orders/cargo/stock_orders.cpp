@@ -1,5 +1,5 @@
 // Deposit and collect: when they act, the searches that pick their partner, and their records.
-#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/internal/stock_orders.h"
 
 #include "design/design_settings.h"
 #include "design/hull_list.h"
@@ -8,7 +8,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
-#include "orders/cargo/cargo.h"
+#include "orders/cargo/internal/cargo.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/fleet_ai.h"
 #include "orders/internal/order_names.h"

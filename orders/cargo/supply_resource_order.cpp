@@ -1,5 +1,5 @@
 // The supply-resource order: what to bring, the errand's orders, and its records.
-#include "orders/cargo/supply_resource_order.h"
+#include "orders/cargo/internal/supply_resource_order.h"
 
 #include <array>
 
@@ -8,8 +8,8 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
-#include "orders/cargo/cargo.h"
-#include "orders/cargo/stock_orders.h"
+#include "orders/cargo/internal/cargo.h"
+#include "orders/cargo/internal/stock_orders.h"
 #include "orders/cargo/transfer_order.h"
 #include "orders/kinds/goto_order.h"
 #include "orders/internal/order_names.h"

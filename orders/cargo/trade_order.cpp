@@ -1,5 +1,5 @@
 // The local trade order: finding a partner and a source among the system's objects, and the round of transfers.
-#include "orders/cargo/trade_order.h"
+#include "orders/cargo/internal/trade_order.h"
 
 #include <algorithm>
 #include <array>

@@ -13,7 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "foundation/xml_files.h"
-#include "orders/construction/build_rules.h"
+#include "orders/construction/internal/build_rules.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"

@@ -1,5 +1,5 @@
 // Evaluating planet build rules: when each kind queues, replaces or removes a structure.
-#include "orders/construction/build_rules.h"
+#include "orders/construction/internal/build_rules.h"
 
 #include <angelscript.h>
 
@@ -11,8 +11,8 @@
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "foundation/random.h"
-#include "orders/construction/structure_constructible.h"
-#include "orders/kinds/remove_struct_order.h"
+#include "orders/construction/internal/structure_constructible.h"
+#include "orders/kinds/internal/remove_struct_order.h"
 #include "orders/object_ai.h"
 #include "script/script_contexts.h"
 #include "universe/habitation.h"

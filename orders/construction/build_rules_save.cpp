@@ -6,7 +6,7 @@
 #include "design/subsystem_def.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
-#include "orders/construction/build_rules.h"
+#include "orders/construction/internal/build_rules.h"
 #include "script/function_hook.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"

@@ -8,7 +8,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "orders/construction/ship_constructible.h"
-#include "orders/construction/structure_constructible.h"
+#include "orders/construction/internal/structure_constructible.h"
 #include "script/rule_settings.h"
 #include "script/script_state.h"
 

@@ -1,5 +1,5 @@
 // The installed maker of retrofit items.
-#include "orders/construction/retrofit_item.h"
+#include "orders/construction/internal/retrofit_item.h"
 
 #include <atomic>
 

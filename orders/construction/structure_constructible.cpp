@@ -1,5 +1,5 @@
 // Planet structure items: costs from a fresh instance, building, capacity and duplicate checks, names, records.
-#include "orders/construction/structure_constructible.h"
+#include "orders/construction/internal/structure_constructible.h"
 
 #include <memory>
 

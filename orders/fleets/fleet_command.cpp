@@ -5,7 +5,7 @@
 #include "foundation/log.h"
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/generic_object.h"

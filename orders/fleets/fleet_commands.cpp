@@ -1,5 +1,5 @@
 // A player's change of a synchronised fleet as a record: its kinds, its message and the host's check.
-#include "orders/fleet_commands.h"
+#include "orders/internal/fleet_commands.h"
 
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"

@@ -7,7 +7,7 @@
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 #include "foundation/wire_encodings.h"
-#include "orders/fleet_commands.h"
+#include "orders/internal/fleet_commands.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
 #include "orders/internal/order_commands.h"

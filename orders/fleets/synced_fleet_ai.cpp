@@ -5,7 +5,7 @@
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
-#include "orders/fleet_commands.h"
+#include "orders/internal/fleet_commands.h"
 #include "orders/fleet_formation.h"
 #include "orders/fleet_registry.h"
 #include "orders/internal/unit_ai.h"

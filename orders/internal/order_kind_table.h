@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 class OrderDescriptor;
 

@@ -1,7 +1,7 @@
 // Engaging one object until it is gone or no longer hostile.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 class UnitAI;

@@ -5,9 +5,9 @@
 
 #include "foundation/bit_stream.h"
 #include "foundation/save_file.h"
-#include "orders/kinds/bay_space.h"
+#include "orders/kinds/internal/bay_space.h"
 #include "orders/kinds/dock_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"

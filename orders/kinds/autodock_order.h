@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Checks every `interval` ms, as the unit's design says (its docking mode and dock targets): a standing order,
 // or, immediate, one that docks once whatever the design says and then ends.

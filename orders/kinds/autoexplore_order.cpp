@@ -1,5 +1,5 @@
 // The explore order: its target, the search over the galaxy's systems, the scouting set, and its records.
-#include "orders/kinds/autoexplore_order.h"
+#include "orders/kinds/internal/autoexplore_order.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "foundation/post_object_tree.h"
 #include "foundation/random.h"
 #include "foundation/save_file.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/mover.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Passive automation that wakes every 500 ms: an obsolete ship picks a yard of its owner (a planet with

@@ -1,7 +1,7 @@
 // Automatic undocking: a carrier's standing order that releases its craft as the threat in its system changes.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Checks every 2 s, and at once when the system's enemy presence changes; never ends.
 class autoundock_order : public Order {

@@ -1,5 +1,5 @@
 // Bay reservations.
-#include "orders/kinds/bay_space.h"
+#include "orders/kinds/internal/bay_space.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 // The standing order of colony ships: pick a free planet nearby and go to settle it.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Once a second, chooses the free planet of the unit's system with room for the most structures that no other ship
 // of its empire has claimed and that its colony pods can settle, and queues the tool use on it in front of itself.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 class FleetAI;
 class ObjectAI;

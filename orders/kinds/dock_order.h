@@ -1,7 +1,7 @@
 // Entering a carrier, station or planet.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Flies to the carrier and docks with it. While it knows its unit, the unit's radius squared is reserved in the

@@ -1,10 +1,10 @@
 // The enemy search of defending units.
-#include "orders/kinds/enemy_search.h"
+#include "orders/kinds/internal/enemy_search.h"
 
 #include <algorithm>
 
 #include "empire/empire.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/object_ai.h"
 #include "orders/unit_ships.h"
 #include "universe/design_link.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include "foundation/class_pools.h"
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Its pool: 12500 blocks a pool, more pools as needed.

@@ -8,7 +8,7 @@
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/goto_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"

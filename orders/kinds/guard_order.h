@@ -1,7 +1,7 @@
 // Staying near an object to protect it.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Passive: while the guarding ship is within its weapons' reach of the guarded object the orders behind it run;

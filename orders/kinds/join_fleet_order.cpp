@@ -1,5 +1,5 @@
 // The join-fleet order and its records.
-#include "orders/kinds/join_fleet_order.h"
+#include "orders/kinds/internal/join_fleet_order.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"

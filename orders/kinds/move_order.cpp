@@ -4,7 +4,7 @@
 #include "foundation/bit_stream.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/mobile_mover.h"

@@ -1,7 +1,7 @@
 // Flying to a point.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Ends once the unit is within sqrt(radius^2 + slack^2) of the point, or at once when it cannot fly.
 class move_order : public Order {

@@ -1,5 +1,5 @@
 // Approaching, coasting and stopping.
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,5 +1,5 @@
 // Removing a planet structure by its instance.
-#include "orders/kinds/remove_struct_order.h"
+#include "orders/kinds/internal/remove_struct_order.h"
 
 #include "universe/habitation.h"
 

@@ -1,11 +1,11 @@
 // The respond order: the trip, the early drop of a call that has gone away, the commitment and the records.
-#include "orders/kinds/respond_order.h"
+#include "orders/kinds/internal/respond_order.h"
 
 #include "empire/empire.h"
 #include "foundation/save_file.h"
-#include "orders/cargo/cargo.h"
+#include "orders/cargo/internal/cargo.h"
 #include "orders/kinds/defend_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/solar_system.h"

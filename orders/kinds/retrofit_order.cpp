@@ -2,8 +2,8 @@
 #include "orders/kinds/retrofit_order.h"
 
 #include "design/hull_list.h"
-#include "orders/construction/retrofit_item.h"
-#include "orders/kinds/movement.h"
+#include "orders/construction/internal/retrofit_item.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/unit_ai.h"
 #include "orders/unit_ships.h"
 

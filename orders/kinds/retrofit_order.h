@@ -1,6 +1,6 @@
 // Having a yard rebuild a ship to the newest revision of its design.
 #pragma once
-#include "orders/kinds/yard_order.h"
+#include "orders/kinds/internal/yard_order.h"
 
 // Flies the ship to the yard and queues the retrofit there (cheaper when the ship was parked at the yard already),
 // then ends. A ship whose design has no newer revision ends the order at its first run. Fleets keep it with the

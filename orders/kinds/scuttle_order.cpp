@@ -5,7 +5,7 @@
 
 #include "empire/empire.h"
 #include "orders/construction/ship_constructible.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/internal/unit_ai.h"
 #include "universe/hulled.h"
 #include "universe/object_flags.h"

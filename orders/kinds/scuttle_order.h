@@ -1,6 +1,6 @@
 // Breaking a ship up at a yard for part of its cost.
 #pragma once
-#include "orders/kinds/yard_order.h"
+#include "orders/kinds/internal/yard_order.h"
 
 // Flies the ship to the yard (or finds it parked there) and scuttles it: half of what its design cost goes into the
 // yard's stores as far as they have room, half of the rest to the owner's stock, and the ship is destroyed

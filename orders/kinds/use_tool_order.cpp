@@ -10,7 +10,7 @@
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "foundation/wire_encodings.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/object_ai.h"
 #include "orders/internal/order_names.h"
 #include "orders/internal/unit_ai.h"

@@ -1,5 +1,5 @@
 // Looking for work for a tool, and the work order's records.
-#include "orders/kinds/work_order.h"
+#include "orders/kinds/internal/work_order.h"
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
@@ -9,7 +9,7 @@
 #include "foundation/wire_encodings.h"
 #include "orders/kinds/defend_order.h"
 #include "orders/kinds/goto_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/kinds/use_tool_order.h"
 #include "orders/object_ai.h"
 #include "orders/internal/order_names.h"

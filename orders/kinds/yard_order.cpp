@@ -1,5 +1,5 @@
 // The yard the retrofit and scuttle orders go to, and its records.
-#include "orders/kinds/yard_order.h"
+#include "orders/kinds/internal/yard_order.h"
 
 #include "foundation/bit_stream.h"
 #include "foundation/save_encodings.h"

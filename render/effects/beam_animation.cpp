@@ -1,11 +1,11 @@
 // Beam shots fading out.
-#include "render/effects/beam_animation.h"
+#include "render/effects/internal/beam_animation.h"
 
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
 
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 #include "render/objects/graphics_object.h"
 
 using namespace irr;

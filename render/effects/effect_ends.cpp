@@ -3,7 +3,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "render/effects/effect_calls.h"
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"

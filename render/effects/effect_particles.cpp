@@ -1,6 +1,6 @@
 // Effect particles: the effector's fire and hit systems on the meshes at the shot's two ends, at the gun and the hit
 // point the shot was made with (taken back into each model's space, so the systems ride along with the ships).
-#include "render/effects/effect_particles.h"
+#include "render/effects/internal/effect_particles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "design/effects/effector_def.h"
-#include "render/objects/gfx_mesh.h"
-#include "render/particles/effect_particles.h"
-#include "render/particles/particle_stages.h"
+#include "render/objects/internal/gfx_mesh.h"
+#include "render/particles/internal/effect_particles.h"
+#include "render/particles/internal/particle_stages.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Gas sprite billboards.
-#include "render/effects/fading_billboard.h"
+#include "render/effects/internal/fading_billboard.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/app_state.h"
 #include "render/device_globals.h"
-#include "render/effects/model_particle_sys.h"
+#include "render/effects/internal/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
 #include "render/resources/resource_registry.h"
 #include "universe/galaxy_gas.h"

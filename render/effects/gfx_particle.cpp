@@ -1,5 +1,5 @@
 // Billboard particles.
-#include "render/effects/gfx_particle.h"
+#include "render/effects/internal/gfx_particle.h"
 
 #include <irrlicht/irrlicht.h>
 

@@ -1,5 +1,5 @@
 // Model particle systems: what the sources do on the mesh nodes they animate.
-#include "render/effects/model_particle_sys.h"
+#include "render/effects/internal/model_particle_sys.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/config_settings.h"
 #include "render/device_globals.h"
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 #include "render/objects/graphics_object.h"
 #include "render/resources/resource_registry.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
-#include "render/effects/model_particle_sys.h"
+#include "render/effects/internal/model_particle_sys.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;

@@ -1,5 +1,5 @@
 // Our beam: the band is rebuilt facing the active camera each time it is drawn.
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 
 #include <irrlicht/ICameraSceneNode.h>
 #include <irrlicht/ISceneManager.h>

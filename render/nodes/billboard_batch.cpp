@@ -10,8 +10,8 @@
 #include <bit>
 
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/node_user_settings.h"
-#include "render/nodes/quad_indices.h"
+#include "render/nodes/internal/node_user_settings.h"
+#include "render/nodes/internal/quad_indices.h"
 
 namespace irr::scene {
 

@@ -7,7 +7,7 @@
 #include <irrlicht/SMaterial.h>
 #include <irrlicht/rect.h>
 
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 
 namespace irr::scene {
 

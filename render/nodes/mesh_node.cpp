@@ -1,5 +1,5 @@
 // Our mesh scene node: solid and transparent buffers drawn in their passes, each marked as the node being drawn.
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 
 #include <irrlicht/ICameraSceneNode.h>
 #include <irrlicht/IMaterialRenderer.h>

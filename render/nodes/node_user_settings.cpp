@@ -1,5 +1,5 @@
 // The node being drawn, and finding the extensions of a node.
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 
 #include <irrlicht/ISceneNode.h>
 

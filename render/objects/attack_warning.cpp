@@ -1,5 +1,5 @@
 // Attack warnings of system groups: the cooldown, the text and the hand-over to the main thread.
-#include "render/objects/attack_warning.h"
+#include "render/objects/internal/attack_warning.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,5 +1,5 @@
 // Comet tails.
-#include "render/objects/comet_tail.h"
+#include "render/objects/internal/comet_tail.h"
 
 #include <irrlicht/ITimer.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "render/device_globals.h"
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;

@@ -1,5 +1,5 @@
 // Detail levels of planet extensions by squared camera distance.
-#include "render/objects/extension_lod.h"
+#include "render/objects/internal/extension_lod.h"
 
 #include <irrlicht/irrlicht.h>
 

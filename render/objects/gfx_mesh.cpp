@@ -1,5 +1,5 @@
 // Mesh graphics objects: made from a mesh or a registry model, updated to their object's place every frame.
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -15,18 +15,18 @@
 #include "empire/empire_registry.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
-#include "render/effects/model_particle_sys.h"
+#include "render/effects/internal/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 #include "render/object_sounds.h"
-#include "render/objects/graphic_extensions.h"
-#include "render/objects/lod_manager.h"
-#include "render/objects/mesh_geometry.h"
+#include "render/objects/internal/graphic_extensions.h"
+#include "render/objects/internal/lod_manager.h"
+#include "render/objects/internal/mesh_geometry.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "render/particles/IParticleStage.h"
 #include "render/particles/particle_session.h"
-#include "render/particles/special_fx.h"
+#include "render/particles/internal/special_fx.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 

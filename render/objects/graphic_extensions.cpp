@@ -1,5 +1,5 @@
 // The atmosphere shell, the distant icon, the fleet leader's marker and the shield bubble.
-#include "render/objects/graphic_extensions.h"
+#include "render/objects/internal/graphic_extensions.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -14,10 +14,10 @@
 #include "foundation/random.h"
 #include "render/device_globals.h"
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/mesh_node.h"
-#include "render/nodes/node_user_settings.h"
-#include "render/objects/gfx_mesh.h"
-#include "render/objects/lod_manager.h"
+#include "render/nodes/internal/mesh_node.h"
+#include "render/nodes/internal/node_user_settings.h"
+#include "render/objects/internal/gfx_mesh.h"
+#include "render/objects/internal/lod_manager.h"
 #include "render/orbit_camera.h"
 #include "render/resources/object_icons.h"
 #include "render/resources/resource_registry.h"

@@ -13,7 +13,7 @@
 #include "app/session_state.h"
 #include "foundation/log.h"
 #include "render/object_sounds.h"
-#include "render/objects/graphic_extensions.h"
+#include "render/objects/internal/graphic_extensions.h"
 #include "render/objects/render_group.h"
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"

@@ -1,5 +1,5 @@
 // Detail levels by relative distance.
-#include "render/objects/lod_manager.h"
+#include "render/objects/internal/lod_manager.h"
 
 #include <irrlicht/IMeshSceneNode.h>
 
@@ -8,7 +8,7 @@
 #include "app/config_settings.h"
 #include "empire/empire.h"
 #include "foundation/log.h"
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/resources/texture_queue.h"
 #include "universe/generic_object.h"
 

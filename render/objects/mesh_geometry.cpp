@@ -1,5 +1,5 @@
 // Box and plane tests in 32-bit floats.
-#include "render/objects/mesh_geometry.h"
+#include "render/objects/internal/mesh_geometry.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The pick index of a group's children: a coarse grid of columns over the plane, each with a sphere around what its
 // children reach.
-#include "render/objects/pick_index.h"
+#include "render/objects/internal/pick_index.h"
 
 #include <irrlicht/irrlicht.h>
 

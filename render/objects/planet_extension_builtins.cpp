@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "render/objects/planet_extensions.h"
+#include "render/objects/internal/planet_extensions.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;

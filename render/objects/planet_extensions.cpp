@@ -1,5 +1,5 @@
 // Planet extensions: the registry of definitions and the nodes they add to planets.
-#include "render/objects/planet_extensions.h"
+#include "render/objects/internal/planet_extensions.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -12,8 +12,8 @@
 
 #include "foundation/random.h"
 #include "render/device_globals.h"
-#include "render/nodes/mesh_node.h"
-#include "render/objects/extension_lod.h"
+#include "render/nodes/internal/mesh_node.h"
+#include "render/objects/internal/extension_lod.h"
 #include "render/objects/render_state.h"
 #include "universe/habitation.h"
 

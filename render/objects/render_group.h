@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "render/objects/graphics_object.h"
-#include "render/objects/attack_warning.h"
-#include "render/objects/pick_index.h"
-#include "render/objects/system_intel.h"
+#include "render/objects/internal/attack_warning.h"
+#include "render/objects/internal/pick_index.h"
+#include "render/objects/internal/system_intel.h"
 
 class SystemCullingNode;
 class SystemRenderStateAccess;
@@ -46,7 +46,7 @@ public:
     explicit renderGroup(generic_object* container);
 
     bool isRenderGroup() const override { return true; }
-    // The record at the end of the system's save record (render/objects/render_group_save.h).
+    // The record at the end of the system's save record (render/objects/internal/render_group_save.h).
     void saveRenderGroupState(SaveFileWriter& out) override;
     void loadRenderGroupState(SaveFileReader& in) override;
     // The galaxy's group: its systems (throttled), then, at its own full updates, what lies in deep space. A

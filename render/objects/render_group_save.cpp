@@ -1,6 +1,6 @@
 // A system group's save record: four counts, the attack flag, the remembered dominant, then (from version 48) the
 // last intel and the empire rings.
-#include "render/objects/render_group_save.h"
+#include "render/objects/internal/render_group_save.h"
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 
 class generic_object;
 class empire;

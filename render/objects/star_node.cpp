@@ -1,5 +1,5 @@
 // Star graphics: made once per star, updated by its system's group every frame.
-#include "render/objects/star_node.h"
+#include "render/objects/internal/star_node.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -8,12 +8,12 @@
 #include "foundation/random.h"
 #include "render/device_globals.h"
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 #include "render/object_sounds.h"
-#include "render/objects/lod_manager.h"
+#include "render/objects/internal/lod_manager.h"
 #include "render/particles/IParticleStage.h"
 #include "render/particles/particle_session.h"
-#include "render/particles/special_fx.h"
+#include "render/particles/internal/special_fx.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 

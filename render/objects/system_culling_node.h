@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 
 class SystemCullingNode : public irr::scene::ExtendedNode<irr::scene::ISceneNode> {
 public:

@@ -1,5 +1,5 @@
 // The render group's reading of a system: presence, rings, colours, icon and throttle.
-#include "render/objects/system_intel.h"
+#include "render/objects/internal/system_intel.h"
 
 #include <irrlicht/SColor.h>
 

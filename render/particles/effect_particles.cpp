@@ -1,11 +1,11 @@
 // Effector particles: a hit offset or a random shell, each inside the node stage of the mesh it follows.
-#include "render/particles/effect_particles.h"
+#include "render/particles/internal/effect_particles.h"
 
 #include <irrlicht/ISceneNode.h>
 
-#include "render/objects/gfx_mesh.h"
-#include "render/particles/object_explosions.h"
-#include "render/particles/particle_stages.h"
+#include "render/objects/internal/gfx_mesh.h"
+#include "render/particles/internal/object_explosions.h"
+#include "render/particles/internal/particle_stages.h"
 
 using namespace irr;
 

@@ -1,5 +1,5 @@
 // Subsystem explosions on planets and ships, and the common start of a particle system on a mesh.
-#include "render/particles/object_explosions.h"
+#include "render/particles/internal/object_explosions.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -10,9 +10,9 @@
 #include "design/subsystem_def.h"
 #include "foundation/random.h"
 #include "foundation/text_convert.h"
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/particles/particle_session.h"
-#include "render/particles/particle_stages.h"
+#include "render/particles/internal/particle_stages.h"
 
 using namespace irr;
 

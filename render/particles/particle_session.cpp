@@ -10,8 +10,8 @@
 #include "design/effects/effector_resources.h"
 #include "foundation/log.h"
 #include "render/device_globals.h"
-#include "render/particles/resource_fetcher.h"
-#include "render/particles/special_fx.h"
+#include "render/particles/internal/resource_fetcher.h"
+#include "render/particles/internal/special_fx.h"
 
 using namespace irr;
 

@@ -1,5 +1,5 @@
 // The program's particle stages and the model-space points they are placed by.
-#include "render/particles/particle_stages.h"
+#include "render/particles/internal/particle_stages.h"
 
 #include <irrlicht/ISceneNode.h>
 #include <irrlicht/quaternion.h>

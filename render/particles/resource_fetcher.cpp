@@ -1,5 +1,5 @@
 // The particle library's material callback over the graphics resource registry.
-#include "render/particles/resource_fetcher.h"
+#include "render/particles/internal/resource_fetcher.h"
 
 #include <irrlicht/SMaterial.h>
 

@@ -1,5 +1,5 @@
 // The special effects file: "PlanetExplosion" and "StarExplosion", each a system name and a duration.
-#include "render/particles/special_fx.h"
+#include "render/particles/internal/special_fx.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The four region kinds and the reader of their descriptor lines.
-#include "render/resources/firing_points.h"
+#include "render/resources/internal/firing_points.h"
 
 #include <cmath>
 

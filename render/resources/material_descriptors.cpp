@@ -1,7 +1,7 @@
 // "materials.txt": named engine materials (render mode, texture layers, colours, flags), named GUI sprite banks, and
 // a small preprocessor that picks lines by the machine's settings and includes other material files.
 #include "foundation/foundation_state.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 
 #include <irrlicht/irrlicht.h>
 

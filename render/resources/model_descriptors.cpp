@@ -1,6 +1,6 @@
 // "models.txt": named models (a mesh file, its materials, a transform baked into the vertices, a lower detail
 // model, a particle system, firing points and impact regions).
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -13,7 +13,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
-#include "render/effects/model_particle_sys.h"
+#include "render/effects/internal/model_particle_sys.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
 

@@ -18,8 +18,8 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "render/device_globals.h"
-#include "render/effects/model_particle_sys.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/effects/internal/model_particle_sys.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "render/resources/sprite_banks.h"
 

@@ -10,7 +10,7 @@
 
 #include <irrlicht/dimension2d.h>
 
-#include "render/resources/firing_points.h"
+#include "render/resources/internal/firing_points.h"
 
 namespace irr::video {
 class ITexture;

@@ -1,5 +1,5 @@
 // Shader variables: reading a Variable line, and sending the values on each draw.
-#include "render/resources/shader_desc.h"
+#include "render/resources/internal/shader_desc.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -13,7 +13,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
 

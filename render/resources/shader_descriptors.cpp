@@ -1,5 +1,5 @@
 // "shaders.txt": named GLSL shaders, each compiled into a material type that materials name in "RenderMode".
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 
 #include <irrlicht/irrlicht.h>
 
@@ -13,7 +13,7 @@
 #include "foundation/tokenizer.h"
 #include "render/device_globals.h"
 #include "render/resources/resource_registry.h"
-#include "render/resources/shader_desc.h"
+#include "render/resources/internal/shader_desc.h"
 
 using namespace irr;
 

@@ -14,7 +14,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
 #include "empire/ship_set_link.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"

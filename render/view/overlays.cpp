@@ -14,7 +14,7 @@
 #include "orders/order.h"
 #include "render/device_globals.h"
 #include "render/galaxy_view_link.h"
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/render_group.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/nodes/node_user_settings.h"
-#include "render/nodes/quad_indices.h"
+#include "render/nodes/internal/node_user_settings.h"
+#include "render/nodes/internal/quad_indices.h"
 #include "render/objects/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"

@@ -2,7 +2,7 @@
 // "evaluateFormula".
 #pragma once
 
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 
 namespace AngelScript {
 class asIScriptEngine;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 
 namespace AngelScript {
 class asIScriptEngine;

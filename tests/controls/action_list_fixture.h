@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/event_handler.h"
-#include "controls/action_list.h"
+#include "controls/internal/action_list.h"
 #include "controls/internal/action_pickers.h"
 #include "controls/internal/action_submenus.h"
 #include "empire/fleet_link.h"

@@ -10,7 +10,7 @@
 #include "controls/console_commands.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "foundation/foundation_state.h"
 #include "foundation/user_folders.h"
 #include "tests/support/file_bytes.h"

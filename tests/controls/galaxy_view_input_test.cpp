@@ -19,7 +19,7 @@
 #include "controls/galaxy_view_input.h"
 #include "script/script_state.h"
 #include "tests/controls/galaxy_view_recorders.h"
-#include "controls/move_to_point.h"
+#include "controls/internal/move_to_point.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/universe_empire_link.h"

@@ -1,7 +1,7 @@
 // Clause options: what an assigned value becomes under each declared type, and the text form.
 #include <gtest/gtest.h>
 
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 #include "script/script_string.h"
 
 namespace qvtest {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "empire/diplomacy/clause_registry.h"
-#include "empire/diplomacy/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
 #include "empire/internal/empire_script_registrars.h"
 #include "empire/traits.h"
 #include "foundation/post_object_tree.h"

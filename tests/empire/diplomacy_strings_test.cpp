@@ -2,8 +2,8 @@
 // game's own file.
 #include <gtest/gtest.h>
 
-#include "empire/diplomacy/diplomacy_strings.h"
-#include "empire/diplomacy/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -2,9 +2,9 @@
 // host.
 #include <gtest/gtest.h>
 
-#include "empire/diplomacy/diplomacy_strings.h"
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomacy_strings.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
 #include "tests/support/command_loopback.h"

@@ -4,8 +4,8 @@
 
 #include <angelscript.h>
 
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 #include "foundation/save_encodings.h"
 #include "foundation/save_file.h"
 #include "script/module_data.h"

@@ -9,10 +9,10 @@
 #include <irrlicht/vector2d.h>
 
 #include "app/game_settings.h"
-#include "empire/research/CNetworkedWeb.h"
+#include "empire/research/internal/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
-#include "empire/research/research_message.h"
-#include "empire/research/research_sync.h"
+#include "empire/research/internal/research_message.h"
+#include "empire/research/internal/research_sync.h"
 #include "empire/research/technology_file.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/wire_encodings.h"

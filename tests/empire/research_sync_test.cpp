@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "empire/empire_player_commands.h"
-#include "empire/research/CNetworkedWeb.h"
+#include "empire/research/internal/CNetworkedWeb.h"
 #include "empire/research/CWebItem.h"
-#include "empire/research/research_message.h"
-#include "empire/research/research_sync.h"
+#include "empire/research/internal/research_message.h"
+#include "empire/research/internal/research_sync.h"
 #include "empire/research/technology_file.h"
 #include "empire/research/technology_registry.h"
 #include "foundation/formula.h"

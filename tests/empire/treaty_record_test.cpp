@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "empire/diplomacy/ITreaty.h"
-#include "empire/diplomacy/clause_option.h"
+#include "empire/diplomacy/internal/clause_option.h"
 #include "empire/diplomacy/clause_registry.h"
-#include "empire/diplomacy/treaty_message.h"
-#include "empire/diplomacy/treaty_save.h"
+#include "empire/diplomacy/internal/treaty_message.h"
+#include "empire/diplomacy/internal/treaty_save.h"
 #include "empire/empire_player_commands.h"
 #include "foundation/post_object_tree.h"
 #include "foundation/save_encodings.h"

@@ -6,8 +6,8 @@
 
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/clause_registry.h"
-#include "empire/diplomacy/diplomacy_types.h"
-#include "empire/diplomacy/diplomatic_messages.h"
+#include "empire/diplomacy/internal/diplomacy_types.h"
+#include "empire/diplomacy/internal/diplomatic_messages.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"

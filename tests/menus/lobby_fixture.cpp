@@ -5,8 +5,8 @@
 
 #include "empire/empire_pools.h"
 #include "empire/traits.h"
-#include "menus/lobby/color_picker.h"
-#include "menus/lobby/empire_entry.h"
+#include "menus/lobby/internal/color_picker.h"
+#include "menus/lobby/internal/empire_entry.h"
 #include "render/device_globals.h"
 #include "render/view/empire_images.h"
 #include "tests/support/temp_home.h"

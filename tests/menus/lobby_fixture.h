@@ -8,8 +8,8 @@
 
 #include "controls/console_network.h"
 #include "foundation/bit_stream.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace menutest {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/game_settings.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"

@@ -5,7 +5,7 @@
 #include "empire/empire.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
-#include "menus/lobby/lobby_messages.h"
+#include "menus/lobby/internal/lobby_messages.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/menus/lobby_fixture.h"
 

@@ -14,9 +14,9 @@
 #include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "gui/settings_widgets.h"
-#include "menus/empire_settings_record.h"
-#include "menus/lobby/empire_entry.h"
-#include "menus/lobby/lobby_window.h"
+#include "menus/internal/empire_settings_record.h"
+#include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "tests/menus/lobby_fixture.h"
 #include "tests/support/file_bytes.h"
 

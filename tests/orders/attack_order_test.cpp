@@ -1,7 +1,7 @@
 // The attack order: it closes in and hands the target to the ship's weapons, ends when the target is gone or no
 // longer hostile, and keeps its target across a save.
 #include "orders/kinds/attack_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "tests/orders/orders_fixture.h"
 
 using namespace qvtest;

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "foundation/xml_files.h"
-#include "orders/construction/build_rules.h"
-#include "orders/construction/structure_constructible.h"
+#include "orders/construction/internal/build_rules.h"
+#include "orders/construction/internal/structure_constructible.h"
 #include "tests/orders/construction_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -2,10 +2,10 @@
 // and the records of queued items.
 #include "foundation/localisation.h"
 #include "orders/construction/ship_constructible.h"
-#include "orders/construction/structure_constructible.h"
+#include "orders/construction/internal/structure_constructible.h"
 #include "orders/kinds/dock_order.h"
 #include "orders/kinds/goto_order.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "script/script_state.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "orders/kinds/attack_order.h"
 #include "orders/kinds/defend_order.h"
-#include "orders/kinds/respond_order.h"
+#include "orders/kinds/internal/respond_order.h"
 #include "tests/orders/fleet_fixture.h"
 #include "universe/galaxy.h"
 #include "universe/solar_system.h"

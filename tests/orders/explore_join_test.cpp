@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "orders/kinds/autoexplore_order.h"
+#include "orders/kinds/internal/autoexplore_order.h"
 #include "empire/empire_registry.h"
-#include "orders/kinds/join_fleet_order.h"
+#include "orders/kinds/internal/join_fleet_order.h"
 #include "tests/orders/fleet_fixture.h"
 #include "universe/galaxy.h"
 #include "universe/solar_system.h"

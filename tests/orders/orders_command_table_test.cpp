@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "orders/fleet_commands.h"
+#include "orders/internal/fleet_commands.h"
 #include "orders/form_new_fleet.h"
 #include "orders/orders_library.h"
 #include "orders/internal/synced_fleet_ai.h"
 #include "orders/kinds/move_order.h"
-#include "orders/order_queue_command.h"
+#include "orders/internal/order_queue_command.h"
 #include "tests/orders/fleet_fixture.h"
 #include "tests/support/command_loopback.h"
 

@@ -11,7 +11,7 @@
 #include "orders/kinds/goto_order.h"
 #include "orders/kinds/guard_order.h"
 #include "orders/kinds/move_order.h"
-#include "orders/kinds/respond_order.h"
+#include "orders/kinds/internal/respond_order.h"
 #include "orders/kinds/retrofit_order.h"
 #include "orders/kinds/scuttle_order.h"
 #include "tests/orders/orders_fixture.h"

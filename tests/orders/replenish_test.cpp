@@ -2,7 +2,7 @@
 // bays have room; designs that do not ask for it drop the order.
 #include <gtest/gtest.h>
 
-#include "orders/cargo/replenish_order.h"
+#include "orders/cargo/internal/replenish_order.h"
 #include "orders/construction/ship_constructible.h"
 #include "tests/orders/construction_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/construction/constructible.h"
-#include "orders/construction/retrofit_item.h"
+#include "orders/construction/internal/retrofit_item.h"
 #include "orders/kinds/autoretrofit_order.h"
 #include "tests/orders/orders_fixture.h"
 

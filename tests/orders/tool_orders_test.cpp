@@ -1,7 +1,7 @@
 // Tool orders: the tool order keeps what it names across a save; the search for work passes over what other
 // empires own.
 #include "orders/kinds/use_tool_order.h"
-#include "orders/kinds/work_order.h"
+#include "orders/kinds/internal/work_order.h"
 #include "tests/orders/orders_fixture.h"
 
 using namespace qvtest;

@@ -3,9 +3,9 @@
 // gone or changed hands.
 #include <gtest/gtest.h>
 
-#include "orders/construction/retrofit_item.h"
+#include "orders/construction/internal/retrofit_item.h"
 #include "orders/construction/ship_constructible.h"
-#include "orders/kinds/movement.h"
+#include "orders/kinds/internal/movement.h"
 #include "orders/kinds/retrofit_order.h"
 #include "orders/kinds/scuttle_order.h"
 #include "tests/orders/construction_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "render/nodes/billboard_batch.h"
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 #include "tests/render/render_fixture.h"
 
 using namespace irr;

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "foundation/text_convert.h"
-#include "render/effects/model_particle_sys.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/effects/internal/model_particle_sys.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/IShellRender.h"
-#include "render/driver_memory.h"
+#include "render/internal/driver_memory.h"
 #include "render/internal/shell_render.h"
 
 namespace {

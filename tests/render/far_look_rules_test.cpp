@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/xml_files.h"
-#include "render/resources/descriptor_loaders.h"
-#include "render/objects/graphic_extensions.h"
+#include "render/resources/internal/descriptor_loaders.h"
+#include "render/objects/internal/graphic_extensions.h"
 #include "render/resources/object_icons.h"
 #include "tests/render/render_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "foundation/xml_files.h"
 #include "render/nodes/billboard_node.h"
-#include "render/objects/graphic_extensions.h"
+#include "render/objects/internal/graphic_extensions.h"
 #include "render/resources/object_icons.h"
 #include "tests/render/graphics_objects_fixture.h"
 #include "universe/habitation.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/random.h"
-#include "render/resources/firing_points.h"
+#include "render/resources/internal/firing_points.h"
 
 using irr::core::vector3df;
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
 #include "tests/render/graphics_objects_fixture.h"

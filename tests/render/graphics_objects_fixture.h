@@ -7,7 +7,7 @@
 
 #include "app/session_state.h"
 #include "foundation/random.h"
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"

@@ -5,8 +5,8 @@
 
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"
-#include "render/particles/special_fx.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/particles/internal/special_fx.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "render/view/empire_images.h"
 #include "tests/render/render_fixture.h"

@@ -7,7 +7,7 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "foundation/text_convert.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/sprite_banks.h"
 #include "render/resources/texture_queue.h"
 #include "tests/support/wait_until.h"

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "render/nodes/beam_node.h"
+#include "render/nodes/internal/beam_node.h"
 #include "render/nodes/billboard_node.h"
-#include "render/nodes/mesh_node.h"
-#include "render/objects/mesh_geometry.h"
+#include "render/nodes/internal/mesh_node.h"
+#include "render/objects/internal/mesh_geometry.h"
 #include "tests/render/render_fixture.h"
 
 using namespace irr;

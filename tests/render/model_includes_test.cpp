@@ -2,7 +2,7 @@
 // files nest at most eight deep and stay inside the data folders.
 #include <gtest/gtest.h>
 
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 

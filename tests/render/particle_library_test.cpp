@@ -15,8 +15,8 @@
 #include "render/particles/IParticleSystemGenerator.h"
 #include "render/particles/internal/particle_definitions.h"
 #include "render/particles/particle_session.h"
-#include "render/particles/resource_fetcher.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/particles/internal/resource_fetcher.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 

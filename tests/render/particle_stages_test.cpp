@@ -7,10 +7,10 @@
 
 #include "foundation/random.h"
 #include "render/particles/internal/CParticleSystem.h"
-#include "render/particles/particle_stages.h"
-#include "render/particles/resource_fetcher.h"
-#include "render/particles/special_fx.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/particles/internal/particle_stages.h"
+#include "render/particles/internal/resource_fetcher.h"
+#include "render/particles/internal/special_fx.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -7,7 +7,7 @@
 #include "app/config_settings.h"
 #include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 #include "render/objects/render_state.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/render/render_fixture.h"

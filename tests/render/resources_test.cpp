@@ -1,7 +1,7 @@
 // The graphics resource registry, the material and model descriptor files, and ship sets on the null driver.
 #include <gtest/gtest.h>
 
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"

@@ -5,7 +5,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "render/device_globals.h"
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/object_factory.h"
 #include "render/resources/resource_registry.h"
 #include "tests/empire/empires_in_universe.h"

@@ -6,7 +6,7 @@
 
 #include "design/hull_list.h"
 #include "foundation/random.h"
-#include "render/resources/descriptor_loaders.h"
+#include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"

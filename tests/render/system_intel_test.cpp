@@ -6,9 +6,9 @@
 
 #include "foundation/localisation.h"
 #include "foundation/random.h"
-#include "render/objects/attack_warning.h"
+#include "render/objects/internal/attack_warning.h"
 #include "render/objects/render_state.h"
-#include "render/objects/system_intel.h"
+#include "render/objects/internal/system_intel.h"
 #include "tests/empire/empires_in_universe.h"
 #include "universe/system_stats.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "render/nodes/mesh_node.h"
+#include "render/nodes/internal/mesh_node.h"
 #include "render/resources/texture_queue.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/wait_until.h"

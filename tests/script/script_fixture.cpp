@@ -3,8 +3,8 @@
 
 #include "foundation/text_convert.h"
 #include "script/internal/script_math.h"
-#include "script/script_array.h"
-#include "script/script_dictionary.h"
+#include "script/internal/script_array.h"
+#include "script/internal/script_dictionary.h"
 #include "script/script_string.h"
 
 using namespace AngelScript;

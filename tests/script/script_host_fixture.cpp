@@ -19,8 +19,8 @@
 #include "script/script_loader.h"
 #include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
-#include "script/scripted_manager.h"
-#include "script/server_message.h"
+#include "script/internal/scripted_manager.h"
+#include "script/internal/server_message.h"
 #include "tests/support/temp_home.h"
 
 using namespace AngelScript;

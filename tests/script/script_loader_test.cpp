@@ -17,7 +17,7 @@
 #include "script/script_loader.h"
 #include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
-#include "script/scripted_manager.h"
+#include "script/internal/scripted_manager.h"
 #include "tests/script/script_host_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_thread.h"

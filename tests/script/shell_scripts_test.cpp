@@ -9,7 +9,7 @@
 #include "app/game_settings.h"
 #include "script/internal/shell_scripts.h"
 #include "script/internal/utility_script_api.h"
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 #include "tests/script/script_fixture.h"
 
 using namespace AngelScript;

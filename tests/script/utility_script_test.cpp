@@ -14,7 +14,7 @@
 #include "foundation/named_values.h"
 #include "script/internal/script_int_set.h"
 #include "script/internal/utility_script_api.h"
-#include "script/script_data_files.h"
+#include "script/internal/script_data_files.h"
 #include "script/script_links.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/log_capture.h"

@@ -15,7 +15,7 @@
 #include "script/script_limits.h"
 #include "script/script_state.h"
 #include "script/scripted_gui_manager.h"
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "tests/support/test_thread.h"
 

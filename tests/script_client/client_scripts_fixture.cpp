@@ -13,9 +13,9 @@
 #include "script/script_registrars.h"
 #include "script/script_state.h"
 #include "script_client/gui_handles.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 #include "script_client/script_client_library.h"
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 
 using namespace AngelScript;
 using irr::gui::IGUIElement;

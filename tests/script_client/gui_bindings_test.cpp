@@ -11,7 +11,7 @@
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "script/script_string.h"
-#include "script_client/gui_script_services.h"
+#include "script_client/internal/gui_script_services.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 using namespace AngelScript;

@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/frame_loop.h"
-#include "script_client/scripted_gui_element.h"
+#include "script_client/internal/scripted_gui_element.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 using irr::core::recti;

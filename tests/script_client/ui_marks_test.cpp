@@ -8,7 +8,7 @@
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "script/script_string.h"
-#include "script_client/ui_marks.h"
+#include "script_client/internal/ui_marks.h"
 #include "tests/script_client/client_scripts_fixture.h"
 
 using namespace AngelScript;

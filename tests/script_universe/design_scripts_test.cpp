@@ -26,7 +26,7 @@
 #include "empire/design_message.h"
 #include "script/script_state.h"
 #include "script_universe/object_commands.h"
-#include "script_universe/hull_stats.h"
+#include "script_universe/internal/hull_stats.h"
 #include "tests/script_universe/universe_scripts_fixture.h"
 #include "tests/support/command_loopback.h"
 #include "universe/hulled.h"

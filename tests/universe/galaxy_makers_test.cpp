@@ -9,7 +9,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/object_makers.h"
-#include "universe/system_names.h"
+#include "universe/internal/system_names.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "universe/fake_mobile_mover.h"
 #include "universe/mover_messages.h"
 #include "universe/object_names.h"
-#include "universe/object_update_message.h"
+#include "universe/internal/object_update_message.h"
 #include "app/network_messages.h"
 #include "foundation/wire_encodings.h"
 

@@ -9,7 +9,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/object_flags.h"
-#include "universe/object_tree_load.h"
+#include "universe/internal/object_tree_load.h"
 #include "universe/oddity.h"
 #include "universe/star.h"
 

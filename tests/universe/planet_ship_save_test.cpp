@@ -13,7 +13,7 @@
 #include "tests/universe/save_part_files.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
-#include "universe/object_tree_load.h"
+#include "universe/internal/object_tree_load.h"
 #include "universe/planet_types.h"
 #include "universe/system_stats.h"
 

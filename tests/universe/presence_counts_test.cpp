@@ -6,7 +6,7 @@
 #include "app/session_state.h"
 #include "tests/universe/object_links_fixture.h"
 #include "universe/habitation.h"
-#include "universe/homeworlds.h"
+#include "universe/internal/homeworlds.h"
 #include "universe/solar_system.h"
 #include "universe/system_stats.h"
 

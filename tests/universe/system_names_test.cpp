@@ -11,7 +11,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_home.h"
 #include "universe/object_makers.h"
-#include "universe/system_names.h"
+#include "universe/internal/system_names.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // Answering a call for defence: the trip to a threatened system.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 class solarSystem;

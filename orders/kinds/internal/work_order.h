@@ -3,7 +3,7 @@
 #include <string>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 class objHulled;

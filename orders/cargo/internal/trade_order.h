@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Passive automation. It scans a few of its system's objects per step for a partner that runs short of goods, then

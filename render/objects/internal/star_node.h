@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "render/objects/gfx_mesh.h"
+#include "render/objects/internal/gfx_mesh.h"
 
 namespace irr::scene {
 class ILightSceneNode;

@@ -32,7 +32,7 @@ public:
     // The widgets follow the record, except the one the user is typing in (or whose list is open).
     void refresh();
     // A new name, flag and portrait, each unlike every row's as far as 20 draws allow, and a colour no other row
-    // holds while the pool has one left, clear of unowned space (menus/lobby/empire_colour_choice.h).
+    // holds while the pool has one left, clear of unowned space (menus/lobby/internal/empire_colour_choice.h).
     void randomizeIdentity();
     // Draws again, in the same way, each of the four that still is what the lobby drew last (a new mod's pools).
     void redrawUntouchedIdentity();

@@ -1,7 +1,7 @@
 // Joining the nearest fleet of the unit's empire, or founding one.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Always ends at its first step. `range` above 0.5 limits the search to that distance; below -0.5 only fleets
 // whose commander is in the unit's own system count, at any distance.

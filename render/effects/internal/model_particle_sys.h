@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/effects/gfx_particle.h"
+#include "render/effects/internal/gfx_particle.h"
 
 class KeyValueFile;
 struct KeyValueLine;

@@ -4,7 +4,7 @@
 #include <irrlicht/irrArray.h>
 #include <irrlicht/SMaterial.h>
 
-#include "render/nodes/node_user_settings.h"
+#include "render/nodes/internal/node_user_settings.h"
 
 namespace irr::scene {
 

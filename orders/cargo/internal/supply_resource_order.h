@@ -3,7 +3,7 @@
 #include <string>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 // Passive. Puts collect, transfer, trip-home and deposit orders in front of itself for the client; ends when the

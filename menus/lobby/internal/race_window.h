@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/gui_callbacks.h"
-#include "menus/lobby/delegated_drawer.h"
+#include "menus/lobby/internal/delegated_drawer.h"
 
 namespace irr::gui {
 class GUIDraggable;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 class cargoData;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 
 // Passive automation on a carrier whose design asks for replenishing and names its fighter: every half second,
 // while the bays have room for one more fighter of the newest revision, the best builder of the owner nearby gets

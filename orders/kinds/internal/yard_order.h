@@ -2,7 +2,7 @@
 // records that name the yard.
 #pragma once
 #include "orders/order.h"
-#include "orders/order_records.h"
+#include "orders/internal/order_records.h"
 #include "universe/generic_object.h"
 
 class UnitAI;
