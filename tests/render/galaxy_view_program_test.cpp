@@ -9,6 +9,7 @@
 // error line about the models, particle systems or effects of the game's own content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <regex>
 #include <vector>
 
+#include "tests/support/empire_colours.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -31,6 +33,14 @@ namespace {
 constexpr int markFrame = 240; // the camera has long settled on its view by then
 
 bool isMagenta(const qvtest::Rgb& c) { return c.r > 200 && c.b > 200 && c.g < 60; }
+// An empire may draw a colour near the error checker's magenta (fuchsia): its rings and icons are not the error
+// texture, whose green stays near 0 where that colour's does not.
+bool isEmpireTint(const qvtest::Rgb& c)
+{
+    static const std::vector<qvtest::Rgb> empires = qvtest::empireColours();
+    return std::any_of(empires.begin(), empires.end(),
+                       [&](const qvtest::Rgb& e) { return qvtest::tintedBy(c, e, 25); });
+}
 // The error checker's magenta as lighting shades it.
 bool isShadedMagenta(const qvtest::Rgb& c)
 {
@@ -58,7 +68,7 @@ Findings survey(const qvtest::XwdImage& image)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const qvtest::Rgb c = image.at(x, y);
-            f.magenta += isMagenta(c);
+            f.magenta += isMagenta(c) && !isEmpireTint(c);
             f.starLight += isStarLight(c);
             f.dimStarLight += c.r > 30 && c.r < 200 && c.r > c.g + 10 && c.g >= c.b;
         }
