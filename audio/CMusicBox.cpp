@@ -4,13 +4,12 @@
 #include <chrono>
 
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text_convert.h"
 
 namespace audio {
-
-CMusicBox musicBox;
 
 namespace {
 
@@ -161,9 +160,9 @@ void CMusicBox::stopLocked()
 bool CMusicBox::start(ISoundSource* loaded, const Track& track)
 {
     MutexLock hold(musicLock);
-    if (sound || !soundDevice)
+    if (sound || !audioState.soundDevice)
         return false;
-    ISound* created = soundDevice->createSound(loaded, false, true);
+    ISound* created = audioState.soundDevice->createSound(loaded, false, true);
     if (!created)
         return false;
     // Ours before it plays: a track that ends at once is dropped by the device's reaper as soon as it finishes.
@@ -205,7 +204,7 @@ void CMusicBox::loaderMain()
         pending.reset();
         loadRunning = true;
         hold.unlock();
-        ISoundSource* loaded = soundDevice ? soundDevice->loadSound(request.track.file) : nullptr;
+        ISoundSource* loaded = audioState.soundDevice ? audioState.soundDevice->loadSound(request.track.file) : nullptr;
         finishLoad(request, loaded);
         hold.lock();
         loadRunning = false;

@@ -106,7 +106,4 @@ private:
     ThreadHandle loader, watcher;
 };
 
-// The program's music box, built before the entry runs; its destructor stops it after the entry returns.
-extern CMusicBox musicBox;
-
 }

@@ -119,9 +119,6 @@ public:
     virtual void stopAllSounds() {}
 };
 
-// The program's sound device (one reference); null before start-up opens it and after shutdown drops it.
-extern ISoundDevice* soundDevice;
-
 // The named device (empty: the system's default), or the silent device with "Sound Initialization Error: %s"
 // logged when OpenAL cannot be set up. One reference, owned by the caller.
 ISoundDevice* createSoundDevice(const std::string& driverName);

@@ -2,6 +2,7 @@
 #include "audio/internal/audio_script_services.h"
 
 #include "audio/CMusicBox.h"
+#include "audio/audio_state.h"
 #include "audio/sound_registry.h"
 #include "script/script_links.h"
 
@@ -10,9 +11,12 @@ namespace {
 class AudioScriptLink : public ScriptAudioLink {
 public:
     void playSound(const std::wstring& name) override { audio::playSoundOnce(name); }
-    std::wstring currentTrackName() const override { return audio::musicBox.getCurrentTrackName(); }
-    unsigned currentTrackIndex() const override { return unsigned(audio::musicBox.getCurrentTrackIndex()); }
-    unsigned currentTrackTimeLeft() const override { return unsigned(audio::musicBox.getCurrentTrackTimeLeft()); }
+    std::wstring currentTrackName() const override { return audio::audioState.musicBox.getCurrentTrackName(); }
+    unsigned currentTrackIndex() const override { return unsigned(audio::audioState.musicBox.getCurrentTrackIndex()); }
+    unsigned currentTrackTimeLeft() const override
+    {
+        return unsigned(audio::audioState.musicBox.getCurrentTrackTimeLeft());
+    }
 };
 
 } // namespace

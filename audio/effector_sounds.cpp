@@ -2,6 +2,7 @@
 #include "audio/internal/effector_sounds.h"
 
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "audio/sound_registry.h"
 #include "design/effects/effector_resources.h"
 #include "render/resources/effector_materials.h"
@@ -25,7 +26,7 @@ public:
     // device loads nothing, so there no sound tells of a mistake in the data.
     bool isErrorSound(const audio::ISoundSource* sound) const override
     {
-        if (audio::soundDevice && audio::soundDevice->isSilent())
+        if (audio::audioState.soundDevice && audio::audioState.soundDevice->isSilent())
             return false;
         return !sound || sound == audio::fallbackSound();
     }

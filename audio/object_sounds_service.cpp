@@ -2,6 +2,7 @@
 #include "audio/internal/object_sounds_service.h"
 
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "audio/sound_registry.h"
 #include "render/object_sounds.h"
 
@@ -21,8 +22,8 @@ public:
     }
     void playOnce(ISoundSource* source) override
     {
-        if (source && soundDevice)
-            soundDevice->createSound(source, false, false);
+        if (source && audioState.soundDevice)
+            audioState.soundDevice->createSound(source, false, false);
     }
     void release(ISound* sound) override { sound->drop(); }
     void stopAndRelease(ISound* sound) override

@@ -5,54 +5,58 @@
 #include "app/data_files.h"
 #include "audio/CMusicBox.h"
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "audio/sound_registry.h"
 
 namespace {
 
-using audio::soundDevice;
+using audio::audioState;
 
 class ShellAudio : public IShellAudio {
 public:
     void createSoundDevice(const std::string& driverName) override
     {
         releaseSoundDevice();
-        soundDevice = audio::createSoundDevice(driverName);
+        audioState.soundDevice = audio::createSoundDevice(driverName);
     }
     std::vector<std::string> deviceNames() const override
     {
         std::vector<std::string> names;
-        if (soundDevice)
-            soundDevice->getDeviceNames(names);
+        if (audioState.soundDevice)
+            audioState.soundDevice->getDeviceNames(names);
         return names;
     }
     void setMasterVolume(float volume) override
     {
-        if (soundDevice)
-            soundDevice->setVolume(volume);
+        if (audioState.soundDevice)
+            audioState.soundDevice->setVolume(volume);
     }
-    void setMusicVolume(float volume) override { audio::musicBox.setVolume(volume); }
-    void setMusicShuffle(bool shuffle) override { audio::musicBox.setShuffle(shuffle); }
-    void loadMusicList(const std::string& path) override { audio::loadMusicDescriptors(path, audio::musicBox); }
+    void setMusicVolume(float volume) override { audio::audioState.musicBox.setVolume(volume); }
+    void setMusicShuffle(bool shuffle) override { audio::audioState.musicBox.setShuffle(shuffle); }
+    void loadMusicList(const std::string& path) override
+    {
+        audio::loadMusicDescriptors(path, audio::audioState.musicBox);
+    }
     void playButtonClick() override { audio::playSoundOnce(L"button_clk"); }
-    void stopMusic() override { audio::musicBox.stop(); }
+    void stopMusic() override { audio::audioState.musicBox.stop(); }
     // The music threads are joined and every source dropped before the device's last reference goes.
     void releaseSoundDevice() override
     {
-        audio::musicBox.stopPlaying();
+        audio::audioState.musicBox.stopPlaying();
         audio::unloadSoundResources();
-        if (soundDevice) {
-            soundDevice->stopAllSounds();
-            soundDevice->drop();
+        if (audioState.soundDevice) {
+            audioState.soundDevice->stopAllSounds();
+            audioState.soundDevice->drop();
         }
-        soundDevice = nullptr;
+        audioState.soundDevice = nullptr;
     }
     void loadMenuSounds() override { audio::loadSoundResources(audio::findSoundDescriptorFiles("Sounds")); }
     void unloadSounds() override { audio::unloadSoundResources(); }
     void setListener(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
         const irr::core::vector3df& target, const irr::core::vector3df& up) override
     {
-        if (soundDevice)
-            soundDevice->setListener(position, velocity, target, up);
+        if (audioState.soundDevice)
+            audioState.soundDevice->setListener(position, velocity, target, up);
     }
 };
 

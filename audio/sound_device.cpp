@@ -15,8 +15,6 @@
 
 namespace audio {
 
-ISoundDevice* soundDevice = nullptr;
-
 ISoundDevice* createSoundDevice(const std::string& driverName)
 {
     try {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "foundation/paths.h"
 
 namespace audio {
@@ -71,17 +72,17 @@ ISoundSource* findSound(const std::wstring& name)
 
 void resetSoundResources()
 {
-    if (!soundDevice)
+    if (!audioState.soundDevice)
         return;
     soundTable.clear();
-    if (ISoundSource* old = errorSound.exchange(soundDevice->loadSound(L"sounds/error.wav")))
+    if (ISoundSource* old = errorSound.exchange(audioState.soundDevice->loadSound(L"sounds/error.wav")))
         old->drop();
 }
 
 void loadSoundFile(const std::string& descriptorFile)
 {
-    if (soundDevice)
-        loadSoundDescriptors(soundTable, descriptorFile, *soundDevice);
+    if (audioState.soundDevice)
+        loadSoundDescriptors(soundTable, descriptorFile, *audioState.soundDevice);
 }
 
 void loadSoundResources(const std::vector<std::string>& descriptorFiles)
@@ -119,13 +120,13 @@ void playSoundOnce(const std::wstring& name)
 {
     bool found = false;
     ISoundSource* source = soundTable.find(name, found);
-    if (found && source && soundDevice)
-        soundDevice->createSound(source, false, false);
+    if (found && source && audioState.soundDevice)
+        audioState.soundDevice->createSound(source, false, false);
 }
 
 ISound* playSoundAt(ISoundSource* source, const irr::core::vector3df& position, bool loop, bool paused)
 {
-    return soundDevice ? soundDevice->createSoundAt(source, position, loop, paused) : nullptr;
+    return audioState.soundDevice ? audioState.soundDevice->createSoundAt(source, position, loop, paused) : nullptr;
 }
 
 }

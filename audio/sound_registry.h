@@ -52,7 +52,7 @@ ISoundSource* findSound(const std::wstring& name);
 ISoundSource* fallbackSound();
 
 // Sound loading (main thread): the table is emptied, then "sounds/error.wav" loads as the fallback
-// and every descriptor file in order. Sounds load through `soundDevice`; nothing happens without one.
+// and every descriptor file in order. Sounds load through `audioState.soundDevice`; nothing happens without one.
 void loadSoundResources(const std::vector<std::string>& descriptorFiles);
 // The same in steps, as a session's data files load it: the table anew with its fallback, then one file at a time.
 void resetSoundResources();

@@ -19,7 +19,7 @@
 #include "bench/private_x.h"
 #include "foundation/bit_stream.h"
 #include "foundation/thread_data.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/effect_calls.h"
 #include "render/effects/effect_message.h"
 #include "render/effects/effect_parent_nodes.h"

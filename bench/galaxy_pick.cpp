@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/grid_galaxy.h"
+#include "render/render_state.h"
 
 using namespace irr;
 using namespace benchgrid;
@@ -37,7 +38,7 @@ struct PickGalaxy : GridGalaxy {
     // The ray through the screen's centre; the orbit camera stands where the camera does, as the pick reads it.
     core::line3df lookAlong(const core::vector3df& from, const core::vector3df& at)
     {
-        orbitCamera.position = from;
+        renderState.orbitCamera.position = from;
         look(from, at);
         return device->getSceneManager()->getSceneCollisionManager()->getRayFromScreenCoordinates({512, 384},
                                                                                                   camera);

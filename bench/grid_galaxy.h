@@ -11,7 +11,7 @@
 #include "app/app_state.h"
 #include "app/process_state.h"
 #include "foundation/foundation_state.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
@@ -80,7 +80,7 @@ struct GridGalaxy {
         camera->setNearValue(1.f);
         camera->setFarValue(2000000.f);
         scene->setActiveCamera(camera);
-        orbitCamera.node = camera;
+        renderState.orbitCamera.node = camera;
     }
 
     // A body of radius 2 at `at` (absolute) in `container`, its node at `offset` in the group's.

@@ -40,7 +40,7 @@
 #include "foundation/mods.h"
 #include "foundation/profiler.h"
 #include "foundation/user_folders.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "script_client/script_drawing.h"

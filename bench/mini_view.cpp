@@ -12,7 +12,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "gui/mini_view.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_flags.h"

@@ -58,6 +58,7 @@
 #include "render/nodes/billboard_batch.h"
 #include "render/nodes/billboard_node.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
 #include "render/objects/render_group.h"
@@ -187,11 +188,11 @@ void BM_RenderFrames(benchmark::State& state)
     {
         BenchFrameLoop frames;
         sessionRender->bindCamera(frames.loop.camera);
-        orbitCamera.destination = {};
-        orbitCamera.distance = 20000.f;
-        orbitCamera.freeform = false;
-        orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
-        orbitCamera.targetYaw = orbitCamera.currentYaw = 0.f;
+        renderState.orbitCamera.destination = {};
+        renderState.orbitCamera.distance = 20000.f;
+        renderState.orbitCamera.freeform = false;
+        renderState.orbitCamera.targetPitch = renderState.orbitCamera.currentPitch = -60.f;
+        renderState.orbitCamera.targetYaw = renderState.orbitCamera.currentYaw = 0.f;
         // The camera settles on its view and every system is walked once before the count: systems out of the
         // view take their turns, sixteen a frame (this waits twice the frames that takes, and a few more), and a
         // first walk makes the nodes of all the ships it reveals, which is loading, not a frame's steady cost.
@@ -303,7 +304,7 @@ void BM_PlaneDiscs(benchmark::State& state)
         return;
     }
     const irr::video::SMaterial* material = findMaterial(L"planeDisc");
-    if (!material || resources.planeDiscType <= int(irr::video::EMT_ONETEXTURE_BLEND) ||
+    if (!material || renderState.resources.planeDiscType <= int(irr::video::EMT_ONETEXTURE_BLEND) ||
         !configSettings.shadersEnabled) {
         state.SkipWithError("no plane shader on this device");
         dropGame();
@@ -318,7 +319,7 @@ void BM_PlaneDiscs(benchmark::State& state)
         auto* disc = new irr::scene::CSelectRing(scene->getRootSceneNode(), 400.f, 0xFFFFFFFF);
         disc->setPosition({(i % side - side / 2) * spacing, 0, (i / side - side / 2) * spacing});
         disc->getMaterial(0) = *material;
-        disc->getMaterial(0).MaterialType = irr::video::E_MATERIAL_TYPE(resources.planeDiscType);
+        disc->getMaterial(0).MaterialType = irr::video::E_MATERIAL_TYPE(renderState.resources.planeDiscType);
         disc->setBatchable(state.range(0) != 0);
         attachRenderState(disc, systems[size_t(i) % systems.size()]);
         if (auto* rings = dynamic_cast<SystemRenderStateAccess*>(renderStateOf(disc))) {
@@ -408,7 +409,7 @@ public:
             passes.push_back({std::chrono::duration<double, std::milli>(now - last).count(), loading});
         started = true;
         last = now;
-        loading = !textureQueue.idle();
+        loading = !renderState.textureQueue.idle();
         real->updateTextures(realTimeMs);
         const double step = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
         longestStep = std::max(longestStep, step);
@@ -469,10 +470,10 @@ void BM_FramesWhileTexturesLoad(benchmark::State& state)
     {
         BenchFrameLoop frames;
         sessionRender->bindCamera(frames.loop.camera);
-        orbitCamera.destination = {};
-        orbitCamera.distance = 20000.f;
-        orbitCamera.freeform = false;
-        orbitCamera.targetPitch = orbitCamera.currentPitch = -60.f;
+        renderState.orbitCamera.destination = {};
+        renderState.orbitCamera.distance = 20000.f;
+        renderState.orbitCamera.freeform = false;
+        renderState.orbitCamera.targetPitch = renderState.orbitCamera.currentPitch = -60.f;
         frames.runFor(std::chrono::milliseconds(500));
         ISessionRender* real = sessionRender.get();
         sessionRender.install(&timer);
@@ -480,7 +481,7 @@ void BM_FramesWhileTexturesLoad(benchmark::State& state)
             // As the material loader asks: every priority, half the pictures over the budget of "Medium" quality.
             for (size_t i = 0; i < pictures.size(); ++i) {
                 materials.push_back(std::make_unique<irr::video::SMaterial>());
-                textureQueue.requestTexture(int(i % 4), pictures[i], materials.back().get(), 0,
+                renderState.textureQueue.requestTexture(int(i % 4), pictures[i], materials.back().get(), 0,
                                             i % 2 ? 1048576u : 262144u);
             }
             frames.runFor(std::chrono::seconds(3));
@@ -500,7 +501,7 @@ void BM_FramesWhileTexturesLoad(benchmark::State& state)
     state.counters["median_pass_ms"] = all.empty() ? 0 : all[all.size() / 2];
     state.counters["longest_loading_pass_ms"] = loading.empty() ? 0 : *std::max_element(loading.begin(), loading.end());
     state.counters["longest_texture_step_ms"] = timer.longestStep;
-    state.counters["textures_left"] = double(textureQueue.pendingMaterialCount());
+    state.counters["textures_left"] = double(renderState.textureQueue.pendingMaterialCount());
     dropGame(); // the queue ends with the session, before its materials go
 }
 BENCHMARK(BM_FramesWhileTexturesLoad)->Iterations(1)->Unit(benchmark::kMillisecond);

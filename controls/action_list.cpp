@@ -10,7 +10,7 @@
 #include "controls/internal/action_hooks.h"
 #include "controls/internal/action_pickers.h"
 #include "foundation/log.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
 #include "universe/generic_object.h"
@@ -50,7 +50,7 @@ void logMenuLayout(gui::IGUIContextMenu& menu)
     const core::recti at = menu.getAbsolutePosition();
     logInfo("Action list opened at %i,%i-%i,%i\n", at.UpperLeftCorner.X, at.UpperLeftCorner.Y, at.LowerRightCorner.X,
             at.LowerRightCorner.Y);
-    gui::IGUISkin* skin = deviceGlobals.gui ? deviceGlobals.gui->getSkin() : nullptr;
+    gui::IGUISkin* skin = renderState.device.gui ? renderState.device.gui->getSkin() : nullptr;
     gui::IGUIFont* font = skin ? skin->getFont(gui::EGDF_MENU) : nullptr;
     if (!font)
         return;
@@ -71,10 +71,11 @@ void logMenuLayout(gui::IGUIContextMenu& menu)
 
 void ensureActionMenu(gui::IGUIContextMenu*& menu)
 {
-    if (menu || !deviceGlobals.gui)
+    if (menu || !renderState.device.gui)
         return;
-    const core::position2di at = deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di();
-    menu = deviceGlobals.gui->addContextMenu(core::recti(at.X, at.Y, at.X + 1, at.Y + 1), nullptr, actionMenuId);
+    const core::position2di at =
+        renderState.device.cursor ? renderState.device.cursor->getPosition() : core::position2di();
+    menu = renderState.device.gui->addContextMenu(core::recti(at.X, at.Y, at.X + 1, at.Y + 1), nullptr, actionMenuId);
 }
 
 CGUIActionList::~CGUIActionList()

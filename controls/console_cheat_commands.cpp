@@ -8,6 +8,7 @@
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_network.h"
+#include "controls/controls_state.h"
 #include "controls/internal/console_handlers.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
@@ -26,6 +27,7 @@
 #include "orders/order.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "universe/generic_object.h"
 #include "universe/hulled.h"
@@ -72,12 +74,12 @@ private:
 
 } // namespace Console::Cheats
 
-bool cheatsAllowed() { return cheatsEnabled && !consoleNetwork->isClient(); }
+bool cheatsAllowed() { return controlsState.cheatsEnabled && !consoleNetwork->isClient(); }
 
 void dropCheatsOnNetworkClient()
 {
     if (consoleNetwork->isClient())
-        cheatsEnabled = false;
+        controlsState.cheatsEnabled = false;
 }
 
 namespace {
@@ -420,7 +422,7 @@ void zoomToCommand(const ConsoleArguments& arguments)
         return;
     }
     if (graphicsObject* g = sceneGraphics(object->getGraphics()))
-        cameraFollowObject(orbitCamera, g, true);
+        cameraFollowObject(renderState.orbitCamera, g, true);
 }
 
 void debugFlagCommand(const ConsoleArguments& arguments)

@@ -13,6 +13,7 @@
 #include "app/process_state.h"
 #include "app/profiler_windows.h"
 #include "audio/CMusicBox.h"
+#include "audio/audio_state.h"
 #include "controls/console.h"
 #include "controls/internal/console_handlers.h"
 #include "controls/key_actions.h"
@@ -36,13 +37,11 @@
 #include "gui/gui_callbacks.h"
 #include "universe/system_processing.h"
 
-bool cheatsEnabled = false;
-
 namespace {
 
 using Arguments = std::vector<std::wstring>;
 
-audio::IMusicBox* commandMusic = &audio::musicBox;
+audio::IMusicBox* commandMusic = &audio::audioState.musicBox;
 
 void printHelp(const Arguments& arguments) { printConsoleHelp(arguments.front()); }
 
@@ -489,4 +488,4 @@ const std::vector<std::wstring>& consoleCommandOrder()
     return names;
 }
 
-void setConsoleMusicBox(audio::IMusicBox* box) { commandMusic = box ? box : &audio::musicBox; }
+void setConsoleMusicBox(audio::IMusicBox* box) { commandMusic = box ? box : &audio::audioState.musicBox; }

@@ -17,8 +17,5 @@ void registerConsoleCommands();
 // The names in registration order.
 const std::vector<std::wstring>& consoleCommandOrder();
 
-// Set by "sv_cheats"; the cheat commands refuse to work while it is false. Main thread.
-extern bool cheatsEnabled;
-
 // The music box the music commands drive; null restores the program's.
 void setConsoleMusicBox(audio::IMusicBox* box);

@@ -10,12 +10,14 @@
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_network.h"
+#include "controls/controls_state.h"
 #include "controls/internal/console_handlers.h"
 #include "controls/internal/galaxy_view_settings.h"
 #include "foundation/colour_text.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ irr::scene::ICameraSceneNode* activeCamera()
 // Without a camera of the running game, the camera commands have nothing to configure.
 bool haveCamera()
 {
-    if (orbitCamera.node)
+    if (renderState.orbitCamera.node)
         return true;
     consolePrint(L"No camera to configure");
     return false;
@@ -137,7 +139,7 @@ void shakeCommand(const ConsoleArguments& arguments)
         return;
     }
     if (haveCamera())
-        orbitCamera.shake += parseFloat(std::wstring_view(arguments[1]));
+        renderState.orbitCamera.shake += parseFloat(std::wstring_view(arguments[1]));
 }
 
 void fovCommand(const ConsoleArguments& arguments)
@@ -175,12 +177,12 @@ void freeformCommand(const ConsoleArguments& arguments)
     if (!haveCamera())
         return;
     int value = 0;
-    const auto show = [] { consolePrint(withFlag(L"freeform", orbitCamera.freeform)); };
-    if (readSwitch(arguments, show, value) != Switch::set || (value == 1) == orbitCamera.freeform)
+    const auto show = [] { consolePrint(withFlag(L"freeform", renderState.orbitCamera.freeform)); };
+    if (readSwitch(arguments, show, value) != Switch::set || (value == 1) == renderState.orbitCamera.freeform)
         return;
-    orbitCamera.freeform = value == 1;
-    if (orbitCamera.followed)
-        cameraAimAtTarget(orbitCamera, true);
+    renderState.orbitCamera.freeform = value == 1;
+    if (renderState.orbitCamera.followed)
+        cameraAimAtTarget(renderState.orbitCamera, true);
 }
 
 // A name that is no mode leaves that mode as it was.
@@ -192,13 +194,13 @@ void camModeCommand(const ConsoleArguments& arguments)
     }
     if (!haveCamera())
         return;
-    int32_t position = orbitCamera.positionMode, target = orbitCamera.targetMode;
+    int32_t position = renderState.orbitCamera.positionMode, target = renderState.orbitCamera.targetMode;
     const bool positionKnown = readMode(arguments[1], position);
     const bool targetKnown = readMode(arguments[2], target);
     if (!positionKnown || !targetKnown)
         consolePrint(L"Unrecgonized mode. Should be 'Static','Object','ObjectFoward' or 'Normal'");
-    orbitCamera.positionMode = position;
-    orbitCamera.targetMode = target;
+    renderState.orbitCamera.positionMode = position;
+    renderState.orbitCamera.targetMode = target;
 }
 
 void camOffsetCommand(const ConsoleArguments& arguments)
@@ -209,8 +211,9 @@ void camOffsetCommand(const ConsoleArguments& arguments)
     }
     if (!haveCamera())
         return;
-    orbitCamera.offset.set(parseFloat(std::wstring_view(arguments[1])), parseFloat(std::wstring_view(arguments[2])),
-                           parseFloat(std::wstring_view(arguments[3])));
+    renderState.orbitCamera.offset.set(parseFloat(std::wstring_view(arguments[1])),
+                                       parseFloat(std::wstring_view(arguments[2])),
+                                       parseFloat(std::wstring_view(arguments[3])));
 }
 
 void setAmbientCommand(const ConsoleArguments& arguments)
@@ -249,7 +252,7 @@ void cheatsCommand(const ConsoleArguments& arguments)
         return;
     }
     int value = 0;
-    const auto show = [] { consolePrint(withFlag(L"sv_cheats", cheatsEnabled)); };
+    const auto show = [] { consolePrint(withFlag(L"sv_cheats", controlsState.cheatsEnabled)); };
     if (readSwitch(arguments, show, value) == Switch::set)
-        cheatsEnabled = value == 1;
+        controlsState.cheatsEnabled = value == 1;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "controls/controls_state.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/text_convert.h"
@@ -29,7 +30,7 @@ bool togglesConsole(EKEY_CODE key)
     static const NativeKeyAction* consoleAction = nullptr;
     if (!consoleAction)
         consoleAction = findKeyAction(L"console");
-    const KeyBinding& binding = KeyBindingTable[unsigned(key) & 0xFF];
+    const KeyBinding& binding = controlsState.keyBindingTable[unsigned(key) & 0xFF];
     return consoleAction && binding.kind == KB_NativeAction && binding.target.action == consoleAction;
 }
 

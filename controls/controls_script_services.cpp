@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "controls/controls_state.h"
 #include "controls/key_bindings.h"
 #include "script/script_links.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 class ControlsScriptLink : public ScriptControlsLink {
 public:
-    bool keyIsBound(std::uint8_t key) const override { return KeyBindingTable[key].kind != KB_None; }
+    bool keyIsBound(std::uint8_t key) const override { return controlsState.keyBindingTable[key].kind != KB_None; }
     void unbindKey(std::uint8_t key) override { ::unbindKey(key); }
     bool bindScriptFunctionToKey(std::uint8_t key, const std::string& function) override
     {

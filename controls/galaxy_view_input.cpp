@@ -16,10 +16,11 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "app/session_state.h"
+#include "controls/controls_state.h"
 #include "controls/internal/action_list.h"
 #include "controls/internal/galaxy_view_state.h"
 #include "controls/internal/gui_module_hooks.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
@@ -36,8 +37,6 @@
 using namespace irr;
 using AngelScript::asIScriptContext;
 using AngelScript::asIScriptFunction;
-
-GalaxyViewState galaxyView;
 
 namespace {
 
@@ -97,55 +96,64 @@ bool GalaxyViewPlatform::viewActive() const
 bool GalaxyViewPlatform::galaxyExists() const { return universeState.currentGalaxy != nullptr; }
 core::position2di GalaxyViewPlatform::cursor() const
 {
-    return deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di(-1, -1);
+    return renderState.device.cursor ? renderState.device.cursor->getPosition() : core::position2di(-1, -1);
 }
 void GalaxyViewPlatform::setCursor(const core::position2di& at)
 {
-    if (deviceGlobals.cursor)
-        deviceGlobals.cursor->setPosition(at);
+    if (renderState.device.cursor)
+        renderState.device.cursor->setPosition(at);
 }
-bool GalaxyViewPlatform::cursorVisible() const { return deviceGlobals.cursor && deviceGlobals.cursor->isVisible(); }
+bool GalaxyViewPlatform::cursorVisible() const
+{
+    return renderState.device.cursor && renderState.device.cursor->isVisible();
+}
 void GalaxyViewPlatform::showCursor(bool shown)
 {
-    if (deviceGlobals.cursor)
-        deviceGlobals.cursor->setVisible(shown);
+    if (renderState.device.cursor)
+        renderState.device.cursor->setVisible(shown);
 }
 core::dimension2du GalaxyViewPlatform::screenSize() const
 {
-    return deviceGlobals.driver ? deviceGlobals.driver->getScreenSize() : core::dimension2du(0, 0);
+    return renderState.device.driver ? renderState.device.driver->getScreenSize() : core::dimension2du(0, 0);
 }
 bool GalaxyViewPlatform::overGuiElement(const core::position2di& at) const
 {
-    if (!deviceGlobals.gui)
+    if (!renderState.device.gui)
         return false;
-    gui::IGUIElement* root = deviceGlobals.gui->getRootGUIElement();
+    gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();
     gui::IGUIElement* under = root->getElementFromPoint(at);
     return under && under != root;
 }
 core::line3df GalaxyViewPlatform::rayThrough(const core::position2di& at) const
 {
-    scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
-                                                                 : nullptr;
-    if (!deviceGlobals.collision || !active)
+    scene::ICameraSceneNode* active =
+        renderState.device.sceneManager ? renderState.device.sceneManager->getActiveCamera() : nullptr;
+    if (!renderState.device.collision || !active)
         return {};
-    return deviceGlobals.collision->getRayFromScreenCoordinates(at, active);
+    return renderState.device.collision->getRayFromScreenCoordinates(at, active);
 }
-uint32_t GalaxyViewPlatform::now() const { return deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0; }
-bool GalaxyViewPlatform::windowFocused() const { return deviceGlobals.device && deviceGlobals.device->isWindowFocused(); }
+uint32_t GalaxyViewPlatform::now() const
+{
+    return renderState.device.timer ? renderState.device.timer->getRealTime() : 0;
+}
+bool GalaxyViewPlatform::windowFocused() const
+{
+    return renderState.device.device && renderState.device.device->isWindowFocused();
+}
 void GalaxyViewPlatform::applyCursorClip() { updateCursorClip(); }
 core::vector3df GalaxyViewPlatform::cameraPosition() const
 {
-    return orbitCamera.node ? orbitCamera.node->getAbsolutePosition() : core::vector3df();
+    return renderState.orbitCamera.node ? renderState.orbitCamera.node->getAbsolutePosition() : core::vector3df();
 }
 core::vector3df GalaxyViewPlatform::cameraTarget() const
 {
-    return orbitCamera.node ? orbitCamera.node->getTarget() : core::vector3df(0, 0, 1);
+    return renderState.orbitCamera.node ? renderState.orbitCamera.node->getTarget() : core::vector3df(0, 0, 1);
 }
 float GalaxyViewPlatform::galaxyRadius() const { return universeState.currentGalaxy ? universeState.currentGalaxy->radius : 0.f; }
 void GalaxyViewPlatform::cameraClip(float& nearValue, float& farValue) const
 {
-    scene::ICameraSceneNode* active = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
-                                                                 : nullptr;
+    scene::ICameraSceneNode* active =
+        renderState.device.sceneManager ? renderState.device.sceneManager->getActiveCamera() : nullptr;
     if (!active)
         return;
     nearValue = active->getNearValue();
@@ -239,39 +247,42 @@ graphicsObject* GalaxyViewPlatform::findSystem(const core::line3df& ray)
 
 void GalaxyViewPlatform::boxSelect(const core::position2di& p1, const core::position2di& p2) { ::boxSelect(p1, p2); }
 
-void GalaxyViewCamera::pan(float side, float vertical) { cameraPan(orbitCamera, side, vertical); }
+void GalaxyViewCamera::pan(float side, float vertical) { cameraPan(renderState.orbitCamera, side, vertical); }
 void GalaxyViewCamera::panPlanar(float side, float up, float forward)
 {
-    cameraPanPlanar(orbitCamera, side, up, forward);
+    cameraPanPlanar(renderState.orbitCamera, side, up, forward);
 }
-void GalaxyViewCamera::moveForward(float amount) { cameraMoveForward(orbitCamera, amount); }
-void GalaxyViewCamera::zoom(float steps) { cameraZoom(orbitCamera, steps); }
+void GalaxyViewCamera::moveForward(float amount) { cameraMoveForward(renderState.orbitCamera, amount); }
+void GalaxyViewCamera::zoom(float steps) { cameraZoom(renderState.orbitCamera, steps); }
 void GalaxyViewCamera::zoomToPoint(const core::vector3df& point, float steps, float minimum)
 {
-    cameraZoomToPoint(orbitCamera, point, steps, minimum);
+    cameraZoomToPoint(renderState.orbitCamera, point, steps, minimum);
 }
-void GalaxyViewCamera::zoomToRay(const core::line3df& ray, float steps) { cameraZoomToRay(orbitCamera, ray, steps); }
-void GalaxyViewCamera::yaw(float rate) { cameraYaw(orbitCamera, rate); }
-void GalaxyViewCamera::pitch(float rate) { cameraPitch(orbitCamera, rate); }
-void GalaxyViewCamera::roll(float rate) { cameraRoll(orbitCamera, rate); }
-float GalaxyViewCamera::distance() const { return orbitCamera.distance; }
-float GalaxyViewCamera::panScale() const { return getCameraPanScale(orbitCamera); }
-bool GalaxyViewCamera::freeform() const { return orbitCamera.freeform; }
-core::vector3df GalaxyViewCamera::up() const { return orbitCamera.up; }
-graphicsObject* GalaxyViewCamera::followed() const { return orbitCamera.followed; }
+void GalaxyViewCamera::zoomToRay(const core::line3df& ray, float steps)
+{
+    cameraZoomToRay(renderState.orbitCamera, ray, steps);
+}
+void GalaxyViewCamera::yaw(float rate) { cameraYaw(renderState.orbitCamera, rate); }
+void GalaxyViewCamera::pitch(float rate) { cameraPitch(renderState.orbitCamera, rate); }
+void GalaxyViewCamera::roll(float rate) { cameraRoll(renderState.orbitCamera, rate); }
+float GalaxyViewCamera::distance() const { return renderState.orbitCamera.distance; }
+float GalaxyViewCamera::panScale() const { return getCameraPanScale(renderState.orbitCamera); }
+bool GalaxyViewCamera::freeform() const { return renderState.orbitCamera.freeform; }
+core::vector3df GalaxyViewCamera::up() const { return renderState.orbitCamera.up; }
+graphicsObject* GalaxyViewCamera::followed() const { return renderState.orbitCamera.followed; }
 void GalaxyViewCamera::follow(graphicsObject* object, float radii)
 {
-    const float kept = orbitCamera.distance;
-    cameraFollowObject(orbitCamera, object, radii >= 5.f);
+    const float kept = renderState.orbitCamera.distance;
+    cameraFollowObject(renderState.orbitCamera, object, radii >= 5.f);
     if (object && radii < 5.f)
-        orbitCamera.distance = std::max(kept, radii * object->radius);
+        renderState.orbitCamera.distance = std::max(kept, radii * object->radius);
 }
-void GalaxyViewCamera::stopFollowing() { cameraStopFollowing(orbitCamera); }
-void GalaxyViewCamera::reaimAtTarget() { cameraAimAtTarget(orbitCamera, false); }
-float GalaxyViewCamera::sidewaysRate() const { return orbitCamera.worldMoveRates.X; }
-float GalaxyViewCamera::forwardRate() const { return orbitCamera.worldMoveRates.Z; }
-void GalaxyViewCamera::setSidewaysRate(float rate) { orbitCamera.worldMoveRates.X = rate; }
-void GalaxyViewCamera::setForwardRate(float rate) { orbitCamera.worldMoveRates.Z = rate; }
+void GalaxyViewCamera::stopFollowing() { cameraStopFollowing(renderState.orbitCamera); }
+void GalaxyViewCamera::reaimAtTarget() { cameraAimAtTarget(renderState.orbitCamera, false); }
+float GalaxyViewCamera::sidewaysRate() const { return renderState.orbitCamera.worldMoveRates.X; }
+float GalaxyViewCamera::forwardRate() const { return renderState.orbitCamera.worldMoveRates.Z; }
+void GalaxyViewCamera::setSidewaysRate(float rate) { renderState.orbitCamera.worldMoveRates.X = rate; }
+void GalaxyViewCamera::setForwardRate(float rate) { renderState.orbitCamera.worldMoveRates.Z = rate; }
 
 void installGalaxyViewPlatform(GalaxyViewPlatform* p) { platform = p ? p : &defaultPlatform; }
 void installGalaxyViewCamera(GalaxyViewCamera* c) { camera = c ? c : &defaultCamera; }
@@ -324,17 +335,17 @@ graphicsObject* parentGroupOf(graphicsObject* object) { return object ? object->
 bool setHoveredObject(graphicsObject* object, bool force)
 {
     const uint32_t now = platform->now();
-    if (object != galaxyView.hovered && (object || force)) {
-        holdGraphics(galaxyView.hovered, object);
+    if (object != controlsState.galaxyView.hovered && (object || force)) {
+        holdGraphics(controlsState.galaxyView.hovered, object);
         if (object && networkLink->isClient()) {
             networkLink->requestObjectSync(object->getObject());
-            galaxyView.nextHoverSync = now + hoverSyncPeriod;
+            controlsState.galaxyView.nextHoverSync = now + hoverSyncPeriod;
         }
         return true;
     }
-    if (galaxyView.hovered && networkLink->isClient() && now > galaxyView.nextHoverSync) {
-        networkLink->requestObjectSync(galaxyView.hovered->getObject());
-        galaxyView.nextHoverSync = now + hoverSyncPeriod;
+    if (controlsState.galaxyView.hovered && networkLink->isClient() && now > controlsState.galaxyView.nextHoverSync) {
+        networkLink->requestObjectSync(controlsState.galaxyView.hovered->getObject());
+        controlsState.galaxyView.nextHoverSync = now + hoverSyncPeriod;
     }
     return false;
 }
@@ -343,35 +354,35 @@ bool isHoveredObject(const graphicsObject* object)
 {
     if (!object)
         return false;
-    for (const graphicsObject* g = galaxyView.hovered; g; g = g->group)
+    for (const graphicsObject* g = controlsState.galaxyView.hovered; g; g = g->group)
         if (g == object)
             return true;
     return false;
 }
 
-graphicsObject* hoveredObject() { return galaxyView.hovered; }
-graphicsObject* hoveredSystem() { return galaxyView.hoveredSystem; }
+graphicsObject* hoveredObject() { return controlsState.galaxyView.hovered; }
+graphicsObject* hoveredSystem() { return controlsState.galaxyView.hoveredSystem; }
 
 void showMouseOverContext(generic_object* object, const core::position2di& at)
 {
     callViewHook(hookMouseOverContext, object, &at);
 }
 
-void releaseHoveredObject() { holdGraphics(galaxyView.hovered, nullptr); }
+void releaseHoveredObject() { holdGraphics(controlsState.galaxyView.hovered, nullptr); }
 
 void resetGalaxyView()
 {
-    holdGraphics(galaxyView.hovered, nullptr);
-    holdGraphics(galaxyView.hoveredSystem, nullptr);
-    holdGraphics(galaxyView.zoomOutFrom, nullptr);
+    holdGraphics(controlsState.galaxyView.hovered, nullptr);
+    holdGraphics(controlsState.galaxyView.hoveredSystem, nullptr);
+    holdGraphics(controlsState.galaxyView.zoomOutFrom, nullptr);
     resetViewHooks();
 }
 
 void resetGalaxyViewInput()
 {
     resetGalaxyView();
-    galaxyView = GalaxyViewState{};
-    moveToPoint = MoveToPointState{};
+    controlsState.galaxyView = GalaxyViewState{};
+    controlsState.moveToPoint = MoveToPointState{};
 }
 
 graphicsObject* pickObjectAlongRay(const core::line3df& ray) { return platform->pick(ray); }
@@ -400,20 +411,20 @@ bool intersectSystemPlane(const core::vector3df& system, const core::line3df& ra
 void zoomGameView(float a)
 {
     if (a >= 0)
-        holdGraphics(galaxyView.zoomOutFrom, nullptr);
+        holdGraphics(controlsState.galaxyView.zoomOutFrom, nullptr);
     if ((a <= 0 && configSettings.bCentralZoomOut) || !platform->cursorVisible()) {
         camera->zoom(a);
         return;
     }
-    if (a <= 0 && galaxyView.zoomOutFrom) {
+    if (a <= 0 && controlsState.galaxyView.zoomOutFrom) {
         camera->zoom(a);
         return;
     }
-    if (graphicsObject* h = galaxyView.hovered) {
+    if (graphicsObject* h = controlsState.galaxyView.hovered) {
         if (camera->followed() == h) {
             camera->zoom(a);
             if (a <= 0)
-                holdGraphics(galaxyView.zoomOutFrom, h);
+                holdGraphics(controlsState.galaxyView.zoomOutFrom, h);
             return;
         }
         const core::vector3df q = h->getNode()->getAbsolutePosition();
@@ -425,7 +436,7 @@ void zoomGameView(float a)
         return;
     }
     const core::line3df ray = platform->rayThrough(platform->cursor());
-    graphicsObject* system = galaxyView.hoveredSystem;
+    graphicsObject* system = controlsState.galaxyView.hoveredSystem;
     if (system && system->getObject() && system->getObject()->getKind() == kindSystem) {
         core::vector3df crossing;
         const core::vector3df p = system->getNode()->getAbsolutePosition();
@@ -437,7 +448,7 @@ void zoomGameView(float a)
     camera->zoomToRay(ray, a);
 }
 
-void setGalaxyViewZoomRate(int rate) { galaxyView.zoomRate = rate; }
+void setGalaxyViewZoomRate(int rate) { controlsState.galaxyView.zoomRate = rate; }
 
 void cycleSelection() { callViewHook(hookCycleSelection, nullptr); }
 
@@ -447,32 +458,32 @@ namespace {
 
 void beginPress(const core::position2di& at)
 {
-    if (!galaxyView.dragging)
-        galaxyView.dragOrigin = galaxyView.lastMouse = at;
+    if (!controlsState.galaxyView.dragging)
+        controlsState.galaxyView.dragOrigin = controlsState.galaxyView.lastMouse = at;
 }
 
 void leftPress(const core::position2di& at)
 {
-    galaxyView.leftHeld = true;
+    controlsState.galaxyView.leftHeld = true;
     beginPress(at);
-    if (galaxyView.rightHeld) {
-        galaxyView.chord = true;
-        galaxyView.dragging = false;
+    if (controlsState.galaxyView.rightHeld) {
+        controlsState.galaxyView.chord = true;
+        controlsState.galaxyView.dragging = false;
     }
 }
 
 void rightPress(const core::position2di& at)
 {
-    galaxyView.rightHeld = true;
+    controlsState.galaxyView.rightHeld = true;
     beginPress(at);
-    if (galaxyView.leftHeld) {
-        galaxyView.dragging = false;
-        galaxyView.chord = true;
+    if (controlsState.galaxyView.leftHeld) {
+        controlsState.galaxyView.dragging = false;
+        controlsState.galaxyView.chord = true;
     }
-    if (moveToPoint.deadline != 0 || ctrl()) {
+    if (controlsState.moveToPoint.deadline != 0 || ctrl()) {
         startMoveToPoint();
-        galaxyView.moveDragging = true;
-        moveToPoint.deadline = 0;
+        controlsState.galaxyView.moveDragging = true;
+        controlsState.moveToPoint.deadline = 0;
     }
 }
 
@@ -501,35 +512,35 @@ void rotateByDrag(const core::position2di& p, int dx, int dy)
 
 void mouseMove(const core::position2di& p)
 {
-    if (p == galaxyView.dragOrigin)
+    if (p == controlsState.galaxyView.dragOrigin)
         return;
-    const int dx = p.X - galaxyView.lastMouse.X, dy = p.Y - galaxyView.lastMouse.Y;
+    const int dx = p.X - controlsState.galaxyView.lastMouse.X, dy = p.Y - controlsState.galaxyView.lastMouse.Y;
     if (dx == 0 && dy == 0)
         return;
-    galaxyView.mouseMoved = true;
-    if (galaxyView.leftHeld || galaxyView.rightHeld || galaxyView.chord)
+    controlsState.galaxyView.mouseMoved = true;
+    if (controlsState.galaxyView.leftHeld || controlsState.galaxyView.rightHeld || controlsState.galaxyView.chord)
         showMouseOverContext(nullptr, {0, 0});
-    galaxyView.boxVisible = false;
-    if (galaxyView.chord && ctrl()) {
+    controlsState.galaxyView.boxVisible = false;
+    if (controlsState.galaxyView.chord && ctrl()) {
         const float speed = shift() ? 20.f : alt() ? 1.6665f : 5.f;
         const float s = speed * std::max(0.1f, camera->distance() / 180.f);
-        galaxyView.dragging = true;
+        controlsState.galaxyView.dragging = true;
         showCursor(false);
         camera->pan(float(dx) * s, float(dy) * s);
-    } else if (galaxyView.chord) {
+    } else if (controlsState.galaxyView.chord) {
         const float z = shift() ? 0.4f : alt() ? 0.03333f : 0.1f;
         if (dy != 0) {
-            galaxyView.dragging = true;
+            controlsState.galaxyView.dragging = true;
             showCursor(false);
             camera->zoom(float(dy) * z);
         }
-    } else if (galaxyView.moveDragging) {
+    } else if (controlsState.galaxyView.moveDragging) {
         showCursor(false);
-        galaxyView.dragging = true;
-        moveToPoint.height += camera->up().Y > 0 ? -float(dy) : float(dy);
+        controlsState.galaxyView.dragging = true;
+        controlsState.moveToPoint.height += camera->up().Y > 0 ? -float(dy) : float(dy);
         showMoveTargetLines();
-    } else if (galaxyView.rightHeld) {
-        galaxyView.dragging = true;
+    } else if (controlsState.galaxyView.rightHeld) {
+        controlsState.galaxyView.dragging = true;
         if (alt() && camera->freeform())
             camera->roll(float(dx));
         else if (shift())
@@ -537,8 +548,8 @@ void mouseMove(const core::position2di& p)
         else
             rotateByDrag(p, dx, dy);
         showCursor(false);
-    } else if (galaxyView.middleHeld) {
-        galaxyView.dragging = true;
+    } else if (controlsState.galaxyView.middleHeld) {
+        controlsState.galaxyView.dragging = true;
         const float s = camera->panScale() * getCameraSpeedFactor(0.1f);
         if (ctrl())
             camera->moveForward(float(dy) * s);
@@ -547,22 +558,22 @@ void mouseMove(const core::position2di& p)
         else
             camera->panPlanar(float(dx) * s, 0, float(dy) * s);
         showCursor(false);
-    } else if (galaxyView.leftHeld && platform->galaxyExists()) {
-        galaxyView.dragging = true;
+    } else if (controlsState.galaxyView.leftHeld && platform->galaxyExists()) {
+        controlsState.galaxyView.dragging = true;
         if (alt()) {
-            galaxyView.paintSelecting = true;
+            controlsState.galaxyView.paintSelecting = true;
             graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(p));
             if (hit && hit->getObject() && hit->getObject()->isValid())
                 callViewHook(hookPaintSelect, hit->getObject());
         }
-        galaxyView.boxVisible = !galaxyView.paintSelecting;
+        controlsState.galaxyView.boxVisible = !controlsState.galaxyView.paintSelecting;
     }
-    galaxyView.lastMouse = p;
+    controlsState.galaxyView.lastMouse = p;
 }
 
 void leftClick()
 {
-    graphicsObject* h = galaxyView.hovered;
+    graphicsObject* h = controlsState.galaxyView.hovered;
     const uint32_t now = platform->now();
     if (!h) {
         if (getSelectedObjectCount() != 0)
@@ -573,35 +584,35 @@ void leftClick()
     }
     const bool sole = getSelectedObjectCount() == 1 && getSoleSelected() == h;
     if (!sole) {
-        galaxyView.doubleClickDeadline = now + doubleClickWindow;
+        controlsState.galaxyView.doubleClickDeadline = now + doubleClickWindow;
         if (!callViewHook(hookClick, h->getObject()))
             selectWithModifiers(h);
     } else if (ctrl()) {
-        galaxyView.doubleClickDeadline = 0;
+        controlsState.galaxyView.doubleClickDeadline = 0;
         callViewHook(hookClick, h->getObject());
-    } else if (now <= galaxyView.doubleClickDeadline) {
+    } else if (now <= controlsState.galaxyView.doubleClickDeadline) {
         if (!callViewHook(hookDoubleClick, h->getObject()))
             camera->follow(h, 5.f);
     } else {
-        galaxyView.doubleClickDeadline = now + doubleClickWindow;
+        controlsState.galaxyView.doubleClickDeadline = now + doubleClickWindow;
     }
 }
 
 void leftRelease(const core::position2di& at)
 {
-    galaxyView.leftHeld = false;
-    galaxyView.chord = false;
-    if (!galaxyView.dragging) {
+    controlsState.galaxyView.leftHeld = false;
+    controlsState.galaxyView.chord = false;
+    if (!controlsState.galaxyView.dragging) {
         leftClick();
         return;
     }
     showCursor(true);
-    if (galaxyView.rightHeld)
+    if (controlsState.galaxyView.rightHeld)
         return;
-    galaxyView.dragging = false;
-    if (!galaxyView.paintSelecting) {
-        galaxyView.boxVisible = false;
-        const core::position2di o = galaxyView.dragOrigin;
+    controlsState.galaxyView.dragging = false;
+    if (!controlsState.galaxyView.paintSelecting) {
+        controlsState.galaxyView.boxVisible = false;
+        const core::position2di o = controlsState.galaxyView.dragOrigin;
         if (std::abs(at.X - o.X) > 2 && std::abs(at.Y - o.Y) > 2) {
             core::position2di p1 = o, p2 = at;
             // Up-right and down-left drags hand over the same top-left to bottom-right diagonal.
@@ -610,33 +621,33 @@ void leftRelease(const core::position2di& at)
             platform->boxSelect(p1, p2);
         }
     }
-    galaxyView.paintSelecting = false;
+    controlsState.galaxyView.paintSelecting = false;
 }
 
 void rightRelease()
 {
-    holdGraphics(galaxyView.hovered, nullptr);
+    holdGraphics(controlsState.galaxyView.hovered, nullptr);
     showMouseOverContext(nullptr, {0, 0});
-    if (galaxyView.moveDragging && galaxyView.dragging) {
-        galaxyView.moveDragging = false;
-        galaxyView.rightHeld = false;
-        moveToPoint.deadline = 1;
+    if (controlsState.galaxyView.moveDragging && controlsState.galaxyView.dragging) {
+        controlsState.galaxyView.moveDragging = false;
+        controlsState.galaxyView.rightHeld = false;
+        controlsState.moveToPoint.deadline = 1;
         showCursor(true);
-        if (!galaxyView.leftHeld)
-            galaxyView.dragging = false;
-        galaxyView.chord = false;
+        if (!controlsState.galaxyView.leftHeld)
+            controlsState.galaxyView.dragging = false;
+        controlsState.galaxyView.chord = false;
         return;
     }
-    if (!galaxyView.rightHeld)
+    if (!controlsState.galaxyView.rightHeld)
         return;
     waitForSelection();
-    galaxyView.rightHeld = false;
-    galaxyView.moveDragging = false;
-    if (galaxyView.dragging) {
+    controlsState.galaxyView.rightHeld = false;
+    controlsState.galaxyView.moveDragging = false;
+    if (controlsState.galaxyView.dragging) {
         showCursor(true);
-        if (!galaxyView.leftHeld)
-            galaxyView.dragging = false;
-        galaxyView.chord = false;
+        if (!controlsState.galaxyView.leftHeld)
+            controlsState.galaxyView.dragging = false;
+        controlsState.galaxyView.chord = false;
         return;
     }
     graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(platform->cursor()));
@@ -651,7 +662,7 @@ void middleRelease(const core::position2di& at)
 {
     if (platform->overGuiElement(at))
         return;
-    galaxyView.middleHeld = false;
+    controlsState.galaxyView.middleHeld = false;
     if (graphicsObject* hit = pickObjectAlongRay(platform->rayThrough(at)))
         camera->follow(hit, 2.5f);
     if (configSettings.bResetOnMiddle)
@@ -678,19 +689,19 @@ bool onGameViewMouseEvent(const SEvent& event)
         else if (event.MouseInput.Event == EMIE_RMOUSE_PRESSED_DOWN)
             rightPress(at);
         else {
-            galaxyView.middleHeld = true;
+            controlsState.galaxyView.middleHeld = true;
             beginPress(at);
         }
         return true;
     case EMIE_LMOUSE_LEFT_UP:
-        if (galaxyView.leftHeld)
+        if (controlsState.galaxyView.leftHeld)
             leftRelease(at);
         return true;
     case EMIE_RMOUSE_LEFT_UP: rightRelease(); return true;
     case EMIE_MMOUSE_LEFT_UP:
-        if (galaxyView.dragging) {
-            galaxyView.middleHeld = false;
-            galaxyView.dragging = false;
+        if (controlsState.galaxyView.dragging) {
+            controlsState.galaxyView.middleHeld = false;
+            controlsState.galaxyView.dragging = false;
             showCursor(true);
         } else {
             middleRelease(at);
@@ -712,16 +723,18 @@ bool onGameViewMouseEvent(const SEvent& event)
 void onWindowFocusChange()
 {
     const bool focused = platform->windowFocused();
-    if (focused == galaxyView.lastFocus)
+    if (focused == controlsState.galaxyView.lastFocus)
         return;
     if (focused) {
         platform->applyCursorClip();
     } else {
-        galaxyView.rightHeld = galaxyView.leftHeld = galaxyView.middleHeld = false;
-        galaxyView.dragging = galaxyView.chord = galaxyView.paintSelecting = galaxyView.moveDragging = false;
+        controlsState.galaxyView.rightHeld = controlsState.galaxyView.leftHeld = controlsState.galaxyView.middleHeld =
+            false;
+        controlsState.galaxyView.dragging = controlsState.galaxyView.chord = controlsState.galaxyView.paintSelecting =
+            controlsState.galaxyView.moveDragging = false;
         appState.shiftDown = appState.controlDown = appState.altDown = false;
     }
-    galaxyView.lastFocus = focused;
+    controlsState.galaxyView.lastFocus = focused;
 }
 
 void updateMouseOver()
@@ -730,15 +743,16 @@ void updateMouseOver()
     const core::dimension2du size = platform->screenSize();
     graphicsObject* candidate = nullptr;
     if (c.X < 0 || c.Y < 0 || c.X >= int(size.Width) || c.Y >= int(size.Height) || platform->overGuiElement(c)) {
-        holdGraphics(galaxyView.hoveredSystem, nullptr);
+        holdGraphics(controlsState.galaxyView.hoveredSystem, nullptr);
     } else {
         const core::line3df ray = platform->rayThrough(c);
         candidate = pickObjectAlongRay(ray);
-        holdGraphics(galaxyView.hoveredSystem, candidate ? parentGroupOf(candidate) : findSystemAlongRay(ray));
+        holdGraphics(controlsState.galaxyView.hoveredSystem,
+                     candidate ? parentGroupOf(candidate) : findSystemAlongRay(ray));
     }
-    setHoveredObject(candidate, galaxyView.mouseMoved);
-    showMouseOverContext(objectOf(galaxyView.hovered), c);
-    galaxyView.mouseMoved = false;
+    setHoveredObject(candidate, controlsState.galaxyView.mouseMoved);
+    showMouseOverContext(objectOf(controlsState.galaxyView.hovered), c);
+    controlsState.galaxyView.mouseMoved = false;
 }
 
 namespace {
@@ -763,33 +777,37 @@ float edgeRate(int c, int previous, int extent, float rate)
 void updateGameView()
 {
     const uint32_t now = platform->now();
-    const float frameSeconds = galaxyView.frameTimed ? float(now - galaxyView.lastFrameTime) / 1000.f : 0.f;
-    galaxyView.lastFrameTime = now;
-    galaxyView.frameTimed = true;
-    if (platform->galaxyExists() && configSettings.bEdgeScroll && !galaxyView.dragging) {
+    const float frameSeconds =
+        controlsState.galaxyView.frameTimed ? float(now - controlsState.galaxyView.lastFrameTime) / 1000.f : 0.f;
+    controlsState.galaxyView.lastFrameTime = now;
+    controlsState.galaxyView.frameTimed = true;
+    if (platform->galaxyExists() && configSettings.bEdgeScroll && !controlsState.galaxyView.dragging) {
         const core::position2di c = platform->cursor();
         const core::dimension2du size = platform->screenSize();
         if (c.X >= 0)
-            camera->setSidewaysRate(edgeRate(c.X, galaxyView.edgePrev.X, int(size.Width), camera->sidewaysRate()));
+            camera->setSidewaysRate(
+                edgeRate(c.X, controlsState.galaxyView.edgePrev.X, int(size.Width), camera->sidewaysRate()));
         if (c.Y >= 0)
-            camera->setForwardRate(edgeRate(c.Y, galaxyView.edgePrev.Y, int(size.Height), camera->forwardRate()));
-        galaxyView.edgePrev = c;
+            camera->setForwardRate(
+                edgeRate(c.Y, controlsState.galaxyView.edgePrev.Y, int(size.Height), camera->forwardRate()));
+        controlsState.galaxyView.edgePrev = c;
     }
-    if (galaxyView.zoomRate != 0)
-        zoomGameView(float(galaxyView.zoomRate) * frameSeconds);
-    if (galaxyView.dragging && !(galaxyView.leftHeld && !galaxyView.rightHeld)) {
-        if (platform->cursor() != galaxyView.dragOrigin)
-            platform->setCursor(galaxyView.dragOrigin);
-        galaxyView.lastMouse = galaxyView.dragOrigin;
+    if (controlsState.galaxyView.zoomRate != 0)
+        zoomGameView(float(controlsState.galaxyView.zoomRate) * frameSeconds);
+    if (controlsState.galaxyView.dragging &&
+        !(controlsState.galaxyView.leftHeld && !controlsState.galaxyView.rightHeld)) {
+        if (platform->cursor() != controlsState.galaxyView.dragOrigin)
+            platform->setCursor(controlsState.galaxyView.dragOrigin);
+        controlsState.galaxyView.lastMouse = controlsState.galaxyView.dragOrigin;
     }
     moveToPointStep();
 }
 
 bool selectionBox(core::position2di& from, core::position2di& to)
 {
-    if (!galaxyView.boxVisible)
+    if (!controlsState.galaxyView.boxVisible)
         return false;
-    from = galaxyView.dragOrigin;
+    from = controlsState.galaxyView.dragOrigin;
     to = platform->cursor();
     return true;
 }
@@ -797,10 +815,10 @@ bool selectionBox(core::position2di& from, core::position2di& to)
 void drawSelectionBox()
 {
     core::position2di a, b;
-    if (!deviceGlobals.driver || !selectionBox(a, b))
+    if (!renderState.device.driver || !selectionBox(a, b))
         return;
     const video::SColor green(0xff00ff00);
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     driver->draw2DLine(a, {b.X, a.Y}, green);
     driver->draw2DLine({b.X, a.Y}, b, green);
     driver->draw2DLine(b, {a.X, b.Y}, green);

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/event_handler.h"
+#include "controls/controls_state.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/galaxy_view_state.h"
 #include "controls/internal/move_to_point.h"
@@ -22,12 +23,12 @@ public:
     bool isHoveredObject(const graphicsObject* object) const override { return ::isHoveredObject(object); }
     bool setHoveredObject(graphicsObject* object, bool force) override { return ::setHoveredObject(object, force); }
     graphicsObject* pickObjectAlongRay(const irr::core::line3df& ray) override { return ::pickObjectAlongRay(ray); }
-    bool leftButtonHeld() const override { return galaxyView.leftHeld; }
+    bool leftButtonHeld() const override { return controlsState.galaxyView.leftHeld; }
     // Asked only while the view shows an aim.
     bool moveToPointTarget(irr::core::vector3df& target, float& height) const override
     {
-        target = moveToPoint.target;
-        height = moveToPoint.height;
+        target = controlsState.moveToPoint.target;
+        height = controlsState.moveToPoint.height;
         return true;
     }
     void moveToPointAim(const irr::core::vector3df& target, const irr::core::vector3df& direction,

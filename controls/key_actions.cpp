@@ -17,6 +17,7 @@
 #include "app/session_state.h"
 #include "controls/console.h"
 #include "controls/console_window.h"
+#include "controls/controls_state.h"
 #include "controls/galaxy_view_input.h"
 #include "controls/internal/key_unit_actions.h"
 #include "controls/key_bindings.h"
@@ -24,6 +25,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/user_folders.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "script/script_links.h"
 
@@ -112,7 +114,7 @@ bool zoomToObject(uint8_t flags)
         return false;
     SelectionLockGuard hold;
     if (graphicsObject* first = getSelectedAt(0))
-        cameraFollowObject(orbitCamera, first, true);
+        cameraFollowObject(renderState.orbitCamera, first, true);
     return true;
 }
 
@@ -132,8 +134,8 @@ bool cameraView(uint8_t flags, float angle)
 {
     if (!pressed(flags))
         return false;
-    cameraSetTopDown(orbitCamera, angle);
-    orbitCamera.distance = 600.f;
+    cameraSetTopDown(renderState.orbitCamera, angle);
+    renderState.orbitCamera.distance = 600.f;
     return true;
 }
 bool cameraReset(uint8_t flags) { return cameraView(flags, 40.f); }
@@ -174,7 +176,7 @@ bool systemPlane(uint8_t flags)
 template <irr::core::vector3df OrbitCamera::*rates, int axis, int value>
 bool rateAction(uint8_t flags)
 {
-    irr::core::vector3df& v = orbitCamera.*rates;
+    irr::core::vector3df& v = renderState.orbitCamera.*rates;
     float& field = axis == 0 ? v.X : axis == 1 ? v.Y : v.Z;
     applyRateKey(field, float(value), flags);
     return true;
@@ -262,7 +264,7 @@ const NativeKeyAction* registerKeyAction(const std::wstring& name, bool (*functi
         return at->second;
     at->second = new NativeKeyAction{function, unsigned(registrationOrder().size())};
     registrationOrder().push_back(name);
-    actionNames[at->second] = name;
+    controlsState.actionNames[at->second] = name;
     return at->second;
 }
 
@@ -299,7 +301,6 @@ double fasterSpeed(double s, bool shift)
         return 2;
     return 2 * std::floor((s + 2) / 2);
 }
-
 
 void applyRateKey(float& field, float value, uint8_t flags)
 {

@@ -13,6 +13,7 @@
 
 #include "app/ISessionGuiScripts.h"
 #include "controls/console.h"
+#include "controls/controls_state.h"
 #include "controls/key_actions.h"
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"
@@ -28,10 +29,6 @@
 #include "script/script_state.h"
 
 using namespace AngelScript;
-
-KeyBinding KeyBindingTable[256];
-std::multimap<const NativeKeyAction*, uint8_t, ActionRankOrder> actionKeys;
-std::map<const NativeKeyAction*, std::wstring> actionNames;
 
 namespace {
 
@@ -114,10 +111,10 @@ std::wstring trimmed(std::wstring_view text) { return std::wstring(trimBlanks(te
 void clearBinding(KeyBinding& binding, uint8_t key)
 {
     if (binding.kind == KB_NativeAction) {
-        auto [first, last] = actionKeys.equal_range(binding.target.action);
+        auto [first, last] = controlsState.actionKeys.equal_range(binding.target.action);
         for (auto it = first; it != last; ++it)
             if (it->second == key) {
-                actionKeys.erase(it);
+                controlsState.actionKeys.erase(it);
                 break;
             }
     } else if (binding.kind == KB_ConsoleCommand) {
@@ -128,7 +125,7 @@ void clearBinding(KeyBinding& binding, uint8_t key)
 }
 
 // The replace rule: false when the key keeps what it holds.
-bool mayBind(uint8_t key, bool replace) { return replace || KeyBindingTable[key].kind == KB_None; }
+bool mayBind(uint8_t key, bool replace) { return replace || controlsState.keyBindingTable[key].kind == KB_None; }
 
 bool runScriptBinding(asIScriptFunction* function, uint8_t flags)
 {
@@ -179,24 +176,24 @@ bool runKeyBinding(int slot, unsigned flags)
 {
     if (!tableActive.load(std::memory_order_acquire) || slot < 0 || slot > 255)
         return false;
-    return runKeyBinding(KeyBindingTable[slot], uint8_t(flags));
+    return runKeyBinding(controlsState.keyBindingTable[slot], uint8_t(flags));
 }
 
-void unbindKey(uint8_t key) { clearBinding(KeyBindingTable[key], key); }
+void unbindKey(uint8_t key) { clearBinding(controlsState.keyBindingTable[key], key); }
 
 void bindNativeAction(uint8_t key, const NativeKeyAction* action, bool replace)
 {
     if (!action || !mayBind(key, replace))
         return;
     unbindKey(key);
-    KeyBinding& binding = KeyBindingTable[key];
+    KeyBinding& binding = controlsState.keyBindingTable[key];
     binding.kind = KB_NativeAction;
     binding.target.action = action;
-    auto [first, last] = actionKeys.equal_range(action);
+    auto [first, last] = controlsState.actionKeys.equal_range(action);
     for (auto it = first; it != last; ++it)
         if (it->second == key)
             return;
-    actionKeys.emplace_hint(last, action, key);
+    controlsState.actionKeys.emplace_hint(last, action, key);
 }
 
 void bindConsoleCommand(uint8_t key, const std::wstring& commandLine, bool replace)
@@ -204,7 +201,7 @@ void bindConsoleCommand(uint8_t key, const std::wstring& commandLine, bool repla
     if (!mayBind(key, replace))
         return;
     unbindKey(key);
-    KeyBinding& binding = KeyBindingTable[key];
+    KeyBinding& binding = controlsState.keyBindingTable[key];
     binding.target.command = new std::wstring(commandLine);
     binding.kind = KB_ConsoleCommand;
 }
@@ -221,7 +218,7 @@ bool bindScriptFunctionToKey(uint8_t key, const std::string& name, bool replace)
     asIScriptFunction* function = hook.getFunctionId("bool", scriptState.clientEngine, "(uint8)");
     if (!function)
         return false;
-    KeyBinding& binding = KeyBindingTable[key];
+    KeyBinding& binding = controlsState.keyBindingTable[key];
     binding.kind = KB_ScriptFunction;
     binding.target.function = function;
     return true;
@@ -247,7 +244,7 @@ void bindKeyFromConfigLine(const std::wstring& keyName, const std::wstring& bind
 
 void unbindScriptFunctions()
 {
-    for (KeyBinding& binding : KeyBindingTable)
+    for (KeyBinding& binding : controlsState.keyBindingTable)
         if (binding.kind == KB_ScriptFunction) {
             binding.kind = KB_None;
             binding.target.function = nullptr;
@@ -291,8 +288,8 @@ std::wstring getKeyName(uint8_t key)
 std::string keyBindingsText()
 {
     std::string text;
-    for (const auto& [action, key] : actionKeys) {
-        const std::wstring& name = actionNames[action];
+    for (const auto& [action, key] : controlsState.actionKeys) {
+        const std::wstring& name = controlsState.actionNames[action];
         // A record with no name (the session's Escape) would come back as a line that binds nothing.
         if (name.empty())
             continue;
@@ -337,7 +334,7 @@ int bindDefaultsTheFileLacks(const std::set<std::wstring>& named)
         if (named.contains(action))
             continue;
         const int code = readKeyName(key);
-        if (code > 0 && KeyBindingTable[code].kind == KB_None) {
+        if (code > 0 && controlsState.keyBindingTable[code].kind == KB_None) {
             bindKeyFromConfigLine(key, action, false);
             ++bound;
         }

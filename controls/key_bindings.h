@@ -38,16 +38,9 @@ struct KeyBinding {
     ~KeyBinding();
 };
 
-// Main thread (and the thread of a client script that calls the binding functions); no lock.
-extern KeyBinding KeyBindingTable[256];
-
 struct ActionRankOrder {
     bool operator()(const NativeKeyAction* a, const NativeKeyAction* b) const;
 };
-// Every key bound to a named action, per action in the order the keys were bound.
-extern std::multimap<const NativeKeyAction*, uint8_t, ActionRankOrder> actionKeys;
-// The registered actions' names; looking up an unknown record adds it with an empty name.
-extern std::map<const NativeKeyAction*, std::wstring> actionNames;
 
 // Runs one binding with the key flags; false for an empty key, a script binding without a client engine and a
 // console command's release.

@@ -19,6 +19,7 @@
 #include "orders/order_selection.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
@@ -88,7 +89,7 @@ FleetAI* nearestFleet(generic_object*& commander)
         generic_object* leader = fleet ? fleet->getCommander() : nullptr;
         if (!leader)
             continue;
-        const float distance = leader->getPosition().getDistanceFromSQ(orbitCamera.position);
+        const float distance = leader->getPosition().getDistanceFromSQ(renderState.orbitCamera.position);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = fleet;

@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/event_handler.h"
 #include "app/gui_event_type.h"
+#include "controls/controls_state.h"
 #include "controls/internal/galaxy_view_state.h"
 #include "empire/empire_registry.h"
 #include "foundation/common_strings.h"
@@ -22,7 +23,7 @@
 #include "orders/kinds/move_order.h"
 #include "orders/object_ai.h"
 #include "orders/order_selection.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/objects/render_group.h"
 #include "render/view/overlays.h"
@@ -34,8 +35,6 @@
 #include "universe/object_state.h"
 
 using namespace irr;
-
-MoveToPointState moveToPoint;
 
 namespace {
 
@@ -65,8 +64,8 @@ void showMoveTargetLines()
 
 void endMoveTargetLines() { ::hideMoveTargetLines(); }
 
-void setMoveYOffset(float offset) { moveToPoint.yOffset = offset; }
-float moveYOffset() { return moveToPoint.yOffset; }
+void setMoveYOffset(float offset) { controlsState.moveToPoint.yOffset = offset; }
+float moveYOffset() { return controlsState.moveToPoint.yOffset; }
 
 void startMoveToPoint()
 {
@@ -84,21 +83,22 @@ void startMoveToPoint()
     core::vector3df crossing;
     if (!intersectSystemPlane(p, platform.rayThrough(platform.cursor()), crossing))
         return;
-    moveToPoint.target = p + crossing + core::vector3df(0, moveToPoint.yOffset, 0);
-    moveToPoint.deadline = std::max(platform.now() + heightWindow, 2u);
-    moveToPoint.height = 0;
+    controlsState.moveToPoint.target = p + crossing + core::vector3df(0, controlsState.moveToPoint.yOffset, 0);
+    controlsState.moveToPoint.deadline = std::max(platform.now() + heightWindow, 2u);
+    controlsState.moveToPoint.height = 0;
     if (!inGalaxy && !appState.altDown.load(std::memory_order_relaxed) && (!hoveredSys || hoveredSys == group))
-        moveToPoint.height = lead->getObject()->position.Y;
+        controlsState.moveToPoint.height = lead->getObject()->position.Y;
     showIndicatorFor(lead);
 }
 
 void moveToPointStep()
 {
     const uint32_t now = viewPlatform().now();
-    if (moveToPoint.deadline != 0 && now > moveToPoint.deadline) {
-        moveToPoint.deadline = 0;
+    if (controlsState.moveToPoint.deadline != 0 && now > controlsState.moveToPoint.deadline) {
+        controlsState.moveToPoint.deadline = 0;
         endMoveTargetLines();
-        const core::vector3df t = moveToPoint.target + core::vector3df(0, moveToPoint.height, 0);
+        const core::vector3df t =
+            controlsState.moveToPoint.target + core::vector3df(0, controlsState.moveToPoint.height, 0);
         core::vector3df direction;
         {
             SelectionLockGuard hold;
@@ -111,7 +111,7 @@ void moveToPointStep()
         forEachSelected(order);
         return;
     }
-    if (moveToPoint.deadline != 0 || galaxyView.moveDragging)
+    if (controlsState.moveToPoint.deadline != 0 || controlsState.galaxyView.moveDragging)
         showMoveTargetLines();
     else
         endMoveTargetLines();
@@ -229,7 +229,7 @@ bool parseCargoAmount(const std::wstring& text, float& amount, bool& percent)
 
 void openCargoTransferDialog(generic_object* source, generic_object* target)
 {
-    gui::IGUIEnvironment* env = deviceGlobals.gui;
+    gui::IGUIEnvironment* env = renderState.device.gui;
     if (!env || !source || !target)
         return;
     holdGraphics(cargo.source, sceneGraphics(source->getGraphics()));

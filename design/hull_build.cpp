@@ -5,6 +5,7 @@
 #include <map>
 
 #include "design/hull_errors.h"
+#include "design/internal/design_state.h"
 #include "design/internal/hull_limits.h"
 #include "design/hull_list.h"
 #include "design/internal/build_variables.h"
@@ -34,7 +35,7 @@ empire* designOwner(empire* owner)
 
 void checkHullScale(float scale)
 {
-    const HullScaleLimits& limits = hullScaleLimits;
+    const HullScaleLimits& limits = designState.hullScaleLimits;
     if (double(scale) <= 0.0001)
         fail(L"#LEE_Small");
     if (double(limits.hullMax) > 0.0001 && double(scale) > double(limits.hullMax))
@@ -90,7 +91,7 @@ void SlotBuilder::place(size_t i)
     const hullDraftEntry& entry = draft.entries[i];
     if (!entry.definition)
         fail(L"#LEE_SubSys");
-    const HullScaleLimits& limits = hullScaleLimits;
+    const HullScaleLimits& limits = designState.hullScaleLimits;
     if (double(entry.scale) < double(limits.subsystemMin) || double(entry.scale) > double(limits.subsystemMax))
         fail(L"#LEE_Scale");
     variables.setScale(entry.scale * draft.scale);

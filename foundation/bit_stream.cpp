@@ -194,12 +194,6 @@ void BitStream::WriteAlignedBytes(const void* bytes, size_t count)
     Write(bytes, count);
 }
 
-bool BitStream::ReadAlignedBytes(void* bytes, size_t count)
-{
-    AlignReadToByteBoundary();
-    return Read(bytes, count);
-}
-
 void BitStream::SetWriteOffset(size_t bits)
 {
     if (bits > writeOffset)

@@ -86,7 +86,6 @@ public:
         return true;
     }
     bool Read(irr::core::vector3df& v);
-    bool ReadAlignedBytes(void* bytes, size_t count);
     void AlignReadToByteBoundary();
     bool ReadCompressed(uint32_t& value);
     bool ReadVector(irr::core::vector3df& v);

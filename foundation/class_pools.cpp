@@ -153,13 +153,6 @@ void ClassPool::prepare(int blockSize)
     ensureChain(blockSize);
 }
 
-void ClassPool::flushThreadCache()
-{
-    Cache* cache = threadCache(slot);
-    if (cache && cache->count > 0)
-        drain(*cache, 0);
-}
-
 int ClassPool::chainLength()
 {
     MutexLock hold(lock);

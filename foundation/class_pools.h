@@ -34,8 +34,6 @@ public:
 
     // The chain's length so far (0 before the first allocation).
     int chainLength();
-    // Returns the calling thread's cached blocks of this class to the chain.
-    void flushThreadCache();
 
     // How many blocks a thread keeps at most (enough for a thread that makes and frees a thousand objects at a
     // time to stay within its cache), and how many a refill brings.

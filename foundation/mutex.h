@@ -27,9 +27,6 @@ public:
     // The calling thread's hold count (0 when another thread or nobody holds it).
     int depthOfCurrentThread() const { return heldByCurrentThread() ? depth : 0; }
 
-    // std::lock_guard compatibility.
-    bool try_lock() { return tryLock(); }
-
 private:
     // A number that names the calling thread among the living ones; never 0.
     static std::uint32_t callerToken();

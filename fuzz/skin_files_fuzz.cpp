@@ -10,10 +10,11 @@
 
 #include <irrlicht/irrlicht.h>
 
+#include "gui/gui_state.h"
 #include "gui/skin.h"
 #include "gui/skin_elements.h"
 #include "gui/skin_painter.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 #include <unistd.h>
@@ -70,7 +71,7 @@ World& world()
         irr::video::IVideoDriver* driver = made.device->getVideoDriver();
         // Material lines name a texture of the registry: "gui_skin", as the menu's skin file does.
         irr::video::ITexture* atlas = driver->addTexture({256, 256}, "gui_skin");
-        resources.textures.insertOrFind(L"gui_skin") = atlas;
+        renderState.resources.textures.insertOrFind(L"gui_skin") = atlas;
         Skin::setSkinPainter(std::make_unique<CountingPainter>());
         char folder[] = "/tmp/qv-skin-fuzz-XXXXXX";
         if (!mkdtemp(folder))
@@ -86,7 +87,7 @@ void drawEveryElement()
 {
     const irr::core::recti into[] = {{0, 0, 800, 600}, {10, 10, 12, 11}, {-50, -50, 3000, 2000}, {5, 5, 5, 5}};
     const irr::core::recti clip(0, 0, 1024, 768);
-    for (const auto& [name, element] : skinTable)
+    for (const auto& [name, element] : guiState.skinTable)
         for (const irr::core::recti& r : into)
             for (int index : {0, 1, 2, -1})
                 element->draw(r, irr::video::SColor(0xFF808080), &clip, index);

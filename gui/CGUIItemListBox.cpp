@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "gui/IGUIPageScrollBar.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace irr::gui {
 
@@ -388,8 +388,8 @@ bool CGUIItemListBox::OnEvent(const SEvent& event)
 // Mouse moves reach only the focused element: while another has the focus, the cursor tells where the mouse is.
 void CGUIItemListBox::OnPostRender(u32 timeMs)
 {
-    if (deviceGlobals.cursor && Environment->getFocus() != this) {
-        const core::position2di at = deviceGlobals.cursor->getPosition();
+    if (renderState.device.cursor && Environment->getFocus() != this) {
+        const core::position2di at = renderState.device.cursor->getPosition();
         if (at != lastCursor) {
             lastCursor = at;
             trackHover(at.X, at.Y);

@@ -9,6 +9,7 @@
 #include "gui/rich_text_links.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
@@ -32,7 +33,7 @@ void followObjectLink(u32 uid)
         return;
     graphicsObject* graphics = sceneGraphics(object->getGraphics());
     if (graphics && graphics->selected.load(std::memory_order_relaxed))
-        cameraFollowObject(orbitCamera, graphics, true);
+        cameraFollowObject(renderState.orbitCamera, graphics, true);
     else if (graphics)
         selectOnly(graphics);
     releaseObject(object);

@@ -3,7 +3,7 @@
 
 #include "gui/gui_element_types.h"
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using irr::core::position2di;
 using irr::core::recti;
@@ -12,12 +12,13 @@ namespace irr::gui {
 
 namespace {
 
-IGUIElement* parentOrRoot(IGUIElement* parent) { return parent ? parent : deviceGlobals.gui->getRootGUIElement(); }
+IGUIElement* parentOrRoot(IGUIElement* parent) { return parent ? parent : renderState.device.gui->getRootGUIElement(); }
 
 } // namespace
 
 GUIDraggable::GUIDraggable(const recti& rectangle, IGUIElement* parent, s32 id, bool transparent, bool onlySelf)
-    : IGUIElement(toEngineType(OwnGuiElementType::draggable), deviceGlobals.gui, parentOrRoot(parent), id, rectangle),
+    : IGUIElement(toEngineType(OwnGuiElementType::draggable), renderState.device.gui, parentOrRoot(parent), id,
+                  rectangle),
       mouseTransparent(transparent), dragOnlySelf(onlySelf)
 {
 }
@@ -108,8 +109,8 @@ void SkinnedDraggable::draw()
 
 SkinnedElement::SkinnedElement(const recti& rectangle, const Skinnable* elementSkin, irr::gui::IGUIElement* parent,
                                irr::s32 id)
-    : IGUIElement(toEngineType(OwnGuiElementType::skinned), deviceGlobals.gui,
-                  parent ? parent : deviceGlobals.gui->getRootGUIElement(), id, rectangle),
+    : IGUIElement(toEngineType(OwnGuiElementType::skinned), renderState.device.gui,
+                  parent ? parent : renderState.device.gui->getRootGUIElement(), id, rectangle),
       skin(elementSkin)
 {
 }

@@ -23,6 +23,7 @@
 #include "render/galaxy_view_link.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/selection.h"
 #include "script/function_hook.h"
@@ -107,7 +108,7 @@ void handHover(graphicsObject* g)
 void follow(graphicsObject* g)
 {
     if (g)
-        cameraFollowObject(orbitCamera, g, true);
+        cameraFollowObject(renderState.orbitCamera, g, true);
 }
 
 // A planet's name, centred over its picture with 2 pixels between them.

@@ -13,7 +13,7 @@
 
 #include "app/gui_event_type.h"
 #include "gui/gui_callbacks.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace irr::gui {
 
@@ -245,7 +245,7 @@ bool onWindowMinimize(const GUIEvent& event)
     auto* w = static_cast<IGUIWindow*>(parent);
     if (event.Caller == w->getMinimizeButton()) {
         ScriptWindow* own = ScriptWindow::fromElement(w);
-        minimize(w, own ? own->environment() : deviceGlobals.gui);
+        minimize(w, own ? own->environment() : renderState.device.gui);
         return true;
     }
     if (event.Caller == w->getMaximizeButton()) {

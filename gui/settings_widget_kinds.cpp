@@ -25,11 +25,10 @@ using irr::core::recti;
 using irr::gui::IGUIElement;
 using irr::gui::IGUIEnvironment;
 
-int settingsWidgetIdCounter = -37000;
-
 int nextSettingsWidgetId()
 {
-    return settingsWidgetIdCounter++;
+    static int counter = -37000;
+    return counter++;
 }
 
 namespace {

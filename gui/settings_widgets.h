@@ -10,10 +10,8 @@
 
 #include "foundation/named_registry.h"
 
-
-// The widgets and the lobby's own elements take their ids from this counter, which counts up from -37000.
-// GUI owning thread only.
-extern int settingsWidgetIdCounter;
+// The widgets and the lobby's own elements take their ids from one counter, which counts up from -37000. GUI
+// owning thread only.
 int nextSettingsWidgetId();
 
 // One widget. Its GUI parts belong to the parent it was built in; the widget holds a reference on each and

@@ -15,11 +15,10 @@
 #include "foundation/skipped_lines.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
+#include "gui/gui_state.h"
 #include "gui/skin_painter.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
-
-std::map<irr::core::stringw, Skin::Skinnable*> skinTable;
-Skin::Skinnable* defaultSkinnable = nullptr;
 
 namespace Skin {
 
@@ -134,7 +133,7 @@ irr::video::ITexture* textureNamed(const std::wstring& name, bool useMaterials)
 
 void store(const std::wstring& name, Skinnable* element)
 {
-    auto [at, added] = skinTable.try_emplace(irr::core::stringw(name.c_str()), element);
+    auto [at, added] = guiState.skinTable.try_emplace(irr::core::stringw(name.c_str()), element);
     if (added)
         return;
     Skin::replaced.emplace_back(at->second);
@@ -307,14 +306,14 @@ bool readLine(const KeyValueLine& line, SkinLoad& load)
 
 const Skinnable* findSkinnable(const irr::core::stringw& name)
 {
-    const auto at = skinTable.find(name);
-    return at == skinTable.end() ? nullptr : at->second;
+    const auto at = guiState.skinTable.find(name);
+    return at == guiState.skinTable.end() ? nullptr : at->second;
 }
 
 const Skinnable* findSkinnableOrDefault(const irr::core::stringw& name)
 {
     const Skinnable* found = findSkinnable(name);
-    return found ? found : defaultSkinnable;
+    return found ? found : guiState.defaultSkinnable;
 }
 
 void loadSkinFile(const char* path, const bool useMaterials)
@@ -327,9 +326,9 @@ void loadSkinFile(const char* path, const bool useMaterials)
         return;
     }
     // The old default may still be drawn by an element that took it: it goes with the next clear.
-    if (defaultSkinnable)
-        Skin::replaced.emplace_back(defaultSkinnable);
-    defaultSkinnable = new Skinnable;
+    if (guiState.defaultSkinnable)
+        Skin::replaced.emplace_back(guiState.defaultSkinnable);
+    guiState.defaultSkinnable = new Skinnable;
     SkinLoad load;
     load.useMaterials = useMaterials;
     SkippedLines skipped(path, "SK001"); // random bytes or another kind of file: one line, not silence
@@ -342,12 +341,12 @@ void loadSkinFile(const char* path, const bool useMaterials)
 
 void clearSkins()
 {
-    for (auto& [name, element] : skinTable)
+    for (auto& [name, element] : guiState.skinTable)
         delete element;
-    skinTable.clear();
+    guiState.skinTable.clear();
     Skin::replaced.clear();
-    delete defaultSkinnable;
-    defaultSkinnable = nullptr;
+    delete guiState.defaultSkinnable;
+    guiState.defaultSkinnable = nullptr;
     ++Skin::generation;
 }
 
@@ -358,7 +357,7 @@ void loadMenuSkin()
     // Registered once per menu; a session's unload removes the registry's textures, the menu puts it back.
     irr::video::ITexture* atlas = loadTextureWithinBudget("Images/GUI/gui_skin.png");
     if (atlas)
-        resources.textures.insertOrFind(L"gui_skin") = atlas;
+        renderState.resources.textures.insertOrFind(L"gui_skin") = atlas;
     loadSkinFile("Game Data/skin.txt", false);
 }
 

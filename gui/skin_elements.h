@@ -10,6 +10,7 @@
 #include <irrlicht/irrString.h>
 #include <irrlicht/rect.h>
 
+
 class ISkinPainter;
 
 namespace irr::video {
@@ -117,15 +118,9 @@ private:
 
 } // namespace Skin
 
-// The table, ordered by name (exact, case-sensitive). It owns its elements; an element replaced by a later line
-// of its name stays alive (other elements may point to it) until clearSkins. Main thread writes; lookups only read.
-extern std::map<irr::core::stringw, Skin::Skinnable*> skinTable;
-// The plain element of the last load of an existing file; null before it and after clearSkins.
-extern Skin::Skinnable* defaultSkinnable;
-
 // Null when the name is not in the table.
 const Skin::Skinnable* findSkinnable(const irr::core::stringw& name);
-// defaultSkinnable when the name is not in the table.
+// guiState.defaultSkinnable when the name is not in the table.
 const Skin::Skinnable* findSkinnableOrDefault(const irr::core::stringw& name);
 // Adds the elements of the file to the table. "Material" lines name a material of the resource registry (with
 // `useMaterials`) or a texture of its texture list. A missing file changes nothing. Main thread.

@@ -1,7 +1,7 @@
 // GUI elements that show skin elements: a button, a window with skinned title buttons, draggable frames with and
 // without a skin, and a plain element that only shows one. The constructors without an environment use the
-// program's one (deviceGlobals.gui); a null parent is its root element. The engine library exports no button or window class
-// to derive from, so the button and the plain window are ours, on the engine's interfaces.
+// program's one (renderState.device.gui); a null parent is its root element. The engine library exports no button or
+// window class to derive from, so the button and the plain window are ours, on the engine's interfaces.
 #pragma once
 #include <irrlicht/IGUIButton.h>
 #include <irrlicht/IGUIWindow.h>

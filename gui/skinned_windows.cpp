@@ -4,7 +4,7 @@
 #include <irrlicht/IGUISkin.h>
 
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using irr::core::recti;
 using namespace irr::gui;
@@ -163,7 +163,7 @@ namespace {
 
 SkinnedButton* addSkinnedTitleButton(SkinnedGuiWindow* window, const Skinnable* look, const recti& at, bool visible)
 {
-    auto* button = new SkinnedButton(look, deviceGlobals.gui, window, -1, at);
+    auto* button = new SkinnedButton(look, renderState.device.gui, window, -1, at);
     button->setSubElement(true);
     button->setTabStop(false);
     // Left and right keep their distance to the window's right edge; top and bottom to its top.
@@ -176,7 +176,7 @@ SkinnedButton* addSkinnedTitleButton(SkinnedGuiWindow* window, const Skinnable* 
 
 SkinnedGuiWindow::SkinnedGuiWindow(const Skinnable* windowSkin, const Skinnable* titleButtonSkin,
                                    IGUIElement* parent, irr::s32 id, const recti& rectangle)
-    : CGUIPlainWindow(deviceGlobals.gui, parent, id, rectangle), skin(windowSkin)
+    : CGUIPlainWindow(renderState.device.gui, parent, id, rectangle), skin(windowSkin)
 {
     dropTitleButtons();
     const irr::s32 w = rectangle.getWidth();

@@ -10,6 +10,7 @@
 #include "app/process_state.h"
 #include "foundation/colour_text.h"
 #include "gui/internal/text_tags.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 namespace irr::gui {
@@ -244,7 +245,7 @@ void makeBaseTags()
 void makeImageTag()
 {
     shared.image = new CImageTextTag;
-    for (const auto& [name, material] : resources.materials.all()) {
+    for (const auto& [name, material] : renderState.resources.materials.all()) {
         video::ITexture* texture = material ? material->getTexture(0) : nullptr;
         if (!texture)
             continue;

@@ -4,12 +4,9 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/traits.h"
+#include "menus/internal/menus_state.h"
 #include "render/view/empire_images.h"
 
-std::wstring defaultShipSet = L"neumon";
-std::wstring defaultRaceName = L"Riravive";
-std::wstring defaultRaceDescription;
-std::wstring defaultRaceHistory;
 const std::wstring settingPersonality = L"Personality";
 const std::wstring settingDifficulty = L"Difficulty";
 const std::wstring settingCheats = L"Cheats";
@@ -30,18 +27,18 @@ void applyTraits(const std::map<std::wstring, ITrait*>& chosen, empire& e)
 }
 
 EmpireSettings::EmpireSettings()
-    : shipSet(defaultShipSet), raceName(defaultRaceName), raceDescription(defaultRaceDescription),
-      raceHistory(defaultRaceHistory)
+    : shipSet(menusState.defaultShipSet), raceName(menusState.defaultRaceName),
+      raceDescription(menusState.defaultRaceDescription), raceHistory(menusState.defaultRaceHistory)
 {
 }
 
 void EmpireSettings::reset()
 {
     traits.clear();
-    raceName = defaultRaceName;
+    raceName = menusState.defaultRaceName;
     raceDescription.clear();
     raceHistory.clear();
-    shipSet = defaultShipSet;
+    shipSet = menusState.defaultShipSet;
 }
 
 void EmpireSettings::applyToEmpire(empire& e) const

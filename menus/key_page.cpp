@@ -5,20 +5,21 @@
 #include <irrlicht/IGUITabControl.h>
 #include <irrlicht/IGUITable.h>
 
+#include "controls/controls_state.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/localisation.h"
 #include "foundation/user_folders.h"
 #include "menus/internal/options_pages.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
 // The first key bound to the action, 0 when none.
 uint8_t firstKeyOf(const NativeKeyAction* action)
 {
-    const auto found = actionKeys.find(action);
-    return found == actionKeys.end() ? 0 : found->second;
+    const auto found = controlsState.actionKeys.find(action);
+    return found == controlsState.actionKeys.end() ? 0 : found->second;
 }
 
 // The row of the named action, -1 when it has none.
@@ -99,6 +100,6 @@ bool keyReceiver::onKey(const irr::SEvent::SKeyInput& key)
 void buildKeysPage(irr::gui::IGUITabControl* tabs)
 {
     irr::gui::IGUITab* page = tabs->addTab(translate(L"#OMT_Keys").c_str(), -1);
-    keyReceiver* receiver = new keyReceiver(deviceGlobals.gui, page, -1, {4, 4, 484, 310});
+    keyReceiver* receiver = new keyReceiver(renderState.device.gui, page, -1, {4, 4, 484, 310});
     receiver->drop(); // the page holds it
 }

@@ -24,12 +24,11 @@
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
 #include "menus/internal/menu_state.h"
-#include "render/device_globals.h"
+#include "menus/internal/menus_state.h"
+#include "render/render_state.h"
 
 namespace fs = std::filesystem;
 using irr::core::recti;
-
-LoadGameMenu* openLoadGameWindow = nullptr;
 
 namespace {
 
@@ -46,7 +45,7 @@ const int legacyEnds[] = {12, 14, 27, 32, 33, 36, 38, 39, 41, 45, 49};
 
 irr::gui::IGUIButton* addButton(const recti& at, irr::gui::IGUIElement* parent, const wchar_t* key)
 {
-    return Skin::addSkinnedButton(deviceGlobals.gui, at, parent, loadGameMenuId, translate(key).c_str());
+    return Skin::addSkinnedButton(renderState.device.gui, at, parent, loadGameMenuId, translate(key).c_str());
 }
 
 // The label of the game without a mod, or of the active mod.
@@ -93,21 +92,21 @@ const LegacyMod* legacyModFor(int version)
 
 LoadGameMenu::LoadGameMenu()
 {
-    delete openLoadGameWindow;
-    openLoadGameWindow = this;
+    delete menusState.openLoadGameWindow;
+    menusState.openLoadGameWindow = this;
     rescanMods();
     switchMod(processOptions.lastModName);
     foundationState.activeModName = processOptions.lastModName;
     clearMods();
     setGuiCallbackObject(loadGameMenuId, this);
 
-    const irr::core::dimension2du screen = deviceGlobals.driver->getScreenSize();
+    const irr::core::dimension2du screen = renderState.device.driver->getScreenSize();
     const int cx = int(screen.Width / 2), cy = int(screen.Height / 2);
     auto* frame = new Skin::SkinnedGuiWindow(findSkinnable(L"Dialog"), findSkinnable(L"CloseButton"), nullptr,
                                              loadGameMenuId, {cx - 250, cy - 200, cx + 250, cy + 200});
     window = frame;
-    list = deviceGlobals.gui->addListBox({6, 46, 400, 394}, window, loadGameMenuId, true);
-    modLabel = deviceGlobals.gui->addStaticText(L"", {12, 25, 296, 40}, false, false, window, -1, false);
+    list = renderState.device.gui->addListBox({6, 46, 400, 394}, window, loadGameMenuId, true);
+    modLabel = renderState.device.gui->addStaticText(L"", {12, 25, 296, 40}, false, false, window, -1, false);
     changeModButton = addButton({360, 23, 490, 42}, window, L"#MM_ChangeMod");
     loadButton = addButton({404, 46, 490, 64}, window, L"#MM_Load");
     deleteButton = addButton({404, 68, 490, 88}, window, L"#MM_Delete");
@@ -125,8 +124,8 @@ LoadGameMenu::~LoadGameMenu()
         foundationState.activeModName.assign(1, '/');
         setUserFolders();
     }
-    if (openLoadGameWindow == this)
-        openLoadGameWindow = nullptr;
+    if (menusState.openLoadGameWindow == this)
+        menusState.openLoadGameWindow = nullptr;
 }
 
 void LoadGameMenu::refresh()
@@ -214,8 +213,9 @@ void LoadGameMenu::choose()
         queueLoadGame(name);
         return;
     }
-    deviceGlobals.gui->addMessageBox(translate(L"#ERR_OldSave_Title").c_str(), translate(L"#ERR_OldSave_Text").c_str(),
-                                     true, irr::gui::EMBF_OK | irr::gui::EMBF_CANCEL, nullptr, loadGameMenuId);
+    renderState.device.gui->addMessageBox(translate(L"#ERR_OldSave_Title").c_str(),
+                                          translate(L"#ERR_OldSave_Text").c_str(), true,
+                                          irr::gui::EMBF_OK | irr::gui::EMBF_CANCEL, nullptr, loadGameMenuId);
 }
 
 // The old save goes into its legacy mod's Saves folder and loads there; a failed move leaves the window open.
@@ -277,4 +277,4 @@ bool LoadGameMenu::OnEvent(const GUIEvent& event)
 
 void openLoadGameMenu() { new LoadGameMenu(); }
 
-void closeLoadGameMenu() { delete openLoadGameWindow; }
+void closeLoadGameMenu() { delete menusState.openLoadGameWindow; }

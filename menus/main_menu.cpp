@@ -22,6 +22,7 @@
 #include "app/test_frames.h"
 #include "app/test_game_hooks.h"
 #include "audio/CMusicBox.h"
+#include "audio/audio_state.h"
 #include "controls/console_window.h"
 #include "controls/galaxy_view_input.h"
 #include "foundation/foundation_state.h"
@@ -37,10 +38,11 @@
 #include "menus/internal/menu_scene.h"
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/save_scan.h"
 #include "menus/internal/version_check.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 namespace {
@@ -59,16 +61,16 @@ bool onNewVersionMessage(const GUIEvent& event)
 void playMenuMusic()
 {
     if ((nextMenuRandom() >> 2) % 2 == 0)
-        audio::musicBox.playFile(L"Sounds/Music/slow_drift.ogg", L"Slow Drift");
+        audio::audioState.musicBox.playFile(L"Sounds/Music/slow_drift.ogg", L"Slow Drift");
     else
-        audio::musicBox.playFile(L"Sounds/Music/far_beacon.ogg", L"Far Beacon");
+        audio::audioState.musicBox.playFile(L"Sounds/Music/far_beacon.ogg", L"Far Beacon");
 }
 
 void loadMenuTextures(bool withContinue)
 {
-    irr::video::IVideoDriver* driver = deviceGlobals.driver;
+    irr::video::IVideoDriver* driver = renderState.device.driver;
     driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-    loadGuiSkin(deviceGlobals.gui);
+    loadGuiSkin(renderState.device.gui);
     loadImageButtonTextures(withContinue);
     registerMenuTexture(L"Title", "Images/Menu/title.png");
     registerMenuTexture(L"Lobby_Empire", "Images/GUI/lobby_empire.png");
@@ -88,12 +90,12 @@ std::vector<irr::gui::IGUIElement*> addElements(bool withContinue)
     bindGuiCallbackFunction(newVersionMessageId, onNewVersionMessage);
     for (irr::gui::IGUIElement* button : addTextButtons())
         added.push_back(button);
-    irr::gui::IGUIEnvironment* gui = deviceGlobals.gui;
+    irr::gui::IGUIEnvironment* gui = renderState.device.gui;
     if (irr::video::ITexture* title = findTexture(L"Title")) {
         irr::gui::IGUIImage* image = gui->addImage(title, {10, 10}, true, nullptr, -1);
         added.push_back(image);
     }
-    const int w = int(deviceGlobals.driver->getScreenSize().Width);
+    const int w = int(renderState.device.driver->getScreenSize().Width);
     irr::gui::IGUIStaticText* version =
         gui->addStaticText(L"1.2.1.2", {w - 100, 0, w, 20}, false, false, nullptr, -1, false);
     version->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
@@ -105,9 +107,9 @@ std::vector<irr::gui::IGUIElement*> addElements(bool withContinue)
 
 void drawFrame()
 {
-    irr::video::IVideoDriver* driver = deviceGlobals.driver;
+    irr::video::IVideoDriver* driver = renderState.device.driver;
     turnMenuSun();
-    if (deviceGlobals.device->isWindowMinimized())
+    if (renderState.device.device->isWindowMinimized())
         return;
     if (appState.fpsText && appState.fpsText->isVisible()) {
         const std::wstring text = std::to_wstring(driver->getFPS()) + L" fps, " +
@@ -116,18 +118,18 @@ void drawFrame()
     }
     driver->beginScene(false, true, irr::video::SColor(255, 0, 0, 0));
     drawMenuBackdrop();
-    deviceGlobals.sceneManager->drawAll();
-    refreshStaleHover(deviceGlobals.gui, deviceGlobals.device->getCursorControl());
-    deviceGlobals.gui->drawAll();
+    renderState.device.sceneManager->drawAll();
+    refreshStaleHover(renderState.device.gui, renderState.device.device->getCursorControl());
+    renderState.device.gui->drawAll();
     driver->endScene();
-    noteDrawnFrame(deviceGlobals.device);
+    noteDrawnFrame(renderState.device.device);
 }
 
 // Draws at most fMaxFPS frames a second; between frames it sleeps half of what is left, so the loop polls more
 // often than it draws.
 void runFrames()
 {
-    if (!deviceGlobals.device->run())
+    if (!renderState.device.device->run())
         return;
     using clock = std::chrono::steady_clock;
     clock::time_point last = clock::now();
@@ -144,16 +146,16 @@ void runFrames()
             accumulated = 0;
             drawFrame();
         } else {
-            deviceGlobals.device->sleep(menuSleepMs(frameSeconds, accumulated));
+            renderState.device.device->sleep(menuSleepMs(frameSeconds, accumulated));
         }
-        if (!deviceGlobals.device->run())
+        if (!renderState.device.device->run())
             break;
     }
 }
 
 void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
 {
-    deviceGlobals.gui->setFocus(nullptr);
+    renderState.device.gui->setFocus(nullptr);
     removeMenuScene();
     for (irr::gui::IGUIElement* element : added)
         element->remove();
@@ -178,13 +180,13 @@ unsigned menuSleepMs(double frameSeconds, double accumulated)
 
 int runMainMenu(bool firstTime)
 {
-    if (!deviceGlobals.device)
+    if (!renderState.device.device)
         return screenQuit;
     const unsigned testSeed = seedForTest();
-    seedMenuRandom(testSeed ? testSeed : deviceGlobals.timer->getRealTime());
-    mainMenuActive = true;
+    seedMenuRandom(testSeed ? testSeed : renderState.device.timer->getRealTime());
+    menusState.mainMenuActive = true;
     appState.sessionActive = true;
-    menuResult = screenQuit;
+    menusState.menuResult = screenQuit;
     processOptions.saveToLoad.clear();
     if (!firstTime) {
         foundationState.activeModName.assign(1, '/');
@@ -199,6 +201,6 @@ int runMainMenu(bool firstTime)
     buildMenuScene();
     runFrames();
     leaveMenu(added);
-    mainMenuActive = false;
-    return menuResult;
+    menusState.mainMenuActive = false;
+    return menusState.menuResult;
 }

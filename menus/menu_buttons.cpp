@@ -23,11 +23,12 @@
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/version_check.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "menus/internal/save_scan.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 namespace {
@@ -75,7 +76,7 @@ void onLoadGame() { openLoadGameMenu(); }
 // A second click while the window is open does nothing.
 void onOptions()
 {
-    if (optionsWindow)
+    if (menusState.optionsWindow)
         return;
     const std::string refused = openOptionsWindow(perUserRoot() + "config.cfg");
     if (!refused.empty())
@@ -202,12 +203,12 @@ std::vector<irr::gui::IGUIElement*> addImageButtons(bool withContinue)
         irr::video::ITexture* base = textureOf(imageButtons[i], L"");
         sizes.push_back(base ? base->getOriginalSize() : irr::core::dimension2du(0, 0));
     }
-    const int height = int(deviceGlobals.driver->getScreenSize().Height);
+    const int height = int(renderState.device.driver->getScreenSize().Height);
     const std::vector<irr::core::recti> places = layoutImageButtons(height, sizes);
     std::vector<irr::gui::IGUIElement*> added;
     for (size_t i = 0; i < count; ++i) {
         const ImageButton& b = imageButtons[i];
-        irr::gui::IGUIButton* button = deviceGlobals.gui->addButton(places[i], nullptr, b.id);
+        irr::gui::IGUIButton* button = renderState.device.gui->addButton(places[i], nullptr, b.id);
         button->setImage(textureOf(b, L""));
         button->setPressedImage(textureOf(b, L"Hit"));
         button->setUseAlphaChannel(true);
@@ -221,7 +222,7 @@ std::vector<irr::gui::IGUIElement*> addImageButtons(bool withContinue)
 
 std::vector<irr::gui::IGUIElement*> addTextButtons()
 {
-    const irr::core::dimension2du screen = deviceGlobals.driver->getScreenSize();
+    const irr::core::dimension2du screen = renderState.device.driver->getScreenSize();
     const int w = int(screen.Width), h = int(screen.Height);
     const bool store = processOptions.storeFrontBuild;
     const irr::core::recti places[] = {
@@ -238,8 +239,8 @@ std::vector<irr::gui::IGUIElement*> addTextButtons()
         const TextButton& b = textButtons[i];
         const std::wstring& text = translate(b.key);
         irr::gui::IGUIButton* button =
-            b.skinned ? Skin::addSkinnedButton(deviceGlobals.gui, places[i], nullptr, b.id, text.c_str())
-                      : deviceGlobals.gui->addButton(places[i], nullptr, b.id, text.c_str());
+            b.skinned ? Skin::addSkinnedButton(renderState.device.gui, places[i], nullptr, b.id, text.c_str())
+                      : renderState.device.gui->addButton(places[i], nullptr, b.id, text.c_str());
         button->setVisible(visible[i]);
         bindGuiCallbackFunction(b.id, onTextButton);
         added.push_back(button);

@@ -22,7 +22,7 @@
 #include "foundation/log.h"
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/render_bg.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;
@@ -61,7 +61,7 @@ const char* const shaderFolder = "Materials/shaders/";
 s32 menuShader(const char* name, video::E_MATERIAL_TYPE base, video::IShaderConstantSetCallBack* constants,
                s32 fallback)
 {
-    video::IGPUProgrammingServices* gpu = deviceGlobals.driver->getGPUProgrammingServices();
+    video::IGPUProgrammingServices* gpu = renderState.device.driver->getGPUProgrammingServices();
     if (!configSettings.shadersEnabled || !gpu)
         return fallback;
     const std::string stem = std::string(shaderFolder) + name;
@@ -82,14 +82,14 @@ core::matrix4 frameMatrix()
 scene::IDummyTransformationSceneNode* addFrame(scene::ISceneNode* parent)
 {
     scene::IDummyTransformationSceneNode* frame =
-        deviceGlobals.sceneManager->addDummyTransformationSceneNode(parent);
+        renderState.device.sceneManager->addDummyTransformationSceneNode(parent);
     frame->getRelativeTransformationMatrix() = frameMatrix();
     return frame;
 }
 
 void addRotation(scene::ISceneNode* node, const core::vector3df& per10ms)
 {
-    scene::ISceneNodeAnimator* turn = deviceGlobals.sceneManager->createRotationAnimator(per10ms);
+    scene::ISceneNodeAnimator* turn = renderState.device.sceneManager->createRotationAnimator(per10ms);
     node->addAnimator(turn);
     turn->drop();
 }
@@ -97,18 +97,18 @@ void addRotation(scene::ISceneNode* node, const core::vector3df& per10ms)
 void loadStationModel()
 {
     const wchar_t* name = L"station";
-    if (resources.models.find(name)) {
+    if (renderState.resources.models.find(name)) {
         logError("Attempted to overwrite mesh \"%ls\"\n", name);
         return;
     }
     scene::IAnimatedMesh* mesh =
-        deviceGlobals.sceneManager->getMesh("Models/Riravive/Riravive_Station/riravive_station.obj");
+        renderState.device.sceneManager->getMesh("Models/Riravive/Riravive_Station/riravive_station.obj");
     if (!mesh)
         return;
     mesh->setHardwareMappingHint(scene::EHM_STATIC, scene::EBT_VERTEX_AND_INDEX);
     auto model = std::make_unique<ModelRef>();
     model->setMesh(mesh);
-    resources.models.insertOrFind(name) = std::move(model);
+    renderState.resources.models.insertOrFind(name) = std::move(model);
 }
 
 void buildStation()
@@ -117,7 +117,7 @@ void buildStation()
     scene::IAnimatedMesh* model = findModel(L"station")->getMesh();
     if (!model)
         return;
-    scene::IMeshSceneNode* station = deviceGlobals.sceneManager->addMeshSceneNode(
+    scene::IMeshSceneNode* station = renderState.device.sceneManager->addMeshSceneNode(
         model->getMesh(0), nullptr, -1, {1.5f, -0.3f, 0.3f}, {0, 0, 0}, {0.1f, 0.1f, 0.1f});
     const s32 type = menuShader("menu_smooth_light", video::EMT_SOLID, nullptr, -1);
     for (u32 i = 0; i < station->getMaterialCount(); ++i) {
@@ -137,7 +137,7 @@ void buildStation()
 
 void buildPlanet()
 {
-    scene::ISceneManager* sm = deviceGlobals.sceneManager;
+    scene::ISceneManager* sm = renderState.device.sceneManager;
     scene::IAnimatedMesh* sphere = sm->getMeshCache()->getMeshByName("MenuPlanet");
     if (!sphere)
         sphere = sm->addSphereMesh("MenuPlanet", 5, 128, 64);
@@ -170,7 +170,7 @@ void buildPlanet()
 
 void buildSun()
 {
-    scene::ISceneManager* sm = deviceGlobals.sceneManager;
+    scene::ISceneManager* sm = renderState.device.sceneManager;
     const core::vector3df at(292, 14, 3);
     scene::ILightSceneNode* light = sm->addLightSceneNode(scene_.sunOrbit, at, video::SColorf(1, 1, 1, 1), 1000);
     light->getLightData().SpecularColor = video::SColorf(1, 1, 1, 1);
@@ -214,10 +214,10 @@ void loadMenuSceneResources(int random)
 
 void buildMenuScene()
 {
-    scene::ISceneManager* sm = deviceGlobals.sceneManager;
+    scene::ISceneManager* sm = renderState.device.sceneManager;
     if (!sm)
         return;
-    const core::dimension2du screen = deviceGlobals.driver->getScreenSize();
+    const core::dimension2du screen = renderState.device.driver->getScreenSize();
     scene_.camera = sm->addCameraSceneNode(nullptr, {0, 0, 0}, {1, 0, 0});
     scene_.camera->setFarValue(5000);
     scene_.camera->setNearValue(1);
@@ -240,7 +240,7 @@ void turnMenuSun()
     if (!scene_.sunOrbit)
         return;
     core::matrix4 m;
-    m.setRotationDegrees({0, menuSunAngle(deviceGlobals.timer->getTime()), 0});
+    m.setRotationDegrees({0, menuSunAngle(renderState.device.timer->getTime()), 0});
     static_cast<scene::IDummyTransformationSceneNode*>(scene_.sunOrbit)->getRelativeTransformationMatrix() = m;
 }
 
@@ -260,8 +260,8 @@ void removeMenuScene()
     removeNode(scene_.billboard);
     removeNode(scene_.sunOrbit);
     removeNode(scene_.sunFrame);
-    if (deviceGlobals.sceneManager)
-        deviceGlobals.sceneManager->setActiveCamera(nullptr);
+    if (renderState.device.sceneManager)
+        renderState.device.sceneManager->setActiveCamera(nullptr);
     if (scene_.backdrop) {
         scene_.backdrop->remove();
         scene_.backdrop->drop();

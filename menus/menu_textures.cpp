@@ -6,18 +6,18 @@
 #include <irrlicht/ITexture.h>
 
 #include "foundation/text_convert.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/sprite_banks.h"
 
 bool registerMenuTexture(const std::wstring& name, const std::string& path)
 {
-    if (!deviceGlobals.fileSystem || !deviceGlobals.fileSystem->existFile(path.c_str()))
+    if (!renderState.device.fileSystem || !renderState.device.fileSystem->existFile(path.c_str()))
         return false;
     irr::video::ITexture* texture = loadTextureWithinBudget(path);
     if (!texture)
         return false;
-    resources.textures.insertOrFind(name) = texture;
+    renderState.resources.textures.insertOrFind(name) = texture;
     return true;
 }
 
@@ -26,7 +26,7 @@ void addMenuSpriteBank(const char* name, const std::string& path, int width, int
     // The image is registered under its path, so the registry removes it with the rest at the menu's exit.
     if (width <= 0 || height <= 0 || !registerMenuTexture(toWide(path), path))
         return;
-    irr::video::ITexture* texture = *resources.textures.find(toWide(path));
+    irr::video::ITexture* texture = *renderState.resources.textures.find(toWide(path));
     irr::gui::IGUISpriteBank* bank = createSpriteBank(name);
     if (!bank)
         return;

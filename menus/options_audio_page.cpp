@@ -7,6 +7,7 @@
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
 #include "foundation/string_helpers.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_pages.h"
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
@@ -30,7 +31,7 @@ const VolumeBar volumeBars[] = {
 
 bool onVolume(const GUIEvent& event)
 {
-    if (event.EventType != GEVT_Scrolled || !event.Caller || !optionsWindow)
+    if (event.EventType != GEVT_Scrolled || !event.Caller || !menusState.optionsWindow)
         return false;
     for (const VolumeBar& bar : volumeBars) {
         if (bar.id != event.Caller->getID())
@@ -38,7 +39,7 @@ bool onVolume(const GUIEvent& event)
         auto* scroll = static_cast<irr::gui::IGUIScrollBar*>(event.Caller);
         const float volume = bar.scale * float(scroll->getPos()) / float(scroll->getMax());
         *bar.variable = volume;
-        optionsWindow->set("Sound", bar.key, fixedText(6, volume));
+        menusState.optionsWindow->set("Sound", bar.key, fixedText(6, volume));
         ((*shellAudio).*bar.apply)(volume);
     }
     return true;

@@ -10,21 +10,23 @@
 #include "app/gui_event_type.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_pages.h"
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
 #include "menus/internal/options_window.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 
 namespace {
 
 void setFreeform(bool freeform)
 {
-    if (freeform == orbitCamera.freeform)
+    if (freeform == renderState.orbitCamera.freeform)
         return;
-    orbitCamera.freeform = freeform;
-    if (orbitCamera.node)
-        cameraAimAtTarget(orbitCamera, true);
+    renderState.orbitCamera.freeform = freeform;
+    if (renderState.orbitCamera.node)
+        cameraAimAtTarget(renderState.orbitCamera, true);
 }
 
 ToggleBool centralZoomOut("Controls", "bCentralZoomOut", &configSettings.bCentralZoomOut, true);
@@ -59,13 +61,13 @@ const Rate rates[] = {
 void storeRate(const Rate& rate, float value)
 {
     *rate.variable = value;
-    orbitCamera.*rate.cameraValue = value;
-    optionsWindow->set("Controls", rate.key, fixedText(6, value));
+    renderState.orbitCamera.*rate.cameraValue = value;
+    menusState.optionsWindow->set("Controls", rate.key, fixedText(6, value));
 }
 
 bool onRate(const GUIEvent& event)
 {
-    if (!event.Caller || !optionsWindow)
+    if (!event.Caller || !menusState.optionsWindow)
         return false;
     const int id = event.Caller->getID();
     for (const Rate& rate : rates) {
@@ -82,7 +84,7 @@ bool onRate(const GUIEvent& event)
 
 bool onZoom(const GUIEvent& event)
 {
-    if (!event.Caller || !optionsWindow)
+    if (!event.Caller || !menusState.optionsWindow)
         return false;
     float value = configSettings.fZoomSpeed;
     if (event.EventType == GEVT_ComboBox_Changed) {
@@ -96,8 +98,8 @@ bool onZoom(const GUIEvent& event)
         return false;
     }
     configSettings.fZoomSpeed = value;
-    orbitCamera.zoomBase = value;
-    optionsWindow->set("Controls", "fZoomSpeed", fixedText(6, value));
+    renderState.orbitCamera.zoomBase = value;
+    menusState.optionsWindow->set("Controls", "fZoomSpeed", fixedText(6, value));
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/string_helpers.h"
 #include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_pages.h"
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
@@ -62,44 +63,44 @@ bool isTextCommit(const GUIEvent& event)
 bool onLanguage(const GUIEvent& event)
 {
     auto* box = static_cast<irr::gui::IGUIComboBox*>(event.Caller);
-    if (event.EventType != GEVT_ComboBox_Changed || !box || box->getSelected() < 0 || !optionsWindow)
+    if (event.EventType != GEVT_ComboBox_Changed || !box || box->getSelected() < 0 || !menusState.optionsWindow)
         return false;
     const std::string name = toNarrow(box->getItem(irr::u32(box->getSelected())));
     processOptions.currentLocale = name;
     configSettings.sCurLocale = name;
-    optionsWindow->set("Localization", "sCurLocale", name);
+    menusState.optionsWindow->set("Localization", "sCurLocale", name);
     return false;
 }
 
 bool onAutosave(const GUIEvent& event)
 {
-    if (!isTextCommit(event) || !optionsWindow)
+    if (!isTextCommit(event) || !menusState.optionsWindow)
         return false;
     configSettings.fAutosaveInterval = parseFloat(std::wstring_view(elementText(event)));
-    optionsWindow->set("General", "fAutosaveInterval", fixedText(6, configSettings.fAutosaveInterval));
+    menusState.optionsWindow->set("General", "fAutosaveInterval", fixedText(6, configSettings.fAutosaveInterval));
     return event.EventType == GEVT_EditBox_Enter_Pressed;
 }
 
 bool onRotateSaves(const GUIEvent& event)
 {
-    if (!isTextCommit(event) || !optionsWindow)
+    if (!isTextCommit(event) || !menusState.optionsWindow)
         return false;
     configSettings.iRotateSaves = parseIntNarrow(toNarrow(elementText(event)));
-    optionsWindow->set("General", "iRotateSaves", std::to_string(configSettings.iRotateSaves));
+    menusState.optionsWindow->set("General", "iRotateSaves", std::to_string(configSettings.iRotateSaves));
     return event.EventType == GEVT_EditBox_Enter_Pressed;
 }
 
 // The threads are made when a game starts: the switch changes the running program only between games.
 bool onMulticore(const GUIEvent& event)
 {
-    if (event.EventType != GEVT_Checkbox_Toggled || !event.Caller || !optionsWindow)
+    if (event.EventType != GEVT_Checkbox_Toggled || !event.Caller || !menusState.optionsWindow)
         return false;
     const bool checked = static_cast<irr::gui::IGUICheckBox*>(event.Caller)->isChecked();
     if (!universeState.currentGalaxy) {
         foundationState.singleThreaded = !checked;
         configSettings.bSingleThreaded = !checked;
     }
-    optionsWindow->set("Threading", "bSingleThreaded", checked ? "false" : "true");
+    menusState.optionsWindow->set("Threading", "bSingleThreaded", checked ? "false" : "true");
     return false;
 }
 

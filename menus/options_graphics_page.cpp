@@ -11,11 +11,12 @@
 #include "foundation/paths.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_pages.h"
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_widgets.h"
 #include "menus/internal/options_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ constexpr int firstSizeItem = 3; // after "#OMR_Custom", "#OMR_Default" and "#OM
 // The desktop's size as the engine's video mode list reports it; 1024 by 768 when it reports none.
 WindowSize desktopSize()
 {
-    irr::video::IVideoModeList* modes = deviceGlobals.device ? deviceGlobals.device->getVideoModeList() : nullptr;
+    irr::video::IVideoModeList* modes =
+        renderState.device.device ? renderState.device.device->getVideoModeList() : nullptr;
     const irr::core::dimension2du desktop = modes ? modes->getDesktopResolution() : irr::core::dimension2du();
     if (desktop.Width == 0 || desktop.Height == 0)
         return {1024, 768};
@@ -61,7 +63,7 @@ int selectedOf(const GUIEvent& event)
 
 bool isChange(const GUIEvent& event, int type)
 {
-    return event.Caller && event.EventType == type && optionsWindow;
+    return event.Caller && event.EventType == type && menusState.optionsWindow;
 }
 
 bool onResolution(const GUIEvent& event)
@@ -70,11 +72,11 @@ bool onResolution(const GUIEvent& event)
         return false;
     const int index = selectedOf(event);
     if (index == 1)
-        optionsWindow->set("Graphics", "resolution", "default");
+        menusState.optionsWindow->set("Graphics", "resolution", "default");
     else if (index == 2)
-        optionsWindow->set("Graphics", "resolution", "desktop");
+        menusState.optionsWindow->set("Graphics", "resolution", "desktop");
     else if (index >= firstSizeItem)
-        optionsWindow->set("Graphics", "resolution",
+        menusState.optionsWindow->set("Graphics", "resolution",
             toNarrow(static_cast<irr::gui::IGUIComboBox*>(event.Caller)->getItem(irr::u32(index))));
     return false;
 }
@@ -89,12 +91,12 @@ bool onShaderQuality(const GUIEvent& event)
         return true;
     configSettings.shadersEnabled = index > 0;
     configSettings.shaderQuality = index;
-    optionsWindow->set("Graphics", "sShaderQuality", toNarrow(shaderNames[index]));
+    menusState.optionsWindow->set("Graphics", "sShaderQuality", toNarrow(shaderNames[index]));
     const int mode = configSettings.iInfoMode;
-    if (index == 0 && (mode == 0 || mode == 2) && optionsWindow->infoModeBox) {
+    if (index == 0 && (mode == 0 || mode == 2) && menusState.optionsWindow->infoModeBox) {
         configSettings.iInfoMode = 1;
-        optionsWindow->set("Graphics", "iInfoMode", "1");
-        optionsWindow->infoModeBox->setSelected(1);
+        menusState.optionsWindow->set("Graphics", "iInfoMode", "1");
+        menusState.optionsWindow->infoModeBox->setSelected(1);
     }
     return true;
 }
@@ -106,19 +108,19 @@ bool onTextureQuality(const GUIEvent& event)
     const int index = selectedOf(event);
     if (index >= 0 && index <= 4) {
         configSettings.textureQuality = index;
-        optionsWindow->set("Graphics", "sTextureQuality", toNarrow(textureNames[index]));
+        menusState.optionsWindow->set("Graphics", "sTextureQuality", toNarrow(textureNames[index]));
     }
     return true;
 }
 
 bool onMaxFps(const GUIEvent& event)
 {
-    if (!event.Caller || !optionsWindow ||
+    if (!event.Caller || !menusState.optionsWindow ||
         (event.EventType != GEVT_Focus_Lost && event.EventType != GEVT_EditBox_Enter_Pressed))
         return false;
     const float fps = parseFloat(std::wstring_view(event.Caller->getText()));
     if (fps >= 10.f) {
-        optionsWindow->set("Graphics", "fMaxFPS", fixedText(0, fps));
+        menusState.optionsWindow->set("Graphics", "fMaxFPS", fixedText(0, fps));
         configSettings.fMaxFPS = fps;
     }
     return event.EventType == GEVT_EditBox_Enter_Pressed;
@@ -131,9 +133,9 @@ bool onAmbient(const GUIEvent& event)
     const int position = static_cast<irr::gui::IGUIScrollBar*>(event.Caller)->getPos();
     event.Caller->setToolTipText(toWide(fixedText(0, float(position))).c_str());
     configSettings.iAmbientBrightness = uint8_t(position);
-    optionsWindow->set("Graphics", "iAmbientBrightness", std::to_string(position));
-    if (deviceGlobals.sceneManager)
-        deviceGlobals.sceneManager->setAmbientLight(
+    menusState.optionsWindow->set("Graphics", "iAmbientBrightness", std::to_string(position));
+    if (renderState.device.sceneManager)
+        renderState.device.sceneManager->setAmbientLight(
             irr::video::SColorf(irr::video::SColor(255, irr::u32(position), irr::u32(position), irr::u32(position))));
     return false;
 }

@@ -10,7 +10,7 @@
 
 #include "foundation/log.h"
 #include "menus/internal/key_page.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void logTabs(const irr::gui::IGUITabControl* tabs)
 void logKeyRows(const irr::gui::IGUITabControl* tabs)
 {
     irr::gui::IGUITab* keys = tabs->getTab(1);
-    irr::gui::IGUISkin* skin = deviceGlobals.gui->getSkin();
+    irr::gui::IGUISkin* skin = renderState.device.gui->getSkin();
     irr::gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
     if (!keys || keys->getChildren().empty() || !font)
         return;

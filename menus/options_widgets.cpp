@@ -12,7 +12,7 @@
 #include "foundation/localisation.h"
 #include "foundation/text_convert.h"
 #include "menus/internal/options_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 irr::gui::IGUITab* addOptionsPage(irr::gui::IGUITabControl* tabs, const wchar_t* textKey)
 {
@@ -21,7 +21,7 @@ irr::gui::IGUITab* addOptionsPage(irr::gui::IGUITabControl* tabs, const wchar_t*
 
 void addOptionLabel(irr::gui::IGUIElement* page, const irr::core::recti& place, const wchar_t* textKey)
 {
-    deviceGlobals.gui->addStaticText(translate(textKey).c_str(), place, false, true, page, -1, false);
+    renderState.device.gui->addStaticText(translate(textKey).c_str(), place, false, true, page, -1, false);
 }
 
 void addOptionNotes(irr::gui::IGUIElement* page, bool restartNote)
@@ -35,7 +35,7 @@ irr::gui::IGUICheckBox* addOptionCheck(irr::gui::IGUIElement* page, const irr::c
     const wchar_t* textKey, bool checked, const wchar_t* toolTipKey)
 {
     irr::gui::IGUICheckBox* box =
-        deviceGlobals.gui->addCheckBox(checked, place, page, id, translate(textKey).c_str());
+        renderState.device.gui->addCheckBox(checked, place, page, id, translate(textKey).c_str());
     if (toolTipKey)
         box->setToolTipText(translate(toolTipKey).c_str());
     return box;
@@ -44,7 +44,7 @@ irr::gui::IGUICheckBox* addOptionCheck(irr::gui::IGUIElement* page, const irr::c
 irr::gui::IGUIComboBox* addOptionCombo(irr::gui::IGUIElement* page, const irr::core::recti& place, int id,
     std::initializer_list<std::wstring> items, int selected)
 {
-    irr::gui::IGUIComboBox* box = deviceGlobals.gui->addComboBox(place, page, id);
+    irr::gui::IGUIComboBox* box = renderState.device.gui->addComboBox(place, page, id);
     for (const std::wstring& item : items)
         box->addItem(translate(item).c_str());
     box->setSelected(selected);
@@ -54,13 +54,13 @@ irr::gui::IGUIComboBox* addOptionCombo(irr::gui::IGUIElement* page, const irr::c
 irr::gui::IGUIEditBox* addOptionEdit(
     irr::gui::IGUIElement* page, const irr::core::recti& place, int id, const std::string& text)
 {
-    return deviceGlobals.gui->addEditBox(toWide(text).c_str(), place, true, page, id);
+    return renderState.device.gui->addEditBox(toWide(text).c_str(), place, true, page, id);
 }
 
 irr::gui::IGUIScrollBar* addOptionScroll(irr::gui::IGUIElement* page, const irr::core::recti& place, int id, int min,
     int max, int smallStep, int largeStep, int position)
 {
-    irr::gui::IGUIScrollBar* bar = deviceGlobals.gui->addScrollBar(true, place, page, id);
+    irr::gui::IGUIScrollBar* bar = renderState.device.gui->addScrollBar(true, place, page, id);
     bar->setMin(min);
     bar->setMax(max);
     bar->setSmallStep(smallStep);

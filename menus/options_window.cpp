@@ -14,11 +14,10 @@
 #include "foundation/log.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_layout_log.h"
 #include "menus/internal/options_pages.h"
-#include "render/device_globals.h"
-
-OptionsWindow* optionsWindow = nullptr;
+#include "render/render_state.h"
 
 std::string OptionsWindow::get(const std::string& section, const std::string& key, const std::string& fallback, bool add)
 {
@@ -40,10 +39,10 @@ namespace {
 // The Close button and the window's own close button.
 bool onWindowEvent(const GUIEvent& event)
 {
-    if (!optionsWindow)
+    if (!menusState.optionsWindow)
         return false;
-    if (event.EventType == GEVT_Closed && event.Caller == optionsWindow->window) {
-        optionsWindow->removeWindow = false; // the window removes itself after this event
+    if (event.EventType == GEVT_Closed && event.Caller == menusState.optionsWindow->window) {
+        menusState.optionsWindow->removeWindow = false; // the window removes itself after this event
         closeOptionsWindow();
     } else if (event.EventType == GEVT_Clicked) {
         closeOptionsWindow();
@@ -61,7 +60,7 @@ bool onSave(const GUIEvent& event)
 
 void addButton(irr::gui::IGUIElement* parent, const irr::core::recti& place, int id, const wchar_t* text)
 {
-    Skin::addSkinnedButton(deviceGlobals.gui, place, parent, id, translate(text).c_str());
+    Skin::addSkinnedButton(renderState.device.gui, place, parent, id, translate(text).c_str());
 }
 
 void buildFrame(OptionsWindow& record)
@@ -71,7 +70,7 @@ void buildFrame(OptionsWindow& record)
     addButton(record.window, {356, 371, 426, 391}, optionsSaveId, L"#OM_Save");
     addButton(record.window, {430, 371, 500, 391}, optionsWindowId, L"#OM_Close");
     irr::gui::IGUITabControl* tabs =
-        deviceGlobals.gui->addTabControl({12, 24, 498, 372}, record.window, false, false, optionsTabsId);
+        renderState.device.gui->addTabControl({12, 24, 498, 372}, record.window, false, false, optionsTabsId);
     bindGuiCallbackFunction(optionsWindowId, onWindowEvent);
     bindGuiCallbackFunction(optionsSaveId, onSave);
     buildGamePage(tabs, record);
@@ -92,23 +91,23 @@ void removeChildren(irr::gui::IGUIElement* element)
 
 std::string openOptionsWindow(const std::string& path)
 {
-    if (optionsWindow)
+    if (menusState.optionsWindow)
         return "Only one menu may be opened at a time.";
     auto record = std::make_unique<OptionsWindow>();
     record->path = path;
     if (ConfigFile::readPath(path, record->settings) != FileProblem::none)
         return "Ini file could not be opened";
-    optionsWindow = record.release();
-    buildFrame(*optionsWindow);
+    menusState.optionsWindow = record.release();
+    buildFrame(*menusState.optionsWindow);
     return {};
 }
 
 void closeOptionsWindow()
 {
-    OptionsWindow* record = optionsWindow;
+    OptionsWindow* record = menusState.optionsWindow;
     if (!record)
         return;
-    optionsWindow = nullptr;
+    menusState.optionsWindow = nullptr;
     irr::gui::IGUIWindow* window = record->window;
     if (window) {
         if (irr::gui::IGUIElement* tabs = window->getElementFromId(optionsTabsId, true))
@@ -124,7 +123,7 @@ void closeOptionsWindow()
 
 bool saveOptionsWindow()
 {
-    OptionsWindow* record = optionsWindow;
+    OptionsWindow* record = menusState.optionsWindow;
     if (!record)
         return false;
     if (!updateConfigFile(record->path, record->changes)) {
@@ -141,8 +140,8 @@ bool ToggleBool::OnEvent(const GUIEvent& event)
         return false;
     const bool checked = static_cast<irr::gui::IGUICheckBox*>(event.Caller)->isChecked();
     *target = inverted ? !checked : checked;
-    if (optionsWindow)
-        optionsWindow->set(section, key, *target ? "true" : "false");
+    if (menusState.optionsWindow)
+        menusState.optionsWindow->set(section, key, *target ? "true" : "false");
     if (onChange)
         onChange(*target);
     return true;
@@ -161,7 +160,7 @@ bool MagicNumber::OnEvent(const GUIEvent& event)
     if (event.EventType != GEVT_ComboBox_Changed)
         return false;
     *target = static_cast<irr::gui::IGUIComboBox*>(event.Caller)->getSelected();
-    if (optionsWindow)
-        optionsWindow->set(section, key, std::to_string(*target));
+    if (menusState.optionsWindow)
+        menusState.optionsWindow->set(section, key, std::to_string(*target));
     return true;
 }

@@ -18,7 +18,7 @@
 #include "foundation/mods.h"
 #include "foundation/paths.h"
 #include "foundation/text_convert.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -93,10 +93,10 @@ std::string quickStartFile()
 
 void loadQuickStart()
 {
-    if (!deviceGlobals.device)
+    if (!renderState.device.device)
         return;
     // A test that names its seed plays the same galaxy whatever the clock says.
     const unsigned testSeed = seedForTest();
-    const float seed = testSeed ? float(testSeed) : float(deviceGlobals.timer->getRealTime());
-    applyQuickStartProfile(*deviceGlobals.device->getFileSystem(), quickStartFile(), seed, processOptions);
+    const float seed = testSeed ? float(testSeed) : float(renderState.device.timer->getRealTime());
+    applyQuickStartProfile(*renderState.device.device->getFileSystem(), quickStartFile(), seed, processOptions);
 }

@@ -20,11 +20,10 @@
 #include "foundation/user_folders.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "menus/internal/menus_state.h"
+#include "render/render_state.h"
 
 namespace fs = std::filesystem;
-
-SaveGameMenu* openSaveGameWindow = nullptr;
 
 namespace {
 
@@ -53,19 +52,19 @@ void saveAndClose(const std::wstring& name)
 
 SaveGameMenu::SaveGameMenu()
 {
-    delete openSaveGameWindow;
-    openSaveGameWindow = this;
+    delete menusState.openSaveGameWindow;
+    menusState.openSaveGameWindow = this;
     setGuiCallbackObject(saveGameMenuId, this);
-    irr::gui::IGUIElement* root = deviceGlobals.gui->getRootGUIElement();
+    irr::gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();
     const irr::core::recti area = root->getAbsolutePosition();
     const int cx = area.getWidth() / 2, cy = area.getHeight() / 2;
     window = new Skin::SkinnedGuiWindow(findSkinnable(L"Dialog"), findSkinnable(L"CloseButton"), nullptr,
                                         saveGameMenuId, {cx - 240, cy - 160, cx + 240, cy + 160});
-    list = deviceGlobals.gui->addListBox({6, 20, 474, 288}, window, saveGameMenuId, true);
+    list = renderState.device.gui->addListBox({6, 20, 474, 288}, window, saveGameMenuId, true);
     for (const std::wstring& name : savesFolderFiles())
         list->addItem(name.c_str());
-    nameBox = deviceGlobals.gui->addEditBox(L"", {12, 293, 365, 311}, true, window, saveGameMenuId);
-    saveButton = Skin::addSkinnedButton(deviceGlobals.gui, {370, 293, 470, 311}, window, saveGameMenuId,
+    nameBox = renderState.device.gui->addEditBox(L"", {12, 293, 365, 311}, true, window, saveGameMenuId);
+    saveButton = Skin::addSkinnedButton(renderState.device.gui, {370, 293, 470, 311}, window, saveGameMenuId,
                                         translate(L"#SG_Save").c_str());
     saveButton->setToolTipText(translate(L"#SGTT_Save").c_str());
     if (gameSpeed() > 0) {
@@ -81,8 +80,8 @@ SaveGameMenu::~SaveGameMenu()
         window->drop();
     }
     eraseGuiCallback(saveGameMenuId);
-    if (openSaveGameWindow == this)
-        openSaveGameWindow = nullptr;
+    if (menusState.openSaveGameWindow == this)
+        menusState.openSaveGameWindow = nullptr;
     if (pausedGame && gameSpeed() <= 0)
         setGamePaused(false);
 }
@@ -113,7 +112,7 @@ bool SaveGameMenu::OnEvent(const GUIEvent& event)
         if (list->getSelected() >= 0) {
             chosenName = list->getListItem(irr::u32(list->getSelected()));
             const std::wstring text = L"Overwrite save game \"" + chosenName + L"\"?";
-            deviceGlobals.gui->addMessageBox(L"Overwrite Save?", text.c_str(), true,
+            renderState.device.gui->addMessageBox(L"Overwrite Save?", text.c_str(), true,
                                              irr::gui::EMBF_OK | irr::gui::EMBF_CANCEL, nullptr, saveGameMenuId);
         }
         break;
@@ -125,4 +124,4 @@ bool SaveGameMenu::OnEvent(const GUIEvent& event)
 
 void openSaveGameMenu() { new SaveGameMenu(); }
 
-void closeSaveGameMenu() { delete openSaveGameWindow; }
+void closeSaveGameMenu() { delete menusState.openSaveGameWindow; }

@@ -6,6 +6,7 @@
 #include "foundation/user_folders.h"
 #include "menus/internal/main_menu.h"
 #include "menus/internal/menu_state.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/quick_start.h"
 #include "menus/internal/save_game_menu.h"
@@ -19,7 +20,7 @@ public:
     void loadQuickStart() override { ::loadQuickStart(); }
     bool createLobbyEmpires() override
     {
-        if (!lobbyWindow)
+        if (!menusState.lobbyWindow)
             return false;
         ::createLobbyEmpires();
         closeLobbyWindow();

@@ -11,7 +11,7 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "foundation/localisation.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ struct MultiHandle {
 
 void showBox(const wchar_t* caption, const wchar_t* text, irr::s32 buttons, int id)
 {
-    if (deviceGlobals.gui)
-        deviceGlobals.gui->addMessageBox(
+    if (renderState.device.gui)
+        renderState.device.gui->addMessageBox(
             translate(caption).c_str(), translate(text).c_str(), false, buttons, nullptr, id);
 }
 

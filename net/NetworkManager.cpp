@@ -1,8 +1,6 @@
 // The network manager's role flags. Hosting and joining come with the network subsystem.
 #include "net/NetworkManager.h"
 
-NetworkManager* networkManager = nullptr;
-
 NetworkManager::~NetworkManager()
 {
     shutdown();

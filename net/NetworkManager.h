@@ -18,5 +18,3 @@ public:
     std::wstring nickname; // the local player's name
     empire* playedEmpire = nullptr; // the empire the local player plays in a network game
 };
-
-extern NetworkManager* networkManager;

@@ -4,12 +4,13 @@
 
 #include "app/player_commands.h"
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 
 namespace {
 
 class NetCommandTransport : public CommandTransport {
 public:
-    bool isClient() const override { return networkManager && networkManager->client; }
+    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
 };
 
 } // namespace

@@ -4,23 +4,24 @@
 
 #include "controls/console_network.h"
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 #include "universe/network_link.h"
 
 namespace {
 
 class NetConsoleLink : public ConsoleNetwork {
 public:
-    bool isServer() const override { return networkManager && networkManager->server; }
-    bool isClient() const override { return networkManager && networkManager->client; }
+    bool isServer() const override { return netState.networkManager && netState.networkManager->server; }
+    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
     void shutdown() override
     {
-        if (networkManager)
-            networkManager->shutdown();
+        if (netState.networkManager)
+            netState.networkManager->shutdown();
     }
     void setPlayerName(const std::wstring& name) override
     {
-        if (networkManager)
-            networkManager->nickname = name;
+        if (netState.networkManager)
+            netState.networkManager->nickname = name;
     }
     void sendToServer(BitStream& message) override
     {

@@ -3,13 +3,14 @@
 #include "net/internal/net_script_services.h"
 
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 #include "script/script_links.h"
 
 namespace {
 
 class NetScriptLink : public ScriptNetworkLink {
 public:
-    bool hostsNetworkGame() const override { return networkManager && networkManager->server; }
+    bool hostsNetworkGame() const override { return netState.networkManager && netState.networkManager->server; }
 };
 
 } // namespace

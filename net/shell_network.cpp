@@ -7,6 +7,7 @@
 #include "empire/empire_registry.h"
 #include "net/internal/IRCWindow.h"
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 
 namespace {
 
@@ -14,27 +15,27 @@ class ShellNetwork : public IShellNetwork {
 public:
     void deleteIrcWindow() override
     {
-        delete ircWindow;
-        ircWindow = nullptr;
+        delete netState.ircWindow;
+        netState.ircWindow = nullptr;
     }
     void shutdownNetworkManager() override
     {
-        if (!networkManager)
+        if (!netState.networkManager)
             return;
-        networkManager->shutdown();
-        delete networkManager;
-        networkManager = nullptr;
+        netState.networkManager->shutdown();
+        delete netState.networkManager;
+        netState.networkManager = nullptr;
     }
     void adoptPlayerEmpire() override
     {
-        if (!networkManager || !networkManager->server)
+        if (!netState.networkManager || !netState.networkManager->server)
             return;
         empire* player = getPlayerEmpire();
-        networkManager->playedEmpire = player;
+        netState.networkManager->playedEmpire = player;
         if (player)
-            player->setPlayerName(networkManager->nickname);
+            player->setPlayerName(netState.networkManager->nickname);
     }
-    bool isClientGame() const override { return networkManager && networkManager->client; }
+    bool isClientGame() const override { return netState.networkManager && netState.networkManager->client; }
 };
 
 ShellNetwork service;

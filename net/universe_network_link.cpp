@@ -3,14 +3,15 @@
 #include "net/internal/universe_network_link.h"
 
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 #include "universe/network_link.h"
 
 namespace {
 
 class UniverseNetworkLink : public NetworkLink {
 public:
-    bool isClient() const override { return networkManager && networkManager->client; }
-    bool isServer() const override { return networkManager && networkManager->server; }
+    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
+    bool isServer() const override { return netState.networkManager && netState.networkManager->server; }
 };
 
 } // namespace

@@ -22,7 +22,7 @@ public:
         if (!unit || unit->fleet)
             return nullptr;
         FleetAI* fleet = FleetAI::create(unit);
-        commander->setAI(fleet); // the ship's reference; the unit stays the fleet's queue
+        commander->setObjectAI(fleet); // the ship's reference; the unit stays the fleet's queue
         commander->setFlag(objImportant, true);
         return fleet;
     }

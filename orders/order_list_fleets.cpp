@@ -52,7 +52,7 @@ bool OrderList::makeFleet()
     if (!unit)
         return false;
     FleetAI* fleet = FleetAI::create(unit);
-    prepared->setAI(fleet);
+    prepared->setObjectAI(fleet);
     prepared->setFlag(objImportant, true);
     hold.owner->addFleet(fleet);
     refreshHandler();

@@ -58,7 +58,7 @@ namespace {
 ObjectAI* installLoadedFleet(SaveFileReader& in, generic_object* object)
 {
     FleetAI* fleet = FleetAI::load(in, object);
-    object->setAI(fleet);
+    object->setObjectAI(fleet);
     object->setFlag(objImportant, true);
     // The owner's list is not saved: each fleet enters it again, under its saved name when the file has one.
     if (empire* owner = object->getOwner()) {
@@ -88,7 +88,7 @@ ObjectAI* loadObjectAI(SaveFileReader& in, generic_object* object)
         ai->drop();
         throw;
     }
-    object->setAI(ai);
+    object->setObjectAI(ai);
     ai->drop();
     return ai;
 }

@@ -5,6 +5,7 @@
 #include "render/internal/shell_render.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "universe/generic_object.h"
 #include "universe/object_registry.h"
 
@@ -84,7 +85,7 @@ class CameraSection : public SaveSection {
 public:
     void write(SaveFileWriter& out) const override
     {
-        const OrbitCamera& c = orbitCamera;
+        const OrbitCamera& c = renderState.orbitCamera;
         writeVector(out, c.anchor);
         writeVector(out, c.offset);
         writeVector(out, c.destination);
@@ -103,7 +104,7 @@ public:
     // Each group is repaired as it is read; a short read throws {4, "Unexpected EOF"} and leaves what was read.
     void read(SaveFileReader& in) override
     {
-        OrbitCamera& c = orbitCamera;
+        OrbitCamera& c = renderState.orbitCamera;
         if (in.version() < versionWithCameraRecord) {
             followSaved(c, unsigned(in.read<int32_t>()));
             return;

@@ -14,7 +14,6 @@
 using namespace irr;
 using namespace camera_math;
 
-namespace {
 OrbitCamera cameraWithDefaultKeys()
 {
     const ConfigSettings keys = defaultConfigSettings(ConfigReadContext{});
@@ -23,9 +22,6 @@ OrbitCamera cameraWithDefaultKeys()
                       keys.fZoomSpeed, keys.fMoveSpeed, keys.fPanSpeed);
     return camera;
 }
-} // namespace
-
-OrbitCamera orbitCamera = cameraWithDefaultKeys();
 
 void setCameraControls(
     OrbitCamera& camera, bool freeform, float vertical, float horizontal, float zoom, float move, float pan)

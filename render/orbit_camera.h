@@ -47,8 +47,8 @@ struct OrbitCamera {
     float moveSpeed = 1.f;
     float panSpeed = 1.f;
 };
-// The one camera of the process, with config.cfg's defaults until start-up applies the file.
-extern OrbitCamera orbitCamera;
+// A camera with config.cfg's default controls.
+OrbitCamera cameraWithDefaultKeys();
 
 // Start-up and the options: the freeform flag and the five Controls keys. Switching freeform on re-aims a camera
 // that has a node, so the view does not jump.

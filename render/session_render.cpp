@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "app/data_files.h"
 #include "foundation/log.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/effect_calls.h"
 #include "render/effects/effect_message.h"
 #include "render/effects/effect_parent_nodes.h"
@@ -36,29 +36,29 @@ class SessionRender : public ISessionRender {
 public:
     void loadResources() override
     {
-        textureQueue.start(); // before the materials ask for their deferred textures
+        renderState.textureQueue.start(); // before the materials ask for their deferred textures
         loadGraphicsResources();
         loadEmpireImageLists();
-        if (deviceGlobals.sceneManager) {
-            createEffectNodes(deviceGlobals.sceneManager);
-            createParticleNodes(deviceGlobals.sceneManager);
+        if (renderState.device.sceneManager) {
+            createEffectNodes(renderState.device.sceneManager);
+            createParticleNodes(renderState.device.sceneManager);
         }
     }
     void updateTextures(unsigned realTimeMs) override
     {
-        frameRealTime = realTimeMs;
-        textureQueue.updateTextureQueue(false);
+        renderState.frameRealTime = realTimeMs;
+        renderState.textureQueue.updateTextureQueue(false);
     }
     // The overlays are made once the materials they show are loaded (a data row below) and go with the camera.
     void bindCamera(irr::scene::ICameraSceneNode* camera) override
     {
-        setCameraNode(orbitCamera, camera);
+        setCameraNode(renderState.orbitCamera, camera);
         if (!camera) {
             removeOverlays();
             clearSystemNames();
         }
     }
-    void updateCamera(float seconds) override { ::updateCamera(orbitCamera, seconds); }
+    void updateCamera(float seconds) override { ::updateCamera(renderState.orbitCamera, seconds); }
     // Loader, simulation and network threads change the scene only under the render lock; the groups take it
     // around their loops over children, so that the render-group thread can work beside this one.
     void updateGraphics() override
@@ -81,9 +81,9 @@ public:
     {
         sendEffectGraphics();
         flushEffectGraphics();
-        if (deviceGlobals.timer) {
-            animateEffectParents(deviceGlobals.timer->getTime());
-            startLandedHits(deviceGlobals.timer->getTime());
+        if (renderState.device.timer) {
+            animateEffectParents(renderState.device.timer->getTime());
+            startLandedHits(renderState.device.timer->getTime());
         }
         updateGfxEffects(gameStep);
     }
@@ -111,7 +111,7 @@ public:
         resetAttackWarningCooldown();
         clearAttackWarnings();
         // Before the materials go: the loader is joined and what it left is never applied to them.
-        const int files = textureQueue.stop();
+        const int files = renderState.textureQueue.stop();
         logInfo("%i queued textures\n", files);
         unloadEmpireImageLists();
         unloadGraphicsResources();

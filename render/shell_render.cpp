@@ -3,7 +3,7 @@
 
 #include "app/IShellRender.h"
 #include "app/config_settings.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/internal/driver_memory.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
@@ -21,22 +21,22 @@ public:
     }
     void applyCameraSettings(const ConfigSettings& s) override
     {
-        setCameraControls(orbitCamera, s.bFreeformCamera, s.fVerticalSensitivity, s.fHorizontalSensitivity,
+        setCameraControls(renderState.orbitCamera, s.bFreeformCamera, s.fVerticalSensitivity, s.fHorizontalSensitivity,
             s.fZoomSpeed, s.fMoveSpeed, s.fPanSpeed);
     }
     void setGalaxyCameraBounds(float galaxySize) override
     {
-        orbitCamera.panLimit = galaxySize * 1.3f;
-        orbitCamera.maxDistance = galaxySize * 3.f;
+        renderState.orbitCamera.panLimit = galaxySize * 1.3f;
+        renderState.orbitCamera.maxDistance = galaxySize * 3.f;
     }
     // The key action camera_reset's view, after following the homeworld.
     void viewHomeworld(ObjectGraphics* home) override
     {
-        cameraFollowObject(orbitCamera, sceneGraphics(home), false);
-        cameraSetTopDown(orbitCamera, 40.f);
-        orbitCamera.distance = 600.f;
+        cameraFollowObject(renderState.orbitCamera, sceneGraphics(home), false);
+        cameraSetTopDown(renderState.orbitCamera, 40.f);
+        renderState.orbitCamera.distance = 600.f;
     }
-    void releaseCameraTarget() override { cameraFollowObject(orbitCamera, nullptr, false); }
+    void releaseCameraTarget() override { cameraFollowObject(renderState.orbitCamera, nullptr, false); }
     unsigned empireFlagCount() const override { return getFlagCount(); }
     unsigned empirePortraitCount() const override { return getPortraitCount(); }
     int empireBackgroundOf(unsigned colour) const override { return getBackgroundID(colour); }

@@ -29,7 +29,7 @@
 #include "foundation/random.h"
 #include "foundation/system_lock.h"
 #include "foundation/thread_data.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
 #include "render/view/selection.h"
@@ -109,7 +109,7 @@ void followLater(graphicsObject* g, bool zoom)
         if (object)
             releaseGraphicsObject(object);
     });
-    runOnMainThread([held, zoom] { cameraFollowObject(orbitCamera, held.get(), zoom); });
+    runOnMainThread([held, zoom] { cameraFollowObject(renderState.orbitCamera, held.get(), zoom); });
 }
 
 void setCameraFocus(generic_object* object)
@@ -120,7 +120,7 @@ void setCameraFocus(generic_object* object)
 
 generic_object* getCameraFocus()
 {
-    return handOut(orbitCamera.followed ? orbitCamera.followed->getObject() : nullptr);
+    return handOut(renderState.orbitCamera.followed ? renderState.orbitCamera.followed->getObject() : nullptr);
 }
 
 void selectObject(generic_object* object)
@@ -164,9 +164,9 @@ bool isSelected(generic_object* object)
 
 bool getApparentPos(core::recti& out)
 {
-    graphicsObject* focus = orbitCamera.followed;
-    scene::ICameraSceneNode* node = orbitCamera.node;
-    if (!focus || !node || !focus->getNode() || !deviceGlobals.driver)
+    graphicsObject* focus = renderState.orbitCamera.followed;
+    scene::ICameraSceneNode* node = renderState.orbitCamera.node;
+    if (!focus || !node || !focus->getNode() || !renderState.device.driver)
         return false;
     const core::vector3df eye = node->getAbsolutePosition();
     const core::vector3df place = focus->getNode()->getAbsolutePosition();
@@ -177,11 +177,11 @@ bool getApparentPos(core::recti& out)
     const core::vector3df farCentre = (frustum->getFarLeftUp() + frustum->getFarLeftDown() +
                                        frustum->getFarRightUp() + frustum->getFarRightDown()) /
                                       4.f;
-    const core::dimension2du screen = deviceGlobals.driver->getScreenSize();
-    if (farHeight <= 0 || orbitCamera.currentDistance <= 0)
+    const core::dimension2du screen = renderState.device.driver->getScreenSize();
+    if (farHeight <= 0 || renderState.orbitCamera.currentDistance <= 0)
         return false;
     const int s = int(focus->radius * (float(screen.Height) / farHeight) *
-                      ((farCentre - eye).getLength() / orbitCamera.currentDistance));
+                      ((farCentre - eye).getLength() / renderState.orbitCamera.currentDistance));
     const int w = int(screen.Width) / 2, h = int(screen.Height) / 2;
     out = core::recti(w - s, h - s, w + s, h + s);
     return true;
@@ -195,30 +195,30 @@ void cameraZoomTo(generic_object* object, bool, bool zoom)
 
 void cameraResetView()
 {
-    runOnMainThread([] { cameraAimAtTarget(orbitCamera, false); });
+    runOnMainThread([] { cameraAimAtTarget(renderState.orbitCamera, false); });
 }
 void scriptCameraSetTopDown(float yaw)
 {
-    runOnMainThread([yaw] { cameraSetTopDown(orbitCamera, yaw); });
+    runOnMainThread([yaw] { cameraSetTopDown(renderState.orbitCamera, yaw); });
 }
 void cameraSetDistance(float distance)
 {
-    runOnMainThread([distance] { orbitCamera.distance = distance; });
+    runOnMainThread([distance] { renderState.orbitCamera.distance = distance; });
 }
-core::quaternion getCameraRotation() { return orbitCamera.targetOrientation; }
-float getCameraDistance() { return orbitCamera.distance; }
-float getCameraPitch() { return orbitCamera.targetPitch; }
-float getCameraYaw() { return orbitCamera.targetYaw; }
-core::vector3df getCameraDestination() { return orbitCamera.destination; }
-bool getCameraFreeform() { return orbitCamera.freeform; }
+core::quaternion getCameraRotation() { return renderState.orbitCamera.targetOrientation; }
+float getCameraDistance() { return renderState.orbitCamera.distance; }
+float getCameraPitch() { return renderState.orbitCamera.targetPitch; }
+float getCameraYaw() { return renderState.orbitCamera.targetYaw; }
+core::vector3df getCameraDestination() { return renderState.orbitCamera.destination; }
+bool getCameraFreeform() { return renderState.orbitCamera.freeform; }
 
 void setCameraFreeform(bool freeform)
 {
     runOnMainThread([freeform] {
-        if (freeform != orbitCamera.freeform) {
-            orbitCamera.freeform = freeform;
-            if (orbitCamera.node)
-                cameraAimAtTarget(orbitCamera, true);
+        if (freeform != renderState.orbitCamera.freeform) {
+            renderState.orbitCamera.freeform = freeform;
+            if (renderState.orbitCamera.node)
+                cameraAimAtTarget(renderState.orbitCamera, true);
         }
     });
     updateConfigValue("General", "bFreeformCamera", freeform ? "true" : "false");

@@ -17,10 +17,9 @@
 #include "gui/IGUIPanel.h"
 #include "gui/gui_element_types.h"
 #include "script_client/internal/gui_script_services.h"
+#include "script_client/internal/script_client_state.h"
 
 using irr::gui::IGUIElement;
-
-Mutex guiHandleLock;
 
 namespace {
 
@@ -32,7 +31,7 @@ struct QueuedOp {
     bool removeFirst;
 };
 
-// Both guarded by guiHandleLock.
+// Both guarded by scriptClientState.guiHandleLock.
 std::map<IGUIElement*, int> handles;
 std::vector<QueuedOp> queued;
 
@@ -93,7 +92,7 @@ bool countDown(IGUIElement* element)
 
 void registerGuiElementHandle(IGUIElement* element)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     handles[element] = 0;
 }
 
@@ -115,7 +114,7 @@ IGUIElement* adoptScriptElement(IGUIElement* element, bool ownsConstructionRefer
 
 void guiElementAddRef(IGUIElement* element)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     const auto found = handles.find(element);
     if (found != handles.end())
         ++found->second;
@@ -130,7 +129,7 @@ void guiElementAddRef(IGUIElement* element)
 
 void guiElementRelease(IGUIElement* element)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     const bool last = countDown(element);
     if (!onOwnerThread()) {
         queued.push_back({element, false, last});
@@ -155,20 +154,20 @@ void releaseGuiTurnClaims()
 
 void applyQueuedGuiReleases()
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     if (onOwnerThread())
         applyQueueLocked();
 }
 
 int guiHandleCount(const IGUIElement* element)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     const auto found = handles.find(const_cast<IGUIElement*>(element));
     return found == handles.end() ? -1 : found->second;
 }
 
 std::size_t queuedGuiReleaseCount()
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     return queued.size();
 }

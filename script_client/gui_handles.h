@@ -3,15 +3,9 @@
 #pragma once
 #include <cstddef>
 
-class Mutex;
-
 namespace irr::gui {
 class IGUIElement;
 }
-
-// Guards the registry and every engine grab and drop that a script handle makes (elements and textures).
-// Recursive: a release that removes a scripted element may release further handles on the same thread.
-extern Mutex guiHandleLock;
 
 // Every script factory calls this right after the engine made the element, then guiElementAddRef once: the
 // script's first handle. Sets the element's count to 0.

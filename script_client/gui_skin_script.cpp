@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "script/registration.h"
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
@@ -30,14 +30,14 @@ void factory(asIScriptEngine* engine, const char* type, const char* rest, const 
 // The first bool says whether the frame takes the mouse at all.
 IGUIElement* makeDraggable(const recti& rectangle, bool takesMouse, IGUIElement* parent)
 {
-    if (!deviceGlobals.gui)
+    if (!renderState.device.gui)
         return nullptr;
     return adoptScriptElement(new irr::gui::GUIDraggable(rectangle, parent, -1, !takesMouse, false), true);
 }
 
 IGUIElement* makeDraggableOnlySelf(const recti& rectangle, bool takesMouse, bool onlySelf, IGUIElement* parent)
 {
-    if (!deviceGlobals.gui)
+    if (!renderState.device.gui)
         return nullptr;
     return adoptScriptElement(new irr::gui::GUIDraggable(rectangle, parent, -1, !takesMouse, onlySelf), true);
 }
@@ -45,14 +45,14 @@ IGUIElement* makeDraggableOnlySelf(const recti& rectangle, bool takesMouse, bool
 IGUIElement* makeSkinnedDraggable(const Skin::Skinnable* skin, const recti& rectangle, bool takesMouse,
                                   IGUIElement* parent)
 {
-    if (!deviceGlobals.gui)
+    if (!renderState.device.gui)
         return nullptr;
     return adoptScriptElement(new Skin::SkinnedDraggable(skin, rectangle, parent, -1, !takesMouse, false), true);
 }
 
 IGUIElement* makeSkinnedElement(const Skin::Skinnable* skin, const recti& rectangle, IGUIElement* parent)
 {
-    if (!deviceGlobals.gui)
+    if (!renderState.device.gui)
         return nullptr;
     return adoptScriptElement(new Skin::SkinnedElement(rectangle, skin, parent, -1), true);
 }

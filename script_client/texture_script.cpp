@@ -13,6 +13,7 @@
 #include "script/script_string.h"
 #include "script_client/gui_handles.h"
 #include "script_client/internal/value_types.h"
+#include "script_client/internal/script_client_state.h"
 
 using namespace AngelScript;
 using irr::video::ITexture;
@@ -24,12 +25,12 @@ namespace {
 // atomic.
 void textureAddRef(ITexture* texture)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     texture->grab();
 }
 void textureRelease(ITexture* texture)
 {
-    MutexLock hold(guiHandleLock);
+    MutexLock hold(scriptClientState.guiHandleLock);
     texture->drop();
 }
 

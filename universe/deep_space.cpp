@@ -148,12 +148,6 @@ void DeepSpace::collectBusyCells(std::vector<DeepSpaceCell*>& out) const
         out.push_back(entry.second);
 }
 
-std::size_t DeepSpace::cellCount() const
-{
-    std::lock_guard<std::mutex> hold(lock);
-    return allCells.size();
-}
-
 std::size_t DeepSpace::objectCount() const
 {
     std::lock_guard<std::mutex> hold(lock);

@@ -143,7 +143,6 @@ public:
     DeepSpaceCell& cellWithKey(std::uint64_t key);
     // The cells that hold objects, busiest first.
     void collectBusyCells(std::vector<DeepSpaceCell*>& out) const;
-    std::size_t cellCount() const;
     // The objects in every cell, members and arrivals (a snapshot; exact while nothing moves).
     std::size_t objectCount() const;
 

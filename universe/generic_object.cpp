@@ -220,7 +220,7 @@ bool generic_object::isVisibleTo(const ObjectOwner* viewer) const
     return isVisibleTo(viewer, false);
 }
 
-void generic_object::setAI(ObjectAI* handler)
+void generic_object::setObjectAI(ObjectAI* handler)
 {
     if (graphics && graphics->isMesh()) {
         const bool wasFleet = ai && ai->isFleetHandler();

@@ -189,7 +189,7 @@ public:
     unsigned char getStateChangeCounter() const { return stateChangeCounter; }
 
     // Replaces the AI handler (adds a reference to the new one, drops the old); fleet icons follow the change.
-    void setAI(ObjectAI* handler);
+    void setObjectAI(ObjectAI* handler);
     // Sets the graphics object (adds a reference to it, drops the former one).
     void setGraphics(ObjectGraphics* g);
 
@@ -426,9 +426,6 @@ SystemLockable* systemLockOf(generic_object* object);
 
 // A free-flight mover that moves (speed squared above 0.01).
 bool isMovingFreely(const generic_object* object);
-
-// Replaces the object's AI handler (script and orders use this name).
-inline void setObjectAI(generic_object* object, ObjectAI* handler) { object->setAI(handler); }
 
 // One counted reference to an object. `set` adds a reference to the new object before releasing the old one, so
 // setting the same object again is safe.

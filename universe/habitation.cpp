@@ -38,7 +38,7 @@ objHabitation::objHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* f
       physicalType(placeholderPlanetType())
 {
     startAsOwned();
-    setAI(orderLink->createUnitAI(this));
+    setObjectAI(orderLink->createUnitAI(this));
 }
 
 objHabitation::objHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner, Bare)

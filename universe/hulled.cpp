@@ -29,7 +29,7 @@ objHulled::objHulled(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwne
     : generic_object(std::move(moveHandler), nullptr, nullptr, objectUID)
 {
     systems.setup(layout);
-    setAI(orderLink->createUnitAI(this));
+    setObjectAI(orderLink->createUnitAI(this));
     systems.applyToObject(this);
     // The first owner arrives through the owner change, so that its statistics, registration and the design's
     // default orders all follow.

@@ -19,7 +19,7 @@ enum AIStance : int { AIS_Engage = 0, AIS_HoldPosition = 1, AIS_HoldFire = 2, AI
 enum AIHandlerKind : uint8_t { noHandlerKind = 0, unitHandlerKind = 1, fleetHandlerKind = 2 };
 
 // An object's AI handler. Counted with interlocked operations: it starts at 0, the object installing it takes the
-// first reference (`generic_object::setAI`) and `drop` deletes it at 0. It has no lock of its own: its queue is
+// first reference (`generic_object::setObjectAI`) and `drop` deletes it at 0. It has no lock of its own: its queue is
 // touched by the thread that ticks the object's system, holding that lock, and by other threads only while they
 // hold the object's lock. Every operation that is given an order takes ownership of it: the order is queued or
 // deleted, never left to the caller. The defaults of the object's questions below answer as an object without an

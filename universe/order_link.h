@@ -31,7 +31,7 @@ public:
     // The weight with which the best-system search scores a system for its context.
     virtual float exploreWeight(solarSystem* system, ExploreContext* context) const { return 0.f; }
 
-    // A new unit handler for a ship or planet (no reference yet: the object's setAI takes the first), or null.
+    // A new unit handler for a ship or planet (no reference yet: the object's setObjectAI takes the first), or null.
     // A replica's forwards every order change to the server instead of executing it.
     virtual ObjectAI* createUnitAI(generic_object* object) { return nullptr; }
     virtual ObjectAI* createForwarderAI(generic_object* object) { return nullptr; }

@@ -7,7 +7,7 @@
 
 sgHulled::sgHulled(hull_list* layout) : objHulled(std::make_unique<FakeMobileMover>(), layout, Bare{})
 {
-    setAI(orderLink->createForwarderAI(this));
+    setObjectAI(orderLink->createForwarderAI(this));
 }
 
 void sgHulled::setOwner(empire* newOwner) { generic_object::setOwner(newOwner); }
@@ -17,7 +17,7 @@ void sgHulled::kill(bool silent) { generic_object::kill(silent); }
 sgHabitation::sgHabitation(std::unique_ptr<MoveHandler> moveHandler, empire* firstOwner)
     : objHabitation(std::move(moveHandler), firstOwner, Bare{})
 {
-    setAI(orderLink->createForwarderAI(this));
+    setObjectAI(orderLink->createForwarderAI(this));
     useGovernor = false;
 }
 

@@ -378,10 +378,3 @@ void setProfiledProcessingThread(int index)
     MutexLock hold(p.lock);
     p.profiledWorker = index;
 }
-
-int profiledProcessingThread()
-{
-    ProcessingProfile& p = processingProfile();
-    MutexLock hold(p.lock);
-    return p.profiledWorker;
-}

@@ -69,4 +69,3 @@ void systemProcessingThread(ThreadInfo* worker, objGalaxy& galaxy);
 void reportProcessingProfile(const ProfileRowCallback& row);
 // Under the processing lock: the worker to profile (-1, or an index without a worker: none).
 void setProfiledProcessingThread(int index);
-int profiledProcessingThread();

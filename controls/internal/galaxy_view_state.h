@@ -31,7 +31,6 @@ struct GalaxyViewState {
     uint32_t lastFrameTime = 0;
     bool frameTimed = false;
 };
-extern GalaxyViewState galaxyView;
 
 // Move-to-point state.
 struct MoveToPointState {
@@ -41,7 +40,6 @@ struct MoveToPointState {
     float yOffset = 0;     // the console's fixed offset
     bool indicatorShown = false;
 };
-extern MoveToPointState moveToPoint;
 
 GalaxyViewPlatform& viewPlatform();
 

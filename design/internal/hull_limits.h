@@ -1,4 +1,4 @@
-// The process-wide scale limits of designs, read from the game settings when the game data loads.
+// The scale limits of designs, read from the game settings when the game data loads.
 #pragma once
 
 struct HullScaleLimits {
@@ -6,7 +6,5 @@ struct HullScaleLimits {
     float hullMin = 0.0001f, hullMax = 0;            // a maximum of 0.0001 or less: none
 };
 
-// Written by the loader thread before any design of the game is built; read by every design built afterwards.
-extern HullScaleLimits hullScaleLimits;
 // Reads SS_MIN_SCALE, SS_MAX_SCALE, LIMIT_MIN_SCALE and LIMIT_MAX_SCALE, with the defaults above when absent.
 void readHullScaleLimits();

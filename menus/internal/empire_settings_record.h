@@ -15,12 +15,6 @@ struct LobbyPlayer {
     std::wstring name;
 };
 
-// Texts the record starts from. The lobby replaces the race name, description and history with their
-// translations when it opens. Main thread.
-extern std::wstring defaultShipSet;         // "neumon"
-extern std::wstring defaultRaceName;        // "Riravive"
-extern std::wstring defaultRaceDescription; // empty
-extern std::wstring defaultRaceHistory;     // empty
 // Names under which a new empire receives the computer player's choices.
 extern const std::wstring settingPersonality; // "Personality"
 extern const std::wstring settingDifficulty;  // "Difficulty"

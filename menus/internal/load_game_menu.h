@@ -50,8 +50,5 @@ private:
     void moveToLegacyMod();
     const LegacyMod* legacy = nullptr;
 };
-
-// The open window, null when none.
-extern LoadGameMenu* openLoadGameWindow;
 void openLoadGameMenu();
 void closeLoadGameMenu();

@@ -33,9 +33,6 @@ struct OptionsWindow {
     void set(const std::string& section, const std::string& key, const std::string& value);
 };
 
-// The open window, null when none. Main thread.
-extern OptionsWindow* optionsWindow;
-
 // Builds the window on the file at `path` (the per-user config.cfg). Returns the refusal text when a window is
 // already open ("Only one menu may be opened at a time.") or the file cannot be read ("Ini file could not be
 // opened"), with nothing built; empty on success.

@@ -30,8 +30,5 @@ public:
     // its old speed when the window goes (unless the player resumed it meanwhile).
     bool pausedGame = false;
 };
-
-// The open window, null when none.
-extern SaveGameMenu* openSaveGameWindow;
 void openSaveGameMenu();
 void closeSaveGameMenu();

@@ -11,7 +11,7 @@
 #include "menus/internal/empire_settings_record.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/lobby_messages.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -30,7 +30,7 @@ core::recti cellRect(const core::recti& area, int index)
 }
 
 CGUIColorDisplay::CGUIColorDisplay(const core::recti& rectangle, gui::IGUIElement* parent, s32 id)
-    : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent, id, rectangle)
+    : IGUIElement(gui::EGUIET_ELEMENT, renderState.device.gui, parent, id, rectangle)
 {
 }
 
@@ -38,13 +38,13 @@ void CGUIColorDisplay::draw()
 {
     if (!isVisible())
         return;
-    deviceGlobals.driver->draw2DRectangle(video::SColor(color), AbsoluteRect, &AbsoluteClippingRect);
+    renderState.device.driver->draw2DRectangle(video::SColor(color), AbsoluteRect, &AbsoluteClippingRect);
     IGUIElement::draw();
 }
 
 ColorPicker::ColorPicker(const core::recti& rectangle, gui::IGUIElement* parent, s32 id)
-    : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent ? parent : deviceGlobals.gui->getRootGUIElement(),
-                  id, rectangle)
+    : IGUIElement(gui::EGUIET_ELEMENT, renderState.device.gui,
+                  parent ? parent : renderState.device.gui->getRootGUIElement(), id, rectangle)
 {
 }
 
@@ -133,6 +133,6 @@ void ColorPicker::draw()
         skin->draw3DSunkenPane(this, skin->getColor(gui::EGDC_3D_FACE), true, true, AbsoluteRect,
                                &AbsoluteClippingRect);
     for (size_t i = 0; i < colors.size(); ++i)
-        deviceGlobals.driver->draw2DRectangle(video::SColor(colors[i]), cellRect(AbsoluteRect, int(i)),
+        renderState.device.driver->draw2DRectangle(video::SColor(colors[i]), cellRect(AbsoluteRect, int(i)),
                                               &AbsoluteClippingRect);
 }

@@ -25,7 +25,7 @@
 #include "menus/lobby/internal/lobby_messages.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "menus/lobby/internal/race_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -50,7 +50,7 @@ bool isSelfOrAncestor(const gui::IGUIElement* element, const gui::IGUIElement* f
 
 EmpireEntry::EmpireEntry(const core::recti& rectangle, gui::IGUIElement* parent, s32 id, EmpireSettings* record,
                          bool canRemove, LobbyWindow* owner)
-    : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent, id, rectangle), settings(record),
+    : IGUIElement(gui::EGUIET_ELEMENT, renderState.device.gui, parent, id, rectangle), settings(record),
       lobby(owner), removable(canRemove)
 {
     buildChildren();
@@ -160,7 +160,8 @@ void EmpireEntry::toggleColorPicker()
 bool EmpireEntry::onFocusGained(const SEvent& event)
 {
     const core::recti& a = AbsoluteRect;
-    const core::position2di p = deviceGlobals.cursor ? deviceGlobals.cursor->getPosition() : core::position2di();
+    const core::position2di p =
+        renderState.device.cursor ? renderState.device.cursor->getPosition() : core::position2di();
     const core::recti swatch(a.UpperLeftCorner.X + 4, a.UpperLeftCorner.Y + 4, a.UpperLeftCorner.X + 26,
                              a.LowerRightCorner.Y - 4);
     if (editable && swatch.isPointInside(p)) {

@@ -14,7 +14,7 @@
 #include "foundation/localisation.h"
 #include "menus/internal/empire_settings_record.h"
 #include "menus/lobby/internal/lobby_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -62,7 +62,7 @@ void EmpireEntry::draw()
 {
     if (!isVisible())
         return;
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     const core::recti& a = AbsoluteRect;
     if (video::ITexture* background = lobby->rowBackground) {
         const core::dimension2du size = background->getOriginalSize();

@@ -9,7 +9,7 @@
 
 #include "app/gui_event_type.h"
 #include "gui/IGUIPageScrollBar.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -20,11 +20,11 @@ constexpr int barHeight = 16;
 }
 
 GridImageSelector::GridImageSelector(s32 id, gui::IGUIElement* parent, const core::recti& rectangle)
-    : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent ? parent : deviceGlobals.gui->getRootGUIElement(),
-                  id, rectangle)
+    : IGUIElement(gui::EGUIET_ELEMENT, renderState.device.gui,
+                  parent ? parent : renderState.device.gui->getRootGUIElement(), id, rectangle)
 {
     const int w = rectangle.getWidth(), h = rectangle.getHeight();
-    scrollBar = gui::addPageScrollBar(deviceGlobals.gui, true, {0, h - barHeight, w, h}, this, id);
+    scrollBar = gui::addPageScrollBar(renderState.device.gui, true, {0, h - barHeight, w, h}, this, id);
     scrollBar->setVisible(false);
 }
 
@@ -99,7 +99,7 @@ bool GridImageSelector::OnEvent(const SEvent& event)
 
 void GridImageSelector::drawCell(int index, const core::recti& cell)
 {
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     if (index == selected)
         driver->draw2DRectangle(video::SColor(0x20FFFFFF), cell, &AbsoluteClippingRect);
     if (index == hovered)

@@ -1,4 +1,5 @@
 // What the lobby does with the GUI events of its elements, Play, and the opening and closing of the one lobby.
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/lobby_window.h"
 
 #include <irrlicht/IGUIButton.h>
@@ -24,15 +25,13 @@
 #include "menus/internal/empire_settings_record.h"
 #include "menus/internal/menu_state.h"
 #include "menus/lobby/internal/color_picker.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
-LobbyWindow* lobbyWindow = nullptr;
-
 bool LobbyWindow::onClicked(gui::IGUIElement* caller)
 {
-    gui::IGUIElement* root = deviceGlobals.gui->getRootGUIElement();
+    gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();
     if (caller == cancelButton || caller == closeButton) {
         frame->remove(); // the window stays until a deleter takes it; the network has no game to leave yet
     } else if (caller == advancedButton) {
@@ -55,7 +54,7 @@ bool LobbyWindow::onClicked(gui::IGUIElement* caller)
     } else if (caller == saveButton) {
         saveDialog->setVisible(true);
         setupNameBox->setText(L"");
-        deviceGlobals.gui->setFocus(setupNameBox);
+        renderState.device.gui->setFocus(setupNameBox);
         root->bringToFront(saveDialog);
     } else if (caller == saveSetupButton) {
         saveTypedSetup();
@@ -145,25 +144,25 @@ void LobbyWindow::play()
 void openLobby()
 {
     closeLobbyWindow();
-    defaultRaceName = translate(L"#RW_DefaultRace");
-    defaultRaceDescription = translate(L"#RW_DefaultDesc");
-    defaultRaceHistory = translate(L"#RW_DefaultHistory");
+    menusState.defaultRaceName = translate(L"#RW_DefaultRace");
+    menusState.defaultRaceDescription = translate(L"#RW_DefaultDesc");
+    menusState.defaultRaceHistory = translate(L"#RW_DefaultHistory");
     forgetLobbyScriptHooks();
     loadEmpireNames();
     loadEmpireColors();
-    lobbyWindow = new LobbyWindow(true);
-    listLobbyMods(*lobbyWindow);
-    if (lobbyWindow->isClient)
+    menusState.lobbyWindow = new LobbyWindow(true);
+    listLobbyMods(*menusState.lobbyWindow);
+    if (menusState.lobbyWindow->isClient)
         return;
     if (io::IXMLReader* xml = createXmlReaderFromFile(lastSetupPath())) {
-        readSetupXml(*lobbyWindow, *xml);
+        readSetupXml(*menusState.lobbyWindow, *xml);
         xml->drop();
     }
-    logLobbyState(*lobbyWindow, "opened");
+    logLobbyState(*menusState.lobbyWindow, "opened");
 }
 
 void closeLobbyWindow()
 {
-    delete lobbyWindow;
-    lobbyWindow = nullptr;
+    delete menusState.lobbyWindow;
+    menusState.lobbyWindow = nullptr;
 }

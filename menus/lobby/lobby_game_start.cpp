@@ -1,5 +1,6 @@
 // The game start from the lobby: one empire per row, the teams met, and the computer players told which empires
 // are allies and which are at war from the start.
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/lobby_window.h"
 
 #include <angelscript.h>
@@ -96,12 +97,12 @@ void forgetLobbyScriptHooks()
 
 void createLobbyEmpires()
 {
-    if (!lobbyWindow)
+    if (!menusState.lobbyWindow)
         return;
     const bool hostile = settingOn(L"GAME_HOSTILE_START");
     const bool contact = settingOn(L"GAME_CONTACT_START");
     std::vector<MadeEmpire> made;
-    for (const auto& record : lobbyWindow->settings) {
+    for (const auto& record : menusState.lobbyWindow->settings) {
         empire* e = makeEmpire(*record);
         if (!e)
             continue;

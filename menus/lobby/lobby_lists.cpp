@@ -27,7 +27,7 @@
 #include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/race_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 
 using namespace irr;
@@ -103,7 +103,7 @@ void buildPanel(LobbyWindow& lobby, const std::string& layout, gui::IGUIPanel* p
     if (!xml)
         return;
     SettingsPanelTarget target;
-    target.environment = deviceGlobals.gui;
+    target.environment = renderState.device.gui;
     target.parent = panel;
     target.advanced = advanced;
     target.hasAdvanced = hasAdvanced;
@@ -248,7 +248,7 @@ void LobbyWindow::listShipSets(const std::vector<std::pair<std::string, std::str
         const std::string set = name.substr(0, name.size() - 4);
         shipSetNames.push_back(toWide(set));
         const std::string icon = resolveDataPath("Game Data/ShipSets/" + set + "/icon.png");
-        shipSetIcons.push_back(std::filesystem::exists(icon) ? deviceGlobals.driver->getTexture(icon.c_str())
+        shipSetIcons.push_back(std::filesystem::exists(icon) ? renderState.device.driver->getTexture(icon.c_str())
                                                             : nullptr);
     }
 }

@@ -31,7 +31,7 @@
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/race_window.h"
 #include "menus/lobby/internal/race_window_parts.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace fs = std::filesystem;
 using namespace irr;

@@ -25,7 +25,7 @@
 #include "menus/lobby/internal/delegated_drawer.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/race_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;
@@ -45,7 +45,7 @@ void drawSkin(const Skin::SkinRef& ref, const core::recti& at, const core::recti
 
 gui::IGUIButton* addButton(gui::IGUIElement* parent, s32 id, const core::recti& at, const wchar_t* key)
 {
-    return Skin::addSkinnedButton(deviceGlobals.gui, at, parent, id, translate(key).c_str());
+    return Skin::addSkinnedButton(renderState.device.gui, at, parent, id, translate(key).c_str());
 }
 
 core::recti rowRect(size_t row)
@@ -79,8 +79,8 @@ void LobbyWindow::build()
     isHost = consoleNetwork->isServer();
     isClient = consoleNetwork->isClient() && !isHost;
     isNetworkGame = isHost || isClient;
-    gui::IGUIEnvironment* env = deviceGlobals.gui;
-    const core::dimension2du size = deviceGlobals.driver->getScreenSize();
+    gui::IGUIEnvironment* env = renderState.device.gui;
+    const core::dimension2du size = renderState.device.driver->getScreenSize();
     const core::recti screen(0, 0, s32(size.Width), s32(size.Height));
     const s32 cx = screen.getWidth() / 2, cy = screen.getHeight() / 2;
     const core::recti place(cx - frameWidth / 2, cy - frameHeight / 2, cx + frameWidth / 2, cy + frameHeight / 2);
@@ -144,7 +144,7 @@ void LobbyWindow::buildButtons()
 
 void LobbyWindow::buildDialogs(const core::recti& screen)
 {
-    gui::IGUIEnvironment* env = deviceGlobals.gui;
+    gui::IGUIEnvironment* env = renderState.device.gui;
     const s32 cx = screen.getWidth() / 2, cy = screen.getHeight() / 2;
     const Skin::Skinnable* dialog = findSkinnableOrDefault(L"Dialog");
     const Skin::Skinnable* close = findSkinnableOrDefault(L"CloseButton");
@@ -162,7 +162,7 @@ void LobbyWindow::buildDialogs(const core::recti& screen)
 
 void LobbyWindow::buildLists()
 {
-    gui::IGUIEnvironment* env = deviceGlobals.gui;
+    gui::IGUIEnvironment* env = renderState.device.gui;
     modCombo = env->addComboBox({58, 324, 434, 344}, frame, elementId);
     mapCombo = env->addComboBox({515, 324, 891, 344}, frame, elementId);
     modLabel = env->addStaticText(translate(L"#LW_ModLabel").c_str(), {14, 326, 64, 346}, false, false, frame,
@@ -175,7 +175,7 @@ void LobbyWindow::buildLists()
 
 void LobbyWindow::buildChat()
 {
-    gui::IGUIEnvironment* env = deviceGlobals.gui;
+    gui::IGUIEnvironment* env = renderState.device.gui;
     chatPanel = gui::addPanel(env, {10, 517, 902, 625}, frame, elementId, true, gui::SBM_Auto, gui::SBM_Invisible);
     const core::recti inside = chatPanel->getRelativePosition();
     chatLog = gui::createExtendedText(env, chatPanel, {4, 4, inside.getWidth() - 12, inside.getHeight() - 4});
@@ -237,8 +237,8 @@ LobbyWindow::~LobbyWindow()
 void LobbyWindow::removeShipSetIcons()
 {
     for (video::ITexture* icon : shipSetIcons)
-        if (icon && deviceGlobals.driver)
-            deviceGlobals.driver->removeTexture(icon);
+        if (icon && renderState.device.driver)
+            renderState.device.driver->removeTexture(icon);
     shipSetIcons.clear();
 }
 
@@ -278,7 +278,7 @@ EmpireEntry* LobbyWindow::addEntry(std::unique_ptr<EmpireSettings> record)
 {
     EmpireEntry* row = nullptr;
     if (entries.size() < mostLobbyRows) {
-        gui::IGUIElement* parent = playerPanel ? playerPanel : deviceGlobals.gui->getRootGUIElement();
+        gui::IGUIElement* parent = playerPanel ? playerPanel : renderState.device.gui->getRootGUIElement();
         row = new EmpireEntry(rowRect(entries.size()), parent, takeGuiElementId(), record.get(), true, this);
         row->fillPersonalities();
         row->refresh();

@@ -26,7 +26,7 @@
 #include "menus/lobby/internal/lobby_window.h"
 #include "menus/lobby/internal/race_window_parts.h"
 #include "menus/lobby/internal/trait_panel.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace fs = std::filesystem;
 using namespace irr;
@@ -99,7 +99,7 @@ void readDescription(RaceWindow& window, XmlReader& xml)
 
 void showLobbyResult(const wchar_t* caption, const wchar_t* text)
 {
-    deviceGlobals.gui->addMessageBox(translate(caption).c_str(), translate(text).c_str(), false, gui::EMBF_OK);
+    renderState.device.gui->addMessageBox(translate(caption).c_str(), translate(text).c_str(), false, gui::EMBF_OK);
 }
 
 std::wstring plainProfileFileName(const std::wstring& fileName)

@@ -46,8 +46,8 @@ gui::IGUIButton* addRaceWindowButton(const wchar_t* skinName, gui::IGUIElement* 
 {
     const Skin::Skinnable* look = findSkinnable(skinName);
     if (!look)
-        return deviceGlobals.gui->addButton(rectangle, parent, id, text.c_str());
-    auto* button = new Skin::SkinnedButton(look, deviceGlobals.gui, parent, id, rectangle);
+        return renderState.device.gui->addButton(rectangle, parent, id, text.c_str());
+    auto* button = new Skin::SkinnedButton(look, renderState.device.gui, parent, id, rectangle);
     button->setText(text.c_str());
     button->drop(); // the parent holds it
     return button;
@@ -55,7 +55,7 @@ gui::IGUIButton* addRaceWindowButton(const wchar_t* skinName, gui::IGUIElement* 
 
 RaceWindow::RaceWindow(LobbyWindow* owner) : lobby(owner), elementId(takeGuiElementId())
 {
-    gui::IGUISkin* skin = deviceGlobals.gui->getSkin();
+    gui::IGUISkin* skin = renderState.device.gui->getSkin();
     normalFont = namedFont(L"normal", skin ? skin->getFont() : nullptr);
     italicFont = namedFont(L"italic", normalFont);
     titleFont = namedFont(L"title", normalFont);
@@ -68,17 +68,17 @@ RaceWindow::RaceWindow(LobbyWindow* owner) : lobby(owner), elementId(takeGuiElem
 
 void RaceWindow::buildFrame()
 {
-    const core::recti screen = deviceGlobals.gui->getRootGUIElement()->getAbsolutePosition();
+    const core::recti screen = renderState.device.gui->getRootGUIElement()->getAbsolutePosition();
     const s32 left = screen.getWidth() / 2 - 400, top = screen.getHeight() / 2 - 285;
     frame = new gui::GUIDraggable({left, top, left + 800, top + 571}, nullptr, elementId, false, true);
     frame->setVisible(false);
     drawer = new CGUIDelegatedDrawer<RaceWindow>(this, frame, elementId, {0, 0, 800, 571});
     drawer->drop();
-    pagePanel = gui::addPanel(deviceGlobals.gui, {208, 46, 793, 550}, drawer, elementId, false, gui::SBM_Auto,
+    pagePanel = gui::addPanel(renderState.device.gui, {208, 46, 793, 550}, drawer, elementId, false, gui::SBM_Auto,
                               gui::SBM_Invisible);
-    tabPanel = gui::addPanel(deviceGlobals.gui, {7, 20, 201, 347}, drawer, elementId, false, gui::SBM_Auto,
+    tabPanel = gui::addPanel(renderState.device.gui, {7, 20, 201, 347}, drawer, elementId, false, gui::SBM_Auto,
                              gui::SBM_Invisible);
-    pointsText = deviceGlobals.gui->addStaticText(L"", {660, 18, 760, 40}, false, false, drawer, elementId);
+    pointsText = renderState.device.gui->addStaticText(L"", {660, 18, 760, 40}, false, false, drawer, elementId);
     pointsText->setOverrideFont(titleFont);
     pointsText->setTextAlignment(gui::EGUIA_LOWERRIGHT, gui::EGUIA_LOWERRIGHT);
 }
@@ -100,7 +100,7 @@ void RaceWindow::buildButtons()
 gui::IGUIStaticText* RaceWindow::addLabel(const wchar_t* key, const core::recti& rectangle)
 {
     gui::IGUIStaticText* label =
-        deviceGlobals.gui->addStaticText(translate(key).c_str(), rectangle, false, true, pagePanel, elementId);
+        renderState.device.gui->addStaticText(translate(key).c_str(), rectangle, false, true, pagePanel, elementId);
     label->setOverrideFont(titleFont);
     profilePageElements.push_back(label);
     return label;
@@ -108,7 +108,7 @@ gui::IGUIStaticText* RaceWindow::addLabel(const wchar_t* key, const core::recti&
 
 gui::IGUIEditBox* RaceWindow::addBox(const core::recti& rectangle)
 {
-    gui::IGUIEditBox* box = deviceGlobals.gui->addEditBox(L"", rectangle, true, pagePanel, elementId);
+    gui::IGUIEditBox* box = renderState.device.gui->addEditBox(L"", rectangle, true, pagePanel, elementId);
     profilePageElements.push_back(box);
     return box;
 }
@@ -152,12 +152,12 @@ void RaceWindow::buildProfilePage()
 
 void RaceWindow::buildProfileDialog()
 {
-    const core::recti screen = deviceGlobals.gui->getRootGUIElement()->getAbsolutePosition();
+    const core::recti screen = renderState.device.gui->getRootGUIElement()->getAbsolutePosition();
     const s32 cx = screen.getWidth() / 2, cy = screen.getHeight() / 2;
     profileDialog = new Skin::SkinnedGuiWindow(findSkinnable(L"Dialog"), findSkinnable(L"CloseButton"), nullptr,
                                                elementId, {cx - 150, cy - 150, cx + 150, cy + 150});
     profileDialog->setVisible(false);
-    profileList = deviceGlobals.gui->addListBox({9, 24, 289, 269}, profileDialog, elementId, true);
+    profileList = renderState.device.gui->addListBox({9, 24, 289, 269}, profileDialog, elementId, true);
     dialogCancelButton =
         addRaceWindowButton(L"Button", profileDialog, elementId, {24, 271, 104, 289}, translate(L"#cancel"));
     dialogDeleteButton =
@@ -183,7 +183,7 @@ RaceWindow::~RaceWindow()
     ColorPicker* picker = lobby->colorPicker;
     if (picker && frame && picker->getParent() == frame) {
         picker->setVisible(false);
-        deviceGlobals.gui->getRootGUIElement()->addChild(picker);
+        renderState.device.gui->getRootGUIElement()->addChild(picker);
     }
     if (frame) {
         frame->remove();
@@ -195,7 +195,7 @@ RaceWindow::~RaceWindow()
 void RaceWindow::open(EmpireSettings* settings)
 {
     frame->setVisible(true);
-    deviceGlobals.gui->getRootGUIElement()->bringToFront(frame);
+    renderState.device.gui->getRootGUIElement()->bringToFront(frame);
     shipSetSelector->selected = int(shipSetIndex(*lobby, settings->shipSet));
     flagSelector->selected = selectionOf(settings->flag);
     portraitSelector->selected = selectionOf(settings->portrait);
@@ -206,7 +206,7 @@ void RaceWindow::open(EmpireSettings* settings)
     target = settings;
     rebuild();
     pagePanel->fitChildrenAuto();
-    deviceGlobals.gui->removeFocus(deviceGlobals.gui->getFocus());
+    renderState.device.gui->removeFocus(renderState.device.gui->getFocus());
 }
 
 void RaceWindow::apply()

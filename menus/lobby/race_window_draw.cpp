@@ -9,7 +9,7 @@
 #include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/grid_image_selector.h"
 #include "menus/lobby/internal/lobby_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 
 using namespace irr;
@@ -46,7 +46,7 @@ void RaceWindow::drawProfilePage(const core::recti& a, const core::recti& clip)
     if (video::ITexture* portraitFrame = lobby->portraitFrame) {
         const core::dimension2du size = portraitFrame->getOriginalSize();
         const video::SColor corners[4] = {colour, colour, colour, colour};
-        deviceGlobals.driver->draw2DImage(portraitFrame, {x1 + 214, y1 + 26, x1 + 468, y1 + 252},
+        renderState.device.driver->draw2DImage(portraitFrame, {x1 + 214, y1 + 26, x1 + 468, y1 + 252},
                                           {0, 0, s32(size.Width), s32(size.Height)}, nullptr, corners, true);
     }
 }
@@ -59,7 +59,7 @@ void RaceWindow::draw(const core::recti& a, const core::recti& clip)
     const s32 x2 = a.LowerRightCorner.X, y2 = a.LowerRightCorner.Y;
     // The skin's backgrounds are translucent (the lobby lets the menu's scene show through) and leave the space
     // between the button frames bare: the window hides the lobby rows beneath it whole.
-    deviceGlobals.driver->draw2DRectangle(opaqueBacking, a, &clip);
+    renderState.device.driver->draw2DRectangle(opaqueBacking, a, &clip);
     drawSkin(L"WindowFrame", a, clip);
     flagSelector->tint = colorDisplay->color;
     drawSkin(L"VSep", {x1 + 200, y1 + 19, x1 + 207, y2 - 6}, clip);

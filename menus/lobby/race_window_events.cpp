@@ -16,7 +16,7 @@
 #include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "menus/lobby/internal/trait_panel.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -66,7 +66,7 @@ bool RaceWindow::onClicked(gui::IGUIElement* caller)
     } else if (caller == loadButton) {
         refreshProfileList();
         profileDialog->setVisible(true);
-        deviceGlobals.gui->getRootGUIElement()->bringToFront(profileDialog);
+        renderState.device.gui->getRootGUIElement()->bringToFront(profileDialog);
     } else if (caller == clearButton) {
         clearTraits();
         updateTraitPoints();
@@ -94,7 +94,7 @@ bool RaceWindow::onClicked(gui::IGUIElement* caller)
                 tabButtons[i]->setPressed(i == k);
             page = int(k);
             layoutPage();
-            deviceGlobals.gui->setFocus(pagePanel);
+            renderState.device.gui->setFocus(pagePanel);
         }
     }
     return false;
@@ -118,7 +118,7 @@ bool RaceWindow::OnEvent(const GUIEvent& event)
     case GEVT_Clicked: return onClicked(caller);
     case GEVT_Listbox_Changed:
         layoutPage();
-        deviceGlobals.gui->setFocus(pagePanel);
+        renderState.device.gui->setFocus(pagePanel);
         return false;
     case GEVT_Listbox_Selected_Again:
         if (caller == profileList)

@@ -67,9 +67,9 @@ void RaceWindow::addTab(const std::wstring& text, bool pressed)
     const core::recti at(0, 32 * k, 194, 32 * k + 32);
     gui::IGUIButton* tab;
     if (const Skin::Skinnable* look = findSkinnable(L"SectionButton"))
-        tab = new Skin::SkinnedButton(look, deviceGlobals.gui, tabPanel, elementId, at);
+        tab = new Skin::SkinnedButton(look, renderState.device.gui, tabPanel, elementId, at);
     else {
-        tab = deviceGlobals.gui->addButton(at, tabPanel, elementId);
+        tab = renderState.device.gui->addButton(at, tabPanel, elementId);
         tab->grab();
     }
     tab->setText(text.c_str());

@@ -15,7 +15,7 @@
 #include "foundation/localisation.h"
 #include "gui/IGUIExtendedText.h"
 #include "menus/lobby/internal/race_window.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/sprite_banks.h"
 
 using namespace irr;
@@ -56,7 +56,7 @@ std::wstring conflictList(const ITrait& trait)
 
 TraitPanel::TraitPanel(const core::recti& rectangle, gui::IGUIElement* parent, s32 id, ITrait* shown,
                        RaceWindow* window)
-    : IGUIElement(gui::EGUIET_ELEMENT, deviceGlobals.gui, parent, id, rectangle), trait(shown), raceWindow(window)
+    : IGUIElement(gui::EGUIET_ELEMENT, renderState.device.gui, parent, id, rectangle), trait(shown), raceWindow(window)
 {
     const s32 w = rectangle.getWidth();
     titleButton = Environment->addButton({0, 0, w, 31}, this, id);

@@ -6,5 +6,3 @@ class IRCWindow {
 public:
     virtual ~IRCWindow() = default;
 };
-
-extern IRCWindow* ircWindow;

@@ -136,7 +136,7 @@ generic_object* FleetAI::stepDown()
     if (commanderAI) {
         commanderAI->fleet = nullptr;
         if (old->getAI() == this)
-            old->setAI(commanderAI);
+            old->setObjectAI(commanderAI);
     }
     old->setFlag(objImportant, false);
     if (auto* mover = dynamic_cast<MobileMover*>(old->getMover())) {
@@ -159,7 +159,7 @@ bool FleetAI::promote(generic_object* member)
         commander = member;
     }
     unit->grab(); // the fleet's hold on its new queue; the ship's moves to the fleet below
-    member->setAI(this);
+    member->setObjectAI(this);
     member->setFlag(objImportant, true);
     stopIfFollowing(member, old);
     RWLockGuard hold(lock, true);

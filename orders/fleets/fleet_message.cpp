@@ -187,7 +187,7 @@ bool applyFullState(BitStream& stream, uint32_t wireID, const empire* sender, bo
     }
     {
         ObjectLockGuard hold(*object); // the handler it replaces may be freed
-        object->setAI(fleet);
+        object->setObjectAI(fleet);
         object->setFlag(objImportant, true);
     }
     const bool read = fleet->readMessage(fleetFullState, stream);

@@ -51,7 +51,7 @@ FleetAI* makeFleet(generic_object* lead)
         unit->fleet = nullptr;
     }
     FleetAI* fleet = FleetAI::create(unit);
-    lead->setAI(fleet);
+    lead->setObjectAI(fleet);
     if (empire* owner = lead->getOwner())
         owner->addFleet(fleet);
     lead->setFlag(objImportant, true);

@@ -242,7 +242,7 @@ void SyncedFleetAI::dissolve()
         if (commanderAI) {
             commanderAI->fleet = nullptr;
             if (lead->getAI() == this)
-                lead->setAI(commanderAI);
+                lead->setObjectAI(commanderAI);
         }
     }
     dissolveMembers(lead);

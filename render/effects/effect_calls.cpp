@@ -8,7 +8,7 @@
 
 #include "design/effects/effector_def.h"
 #include "foundation/mutex.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/internal/beam_animation.h"
 #include "render/effects/effect_parent_nodes.h"
 #include "render/effects/internal/effect_particles.h"
@@ -92,7 +92,7 @@ void EffGfxBeam::create()
     scene::CBeamNode* beam = scene::addBeamNode(parent->getSceneManager(), parent, from, to, -1,
                                                 gfx->size * source.graphics->radius);
     applyLook(beam, *gfx);
-    const u32 now = deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0;
+    const u32 now = renderState.device.timer ? renderState.device.timer->getTime() : 0;
     auto* animation = new BeamAnimation(source, target, video::SColor(gfx->color), now,
                                         now + u32(std::lround(double(duration) * 1000.0)));
     beam->addAnimator(animation);
@@ -152,7 +152,7 @@ void EffGfxBullet::create()
     }
     addFireParticles(*gfx, source.graphics, from);
     addHitParticles(*gfx, source.graphics, target.graphics, to, travelTime,
-                    deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0);
+                    renderState.device.timer ? renderState.device.timer->getTime() : 0);
     playSound();
 }
 

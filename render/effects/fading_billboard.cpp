@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/internal/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
 #include "render/resources/resource_registry.h"
@@ -23,9 +23,9 @@ core::position2di cursorPosition()
     static core::position2di last;
     static u32 readAt = 0;
     static bool read = false;
-    const u32 now = deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0;
-    if (!read || now != readAt || !deviceGlobals.timer) {
-        last = deviceGlobals.cursor->getPosition();
+    const u32 now = renderState.device.timer ? renderState.device.timer->getRealTime() : 0;
+    if (!read || now != readAt || !renderState.device.timer) {
+        last = renderState.device.cursor->getPosition();
         readAt = now;
         read = true;
     }
@@ -70,8 +70,8 @@ bool gfx_fading_bboard::update(float)
     const core::vector3df at = node->getAbsolutePosition();
     const float d = at.getDistanceFrom(effectCameraPosition());
     float pixels = 0;
-    if (cursorFading && deviceGlobals.collision && deviceGlobals.cursor) {
-        const core::position2di screen = deviceGlobals.collision->getScreenCoordinatesFrom3DPosition(at);
+    if (cursorFading && renderState.device.collision && renderState.device.cursor) {
+        const core::position2di screen = renderState.device.collision->getScreenCoordinatesFrom3DPosition(at);
         const core::position2di mouse = cursorPosition();
         pixels = core::vector2df(f32(screen.X - mouse.X), f32(screen.Y - mouse.Y)).getLength();
     }
@@ -90,6 +90,6 @@ bool gfx_fading_bboard::update(float)
 void showGasSpriteBillboard(const GalaxyGasSprite& sprite)
 {
     MutexLock hold(appState.renderLock);
-    if (deviceGlobals.sceneManager)
-        addGfxEffect(new gfx_fading_bboard(deviceGlobals.sceneManager, sprite));
+    if (renderState.device.sceneManager)
+        addGfxEffect(new gfx_fading_bboard(renderState.device.sceneManager, sprite));
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/config_settings.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/internal/beam_node.h"
 #include "render/objects/graphics_object.h"
 #include "render/resources/resource_registry.h"
@@ -85,7 +85,9 @@ void EngineAnimator::animateNode(scene::ISceneNode* host, u32 timeMs)
         lastPosition = p;
 }
 
-model_particle_sys::model_particle_sys() : lastTime(deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0) {}
+model_particle_sys::model_particle_sys() : lastTime(renderState.device.timer ? renderState.device.timer->getTime() : 0)
+{
+}
 
 void model_particle_sys::animateNode(scene::ISceneNode* node, u32 timeMs)
 {
@@ -112,8 +114,8 @@ void attachModelAnimators(const ModelRef* model, scene::ISceneNode* node)
 
 core::vector3df effectCameraPosition()
 {
-    if (deviceGlobals.sceneManager)
-        if (scene::ICameraSceneNode* camera = deviceGlobals.sceneManager->getActiveCamera())
+    if (renderState.device.sceneManager)
+        if (scene::ICameraSceneNode* camera = renderState.device.sceneManager->getActiveCamera())
             return camera->getAbsolutePosition();
     return cameraPosition();
 }

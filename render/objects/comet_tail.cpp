@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/internal/beam_node.h"
 #include "render/resources/resource_registry.h"
 
@@ -79,12 +79,11 @@ void CCometTail::animateNode(scene::ISceneNode* node, u32 timeMs)
 namespace {
 void addTail(scene::ISceneNode* comet, float width, const wchar_t* material, bool sunMode)
 {
-    scene::CBeamNode* beam =
-        scene::addBeamNode(deviceGlobals.sceneManager, comet, core::vector3df(0, 0, 0), core::vector3df(1, 0, 0), -1,
-                           width);
+    scene::CBeamNode* beam = scene::addBeamNode(renderState.device.sceneManager, comet, core::vector3df(0, 0, 0),
+                                                core::vector3df(1, 0, 0), -1, width);
     beam->getMaterial(0) = *findMaterial(material);
     beam->setSecondLayer(false);
-    auto* tail = new CCometTail(beam, sunMode, deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0);
+    auto* tail = new CCometTail(beam, sunMode, renderState.device.timer ? renderState.device.timer->getTime() : 0);
     beam->addAnimator(tail);
     tail->drop(); // the beam keeps it
 }

@@ -13,7 +13,7 @@
 #include "app/session_state.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/galaxy_view_link.h"
 #include "render/effects/internal/model_particle_sys.h"
 #include "render/nodes/billboard_node.h"
@@ -46,23 +46,23 @@ constexpr float iconFarthest = 6.f; // radii from the centre
 
 scene::IAnimatedMesh* meshOrError(scene::IAnimatedMesh* mesh)
 {
-    return mesh ? mesh : resources.errorModel.getMesh();
+    return mesh ? mesh : renderState.resources.errorModel.getMesh();
 }
 
 scene::IMeshSceneNode* newMeshNode(const generic_object* object, scene::IAnimatedMesh* mesh)
 {
     scene::IMesh* frame = mesh ? mesh->getMesh(0) : nullptr;
-    return scene::addMeshNode(deviceGlobals.sceneManager, frame, groupNodeFor(object));
+    return scene::addMeshNode(renderState.device.sceneManager, frame, groupNodeFor(object));
 }
 
-u32 deviceTime() { return deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0; }
+u32 deviceTime() { return renderState.device.timer ? renderState.device.timer->getTime() : 0; }
 
 } // namespace
 
 // The main thread writes it each frame; the factory's first update of a new mesh may run on a processing thread.
 float cameraScreenScale()
 {
-    return std::atomic_ref<float>(orbitCamera.screenScale).load(std::memory_order_relaxed);
+    return std::atomic_ref<float>(renderState.orbitCamera.screenScale).load(std::memory_order_relaxed);
 }
 
 unsigned ownerIconColour(const empire* owner, const empire* viewer, bool byRelation)
@@ -98,7 +98,7 @@ gfxMesh* gfxMesh::fromMesh(generic_object* object, scene::IAnimatedMesh* mesh)
 gfxMesh* gfxMesh::fromModel(generic_object* object, const ModelRef* ref)
 {
     if (!ref)
-        ref = &resources.errorModel;
+        ref = &renderState.resources.errorModel;
     gfxMesh* made = fromMesh(object, ref->getMesh());
     made->model = ref;
     made->addModelDetailLevels();
@@ -149,7 +149,7 @@ void gfxMesh::addIconBillboard(const wchar_t* materialName)
     if (icon)
         return;
     const float size = 0.5f * radius;
-    icon = scene::addBillboardNode(deviceGlobals.sceneManager, node, core::dimension2df(size, size),
+    icon = scene::addBillboardNode(renderState.device.sceneManager, node, core::dimension2df(size, size),
                                    core::vector3df(1, 1, 1));
     icon->grab();
     icon->setVisible(false);
@@ -212,14 +212,15 @@ void gfxMesh::addParticleSystem(ps::IParticleSystem* system)
 void gfxMesh::addObjectParticles()
 {
     MutexLock hold(appState.renderLock);
-    if (!particleGenerator || !live)
+    if (!renderState.particleGenerator || !live)
         return;
     auto* stage = new ps::CCustomParticleStage;
     stage->position = node->getAbsolutePosition();
     stage->velocity = object->velocity;
     stage->scale.set(radius, radius, radius);
-    const SpecialEffect& effect = specialEffects.planetExplosion;
-    addParticleSystem(particleGenerator->create(effect.name.c_str(), effect.duration, stage, nextParticleParent(), 0));
+    const SpecialEffect& effect = renderState.specialEffects.planetExplosion;
+    addParticleSystem(
+        renderState.particleGenerator->create(effect.name.c_str(), effect.duration, stage, nextParticleParent(), 0));
     stage->drop();
 }
 
@@ -344,7 +345,7 @@ void gfxMesh::showPlaced()
 bool gfxMesh::updateUnseen()
 {
     const bool keepsPlaced = hideMask != 0 || group != placedIn || !sounds.empty() || !particleSystems.empty() ||
-                             selected.load(std::memory_order_relaxed) || orbitCamera.followed == this;
+                             selected.load(std::memory_order_relaxed) || renderState.orbitCamera.followed == this;
     if (keepsPlaced || !object->isValid() || (group && object->getParent() != group->getObject()))
         return update();
     relativeDistance = measureRelativeDistance();

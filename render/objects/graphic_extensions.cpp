@@ -12,7 +12,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "foundation/random.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/nodes/internal/node_user_settings.h"
@@ -38,7 +38,7 @@ scene::IMesh* sphere(const wchar_t* name)
 {
     scene::IAnimatedMesh* mesh = findModel(name)->getMesh();
     if (!mesh)
-        mesh = resources.errorModel.getMesh();
+        mesh = renderState.resources.errorModel.getMesh();
     return mesh ? mesh->getMesh(0) : nullptr;
 }
 
@@ -52,7 +52,7 @@ void shareRenderState(scene::ISceneNode* from, scene::ISceneNode* to)
 
 scene::CBillboardNode* hiddenBillboard(graphicsObject& owner)
 {
-    scene::CBillboardNode* made = scene::addBillboardNode(deviceGlobals.sceneManager, owner.getNode()->getParent(),
+    scene::CBillboardNode* made = scene::addBillboardNode(renderState.device.sceneManager, owner.getNode()->getParent(),
                                                          core::dimension2df(10, 10));
     made->grab();
     made->setColor(video::SColor(0xFFFFFFFF));
@@ -80,7 +80,7 @@ void placeBeside(scene::CBillboardNode& billboard, scene::ISceneNode& node, cons
 
 scene::IMeshSceneNode* sphereShell(graphicsObject& owner, float scale, const video::SMaterial& material)
 {
-    scene::IMeshSceneNode* shell = scene::addMeshNode(deviceGlobals.sceneManager, sphere(L"sphereHi"),
+    scene::IMeshSceneNode* shell = scene::addMeshNode(renderState.device.sceneManager, sphere(L"sphereHi"),
                                                       owner.getNode());
     shell->setPosition({0, 0, 0});
     shell->setRotation({0, 0, 0});
@@ -91,7 +91,7 @@ scene::IMeshSceneNode* sphereShell(graphicsObject& owner, float scale, const vid
 
 void spin(scene::ISceneNode& node, const core::vector3df& speed)
 {
-    scene::ISceneNodeAnimator* rotation = deviceGlobals.sceneManager->createRotationAnimator(speed);
+    scene::ISceneNodeAnimator* rotation = renderState.device.sceneManager->createRotationAnimator(speed);
     node.addAnimator(rotation);
     rotation->drop(); // the node keeps it
 }
@@ -413,7 +413,7 @@ void fleet_icon::update(graphicsObject& owner)
     const float d = cameraPosition().getDistanceFrom(node.getAbsolutePosition());
     const float s = fleetIconSize(d);
     billboard->setSize(core::dimension2df(s, s));
-    core::vector3df up = orbitCamera.up;
+    core::vector3df up = renderState.orbitCamera.up;
     if (up.getLengthSQ() == 0)
         up.set(0, 1, 0);
     placeBeside(*billboard, node, up * fleetIconHeight(d));

@@ -17,6 +17,7 @@
 #include "render/objects/render_group.h"
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "universe/generic_object.h"
 
 using namespace irr;
@@ -57,7 +58,7 @@ scene::ISceneNode* groupNodeFor(const generic_object* object)
 // The main thread writes it each frame; the factory's first update of a new mesh may run on a processing thread.
 core::vector3df cameraPosition()
 {
-    core::vector3df& p = orbitCamera.position;
+    core::vector3df& p = renderState.orbitCamera.position;
     return {std::atomic_ref<float>(p.X).load(std::memory_order_relaxed),
             std::atomic_ref<float>(p.Y).load(std::memory_order_relaxed),
             std::atomic_ref<float>(p.Z).load(std::memory_order_relaxed)};

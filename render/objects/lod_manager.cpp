@@ -9,6 +9,7 @@
 #include "empire/empire.h"
 #include "foundation/log.h"
 #include "render/objects/internal/gfx_mesh.h"
+#include "render/render_state.h"
 #include "render/resources/texture_queue.h"
 #include "universe/generic_object.h"
 
@@ -19,7 +20,7 @@ namespace {
 float factorOr1(float factor) { return factor > 0 ? factor : 1.f; }
 } // namespace
 
-lod_manager::lod_manager(gfxMesh* mesh) : seenGeneration(textureGeneration), graphics(mesh) {}
+lod_manager::lod_manager(gfxMesh* mesh) : seenGeneration(renderState.textureGeneration), graphics(mesh) {}
 
 void lod_manager::addLOD(scene::IMesh* mesh, const video::SMaterial* material, float distance)
 {
@@ -48,9 +49,9 @@ int lod_manager::levelFor(float r) const
 void lod_manager::rearmOnNewTextures()
 {
     // A material that received its last deferred texture is applied again, at the same level.
-    if (seenGeneration == textureGeneration)
+    if (seenGeneration == renderState.textureGeneration)
         return;
-    seenGeneration = textureGeneration;
+    seenGeneration = renderState.textureGeneration;
     current = 255;
 }
 

@@ -9,7 +9,7 @@
 #include "empire/empire_registry.h"
 #include "app/config_settings.h"
 #include "foundation/random.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/internal/fading_billboard.h"
 #include "render/object_sounds.h"
 #include "render/objects/internal/comet_tail.h"
@@ -245,7 +245,7 @@ private:
             step(object);
     }
     // Without an engine (a program run without a window, tests of the universe alone) objects get no graphics.
-    static bool hasScene() { return deviceGlobals.sceneManager != nullptr; }
+    static bool hasScene() { return renderState.device.sceneManager != nullptr; }
 };
 
 } // namespace

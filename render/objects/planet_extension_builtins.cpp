@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/objects/internal/planet_extensions.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 
 using namespace irr;
@@ -14,7 +15,7 @@ scene::IMesh* frameOf(const ModelRef* model)
 {
     scene::IAnimatedMesh* mesh = model ? model->getMesh() : nullptr;
     if (!mesh)
-        mesh = resources.errorModel.getMesh();
+        mesh = renderState.resources.errorModel.getMesh();
     return mesh ? mesh->getMesh(0) : nullptr;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/random.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/objects/internal/extension_lod.h"
 #include "render/objects/render_state.h"

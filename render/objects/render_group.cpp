@@ -13,7 +13,7 @@
 #include "empire/empire_registry.h"
 #include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/render_group_thread.h"
@@ -30,7 +30,7 @@ using namespace irr;
 namespace {
 renderGroup* viewed = nullptr;
 
-unsigned deviceClock() { return deviceGlobals.timer ? deviceGlobals.timer->getRealTime() : 0u; }
+unsigned deviceClock() { return renderState.device.timer ? renderState.device.timer->getRealTime() : 0u; }
 unsigned (*groupClock)() = deviceClock;
 
 // The galaxy's update reads the clock once; every system group of that update compares with the same value.
@@ -62,7 +62,7 @@ scene::ISceneNode* groupHolder(scene::ISceneManager* scene, bool shown)
 // A system's node waits under the hidden holder until the factory hangs it under the galaxy's node.
 SystemCullingNode* newCullingNode(const generic_object* container)
 {
-    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::ISceneManager* scene = renderState.device.sceneManager;
     groupHolder(scene, true);
     scene::ISceneNode* hidden = groupHolder(scene, false);
     return new SystemCullingNode(scene, container->getKind() == kindGalaxy ? nullptr : hidden);

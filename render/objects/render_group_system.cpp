@@ -18,6 +18,7 @@
 #include "render/nodes/billboard_node.h"
 #include "render/objects/render_group_thread.h"
 #include "render/objects/render_state.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"
 #include "universe/generic_object.h"
@@ -139,8 +140,8 @@ void renderGroup::readSystem(float distance, bool walk)
     if (rings && planeDisc) {
         const bool grid = configSettings.bIntelIntegrated || configSettings.iInfoMode == 1 ||
                           configSettings.iInfoMode == 3;
-        planeDisc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(grid ? resources.planeGridType
-                                                                              : resources.planeDiscType);
+        planeDisc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(grid ? renderState.resources.planeGridType
+                                                                              : renderState.resources.planeDiscType);
     }
     if (rings)
         rings->systemDistance = distance;

@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/session_state.h"
 #include "foundation/random.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/object_sounds.h"
@@ -26,8 +26,8 @@ constexpr u32 flashMilliseconds = 15000;
 scene::IMeshSceneNode* newStarMesh(const generic_object* star, scene::IAnimatedMesh* mesh)
 {
     if (!mesh)
-        mesh = resources.errorModel.getMesh();
-    return scene::addMeshNode(deviceGlobals.sceneManager, mesh ? mesh->getMesh(0) : nullptr, groupNodeFor(star));
+        mesh = renderState.resources.errorModel.getMesh();
+    return scene::addMeshNode(renderState.device.sceneManager, mesh ? mesh->getMesh(0) : nullptr, groupNodeFor(star));
 }
 
 scene::IMesh* sphereFrame(const wchar_t* name)
@@ -44,7 +44,7 @@ std::unique_ptr<video::SMaterial> starMaterial(const wchar_t* name, unsigned col
     return made;
 }
 
-u32 deviceTime() { return deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0; }
+u32 deviceTime() { return renderState.device.timer ? renderState.device.timer->getTime() : 0; }
 
 } // namespace
 
@@ -63,7 +63,7 @@ starNode* starNode::create(generic_object* star, scene::IAnimatedMesh* mesh, uns
 scene::CBillboardNode* starNode::addBillboard(const wchar_t* material, bool withEffects) const
 {
     const float size = 3.f * radius;
-    scene::CBillboardNode* board = scene::addBillboardNode(deviceGlobals.sceneManager, node->getParent(),
+    scene::CBillboardNode* board = scene::addBillboardNode(renderState.device.sceneManager, node->getParent(),
                                                            core::dimension2df(size, size), {}, -1, withEffects);
     board->grab();
     board->setColor(video::SColor(colour));
@@ -84,7 +84,7 @@ void starNode::build(float brightness)
     node->updateAbsolutePosition();
 
     const video::SColor c(colour);
-    light = deviceGlobals.sceneManager->addLightSceneNode(node->getParent(), node->getPosition(),
+    light = renderState.device.sceneManager->addLightSceneNode(node->getParent(), node->getPosition(),
                                                           video::SColorf(1, 1, 1, 1), 100.f, -1);
     light->grab();
     light->setAutomaticCulling(scene::EAC_OFF);
@@ -105,7 +105,7 @@ void starNode::build(float brightness)
     node->setRotation(core::vector3df(0, randomf(360.f) - 180.f, 0));
     const float spin = (rand15() % 2 == 0) ? -(randomf(0.01f) + 0.01f) : randomf(0.01f) + 0.01f;
     scene::ISceneNodeAnimator* rotation =
-        deviceGlobals.sceneManager->createRotationAnimator(core::vector3df(0, spin, 0));
+        renderState.device.sceneManager->createRotationAnimator(core::vector3df(0, spin, 0));
     node->addAnimator(rotation);
     rotation->drop();
     node->OnAnimate(deviceTime()); // the animators act before the first frame
@@ -147,14 +147,14 @@ void starNode::dropNodes()
 // own light a thousand times brighter for 15 seconds, and the bang.
 void starNode::explode()
 {
-    if (particleGenerator) {
+    if (renderState.particleGenerator) {
         auto* stage = new ps::CCustomParticleStage;
         stage->position = node->getAbsolutePosition();
         stage->scale = node->getScale();
-        const SpecialEffect& effect = specialEffects.starExplosion;
+        const SpecialEffect& effect = renderState.specialEffects.starExplosion;
         std::vector<ps::IParticleSystem*> made;
         if (ps::IParticleSystem* system =
-                particleGenerator->create(effect.name.c_str(), effect.duration, stage, nullptr, 0))
+                renderState.particleGenerator->create(effect.name.c_str(), effect.duration, stage, nullptr, 0))
             made.push_back(system);
         detachParticleSystems(made);
         stage->drop();
@@ -169,7 +169,7 @@ void starNode::explode()
 
 void starNode::addFlash() const
 {
-    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::ISceneManager* scene = renderState.device.sceneManager;
     scene::ILightSceneNode* flash =
         scene->addLightSceneNode(nullptr, light->getAbsolutePosition(), video::SColorf(1, 1, 1, 1), 100.f, -1);
     video::SLight data = light->getLightData();

@@ -5,7 +5,7 @@
 
 #include "app/main_thread_queue.h"
 #include "app/app_state.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/object_sounds.h"
 #include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/internal/graphic_extensions.h"
@@ -26,7 +26,7 @@ void graphicsObject::setVisible(bool shown) { setHidden(shown, hideDocked); }
 void graphicsObject::addFleetIcon()
 {
     MutexLock hold(appState.renderLock);
-    if (isLive() && deviceGlobals.sceneManager)
+    if (isLive() && renderState.device.sceneManager)
         addExtension(new fleet_icon(*this));
 }
 

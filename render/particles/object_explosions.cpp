@@ -13,6 +13,7 @@
 #include "render/objects/internal/gfx_mesh.h"
 #include "render/particles/particle_session.h"
 #include "render/particles/internal/particle_stages.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -31,7 +32,7 @@ void explodeSubsystem(gfxMesh* mesh, const subSystem* instance, const core::vect
 {
     const SubSystemDef& def = *instance->type;
     const core::vector3df offset =
-        worldPoint ? meshAimingPoints.localImpactPoint(*mesh, *worldPoint) : core::vector3df();
+        worldPoint ? renderState.meshAimingPoints.localImpactPoint(*mesh, *worldPoint) : core::vector3df();
     HitOffset* stage = new HitOffset(offset, mesh, 1.f);
     startOnMesh(mesh, toWide(def.explosion), def.explosionDuration, stage, 0);
     stage->drop();
@@ -49,10 +50,10 @@ bool nearMesh(const gfxMesh* mesh) { return mesh->relativeDistance < nearLimit; 
 void startParticles(gfxMesh* mesh, const std::wstring& name, float duration, ps::IParticleStage* stage,
                     float sizeFactor)
 {
-    if (!particleGenerator || name.empty() || !mesh->isLive())
+    if (!renderState.particleGenerator || name.empty() || !mesh->isLive())
         return;
     mesh->addParticleSystem(
-        particleGenerator->create(name.c_str(), duration, stage, nextParticleParent(), sizeFactor));
+        renderState.particleGenerator->create(name.c_str(), duration, stage, nextParticleParent(), sizeFactor));
 }
 
 void startOnMesh(gfxMesh* mesh, const std::wstring& name, float duration, ps::IParticleStage* stage,

@@ -9,13 +9,11 @@
 #include "app/data_files.h"
 #include "design/effects/effector_resources.h"
 #include "foundation/log.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/particles/internal/resource_fetcher.h"
 #include "render/particles/internal/special_fx.h"
 
 using namespace irr;
-
-ps::IParticleSystemGenerator* particleGenerator = nullptr;
 
 namespace {
 
@@ -35,7 +33,7 @@ public:
     bool isErrorSound(const audio::ISoundSource* sound) const override { return below->isErrorSound(sound); }
     bool isParticleSystemLoaded(const std::wstring& name) const override
     {
-        return particleGenerator && particleGenerator->isDefined(name.c_str());
+        return renderState.particleGenerator && renderState.particleGenerator->isDefined(name.c_str());
     }
 
     const EffectorResources* below = nullptr;
@@ -77,35 +75,35 @@ unsigned detachedParticleCount() { return unsigned(detached.size()); }
 void startParticleGenerator()
 {
     std::lock_guard hold(generatorSetUp);
-    if (particleGenerator || !deviceGlobals.sceneManager)
+    if (renderState.particleGenerator || !renderState.device.sceneManager)
         return;
     ps::CreationParameters parameters;
-    parameters.sceneManager = deviceGlobals.sceneManager;
-    particleGenerator = ps::createParticleSystemGenerator(parameters);
+    parameters.sceneManager = renderState.device.sceneManager;
+    renderState.particleGenerator = ps::createParticleSystemGenerator(parameters);
     if (materialsLoaded)
-        particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
+        renderState.particleGenerator->setMaterialRequestCallback(&renderState.particleMaterialFetcher);
 }
 
 void fetchParticleMaterials()
 {
     std::lock_guard hold(generatorSetUp);
     materialsLoaded = true;
-    if (particleGenerator)
-        particleGenerator->setMaterialRequestCallback(&particleMaterialFetcher);
+    if (renderState.particleGenerator)
+        renderState.particleGenerator->setMaterialRequestCallback(&renderState.particleMaterialFetcher);
 }
 
 void loadParticleFile(const std::string& path)
 {
-    if (!particleGenerator)
+    if (!renderState.particleGenerator)
         return;
-    io::IReadFile* file = deviceGlobals.sceneManager->getFileSystem()->createAndOpenFile(path.c_str());
+    io::IReadFile* file = renderState.device.sceneManager->getFileSystem()->createAndOpenFile(path.c_str());
     if (!file) {
         logError("Unable to open particle definitions '%s'\n", path.c_str());
         return;
     }
     {
         std::lock_guard hold(generatorSetUp); // the definitions ask the material fetcher the main thread may be setting
-        particleGenerator->loadDefinitions(file, 0);
+        renderState.particleGenerator->loadDefinitions(file, 0);
     }
     file->drop();
 }
@@ -116,10 +114,11 @@ void endParticleGenerator()
     materialsLoaded = false;
     MutexLock hold(appState.renderLock);
     stopParticleList(detached);
-    if (particleGenerator) {
-        particleGenerator->endOfGame(); // before the registry's textures go: the systems' materials name them
-        particleGenerator->drop();
-        particleGenerator = nullptr;
+    if (renderState.particleGenerator) {
+        renderState.particleGenerator
+            ->endOfGame(); // before the registry's textures go: the systems' materials name them
+        renderState.particleGenerator->drop();
+        renderState.particleGenerator = nullptr;
     }
 }
 

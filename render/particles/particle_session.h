@@ -7,9 +7,6 @@
 #include "render/effects/effect_parent_nodes.h"
 #include "render/particles/IParticleSystemGenerator.h"
 
-// Made in each game's loading phase, after the graphics resources; null outside a game (no particles then).
-extern ps::IParticleSystemGenerator* particleGenerator;
-
 // Systems are drawn under the effect graphics' particle parent nodes (`nextParticleParent`).
 
 // Main thread, under the render lock: a dying object's systems run on until each finishes.

@@ -8,6 +8,7 @@
 
 #include "foundation/random.h"
 #include "render/objects/graphics_object.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -27,7 +28,7 @@ graphicsObject* held(graphicsObject* g)
 
 } // namespace
 
-MeshAimingPoints meshAimingPoints{surfacePointInModel, surfacePointInModel};
+MeshAimingPoints defaultMeshAimingPoints() { return {surfacePointInModel, surfacePointInModel}; }
 
 core::vector3df localPointOf(const graphicsObject& g, const core::vector3df& world)
 {
@@ -79,9 +80,10 @@ HitOffset* HitOffset::fromImpactRegion(graphicsObject* source, graphicsObject* t
         return new HitOffset(core::vector3df(), nullptr, s);
     if (useImpact)
         return new HitOffset(
-            meshAimingPoints.localImpactPoint(*target, source->getNode()->getAbsolutePosition()), target, s);
-    return new HitOffset(meshAimingPoints.localFiringPoint(*source, target->getNode()->getAbsolutePosition()),
-                         source, s);
+            renderState.meshAimingPoints.localImpactPoint(*target, source->getNode()->getAbsolutePosition()), target,
+            s);
+    return new HitOffset(
+        renderState.meshAimingPoints.localFiringPoint(*source, target->getNode()->getAbsolutePosition()), source, s);
 }
 
 RandomSphereStage::RandomSphereStage(const core::vector3df& c, float low, float high)

@@ -7,8 +7,6 @@
 
 #include "render/resources/resource_registry.h"
 
-ResourceFetcher particleMaterialFetcher;
-
 bool ResourceFetcher::requestMaterial(const wchar_t* name, irr::video::SMaterial& out)
 {
     const irr::video::SMaterial* found = findMaterial(name ? std::wstring(name) : std::wstring());

@@ -7,8 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
 #include "foundation/tokenizer.h"
-
-SpecialEffects specialEffects;
+#include "render/render_state.h"
 
 namespace {
 
@@ -58,9 +57,9 @@ void loadSpecialFX(const std::string& path)
         if (!l.keyed)
             return;
         if (l.key == L"PlanetExplosion")
-            setEffect(specialEffects.planetExplosion, l.value, 3.f, l.file, l.line);
+            setEffect(renderState.specialEffects.planetExplosion, l.value, 3.f, l.file, l.line);
         else if (l.key == L"StarExplosion")
-            setEffect(specialEffects.starExplosion, l.value, 15.f, l.file, l.line);
+            setEffect(renderState.specialEffects.starExplosion, l.value, 15.f, l.file, l.line);
         else
             logDataError(l.file, l.line, "FX001", "Unrecognized key '%ls'", l.key.c_str());
     });

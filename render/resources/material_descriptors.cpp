@@ -19,7 +19,7 @@
 #include "foundation/system_lock.h"
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/sprite_banks.h"
 #include "render/resources/texture_queue.h"
@@ -62,7 +62,7 @@ video::SMaterial* newMaterial()
 {
     auto* material = new video::SMaterial();
     for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
-        material->setTexture(layer, resources.errorTexture);
+        material->setTexture(layer, renderState.resources.errorTexture);
     return material;
 }
 
@@ -70,7 +70,7 @@ void startMaterial(MaterialFile& file, const std::wstring& name)
 {
     file.bank = nullptr;
     file.defer = loadAtOnce;
-    std::unique_ptr<video::SMaterial>& entry = resources.materials.insertOrFind(name);
+    std::unique_ptr<video::SMaterial>& entry = renderState.resources.materials.insertOrFind(name);
     if (entry) {
         logDataError(file.path.c_str(), file.line, "M003", "Duplicate Material '%ls'", name.c_str());
         file.current = nullptr;
@@ -164,7 +164,7 @@ void loadTexture(MaterialFile& file, const std::wstring& key, const std::wstring
     const TexturePaths paths = texturePaths(file, value);
     const u32 layer = textureLayer(key);
     // Without a session's loader thread (the editors load materials too) a deferred texture would never come.
-    if (file.defer == loadAtOnce || !textureQueue.running()) {
+    if (file.defer == loadAtOnce || !renderState.textureQueue.running()) {
         if (video::ITexture* texture = loadAtOnceOrFallback(paths))
             file.current->setTexture(layer, texture);
         return;
@@ -172,7 +172,7 @@ void loadTexture(MaterialFile& file, const std::wstring& key, const std::wstring
     // The layer keeps the error texture until the queue delivers.
     const std::string& path = fileExists(paths.path) ? paths.path : paths.fallback;
     if (fileExists(path))
-        textureQueue.requestTexture(file.defer, path, file.current, layer, texturePixelBudget());
+        renderState.textureQueue.requestTexture(file.defer, path, file.current, layer, texturePixelBudget());
 }
 
 void setDefer(MaterialFile& file, const std::wstring& value)
@@ -506,8 +506,8 @@ void mipMapDirective(MaterialFile& file, const std::wstring& line)
     bool on = false;
     if (!switchWord(line, on))
         return file.error("M077", "#makeMipMaps must be followed by \"on\" or \"off\"");
-    if (deviceGlobals.driver)
-        deviceGlobals.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, on && file.mipMapDefault);
+    if (renderState.device.driver)
+        renderState.device.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, on && file.mipMapDefault);
 }
 
 void directive(MaterialFile& file, const std::wstring& line)
@@ -546,7 +546,7 @@ void readLine(MaterialFile& file, const KeyValueLine& line)
 // The driver's mip-map flag and pixel budget are the file's own while it loads, given back at its end.
 void beginFile(MaterialFile& file)
 {
-    if (video::IVideoDriver* driver = deviceGlobals.driver) {
+    if (video::IVideoDriver* driver = renderState.device.driver) {
         driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
         file.mipMapDefault = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
     }
@@ -557,8 +557,8 @@ void endFile(const MaterialFile& file)
 {
     if (file.budgetForced)
         setTexturePixelBudget(file.budgetAtStart);
-    if (deviceGlobals.driver)
-        deviceGlobals.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, file.mipMapDefault);
+    if (renderState.device.driver)
+        renderState.device.driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, file.mipMapDefault);
 }
 
 void loadFile(const std::string& path, int depth)

@@ -12,7 +12,7 @@
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/internal/model_particle_sys.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/texture_queue.h"
@@ -62,7 +62,7 @@ scene::SAnimatedMesh* copyOfMesh(scene::IAnimatedMesh* cached)
     scene::IMesh* frame = cached ? cached->getMesh(0) : nullptr;
     if (!frame)
         return nullptr;
-    scene::SMesh* copy = deviceGlobals.sceneManager->getMeshManipulator()->createMeshCopy(frame);
+    scene::SMesh* copy = renderState.device.sceneManager->getMeshManipulator()->createMeshCopy(frame);
     auto* animated = new scene::SAnimatedMesh(copy);
     copy->drop();
     return animated;
@@ -81,9 +81,9 @@ void applyMaterials(const ModelBuilder& b)
     for (u32 i = 0; i < buffers; ++i)
         copyKeepingTextureMatrices(b.mesh->getMeshBuffer(i), i == 1 && b.secondMaterial ? *b.secondMaterial
                                                                                          : *b.material);
-    textureQueue.addMesh(b.material, frame, false);
+    renderState.textureQueue.addMesh(b.material, frame, false);
     if (b.secondMaterial)
-        textureQueue.addMesh(b.secondMaterial, frame, true);
+        renderState.textureQueue.addMesh(b.secondMaterial, frame, true);
 }
 
 void applyTransform(const ModelBuilder& b)
@@ -92,7 +92,7 @@ void applyTransform(const ModelBuilder& b)
     rotate.setRotationDegrees(b.rotation);
     scale.setScale(b.scale);
     translate.setTranslation(b.translation);
-    deviceGlobals.sceneManager->getMeshManipulator()->transform(b.mesh, translate * scale * rotate);
+    renderState.device.sceneManager->getMeshManipulator()->transform(b.mesh, translate * scale * rotate);
     b.mesh->setDirty();
 }
 
@@ -142,13 +142,13 @@ void applyModel(ModelFile& file)
 void startModel(ModelFile& file, const std::wstring& name)
 {
     applyModel(file);
-    std::unique_ptr<ModelRef>& entry = resources.models.insertOrFind(name);
+    std::unique_ptr<ModelRef>& entry = renderState.resources.models.insertOrFind(name);
     if (entry) {
         logDataError(file.path.c_str(), file.line, "Md003", "Duplicate Model '%ls'", name.c_str());
         return;
     }
     entry = std::make_unique<ModelRef>();
-    entry->setMesh(resources.errorModel.getMesh());
+    entry->setMesh(renderState.resources.errorModel.getMesh());
     file.builder = std::make_unique<ModelBuilder>();
     file.builder->model = entry.get();
     file.builder->name = name;
@@ -173,7 +173,7 @@ void loadFile(ModelFile& file, const std::wstring& value)
         file.error("Md004", "Model file doesn't exist");
         return;
     }
-    b.mesh = copyOfMesh(deviceGlobals.sceneManager->getMesh(path.c_str()));
+    b.mesh = copyOfMesh(renderState.device.sceneManager->getMesh(path.c_str()));
 }
 
 // Parts are split at every ',' and not trimmed, as the file format has always read them.
@@ -244,7 +244,7 @@ void setLod(ModelFile& file, const std::wstring& value)
                     "error Md051: LOD Distance '%f' exceeds bounds (0,1)\n", double(distance));
         return;
     }
-    const std::unique_ptr<ModelRef>* lod = resources.models.find(unquote(parts[0]));
+    const std::unique_ptr<ModelRef>* lod = renderState.resources.models.find(unquote(parts[0]));
     if (!lod || !*lod) {
         file.error("Md015", "LOD Model doesn't have a descriptor loaded");
         return;

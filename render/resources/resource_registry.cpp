@@ -17,15 +17,13 @@
 #include "foundation/foundation_state.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/effects/internal/model_particle_sys.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "render/resources/sprite_banks.h"
 
 using namespace irr;
-
-resourceRegistry resources;
 
 namespace {
 
@@ -71,8 +69,8 @@ uint32_t errorCheckerPixel(int x, int y) { return ((x < 8) != (y < 8)) ? 0xFFFF0
 
 irr::video::ITexture* findTexture(const std::wstring& name)
 {
-    video::ITexture** found = resources.textures.find(name);
-    return found ? *found : resources.errorTexture;
+    video::ITexture** found = renderState.resources.textures.find(name);
+    return found ? *found : renderState.resources.errorTexture;
 }
 
 namespace {
@@ -101,28 +99,28 @@ void forgetMissedResourceNames()
 
 const ModelRef* findModel(const std::wstring& name)
 {
-    std::unique_ptr<ModelRef>* found = resources.models.find(name);
+    std::unique_ptr<ModelRef>* found = renderState.resources.models.find(name);
     if (found && *found)
         return found->get();
     noteMiss(L"model ", name);
-    return &resources.errorModel;
+    return &renderState.resources.errorModel;
 }
 
-const video::SMaterial* errorMaterial() { return resources.errorMaterial.get(); }
+const video::SMaterial* errorMaterial() { return renderState.resources.errorMaterial.get(); }
 
 const video::SMaterial* findLoadedMaterial(const std::wstring& name)
 {
-    std::unique_ptr<video::SMaterial>* found = resources.materials.find(name);
+    std::unique_ptr<video::SMaterial>* found = renderState.resources.materials.find(name);
     return found && *found ? found->get() : nullptr;
 }
 
 const video::SMaterial* findMaterial(const std::wstring& name)
 {
-    std::unique_ptr<video::SMaterial>* found = resources.materials.find(name);
+    std::unique_ptr<video::SMaterial>* found = renderState.resources.materials.find(name);
     if (found && *found)
         return found->get();
     noteMiss(L"material ", name);
-    return resources.errorMaterial.get();
+    return renderState.resources.errorMaterial.get();
 }
 
 unsigned texturePixelBudget() { return pixelBudget; }
@@ -130,7 +128,7 @@ void setTexturePixelBudget(unsigned pixels) { pixelBudget = pixels; }
 
 video::ITexture* loadTextureWithinBudget(const std::string& path)
 {
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     if (!driver)
         return nullptr;
     if (video::ITexture* cached = driver->findTexture(path.c_str()))
@@ -193,7 +191,7 @@ namespace {
 
 void makeErrorMesh()
 {
-    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::ISceneManager* scene = renderState.device.sceneManager;
     scene::IAnimatedMesh* arrow =
         scene->addArrowMesh("ERRORMESH", video::SColor(0xFFFF0000), video::SColor(0xFFFFFFFF), 4, 8, 1.f, 0.6f,
                             0.05f, 0.3f);
@@ -202,39 +200,39 @@ void makeErrorMesh()
     if (arrow)
         for (u32 i = 0; i < arrow->getMeshBufferCount(); ++i)
             arrow->getMeshBuffer(i)->getMaterial().Lighting = false;
-    resources.errorModel.setMesh(arrow);
+    renderState.resources.errorModel.setMesh(arrow);
 }
 
 // Black top left, the quadrants alternating with magenta.
 void makeErrorTexture()
 {
-    if (resources.errorTexture)
+    if (renderState.resources.errorTexture)
         return; // it survives unloads
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     u32 pixels[16 * 16];
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             pixels[y * 16 + x] = errorCheckerPixel(x, y);
     video::IImage* image =
         driver->createImageFromData(video::ECF_A8R8G8B8, core::dimension2du(16, 16), pixels, false, false);
-    resources.errorTexture = driver->addTexture("ERRORTEXTURE", image);
+    renderState.resources.errorTexture = driver->addTexture("ERRORTEXTURE", image);
     image->drop();
-    if (resources.errorTexture)
-        resources.errorTexture->grab();
+    if (renderState.resources.errorTexture)
+        renderState.resources.errorTexture->grab();
 }
 
 void makeErrorMaterial()
 {
     auto material = std::make_unique<video::SMaterial>();
-    material->setTexture(0, resources.errorTexture);
-    resources.errorMaterial = std::move(material);
+    material->setTexture(0, renderState.resources.errorTexture);
+    renderState.resources.errorMaterial = std::move(material);
 }
 
 void registerSphere(const wchar_t* name, scene::IAnimatedMesh* mesh)
 {
     if (!mesh)
         return;
-    std::unique_ptr<ModelRef>& entry = resources.models.insertOrFind(name);
+    std::unique_ptr<ModelRef>& entry = renderState.resources.models.insertOrFind(name);
     if (entry) {
         logError("Attempted to overwrite mesh \"%ls\"\n", name);
         return;
@@ -248,7 +246,7 @@ void registerSphere(const wchar_t* name, scene::IAnimatedMesh* mesh)
 
 void loadGraphicsResources()
 {
-    if (!deviceGlobals.driver || !deviceGlobals.sceneManager)
+    if (!renderState.device.driver || !renderState.device.sceneManager)
         return;
     makeErrorMesh();
     makeErrorTexture();
@@ -258,7 +256,7 @@ void loadGraphicsResources()
 unsigned textureMemoryKB()
 {
     uint64_t bytes = 0;
-    for (auto& [name, material] : resources.materials.all()) {
+    for (auto& [name, material] : renderState.resources.materials.all()) {
         if (!material)
             continue;
         // A texture two materials share counts twice: the figure is the materials', not the driver's.
@@ -289,7 +287,7 @@ unsigned textureQualityPixelBudget(int quality, unsigned otherwise)
 
 void loadMaterialFile(const std::string& path)
 {
-    if (!deviceGlobals.driver)
+    if (!renderState.device.driver)
         return;
     // The quality the options chose holds while the file loads, its deferred textures included (each request
     // keeps the budget of its moment); a file may not leave the budget changed.
@@ -301,13 +299,13 @@ void loadMaterialFile(const std::string& path)
 
 void loadShaderFile(const std::string& path)
 {
-    if (deviceGlobals.driver)
+    if (renderState.device.driver)
         loadShaderDescriptors(path, false);
 }
 
 int findMaterialType(const std::wstring& name)
 {
-    const int* type = resources.materialTypes.find(name);
+    const int* type = renderState.resources.materialTypes.find(name);
     return type ? *type : -1;
 }
 
@@ -330,30 +328,30 @@ const char solidx2Pixel[] = "uniform sampler2D tex0;\n"
 
 int solidx2MaterialType()
 {
-    if (resources.solidx2Type >= 0)
-        return resources.solidx2Type;
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    if (renderState.resources.solidx2Type >= 0)
+        return renderState.resources.solidx2Type;
+    video::IVideoDriver* driver = renderState.device.driver;
     video::IGPUProgrammingServices* gpu = driver ? driver->getGPUProgrammingServices() : nullptr;
     int type = -1;
     if (gpu && configSettings.shadersEnabled)
         type = gpu->addHighLevelShaderMaterial(solidx2Vertex, "main", video::EVST_VS_1_1, solidx2Pixel, "main",
                                                video::EPST_PS_1_1, nullptr, video::EMT_SOLID, 0);
-    resources.solidx2Type = type >= 0 ? type : int(video::EMT_SOLID);
-    return resources.solidx2Type;
+    renderState.resources.solidx2Type = type >= 0 ? type : int(video::EMT_SOLID);
+    return renderState.resources.solidx2Type;
 }
 
 void loadModelFile(const std::string& path)
 {
-    if (deviceGlobals.sceneManager)
+    if (renderState.device.sceneManager)
         loadModelDescriptors(path);
 }
 
 // Descriptor files win over these: a model of one of the names already loaded stays.
 void loadBuiltInSpheres()
 {
-    if (!deviceGlobals.sceneManager)
+    if (!renderState.device.sceneManager)
         return;
-    scene::ISceneManager* scene = deviceGlobals.sceneManager;
+    scene::ISceneManager* scene = renderState.device.sceneManager;
     registerSphere(L"sphereLo", scene->addSphereMesh("plMeshL", 1.f, 8, 4));
     registerSphere(L"planet", scene->addSphereMesh("plMesh", 1.f, 16, 8));
     registerSphere(L"sphereMd", findModel(L"planet")->getMesh());
@@ -363,7 +361,7 @@ void loadBuiltInSpheres()
 
 void loadShipSetFile(const std::string& path)
 {
-    if (!deviceGlobals.driver)
+    if (!renderState.device.driver)
         return;
     showLoadingScreen(L"  ..." + toWide(std::filesystem::path(path).stem().string()));
     loadShipSets(path);
@@ -372,22 +370,23 @@ void loadShipSetFile(const std::string& path)
 void unloadGraphicsResources()
 {
     unloadShipSets();
-    resources.materials.clear(); // deletes them
-    resources.materialTypes.clear(); // the compiled types stay with the driver; the next load compiles again
-    resources.planeDiscType = resources.planeGridType = video::EMT_SOLID;
-    resources.planeDiscBatchType = resources.planeGridBatchType = -1;
-    resources.solidx2Type = -1;
+    renderState.resources.materials.clear(); // deletes them
+    renderState.resources.materialTypes
+        .clear(); // the compiled types stay with the driver; the next load compiles again
+    renderState.resources.planeDiscType = renderState.resources.planeGridType = video::EMT_SOLID;
+    renderState.resources.planeDiscBatchType = renderState.resources.planeGridBatchType = -1;
+    renderState.resources.solidx2Type = -1;
     clearSpriteBanks();
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     if (driver) {
         driver->setMaterial(video::SMaterial()); // the driver must hold no texture that goes now
-        for (auto& [name, texture] : resources.textures.all())
+        for (auto& [name, texture] : renderState.resources.textures.all())
             if (texture)
                 driver->removeTexture(texture);
     }
-    resources.textures.clear();
-    resources.models.clear(); // each drops its mesh
-    resources.errorModel.setMesh(nullptr);
-    if (deviceGlobals.sceneManager)
-        deviceGlobals.sceneManager->getMeshCache()->clear();
+    renderState.resources.textures.clear();
+    renderState.resources.models.clear(); // each drops its mesh
+    renderState.resources.errorModel.setMesh(nullptr);
+    if (renderState.device.sceneManager)
+        renderState.device.sceneManager->getMeshCache()->clear();
 }

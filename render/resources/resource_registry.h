@@ -104,8 +104,6 @@ struct resourceRegistry {
     int planeGridBatchType = -1;
     int solidx2Type = -1; // made on first use each session
 };
-extern resourceRegistry resources;
-
 // The error texture's pixel at column x, row y of its 16 x 16: black top left, the quadrants alternating with
 // magenta (0xAARRGGBB).
 uint32_t errorCheckerPixel(int x, int y);

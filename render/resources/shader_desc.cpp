@@ -12,14 +12,12 @@
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/internal/node_user_settings.h"
 #include "render/objects/render_state.h"
 #include "render/orbit_camera.h"
 
 using namespace irr;
-
-uint32_t frameRealTime = 0;
 
 namespace {
 
@@ -365,9 +363,9 @@ void ShaderDesc::OnSetConstants(video::IMaterialRendererServices*, s32)
 {
     GlslConstants out;
     ShaderInputs in;
-    in.time = deviceGlobals.timer ? deviceGlobals.timer->getTime() : 0;
-    in.realTime = frameRealTime;
-    in.up = orbitCamera.up;
+    in.time = renderState.device.timer ? renderState.device.timer->getTime() : 0;
+    in.realTime = renderState.frameRealTime;
+    in.up = renderState.orbitCamera.up;
     in.node = scene::nodeBeingDrawn();
     setConstants(out, in);
 }

@@ -11,7 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/resources/internal/shader_desc.h"
 
@@ -40,9 +40,9 @@ void endShader(ShaderFile& file)
 void startShader(ShaderFile& file, const std::wstring& name)
 {
     endShader(file);
-    if (resources.materialTypes.find(name))
+    if (renderState.resources.materialTypes.find(name))
         return; // a duplicate: its lines report that no shader is declared
-    file.entry = &resources.materialTypes.insertOrFind(name);
+    file.entry = &renderState.resources.materialTypes.insertOrFind(name);
     *file.entry = video::EMT_SOLID;
     file.current = new ShaderDesc(toNarrow(name));
 }
@@ -84,7 +84,7 @@ bool programPathAllowed(const ShaderFile& file, const std::string& path)
 int compileShader(ShaderFile& file, const std::vector<std::wstring>& parts, video::E_MATERIAL_TYPE base)
 {
     video::IGPUProgrammingServices* gpu =
-        deviceGlobals.driver ? deviceGlobals.driver->getGPUProgrammingServices() : nullptr;
+        renderState.device.driver ? renderState.device.driver->getGPUProgrammingServices() : nullptr;
     const std::string vertex = file.folder + toNarrow(parts[0]);
     const std::string pixel = file.folder + toNarrow(parts[1]);
     if (!gpu || !programPathAllowed(file, vertex) || !programPathAllowed(file, pixel))
@@ -118,13 +118,13 @@ void programLine(ShaderFile& file, const std::wstring& value)
     *file.entry = type;
     file.compiled = true;
     if (file.current->name == "PlaneDisc")
-        resources.planeDiscType = type;
+        renderState.resources.planeDiscType = type;
     else if (file.current->name == "PlaneGrid")
-        resources.planeGridType = type;
+        renderState.resources.planeGridType = type;
     else if (file.current->name == "PlaneDiscBatch" && configSettings.shadersEnabled)
-        resources.planeDiscBatchType = type;
+        renderState.resources.planeDiscBatchType = type;
     else if (file.current->name == "PlaneGridBatch" && configSettings.shadersEnabled)
-        resources.planeGridBatchType = type;
+        renderState.resources.planeGridBatchType = type;
 }
 
 void variableLine(ShaderFile& file, const std::wstring& value)

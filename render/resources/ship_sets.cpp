@@ -14,6 +14,7 @@
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
 #include "empire/ship_set_link.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/resource_registry.h"
 #include "universe/generic_object.h"
@@ -233,7 +234,7 @@ struct SetParser {
         if (key != L"Model")
             return;
         const ModelRef* model = findModel(value);
-        if (model != &resources.errorModel)
+        if (model != &renderState.resources.errorModel)
             shipSetSprites()[model] = {spriteBank, sprite};
         add(std::make_unique<ShipSetModel>(value));
         // A brace-less block holds exactly the next Model line; nested ones close together.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 using namespace irr;
 
@@ -98,7 +98,7 @@ const gui::SGUISpriteFrame* CSpriteBank::frameAt(u32 index, u32 elapsed, bool lo
 void CSpriteBank::draw2DSprite(u32 index, const core::position2di& pos, const core::rect<s32>* clip,
                                const video::SColor& color, u32 starttime, u32 currenttime, bool loop, bool center)
 {
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     const gui::SGUISpriteFrame* frame = frameAt(index, currenttime - starttime, loop);
     if (!driver || !frame || frame->rectNumber >= rectangles.size())
         return;

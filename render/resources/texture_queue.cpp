@@ -10,13 +10,10 @@
 
 #include "app/app_state.h"
 #include "foundation/safe_files.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/image_files.h"
 
 using namespace irr;
-
-int textureGeneration = 0;
-TextureQueue textureQueue;
 
 namespace {
 
@@ -37,7 +34,7 @@ std::string fileKey(const std::string& path)
 // texture; any other problem gives one line and the error image.
 video::IImage* readImageFile(const std::string& path)
 {
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     if (!driver)
         return nullptr;
     std::string bytes;
@@ -51,7 +48,7 @@ video::IImage* readImageFile(const std::string& path)
 
 video::ITexture* addDriverTexture(const char* name, video::IImage* image)
 {
-    return deviceGlobals.driver ? deviceGlobals.driver->addTexture(name, image) : nullptr;
+    return renderState.device.driver ? renderState.device.driver->addTexture(name, image) : nullptr;
 }
 
 } // namespace
@@ -81,7 +78,7 @@ void TextureQueue::start(ImageReader imageReader, TextureMaker textureMaker)
     discardLeftovers();
     files.clear();
     waiting.clear();
-    textureGeneration = 0;
+    renderState.textureGeneration = 0;
     reader = imageReader ? std::move(imageReader) : readImageFile;
     maker = textureMaker ? std::move(textureMaker) : addDriverTexture;
     stopFlag.store(false, std::memory_order_release);
@@ -219,7 +216,7 @@ video::IImage* TextureQueue::shrink(video::IImage* image, unsigned budget) const
 {
     const core::dimension2du size = image->getDimension();
     const unsigned divisor = textureShrinkDivisor(uint64_t(size.Width) * size.Height, budget);
-    video::IVideoDriver* driver = deviceGlobals.driver;
+    video::IVideoDriver* driver = renderState.device.driver;
     if (divisor == 1 || !driver)
         return image;
     const core::dimension2du smallerSize(std::max(1u, size.Width / divisor), std::max(1u, size.Height / divisor));
@@ -269,11 +266,11 @@ void deliver(video::SMaterial* material, unsigned layer, video::ITexture* textur
         return;
     const video::SMaterial before = *material;
     material->setTexture(layer, texture);
-    if (!deviceGlobals.sceneManager || before.getTexture(layer) == texture)
+    if (!renderState.device.sceneManager || before.getTexture(layer) == texture)
         return;
     // Loader and network threads add nodes under the render lock: the walk must not meet a half-made child list.
     MutexLock hold(appState.renderLock);
-    deliverToCopies(deviceGlobals.sceneManager->getRootSceneNode(), before, layer, texture);
+    deliverToCopies(renderState.device.sceneManager->getRootSceneNode(), before, layer, texture);
 }
 
 } // namespace
@@ -310,7 +307,7 @@ void TextureQueue::releaseLayer(video::SMaterial* material)
         return;
     pending.erase(found);
     reapplyMaterialToMeshes(material);
-    ++textureGeneration;
+    ++renderState.textureGeneration;
 }
 
 void TextureQueue::addMesh(const video::SMaterial* material, scene::IMesh* mesh, bool second)

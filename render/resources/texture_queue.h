@@ -22,10 +22,6 @@ class IMesh;
 class IMeshBuffer;
 }
 
-// Raised by one each time a material has received all its deferred textures; detail levels re-apply their mesh
-// when it changes. Main thread.
-extern int textureGeneration;
-
 // The power of two an image of `pixels` is divided by on each side to fit `budget` pixels (1 when it fits).
 unsigned textureShrinkDivisor(uint64_t pixels, unsigned budget);
 
@@ -130,5 +126,3 @@ private:
     std::multimap<const irr::video::SMaterial*, irr::scene::IMesh*> secondMaterialMeshes;
     unsigned nameSerial = 0; // texture names are "$cache_N", each N once per run
 };
-
-extern TextureQueue textureQueue;

@@ -9,7 +9,7 @@
 #include "foundation/skipped_lines.h"
 #include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ enum class ImageKey { name, colour };
 // unload drops this reference instead of removing the texture from under other users.
 irr::video::ITexture* holdTexture(const std::wstring& path)
 {
-    irr::video::IVideoDriver* driver = deviceGlobals.driver;
+    irr::video::IVideoDriver* driver = renderState.device.driver;
     if (!driver)
         return nullptr;
     // UTF-8, as every path here: a name beyond Latin-1 must not lose its high bits.
@@ -104,12 +104,12 @@ void unloadEmpireImageLists()
 void drawEmpireImage(const empireImage* image, const irr::core::recti& destination, const irr::core::recti& clip,
                      irr::video::SColor colour)
 {
-    if (!image || !image->texture || !deviceGlobals.driver)
+    if (!image || !image->texture || !renderState.device.driver)
         return;
     const irr::core::dimension2du size = image->texture->getOriginalSize();
     const irr::core::recti source(0, 0, irr::s32(size.Width), irr::s32(size.Height));
     const irr::video::SColor corners[4] = {colour, colour, colour, colour};
-    deviceGlobals.driver->draw2DImage(image->texture, destination, source, &clip, corners, true);
+    renderState.device.driver->draw2DImage(image->texture, destination, source, &clip, corners, true);
 }
 
 const empireImage* findEmpireBackground(uint32_t colour)

@@ -11,7 +11,7 @@
 
 #include "app/event_handler.h"
 #include "foundation/random.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/internal/camera_math.h"
 #include "render/objects/graphics_object.h"
 #include "universe/generic_object.h"
@@ -48,7 +48,7 @@ float measureScreenScale(scene::ICameraSceneNode& node)
     const core::vector3df bottomLeft = frustumCorner(f, P::VF_FAR_PLANE, P::VF_BOTTOM_PLANE, P::VF_LEFT_PLANE);
     const double area = double((topLeft - topRight).getLength()) * (topLeft - bottomLeft).getLength();
     const core::dimension2du screen =
-        deviceGlobals.driver ? deviceGlobals.driver->getScreenSize() : core::dimension2du(800, 600);
+        renderState.device.driver ? renderState.device.driver->getScreenSize() : core::dimension2du(800, 600);
     if (area <= 0)
         return 0;
     return float(3.0 * node.getFarValue() * std::sqrt(double(screen.getArea())) / std::sqrt(area));

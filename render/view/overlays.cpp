@@ -12,7 +12,7 @@
 #include "empire/empire_registry.h"
 #include "orders/object_ai.h"
 #include "orders/order.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/internal/beam_node.h"
 #include "render/nodes/billboard_node.h"
@@ -66,7 +66,7 @@ void dropNode(Node*& node)
 
 CBeamNode* makeBeam(unsigned colour)
 {
-    CBeamNode* beam = scene::addBeamNode(deviceGlobals.sceneManager, nullptr, {0, 0, 0}, {1, 0, 0}, -1, 1.f);
+    CBeamNode* beam = scene::addBeamNode(renderState.device.sceneManager, nullptr, {0, 0, 0}, {1, 0, 0}, -1, 1.f);
     beam->grab();
     beam->setWidth(0.75f);
     beam->getMaterial(0) = *findMaterial(L"beam");
@@ -81,7 +81,7 @@ CBeamNode* makeBeam(unsigned colour)
 
 scene::IBillboardSceneNode* makeRing()
 {
-    scene::IBillboardSceneNode* ring = scene::addBillboardNode(deviceGlobals.sceneManager, nullptr, {10, 10});
+    scene::IBillboardSceneNode* ring = scene::addBillboardNode(renderState.device.sceneManager, nullptr, {10, 10});
     ring->grab();
     ring->getMaterial(0) = *findMaterial(L"rangeRing");
     ring->setVisible(false);
@@ -103,12 +103,12 @@ core::vector3df nodePosition(const graphicsObject* g) { return g->getNode()->get
 // The graphics object under the cursor, as the galaxy view picks it.
 graphicsObject* objectUnderCursor()
 {
-    scene::ICameraSceneNode* camera = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
-                                                                 : nullptr;
-    if (!camera || !deviceGlobals.collision || !deviceGlobals.cursor)
+    scene::ICameraSceneNode* camera =
+        renderState.device.sceneManager ? renderState.device.sceneManager->getActiveCamera() : nullptr;
+    if (!camera || !renderState.device.collision || !renderState.device.cursor)
         return nullptr;
     const core::line3df ray =
-        deviceGlobals.collision->getRayFromScreenCoordinates(deviceGlobals.cursor->getPosition(), camera);
+        renderState.device.collision->getRayFromScreenCoordinates(renderState.device.cursor->getPosition(), camera);
     return galaxyViewLink->pickObjectAlongRay(ray);
 }
 
@@ -222,7 +222,7 @@ float objectReach(generic_object* o)
 
 void createOverlays()
 {
-    if (beams[0] || !deviceGlobals.sceneManager)
+    if (beams[0] || !renderState.device.sceneManager)
         return;
     for (int i = 0; i < beamCount; ++i)
         beams[i] = makeBeam(beamColours[i]);
@@ -252,8 +252,8 @@ bool getMoverDestination(const generic_object* object, core::vector3df& out) { r
 
 void scaleBeamByDistance(CBeamNode* beam, float factor)
 {
-    scene::ICameraSceneNode* camera = deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera()
-                                                                 : nullptr;
+    scene::ICameraSceneNode* camera =
+        renderState.device.sceneManager ? renderState.device.sceneManager->getActiveCamera() : nullptr;
     if (!camera)
         return;
     const core::vector3df from = beam->getAbsolutePosition();

@@ -11,6 +11,7 @@
 #include "render/nodes/internal/node_user_settings.h"
 #include "render/nodes/internal/quad_indices.h"
 #include "render/objects/render_state.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "render/view/CSelectRing.h"
 
@@ -88,9 +89,9 @@ CPlaneDiscBatch::CPlaneDiscBatch(ISceneManager* manager) : ISceneNode(manager->g
 bool CPlaneDiscBatch::collect(CSelectRing* disc)
 {
     const s32 type = disc->getMaterial(0).MaterialType;
-    const bool grid = type == resources.planeGridType;
-    if (type <= video::EMT_ONETEXTURE_BLEND || (type != resources.planeDiscType && !grid) ||
-        (grid ? resources.planeGridBatchType : resources.planeDiscBatchType) < 0)
+    const bool grid = type == renderState.resources.planeGridType;
+    if (type <= video::EMT_ONETEXTURE_BLEND || (type != renderState.resources.planeDiscType && !grid) ||
+        (grid ? renderState.resources.planeGridBatchType : renderState.resources.planeDiscBatchType) < 0)
         return false;
     const SystemRenderStateAccess* state = systemState(disc);
     ICameraSceneNode* camera = SceneManager->getActiveCamera();
@@ -149,9 +150,9 @@ void CPlaneDiscBatch::flush(const video::SMaterial& material, u32 discs)
 {
     growQuadIndices(indices, discs, {0, 1, 2, 1, 2, 3});
     batched = material; // kept: a copy could allocate the layers' texture matrices each time
-    batched.MaterialType = video::E_MATERIAL_TYPE(material.MaterialType == resources.planeGridType
-                                                      ? resources.planeGridBatchType
-                                                      : resources.planeDiscBatchType);
+    batched.MaterialType = video::E_MATERIAL_TYPE(material.MaterialType == renderState.resources.planeGridType
+                                                      ? renderState.resources.planeGridBatchType
+                                                      : renderState.resources.planeDiscBatchType);
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setMaterial(batched);
     driver->drawVertexPrimitiveList(vertices.data(), discs * 4, indices.data(), discs * 2, video::EVT_TANGENTS,

@@ -13,7 +13,7 @@
 #include "empire/empire_registry.h"
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/render_group.h"
 #include "render/view/name_labels.h"
 #include "universe/generic_object.h"
@@ -117,7 +117,7 @@ void offer(renderGroup& group, size_t index, scene::ICameraSceneNode& camera, gu
     const empire* player = getActiveEmpire();
     label.rank = !name.holder ? 0 : name.holder == player ? 2 : 1;
     if (inScene(node) && systemNameShows(distance, system->radius) && !name.name.empty()) {
-        const core::vector2di centre = deviceGlobals.collision->getScreenCoordinatesFrom3DPosition(at, &camera);
+        const core::vector2di centre = renderState.device.collision->getScreenCoordinatesFrom3DPosition(at, &camera);
         const core::recti box = systemNameBox(
             centre, int(system->radius * pixelsPerUnit(camera, distance, int(screen.Height))), name.size);
         if (box.isRectCollided(core::recti(0, 0, s32(screen.Width), s32(screen.Height))))
@@ -152,12 +152,12 @@ unsigned systemNameColour(const empire* holder) { return holder ? holder->color 
 void drawSystemNames()
 {
     scene::ICameraSceneNode* camera =
-        deviceGlobals.sceneManager ? deviceGlobals.sceneManager->getActiveCamera() : nullptr;
-    gui::IGUISkin* skin = deviceGlobals.gui ? deviceGlobals.gui->getSkin() : nullptr;
+        renderState.device.sceneManager ? renderState.device.sceneManager->getActiveCamera() : nullptr;
+    gui::IGUISkin* skin = renderState.device.gui ? renderState.device.gui->getSkin() : nullptr;
     gui::IGUIFont* font = skin ? skin->getFont() : nullptr;
-    if (!camera || !font || !deviceGlobals.collision || !deviceGlobals.driver)
+    if (!camera || !font || !renderState.device.collision || !renderState.device.driver)
         return;
-    const core::dimension2du screen = deviceGlobals.driver->getScreenSize();
+    const core::dimension2du screen = renderState.device.driver->getScreenSize();
     labels.clear();
     size_t index = 0;
     for (const auto& [container, group] : renderGroupMap())

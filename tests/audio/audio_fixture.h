@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "audio/audio_state.h"
 #include "audio/internal/CSoundDevice.h"
 #include "tests/audio/sound_fixtures.h"
 
@@ -13,11 +14,11 @@ protected:
     {
         device = new audio::CSoundDevice(nullptr);
         device->setVolume(1);
-        audio::soundDevice = device;
+        audio::audioState.soundDevice = device;
     }
     void TearDown() override
     {
-        audio::soundDevice = nullptr;
+        audio::audioState.soundDevice = nullptr;
         device->drop();
     }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/CMusicBox.h"
+#include "audio/audio_state.h"
 #include "audio/internal/CDummySoundDevice.h"
 #include "audio/internal/effector_sounds.h"
 #include "audio/sound_registry.h"
@@ -157,7 +158,6 @@ TEST_F(Descriptors, MusicListNamesTracksAndRefusesOtherKeys)
     EXPECT_EQ(tracks[2].file, L"b.ogg");
 }
 
-
 // The whole of each numbered line the two loaders log for a damaged file: CR LF ends, no line end at the end, a NUL
 // byte, settings split by ';'. Each line from the file's name on, in the order logged.
 TEST_F(Descriptors, DamagedFilesLogTheseLinesWordForWord)
@@ -228,13 +228,13 @@ TEST_F(Descriptors, WithoutADeviceEffectorsReportNoSound)
     EffectorResources* before = effectorResources.get();
     installEffectorSounds();
     audio::ISoundDevice* silent = new audio::CDummySoundDevice;
-    audio::soundDevice = silent;
+    audio::audioState.soundDevice = silent;
     audio::loadSoundResources({descriptor("Sound: laser\nFile: laser.wav\n")});
     for (const wchar_t* name : {L"laser", L"Laser"})
         EXPECT_FALSE(effectorResources->isErrorSound(effectorResources->findSound(name)))
             << std::string(name, name + wcslen(name));
     audio::unloadSoundResources();
-    audio::soundDevice = device;
+    audio::audioState.soundDevice = device;
     silent->drop();
     effectorResources.install(before);
 }

@@ -4,6 +4,7 @@
 
 #include "audio/CMusicBox.h"
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/wait_until.h"
@@ -152,7 +153,7 @@ TEST(MusicBoxShutdown, DroppingTheDeviceMidLoadLeavesNoThread)
     for (int round = 0; round < 3; ++round) {
         audio::CSoundDevice* device = new audio::CSoundDevice(nullptr);
         device->setVolume(1);
-        audio::soundDevice = device;
+        audio::audioState.soundDevice = device;
         audio::CMusicBox box;
         box.addTrack(folder.write("song.ogg", song).wstring(), L"Song");
         box.playTrackIndex(0);
@@ -161,7 +162,7 @@ TEST(MusicBoxShutdown, DroppingTheDeviceMidLoadLeavesNoThread)
         EXPECT_FALSE(box.threadsRunning());
         EXPECT_FALSE(box.loading());
         EXPECT_EQ(box.getCurrentTrackName(), L"Idle");
-        audio::soundDevice = nullptr;
+        audio::audioState.soundDevice = nullptr;
         device->drop();
     }
 }

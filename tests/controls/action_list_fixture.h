@@ -18,7 +18,7 @@
 #include "orders/fleet_ai.h"
 #include "orders/fleet_registry.h"
 #include "orders/order_selection.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/controls/listed_selection.h"
 #include "tests/orders/construction_fixture.h"
 #include "tests/orders/fleet_fixture.h"
@@ -70,7 +70,7 @@ protected:
         }
         fleets.clear();
         clearFleetRegistry();
-        deviceGlobals.gui->clear();
+        renderState.device.gui->clear();
         initDeviceGlobals(nullptr);
         device->drop();
         ConstructionTest::TearDown();

@@ -176,7 +176,7 @@ TEST_F(ActionList, TheOpenMenuIsReplacedClosedOrLeftAloneByEvents)
     EXPECT_NE(first, second) << "building again replaces the open menu";
     EXPECT_EQ(fighter->getRefCount(), before + 1);
 
-    GUIEvent other{deviceGlobals.gui->getRootGUIElement(), nullptr, GEVT_Closed};
+    GUIEvent other{renderState.device.gui->getRootGUIElement(), nullptr, GEVT_Closed};
     EXPECT_FALSE(list->OnEvent(other)) << "another element's event is not the list's";
     GUIEvent hover{second, nullptr, GEVT_Mouse_Over};
     EXPECT_TRUE(list->OnEvent(hover));

@@ -9,6 +9,7 @@
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_network.h"
+#include "controls/controls_state.h"
 #include "design/subsystem.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
@@ -34,13 +35,13 @@ protected:
         ASSERT_NE(device, nullptr);
         initConsole();
         registerConsoleCommands();
-        cheatsEnabled = true;
+        controlsState.cheatsEnabled = true;
         universeState.currentGalaxy = galaxy;
     }
     void TearDown() override
     {
         universeState.currentGalaxy = nullptr;
-        cheatsEnabled = false;
+        controlsState.cheatsEnabled = false;
         consoleNetwork.install(nullptr);
         selectOnly(nullptr);
         for (generic_object* object : shown)

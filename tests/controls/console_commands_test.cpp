@@ -8,6 +8,7 @@
 #include "audio/IMusicBox.h"
 #include "controls/console.h"
 #include "controls/console_commands.h"
+#include "controls/controls_state.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "controls/internal/move_to_point.h"
@@ -183,19 +184,19 @@ TEST_F(ConsoleCommands, MusicVolumeAndTracks)
 TEST_F(ConsoleCommands, BindTakesAnActionOrACommandLine)
 {
     run(L"bind F5 say hello");
-    ASSERT_EQ(KeyBindingTable[0x74].kind, KB_ConsoleCommand);
-    EXPECT_EQ(*KeyBindingTable[0x74].target.command, L"say hello");
+    ASSERT_EQ(controlsState.keyBindingTable[0x74].kind, KB_ConsoleCommand);
+    EXPECT_EQ(*controlsState.keyBindingTable[0x74].target.command, L"say hello");
     run(L"bind F5 echo \"a b\" c");
-    EXPECT_EQ(*KeyBindingTable[0x74].target.command, L"echo \"a b\" c");
+    EXPECT_EQ(*controlsState.keyBindingTable[0x74].target.command, L"echo \"a b\" c");
     run(L"bind f6 screenshot");
-    ASSERT_EQ(KeyBindingTable[0x75].kind, KB_NativeAction);
-    EXPECT_EQ(KeyBindingTable[0x75].target.action, findKeyAction(L"screenshot"));
+    ASSERT_EQ(controlsState.keyBindingTable[0x75].kind, KB_NativeAction);
+    EXPECT_EQ(controlsState.keyBindingTable[0x75].target.action, findKeyAction(L"screenshot"));
     run(L"bind F7");
-    ASSERT_EQ(KeyBindingTable[0x76].kind, KB_ConsoleCommand) << "the key alone binds an empty command";
-    EXPECT_TRUE(KeyBindingTable[0x76].target.command->empty());
+    ASSERT_EQ(controlsState.keyBindingTable[0x76].kind, KB_ConsoleCommand) << "the key alone binds an empty command";
+    EXPECT_TRUE(controlsState.keyBindingTable[0x76].target.command->empty());
     run(L"bind nokey echo");
     run(L"bind F5 pause");
-    EXPECT_EQ(KeyBindingTable[0x74].target.action, findKeyAction(L"pause")) << "bind replaces";
+    EXPECT_EQ(controlsState.keyBindingTable[0x74].target.action, findKeyAction(L"pause")) << "bind replaces";
 
     clearConsoleLines();
     run(L"dump_actions");

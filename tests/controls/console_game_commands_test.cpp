@@ -11,11 +11,13 @@
 #include "controls/console.h"
 #include "controls/console_commands.h"
 #include "controls/console_network.h"
+#include "controls/controls_state.h"
 #include "controls/internal/console_handlers.h"
 #include "controls/internal/galaxy_view_settings.h"
 #include "foundation/bit_stream.h"
 #include "render/galaxy_view_link.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 
 namespace {
 
@@ -89,14 +91,14 @@ protected:
     {
         initConsole();
         registerConsoleCommands();
-        cheatsEnabled = false;
+        controlsState.cheatsEnabled = false;
         clearConsoleLines();
     }
     void TearDown() override
     {
         consoleNetwork.install(nullptr);
         shellMenus.install(nullptr);
-        cheatsEnabled = false;
+        controlsState.cheatsEnabled = false;
     }
     static std::vector<std::wstring> run(const std::wstring& line)
     {
@@ -364,7 +366,7 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
     appState.engineDevice = device;
     irr::scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode();
     camera->setFOV(1.f);
-    orbitCamera.node = camera;
+    renderState.orbitCamera.node = camera;
 
     EXPECT_EQ(run(L"fov 0"), std::vector<std::wstring>{L"fov must be greater than 0"});
     EXPECT_FLOAT_EQ(camera->getFOV(), 1.f);
@@ -384,17 +386,17 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
                               ModeCase{L"cam_mode Normal ObjectFoward", camNormal, camObjectForward, true},
                               ModeCase{L"cam_mode orbit static", camNormal, camStatic, true}}) {
         const std::vector<std::wstring> lines = run(c.line);
-        EXPECT_EQ(orbitCamera.positionMode, c.position) << c.position;
-        EXPECT_EQ(orbitCamera.targetMode, c.target);
+        EXPECT_EQ(renderState.orbitCamera.positionMode, c.position) << c.position;
+        EXPECT_EQ(renderState.orbitCamera.targetMode, c.target);
         EXPECT_EQ(lines.size(), c.refused ? 1u : 0u);
     }
     EXPECT_EQ(run(L"cam_mode x y").front(),
               L"Unrecgonized mode. Should be 'Static','Object','ObjectFoward' or 'Normal'");
     run(L"cam_offset 1 -2 3.5");
-    EXPECT_EQ(orbitCamera.offset, irr::core::vector3df(1, -2, 3.5f));
+    EXPECT_EQ(renderState.orbitCamera.offset, irr::core::vector3df(1, -2, 3.5f));
     run(L"shake 2");
     run(L"shake 1.5");
-    EXPECT_FLOAT_EQ(orbitCamera.shake, 3.5f);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.shake, 3.5f);
 
     run(L"set_ambient 80402010");
     const irr::video::SColorf ambient = device->getSceneManager()->getAmbientLight();
@@ -405,7 +407,7 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
     run(L"set_ambient 12345");
     EXPECT_FLOAT_EQ(device->getSceneManager()->getAmbientLight().r, 64 / 255.f) << "a refused colour changes nothing";
 
-    orbitCamera = OrbitCamera{};
+    renderState.orbitCamera = OrbitCamera{};
     appState.engineDevice = previous;
     device->drop();
 }
@@ -413,7 +415,7 @@ TEST_F(ConsoleGameCommands, CameraCommandsOnTheSceneAndTheOrbitCamera)
 TEST_F(ConsoleGameCommands, CheatsAreRefusedOnAClientEvenWhenSwitchedOnBefore)
 {
     EXPECT_TRUE(run(L"sv_cheats 1").empty());
-    EXPECT_TRUE(cheatsEnabled);
+    EXPECT_TRUE(controlsState.cheatsEnabled);
     EXPECT_EQ(run(L"sv_cheats"), expected(L"sv_cheats", {L"sv_cheats 1", L"HELP"}));
     EXPECT_EQ(run(L"dbg_flag"), std::vector<std::wstring>{}) << "single play: the cheat runs";
 
@@ -424,14 +426,14 @@ TEST_F(ConsoleGameCommands, CheatsAreRefusedOnAClientEvenWhenSwitchedOnBefore)
     EXPECT_EQ(run(L"sv_cheats 0"), std::vector<std::wstring>{L"sv_cheats is server-mandated"});
     EXPECT_EQ(run(L"sv_cheats 1"), std::vector<std::wstring>{L"sv_cheats is server-mandated"});
     dropCheatsOnNetworkClient();
-    EXPECT_FALSE(cheatsEnabled) << "a session that starts as a client clears the switch";
+    EXPECT_FALSE(controlsState.cheatsEnabled) << "a session that starts as a client clears the switch";
 
     network.client = false;
     network.server = true;
     run(L"sv_cheats 1");
-    EXPECT_TRUE(cheatsEnabled) << "the host may cheat";
+    EXPECT_TRUE(controlsState.cheatsEnabled) << "the host may cheat";
     dropCheatsOnNetworkClient();
-    EXPECT_TRUE(cheatsEnabled);
+    EXPECT_TRUE(controlsState.cheatsEnabled);
 }
 
 TEST(ShipPlacement, BesideTheObjectOnTheLineFromTheOrigin)

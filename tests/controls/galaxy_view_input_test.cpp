@@ -27,7 +27,7 @@
 #include "universe/galaxy_teardown.h"
 #include "foundation/thread_data.h"
 #include "orders/object_ai.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "render/view/selection.h"
 #include "script/script_engines.h"
@@ -554,7 +554,7 @@ TEST_F(Formation, OrdersReplaceOrAppendAndSkipWhatCannotFly)
     for (int i = 0; i < 4; ++i) {
         graphicsObject* g = make(1.f, i == 2 ? nullptr : std::make_unique<qvtest::DriftMover>());
         auto* ai = new RecordingAI;
-        g->getObject()->setAI(ai);
+        g->getObject()->setObjectAI(ai);
         handlers.push_back(ai);
         units.push_back(g);
         addToSelection(g);

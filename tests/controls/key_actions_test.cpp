@@ -16,6 +16,7 @@
 #include "foundation/user_folders.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "tests/universe/universe_fixture.h"
 #include "tests/support/temp_home.h"
@@ -93,22 +94,22 @@ TEST_F(KeyActions, StepsGoThroughTheClampingSetterAndPauseRestores)
 
 TEST_F(KeyActions, ARateKeyReleaseLeavesAnotherKeysRate)
 {
-    orbitCamera.moveRates = {};
+    renderState.orbitCamera.moveRates = {};
     runAction(L"camera_left", KF_Pressed);
-    EXPECT_FLOAT_EQ(orbitCamera.moveRates.X, -1);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.moveRates.X, -1);
     runAction(L"camera_right", KF_Pressed);
-    EXPECT_FLOAT_EQ(orbitCamera.moveRates.X, 1);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.moveRates.X, 1);
     runAction(L"camera_right", 0);
-    EXPECT_FLOAT_EQ(orbitCamera.moveRates.X, 0);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.moveRates.X, 0);
     runAction(L"camera_left", 0);
-    EXPECT_FLOAT_EQ(orbitCamera.moveRates.X, 0) << "camera_left no longer held the field";
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.moveRates.X, 0) << "camera_left no longer held the field";
 
-    orbitCamera.worldMoveRates = {};
+    renderState.orbitCamera.worldMoveRates = {};
     runAction(L"camera_world_forward", KF_Pressed);
-    orbitCamera.worldMoveRates.Z = 0.5f; // the edge scroll took over
+    renderState.orbitCamera.worldMoveRates.Z = 0.5f; // the edge scroll took over
     runAction(L"camera_world_forward", 0);
-    EXPECT_FLOAT_EQ(orbitCamera.worldMoveRates.Z, 0.5f);
-    orbitCamera.worldMoveRates = {};
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.worldMoveRates.Z, 0.5f);
+    renderState.orbitCamera.worldMoveRates = {};
 }
 
 TEST_F(KeyActions, SystemPlaneTogglesAndRemembersTheMode)
@@ -138,7 +139,7 @@ TEST_F(KeyActions, ScreenshotsTakeTheFirstFreeNumber)
 // The camera's two fixed views: a tilt of 40 or 1 degrees at a distance of 600, in either camera kind.
 TEST_F(KeyActions, CameraResetAndTopDownSetTheTiltAndDistance)
 {
-    const OrbitCamera saved = orbitCamera;
+    const OrbitCamera saved = renderState.orbitCamera;
     struct Case {
         const wchar_t* action;
         bool freeform;
@@ -147,26 +148,26 @@ TEST_F(KeyActions, CameraResetAndTopDownSetTheTiltAndDistance)
     for (const Case& c : {Case{L"camera_reset", false, -50.f}, Case{L"camera_topdown", false, -89.f},
                           Case{L"camera_reset", true, 0}, Case{L"camera_topdown", true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.action << (c.freeform ? " freeform" : ""));
-        orbitCamera.freeform = c.freeform;
-        orbitCamera.distance = 123.f;
-        orbitCamera.targetPitch = orbitCamera.targetYaw = 7.f;
-        orbitCamera.targetOrientation = irr::core::quaternion();
+        renderState.orbitCamera.freeform = c.freeform;
+        renderState.orbitCamera.distance = 123.f;
+        renderState.orbitCamera.targetPitch = renderState.orbitCamera.targetYaw = 7.f;
+        renderState.orbitCamera.targetOrientation = irr::core::quaternion();
         EXPECT_FALSE(runAction(c.action, 0)) << "the release does nothing";
-        EXPECT_FLOAT_EQ(orbitCamera.distance, 123.f);
+        EXPECT_FLOAT_EQ(renderState.orbitCamera.distance, 123.f);
         EXPECT_TRUE(runAction(c.action, KF_Pressed));
-        EXPECT_FLOAT_EQ(orbitCamera.distance, 600.f);
+        EXPECT_FLOAT_EQ(renderState.orbitCamera.distance, 600.f);
         OrbitCamera expected;
         expected.freeform = c.freeform;
         cameraSetTopDown(expected, c.action[7] == L'r' ? 40.f : 1.f);
         if (c.freeform) {
-            EXPECT_TRUE(orbitCamera.targetOrientation.equals(expected.targetOrientation));
-            EXPECT_FALSE(orbitCamera.targetOrientation.equals(irr::core::quaternion()));
+            EXPECT_TRUE(renderState.orbitCamera.targetOrientation.equals(expected.targetOrientation));
+            EXPECT_FALSE(renderState.orbitCamera.targetOrientation.equals(irr::core::quaternion()));
         } else {
-            EXPECT_FLOAT_EQ(orbitCamera.targetPitch, c.pitch);
-            EXPECT_FLOAT_EQ(orbitCamera.targetYaw, -90.f);
+            EXPECT_FLOAT_EQ(renderState.orbitCamera.targetPitch, c.pitch);
+            EXPECT_FLOAT_EQ(renderState.orbitCamera.targetYaw, -90.f);
         }
     }
-    orbitCamera = saved;
+    renderState.orbitCamera = saved;
 }
 
 // zoom_to_object follows the first selected object (in the selection's order) at five times its radius, only
@@ -181,22 +182,22 @@ TEST_F(KeyActions, ZoomToObjectFollowsTheFirstSelectedObject)
         object->setGraphics(new graphicsObject(object, device->getSceneManager()->addEmptySceneNode()));
     sceneGraphics(one->getGraphics())->radius = 7;
     sceneGraphics(two->getGraphics())->radius = 50;
-    orbitCamera.distance = 10;
+    renderState.orbitCamera.distance = 10;
 
     EXPECT_TRUE(runAction(L"zoom_to_object", KF_Pressed)) << "nothing selected: nothing to follow";
-    EXPECT_EQ(orbitCamera.followed, nullptr);
+    EXPECT_EQ(renderState.orbitCamera.followed, nullptr);
     selectOnly(sceneGraphics(one->getGraphics()));
     addToSelection(sceneGraphics(two->getGraphics()));
     EXPECT_FALSE(runAction(L"zoom_to_object", 0));
     EXPECT_FALSE(runAction(L"zoom_to_object", KF_Pressed | KF_Shift));
-    EXPECT_EQ(orbitCamera.followed, nullptr) << "with a modifier nothing happens";
+    EXPECT_EQ(renderState.orbitCamera.followed, nullptr) << "with a modifier nothing happens";
     EXPECT_TRUE(runAction(L"zoom_to_object", KF_Pressed));
     graphicsObject* first = getSelectedAt(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(orbitCamera.followed, first);
-    EXPECT_FLOAT_EQ(orbitCamera.distance, 5 * first->radius);
+    EXPECT_EQ(renderState.orbitCamera.followed, first);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.distance, 5 * first->radius);
 
-    cameraStopFollowing(orbitCamera);
+    cameraStopFollowing(renderState.orbitCamera);
     selectOnly(nullptr);
     for (generic_object* object : {one, two}) {
         object->getGraphics()->remove(true);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "controls/console.h"
+#include "controls/controls_state.h"
 #include "controls/internal/controls_script_services.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
@@ -40,7 +41,7 @@ protected:
     static const NativeKeyAction* action(const wchar_t* name) { return findKeyAction(name); }
     static const NativeKeyAction* boundAction(uint8_t key)
     {
-        const KeyBinding& b = KeyBindingTable[key];
+        const KeyBinding& b = controlsState.keyBindingTable[key];
         return b.kind == KB_NativeAction ? b.target.action : nullptr;
     }
 
@@ -89,7 +90,7 @@ TEST_F(KeyBindings, FileLinesNameTheActionFirstAndTheKeySecond)
     EXPECT_EQ(boundAction(0x7A), action(L"screenshot")) << "the key name is the right side, upper-cased";
     for (int key = 0; key < 256; ++key) {
         const int expected = key == 0x7A ? KB_NativeAction : KB_None;
-        EXPECT_EQ(KeyBindingTable[key].kind, expected) << "key " << key;
+        EXPECT_EQ(controlsState.keyBindingTable[key].kind, expected) << "key " << key;
     }
 }
 
@@ -115,7 +116,7 @@ TEST_F(KeyBindings, TheFirstStartWritesSeventeenDefaultsThatReadBackTheSame)
     unbindAllKeys();
     loadStartupKeyBindings();
     EXPECT_EQ(boundAction('P'), action(L"pause"));
-    EXPECT_EQ(KeyBindingTable[0x13].kind, KB_None) << "a file of its own keeps no default";
+    EXPECT_EQ(controlsState.keyBindingTable[0x13].kind, KB_None) << "a file of its own keeps no default";
     EXPECT_EQ(qvtest::readFileBytes(path), "pause: P\n");
 }
 
@@ -174,12 +175,12 @@ TEST_F(KeyBindings, AnActionKeepsEveryKeyAndTheFileGetsALineForEach)
 TEST_F(KeyBindings, WithoutReplaceABoundKeyKeepsWhatItHolds)
 {
     bindKeyFromConfigLine(L"F5", L"console:  echo hi \t", false);
-    ASSERT_EQ(KeyBindingTable[0x74].kind, KB_ConsoleCommand);
-    EXPECT_EQ(*KeyBindingTable[0x74].target.command, L"echo hi");
+    ASSERT_EQ(controlsState.keyBindingTable[0x74].kind, KB_ConsoleCommand);
+    EXPECT_EQ(*controlsState.keyBindingTable[0x74].target.command, L"echo hi");
     bindKeyFromConfigLine(L"F5", L"pause", false);
-    EXPECT_EQ(KeyBindingTable[0x74].kind, KB_ConsoleCommand) << "not replaced";
+    EXPECT_EQ(controlsState.keyBindingTable[0x74].kind, KB_ConsoleCommand) << "not replaced";
     bindKeyFromConfigLine(L"F5", L"not an action", true);
-    EXPECT_EQ(KeyBindingTable[0x74].kind, KB_ConsoleCommand) << "an unknown action binds nothing";
+    EXPECT_EQ(controlsState.keyBindingTable[0x74].kind, KB_ConsoleCommand) << "an unknown action binds nothing";
     bindKeyFromConfigLine(L"F5", L"pause", true);
     EXPECT_EQ(boundAction(0x74), action(L"pause"));
 }
@@ -188,11 +189,11 @@ TEST_F(KeyBindings, TheSessionsEscapeIsNeverWritten)
 {
     bindKeyFromConfigLine(L"#27", L"pause", true);
     bindEscapeKey(true);
-    EXPECT_EQ(KeyBindingTable[27].kind, KB_NativeAction);
+    EXPECT_EQ(controlsState.keyBindingTable[27].kind, KB_NativeAction);
     EXPECT_NE(boundAction(27), action(L"pause")) << "the game's Escape replaces the file's binding";
     EXPECT_EQ(keyBindingsText(), "") << "a record without a name would write \": #27\"";
     bindEscapeKey(false);
-    EXPECT_EQ(KeyBindingTable[27].kind, KB_None);
+    EXPECT_EQ(controlsState.keyBindingTable[27].kind, KB_None);
 }
 
 TEST_F(KeyBindings, ACommandRunsOncePerPressAndTheBindCommandMakesOne)
@@ -227,9 +228,9 @@ TEST_F(KeyBindings, AScriptFunctionSeesPressAndReleaseAndGoesWithItsEngine)
 
     bindNativeAction('S', action(L"pause"), true);
     EXPECT_FALSE(bindScriptFunctionToKey('S', "gui::wrongShape", true));
-    EXPECT_EQ(KeyBindingTable['S'].kind, KB_None) << "a failed lookup leaves the key unbound";
+    EXPECT_EQ(controlsState.keyBindingTable['S'].kind, KB_None) << "a failed lookup leaves the key unbound";
     bindKeyFromConfigLine(L"s", L"script: gui::onKey ", true);
-    ASSERT_EQ(KeyBindingTable['S'].kind, KB_ScriptFunction);
+    ASSERT_EQ(controlsState.keyBindingTable['S'].kind, KB_ScriptFunction);
     EXPECT_TRUE(runKeyBinding('S', KF_Pressed));
     EXPECT_FALSE(runKeyBinding('S', 0));
     EXPECT_EQ(calls, 2) << "press and release";
@@ -237,7 +238,7 @@ TEST_F(KeyBindings, AScriptFunctionSeesPressAndReleaseAndGoesWithItsEngine)
     freeThreadData();
     releaseScriptEngines();
     initThreadData();
-    EXPECT_EQ(KeyBindingTable['S'].kind, KB_None) << "the function went with its engine";
+    EXPECT_EQ(controlsState.keyBindingTable['S'].kind, KB_None) << "the function went with its engine";
     EXPECT_FALSE(runKeyBinding('S', KF_Pressed));
 }
 

@@ -8,6 +8,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "orders/order_selection.h"
+#include "render/render_state.h"
 #include "tests/controls/listed_selection.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
@@ -28,13 +29,13 @@ protected:
         farMember = ship({0, 0, 3}, us);
         far = fleetOf(ship({0, 0, 0}, us), {farMember});
         near = fleetOf(ship({0, 0, 500}, us));
-        orbitCamera.position = near->getCommander()->getPosition() + irr::core::vector3df(0, 50, 0);
+        renderState.orbitCamera.position = near->getCommander()->getPosition() + irr::core::vector3df(0, 50, 0);
     }
     void TearDown() override
     {
         orderSelection.install(nullptr);
         setActiveEmpire(nullptr);
-        orbitCamera.position = {1, 1, 1};
+        renderState.orbitCamera.position = {1, 1, 1};
         FleetTest::TearDown();
     }
 
@@ -80,7 +81,7 @@ TEST_F(KeyFleetActions, TheNearestFleetsCommanderIsSelectedAlone)
     ASSERT_NE(getSoleSelected(), nullptr);
     EXPECT_EQ(getSoleSelected()->getObject(), near->getCommander());
 
-    orbitCamera.position = far->getCommander()->getPosition() + irr::core::vector3df(0, 10, 0);
+    renderState.orbitCamera.position = far->getCommander()->getPosition() + irr::core::vector3df(0, 10, 0);
     EXPECT_TRUE(selectNearestFleet(KF_Pressed | KF_Shift)) << "modifiers do not matter";
     ASSERT_NE(getSoleSelected(), nullptr);
     EXPECT_EQ(getSoleSelected()->getObject(), far->getCommander());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "design/hull_draft.h"
+#include "design/internal/design_state.h"
 #include "design/internal/hull_limits.h"
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
@@ -30,7 +31,7 @@ class HullTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        hullScaleLimits = HullScaleLimits();
+        designState.hullScaleLimits = HullScaleLimits();
         owner.techVariables.setSpace(&armory, L"Weaponry");
         hull = part(L"Hull", {L"Hull"});
         engine = part(L"Engine", {L"Engine"});
@@ -40,7 +41,7 @@ protected:
     {
         owner.techVariables.setSpace(nullptr, L"Weaponry");
         clearSubSystemDefs();
-        hullScaleLimits = HullScaleLimits();
+        designState.hullScaleLimits = HullScaleLimits();
     }
 
     // A registered definition with its tags; its availability formula when given, its damage order and, when

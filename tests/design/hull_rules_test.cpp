@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "design/hull_errors.h"
+#include "design/internal/design_state.h"
 #include "tests/design/hull_fixture.h"
 
 using namespace qvtest;
@@ -35,13 +36,13 @@ TEST_F(Rules, EachBrokenRuleGivesItsText)
         {"a hull scale of 0.0001", [](hullDraft& d) { d.scale = 0.0001f; }, L"#LEE_Small"},
         {"a hull scale below the game's minimum",
          [](hullDraft& d) {
-             hullScaleLimits.hullMin = 0.5f;
+             designState.hullScaleLimits.hullMin = 0.5f;
              d.scale = 0.4f;
          },
          L"#LEE_LimitScale"},
         {"a hull scale above the game's maximum",
          [](hullDraft& d) {
-             hullScaleLimits.hullMax = 2;
+             designState.hullScaleLimits.hullMax = 2;
              d.scale = 2.5f;
          },
          L"#LEE_LimitScale"},
@@ -72,12 +73,12 @@ TEST_F(Rules, EachBrokenRuleGivesItsText)
         {"too little room", [](hullDraft& d) { d.entries[1].scale = 1.1f; }, L"#LEE_Space"},
     };
     for (const auto& c : cases) {
-        hullScaleLimits = HullScaleLimits();
+        designState.hullScaleLimits = HullScaleLimits();
         hullDraft draft = basic();
         c.change(draft);
         EXPECT_EQ(refusal(draft, &owner), c.text) << c.what;
     }
-    hullScaleLimits = HullScaleLimits();
+    designState.hullScaleLimits = HullScaleLimits();
     EXPECT_EQ(refusal(basic(), &owner), L"") << "the plain layout itself is fine";
 }
 

@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         for (generic_object* ship : ships)
-            ship->setAI(nullptr);
+            ship->setObjectAI(nullptr);
         EmpiresInUniverse::TearDown();
     }
     objHabitation* makePlanet(empire* owner, generic_object* parent)
@@ -76,7 +76,7 @@ protected:
         CountingObject* ship = addObject(parent, at);
         ship->setOwner(owner);
         ship->cargoCapacity = cargo;
-        ship->setAI(new IdleAI);
+        ship->setObjectAI(new IdleAI);
         ships.push_back(ship);
         return ship;
     }

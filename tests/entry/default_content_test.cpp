@@ -17,7 +17,7 @@
 #include "app/session_state.h"
 #include "audio/sound_registry.h"
 #include "foundation/foundation_state.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
 #include "render/resources/object_icons.h"
@@ -79,7 +79,7 @@ std::vector<std::string> lookUpTheNames()
         if (models.empty())
             missing.push_back("no Model line in " + file);
         for (const std::wstring& model : models) {
-            if (findModel(model) == &resources.errorModel) {
+            if (findModel(model) == &renderState.resources.errorModel) {
                 note("model", model);
                 continue;
             }
@@ -93,7 +93,7 @@ std::vector<std::string> lookUpTheNames()
         }
     }
     for (const wchar_t* model : {L"sphereHi", L"sphereMd+", L"sphereMd", L"sphereLo", L"asteroid1_lodx"})
-        if (findModel(model) == &resources.errorModel)
+        if (findModel(model) == &renderState.resources.errorModel)
             note("model", model);
     if (!audio::fallbackSound())
         missing.push_back("no error sound");

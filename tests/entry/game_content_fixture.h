@@ -13,7 +13,7 @@
 #include "design/subsystems_file.h"
 #include "empire/research/technology_file.h"
 #include "empire/research/technology_registry.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/particles/particle_session.h"
 #include "tests/design/effects_fixture.h"
 #include "tests/entry/registered_libraries.h"

@@ -16,7 +16,7 @@
 #include "foundation/foundation_state.h"
 #include "foundation/mods.h"
 #include "foundation/user_folders.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/entry/null_device_session.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"

@@ -49,6 +49,7 @@
 #include "foundation/thread_data.h"
 #include "design/hull_list.h"
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 #include "orders/construction/constructible.h"
 #include "orders/construction/ship_constructible.h"
 #include "orders/fleet_ai.h"
@@ -497,12 +498,12 @@ TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
 {
     playDefaultGame(0);
     // The network library's own answer, from its manager: the role it holds while a client plays.
-    ASSERT_EQ(networkManager, nullptr);
-    networkManager = new NetworkManager();
-    networkManager->client = true;
+    ASSERT_EQ(netState.networkManager, nullptr);
+    netState.networkManager = new NetworkManager();
+    netState.networkManager->client = true;
     writeSaveGame("client", 0);
-    delete networkManager;
-    networkManager = nullptr;
+    delete netState.networkManager;
+    netState.networkManager = nullptr;
     EXPECT_FALSE(fs::exists(saveFile("client")));
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0], L"Error saving game");
@@ -1075,7 +1076,6 @@ TEST_F(SaveGame, AnEnemyWarshipInThePlayersSystemWarnsOnceAndTheDiscShowsThePlay
     EXPECT_GE(tinted[size_t(own - colours.begin())], 15) << "the arc is not in the player's colour: "
                                                          << testing::PrintToString(tinted);
 }
-
 
 namespace {
 

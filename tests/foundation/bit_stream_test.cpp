@@ -299,7 +299,7 @@ TEST(BitStreamShortReads, CutFieldsFailCleanly)
          },
          [](BitStream& s) {
              char v[2] = {'x', 'x'};
-             return !(s.ReadBit(), s.ReadAlignedBytes(v, 2)) && std::memcmp(v, "xx", 2) == 0;
+             return !(s.ReadBit(), s.AlignReadToByteBoundary(), s.Read(v, 2)) && std::memcmp(v, "xx", 2) == 0;
          }},
         {"compressed wide", [](BitStream& s) { s.WriteCompressed(0x12345678); },
          [](BitStream& s) {

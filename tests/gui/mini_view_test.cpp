@@ -13,6 +13,7 @@
 #include "render/galaxy_view_link.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
@@ -91,7 +92,7 @@ protected:
     void TearDown() override
     {
         selectOnly(nullptr);
-        cameraFollowObject(orbitCamera, nullptr, false);
+        cameraFollowObject(renderState.orbitCamera, nullptr, false);
         view->remove();
         view->drop();
         for (generic_object* object : objects) {
@@ -313,9 +314,9 @@ TEST_F(MiniViewTest, ClickingAPlanetSelectsItAndClickingAgainFollowsIt)
     mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 50, 125); // an object is hovered: no box
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 125);
     EXPECT_TRUE(sceneGraphics(planet->getGraphics())->selected);
-    EXPECT_EQ(orbitCamera.followed, nullptr);
+    EXPECT_EQ(renderState.orbitCamera.followed, nullptr);
     mouse(irr::EMIE_LMOUSE_LEFT_UP, 50, 125); // no double-click hook: the camera follows instead
-    EXPECT_EQ(orbitCamera.followed, planet->getGraphics());
+    EXPECT_EQ(renderState.orbitCamera.followed, planet->getGraphics());
 }
 
 TEST_F(MiniViewTest, ARightClickSendsTheSelectionToThePointUnderTheCursor)

@@ -10,6 +10,7 @@
 #include "render/objects/graphics_object.h"
 #include "render/objects/object_factory.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/view/selection.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
@@ -36,10 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        cameraFollowObject(orbitCamera, nullptr, false);
-        if (orbitCamera.followed) {
-            orbitCamera.followed->drop();
-            orbitCamera.followed = nullptr;
+        cameraFollowObject(renderState.orbitCamera, nullptr, false);
+        if (renderState.orbitCamera.followed) {
+            renderState.orbitCamera.followed->drop();
+            renderState.orbitCamera.followed = nullptr;
         }
         selectOnly(nullptr);
         graphics->remove(true);
@@ -80,11 +81,11 @@ TEST_F(ObjectLinks, AClickSelectsTheObjectAndASecondPutsTheCameraOnIt)
     EXPECT_EQ(getSelectedObjectCount(), 0u) << "an object that is gone: nothing";
     click(text, 0);
     EXPECT_EQ(getSoleSelected(), graphics);
-    EXPECT_EQ(orbitCamera.followed, nullptr);
+    EXPECT_EQ(renderState.orbitCamera.followed, nullptr);
     EXPECT_EQ(gui->getFocus(), nullptr) << "the focus is given up";
     click(text, 0);
-    EXPECT_EQ(orbitCamera.followed, graphics) << "already selected: the camera follows it";
-    EXPECT_FLOAT_EQ(orbitCamera.distance, 5.f * graphics->radius) << "at the standard viewing distance";
+    EXPECT_EQ(renderState.orbitCamera.followed, graphics) << "already selected: the camera follows it";
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.distance, 5.f * graphics->radius) << "at the standard viewing distance";
 }
 
 }

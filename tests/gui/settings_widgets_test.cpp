@@ -129,7 +129,7 @@ TEST_F(SettingsLayout, GroupsOffsetTheirCellsAndSkippedSectionsLeaveThemAlone)
 
 TEST_F(SettingsLayout, WidgetsTakeIdsFromTheSharedCounterAndDisabledOnesStayDisabled)
 {
-    const int first = settingsWidgetIdCounter;
+    const int first = nextSettingsWidgetId() + 1;
     build("<columns positions=\"0\" widths=\"300\"/>\n"
           "<input pos=\"0,0\" setting=\"A\" enabled=\"FALSE\"/><checkbox pos=\"0,1\" setting=\"B\"/>");
     ASSERT_EQ(widgets.size(), 2u);
@@ -137,7 +137,7 @@ TEST_F(SettingsLayout, WidgetsTakeIdsFromTheSharedCounterAndDisabledOnesStayDisa
     auto& check = static_cast<CheckboxWidget&>(*widgets[1]);
     EXPECT_EQ(input.editBox()->getID(), first);
     EXPECT_EQ(check.checkBox()->getID(), first + 1);
-    EXPECT_EQ(settingsWidgetIdCounter, first + 2);
+    EXPECT_EQ(nextSettingsWidgetId(), first + 2);
     EXPECT_FALSE(input.editBox()->isEnabled());
     EXPECT_TRUE(check.checkBox()->isEnabled());
     const size_t children = panel->getChildren().size();

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui_state.h"
 #include "gui/skin_elements.h"
 #include "gui/skin_painter.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "tests/gui/skin_fixture.h"
 #include "tests/support/file_bytes.h"
@@ -196,7 +197,7 @@ TEST_F(SkinElements, AnElementBeforeAnyMaterialDrawsNothing)
 TEST_F(SkinElements, MaterialsAndTexturesMissingFromTheRegistryGiveTheErrorOnes)
 {
     load("Material: nothing by that name\nImage A: 0,0,4,4\n");
-    EXPECT_EQ(findSkinnable(L"A")->texture, resources.errorTexture);
+    EXPECT_EQ(findSkinnable(L"A")->texture, renderState.resources.errorTexture);
     clearSkins();
     loadSkinFile(file().c_str(), true);
     const irr::video::SMaterial* error = errorMaterial();
@@ -206,18 +207,18 @@ TEST_F(SkinElements, MaterialsAndTexturesMissingFromTheRegistryGiveTheErrorOnes)
 TEST_F(SkinElements, LookupsDefaultsAndClearing)
 {
     loadSkinFile((folder.path() / "absent.txt").c_str(), false);
-    EXPECT_EQ(defaultSkinnable, nullptr) << "a missing file makes no default";
+    EXPECT_EQ(guiState.defaultSkinnable, nullptr) << "a missing file makes no default";
     load("Material: atlas\nImage A: 0,0,4,4\n");
     EXPECT_EQ(findSkinnable(L"B"), nullptr);
     ASSERT_NE(findSkinnableOrDefault(L"B"), nullptr);
-    EXPECT_EQ(findSkinnableOrDefault(L"B"), defaultSkinnable);
+    EXPECT_EQ(findSkinnableOrDefault(L"B"), guiState.defaultSkinnable);
     findSkinnableOrDefault(L"B")->draw({0, 0, 10, 10}, SColor(0xFFFFFFFF), nullptr, 0);
     EXPECT_TRUE(drawn.empty()) << "the default draws nothing";
     EXPECT_EQ(findSkinnableOrDefault(L"A"), findSkinnable(L"A"));
     clearSkins();
     EXPECT_EQ(findSkinnable(L"A"), nullptr);
     EXPECT_EQ(findSkinnableOrDefault(L"B"), nullptr);
-    EXPECT_TRUE(skinTable.empty());
+    EXPECT_TRUE(guiState.skinTable.empty());
 }
 
 // The replaced element must stay alive for the vector that took it (under ASan a freed one fails here).
@@ -228,9 +229,9 @@ TEST_F(SkinElements, AReplacedElementLivesUntilTheClear)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].source, recti(0, 0, 1, 1)) << "the vector keeps the element it named";
     // A second load of an existing file replaces the default too, which elements may hold as well.
-    const Skin::Skinnable* firstDefault = defaultSkinnable;
+    const Skin::Skinnable* firstDefault = guiState.defaultSkinnable;
     load("Material: atlas\nImage Q: 0,0,1,1\n");
-    EXPECT_NE(defaultSkinnable, firstDefault);
+    EXPECT_NE(guiState.defaultSkinnable, firstDefault);
     firstDefault->draw({0, 0, 10, 10}, SColor(0xFFFFFFFF), nullptr, 0);
     EXPECT_NE(findSkinnable(L"V"), nullptr) << "a second load adds to the first";
 }

@@ -11,7 +11,7 @@
 
 #include "gui/skin_elements.h"
 #include "gui/skin_painter.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "tests/gui/sized_texture.h"
 #include "tests/support/file_bytes.h"
@@ -80,12 +80,12 @@ protected:
         initDeviceGlobals(device);
         Skin::setSkinPainter(std::make_unique<PieceRecorder>(drawn));
         atlas = new qvtest::SizedTexture(256, 256);
-        resources.textures.insertOrFind(L"atlas") = atlas;
+        renderState.resources.textures.insertOrFind(L"atlas") = atlas;
     }
     void TearDown() override
     {
         clearSkins();
-        resources.textures.clear();
+        renderState.resources.textures.clear();
         atlas->drop();
         Skin::setSkinPainter(nullptr);
         initDeviceGlobals(nullptr);

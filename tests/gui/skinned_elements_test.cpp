@@ -83,7 +83,7 @@ protected:
 
 Skin::SkinnedButton* addButton(const Skin::Skinnable* skin, const recti& at, const wchar_t* text)
 {
-    auto* made = new Skin::SkinnedButton(skin, deviceGlobals.gui, nullptr, 7, at);
+    auto* made = new Skin::SkinnedButton(skin, renderState.device.gui, nullptr, 7, at);
     made->setText(text);
     made->drop();
     return made;

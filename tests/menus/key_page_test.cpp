@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "controls/controls_state.h"
 #include "controls/key_actions.h"
 #include "controls/key_bindings.h"
 #include "foundation/user_folders.h"
 #include "menus/internal/key_page.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_window.h"
 #include "tests/menus/options_fixture.h"
 
@@ -27,7 +29,8 @@ protected:
         bindNativeAction(keyPageUp, findKeyAction(L"zoom_in"), true);
         bindNativeAction(keyX, findKeyAction(L"unit_explore"), true);
         open();
-        auto* tabs = static_cast<irr::gui::IGUITabControl*>(optionsWindow->window->getElementFromId(optionsTabsId, true));
+        auto* tabs = static_cast<irr::gui::IGUITabControl*>(
+            menusState.optionsWindow->window->getElementFromId(optionsTabsId, true));
         ASSERT_NE(tabs, nullptr);
         irr::gui::IGUITab* keys = tabs->getTab(1);
         ASSERT_FALSE(keys->getChildren().empty());
@@ -64,7 +67,7 @@ protected:
     }
     static const NativeKeyAction* actionOn(uint8_t key)
     {
-        const KeyBinding& binding = KeyBindingTable[key];
+        const KeyBinding& binding = controlsState.keyBindingTable[key];
         return binding.kind == KB_NativeAction ? binding.target.action : nullptr;
     }
     std::string controlsFile() const

@@ -12,6 +12,7 @@
 #include "foundation/mods.h"
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menu_state.h"
+#include "menus/internal/menus_state.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace fs = std::filesystem;
@@ -23,22 +24,22 @@ protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
-        mainMenuActive = true;
-        menuResult = screenQuit;
+        menusState.mainMenuActive = true;
+        menusState.menuResult = screenQuit;
         processOptions.saveToLoad.clear();
         processOptions.lastModName.assign(1, '/');
     }
     void TearDown() override
     {
         closeLoadGameMenu();
-        mainMenuActive = false;
+        menusState.mainMenuActive = false;
         processOptions.lastModName.assign(1, '/');
         MenuFixture::TearDown();
     }
     // Selects the row and clicks Load.
     void load(int row)
     {
-        LoadGameMenu* menu = openLoadGameWindow;
+        LoadGameMenu* menu = menusState.openLoadGameWindow;
         menu->list->setSelected(row);
         menu->OnEvent(GUIEvent{menu->loadButton, nullptr, GEVT_Clicked});
     }
@@ -65,14 +66,14 @@ TEST_F(LoadGameWindow, RowsKeepTheirFileNamesAndOnlyExactQvsIsListed)
     writeSave(root() / "Saves/b.qvs", 52);
     fs::rename(root() / "Saves/b.qvs", root() / "Saves/B.QVS");
     openLoadGameMenu();
-    LoadGameMenu* menu = openLoadGameWindow;
+    LoadGameMenu* menu = menusState.openLoadGameWindow;
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->list->getItemCount(), 1u);
     EXPECT_EQ(std::wstring(menu->list->getListItem(0)), L"a.qvs - Big - Empire - noon - today");
     load(0);
-    EXPECT_EQ(openLoadGameWindow, nullptr) << "a queued load closes the window";
+    EXPECT_EQ(menusState.openLoadGameWindow, nullptr) << "a queued load closes the window";
     EXPECT_EQ(processOptions.saveToLoad, "a.qvs");
-    EXPECT_EQ(menuResult, screenLoadGame);
+    EXPECT_EQ(menusState.menuResult, screenLoadGame);
     EXPECT_EQ(foundationState.activeModName, "/");
 }
 
@@ -86,16 +87,16 @@ TEST_F(LoadGameWindow, AnOldSaveMovesIntoItsLegacyModOnlyAfterOk)
     ASSERT_NE(messageBox(loadGameMenuId), nullptr) << "an old save asks first";
     EXPECT_TRUE(processOptions.saveToLoad.empty());
 
-    openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Cancel});
+    menusState.openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Cancel});
     EXPECT_TRUE(fs::exists(save)) << "Cancel leaves it";
-    ASSERT_NE(openLoadGameWindow, nullptr);
+    ASSERT_NE(menusState.openLoadGameWindow, nullptr);
 
-    openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Ok});
+    menusState.openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Ok});
     EXPECT_FALSE(fs::exists(save));
     EXPECT_TRUE(fs::exists(root() / "Mods/Legacy1070/Saves/old.qvs"));
     EXPECT_EQ(processOptions.saveToLoad, "old.qvs");
     EXPECT_EQ(foundationState.activeModName, "Legacy 1.0.7.0");
-    EXPECT_EQ(openLoadGameWindow, nullptr);
+    EXPECT_EQ(menusState.openLoadGameWindow, nullptr);
 }
 
 TEST_F(LoadGameWindow, AnOldSaveStaysWhenItsLegacyModIsMissing)
@@ -104,10 +105,10 @@ TEST_F(LoadGameWindow, AnOldSaveStaysWhenItsLegacyModIsMissing)
     writeSave(save, 40);
     openLoadGameMenu();
     load(0);
-    openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Ok});
+    menusState.openLoadGameWindow->OnEvent(GUIEvent{messageBox(loadGameMenuId), nullptr, GEVT_MSGBOX_Ok});
     EXPECT_TRUE(fs::exists(save));
     EXPECT_TRUE(processOptions.saveToLoad.empty());
-    EXPECT_NE(openLoadGameWindow, nullptr);
+    EXPECT_NE(menusState.openLoadGameWindow, nullptr);
 }
 
 TEST_F(LoadGameWindow, InAModASaveIsQueuedWithoutAVersionTest)
@@ -116,7 +117,7 @@ TEST_F(LoadGameWindow, InAModASaveIsQueuedWithoutAVersionTest)
     writeSave(root() / "Mods/Alpha/Saves/m.qvs", 40);
     processOptions.lastModName = "Alpha";
     openLoadGameMenu();
-    ASSERT_EQ(openLoadGameWindow->list->getItemCount(), 1u);
+    ASSERT_EQ(menusState.openLoadGameWindow->list->getItemCount(), 1u);
     load(0);
     EXPECT_EQ(messageBox(loadGameMenuId), nullptr);
     EXPECT_EQ(processOptions.saveToLoad, "m.qvs");
@@ -128,7 +129,7 @@ TEST_F(LoadGameWindow, ClosingAfterChoosingAModReturnsToTheStandardGame)
     addMod("Alpha", "Alpha");
     writeSave(root() / "Mods/Alpha/Saves/m.qvs", 52);
     openLoadGameMenu();
-    LoadGameMenu* menu = openLoadGameWindow;
+    LoadGameMenu* menu = menusState.openLoadGameWindow;
     EXPECT_EQ(menu->list->getItemCount(), 0u);
     menu->OnEvent(GUIEvent{menu->changeModButton, nullptr, GEVT_Clicked});
     int alpha = -1;
@@ -140,7 +141,7 @@ TEST_F(LoadGameWindow, ClosingAfterChoosingAModReturnsToTheStandardGame)
     EXPECT_EQ(foundationState.activeModName, "Alpha");
     EXPECT_EQ(menu->list->getItemCount(), 1u) << "the mod's saves";
     EXPECT_TRUE(menu->OnEvent(GUIEvent{menu->window, nullptr, GEVT_Closed}));
-    EXPECT_EQ(openLoadGameWindow, nullptr);
+    EXPECT_EQ(menusState.openLoadGameWindow, nullptr);
     EXPECT_EQ(foundationState.activeModName, "/");
 }
 
@@ -148,7 +149,7 @@ TEST_F(LoadGameWindow, DeleteRemovesTheSelectedSave)
 {
     writeSave(root() / "Saves/a.qvs", 52);
     openLoadGameMenu();
-    LoadGameMenu* menu = openLoadGameWindow;
+    LoadGameMenu* menu = menusState.openLoadGameWindow;
     menu->OnEvent(GUIEvent{menu->deleteButton, nullptr, GEVT_Clicked});
     EXPECT_TRUE(fs::exists(root() / "Saves/a.qvs")) << "nothing selected";
     menu->list->setSelected(0);
@@ -159,10 +160,10 @@ TEST_F(LoadGameWindow, DeleteRemovesTheSelectedSave)
 
 TEST_F(LoadGameWindow, QueueLoadGameActsOnlyInTheMenu)
 {
-    mainMenuActive = false;
+    menusState.mainMenuActive = false;
     queueLoadGame("x.qvs");
     EXPECT_TRUE(processOptions.saveToLoad.empty());
-    EXPECT_EQ(menuResult, screenQuit);
+    EXPECT_EQ(menusState.menuResult, screenQuit);
 }
 
 }

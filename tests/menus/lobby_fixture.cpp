@@ -7,7 +7,7 @@
 #include "empire/traits.h"
 #include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/empire_entry.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 #include "tests/support/temp_home.h"
 
@@ -110,7 +110,8 @@ EmpireSettings& LobbyFixture::addEntry(bool computer, bool local)
     EmpireSettings& s = *record;
     lobby->settings.push_back(std::move(record));
     const int y = 2 + 38 * int(lobby->entries.size());
-    lobby->entries.push_back(new EmpireEntry({2, y, 879, y + 38}, deviceGlobals.gui->getRootGUIElement(), -1, &s, true, lobby.get()));
+    lobby->entries.push_back(
+        new EmpireEntry({2, y, 879, y + 38}, renderState.device.gui->getRootGUIElement(), -1, &s, true, lobby.get()));
     return s;
 }
 

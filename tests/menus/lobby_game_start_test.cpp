@@ -9,6 +9,7 @@
 
 #include "app/game_settings.h"
 #include "menus/internal/empire_settings_record.h"
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
@@ -37,11 +38,11 @@ protected:
         module->AddScriptSection("empire_ai", recordingAI);
         ASSERT_GE(module->Build(), 0) << log.text();
         forgetLobbyScriptHooks();
-        lobbyWindow = &lobby;
+        menusState.lobbyWindow = &lobby;
     }
     void TearDown() override
     {
-        lobbyWindow = nullptr;
+        menusState.lobbyWindow = nullptr;
         setGameSetting(L"GAME_HOSTILE_START", 0);
         setGameSetting(L"GAME_CONTACT_START", 0);
         game.reset();

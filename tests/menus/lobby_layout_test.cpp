@@ -31,6 +31,7 @@
 #include "gui/IGUIPanel.h"
 #include "gui/settings_widgets.h"
 #include "menus/internal/empire_settings_record.h"
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/empire_colour_choice.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/lobby_window.h"
@@ -94,7 +95,7 @@ protected:
         foundationState.activeModName = "/";
         processOptions.mapName = "ring.as";
         openLobby();
-        ASSERT_TRUE(lobbyWindow);
+        ASSERT_TRUE(menusState.lobbyWindow);
     }
     void TearDown() override
     {
@@ -102,13 +103,13 @@ protected:
         writeFile(data / "empty_locale.txt", "");
         loadLocaleFile((data / "empty_locale.txt").string(), true); // later tests see the keys themselves
         // The lobby put the English texts there.
-        defaultRaceName = keptRaceName;
-        defaultRaceDescription = keptRaceDescription;
-        defaultRaceHistory = keptRaceHistory;
+        menusState.defaultRaceName = keptRaceName;
+        menusState.defaultRaceDescription = keptRaceDescription;
+        menusState.defaultRaceHistory = keptRaceHistory;
         LobbyFixture::TearDown();
     }
 
-    LobbyWindow& window() const { return *lobbyWindow; }
+    LobbyWindow& window() const { return *menusState.lobbyWindow; }
     void chooseMap(size_t index)
     {
         window().mapCombo->setSelected(s32(index));
@@ -120,8 +121,9 @@ protected:
     }
     static void seedDraws(std::uint32_t seed) { mtSeed(threadRandom(), seed); }
 
-    const std::wstring keptRaceName = defaultRaceName, keptRaceDescription = defaultRaceDescription,
-                       keptRaceHistory = defaultRaceHistory;
+    const std::wstring keptRaceName = menusState.defaultRaceName,
+                       keptRaceDescription = menusState.defaultRaceDescription,
+                       keptRaceHistory = menusState.defaultRaceHistory;
 };
 
 // Every panel at or below the element, the element included.

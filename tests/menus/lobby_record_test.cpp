@@ -5,6 +5,7 @@
 #include "empire/empire.h"
 #include "empire/traits.h"
 #include "foundation/bit_stream.h"
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/lobby_messages.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/menus/lobby_fixture.h"
@@ -13,12 +14,13 @@ namespace menutest {
 namespace {
 
 struct DefaultTexts {
-    std::wstring raceName = defaultRaceName, description = defaultRaceDescription, history = defaultRaceHistory;
+    std::wstring raceName = menusState.defaultRaceName, description = menusState.defaultRaceDescription,
+                 history = menusState.defaultRaceHistory;
     ~DefaultTexts()
     {
-        defaultRaceName = raceName;
-        defaultRaceDescription = description;
-        defaultRaceHistory = history;
+        menusState.defaultRaceName = raceName;
+        menusState.defaultRaceDescription = description;
+        menusState.defaultRaceHistory = history;
     }
 };
 
@@ -35,9 +37,9 @@ TEST(EmpireSettingsRecord, StartsFromTheDefaultsAndResetKeepsOnlyTheRaceNameDefa
     EXPECT_EQ(fresh.raceHistory, L"");
 
     // The lobby replaces the defaults with their translations when it opens.
-    defaultRaceName = L"Translated race";
-    defaultRaceDescription = L"Translated description";
-    defaultRaceHistory = L"Translated history";
+    menusState.defaultRaceName = L"Translated race";
+    menusState.defaultRaceDescription = L"Translated description";
+    menusState.defaultRaceHistory = L"Translated history";
     EmpireSettings s;
     EXPECT_EQ(s.raceDescription, L"Translated description") << "a new record takes the defaults of the moment";
     s.raceHistory = L"Old history";

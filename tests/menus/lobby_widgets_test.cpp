@@ -16,7 +16,7 @@
 #include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/grid_image_selector.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 #include "tests/menus/lobby_fixture.h"
 
@@ -280,7 +280,7 @@ TEST_F(LobbyFixture, RowEditsReachTheRecordAndAClientSendsThem)
     EXPECT_EQ(sent()[1], (std::vector<uint8_t>{141, 1, 5, 'T', 0, 'y', 0, 'p', 0, 'e', 0, 'd', 0}));
 
     // A refresh leaves the box being typed in alone.
-    deviceGlobals.gui->setFocus(row.nameBox);
+    renderState.device.gui->setFocus(row.nameBox);
     s.name = L"From the host";
     s.team = 3;
     row.refresh();

@@ -15,6 +15,7 @@
 #include "foundation/mods.h"
 #include "gui/settings_widgets.h"
 #include "menus/internal/empire_settings_record.h"
+#include "menus/internal/menus_state.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "tests/menus/lobby_fixture.h"
@@ -63,7 +64,7 @@ protected:
         foundationState.activeModName = "/";
         processOptions.mapName = "alpha.as";
         openLobby();
-        ASSERT_TRUE(lobbyWindow);
+        ASSERT_TRUE(menusState.lobbyWindow);
     }
     void TearDown() override
     {
@@ -71,7 +72,7 @@ protected:
         LobbyFixture::TearDown();
     }
 
-    LobbyWindow& window() const { return *lobbyWindow; }
+    LobbyWindow& window() const { return *menusState.lobbyWindow; }
     ISettingsWidget* widget(const std::wstring& setting) const
     {
         for (auto* list : {&window().mapWidgets, &window().gameWidgets})

@@ -17,8 +17,9 @@
 #include "menus/internal/main_menu.h"
 #include "menus/internal/menu_buttons.h"
 #include "menus/internal/menu_scene.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/render_bg.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -35,14 +36,14 @@ public:
     void draw() override
     {
         if (++frames > 100) {
-            deviceGlobals.device->closeDevice();
+            renderState.device.device->closeDevice();
             return;
         }
         irr::gui::IGUIElement* button = Environment->getRootGUIElement()->getElementFromId(target, true);
         GuiCallbackEntry* entry = findGuiCallback(target);
         if (!button || !entry)
             return;
-        if (openLoadWindow && !openLoadGameWindow) {
+        if (openLoadWindow && !menusState.openLoadGameWindow) {
             openLoadGameMenu();
             return;
         }

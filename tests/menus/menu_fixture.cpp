@@ -8,7 +8,7 @@
 #include "foundation/mods.h"
 #include "foundation/save_file.h"
 #include "foundation/user_folders.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,6 @@
 // The options window's test fixture.
+#include "menus/internal/menus_state.h"
+#include "render/render_state.h"
 #include "tests/menus/options_fixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ void OptionsFixture::SetUp()
 {
     MenuFixture::SetUp();
     savedSettings = configSettings;
-    savedCamera = orbitCamera;
+    savedCamera = renderState.orbitCamera;
     savedSingleThreaded = foundationState.singleThreaded;
     writeConfig("[General]\nfAutosaveInterval = 5\n[Controls]\nfHorizontalSensitivity = 0.25\nfZoomSpeed = 0.8\n"
                 "bEdgeScroll = true\n");
@@ -44,7 +46,7 @@ void OptionsFixture::TearDown()
 {
     closeOptionsWindow();
     configSettings = savedSettings;
-    orbitCamera = savedCamera;
+    renderState.orbitCamera = savedCamera;
     foundationState.singleThreaded = savedSingleThreaded;
     MenuFixture::TearDown();
 }
@@ -56,12 +58,14 @@ void OptionsFixture::writeConfig(const std::string& text) const { std::ofstream(
 void OptionsFixture::open()
 {
     ASSERT_EQ(openOptionsWindow(configPath()), "");
-    ASSERT_NE(optionsWindow, nullptr);
+    ASSERT_NE(menusState.optionsWindow, nullptr);
 }
 
 irr::gui::IGUIElement* OptionsFixture::element(int id, irr::gui::EGUI_ELEMENT_TYPE type) const
 {
-    return optionsWindow && optionsWindow->window ? findIn(optionsWindow->window, id, type) : nullptr;
+    return menusState.optionsWindow && menusState.optionsWindow->window
+        ? findIn(menusState.optionsWindow->window, id, type)
+        : nullptr;
 }
 
 bool OptionsFixture::fire(irr::gui::IGUIElement* caller, int eventType) const
@@ -105,7 +109,8 @@ void OptionsFixture::type(int id, const std::wstring& text) const
 
 std::string OptionsFixture::windowValue(const std::string& section, const std::string& key) const
 {
-    return optionsWindow ? optionsWindow->settings.get(section, key, "<none>", false) : "<closed>";
+    return menusState.optionsWindow ? menusState.optionsWindow->settings.get(section, key, "<none>", false)
+                                    : "<closed>";
 }
 
 std::string OptionsFixture::fileValue(const std::string& section, const std::string& key) const

@@ -8,10 +8,12 @@
 #include "app/config_settings.h"
 #include "app/config_update.h"
 #include "app/gui_event_type.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/options_pages.h"
 #include "menus/internal/options_values.h"
 #include "menus/internal/options_window.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/menus/options_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -55,7 +57,7 @@ TEST_F(OptionsWindowTest, CloseWithoutSaveKeepsTheFileButNotTheVariable)
     irr::gui::IGUIElement* close = element(optionsWindowId, irr::gui::EGUIET_BUTTON);
     ASSERT_NE(close, nullptr);
     fire(close, GEVT_Clicked);
-    EXPECT_EQ(optionsWindow, nullptr);
+    EXPECT_EQ(menusState.optionsWindow, nullptr);
     EXPECT_EQ(fileValue("Controls", "bEdgeScroll"), "true");
     EXPECT_FALSE(configSettings.bEdgeScroll);
 }
@@ -79,20 +81,20 @@ TEST_F(OptionsWindowTest, TheTitleBarCloseLeavesTheRemovalToTheWindow)
 {
     irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
     open();
-    irr::gui::IGUIWindow* window = optionsWindow->window;
+    irr::gui::IGUIWindow* window = menusState.optionsWindow->window;
     window->grab();
     fire(window, GEVT_Closed);
-    EXPECT_EQ(optionsWindow, nullptr);
+    EXPECT_EQ(menusState.optionsWindow, nullptr);
     EXPECT_EQ(window->getParent(), root) << "the window removes itself after the event";
     EXPECT_TRUE(window->getChildren().empty());
     window->remove();
     window->drop();
 
     open();
-    window = optionsWindow->window;
+    window = menusState.optionsWindow->window;
     window->grab();
     fire(element(optionsWindowId, irr::gui::EGUIET_BUTTON), GEVT_Clicked);
-    EXPECT_EQ(optionsWindow, nullptr);
+    EXPECT_EQ(menusState.optionsWindow, nullptr);
     EXPECT_EQ(window->getParent(), nullptr) << "the Close button removes the window";
     window->drop();
 }
@@ -100,15 +102,15 @@ TEST_F(OptionsWindowTest, TheTitleBarCloseLeavesTheRemovalToTheWindow)
 TEST_F(OptionsWindowTest, OpeningIsRefusedWhileOpenAndWithoutAReadableFile)
 {
     open();
-    OptionsWindow* first = optionsWindow;
+    OptionsWindow* first = menusState.optionsWindow;
     EXPECT_EQ(openOptionsWindow(configPath()), "Only one menu may be opened at a time.");
-    EXPECT_EQ(optionsWindow, first);
+    EXPECT_EQ(menusState.optionsWindow, first);
     closeOptionsWindow();
     const std::string missing = (home.path() / "nowhere/config.cfg").string();
     const std::string folder = home.path().string();
     for (const std::string& path : {missing, folder}) {
         EXPECT_EQ(openOptionsWindow(path), "Ini file could not be opened") << path;
-        EXPECT_EQ(optionsWindow, nullptr);
+        EXPECT_EQ(menusState.optionsWindow, nullptr);
     }
 }
 
@@ -125,9 +127,9 @@ TEST_F(OptionsWindowTest, ASaveThatCannotBeWrittenIsLoggedAndKeepsTheWindow)
     qvtest::LogCapture log;
     EXPECT_FALSE(saveOptionsWindow());
     EXPECT_NE(log.text().find(path + " could not be opened\n"), std::string::npos) << log.text();
-    ASSERT_NE(optionsWindow, nullptr);
-    ASSERT_FALSE(optionsWindow->changes.empty()) << "kept for the next Save";
-    EXPECT_EQ(optionsWindow->changes.back().key, "bEdgeScroll");
+    ASSERT_NE(menusState.optionsWindow, nullptr);
+    ASSERT_FALSE(menusState.optionsWindow->changes.empty()) << "kept for the next Save";
+    EXPECT_EQ(menusState.optionsWindow->changes.back().key, "bEdgeScroll");
 }
 
 TEST(OptionsValues, OfferedSizesFitTheDesktopAndEndWithItOnce)
@@ -194,10 +196,10 @@ TEST_F(OptionsWindowTest, RatesKeepTheirDirectionAndActOnTheCamera)
     EXPECT_EQ(windowValue("Controls", "fHorizontalSensitivity"), "-0.250000");
     scroll(idHorizontalSensitivity, 30);
     EXPECT_EQ(windowValue("Controls", "fHorizontalSensitivity"), "-1.500000");
-    EXPECT_FLOAT_EQ(orbitCamera.yawSensitivity, -1.5f);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.yawSensitivity, -1.5f);
     scroll(idPanSpeed, 25); // the pan bar and its box share one id
     EXPECT_EQ(windowValue("Controls", "fPanSpeed"), "2.500000");
-    EXPECT_FLOAT_EQ(orbitCamera.panSpeed, 2.5f);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.panSpeed, 2.5f);
 }
 
 TEST_F(OptionsWindowTest, ZoomPresetsFollowTheInvertBox)
@@ -210,7 +212,7 @@ TEST_F(OptionsWindowTest, ZoomPresetsFollowTheInvertBox)
     EXPECT_EQ(box->getSelected(), 3);
     choose(idZoomSpeed, 5);
     EXPECT_EQ(windowValue("Controls", "fZoomSpeed"), "1.800000");
-    EXPECT_FLOAT_EQ(orbitCamera.zoomBase, 1.8f);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.zoomBase, 1.8f);
     toggle(idZoomSpeed, false);
     EXPECT_EQ(windowValue("Controls", "fZoomSpeed"), "0.400000");
     choose(idZoomSpeed, 0); // "custom" changes nothing

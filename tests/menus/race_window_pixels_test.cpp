@@ -15,7 +15,7 @@
 #include "menus/lobby/internal/lobby_window.h"
 #include "menus/lobby/internal/race_window.h"
 #include "menus/lobby/internal/trait_panel.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 #include "tests/support/screen_tools.h"
 #include "tests/support/temp_home.h"

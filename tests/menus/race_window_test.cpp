@@ -20,7 +20,7 @@
 #include "menus/lobby/internal/race_window.h"
 #include "menus/lobby/internal/race_window_parts.h"
 #include "menus/lobby/internal/trait_panel.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/menus/lobby_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -193,7 +193,7 @@ TEST_F(RaceWindowFixture, TheWindowLeavesTheCallbackTableAndKeepsTheLobbysPicker
     lobby->raceWindow = nullptr;
     window.reset();
     EXPECT_EQ(findGuiCallback(id), nullptr);
-    EXPECT_EQ(picker->getParent(), deviceGlobals.gui->getRootGUIElement()) << "the picker outlives the window";
+    EXPECT_EQ(picker->getParent(), renderState.device.gui->getRootGUIElement()) << "the picker outlives the window";
     EXPECT_FALSE(picker->isVisible());
 }
 

@@ -9,6 +9,7 @@
 #include "app/gui_event_type.h"
 #include "app/save_game.h"
 #include "foundation/save_file.h"
+#include "menus/internal/menus_state.h"
 #include "menus/internal/save_game_menu.h"
 #include "tests/menus/menu_fixture.h"
 
@@ -28,13 +29,13 @@ TEST_F(SaveGameWindow, ListsEveryFileAndAsksBeforeOverwriting)
     std::ofstream(root() / "Saves/x.qvs") << "x";
     std::ofstream(root() / "Saves/notes.txt") << "n";
     openSaveGameMenu();
-    SaveGameMenu* menu = openSaveGameWindow;
+    SaveGameMenu* menu = menusState.openSaveGameWindow;
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->list->getItemCount(), 2u);
     EXPECT_EQ(std::wstring(menu->list->getListItem(0)), L"notes.txt");
 
     EXPECT_FALSE(menu->OnEvent(GUIEvent{menu->saveButton, nullptr, GEVT_Clicked}));
-    EXPECT_EQ(openSaveGameWindow, menu) << "an empty name does nothing";
+    EXPECT_EQ(menusState.openSaveGameWindow, menu) << "an empty name does nothing";
 
     menu->list->setSelected(1);
     menu->OnEvent(GUIEvent{menu->list, nullptr, GEVT_Listbox_Changed});
@@ -75,7 +76,7 @@ TEST_F(SaveGameWindow, TheGameStandsStillWhileTheWindowIsOpen)
         if (c.pausedBefore)
             setGamePaused(true);
         openSaveGameMenu();
-        SaveGameMenu* menu = openSaveGameWindow;
+        SaveGameMenu* menu = menusState.openSaveGameWindow;
         ASSERT_NE(menu, nullptr);
         if (c.close == Close::resumedFirst) {
             setGamePaused(false);
@@ -83,14 +84,14 @@ TEST_F(SaveGameWindow, TheGameStandsStillWhileTheWindowIsOpen)
         }
         if (c.close == Close::reopened) {
             openSaveGameMenu();
-            menu = openSaveGameWindow;
+            menu = menusState.openSaveGameWindow;
         }
         EXPECT_EQ(gameSpeed(), c.whileOpen);
         if (c.close == Close::byCloseButton)
             menu->OnEvent(GUIEvent{menu->window, nullptr, GEVT_Closed});
         else
             closeSaveGameMenu();
-        EXPECT_EQ(openSaveGameWindow, nullptr);
+        EXPECT_EQ(menusState.openSaveGameWindow, nullptr);
         EXPECT_EQ(gameSpeed(), c.after);
         setGamePaused(false);
     }
@@ -101,14 +102,14 @@ TEST_F(SaveGameWindow, OpeningAgainReplacesTheWindow)
 {
     openSaveGameMenu();
     openSaveGameMenu();
-    EXPECT_NE(openSaveGameWindow, nullptr);
+    EXPECT_NE(menusState.openSaveGameWindow, nullptr);
     irr::gui::IGUIElement* root = device->getGUIEnvironment()->getRootGUIElement();
     int windows = 0;
     for (irr::gui::IGUIElement* child : root->getChildren())
         windows += child->getID() == saveGameMenuId;
     EXPECT_EQ(windows, 1);
     closeSaveGameMenu();
-    EXPECT_EQ(openSaveGameWindow, nullptr);
+    EXPECT_EQ(menusState.openSaveGameWindow, nullptr);
 }
 
 }

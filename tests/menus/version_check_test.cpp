@@ -25,7 +25,7 @@
 #include "gui/gui_callbacks.h"
 #include "menus/internal/main_menu.h"
 #include "menus/internal/version_check.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_thread.h"
@@ -368,7 +368,7 @@ public:
     void draw() override
     {
         if (std::chrono::steady_clock::now() > deadline) {
-            deviceGlobals.device->closeDevice();
+            renderState.device.device->closeDevice();
             return;
         }
         if (!clicked) {
@@ -386,7 +386,7 @@ public:
             sawOtherBox = true;
         if (menutest::findMessageBox(Environment->getRootGUIElement(), -82000)) {
             sawUpdateBox = true;
-            deviceGlobals.device->closeDevice();
+            renderState.device.device->closeDevice();
         }
     }
 

@@ -179,7 +179,7 @@ TEST_F(FleetTest, AMemberInAnotherSystemLearnsItsPlaceThroughTheHandlerItJoinedW
     // The member's own thread gives it another handler.
     auto* replacement = new UnitAI(away);
     replacement->memberIndex = 9;
-    away->setAI(replacement);
+    away->setObjectAI(replacement);
 
     tickOnTheCommandersThread(*fleet, *system);
     EXPECT_EQ(joined->memberIndex, 2u);

@@ -136,7 +136,7 @@ TEST_F(FormationPlacing, MembersFollowTheCommanderOrAreSentToItsPlace)
     objHulled* leader = ship({0, 0, 0}, us);
     leader->velocity.set(3, 0, 0);
     auto* fleet = new FleetAI(&aiOf(leader));
-    leader->setAI(fleet);
+    leader->setObjectAI(fleet);
     fleet_formation& wall = *fleet->getFormationObject();
     wall.setMemberCount(2);
     wall.setMemberSize(1);

@@ -181,7 +181,7 @@ TEST_F(UnitQueue, AHandlerDroppedByItsObjectDuringAStepLivesToTheEndOfTheTick)
     bool deleted = false;
     auto order = std::make_unique<ScriptedOrder>(std::vector<int>{orderIdle}, true);
     order->deleted = &deleted;
-    order->onStep = [](generic_object* u) { u->setAI(nullptr); };
+    order->onStep = [](generic_object* u) { u->setObjectAI(nullptr); };
     ai().appendOrder(std::move(order));
     UnitAI* handler = &ai();
     handler->tick(0.05f);
@@ -224,7 +224,7 @@ protected:
         UnitQueue::SetUp();
         leader = ship({50, 0, 0}, us);
         fleet = new FleetAI(&aiOf(leader));
-        leader->setAI(fleet);
+        leader->setObjectAI(fleet);
         fleet->addMember(unit);
         ASSERT_EQ(ai().fleet, fleet);
         fleet->getFormationObject()->setMemberCount(1);
@@ -380,7 +380,7 @@ TEST_F(UnitQueue, AChangeOfFormationWaitsForAMemberLookingUpItsSlot)
 {
     objHulled* leader = ship({50, 0, 0}, us);
     auto* fleet = new ObservedFleet(&aiOf(leader));
-    leader->setAI(fleet);
+    leader->setObjectAI(fleet);
     fleet->addMember(unit);
     ASSERT_EQ(ai().fleet, fleet);
     SlotLookUp seen;

@@ -10,6 +10,7 @@
 
 #include "foundation/text_convert.h"
 #include "render/effects/internal/model_particle_sys.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -51,7 +52,7 @@ std::string textureName(const video::ITexture* texture)
 {
     if (!texture)
         return "none";
-    if (texture == resources.errorTexture)
+    if (texture == renderState.resources.errorTexture)
         return "error";
     return texture->getName().getPath().c_str();
 }
@@ -74,12 +75,12 @@ std::string modelLine(const std::wstring& name, const ModelRef& model)
     scene::IAnimatedMesh* mesh = model.getMesh();
     if (!mesh)
         return toNarrow(name) + " no mesh";
-    if (mesh == resources.errorModel.getMesh())
+    if (mesh == renderState.resources.errorModel.getMesh())
         return toNarrow(name) + " error mesh";
     const core::aabbox3df box = mesh->getBoundingBox();
     const scene::IMeshBuffer* buffer = mesh->getMesh(0)->getMeshBuffer(0);
     std::string lod = "none";
-    for (const auto& [other, ref] : resources.models.all())
+    for (const auto& [other, ref] : renderState.resources.models.all())
         if (ref.get() == model.lodModel)
             lod = format("%s@%g", toNarrow(other).c_str(), double(model.lodDistance));
     return format("%s box=(%.3f,%.3f,%.3f)-(%.3f,%.3f,%.3f) material=%s light=%d fake=%d lod=%s fire=%zu impact=%zu "
@@ -128,9 +129,9 @@ TEST_F(DescriptorGolden, MaterialsAndModelsGiveTheirTables)
     loadMaterialDescriptors("Materials/materials.txt");
     loadModelDescriptors("Models/models.txt");
     std::vector<std::string> materials, models;
-    for (const auto& [name, material] : resources.materials.all())
+    for (const auto& [name, material] : renderState.resources.materials.all())
         materials.push_back(materialLine(name, *material));
-    for (const auto& [name, model] : resources.models.all())
+    for (const auto& [name, model] : renderState.resources.models.all())
         if (name.rfind(L"sphere", 0) != 0 && name != L"planet") // the built-in spheres
             models.push_back(modelLine(name, *model));
     expectTable("materials.expected", materials);

@@ -17,6 +17,7 @@
 #include "render/objects/render_state.h"
 #include "render/objects/internal/star_node.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/texture_queue.h"
 #include "tests/support/log_capture.h"
@@ -52,8 +53,8 @@ protected:
         system->radius = 100.f;
         system->setParent(galaxy);
         graphicsLink->createSystemGraphics(system);
-        orbitCamera.position = {0, 0, 0};
-        orbitCamera.screenScale = 1e9f;
+        renderState.orbitCamera.position = {0, 0, 0};
+        renderState.orbitCamera.screenScale = 1e9f;
         for (int i = 0; i < 3; ++i)
             materials[i].DiffuseColor = video::SColor(0xFF000000u | (0x40u << (8 * i)));
     }
@@ -148,7 +149,7 @@ TEST_F(DetailLevels, NewTexturesReapplyAnUnchangedLevel)
     mesh.getNode()->getMaterial(0) = materials[2]; // stands for the copy made before the textures came
     animate(mesh, 0.1f);
     EXPECT_EQ(mesh.getNode()->getMaterial(0), materials[2]) << "the same level is not applied again for nothing";
-    ++textureGeneration;
+    ++renderState.textureGeneration;
     animate(mesh, 0.1f);
     EXPECT_EQ(mesh.getNode()->getMaterial(0), materials[0]);
     EXPECT_EQ(mesh.getMesh(), sphere(L"sphereHi"));
@@ -427,7 +428,7 @@ TEST_F(DetailLevels, TheDefaultContentMakesMoonsAndRings)
     EXPECT_EQ(natural->farMesh, findModel(L"planet_ring_lo")->getMesh()->getMesh(0));
     EXPECT_FLOAT_EQ(natural->nearThreshold, 0.004f);
     EXPECT_FLOAT_EQ(natural->farThreshold, 0.04f);
-    EXPECT_NE(built->mesh, resources.errorModel.getMesh()->getMesh(0));
+    EXPECT_NE(built->mesh, renderState.resources.errorModel.getMesh()->getMesh(0));
     EXPECT_EQ(built->middleMesh, nullptr) << "a built ring has one mesh";
     EXPECT_TRUE(built->materials.empty());
 }

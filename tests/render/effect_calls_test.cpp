@@ -17,6 +17,7 @@
 #include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/object_factory.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/graphics_link.h"
@@ -57,7 +58,7 @@ protected:
         installUniverseGraphicsLink();
         networkLink.install(&network);
         createEffectNodes(device->getSceneManager());
-        orbitCamera.position = {0, 0, 0};
+        renderState.orbitCamera.position = {0, 0, 0};
         gun = registerEffector(L"Gun");
         galaxy = new objGalaxy();
         system = new solarSystem();

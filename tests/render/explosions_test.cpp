@@ -15,6 +15,7 @@
 #include "render/particles/particle_session.h"
 #include "render/particles/internal/particle_stages.h"
 #include "render/particles/internal/special_fx.h"
+#include "render/render_state.h"
 #include "tests/render/graphics_objects_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -30,21 +31,21 @@ protected:
         mtSeed(threadRandom(), 5);
         startParticleGenerator();
         fetchParticleMaterials();
-        ASSERT_NE(particleGenerator, nullptr);
+        ASSERT_NE(renderState.particleGenerator, nullptr);
         write("Particles/test.spr", "ParticleSystem: planet_explode\nEmitter: a\nBurst: 10\nLife: 2\nEndParticleSystem\n"
                                     "ParticleSystem: star_explode\nEmitter: a\nRate: 10\nLife: 1\nEndParticleSystem\n");
         loadParticleFile("Particles/test.spr");
-        saved = specialEffects;
-        specialEffects.planetExplosion.duration = 1.f;
+        saved = renderState.specialEffects;
+        renderState.specialEffects.planetExplosion.duration = 1.f;
     }
     void TearDown() override
     {
-        specialEffects = saved;
+        renderState.specialEffects = saved;
         GraphicsObjects::TearDown();
         endParticleGenerator();
-        EXPECT_EQ(particleGenerator, nullptr);
+        EXPECT_EQ(renderState.particleGenerator, nullptr);
     }
-    unsigned liveSystems() const { return particleGenerator->statistics().liveSystems; }
+    unsigned liveSystems() const { return renderState.particleGenerator->statistics().liveSystems; }
 
     SpecialEffects saved;
 };
@@ -57,7 +58,7 @@ TEST_F(Explosions, APlanetExplosionRunsWithItsMesh)
     ASSERT_EQ(meshOf(object).getParticleSystems().size(), 1u);
     setGameTime(0.5);
     frame();
-    EXPECT_EQ(particleGenerator->statistics().liveParticles, 10u) << "near: the burst came";
+    EXPECT_EQ(renderState.particleGenerator->statistics().liveParticles, 10u) << "near: the burst came";
     object->kill(true);
     frame();
     EXPECT_EQ(liveSystems(), 0u) << "a silent death ends its systems at once";
@@ -134,10 +135,10 @@ TEST_F(Explosions, ParticlesOnAMeshFollowItsNode)
     startOnMesh(&mesh, L"", 1.f, stage = new HitOffset({}, &mesh, 1.f), 0);
     stage->drop();
     EXPECT_EQ(mesh.getParticleSystems().size(), 1u) << "no name, no system";
-    orbitCamera.screenScale = 1.f; // far: relative distance about 5
+    renderState.orbitCamera.screenScale = 1.f; // far: relative distance about 5
     setGameTime(0.5);
     frame();
-    EXPECT_EQ(particleGenerator->statistics().liveParticles, 0u) << "far: nothing emitted";
+    EXPECT_EQ(renderState.particleGenerator->statistics().liveParticles, 0u) << "far: nothing emitted";
     object->kill(true);
     frame();
     EXPECT_EQ(liveSystems(), 0u);
@@ -161,7 +162,7 @@ TEST_F(Explosions, FireAndHitsStartOnTheirMeshes)
     EXPECT_EQ(target.getParticleSystems().size(), 1u);
     setGameTime(0.5);
     frame();
-    EXPECT_EQ(particleGenerator->statistics().liveParticles, 40u) << "each burst came";
+    EXPECT_EQ(renderState.particleGenerator->statistics().liveParticles, 40u) << "each burst came";
     a->kill(true);
     b->kill(true);
     frame();
@@ -238,7 +239,7 @@ TEST_F(Explosions, SubsystemExplosionsShowOnNearMeshes)
         def.explosionCentered = c.centered;
         NameSpaces spaces;
         const subSystem part(def, spaces);
-        orbitCamera.screenScale = c.far ? 1.f : 1e9f; // far: relative distance about 5
+        renderState.orbitCamera.screenScale = c.far ? 1.f : 1e9f; // far: relative distance about 5
         generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
         frame();
         frame(); // the group measures its new member's distance

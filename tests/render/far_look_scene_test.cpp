@@ -9,6 +9,7 @@
 #include "foundation/xml_files.h"
 #include "render/nodes/billboard_node.h"
 #include "render/objects/internal/graphic_extensions.h"
+#include "render/render_state.h"
 #include "render/resources/object_icons.h"
 #include "tests/render/graphics_objects_fixture.h"
 #include "universe/habitation.h"
@@ -162,7 +163,7 @@ TEST_F(FarLook, ADistantIconShowsBesideItsOwnerInItsColour)
 TEST_F(FarLook, ASelectedFarObjectShowsARingAboutItsIcon)
 {
     loadIcons("<icon><texture size=\"2\"/><microtexture size=\"1\"/></icon>");
-    const float scaleBefore = std::exchange(orbitCamera.screenScale, 100.f);
+    const float scaleBefore = std::exchange(renderState.orbitCamera.screenScale, 100.f);
     generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
     gfxMesh& mesh = meshOf(object);
     auto* icon = new distant_icon(mesh);
@@ -202,7 +203,7 @@ TEST_F(FarLook, ASelectedFarObjectShowsARingAboutItsIcon)
         ring->getColor(top, bottom);
         EXPECT_EQ(top.color, 0xFFFFFFFFu) << "no owner: white";
     }
-    orbitCamera.screenScale = scaleBefore;
+    renderState.orbitCamera.screenScale = scaleBefore;
 }
 
 // An icon that has shown its owner for a while looks, after each change of what it shows, as a new icon of the same
@@ -211,7 +212,7 @@ TEST_F(FarLook, ASelectedFarObjectShowsARingAboutItsIcon)
 TEST_F(FarLook, ADistantIconLooksAsANewOneAfterEveryChange)
 {
     loadIcons("<icon><texture size=\"2\"/><microtexture size=\"1\"/></icon>");
-    const float scaleBefore = std::exchange(orbitCamera.screenScale, 100.f);
+    const float scaleBefore = std::exchange(renderState.orbitCamera.screenScale, 100.f);
     generic_object* object = addMesh(systems[0], {10, 0, 0}, 1);
     gfxMesh& mesh = meshOf(object);
     auto* icon = new distant_icon(mesh);
@@ -228,7 +229,7 @@ TEST_F(FarLook, ADistantIconLooksAsANewOneAfterEveryChange)
         {"nothing again", true, [](gfxMesh&, solarSystem*) {}},
         {"the owner moves", true, [](gfxMesh& m, solarSystem*) { m.getNode()->setPosition({30, 5, 0}); }},
         {"the owner turns", true, [](gfxMesh& m, solarSystem*) { m.getNode()->setRotation({0, 45, 0}); }},
-        {"the camera moves", true, [](gfxMesh&, solarSystem*) { orbitCamera.position = {0, 400, 0}; }},
+        {"the camera moves", true, [](gfxMesh&, solarSystem*) { renderState.orbitCamera.position = {0, 400, 0}; }},
         {"nearer", true, [](gfxMesh& m, solarSystem*) { m.relativeDistance = 0.3f; }},
         {"another colour", true, [](gfxMesh& m, solarSystem*) { m.iconColour = 0xFF445566u; }},
         {"selected", true, [](gfxMesh& m, solarSystem*) { m.selected = true; }},
@@ -270,8 +271,8 @@ TEST_F(FarLook, ADistantIconLooksAsANewOneAfterEveryChange)
         made->getColor(madeTop, bottom);
         EXPECT_EQ(keptTop.color, madeTop.color) << step.change;
     }
-    orbitCamera.position = {0, 0, 0};
-    orbitCamera.screenScale = scaleBefore;
+    renderState.orbitCamera.position = {0, 0, 0};
+    renderState.orbitCamera.screenScale = scaleBefore;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/render/graphics_objects_fixture.h"
 #include "universe/galaxy.h"
 
@@ -136,9 +137,9 @@ TEST_F(GalaxyPick, TheIndexedPickFindsWhatOfferingEveryChildFinds)
         EXPECT_GT(found, 20) << "rays met objects";
     };
     compareAll("camera near the systems");
-    orbitCamera.position = {0, 200000, 0};
+    renderState.orbitCamera.position = {0, 200000, 0};
     compareAll("camera far from the systems");
-    orbitCamera.position = {0, 0, 0};
+    renderState.orbitCamera.position = {0, 0, 0};
     for (int i = 0; i < 40; ++i)
         addDeepSpace({spread(random), height(random), spread(random)}, size(random));
     compareAll("objects added since the index was made");
@@ -221,7 +222,7 @@ TEST_F(GalaxyPick, AChildThatTookALeaversPlaceIsFound)
 // A system that grows reaches farther: from afar it is picked whole within its new radius.
 TEST_F(GalaxyPick, AGrownSystemIsPickedWithinItsNewRadius)
 {
-    orbitCamera.position = {0, 200000, 0};
+    renderState.orbitCamera.position = {0, 200000, 0};
     frame();
     const core::vector3df start(1800, 0, -2000), end(1800, 0, 2000); // 800 beside the second system's centre
     ASSERT_EQ(pick(start, end), nullptr);

@@ -11,6 +11,7 @@
 #include "render/objects/object_factory.h"
 #include "render/objects/render_group.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/graphics_link.h"
@@ -42,8 +43,8 @@ protected:
             graphicsLink->createSystemGraphics(system);
             systems.push_back(system);
         }
-        orbitCamera.position = {0, 0, 0};
-        orbitCamera.screenScale = 1e9f; // every mesh near enough to be drawn, so the distance rule decides
+        renderState.orbitCamera.position = {0, 0, 0};
+        renderState.orbitCamera.screenScale = 1e9f; // every mesh near enough to be drawn, so the distance rule decides
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "render/objects/render_group.h"
 #include "render/objects/internal/star_node.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/render/graphics_objects_fixture.h"
 #include "tests/support/log_capture.h"
@@ -177,7 +178,6 @@ TEST(Geometry, RaySphereAndSegmentPoints)
     EXPECT_EQ(closestPointOnSegment({4, 4, 0}, segment), core::vector3df(4, 0, 0));
 }
 
-
 // Icons in the owner's colour, or by relation: own green, allied blue, at war red, others yellow; white unowned.
 TEST_F(GraphicsObjects, IconsTakeTheOwnersColourOrTheViewersRelation)
 {
@@ -264,7 +264,7 @@ TEST_F(GraphicsObjects, TheFlagStandsClearOfThePlanetWhereverTheCameraIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const core::vector3df eye = systems[0]->position + centre + c.eye;
-        orbitCamera.position = eye;
+        renderState.orbitCamera.position = eye;
         frame();
         scene::CBillboardNode* icon = mesh.getIcon();
         ASSERT_TRUE(icon->isVisible());
@@ -375,7 +375,7 @@ TEST_F(GraphicsObjects, StarsSwapDetailAndBillboardsByRelativeDistance)
     graphicsLink->createStarGraphics(star, 0xFFFFCC00, 1.f);
     auto* node = static_cast<starNode*>(star->getGraphics());
     ASSERT_NE(node, nullptr);
-    orbitCamera.screenScale = 1000.f;
+    renderState.orbitCamera.screenScale = 1000.f;
     const struct {
         float q;
         const wchar_t* sphere;
@@ -386,7 +386,7 @@ TEST_F(GraphicsObjects, StarsSwapDetailAndBillboardsByRelativeDistance)
         {1.5f, L"sphereLo", false, false, true, false},
     };
     for (const auto& c : cases) {
-        orbitCamera.position = {c.q * 1000.f * 2.f, 0, 0};
+        renderState.orbitCamera.position = {c.q * 1000.f * 2.f, 0, 0};
         frame();
         frame(); // the detail level follows the distance measured at the previous update
         EXPECT_NEAR(node->relativeDistance, c.q, 1e-4f);
@@ -524,12 +524,12 @@ TEST_F(GraphicsObjects, SoundsPauseFarAwayAndResumeNear)
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(recording.playing[shot]);
 
-    orbitCamera.screenScale = 1.f; // now everything is far
+    renderState.orbitCamera.screenScale = 1.f; // now everything is far
     frame();
     EXPECT_FALSE(recording.playing[hum]);
     EXPECT_EQ(recording.stopped[shot], 1) << "a far one-shot stops";
     EXPECT_EQ(mesh.getSounds().size(), 1u);
-    orbitCamera.screenScale = 1e9f;
+    renderState.orbitCamera.screenScale = 1e9f;
     frame();
     EXPECT_TRUE(recording.playing[hum]) << "near again";
 
@@ -559,7 +559,7 @@ TEST_F(GraphicsObjects, AScriptsSoundPlaysAtItsShownObject)
         const wchar_t* name;
         bool hidden, heard;
     } cases[] = {{L"beep", false, true}, {L"none", false, false}, {L"beep", true, false}};
-    orbitCamera.screenScale = 1e9f; // everything near
+    renderState.orbitCamera.screenScale = 1e9f; // everything near
     for (const auto& c : cases) {
         generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
         frame();
@@ -592,7 +592,7 @@ TEST_F(GraphicsObjects, DeathsAreHeardOnlyWhenNearShownAndNotSilent)
         {true, false, true, 1e9f, false},  {true, false, false, 1.f, false},
     };
     for (const auto& c : cases) {
-        orbitCamera.screenScale = c.screenScale;
+        renderState.orbitCamera.screenScale = c.screenScale;
         generic_object* object = addMesh(systems[0], {5, 0, 0}, 1.f);
         frame();
         frame(); // the distance is measured to where the previous update left the node

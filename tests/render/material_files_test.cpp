@@ -7,6 +7,7 @@
 #include "app/config_settings.h"
 #include "app/process_state.h"
 #include "foundation/text_convert.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/sprite_banks.h"
 #include "render/resources/texture_queue.h"
@@ -103,7 +104,7 @@ TEST_F(MaterialFiles, ConditionsChooseTheirBlocks)
 TEST_F(MaterialFiles, TextureKeysPickTheirLayerAndRenderModesNameShaders)
 {
     qvtest::writePng(device->getVideoDriver(), "Materials/t.png", 8, 8);
-    resources.materialTypes.insertOrFind(L"glow") = 31;
+    renderState.resources.materialTypes.insertOrFind(L"glow") = 31;
     const std::string path = write("Materials/materials.txt",
                                    "Material: m\nRenderMode: glow\nTexture0: Materials/t.png\n"
                                    "Texture9: Materials/t.png\n"
@@ -113,9 +114,9 @@ TEST_F(MaterialFiles, TextureKeysPickTheirLayerAndRenderModesNameShaders)
     const video::SMaterial* m = findMaterial(L"m");
     ASSERT_NE(m, errorMaterial());
     EXPECT_EQ(int(m->MaterialType), 31);
-    EXPECT_NE(m->getTexture(0), resources.errorTexture) << "Texture0 is layer 0";
-    EXPECT_EQ(m->getTexture(1), resources.errorTexture);
-    EXPECT_EQ(m->getTexture(2), resources.errorTexture);
+    EXPECT_NE(m->getTexture(0), renderState.resources.errorTexture) << "Texture0 is layer 0";
+    EXPECT_EQ(m->getTexture(1), renderState.resources.errorTexture);
+    EXPECT_EQ(m->getTexture(2), renderState.resources.errorTexture);
     EXPECT_EQ(m->getTexture(3), m->getTexture(0)) << "Texture9 is layer 3";
     EXPECT_NE(log.text().find(path + "(6) error M004: Invalid Render Mode 'Missing'"), std::string::npos);
 }
@@ -129,26 +130,26 @@ TEST_F(MaterialFiles, DeferredTexturesWaitForTheQueueOnlyWhereOneRuns)
                                    "Material: deferred\nDefer: Low\nTexture: Materials/big.png\n"
                                    "Material: bad\nDefer: Soon\n");
     configSettings.bDeferredTextures = true;
-    textureQueue.start();
+    renderState.textureQueue.start();
     qvtest::LogCapture log;
     loadMaterialDescriptors(path);
     const video::SMaterial* deferred = findMaterial(L"deferred");
-    EXPECT_EQ(deferred->getTexture(0), resources.errorTexture) << "not before the queue delivers";
-    EXPECT_EQ(textureQueue.queuedTextureCount(), 1);
+    EXPECT_EQ(deferred->getTexture(0), renderState.resources.errorTexture) << "not before the queue delivers";
+    EXPECT_EQ(renderState.textureQueue.queuedTextureCount(), 1);
     EXPECT_NE(log.text().find(path + "(5) error M404: Unrecognized Defer Priority 'Soon'"), std::string::npos);
     ASSERT_TRUE(qvtest::waitUntil([] {
-        textureQueue.updateTextureQueue(false);
-        return textureQueue.idle();
+        renderState.textureQueue.updateTextureQueue(false);
+        return renderState.textureQueue.idle();
     }));
-    EXPECT_NE(deferred->getTexture(0), resources.errorTexture);
-    EXPECT_EQ(textureQueue.stop(), 1);
+    EXPECT_NE(deferred->getTexture(0), renderState.resources.errorTexture);
+    EXPECT_EQ(renderState.textureQueue.stop(), 1);
 
     for (bool deferredOn : {false, true}) { // switched off, or no loader running (an editor)
         unloadGraphicsResources();
         loadGraphicsResources();
         configSettings.bDeferredTextures = deferredOn;
         loadMaterialDescriptors(path);
-        EXPECT_NE(findMaterial(L"deferred")->getTexture(0), resources.errorTexture) << deferredOn;
+        EXPECT_NE(findMaterial(L"deferred")->getTexture(0), renderState.resources.errorTexture) << deferredOn;
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(MaterialFiles, TexturesLoadAtTheChosenTextureQuality)
         unloadGraphicsResources();
         loadGraphicsResources();
         std::vector<core::dimension2du> made; // main thread: the queue makes its textures there
-        textureQueue.start(
+        renderState.textureQueue.start(
             [this](const std::string&) {
                 return device->getVideoDriver()->createImage(video::ECF_R5G6B5, core::dimension2du(2048, 2048));
             },
@@ -182,10 +183,10 @@ TEST_F(MaterialFiles, TexturesLoadAtTheChosenTextureQuality)
         loadMaterialFile(path);
         EXPECT_EQ(texturePixelBudget(), 64u * 64u) << "given back after the file, quality " << c.quality;
         const bool settled = qvtest::waitUntil([] {
-            textureQueue.updateTextureQueue(false);
-            return textureQueue.idle();
+            renderState.textureQueue.updateTextureQueue(false);
+            return renderState.textureQueue.idle();
         });
-        textureQueue.stop();
+        renderState.textureQueue.stop();
         ASSERT_TRUE(settled) << "the picture never came, quality " << c.quality;
         ASSERT_EQ(made.size(), 1u) << c.quality;
         EXPECT_EQ(made[0], core::dimension2du(c.side, c.side)) << "quality " << c.quality;
@@ -209,8 +210,8 @@ TEST_F(MaterialFiles, LocalePathsFallBackToEnglishAndForcedBudgetsEndWithTheirFi
                                    "#makeMipMaps\n");
     qvtest::LogCapture log;
     loadMaterialDescriptors(path);
-    EXPECT_NE(findMaterial(L"fallback")->getTexture(0), resources.errorTexture);
-    EXPECT_NE(findMaterial(L"own")->getTexture(0), resources.errorTexture);
+    EXPECT_NE(findMaterial(L"fallback")->getTexture(0), renderState.resources.errorTexture);
+    EXPECT_NE(findMaterial(L"own")->getTexture(0), renderState.resources.errorTexture);
     EXPECT_NE(findMaterial(L"own")->getTexture(0), findMaterial(L"fallback")->getTexture(0));
     EXPECT_EQ(texturePixelBudget(), 1000u) << "a switch left on ends with its file";
     EXPECT_NE(log.text().find(path + "(6) error M076"), std::string::npos) << log.text();

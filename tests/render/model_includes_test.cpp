@@ -2,6 +2,7 @@
 // files nest at most eight deep and stay inside the data folders.
 #include <gtest/gtest.h>
 
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -29,7 +30,7 @@ TEST_F(ModelIncludes, AnIncludedFileIsReadInsideTheOpenBlock)
     loadModelDescriptors("Models/models.txt");
     const ModelRef* outer = findModel(L"outer");
     const ModelRef* inner = findModel(L"inner");
-    EXPECT_NE(inner->getMesh(), resources.errorModel.getMesh());
+    EXPECT_NE(inner->getMesh(), renderState.resources.errorModel.getMesh());
     EXPECT_TRUE(outer->hasFakeRotation()) << "the block's later keys still apply to it";
     EXPECT_EQ(outer->lodModel, inner) << "the included model was complete before the LOD line";
     EXPECT_EQ(log.text().find("error"), std::string::npos) << log.text();

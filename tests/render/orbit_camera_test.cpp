@@ -16,6 +16,7 @@
 #include "render/internal/shell_render.h"
 #include "render/objects/graphics_object.h"
 #include "render/orbit_camera.h"
+#include "render/render_state.h"
 #include "tests/render/render_fixture.h"
 #include "tests/universe/save_part_files.h"
 #include "tests/universe/universe_fixture.h"
@@ -352,14 +353,14 @@ protected:
     void SetUp() override
     {
         OrbitCameraTest::SetUp();
-        saved = orbitCamera;
+        saved = renderState.orbitCamera;
         installCameraSaveSection();
         file = (data.path() / "camera.qvs").string();
     }
     void TearDown() override
     {
-        setCameraNode(orbitCamera, nullptr);
-        orbitCamera = saved;
+        setCameraNode(renderState.orbitCamera, nullptr);
+        renderState.orbitCamera = saved;
         uninstallSaveSection(SaveSectionKind::camera);
         OrbitCameraTest::TearDown();
     }
@@ -380,36 +381,37 @@ protected:
 TEST_F(CameraSave, RoundTripsAtVersionFiftyTwoAndReadsTheShorterRecordOfFiftyOne)
 {
     Thing home(scene, {40, 0, 0}, 12);
-    orbitCamera.freeform = false;
-    setCameraNode(orbitCamera, node);
-    cameraFollowObject(orbitCamera, home.graphics, false);
-    orbitCamera.offset = {1, 2, 3};
-    orbitCamera.currentOrientation = core::quaternion(0.1f, 0.2f, 0.3f);
-    orbitCamera.targetOrientation = core::quaternion(0.3f, 0.2f, 0.1f);
-    orbitCamera.currentYaw = 11, orbitCamera.currentPitch = -12, orbitCamera.targetYaw = 13;
-    orbitCamera.targetPitch = -14;
-    orbitCamera.positionMode = camObject, orbitCamera.targetMode = camStatic;
-    orbitCamera.distance = 345, orbitCamera.shake = 0.25f;
-    const OrbitCamera written = orbitCamera;
+    renderState.orbitCamera.freeform = false;
+    setCameraNode(renderState.orbitCamera, node);
+    cameraFollowObject(renderState.orbitCamera, home.graphics, false);
+    renderState.orbitCamera.offset = {1, 2, 3};
+    renderState.orbitCamera.currentOrientation = core::quaternion(0.1f, 0.2f, 0.3f);
+    renderState.orbitCamera.targetOrientation = core::quaternion(0.3f, 0.2f, 0.1f);
+    renderState.orbitCamera.currentYaw = 11, renderState.orbitCamera.currentPitch = -12,
+    renderState.orbitCamera.targetYaw = 13;
+    renderState.orbitCamera.targetPitch = -14;
+    renderState.orbitCamera.positionMode = camObject, renderState.orbitCamera.targetMode = camStatic;
+    renderState.orbitCamera.distance = 345, renderState.orbitCamera.shake = 0.25f;
+    const OrbitCamera written = renderState.orbitCamera;
     qvtest::writeSavePart(file, 52, [](SaveFileWriter& out) { saveSection(SaveSectionKind::camera).write(out); });
-    cameraStopFollowing(orbitCamera);
-    orbitCamera.currentYaw = orbitCamera.targetYaw = 99;
-    orbitCamera.offset = {};
+    cameraStopFollowing(renderState.orbitCamera);
+    renderState.orbitCamera.currentYaw = renderState.orbitCamera.targetYaw = 99;
+    renderState.orbitCamera.offset = {};
     load();
-    EXPECT_EQ(orbitCamera.offset, written.offset);
-    EXPECT_TRUE(orbitCamera.currentOrientation == written.currentOrientation);
-    EXPECT_TRUE(orbitCamera.targetOrientation == written.targetOrientation);
-    EXPECT_FLOAT_EQ(orbitCamera.currentYaw, 11);
-    EXPECT_FLOAT_EQ(orbitCamera.currentPitch, -12);
-    EXPECT_FLOAT_EQ(orbitCamera.targetYaw, 13);
-    EXPECT_FLOAT_EQ(orbitCamera.targetPitch, -14);
-    EXPECT_EQ(orbitCamera.positionMode, camObject);
-    EXPECT_EQ(orbitCamera.targetMode, camStatic);
-    EXPECT_FLOAT_EQ(orbitCamera.shake, 0.25f);
+    EXPECT_EQ(renderState.orbitCamera.offset, written.offset);
+    EXPECT_TRUE(renderState.orbitCamera.currentOrientation == written.currentOrientation);
+    EXPECT_TRUE(renderState.orbitCamera.targetOrientation == written.targetOrientation);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.currentYaw, 11);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.currentPitch, -12);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.targetYaw, 13);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.targetPitch, -14);
+    EXPECT_EQ(renderState.orbitCamera.positionMode, camObject);
+    EXPECT_EQ(renderState.orbitCamera.targetMode, camStatic);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.shake, 0.25f);
     // The followed object comes back, far: 5 x its radius, destination cleared.
-    EXPECT_EQ(orbitCamera.followed, home.graphics);
-    EXPECT_FLOAT_EQ(orbitCamera.distance, 60);
-    EXPECT_EQ(orbitCamera.destination, core::vector3df());
+    EXPECT_EQ(renderState.orbitCamera.followed, home.graphics);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.distance, 60);
+    EXPECT_EQ(renderState.orbitCamera.destination, core::vector3df());
     {
         SaveFileReader in(file);
         in.readDescription();
@@ -421,19 +423,19 @@ TEST_F(CameraSave, RoundTripsAtVersionFiftyTwoAndReadsTheShorterRecordOfFiftyOne
     old.distance = 250;
     old.uid = home.object->getUID();
     old.positionMode = camObjectForward;
-    orbitCamera.currentYaw = 99;
+    renderState.orbitCamera.currentYaw = 99;
     writeRecord(51, old.bytes(false));
     load();
-    EXPECT_FLOAT_EQ(orbitCamera.targetPitch, -50) << "the standard tilt of 40";
-    EXPECT_FLOAT_EQ(orbitCamera.targetYaw, -90);
-    EXPECT_FLOAT_EQ(orbitCamera.currentYaw, 99);
-    EXPECT_EQ(orbitCamera.positionMode, camObjectForward);
-    EXPECT_EQ(orbitCamera.followed, home.graphics);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.targetPitch, -50) << "the standard tilt of 40";
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.targetYaw, -90);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.currentYaw, 99);
+    EXPECT_EQ(renderState.orbitCamera.positionMode, camObjectForward);
+    EXPECT_EQ(renderState.orbitCamera.followed, home.graphics);
 }
 
 TEST_F(CameraSave, RepairsNotANumberAndHugeValuesGroupByGroup)
 {
-    setCameraNode(orbitCamera, node);
+    setCameraNode(renderState.orbitCamera, node);
     const struct {
         const char* what;
         void (*damage)(CameraRecord&);
@@ -461,8 +463,8 @@ TEST_F(CameraSave, RepairsNotANumberAndHugeValuesGroupByGroup)
         c.damage(record);
         writeRecord(52, record.bytes(true));
         load();
-        EXPECT_TRUE(c.repaired(orbitCamera)) << c.what;
-        EXPECT_TRUE(std::isfinite(orbitCamera.distance)) << c.what;
+        EXPECT_TRUE(c.repaired(renderState.orbitCamera)) << c.what;
+        EXPECT_TRUE(std::isfinite(renderState.orbitCamera.distance)) << c.what;
     }
 }
 
@@ -473,14 +475,14 @@ TEST_F(CameraSave, AShortRecordThrowsUnexpectedEndKeepingWhatWasRead)
     record.distance = 123;
     const std::string bytes = record.bytes(true);
     writeRecord(52, bytes.substr(0, 40)); // ends inside the destination
-    orbitCamera.offset = {};
+    renderState.orbitCamera.offset = {};
     try {
         load();
         FAIL() << "a short record loaded";
     } catch (const SaveFileError& error) {
         EXPECT_EQ(error.code, 4);
     }
-    EXPECT_FLOAT_EQ(orbitCamera.offset.X, 7);
+    EXPECT_FLOAT_EQ(renderState.orbitCamera.offset.X, 7);
 }
 
 } // namespace

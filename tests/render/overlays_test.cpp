@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/event_handler.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/internal/beam_node.h"
 #include "render/objects/internal/gfx_mesh.h"
@@ -80,7 +80,7 @@ public:
     }
     static void letGo(generic_object* ship, OrderQueue* queue)
     {
-        ship->setAI(nullptr);
+        ship->setObjectAI(nullptr);
         queue->drop();
     }
 
@@ -262,7 +262,7 @@ TEST_F(Overlays, SelectedShipsShowLinesToTheirMoveTargets)
         if (c.order != 0)
             queue.appendOrder(std::make_unique<MoveOrder>(c.order == 2 ? target : nullptr,
                                                           core::vector3df(200, 0, 0)));
-        ship->setAI(&queue);
+        ship->setObjectAI(&queue);
         selectOnly(sceneGraphics(ship->getGraphics()));
         drawSelectionOverlays();
         CBeamNode* line = orderLine(0);
@@ -289,7 +289,7 @@ TEST_F(Overlays, EverySelectedShipShowsItsMoveLineUpToTheCap)
         generic_object* ship = addShip<Hulled>({float(i) * 10.f, 0, 0}, red);
         queues.push_back(OrderQueue::held());
         queues.back()->appendOrder(std::make_unique<MoveOrder>(nullptr, core::vector3df(0, 0, 400)));
-        ship->setAI(queues.back());
+        ship->setObjectAI(queues.back());
         addToSelection(sceneGraphics(ship->getGraphics()));
         ships.push_back(ship);
     }

@@ -16,6 +16,7 @@
 #include "render/particles/internal/particle_definitions.h"
 #include "render/particles/particle_session.h"
 #include "render/particles/internal/resource_fetcher.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -291,7 +292,7 @@ TEST_F(ParticleSystems, OurParticleFilesHaveNoErrors)
     ps::CreationParameters p;
     p.sceneManager = scene;
     generator = ps::createParticleSystemGenerator(p);
-    generator->setMaterialRequestCallback(&particleMaterialFetcher);
+    generator->setMaterialRequestCallback(&renderState.particleMaterialFetcher);
     qvtest::LogCapture log;
     for (const auto& entry : std::filesystem::directory_iterator(qvtest::sourceDir() / "Particles")) {
         io::IReadFile* file = scene->getFileSystem()->createAndOpenFile(entry.path().string().c_str());

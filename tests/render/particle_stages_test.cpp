@@ -10,6 +10,7 @@
 #include "render/particles/internal/particle_stages.h"
 #include "render/particles/internal/resource_fetcher.h"
 #include "render/particles/internal/special_fx.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -129,11 +130,11 @@ TEST_F(MaterialFetcher, KnownNamesAreCopiedAndOthersGiveTheErrorMaterial)
     write("Materials/materials.txt", "Material: spark\nRenderMode: Add\nFlagOff: Lighting\n");
     loadMaterialDescriptors("Materials/materials.txt");
     video::SMaterial got;
-    EXPECT_TRUE(particleMaterialFetcher.requestMaterial(L"spark", got));
+    EXPECT_TRUE(renderState.particleMaterialFetcher.requestMaterial(L"spark", got));
     EXPECT_EQ(got.MaterialType, video::EMT_TRANSPARENT_ADD_COLOR);
     EXPECT_FALSE(got.Lighting);
-    EXPECT_FALSE(particleMaterialFetcher.requestMaterial(L"smoke", got));
-    EXPECT_EQ(got.getTexture(0), resources.errorTexture);
+    EXPECT_FALSE(renderState.particleMaterialFetcher.requestMaterial(L"smoke", got));
+    EXPECT_EQ(got.getTexture(0), renderState.resources.errorTexture);
 }
 
 class SpecialFX : public qvtest::RenderTest {
@@ -141,12 +142,12 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        saved = specialEffects;
-        specialEffects = SpecialEffects();
+        saved = renderState.specialEffects;
+        renderState.specialEffects = SpecialEffects();
     }
     void TearDown() override
     {
-        specialEffects = saved;
+        renderState.specialEffects = saved;
         RenderTest::TearDown();
     }
     SpecialEffects saved;
@@ -176,25 +177,25 @@ TEST_F(SpecialFX, LinesSetTheExplosions)
          15.f, nullptr},
     };
     for (const auto& c : cases) {
-        specialEffects = SpecialEffects();
+        renderState.specialEffects = SpecialEffects();
         write("SpecialFX.txt", c.file);
         qvtest::LogCapture log;
         loadSpecialFX("SpecialFX.txt");
-        EXPECT_EQ(specialEffects.planetExplosion.name, c.planet) << c.file;
-        EXPECT_FLOAT_EQ(specialEffects.planetExplosion.duration, c.planetSeconds) << c.file;
-        EXPECT_EQ(specialEffects.starExplosion.name, c.star) << c.file;
-        EXPECT_FLOAT_EQ(specialEffects.starExplosion.duration, c.starSeconds) << c.file;
+        EXPECT_EQ(renderState.specialEffects.planetExplosion.name, c.planet) << c.file;
+        EXPECT_FLOAT_EQ(renderState.specialEffects.planetExplosion.duration, c.planetSeconds) << c.file;
+        EXPECT_EQ(renderState.specialEffects.starExplosion.name, c.star) << c.file;
+        EXPECT_FLOAT_EQ(renderState.specialEffects.starExplosion.duration, c.starSeconds) << c.file;
         EXPECT_EQ(log.text(), c.log ? c.log : "") << c.file;
     }
 }
 
 TEST_F(SpecialFX, AMissingFileIsReportedAndChangesNothing)
 {
-    specialEffects.planetExplosion = {L"kept", 2.f};
+    renderState.specialEffects.planetExplosion = {L"kept", 2.f};
     qvtest::LogCapture log;
     loadSpecialFX("");
     loadSpecialFX("nowhere/SpecialFX.txt");
-    EXPECT_EQ(specialEffects.planetExplosion.name, L"kept");
+    EXPECT_EQ(renderState.specialEffects.planetExplosion.name, L"kept");
     EXPECT_EQ(log.text(), "Unable to open Special FX descriptor file ''\n"
                           "Unable to open Special FX descriptor file 'nowhere/SpecialFX.txt'\n");
 }

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

@@ -14,7 +14,7 @@
 #include "app/config_settings.h"
 #include "app/session_state.h"
 #include "foundation/xml_files.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/billboard_node.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/objects/internal/gfx_mesh.h"
@@ -64,7 +64,7 @@ protected:
         red->playerControlled = true;
         setPlayerEmpire(red);
         red->seeAll = true;
-        orbitCamera.position = {0, 0, 0};
+        renderState.orbitCamera.position = {0, 0, 0};
     }
     void TearDown() override
     {
@@ -131,8 +131,8 @@ protected:
         loadObjectIcons(xml);
         xml->drop();
         iconsLoaded = true;
-        scaleBefore = orbitCamera.screenScale;
-        orbitCamera.screenScale = 100.f;
+        scaleBefore = renderState.orbitCamera.screenScale;
+        renderState.orbitCamera.screenScale = 100.f;
         configSettings.fDistantIconSize = 1.f;
     }
     void unloadIcon()
@@ -140,7 +140,7 @@ protected:
         if (!iconsLoaded)
             return;
         unloadObjectIcons();
-        orbitCamera.screenScale = scaleBefore;
+        renderState.orbitCamera.screenScale = scaleBefore;
         iconsLoaded = false;
     }
 
@@ -565,7 +565,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsWhatItCarries)
     }
     configSettings.fDistantIconSize = 200.f;
     EXPECT_FLOAT_EQ(last.drawReach(), 0.3f * 0.07f * 200.f * 14.f * 100.f / 16.f * 100.f) << "a huge icon";
-    orbitCamera.screenScale = 0;
+    renderState.orbitCamera.screenScale = 0;
     EXPECT_EQ(last.drawReach(), unbounded) << "no screen scale yet";
 }
 
@@ -599,7 +599,7 @@ TEST_F(RenderGroups, AMeshsDrawReachFollowsTheScreenScaleWithoutRemeasuring)
         configSettings.fDistantIconSize = iconSize;
         const int askedBefore = counted->asked;
         for (const float scale : {100.f, 100.0001f, 1585.33704f, 1585.73743f, 3.f}) {
-            orbitCamera.screenScale = scale;
+            renderState.orbitCamera.screenScale = scale;
             const float rule = distantIconReach(mr, 0.3f, 0.25f, iconSize, scale);
             EXPECT_EQ(mesh.drawReach(), std::max(0.5f, std::max(0.8f, rule)) * scale * mr)
                 << "size " << iconSize << ", scale " << scale;
@@ -666,8 +666,8 @@ TEST_F(RenderGroups, ChildrenBeyondTheirReachArePlacedOnlyWhenTheCameraComesNear
 
     scene->drawAll(); // still far: nothing to place
     EXPECT_EQ(placedAt(planet), core::vector3df(10, 0, 20000));
-    orbitCamera.position = {0, 0, 18800}; // 1,200 from the centre, 1,000 from where the children may be
-    camera->setPosition(orbitCamera.position);
+    renderState.orbitCamera.position = {0, 0, 18800}; // 1,200 from the centre, 1,000 from where the children may be
+    camera->setPosition(renderState.orbitCamera.position);
     camera->render();
     scene->drawAll();
     EXPECT_EQ(placedAt(planet), core::vector3df(50, 0, 20000)) << "placed as the camera comes within the reach";
@@ -711,7 +711,7 @@ class ThreadNotingMesh : public gfxMesh {
 public:
     explicit ThreadNotingMesh(generic_object* owner)
         : gfxMesh(owner,
-                  scene::addMeshNode(deviceGlobals.sceneManager, findModel(L"sphereLo")->getMesh()->getMesh(0),
+                  scene::addMeshNode(renderState.device.sceneManager, findModel(L"sphereLo")->getMesh()->getMesh(0),
                                      groupNodeFor(owner)),
                   nullptr)
     {

@@ -1,6 +1,7 @@
 // The graphics resource registry, the material and model descriptor files, and ship sets on the null driver.
 #include <gtest/gtest.h>
 
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
@@ -21,20 +22,20 @@ TEST_F(Registry, MissingNamesAnswerTheErrorResourcesAndTheSpheresAreBuiltIn)
     ASSERT_EQ(error, errorMaterial());
     ASSERT_NE(error->getTexture(0), nullptr);
     EXPECT_EQ(error->getTexture(0), findTexture(L"never registered"));
-    EXPECT_EQ(findModel(L"no such model"), &resources.errorModel);
-    EXPECT_NE(resources.errorModel.getMesh(), nullptr) << "the red arrow";
+    EXPECT_EQ(findModel(L"no such model"), &renderState.resources.errorModel);
+    EXPECT_NE(renderState.resources.errorModel.getMesh(), nullptr) << "the red arrow";
     // Names are case-sensitive.
-    EXPECT_EQ(findModel(L"SphereHi"), &resources.errorModel);
+    EXPECT_EQ(findModel(L"SphereHi"), &renderState.resources.errorModel);
     for (const wchar_t* sphere : {L"sphereLo", L"planet", L"sphereMd", L"sphereMd+", L"sphereHi"})
-        EXPECT_NE(findModel(sphere), &resources.errorModel) << sphere;
+        EXPECT_NE(findModel(sphere), &renderState.resources.errorModel) << sphere;
     EXPECT_EQ(findModel(L"sphereMd")->getMesh(), findModel(L"planet")->getMesh());
 }
 
 TEST_F(Registry, TheErrorTextureIsAMagentaAndBlackChecker)
 {
     loadGraphicsResources();
-    ASSERT_NE(resources.errorTexture, nullptr);
-    EXPECT_EQ(resources.errorTexture->getName().getPath(), "ERRORTEXTURE");
+    ASSERT_NE(renderState.resources.errorTexture, nullptr);
+    EXPECT_EQ(renderState.resources.errorTexture->getName().getPath(), "ERRORTEXTURE");
     const struct {
         int x, y;
         uint32_t colour;
@@ -58,9 +59,9 @@ TEST_F(Registry, TwoSessionsRebuildTheArrowAndTheSpheres)
     sphere->drop();
     loadGraphicsResources();
     loadBuiltInSpheres();
-    EXPECT_NE(findModel(L"sphereHi"), &resources.errorModel);
+    EXPECT_NE(findModel(L"sphereHi"), &renderState.resources.errorModel);
     EXPECT_GT(findModel(L"sphereHi")->getMesh()->getMeshBufferCount(), 0u);
-    EXPECT_NE(resources.errorModel.getMesh(), nullptr);
+    EXPECT_NE(renderState.resources.errorModel.getMesh(), nullptr);
 }
 
 TEST_F(Registry, AModelFileThatDefinesPlanetWinsOverTheBuiltInSphere)
@@ -127,7 +128,7 @@ TEST_F(Registry, TheTextureMemoryLineCountsTheMaterialsTextures)
             auto material = std::make_unique<video::SMaterial>();
             for (size_t layer = 0; layer < c.materials[m].size(); ++layer)
                 material->setTexture(u32(layer), c.materials[m][layer]);
-            resources.materials.insertOrFind(L"m" + std::to_wstring(m)) = std::move(material);
+            renderState.resources.materials.insertOrFind(L"m" + std::to_wstring(m)) = std::move(material);
         }
         logTextureMemorySize();
         const std::string expected = "Texture memory size: " + std::to_string(c.kb) + " KB";
@@ -185,7 +186,7 @@ TEST_F(Descriptors, TextureKeysChooseTheirLayerAndUnloadedLayersKeepTheChecker)
     const video::SMaterial* m = findMaterial(L"m");
     ASSERT_NE(m, errorMaterial());
     for (u32 layer = 0; layer < 4; ++layer)
-        EXPECT_EQ(m->getTexture(layer), resources.errorTexture) << layer;
+        EXPECT_EQ(m->getTexture(layer), renderState.resources.errorTexture) << layer;
 }
 
 // Texture and mesh paths come from files a mod may ship: one that climbs out of the data folders is never opened.
@@ -226,7 +227,8 @@ TEST_F(Descriptors, ModelFileErrorsNameTheirLine)
                              "(8) error Md007: Model scales must be non-zero", "(9) error Md013: Invalid key \"Wobble\"",
                              "(10) error Md012: Invalid Line"})
         EXPECT_NE(log.text().find(path + line), std::string::npos) << line << "\n" << log.text();
-    EXPECT_EQ(findModel(L"a")->getMesh(), resources.errorModel.getMesh()) << "a missing file keeps the arrow";
+    EXPECT_EQ(findModel(L"a")->getMesh(), renderState.resources.errorModel.getMesh())
+        << "a missing file keeps the arrow";
     EXPECT_EQ(findModel(L"b")->getMesh()->getBoundingBox().getExtent(), core::vector3df(1, 1, 0))
         << "a rejected scale leaves the mesh as it was";
 }

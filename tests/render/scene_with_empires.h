@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/internal/gfx_mesh.h"
 #include "render/objects/object_factory.h"
 #include "render/resources/resource_registry.h"

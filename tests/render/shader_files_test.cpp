@@ -10,6 +10,7 @@
 #include "foundation/text_convert.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/objects/render_state.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/internal/shader_desc.h"
 #include "tests/render/render_fixture.h"
@@ -101,8 +102,8 @@ TEST_F(ShaderFiles, DisabledShadersGiveTheirBaseMaterials)
     qvtest::LogCapture log;
     loadShaderDescriptors(path, false);
     EXPECT_EQ(log.text().find("error"), std::string::npos) << log.text();
-    EXPECT_EQ(resources.planeDiscType, int(video::EMT_TRANSPARENT_ALPHA_CHANNEL));
-    EXPECT_EQ(resources.planeGridType, int(video::EMT_TRANSPARENT_ADD_COLOR));
+    EXPECT_EQ(renderState.resources.planeDiscType, int(video::EMT_TRANSPARENT_ALPHA_CHANNEL));
+    EXPECT_EQ(renderState.resources.planeGridType, int(video::EMT_TRANSPARENT_ADD_COLOR));
     loadShaderDescriptors("Materials/absent/shaders.txt", true);
     EXPECT_EQ(log.text().find("absent"), std::string::npos) << "quiet: a ship set without shaders";
     unloadGraphicsResources();

@@ -10,7 +10,7 @@
 #include "app/config_settings.h"
 #include "foundation/foundation_state.h"
 #include "foundation/system_lock.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/nodes/internal/mesh_node.h"
 #include "render/objects/render_state.h"
 #include "render/view/CSelectRing.h"
@@ -203,9 +203,10 @@ TEST_F(ShaderPixels, ThePlaneDiscDrawsEachEmpireArcInItsColourAsBrightAsItsHold)
 TEST_F(ShaderPixels, DiscsDrawnTogetherLookAsEachDrawnAlone)
 {
     loadShaderDescriptors("Materials/shaders.txt", false);
-    ASSERT_GT(resources.planeDiscType, int(video::EMT_ONETEXTURE_BLEND)) << "the program did not compile on this GL";
-    ASSERT_GE(resources.planeDiscBatchType, 0) << "the batched disc program did not compile";
-    ASSERT_GE(resources.planeGridBatchType, 0) << "the batched grid program did not compile";
+    ASSERT_GT(renderState.resources.planeDiscType, int(video::EMT_ONETEXTURE_BLEND))
+        << "the program did not compile on this GL";
+    ASSERT_GE(renderState.resources.planeDiscBatchType, 0) << "the batched disc program did not compile";
+    ASSERT_GE(renderState.resources.planeGridBatchType, 0) << "the batched grid program did not compile";
     scene::ISceneManager* scene = device->getSceneManager();
     auto* disc = new scene::CSelectRing(scene->getRootSceneNode(), 1.5f, 0xFFFFFFFF);
     disc->getMaterial(0).Lighting = false;
@@ -233,7 +234,7 @@ TEST_F(ShaderPixels, DiscsDrawnTogetherLookAsEachDrawnAlone)
           {30, 4.5f, 2 * pi, nullptr, 0xFFFFFF00}}},
         {"the grid", true, 1, 0.25f, 0xFF60A0FF, {}},
     };
-    const int types[2] = {resources.planeDiscType, resources.planeGridType};
+    const int types[2] = {renderState.resources.planeDiscType, renderState.resources.planeGridType};
     scene::CPlaneDiscBatch* batch = scene::planeDiscBatch(scene);
     drawAndCapture({0, 5, 0}, {0, 0, 1}); // frames drawn before the window is mapped may not reach the screen
     for (const auto& c : cases) {
@@ -265,7 +266,7 @@ TEST_F(ShaderPixels, DiscsDrawnTogetherLookAsEachDrawnAlone)
         EXPECT_LE(off, 12) << "pixels more than two levels apart (worst " << worst << ")";
     }
     // An unseen system: the single program draws nothing; the batch skips the disc.
-    disc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(resources.planeDiscType);
+    disc->getMaterial(0).MaterialType = video::E_MATERIAL_TYPE(renderState.resources.planeDiscType);
     state->systemVisible = 0;
     disc->setBatchable(true);
     const qvtest::XwdImage unseen = drawAndCapture({0, 5, 0}, {0, 0, 1});

@@ -6,6 +6,7 @@
 
 #include "design/hull_list.h"
 #include "foundation/random.h"
+#include "render/render_state.h"
 #include "render/resources/internal/descriptor_loaders.h"
 #include "render/resources/ship_sets.h"
 #include "tests/render/render_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(ShipSetFiles, ModelLinesGiveTheirModelsTheSetsSprites)
     loadShipSets(writeSet("ALPHA", "Sprite = 9\nModel = first\n", {"alpha_again"}));
     EXPECT_EQ(sprite(L"second"), std::make_pair(std::wstring(L"Beta_shipset"), 7u));
     EXPECT_EQ(sprite(L"first"), std::make_pair(std::wstring(L"Alpha_shipset"), 0u));
-    EXPECT_NE(findModel(L"alpha_again"), &resources.errorModel) << "its folder loaded all the same";
+    EXPECT_NE(findModel(L"alpha_again"), &renderState.resources.errorModel) << "its folder loaded all the same";
 
     // A set file that cannot be read makes no set, but its folder's models stay.
     loadShipSets(writeSet("Gamma", "", {"gamma_model"}) + ".missing");

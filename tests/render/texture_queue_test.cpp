@@ -9,6 +9,7 @@
 #include <set>
 
 #include "render/nodes/internal/mesh_node.h"
+#include "render/render_state.h"
 #include "render/resources/texture_queue.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/wait_until.h"
@@ -78,7 +79,7 @@ protected:
     {
         auto* m = new video::SMaterial();
         for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
-            m->setTexture(layer, resources.errorTexture);
+            m->setTexture(layer, renderState.resources.errorTexture);
         materials.push_back(m);
         return m;
     }
@@ -135,20 +136,20 @@ TEST_F(TextureQueueTest, OneReadPerFileAndAMadeTextureComesAtOnce)
     queue.requestTexture(2, "Materials/other.png", c, 0, 1 << 20);
     ASSERT_TRUE(settle());
     EXPECT_EQ(readsSoFar(), (std::vector<std::string>{"Planet.png", "other.png"}));
-    EXPECT_NE(a->getTexture(0), resources.errorTexture);
+    EXPECT_NE(a->getTexture(0), renderState.resources.errorTexture);
     EXPECT_EQ(b->getTexture(1), a->getTexture(0));
-    EXPECT_EQ(textureGeneration, 3) << "each material completed once";
+    EXPECT_EQ(renderState.textureGeneration, 3) << "each material completed once";
     EXPECT_EQ(buffer->getMaterial().getTexture(0), a->getTexture(0)) << "the model's buffer copies the material";
     EXPECT_EQ(buffer->getMaterial().getTextureMatrix(0), scroll) << "and keeps its own texture matrix";
     EXPECT_EQ(plain->getMaterial(0).getTexture(0), a->getTexture(0)) << "a node's copy gets it too";
-    EXPECT_EQ(tinted->getMaterial(0).getTexture(0), resources.errorTexture);
+    EXPECT_EQ(tinted->getMaterial(0).getTexture(0), renderState.resources.errorTexture);
     plain->remove();
 
     video::SMaterial* d = material();
     queue.requestTexture(0, "Materials/other.png", d, 2, 1 << 20);
     EXPECT_EQ(d->getTexture(2), c->getTexture(0)) << "made already: at once";
     EXPECT_EQ(queue.pendingMaterialCount(), 0);
-    EXPECT_EQ(textureGeneration, 3) << "a material that waited for nothing does not count";
+    EXPECT_EQ(renderState.textureGeneration, 3) << "a material that waited for nothing does not count";
     EXPECT_EQ(queue.queuedTextureCount(), 2);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "unique texture names";
     mesh->drop();
@@ -177,11 +178,11 @@ TEST_F(TextureQueueTest, PrioritiesOrderReadsAndUrgentImagesGoFirst)
     ASSERT_EQ(order.size(), 5u);
     EXPECT_EQ(order, (std::vector<std::string>{"first.png", "required.png", "high.png", "medium.png", "low.png"}));
     queue.updateTextureQueue(false);
-    EXPECT_NE(m[4]->getTexture(0), resources.errorTexture) << "the urgent image first";
+    EXPECT_NE(m[4]->getTexture(0), renderState.resources.errorTexture) << "the urgent image first";
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(m[i]->getTexture(0), resources.errorTexture) << "one texture a pass: " << i;
+        EXPECT_EQ(m[i]->getTexture(0), renderState.resources.errorTexture) << "one texture a pass: " << i;
     queue.updateTextureQueue(false);
-    EXPECT_NE(m[0]->getTexture(0), resources.errorTexture) << "then the others in the order they loaded";
+    EXPECT_NE(m[0]->getTexture(0), renderState.resources.errorTexture) << "then the others in the order they loaded";
 }
 
 TEST(TextureShrink, PowersOfTwoUntilTheImageFits)
@@ -225,11 +226,11 @@ TEST_F(TextureQueueTest, AFileThatDoesNotLoadStillCompletesItsMaterials)
     queue.requestTexture(1, "missing.png", n, 3, 1 << 20);
     openGate();
     ASSERT_TRUE(settle()) << "pending materials: " << queue.pendingMaterialCount();
-    EXPECT_EQ(m->getTexture(0), resources.errorTexture);
-    EXPECT_NE(m->getTexture(1), resources.errorTexture);
-    EXPECT_EQ(n->getTexture(2), resources.errorTexture);
-    EXPECT_EQ(n->getTexture(3), resources.errorTexture);
-    EXPECT_EQ(textureGeneration, 2);
+    EXPECT_EQ(m->getTexture(0), renderState.resources.errorTexture);
+    EXPECT_NE(m->getTexture(1), renderState.resources.errorTexture);
+    EXPECT_EQ(n->getTexture(2), renderState.resources.errorTexture);
+    EXPECT_EQ(n->getTexture(3), renderState.resources.errorTexture);
+    EXPECT_EQ(renderState.textureGeneration, 2);
     video::SMaterial* later = material();
     queue.requestTexture(1, "bad.png", later, 0, 1 << 20);
     EXPECT_EQ(queue.pendingMaterialCount(), 0);
@@ -254,9 +255,9 @@ TEST_F(TextureQueueTest, AnEndedSessionsLeftoversAreDiscarded)
     queue.requestTexture(3, "fresh.png", fresh, 0, 1 << 20);
     ASSERT_TRUE(settle());
     for (video::SMaterial* m : old)
-        EXPECT_EQ(m->getTexture(0), resources.errorTexture);
-    EXPECT_NE(fresh->getTexture(0), resources.errorTexture);
-    EXPECT_EQ(textureGeneration, 1);
+        EXPECT_EQ(m->getTexture(0), renderState.resources.errorTexture);
+    EXPECT_NE(fresh->getTexture(0), renderState.resources.errorTexture);
+    EXPECT_EQ(renderState.textureGeneration, 1);
 }
 
 // Many materials asking for overlapping files at every priority while frame passes run; every material completes
@@ -275,10 +276,10 @@ TEST_F(TextureQueueTest, SoakOfOverlappingRequestsWhileFramesPass)
         queue.updateTextureQueue(random() % 8 == 0);
     }
     ASSERT_TRUE(settle());
-    EXPECT_EQ(textureGeneration, materialCount);
+    EXPECT_EQ(renderState.textureGeneration, materialCount);
     for (video::SMaterial* m : materials)
         for (u32 layer = 0; layer < 4; ++layer)
-            EXPECT_NE(m->getTexture(layer), resources.errorTexture);
+            EXPECT_NE(m->getTexture(layer), renderState.resources.errorTexture);
     EXPECT_LE(readsSoFar().size(), 60u);
 }
 

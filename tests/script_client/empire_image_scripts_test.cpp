@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/view/empire_images.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"

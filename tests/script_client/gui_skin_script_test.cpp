@@ -6,7 +6,7 @@
 
 #include "gui/gui_element_types.h"
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "tests/script_client/client_scripts_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_home.h"

@@ -15,7 +15,7 @@
 #include "gui/IGUIItemListBox.h"
 #include "gui/IGUIPageScrollBar.h"
 #include "gui/skinned_elements.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/resources/resource_registry.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"

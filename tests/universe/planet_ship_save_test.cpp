@@ -264,7 +264,7 @@ protected:
     objHulled* loadShip()
     {
         auto* ship = new objHulled(nullptr, 0, objHulled::Loading{});
-        ship->setAI(orders.createUnitAI(ship));
+        ship->setObjectAI(orders.createUnitAI(ship));
         ship->setParent(system(1));
         auto in = open();
         try {

@@ -3,7 +3,7 @@
 #include <irrlicht/IGUIElement.h>
 #include <irrlicht/IGUIEnvironment.h>
 
-#include "render/device_globals.h"
+#include "render/render_state.h"
 
 // T has `void draw(const irr::core::recti& area, const irr::core::recti& clip)`. The owner outlives the drawer
 // (it removes the drawer with its frame).
@@ -11,8 +11,8 @@ template <class T>
 class CGUIDelegatedDrawer : public irr::gui::IGUIElement {
 public:
     CGUIDelegatedDrawer(T* ownerWindow, irr::gui::IGUIElement* parent, irr::s32 id, const irr::core::recti& rectangle)
-        : IGUIElement(irr::gui::EGUIET_ELEMENT, deviceGlobals.gui,
-                      parent ? parent : deviceGlobals.gui->getRootGUIElement(), id, rectangle),
+        : IGUIElement(irr::gui::EGUIET_ELEMENT, renderState.device.gui,
+                      parent ? parent : renderState.device.gui->getRootGUIElement(), id, rectangle),
           owner(ownerWindow)
     {
     }

@@ -156,9 +156,6 @@ private:
     std::vector<EmpireEntry*> retiredRows; // removed rows, one reference each, freed at the next removal
 };
 
-// The one lobby of the program, or null. Main thread.
-extern LobbyWindow* lobbyWindow;
-
 // Deletes any lobby, then opens a new one with its mods, maps, settings and the last setup (not on a client).
 void openLobby();
 // Deletes the lobby when there is one.

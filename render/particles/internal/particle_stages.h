@@ -63,8 +63,5 @@ public:
 // a mesh picks toward another place. The firing points and impact regions of models replace the two pickers (the
 // default answers the surface point toward the place, in model space).
 irr::core::vector3df localPointOf(const graphicsObject& object, const irr::core::vector3df& world);
-struct MeshAimingPoints {
-    irr::core::vector3df (*localImpactPoint)(const graphicsObject& target, const irr::core::vector3df& source);
-    irr::core::vector3df (*localFiringPoint)(const graphicsObject& source, const irr::core::vector3df& target);
-};
-extern MeshAimingPoints meshAimingPoints;
+struct MeshAimingPoints;
+MeshAimingPoints defaultMeshAimingPoints();

@@ -8,6 +8,3 @@ public:
     // without a lock: materials do not change while a game runs.
     bool requestMaterial(const wchar_t* name, irr::video::SMaterial& out) override;
 };
-
-// The one fetcher of the process.
-extern ResourceFetcher particleMaterialFetcher;

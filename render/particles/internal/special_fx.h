@@ -7,12 +7,10 @@ struct SpecialEffect {
     float duration; // seconds
 };
 
-// Kept for the whole run: a later session without the file keeps what an earlier one read. Main thread.
 struct SpecialEffects {
     SpecialEffect planetExplosion{L"planet_explode", 0.f};
     SpecialEffect starExplosion{L"star_explode", 15.f};
 };
-extern SpecialEffects specialEffects;
 
 // Reads the file at `path` (an empty path is a file that was not found). A missing file is reported and changes
 // nothing; a bad line is reported and skipped (a duration of 0 or less keeps the one before); the last line of

@@ -71,5 +71,3 @@ bool parseShaderVariable(const std::wstring& value, ShaderDesc::ShaderVal& out);
 // The "obj_rand" of a node: fixed for its lifetime, in [0, 1).
 float objectRandom(const void* node);
 
-// The real time the frame pass began with (the "real_time_cycle" variables read it). Main thread.
-extern uint32_t frameRealTime;

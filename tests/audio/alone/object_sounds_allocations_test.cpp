@@ -5,9 +5,10 @@
 #include <irrlicht/irrlicht.h>
 
 #include "audio/ISoundDevice.h"
+#include "audio/audio_state.h"
 #include "audio/internal/CSoundDevice.h"
 #include "audio/internal/object_sounds_service.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/object_sounds.h"
 #include "render/objects/graphics_object.h"
 #include "tests/support/counted_new.h"
@@ -25,7 +26,7 @@ TEST(ObjectSoundFrames, ListenerAndSoundUpkeepAllocateNothing)
     initDeviceGlobals(device);
     auto* sound = new audio::CSoundDevice(nullptr);
     sound->setVolume(1);
-    audio::soundDevice = sound;
+    audio::audioState.soundDevice = sound;
     ObjectSoundLink* soundsBefore = objectSounds.get();
     installObjectSounds();
     // The default content's looping rumble (the tests run in the build folder, beside the content).
@@ -55,7 +56,7 @@ TEST(ObjectSoundFrames, ListenerAndSoundUpkeepAllocateNothing)
     clearObjectRegistry();
     rumble->drop();
     objectSounds.install(soundsBefore);
-    audio::soundDevice = nullptr;
+    audio::audioState.soundDevice = nullptr;
     sound->stopAllSounds();
     sound->drop();
     initDeviceGlobals(nullptr);

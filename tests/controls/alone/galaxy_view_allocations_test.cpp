@@ -5,7 +5,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "controls/galaxy_view_input.h"
-#include "render/device_globals.h"
+#include "render/render_state.h"
 #include "render/objects/graphics_object.h"
 #include "tests/controls/galaxy_view_recorders.h"
 #include "tests/support/counted_new.h"

@@ -1,0 +1,4 @@
+// The controls library's session state record.
+#include "controls/controls_state.h"
+
+ControlsState controlsState;

@@ -1,0 +1,4 @@
+// The design library's session state record.
+#include "design/internal/design_state.h"
+
+DesignState designState;

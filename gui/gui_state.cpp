@@ -1,0 +1,4 @@
+// The GUI library's session state record.
+#include "gui/gui_state.h"
+
+GuiState guiState;

@@ -1,0 +1,4 @@
+// The menus' session state record.
+#include "menus/internal/menus_state.h"
+
+MenusState menusState;

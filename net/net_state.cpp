@@ -1,0 +1,4 @@
+// The network library's session state record.
+#include "net/net_state.h"
+
+NetState netState;
