@@ -8,7 +8,7 @@
 class LobbyWindow;
 class LoadGameMenu;
 class SaveGameMenu;
-class OptionsWindow;
+struct OptionsWindow;
 
 struct MenusState {
     // True while runMainMenu runs (main thread).
