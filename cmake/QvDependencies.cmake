@@ -37,5 +37,8 @@ target_link_libraries(qv_angelscript INTERFACE "${ANGELSCRIPT_LIBRARY}" Threads:
 pkg_check_modules(QV_OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(QV_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 
+# ENet: the peer layer of network games (net/).
+pkg_check_modules(QV_ENET REQUIRED IMPORTED_TARGET libenet)
+
 # FreeType: the GUI's TrueType fonts.
 pkg_check_modules(QV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)

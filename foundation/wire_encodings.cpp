@@ -1,7 +1,8 @@
-// Compact unsigned integers and counted texts on the wire.
+// Compact unsigned integers, counted texts, quantised floats, 16-bit decimals and the text hash on the wire.
 #include "foundation/wire_encodings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/bit_stream.h"
@@ -106,4 +107,117 @@ bool readNarrowString(BitStream& stream, std::string& out)
         return false;
     out.append(bytes.begin(), bytes.end());
     return true;
+}
+
+namespace {
+
+// The quantised step count of a value over [low, high] with `steps` the top value.
+uint32_t quantise(float value, float low, float high, uint32_t steps)
+{
+    if (value <= low)
+        return 0;
+    if (value >= high)
+        return steps;
+    const float ratio = float((double(value) - low) / (double(high) - low));
+    return uint32_t(double(ratio) * steps);
+}
+
+float unquantise(uint32_t q, float low, float high, uint32_t steps)
+{
+    return float(double(low) + (double(high) - low) * (double(q) / steps));
+}
+
+// 10^n by repeated squaring, as both peers compute it.
+double powerOfTen(int n)
+{
+    double result = 1, base = 10;
+    for (unsigned e = unsigned(n < 0 ? -n : n); e; e >>= 1) {
+        if (e & 1)
+            result *= base;
+        base *= base;
+    }
+    return n < 0 ? 1 / result : result;
+}
+
+} // namespace
+
+void writeQuantU16(BitStream& stream, float value, float low, float high)
+{
+    stream.Write(uint16_t(quantise(value, low, high, 65535)));
+}
+
+float readQuantU16(BitStream& stream, float low, float high)
+{
+    uint16_t q = 0;
+    stream.Read(q);
+    return unquantise(q, low, high, 65535);
+}
+
+void writeQuantU8(BitStream& stream, float value, float low, float high)
+{
+    stream.WriteBits(quantise(value, low, high, 255), 8);
+}
+
+float readQuantU8(BitStream& stream, float low, float high)
+{
+    uint8_t q = 0;
+    stream.ReadBits(q, 8);
+    return unquantise(q, low, high, 255);
+}
+
+void writeSignedQuantFloat(BitStream& stream, float value, float maximum)
+{
+    if (value == 0) {
+        stream.Write0();
+        return;
+    }
+    stream.Write1();
+    if (value > 0)
+        stream.Write1();
+    else
+        stream.Write0();
+    writeQuantU16(stream, value < 0 ? -value : value, 0, maximum);
+}
+
+float readSignedQuantFloat(BitStream& stream, float maximum)
+{
+    uint8_t present = 0, positive = 0;
+    uint16_t q = 0;
+    if (!stream.ReadBits(present, 1) || !present || !stream.ReadBits(positive, 1) || !stream.Read(q))
+        return 0;
+    const float magnitude = float(double(q) / 65535 * maximum);
+    return positive ? magnitude : -magnitude;
+}
+
+uint16_t encodeDecimal16(double value, double power)
+{
+    if (power > 15)
+        return 0x999F;
+    const double b = powerOfTen(int(power)), c = b / 10;
+    const double d = std::fmod(value, c), e = std::fmod(value - d, b);
+    const unsigned digit2 = unsigned(std::trunc((value - (e + d)) / b));
+    const unsigned digit1 = unsigned(std::trunc(e / c));
+    const unsigned digit0 = unsigned(std::trunc(d / (b / 100)));
+    return uint16_t((digit2 << 12) + (digit1 << 8) + (digit0 << 4) + unsigned(power));
+}
+
+double decodeDecimal16(BitStream& stream)
+{
+    uint16_t v = 0;
+    if (!stream.Read(v))
+        return 0;
+    const double mantissa = (v >> 12) * 100 + ((v >> 8) & 15) * 10 + ((v >> 4) & 15);
+    return mantissa * powerOfTen(int(v & 15) - 2);
+}
+
+uint32_t wideStringHash(std::wstring_view text)
+{
+    const std::u16string units = toUtf16(text);
+    uint32_t h = 0;
+    for (char16_t u : units)
+        h = ((h << 8) | (h >> 24)) + u;
+    uint32_t result = h;
+    for (size_t n = units.size() / 3; n > 0; --n)
+        result *= h;
+    return result;
 }

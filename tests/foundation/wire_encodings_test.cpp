@@ -197,3 +197,87 @@ TEST(WireText, HostileCountsAreBoundedByTheData)
     EXPECT_TRUE(readNarrowString(countOnly, text)) << "a count of 0 needs nothing more";
     EXPECT_EQ(countOnly.GetReadOffset(), 8u);
 }
+
+// The numeric encodings' exact wire forms, read back by their readers.
+TEST(WireNumbers, GoldenLayouts)
+{
+    struct Case {
+        const char* what;
+        std::function<void(BitStream&)> write;
+        size_t bits;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"quant16 of the middle", [](BitStream& s) { writeQuantU16(s, 5, 0, 10); }, 16, {0x7F, 0xFF}},
+        {"quant16 at the low bound", [](BitStream& s) { writeQuantU16(s, -3, -3, 7); }, 16, {0x00, 0x00}},
+        {"quant16 below the low bound", [](BitStream& s) { writeQuantU16(s, -9, -3, 7); }, 16, {0x00, 0x00}},
+        {"quant16 at the high bound", [](BitStream& s) { writeQuantU16(s, 7, -3, 7); }, 16, {0xFF, 0xFF}},
+        {"quant8 of a quarter", [](BitStream& s) { writeQuantU8(s, 1, 0, 4); }, 8, {0x3F}},
+        {"signed zero", [](BitStream& s) { writeSignedQuantFloat(s, -0.f, 10); }, 1, {0x00}},
+        // 1, 0, then 16383 = 0x3FFF: 10 0011 1111 1111 11(00 0000)
+        {"signed -2.5 of 10", [](BitStream& s) { writeSignedQuantFloat(s, -2.5f, 10); }, 18, {0x8F, 0xFF, 0xC0}},
+        {"signed above the maximum", [](BitStream& s) { writeSignedQuantFloat(s, 50, 10); }, 18, {0xFF, 0xFF, 0xC0}},
+        {"decimal 12345", [](BitStream& s) { s.Write(encodeDecimal16(12345, 4)); }, 16, {0x12, 0x34}},
+        {"decimal 100", [](BitStream& s) { s.Write(encodeDecimal16(100, 2)); }, 16, {0x10, 0x02}},
+        {"decimal 3e16", [](BitStream& s) { s.Write(encodeDecimal16(3e16, 16)); }, 16, {0x99, 0x9F}},
+        {"decimal digits truncate", [](BitStream& s) { s.Write(encodeDecimal16(9999, 3)); }, 16, {0x99, 0x93}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BitStream s;
+        c.write(s);
+        EXPECT_EQ(s.GetNumberOfBitsUsed(), c.bits);
+        EXPECT_EQ(bytesOf(s), c.expected);
+    }
+}
+
+TEST(WireNumbers, ReadersGiveWhatBothPeersCompute)
+{
+    BitStream s;
+    s.Write1(); // fields are not aligned
+    writeQuantU16(s, 5, 0, 10);
+    writeQuantU8(s, 1, 0, 4);
+    writeSignedQuantFloat(s, -2.5f, 10);
+    writeSignedQuantFloat(s, 0, 10);
+    s.Write(encodeDecimal16(12345, 4));
+    s.Write(uint16_t(0)); // what a value below 1 travels as
+    s.Write(encodeDecimal16(3e16, 16));
+    EXPECT_TRUE(s.ReadBit());
+    EXPECT_FLOAT_EQ(readQuantU16(s, 0, 10), float(10 * (32767.0 / 65535)));
+    EXPECT_FLOAT_EQ(readQuantU8(s, 0, 4), float(4 * (63.0 / 255)));
+    EXPECT_FLOAT_EQ(readSignedQuantFloat(s, 10), -float(16383.0 / 65535 * 10));
+    EXPECT_EQ(readSignedQuantFloat(s, 10), 0.f);
+    EXPECT_DOUBLE_EQ(decodeDecimal16(s), 12300);
+    EXPECT_DOUBLE_EQ(decodeDecimal16(s), 0);
+    EXPECT_DOUBLE_EQ(decodeDecimal16(s), 999e13);
+    EXPECT_EQ(s.GetNumberOfUnreadBits(), 0u);
+
+    EXPECT_EQ(decodeDecimal16(s), 0) << "a short stream decodes as 0";
+    EXPECT_EQ(readSignedQuantFloat(s, 10), 0.f);
+    BitStream cut = received({0x80}); // present and positive, then no magnitude
+    EXPECT_EQ(readSignedQuantFloat(cut, 10), 0.f);
+}
+
+TEST(WireNumbers, TextHash)
+{
+    const uint32_t abc = 0x616263;
+    struct Case {
+        std::wstring text;
+        uint32_t hash;
+    };
+    const Case cases[] = {
+        {L"", 0},
+        {L"a", 0x61},
+        {L"ab", 0x6162},
+        {L"abc", abc * abc},
+        {L"abcdef", [] {
+             uint32_t h = 0;
+             for (char16_t u : u"abcdef")
+                 if (u)
+                     h = ((h << 8) | (h >> 24)) + u;
+             return h * h * h;
+         }()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wideStringHash(c.text), c.hash) << std::string(c.text.begin(), c.text.end());
+}
