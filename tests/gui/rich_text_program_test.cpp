@@ -46,18 +46,23 @@ struct Box {
     }
 };
 
-// The message's colour inside `area` (the glyphs' edges are blended with the panel, so a band around it counts).
+// The glyphs' cores in the message's colour inside `area`. The log lifts dark colours to a floor of brightness:
+// FF00FF shows as FF19FF. A first contact with a fuchsia empire (FF2DFF, bright enough as it is) or a purple one
+// (C300C3, shown D13AD1) puts a name in the log too, so the band stops short of those and their blended edges.
 Box magentaPixels(const qvtest::XwdImage& image, const Box& area)
 {
     Box box;
     for (int y = area.top; y <= area.bottom && y < image.height(); ++y)
         for (int x = area.left; x <= area.right && x < image.width(); ++x) {
             const qvtest::Rgb p = image.at(x, y);
-            if (p.r > 180 && p.g < 80 && p.b > 180)
+            if (p.r > 235 && p.g < 35 && p.b > 235)
                 box.add(x, y);
         }
     return box;
 }
+
+// The cores of the message's 27 letters come to about 100 pixels (edges blended with the panel do not count).
+constexpr int enoughPixels = 50;
 
 bool runTool(const std::vector<std::string>& arguments, const std::string& display)
 {
@@ -97,7 +102,7 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
     const bool shown = qvtest::waitUntil([&] {
         std::this_thread::sleep_for(200ms); // a screenshot is a whole program run: not in a tight loop
         words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
-        return words.pixels > 150;
+        return words.pixels > enoughPixels;
     }, 60s);
     ASSERT_TRUE(shown) << "no text in the message's colour in the log's window " << why << "\n" << log;
     EXPECT_LT(words.bottom - words.top, 20) << "one line of text";
@@ -106,7 +111,7 @@ TEST(RichTextProgram, TheMessageLogShowsAColouredMessageWhoseHookLinkRunsTheModu
     ASSERT_TRUE(runTool({"xdotool", "search", "--name", "^Quorvane$", "windowfocus", "--sync"}, x.display()));
     const bool hooked = qvtest::waitUntil([&] {
         words = magentaPixels(qvtest::captureScreen(x.display(), home.path().string(), why), panel);
-        if (words.pixels < 150)
+        if (words.pixels < enoughPixels)
             return false;
         const int cx = (words.left + words.right) / 2, cy = (words.top + words.bottom) / 2;
         runTool({"xdotool", "mousemove", "--sync", std::to_string(cx), std::to_string(cy)}, x.display());

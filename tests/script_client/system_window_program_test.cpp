@@ -110,10 +110,12 @@ TEST(SystemWindowProgram, TheMapCompassMinimizeAndEscapeWork)
     QV_NEED_X_SERVER(x);
     qvtest::ProgramFolder folder;
     ASSERT_TRUE(folder.problem().empty()) << folder.problem();
+    // A seeded galaxy: the same home system in every run. A drawn one may have a star whose glow covers most of the
+    // innermost loop.
     qvtest::ModGameProgram game(
         x.display(), folder.program(), "escapetest",
         {{"Game Data/gui/gui.as", "void onTriggerEscapeMenu() { print(\"System window test: escape menu\"); }\n"}},
-        {{"QUORVANE_TEST_GAME_SECONDS", "150"}});
+        {{"QUORVANE_TEST_GAME_SECONDS", "150"}, {"QUORVANE_TEST_SEED", "5150"}});
     qvtest::RunningProgram& program = game.program();
     ASSERT_TRUE(program.started()) << program.problem();
     const std::string& log = game.log();
