@@ -11,6 +11,7 @@
 //                                  game settings over the defaults of every session, as a lobby would set them
 //   QUORVANE_TEST_STATE_DUMP=1     the player's state goes to the log ("State: ..." lines) once in every game
 //                                  session, new or loaded, when its game has started, and again after every save
+//   QUORVANE_TEST_UPNP_LOOPBACK=1  a hosted game's gateway discovery searches on 127.0.0.1 only, with a short wait
 #pragma once
 #include <string_view>
 

@@ -40,5 +40,8 @@ pkg_check_modules(QV_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # ENet: the peer layer of network games (net/).
 pkg_check_modules(QV_ENET REQUIRED IMPORTED_TARGET libenet)
 
+# miniupnpc 2.2: a hosted game's port mapping on the local internet gateway (net/).
+pkg_check_modules(QV_MINIUPNPC REQUIRED IMPORTED_TARGET miniupnpc)
+
 # FreeType: the GUI's TrueType fonts.
 pkg_check_modules(QV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
