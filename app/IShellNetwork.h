@@ -1,13 +1,16 @@
-// What the shell asks of the network subsystem: at shutdown, when a game starts and before it saves.
+// What the shell asks of the network subsystem: each frame, at shutdown, when a game starts and before it saves.
 #pragma once
 #include "foundation/upward_link.h"
 
 class IShellNetwork {
 public:
     virtual ~IShellNetwork() = default;
+    // Each pass of the session's frame loop and of the main menu's (main thread): connection events and messages
+    // arrive, a host's periodic work runs.
+    virtual void update() {}
     // Deletes the IRC chat window when it exists.
     virtual void deleteIrcWindow() = 0;
-    // Shuts the network manager down and deletes it when one exists.
+    // Leaves any network game (the manager itself lives until the program ends).
     virtual void shutdownNetworkManager() = 0;
     // A new game's empires exist: when this process hosts a network game, its player plays the player empire,
     // which takes the local nickname as its player's name.

@@ -156,6 +156,8 @@ constexpr KeyRule keyRules[] = {
     {"irc", "sServer", "localhost", [](S& s, const V& v, const C&) { s.sServer = v; }},
     {"irc", "sChannel", "#quorvane", [](S& s, const V& v, const C&) { s.sChannel = v; }},
     {"Multiplayer", "sNickname", "QVPlayer", [](S& s, const V& v, const C&) { s.sNickname = v; }},
+    {"Multiplayer", "sConnectionPassword", "qv-peers-joining",
+        [](S& s, const V& v, const C&) { s.sConnectionPassword = v; }, nullptr, nullptr, false},
     {"irc", "iPort", "6667", [](S& s, const V& v, const C&) { s.iPort = toInt(v); }},
     {"Graphics", "bFullScreen", "true", [](S& s, const V& v, const C&) { s.bFullScreen = notFalse(v); }},
     {"Graphics", "resolution", "desktop", applyResolution},

@@ -35,6 +35,8 @@ struct ConfigSettings {
     std::string sServer;
     std::string sChannel;
     std::string sNickname;
+    // The password every game connection gives; a group may set its own. Never logged, never written back.
+    std::string sConnectionPassword;
     int iPort{};
     // Graphics
     bool bFullScreen{};

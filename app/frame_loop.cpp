@@ -18,6 +18,7 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellGui.h"
+#include "app/IShellNetwork.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
 #include "app/main_thread_queue.h"
@@ -252,6 +253,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     const unsigned now = realTimeNow();
     sessionRender->updateTextures(now);
     refreshProfilers(state, now);
+    shellNetwork->update();
     runRequestedSave();
     runMainThreadQueue();
     autosave(state, now);

@@ -45,7 +45,7 @@ public:
 class HostingNetwork final : public NetworkLink {
 public:
     bool isServer() const override { return true; }
-    void send(BitStream& message, MessageDelivery, unsigned char) override { bytes += message.GetNumberOfBytesUsed(); }
+    void send(BitStream& message, MessageReliability, unsigned char) override { bytes += message.GetNumberOfBytesUsed(); }
     size_t bytes = 0;
 };
 

@@ -1,5 +1,5 @@
 // The peer layer on loopback: reliable-ordered messages and megabytes per second from one and from four sending
-// threads, a client to its host.
+// threads, a client to its host; and what handing one received message to its row of the message table costs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/network_messages.h"
+#include "foundation/bit_stream.h"
 #include "net/net_peer.h"
 
 namespace {
@@ -76,6 +78,30 @@ BENCHMARK(BM_ReliableOrdered)
     ->Args({4, 1024})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A received script message (id, module name, then a payload) handed to its row: the stream laid over the bytes,
+// the row found by id and side, the sender checked and the reader run. The reader reads the name and stops.
+bool readName(BitStream& in, empire*)
+{
+    uint8_t length = 0;
+    return in.ReadBits(length, 8) && in.GetNumberOfUnreadBits() >= length * 8u;
+}
+
+void BM_Dispatch(benchmark::State& state)
+{
+    const std::vector<NetworkMessageRow> saved = forgetNetworkMessages();
+    registerNetworkMessage({147, MessageSide::host, "ID_SCRIPT_MESSAGE", "bench", MessageReliability::reliableOrdered,
+                            0, MessagePriority::medium, MessageSender::anyPlayer, readName});
+    std::vector<uint8_t> bytes = {147, 6, 's', 'e', 'r', 'v', 'e', 'r'};
+    bytes.resize(64, 0);
+    for (auto _ : state) {
+        BitStream in(bytes.data(), bytes.size(), false);
+        benchmark::DoNotOptimize(dispatchNetworkMessage(in, MessageSide::host, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+    restoreNetworkMessages(saved);
+}
+BENCHMARK(BM_Dispatch);
 
 } // namespace
 

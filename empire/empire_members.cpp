@@ -7,7 +7,7 @@
 #include "universe/generic_object.h"
 #include "universe/object_flags.h"
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/internal/log_message.h"
 #include "foundation/bit_stream.h"
@@ -85,7 +85,7 @@ void empire::addMessage(const std::wstring& text, const std::string& category, i
     BitStream& message = scratchBitStream();
     message.Reset();
     writeLogMessage(message, text, std::wstring(category.begin(), category.end()), priority, int32_t(stamp));
-    empireNetwork->sendToPlayer(*this, message, logMessageChannel);
+    empireNetwork->sendToPlayer(*this, message, logMessageChannel, MessageReliability::reliable);
 }
 
 std::vector<empire::Message> empire::getMessages() const

@@ -1,6 +1,6 @@
 // An empire's racial traits: gaining and losing them with their hooks, their tick, and message 136.
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "empire/internal/trait_message.h"
@@ -64,7 +64,7 @@ void sendTraitChange(const empire& e, const std::wstring& traitId, TraitChange c
     out.WriteBits(change, 8);
     writeEmpireRef(out, &e);
     writeWideString(out, traitId, 255);
-    empireNetwork->sendToAllPlayers(out, traitMessageChannel);
+    empireNetwork->sendToAllPlayers(out, traitMessageChannel, MessageReliability::reliableOrdered);
 }
 
 bool readTraitMessage(BitStream& stream, empire*)

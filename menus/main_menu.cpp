@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/config_settings.h"
+#include "app/IShellNetwork.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
 #include "app/test_frames.h"
@@ -140,6 +141,7 @@ void runFrames()
         accumulated += std::chrono::duration<double>(now - last).count();
         last = now;
         updateVersionCheck(); // on every pass, so a check started from the menu never waits for the network
+        shellNetwork->update();
         const float fps = configSettings.fMaxFPS > 0 ? configSettings.fMaxFPS : 1000.f; // 0 or less: 1000
         const double frameSeconds = 1.0 / double(fps);
         if (accumulated >= frameSeconds) {

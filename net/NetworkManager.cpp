@@ -1,12 +1,79 @@
-// The network manager's role flags. Hosting and joining come with the network subsystem.
+// The network manager's records and sending: the player records and their counters, the lookups, `send`.
 #include "net/NetworkManager.h"
 
-NetworkManager::~NetworkManager()
+#include <atomic>
+
+#include "foundation/bit_stream.h"
+#include "net/internal/port_mapping.h"
+
+namespace {
+
+// Every record made takes the next value of both: the local player's takes the first ones.
+std::atomic<uint32_t> playerNumbers{1};
+std::atomic<uint32_t> playerIds{50};
+
+} // namespace
+
+NetworkPlayer::NetworkPlayer()
+    : name(L"Player " + std::to_wstring(playerNumbers.fetch_add(1))), id(playerIds.fetch_add(1))
 {
-    shutdown();
 }
 
-void NetworkManager::shutdown()
+NetworkManager::NetworkManager(NetPeer::Clock clock) : peer(std::make_unique<NetPeer>(std::move(clock)))
 {
-    server = client = networkGame = false;
+    localPlayer.name = L"Unknown";
+}
+
+NetworkManager::~NetworkManager() { shutdown(); }
+
+void NetworkManager::send(const BitStream& message, PeerGuid target, uint8_t channel, MessageReliability reliability)
+{
+    const size_t bytes = (message.GetNumberOfBitsUsed() + 7) / 8;
+    if (target == unassignedGuid && server) {
+        peer->send(message.GetData(), bytes, reliability, channel, unassignedGuid, true);
+        return;
+    }
+    // A client's message goes to its one connection, the server; with no role there is none and nothing goes.
+    if (target == unassignedGuid)
+        target = peer->firstConnection();
+    if (target != unassignedGuid)
+        peer->send(message.GetData(), bytes, reliability, channel, target, false);
+}
+
+void NetworkManager::sendToAllExcept(const BitStream& message, PeerGuid excluded, uint8_t channel,
+                                     MessageReliability reliability)
+{
+    if (!server)
+        return;
+    peer->send(message.GetData(), (message.GetNumberOfBitsUsed() + 7) / 8, reliability, channel, excluded, true);
+}
+
+NetworkPlayer& NetworkManager::getPlayer(PeerGuid guid)
+{
+    std::lock_guard hold(playersLock);
+    return players.try_emplace(guid).first->second;
+}
+
+NetworkPlayer* NetworkManager::findPlayer(PeerGuid guid)
+{
+    std::lock_guard hold(playersLock);
+    const auto at = players.find(guid);
+    return at == players.end() ? nullptr : &at->second;
+}
+
+PeerGuid NetworkManager::findPlayerConnection(const empire* owner)
+{
+    if (!owner)
+        return unassignedGuid;
+    std::lock_guard hold(playersLock);
+    for (const auto& [guid, player] : players)
+        if (player.empire == owner && player.address.assigned())
+            return guid;
+    return unassignedGuid;
+}
+
+size_t NetworkManager::playerCount()
+{
+    std::lock_guard hold(playersLock);
+    return players.size();
 }

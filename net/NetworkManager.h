@@ -1,20 +1,127 @@
-// The network manager: this process's role in a network game.
+// The network manager: the one network object of the process. It owns the peer, knows this process's role (none in a
+// single-player game, host or client), keeps the host's records of its remote players and the local player's, and
+// is what every message of the game leaves and arrives through.
 #pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
-class empire;
+#include "app/network_messages.h"
+#include "net/net_peer.h"
 
-// One process-wide manager, or none outside network play. Main thread, and the network threads under the
-// manager's own rules.
+class BitStream;
+class empire;
+class PortMapping;
+
+// The game port a host uses unless told otherwise, and the version both sides must speak.
+constexpr uint16_t defaultGamePort = 12100;
+constexpr uint16_t protocolVersion = 15;
+// Ports a host never takes for its game: LAN discovery's and the first of the master server's.
+constexpr uint16_t lanDiscoveryPort = 12337;
+constexpr uint16_t masterServerPort = 25000;
+
+// One player of a hosted game (and the local player's own record).
+struct NetworkPlayer {
+    // "Player <n>" from a process-wide counter that starts at 1, and an id from one that starts at 50: each record
+    // made takes the next value of both.
+    NetworkPlayer();
+
+    std::wstring name;
+    PeerAddress address;              // unassigned before the player is admitted and after it has left
+    class empire* empire = nullptr;   // the empire played (the spectator empire when spectating); none while choosing
+    bool ready = false;               // the player has loaded the galaxy
+    uint32_t id = 0;                  // the player's row in the lobby
+};
+
 class NetworkManager {
 public:
+    // The peer layer's clock (tests pass their own, for bans and time-outs).
+    explicit NetworkManager(NetPeer::Clock clock = NetPeer::steadyMilliseconds);
     ~NetworkManager();
-    // Leaves a running network game and clears the role flags.
+    NetworkManager(const NetworkManager&) = delete;
+    NetworkManager& operator=(const NetworkManager&) = delete;
+
+    // Each frame of the session and the main menu (main thread): drains the peer, hands every message to its row of
+    // the message table, reacts to the connection notices, then runs the all-players-loaded gate and a host's
+    // periodic work (the 84 ms cycle and the removal of players whose connection ended).
+    void update();
+
+    // Hosting and joining; each leaves any earlier role first where it must. Main thread.
+    // Starts the host peer on `port` (25000 and 12337 are refused for 12100, with an error line); nothing changes
+    // when the socket cannot be had.
+    void openServer(uint16_t port);
+    // The console's host command: opens the server on `port` (0: the stored port) unless this process already
+    // hosts, and starts the port mapping. Whether the peer is active afterwards.
+    bool hostGame(uint16_t port);
+    // Starts a connection attempt to a host by name or dotted address; its outcome comes with a later update.
+    bool connectToServer(const std::string& host, uint16_t port);
+    // Leaves any game: the players go, the peer closes with a notice, the port mapping ends, the roles clear.
     void shutdown();
 
-    bool server = false; // this process hosts a network game
-    bool client = false; // this process is a network client
-    bool networkGame = false;
-    std::wstring nickname; // the local player's name
-    empire* playedEmpire = nullptr; // the empire the local player plays in a network game
+    // Sends a finished message. An unassigned target from the host goes to every player; from a client to the
+    // server. Any thread.
+    void send(const BitStream& message, PeerGuid target, uint8_t channel, MessageReliability reliability);
+    // From the host to every player except `excluded` (unassignedGuid excludes nobody). Any thread.
+    void sendToAllExcept(const BitStream& message, PeerGuid excluded, uint8_t channel, MessageReliability reliability);
+
+    // The record of an admitted connection, made (taking the counters' next values) when it has none yet. Only the
+    // host's handling of an admitted connection makes records: an unadmitted sender never gets one.
+    NetworkPlayer& getPlayer(PeerGuid guid);
+    // The record of a connection, or null; the update thread.
+    NetworkPlayer* findPlayer(PeerGuid guid);
+    // The connection of the player who plays `owner`; unassignedGuid when none. Any thread.
+    PeerGuid findPlayerConnection(const empire* owner);
+    // The number of remote players. Any thread.
+    size_t playerCount();
+
+    // The manager whose update hands a message to its reader right now (null outside a reader), and the connection
+    // the message came from: what a reader of this library asks about the sender. The update thread.
+    static NetworkManager* dispatching();
+    PeerGuid currentSender() const { return handlingSender; }
+
+    // The peer layer, for the tests and the statistics.
+    NetPeer& peerLayer() { return *peer; }
+
+    // The roles and the join's outcome: main thread (the flags are read from other threads through the links).
+    bool server = false;
+    bool client = false;
+    bool joinFailed = false;
+    bool connected = false;
+    bool allPlayersLoaded = false;
+    uint8_t maxPlayers = 8; // the host counts as one
+    std::wstring serverName;
+    uint16_t port = defaultGamePort;
+    bool playersChanged = false;
+    uint32_t nextSyncTime = 0; // the game timer's real milliseconds
+    uint32_t syncPhase = 1;
+    bool fullAnnounce = false;
+    NetworkPlayer localPlayer;
+    uint32_t peerProtocolVersion = protocolVersion;
+
+private:
+    friend class NetworkManagerTest;
+    using PlayerMap = std::map<PeerGuid, NetworkPlayer>;
+
+    void receiveAll();
+    void handle(const ReceivedPacket& packet);
+    void handleNotice(const ReceivedPacket& packet);
+    void onNewIncomingConnection(const ReceivedPacket& packet);
+    void onConnectionAccepted(const ReceivedPacket& packet);
+    void onRefused(uint8_t notice, const ReceivedPacket& packet);
+    void onConnectionEnded(const ReceivedPacket& packet, bool lost);
+    void runGate();
+    void runCycle(uint32_t now, bool galaxyLoaded);
+    void sendCyclePhaseZero();
+    void pruneEndedConnections();
+    // Tells everyone, hands the player's empire back to the game and forgets the record. `lost`: a time-out.
+    void removePlayer(PlayerMap::iterator at, bool lost);
+
+    std::unique_ptr<NetPeer> peer;
+    std::unique_ptr<PortMapping> portMapping;
+    // Guards `players`: the update thread changes it, processing threads look players up.
+    std::mutex playersLock;
+    PlayerMap players;
+    PeerGuid handlingSender = unassignedGuid;
 };

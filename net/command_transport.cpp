@@ -1,5 +1,5 @@
-// Players' commands from a network client: this process's role from the network manager. Messages are not sent
-// yet, so outside a network game (no manager) every command acts at once as in a single-player game.
+// Players' commands from a network client go to the host through the network manager. Outside a network game every
+// command acts at once, as in a single-player game.
 #include "net/internal/command_transport.h"
 
 #include "app/player_commands.h"
@@ -10,7 +10,12 @@ namespace {
 
 class NetCommandTransport : public CommandTransport {
 public:
-    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
+    bool isClient() const override { return netState.networkManager->client; }
+    void sendToHost(BitStream& message, const CommandKind& kind) override
+    {
+        if (isClient())
+            netState.networkManager->send(message, unassignedGuid, kind.channel, kind.reliability);
+    }
 };
 
 } // namespace

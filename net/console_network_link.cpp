@@ -1,9 +1,9 @@
-// What the console's network commands reach of the network manager. Without a peer layer nothing connects or
-// hosts: the attempts are refused, the player list is empty and chat goes nowhere; names are kept.
+// What the console's network commands reach of the network manager: hosting, joining, leaving, chat and the name.
 #include "net/internal/console_network_link.h"
 
 #include "controls/console_network.h"
 #include "net/NetworkManager.h"
+#include "net/internal/chat.h"
 #include "net/net_state.h"
 #include "universe/network_link.h"
 
@@ -11,22 +11,20 @@ namespace {
 
 class NetConsoleLink : public ConsoleNetwork {
 public:
-    bool isServer() const override { return netState.networkManager && netState.networkManager->server; }
-    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
-    void shutdown() override
+    bool isServer() const override { return netState.networkManager->server; }
+    bool isClient() const override { return netState.networkManager->client; }
+    bool connectToServer(const std::string& host, unsigned short port) override
     {
-        if (netState.networkManager)
-            netState.networkManager->shutdown();
+        return netState.networkManager->connectToServer(host, port);
     }
-    void setPlayerName(const std::wstring& name) override
-    {
-        if (netState.networkManager)
-            netState.networkManager->nickname = name;
-    }
+    bool hostGame(unsigned short port) override { return netState.networkManager->hostGame(port); }
+    void shutdown() override { netState.networkManager->shutdown(); }
+    void sendLocalChat(const std::wstring& text) override { ::sendLocalChat(*netState.networkManager, text); }
+    void setPlayerName(const std::wstring& name) override { netState.networkManager->localPlayer.name = name; }
     void sendToServer(BitStream& message) override
     {
         if (isClient())
-            networkLink->send(message, MessageDelivery::reliableOrdered, 0);
+            networkLink->send(message, MessageReliability::reliableOrdered, 0);
     }
 };
 

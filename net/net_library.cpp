@@ -1,17 +1,27 @@
 // The net library's registration.
 #include "net/net_library.h"
 
+#include <memory>
+
+#include "net/NetworkManager.h"
+#include "net/internal/chat.h"
 #include "net/internal/command_transport.h"
 #include "net/internal/console_network_link.h"
+#include "net/internal/empire_network_link.h"
 #include "net/internal/net_script_services.h"
 #include "net/internal/shell_network.h"
 #include "net/internal/universe_network_link.h"
+#include "net/net_state.h"
 
 void registerNetLibrary()
 {
+    if (!netState.networkManager)
+        netState.networkManager = std::make_unique<NetworkManager>();
+    registerChatMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();
     installConsoleNetworkLink();
     installCommandTransport();
+    installEmpireNetworkLink();
 }

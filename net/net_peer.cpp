@@ -201,18 +201,24 @@ void NetPeer::sendNow(const QueuedSend& message)
 {
     const enet_uint32 flags = packetFlagsOf(message.reliability);
     const uint8_t channel = enetChannelOf(message.channel);
-    std::lock_guard hold(tableLock);
-    for (auto& [guid, connection] : connections) {
+    // One packet per peer: ENet frees a packet once every peer it went to has sent it, and a packet that is never
+    // queued must be destroyed here.
+    auto sendTo = [&](const Connection& connection) {
         if (!connection.admitted || connection.closing)
-            continue;
-        if (message.broadcast ? guid == message.target : guid != message.target)
-            continue;
-        // One packet per peer: ENet frees a packet once every peer it went to has sent it, and a packet that is
-        // never queued must be destroyed here.
+            return;
         ENetPacket* packet = enet_packet_create(message.data.data(), message.data.size(), flags);
         if (packet && enet_peer_send(connection.peer, channel, packet) != 0)
             enet_packet_destroy(packet);
+    };
+    std::lock_guard hold(tableLock);
+    if (!message.broadcast) {
+        if (const auto at = connections.find(message.target); at != connections.end())
+            sendTo(at->second);
+        return;
     }
+    for (const auto& [guid, connection] : connections)
+        if (guid != message.target)
+            sendTo(connection);
 }
 
 void NetPeer::update()

@@ -1,13 +1,17 @@
 // The network library's session state in one record: the network manager and the IRC window.
 #pragma once
+#include <memory>
 
 class NetworkManager;
 class IRCWindow;
 
 struct NetState {
-    // The running network game's manager; null in a single-player game. Made by whoever starts hosting or joining
-    // (main thread); shut down and deleted by the program's shutdown.
-    NetworkManager* networkManager = nullptr;
+    NetState();
+    ~NetState();
+
+    // The process's one network manager: made by the library's registration, it lives until the program exits
+    // (leaving a game shuts it down, nothing deletes it). Main thread, and the network threads under its own rules.
+    std::unique_ptr<NetworkManager> networkManager;
     // The IRC chat window, opened from the main menu; null when none. Main thread.
     IRCWindow* ircWindow = nullptr;
 };

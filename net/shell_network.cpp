@@ -1,5 +1,5 @@
-// The shell's network service: the IRC window, the empire a host's player plays, whether this game is a client's,
-// and the network manager at shutdown.
+// The shell's network service: the network update each frame, the IRC window, the empire a host's player plays,
+// whether this game is a client's, and leaving the network game when a session ends.
 #include "net/internal/shell_network.h"
 
 #include "app/IShellNetwork.h"
@@ -13,29 +13,24 @@ namespace {
 
 class ShellNetwork : public IShellNetwork {
 public:
+    void update() override { netState.networkManager->update(); }
     void deleteIrcWindow() override
     {
         delete netState.ircWindow;
         netState.ircWindow = nullptr;
     }
-    void shutdownNetworkManager() override
-    {
-        if (!netState.networkManager)
-            return;
-        netState.networkManager->shutdown();
-        delete netState.networkManager;
-        netState.networkManager = nullptr;
-    }
+    void shutdownNetworkManager() override { netState.networkManager->shutdown(); }
     void adoptPlayerEmpire() override
     {
-        if (!netState.networkManager || !netState.networkManager->server)
+        NetworkManager& manager = *netState.networkManager;
+        if (!manager.server)
             return;
         empire* player = getPlayerEmpire();
-        netState.networkManager->playedEmpire = player;
+        manager.localPlayer.empire = player;
         if (player)
-            player->setPlayerName(netState.networkManager->nickname);
+            player->setPlayerName(manager.localPlayer.name);
     }
-    bool isClientGame() const override { return netState.networkManager && netState.networkManager->client; }
+    bool isClientGame() const override { return netState.networkManager->client; }
 };
 
 ShellNetwork service;

@@ -1,5 +1,5 @@
-// The universe's view of the network: this process's role from the network manager. Objects' messages are not
-// sent yet, so outside a network game (no manager) everything answers as in a single-player game.
+// The universe's view of the network: this process's role, and the messages universe code built, through the
+// network manager. Outside a network game everything answers as in a single-player game and nothing is sent.
 #include "net/internal/universe_network_link.h"
 
 #include "net/NetworkManager.h"
@@ -10,8 +10,26 @@ namespace {
 
 class UniverseNetworkLink : public NetworkLink {
 public:
-    bool isClient() const override { return netState.networkManager && netState.networkManager->client; }
-    bool isServer() const override { return netState.networkManager && netState.networkManager->server; }
+    bool isClient() const override { return netState.networkManager->client; }
+    bool isServer() const override { return netState.networkManager->server; }
+    void sendToAllPeers(BitStream& message) override
+    {
+        if (isServer())
+            netState.networkManager->send(message, unassignedGuid, 0, MessageReliability::reliableOrdered);
+    }
+    void send(BitStream& message, MessageReliability delivery, unsigned char channel) override
+    {
+        if (isServer() || isClient())
+            netState.networkManager->send(message, unassignedGuid, channel, delivery);
+    }
+    void sendToEmpire(BitStream& message, const empire* owner) override
+    {
+        if (!isServer())
+            return;
+        const PeerGuid player = netState.networkManager->findPlayerConnection(owner);
+        if (player != unassignedGuid)
+            netState.networkManager->send(message, player, 0, MessageReliability::reliableOrdered);
+    }
 };
 
 } // namespace

@@ -46,4 +46,4 @@ OutgoingCommand& OutgoingCommand::text(const std::wstring& value)
     return *this;
 }
 
-void OutgoingCommand::send(MessageDelivery delivery, uint8_t channel) { networkLink->send(*out, delivery, channel); }
+void OutgoingCommand::send(MessageReliability delivery, uint8_t channel) { networkLink->send(*out, delivery, channel); }

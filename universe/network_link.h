@@ -1,5 +1,6 @@
 // What universe objects tell the network: the network library implements it.
 #pragma once
+#include "app/network_messages.h"
 #include "foundation/upward_link.h"
 
 class generic_object;
@@ -9,9 +10,6 @@ namespace irr::core {
 template <class T>
 class vector3d;
 }
-
-// How a message goes out: reliable, or reliable and in order within its ordering channel.
-enum class MessageDelivery { reliable, reliableOrdered };
 
 // The default is a single-player game: neither client nor server, nothing sent. The network library installs
 // its own in its registration, which answers the same while no network game runs. Messages are built in the
@@ -35,7 +33,7 @@ public:
     // sent to every peer, reliable and ordered on channel 0.
     virtual void sendToAllPeers(BitStream& message) {}
     // A message built in a stream of the caller's: on a client to the server, on a host to every client.
-    virtual void send(BitStream& message, MessageDelivery delivery, unsigned char channel) {}
+    virtual void send(BitStream& message, MessageReliability delivery, unsigned char channel) {}
     // A message built in a stream of the caller's, from the host to the player of that empire alone (reliable
     // and ordered on channel 0); nothing when the empire has no player.
     virtual void sendToEmpire(BitStream& message, const empire* owner) {}

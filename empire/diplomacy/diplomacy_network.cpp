@@ -9,7 +9,7 @@
 #include "empire/empire_player_commands.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "foundation/bit_stream.h"
 #include "foundation/log.h"
 
@@ -67,7 +67,7 @@ void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic
     out.Write(diplomacyMessageId);
     writeEmpireRef(out, &sender);
     out.Write(int32_t(topic));
-    empireNetwork->sendToPlayer(receiver, out, diplomacyMessageChannel);
+    empireNetwork->sendToPlayer(receiver, out, diplomacyMessageChannel, MessageReliability::reliable);
 }
 
 bool readDiplomacyRequest(BitStream& stream, empire* senderEmpire)

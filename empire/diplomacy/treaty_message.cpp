@@ -7,7 +7,7 @@
 #include "empire/diplomacy/ITreaty.h"
 #include "empire/diplomacy/internal/clause_option.h"
 #include "empire/empire.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "empire/empire_wire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
@@ -81,5 +81,5 @@ void sendTreatyUpdate(empire& e)
 {
     BitStream& out = startMessage(treatyListCode);
     writeTreatyList(out, e);
-    empireNetwork->sendToPlayer(e, out, treatyMessageChannel);
+    empireNetwork->sendToPlayer(e, out, treatyMessageChannel, MessageReliability::reliableOrdered);
 }

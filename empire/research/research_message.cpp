@@ -3,7 +3,7 @@
 
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_wire.h"
 #include "empire/research/internal/research_sync.h"
@@ -64,7 +64,8 @@ void sendResearchState(empire& e)
     BitStream& out = scratchBitStream();
     out.Reset();
     writeResearchState(out, e, full);
-    empireNetwork->sendToPlayer(e, out, full ? researchFullChannel : researchShortChannel);
+    empireNetwork->sendToPlayer(e, out, full ? researchFullChannel : researchShortChannel,
+                                MessageReliability::reliableSequenced);
 }
 
 } // namespace research

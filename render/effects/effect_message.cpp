@@ -119,7 +119,7 @@ void sendEffectGraphics()
         message.Write(effectGraphicsMessageId);
         message.Write(effectGraphicsSubId);
         writeEffectGraphics(message, first);
-        networkLink->send(message, MessageDelivery::reliableOrdered, 4);
+        networkLink->send(message, MessageReliability::reliableOrdered, 4);
     }
 }
 

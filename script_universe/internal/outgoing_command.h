@@ -26,7 +26,7 @@ public:
     OutgoingCommand& text(const std::wstring& text);        // at most 255 units
 
     // A failed send is not reported.
-    void send(MessageDelivery delivery = MessageDelivery::reliableOrdered, uint8_t channel = 0);
+    void send(MessageReliability delivery = MessageReliability::reliableOrdered, uint8_t channel = 0);
 
     BitStream& stream() { return *out; }
 

@@ -31,7 +31,7 @@ class RecordingClient : public NetworkLink {
 public:
     bool isClient() const override { return client; }
     bool isServer() const override { return !client; }
-    void send(BitStream& message, MessageDelivery, unsigned char channel) override
+    void send(BitStream& message, MessageReliability, unsigned char channel) override
     {
         sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
         channels.push_back(channel);

@@ -7,7 +7,7 @@
 
 #include "app/network_messages.h"
 #include "empire/empire_library.h"
-#include "empire/internal/empire_network.h"
+#include "empire/empire_network.h"
 #include "foundation/bit_stream.h"
 #include "universe/network_link.h"
 
@@ -31,11 +31,11 @@ public:
     bool isClient() const override { return client; }
     bool isServer() const override { return server; }
     bool hasRemotePlayer(const empire& e) const override { return remotePlayers.count(&e) != 0; }
-    void sendToPlayer(const empire& e, BitStream& message, int channel) override
+    void sendToPlayer(const empire& e, BitStream& message, int channel, MessageReliability) override
     {
         toPlayers.push_back({&e, bytesOf(message)});
     }
-    void sendToAllPlayers(BitStream& message, int channel) override { toAll.push_back(bytesOf(message)); }
+    void sendToAllPlayers(BitStream& message, int channel, MessageReliability) override { toAll.push_back(bytesOf(message)); }
 
     static Bytes bytesOf(const BitStream& message)
     {

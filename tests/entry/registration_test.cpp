@@ -9,6 +9,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include "app/device_hooks.h"
+#include "app/network_messages.h"
 #include "foundation/class_pools.h"
 #include "foundation/upward_link.h"
 #include "render/resources/image_files.h"
@@ -61,6 +62,22 @@ TEST(Registration, AFreshDeviceLoadsImagesThroughTheCheckedLoader)
             image->drop();
     }
     device->drop();
+}
+
+// With every library registered, a host reads none of the messages only a server sends (a client that sends a
+// creation, a destruction, an object's update or the clock changes nothing there), a client none of those only
+// clients send, and nobody the console's remote command.
+TEST(Registration, EachSideReadsOnlyTheMessagesOfTheOtherSide)
+{
+    qvtest::registerLibrariesOnce();
+    for (const uint8_t serverOnly : {120, 122, 123, 124, 125, 128, 129, 131, 137, 138, 140, 142, 143, 145, 148})
+        EXPECT_EQ(findNetworkMessage(serverOnly, MessageSide::host), nullptr) << int(serverOnly);
+    for (const uint8_t clientOnly : {114, 115, 116, 117, 118, 135, 139, 147})
+        EXPECT_EQ(findNetworkMessage(clientOnly, MessageSide::client), nullptr) << int(clientOnly);
+    for (const MessageSide side : {MessageSide::host, MessageSide::client})
+        EXPECT_EQ(findNetworkMessage(144, side), nullptr);
+    EXPECT_NE(findNetworkMessage(113, MessageSide::host), nullptr) << "the network library's own rows";
+    EXPECT_NE(findNetworkMessage(113, MessageSide::client), nullptr);
 }
 
 // A link named after a folder that does not exist would never be checked.

@@ -498,12 +498,10 @@ TEST_F(SaveGame, ANetworkClientMayNotSaveAndTouchesNoFile)
 {
     playDefaultGame(0);
     // The network library's own answer, from its manager: the role it holds while a client plays.
-    ASSERT_EQ(netState.networkManager, nullptr);
-    netState.networkManager = new NetworkManager();
+    ASSERT_NE(netState.networkManager, nullptr);
     netState.networkManager->client = true;
     writeSaveGame("client", 0);
-    delete netState.networkManager;
-    netState.networkManager = nullptr;
+    netState.networkManager->client = false;
     EXPECT_FALSE(fs::exists(saveFile("client")));
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes()[0], L"Error saving game");

@@ -35,9 +35,9 @@ class RecordingNetwork final : public NetworkLink {
 public:
     bool isClient() const override { return client; }
     bool isServer() const override { return server; }
-    void send(BitStream& message, MessageDelivery delivery, unsigned char channel) override
+    void send(BitStream& message, MessageReliability delivery, unsigned char channel) override
     {
-        EXPECT_EQ(delivery, MessageDelivery::reliableOrdered);
+        EXPECT_EQ(delivery, MessageReliability::reliableOrdered);
         EXPECT_EQ(channel, 4);
         sent.emplace_back(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
     }

@@ -90,7 +90,7 @@ void registerUniverseLibrariesOnce()
     });
 }
 
-void RecordingNetwork::send(BitStream& message, MessageDelivery delivery, unsigned char channel)
+void RecordingNetwork::send(BitStream& message, MessageReliability delivery, unsigned char channel)
 {
     const unsigned char* data = message.GetData();
     sent.push_back({std::vector<unsigned char>(data, data + message.GetNumberOfBytesUsed()),

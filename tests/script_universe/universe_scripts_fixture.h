@@ -30,13 +30,13 @@ public:
     struct Sent {
         std::vector<unsigned char> bytes;
         size_t bits;
-        MessageDelivery delivery;
+        MessageReliability delivery;
         unsigned char channel;
     };
     bool isClient() const override { return client; }
     bool isServer() const override { return host; }
-    void send(BitStream& message, MessageDelivery delivery, unsigned char channel) override;
-    void sendToAllPeers(BitStream& message) override { send(message, MessageDelivery::reliableOrdered, 0); }
+    void send(BitStream& message, MessageReliability delivery, unsigned char channel) override;
+    void sendToAllPeers(BitStream& message) override { send(message, MessageReliability::reliableOrdered, 0); }
 
     bool client = false, host = false;
     std::vector<Sent> sent;

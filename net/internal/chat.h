@@ -1,0 +1,32 @@
+// The chat channel of a network game: the chat log every process keeps, the local player's lines, the host's
+// notices and relay (message 113).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "net/net_peer.h"
+
+class NetworkManager;
+
+// At most this many lines are kept; the oldest goes first.
+constexpr size_t chatLogLines = 100;
+
+// Adds a line (rich text) to the front of the log. Any thread.
+void appendChatLog(const std::wstring& line);
+// The newest `count` lines (0, or more than the log holds: all of them), oldest first, joined by "#r#\n". Any thread.
+std::wstring getChatLog(unsigned count);
+// How many lines were ever appended: a display knows new lines came when it changes. Any thread.
+uint32_t lastChatId();
+
+// "#c:<colour>#<name>#c#: ": the colour of the empire the player plays, else "ddd".
+std::wstring chatPrefix(const std::wstring& name, const class empire* played);
+
+// The host: the finished line as 113 to every player except `excluded` (unassignedGuid: nobody), then into the log.
+void sendChat(NetworkManager& manager, const std::wstring& line, PeerGuid excluded);
+// The local player says something: the typed text shows as typed (each '#' doubled), behind the player's prefix in
+// the local log; a host sends the whole line to every player, a client the text alone to the host, which adds the
+// prefix. Without a connection the line only goes into the local log.
+void sendLocalChat(NetworkManager& manager, const std::wstring& text);
+
+// Registers the rows of message 113 (the library's registration).
+void registerChatMessages();

@@ -1,0 +1,209 @@
+// Hosting, joining and leaving: the roles, what a host does with a new connection, and what each side shows when a
+// connection is refused, fails or ends.
+#include "net/NetworkManager.h"
+
+#include <irrlicht/IGUIEnvironment.h>
+
+#include "app/app_state.h"
+#include "app/config_settings.h"
+#include "app/game_settings.h"
+#include "app/game_speed.h"
+#include "controls/console.h"
+#include "empire/empire.h"
+#include "foundation/bit_stream.h"
+#include "foundation/localisation.h"
+#include "foundation/log.h"
+#include "net/internal/chat.h"
+#include "net/internal/port_mapping.h"
+#include "render/render_state.h"
+
+namespace {
+
+constexpr uint8_t protocolVersionMessage = 143;
+constexpr uint8_t sessionChannel = 0;
+
+// A message box with one OK button that does not hold the rest of the interface.
+void showDialog(const wchar_t* caption, const wchar_t* text)
+{
+    if (renderState.device.gui)
+        renderState.device.gui->addMessageBox(caption, text, false, irr::gui::EMBF_OK);
+}
+
+// The connection password: a setting, so that a group can keep strangers out; never logged.
+const std::string& connectionPassword() { return configSettings.sConnectionPassword; }
+
+} // namespace
+
+void NetworkManager::openServer(uint16_t wanted)
+{
+    if (wanted == masterServerPort || wanted == lanDiscoveryPort) {
+        logError("%u is unavailable for servers, hosting on default port\n", unsigned(wanted));
+        wanted = defaultGamePort;
+    }
+    port = wanted;
+    // The host counts as one player: the peer admits the others up to the limit and refuses the rest as full.
+    const unsigned remote = maxPlayers > 1 ? maxPlayers - 1u : 0u;
+    if (!peer->startHost(port, remote + 1))
+        return;
+    server = true;
+    connected = true;
+    peer->setMaximumIncomingConnections(remote);
+    peer->setIncomingPassword(connectionPassword());
+}
+
+bool NetworkManager::hostGame(uint16_t wanted)
+{
+    const uint16_t chosen = wanted == 0 ? port : wanted;
+    if (peer->isActive() && !server) {
+        shutdown();
+        openServer(chosen);
+    } else if (!peer->isActive()) {
+        openServer(chosen);
+    }
+    fullAnnounce = true;
+    allPlayersLoaded = false;
+    if (peer->isActive() && !portMapping)
+        portMapping = std::make_unique<PortMapping>(port);
+    return peer->isActive();
+}
+
+bool NetworkManager::connectToServer(const std::string& host, uint16_t remotePort)
+{
+    shutdown();
+    if (peer->startClient())
+        client = true;
+    return peer->connect(host, remotePort, connectionPassword());
+}
+
+void NetworkManager::shutdown()
+{
+    {
+        std::lock_guard hold(playersLock);
+        players.clear();
+    }
+    if (peer->isActive())
+        peer->shutdown(connected ? 250 : 0);
+    portMapping.reset(); // removes the mapping and joins its thread
+    server = client = joinFailed = connected = false;
+}
+
+void NetworkManager::handleNotice(const ReceivedPacket& packet)
+{
+    const std::string from = packet.address.text();
+    switch (packet.data[0]) {
+    case noticeNewIncomingConnection:
+        onNewIncomingConnection(packet);
+        break;
+    case noticeConnectionAccepted:
+        if (!client)
+            break;
+        logPrint("Successfully connected to %s\n", from.c_str());
+        connected = true;
+        break;
+    case noticeConnectionAttemptFailed:
+        if (!client)
+            break;
+        logPrint("Could not connect to %s\n", from.c_str());
+        showDialog(L"Unable to connect", L"Could not connect to server:\nThe server might have gone down or not have "
+                                         L"the appropriate ports forwarded.");
+        joinFailed = true;
+        connected = false;
+        break;
+    case noticeNoFreeIncomingConnections:
+        if (!client)
+            break;
+        showDialog(L"Failed to connect", L"Reason: Server has no open slots");
+        connected = false;
+        break;
+    case noticeConnectionBanned:
+        logPrint("You have been banned from %s\n", from.c_str());
+        showDialog(L"Banned", L"You are banned from the server");
+        client = false;
+        joinFailed = true;
+        break;
+    case noticeInvalidPassword:
+        consolePrint(L"Bad password");
+        showDialog(L"Failed to connect", L"Reason: Bad password");
+        client = false;
+        joinFailed = true;
+        break;
+    case noticeDisconnection:
+    case noticeConnectionLost:
+        onConnectionEnded(packet, packet.data[0] == noticeConnectionLost);
+        break;
+    default:
+        break; // the peer layer sends no other notice
+    }
+}
+
+void NetworkManager::onNewIncomingConnection(const ReceivedPacket& packet)
+{
+    const std::string from = packet.address.text();
+    if (!server) {
+        peer->close(packet.guid, CloseReason::shutdown);
+        logPrint("Connection from %s rejected\n", from.c_str());
+        playersChanged = true;
+        return;
+    }
+    if (playerCount() + 1 >= maxPlayers) {
+        logPrint("Incoming connection from %s rejected: Max players reached", from.c_str());
+        peer->close(packet.guid, CloseReason::full);
+        playersChanged = true;
+        return;
+    }
+    logPrint("New player connected from %s\n", from.c_str());
+    getPlayer(packet.guid).address = packet.address;
+    sendChat(*this, translate(L"#MM_NewPlayer"), packet.guid);
+    BitStream& out = scratchBitStream();
+    out.Reset();
+    out.WriteBits(protocolVersionMessage, 8);
+    out.Write(protocolVersion);
+    send(out, packet.guid, sessionChannel, MessageReliability::reliable);
+    playersChanged = true;
+}
+
+void NetworkManager::onConnectionEnded(const ReceivedPacket& packet, bool lost)
+{
+    if (server) {
+        const auto at = players.find(packet.guid); // only this thread changes the map
+        if (at != players.end())
+            removePlayer(at, lost);
+        return;
+    }
+    if (!client)
+        return;
+    if (lost) {
+        logPrint("Lost connection to server\n");
+        showDialog(L"Lost connection", L"Reason: Connection to server timed out");
+    } else {
+        logPrint("Server shutting down\n");
+        showDialog(L"Lost connection", L"Reason: Server shutting down");
+        setGameSpeed(0);
+    }
+    connected = false;
+    client = false;
+}
+
+void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
+{
+    const PeerGuid guid = at->first;
+    NetworkPlayer& player = at->second;
+    const std::string from = player.address.text();
+    player.address = PeerAddress{};
+    if (empire* played = player.empire; played && played->isValid()) {
+        if (getGameSetting(L"SV_AI_TAKEOVER", 1.f) > 0.5f)
+            played->playerControlled.store(false);
+        played->setPlayerName(L"");
+        played->callRegisterEmpireData();
+    }
+    if (lost)
+        logPrint("Lost connection to client '%ls' from %s\n", player.name.c_str(), from.c_str());
+    else
+        logPrint("Client '%ls' from %s disconnected\n", player.name.c_str(), from.c_str());
+    sendChat(*this, player.name + (lost ? L" timed out" : L" disconnected"), guid);
+    {
+        std::lock_guard hold(playersLock);
+        players.erase(at);
+    }
+    playersChanged = true;
+}

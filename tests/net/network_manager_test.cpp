@@ -1,0 +1,213 @@
+// Network managers in one process on 127.0.0.1: the player records and their counters, joining and the refusals,
+// chat relayed by the host, the all-players-loaded gate, and a player who leaves or vanishes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/config_settings.h"
+#include "app/game_speed.h"
+#include "net/NetworkManager.h"
+#include "net/internal/chat.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/wait_until.h"
+
+class NetworkManagerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
+        registerChatMessages();
+    }
+
+    void SetUp() override
+    {
+        configSettings.sConnectionPassword = "group-secret";
+        port = freeUdpPort();
+        ASSERT_NE(port, 0);
+        host.maxPlayers = 3;
+        host.openServer(port);
+        ASSERT_TRUE(host.server);
+    }
+    void TearDown() override
+    {
+        appState.gameStarted.store(false);
+        setGameSpeed(1.0);
+    }
+
+    static uint16_t freeUdpPort()
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        uint16_t found = 0;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            found = ntohs(address.sin_port);
+        if (fd >= 0)
+            close(fd);
+        return found;
+    }
+
+    NetworkManager& newClient()
+    {
+        clients.push_back(std::make_unique<NetworkManager>());
+        return *clients.back();
+    }
+
+    // Updates every manager until `condition` holds; false when it never came.
+    template <class Condition>
+    bool pumpUntil(Condition&& condition)
+    {
+        return qvtest::waitUntil([&] {
+            host.update();
+            for (auto& client : clients)
+                client->update();
+            return condition();
+        });
+    }
+
+    // A client connected and admitted as a player of the host.
+    NetworkManager& joined()
+    {
+        NetworkManager& client = newClient();
+        const size_t before = host.playerCount();
+        EXPECT_TRUE(client.connectToServer("127.0.0.1", port));
+        EXPECT_TRUE(pumpUntil([&] { return client.connected && host.playerCount() == before + 1; }));
+        return client;
+    }
+
+    // The gate, alone: the host's cycle would send to the records this test makes up.
+    void runGate(NetworkManager& manager) { manager.runGate(); }
+
+    uint16_t port = 0;
+    NetworkManager host;
+    std::vector<std::unique_ptr<NetworkManager>> clients;
+};
+
+namespace {
+
+TEST_F(NetworkManagerTest, RecordsTakeTheNextNumbersOnceEach)
+{
+    NetworkPlayer& first = host.getPlayer(1001);
+    NetworkPlayer& second = host.getPlayer(1002);
+    const int n = std::stoi(first.name.substr(std::wstring(L"Player ").size()));
+    EXPECT_EQ(second.name, L"Player " + std::to_wstring(n + 1));
+    EXPECT_EQ(second.id, first.id + 1);
+    EXPECT_EQ(&host.getPlayer(1001), &first) << "a known connection keeps its record";
+    EXPECT_EQ(NetworkPlayer().id, second.id + 1) << "no counter moved for the known one";
+    EXPECT_EQ(host.localPlayer.name, L"Unknown");
+    EXPECT_EQ(host.findPlayer(1003), nullptr) << "a lookup makes no record";
+}
+
+TEST_F(NetworkManagerTest, AJoiningClientBecomesAPlayerAndLeavingRemovesItWithANotice)
+{
+    qvtest::LogCapture log;
+    NetworkManager& client = joined();
+    EXPECT_TRUE(client.client);
+    EXPECT_FALSE(client.joinFailed);
+    EXPECT_NE(log.text().find("New player connected from 127.0.0.1|"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("Successfully connected to 127.0.0.1|" + std::to_string(port)), std::string::npos);
+    EXPECT_TRUE(host.playersChanged);
+
+    // The client leaves: one line on the host, and the other players are told in the chat.
+    const uint32_t chatBefore = lastChatId();
+    client.shutdown();
+    EXPECT_FALSE(client.client || client.connected);
+    ASSERT_TRUE(pumpUntil([&] { return host.playerCount() == 0; }));
+    const std::string text = log.text();
+    const size_t line = text.find("Client 'Player ");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_NE(text.find("' from 127.0.0.1|", line), std::string::npos);
+    EXPECT_EQ(text.find("Client 'Player ", line + 1), std::string::npos) << "one notice";
+    EXPECT_EQ(lastChatId(), chatBefore + 1);
+    EXPECT_NE(getChatLog(1).find(L" disconnected"), std::wstring::npos);
+}
+
+TEST_F(NetworkManagerTest, AWrongPasswordEndsTheJoinWithoutAGame)
+{
+    qvtest::LogCapture log;
+    NetworkManager& client = newClient();
+    configSettings.sConnectionPassword = "another-secret";
+    ASSERT_TRUE(client.connectToServer("127.0.0.1", port));
+    configSettings.sConnectionPassword = "group-secret";
+    ASSERT_TRUE(pumpUntil([&] { return client.joinFailed; }));
+    EXPECT_FALSE(client.client || client.connected);
+    EXPECT_EQ(host.playerCount(), 0u) << "never a player";
+    EXPECT_EQ(log.text().find("another-secret"), std::string::npos) << "a password is never logged";
+}
+
+TEST_F(NetworkManagerTest, ChatFromAClientIsRelayedWithItsNameAndShownEverywhere)
+{
+    qvtest::LogCapture log;
+    NetworkManager& speaker = joined();
+    NetworkManager& listener = joined();
+    const uint32_t before = lastChatId();
+    sendLocalChat(speaker, L"a#b");
+    // The speaker's own line, the host's and the listener's: one process, one log, three lines.
+    ASSERT_TRUE(pumpUntil([&] { return lastChatId() == before + 3; }));
+    const std::wstring lines = getChatLog(3);
+    EXPECT_NE(lines.find(L"#c#: a##b"), std::wstring::npos) << "the typed '#' shows as typed";
+    EXPECT_NE(lines.find(L"#c:ddd#Player "), std::wstring::npos) << "the host names the sender";
+    EXPECT_NE(log.text().find("> a##b\n"), std::string::npos) << log.text();
+    (void)listener;
+}
+
+TEST(ChatLog, KeepsTheNewestHundredLinesAndListsThemOldestFirst)
+{
+    for (int i = 0; i < 101; ++i)
+        appendChatLog(L"line " + std::to_wstring(i));
+    const std::wstring all = getChatLog(0);
+    EXPECT_EQ(all.find(L"line 0#"), std::wstring::npos) << "the 101st line dropped the oldest";
+    EXPECT_EQ(all.rfind(L"line 1#", 0), 0u);
+    EXPECT_EQ(all.size() - all.rfind(L"line 100"), std::wstring(L"line 100").size());
+    EXPECT_EQ(getChatLog(1000), all);
+    EXPECT_EQ(getChatLog(2), L"line 99#r#\nline 100");
+}
+
+TEST_F(NetworkManagerTest, TheHostsClockWaitsForEveryPlayerWhoPlaysAnEmpire)
+{
+    int dummy = 0;
+    empire* played = reinterpret_cast<empire*>(&dummy); // the gate only asks whether a player has one
+    host.getPlayer(2001).empire = played;
+    host.getPlayer(2002).empire = played;
+    host.getPlayer(2002).ready = true;
+    host.getPlayer(2003); // choosing, no empire: not waited for
+    appState.gameStarted.store(true);
+    setGameSpeed(1.0);
+    runGate(host);
+    EXPECT_FALSE(host.allPlayersLoaded);
+    EXPECT_EQ(gameSpeed(), 0.0);
+    host.findPlayer(2001)->ready = true;
+    runGate(host);
+    EXPECT_TRUE(host.allPlayersLoaded);
+    EXPECT_EQ(gameSpeed(), 1.0);
+    setGameSpeed(2.0);
+    runGate(host);
+    EXPECT_EQ(gameSpeed(), 2.0) << "set once, then the players' own";
+}
+
+TEST_F(NetworkManagerTest, APlayerWhoseConnectionEndedLeavesWithOneNotice)
+{
+    qvtest::LogCapture log;
+    joined();
+    host.playersChanged = false;
+    // The connection ends under the records: the next update finds it gone and removes the player.
+    host.peerLayer().close(host.peerLayer().firstConnection(), CloseReason::kicked);
+    ASSERT_TRUE(pumpUntil([&] { return host.playerCount() == 0; }));
+    EXPECT_TRUE(host.playersChanged) << "the next cycle tells everyone";
+    const std::string text = log.text();
+    const size_t line = text.find("Client 'Player ");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_EQ(text.find("Client 'Player ", line + 1), std::string::npos) << "one notice";
+}
+
+} // namespace
