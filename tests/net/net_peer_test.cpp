@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "net/net_peer.h"
+#include "tests/net/loopback.h"
 #include "tests/support/test_thread.h"
-#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -40,12 +40,7 @@ protected:
     template <class Condition>
     bool pumpUntil(Condition&& condition)
     {
-        return qvtest::waitUntil([&] {
-            host.update();
-            for (auto& client : clients)
-                client->update();
-            return condition();
-        });
+        return nettest::pumpUntil(host, clients, condition);
     }
 
     // The next packet of an endpoint, updating every endpoint while none is there.

@@ -1,9 +1,6 @@
 // Network managers in one process on 127.0.0.1: the player records and their counters, joining and the refusals,
 // chat relayed by the host, the all-players-loaded gate, and a player who leaves or vanishes.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -15,8 +12,8 @@
 #include "app/game_speed.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
+#include "tests/net/loopback.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/wait_until.h"
 
 class NetworkManagerTest : public testing::Test {
 protected:
@@ -29,7 +26,7 @@ protected:
     void SetUp() override
     {
         configSettings.sConnectionPassword = "group-secret";
-        port = freeUdpPort();
+        port = nettest::freeUdpPort();
         ASSERT_NE(port, 0);
         host.maxPlayers = 3;
         host.openServer(port);
@@ -41,38 +38,16 @@ protected:
         setGameSpeed(1.0);
     }
 
-    static uint16_t freeUdpPort()
-    {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        uint16_t found = 0;
-        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            found = ntohs(address.sin_port);
-        if (fd >= 0)
-            close(fd);
-        return found;
-    }
-
     NetworkManager& newClient()
     {
         clients.push_back(std::make_unique<NetworkManager>());
         return *clients.back();
     }
 
-    // Updates every manager until `condition` holds; false when it never came.
     template <class Condition>
     bool pumpUntil(Condition&& condition)
     {
-        return qvtest::waitUntil([&] {
-            host.update();
-            for (auto& client : clients)
-                client->update();
-            return condition();
-        });
+        return nettest::pumpUntil(host, clients, condition);
     }
 
     // A client connected and admitted as a player of the host.

@@ -2,9 +2,6 @@
 // joins by their autoexec.ini; a third that gives another connection password sees the refusal in a dialog and
 // never becomes a player; closing the joined program's window tells the host it left.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <thread>
 
 #include "tests/menus/menu_program.h"
+#include "tests/net/loopback.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
@@ -24,24 +22,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A UDP port nobody on this machine uses right now.
-uint16_t freeUdpPort()
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 // One copy of the program with its own home, X server and autoexec.ini.
 struct Copy {
@@ -90,7 +70,7 @@ int dialogBodyPixels(const qvtest::XwdImage& screen)
 
 TEST(NetworkProgram, AHostAndAClientConnectAWrongPasswordIsRefusedAndLeavingIsNoticed)
 {
-    const uint16_t port = freeUdpPort();
+    const uint16_t port = nettest::freeUdpPort();
     ASSERT_NE(port, 0);
     const std::string address = "127.0.0.1:" + std::to_string(port);
     Copy host("host " + std::to_string(port), "");
