@@ -115,8 +115,13 @@ TEST_F(TutorialProgram, EveryStepPassesWhenThePlayerDoesWhatItAsks)
         std::this_thread::sleep_for(700ms);
         return game.readLog().find("Tutorial: step 1 select_homeworld done") != std::string::npos;
     }, 60s)) << text;
-    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display()));
-    ASSERT_TRUE(stepDone(2, "open_planet_window")) << text;
+    // A loaded machine may take longer over a frame between the two clicks than a double click may: double-clicked
+    // again while no planet window shows, until the step is seen.
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        if (!game.shown("planet_window", 1s))
+            qvtest::runXdotool({"click", "--repeat", "2", "--delay", "120", "1"}, x.display());
+        return stepDone(2, "open_planet_window", 5s);
+    }, 90s)) << text;
     ASSERT_TRUE(game.clickMark("planet_window.build:Scout")) << text;
     ASSERT_TRUE(stepDone(3, "queue_scout")) << text;
     EXPECT_TRUE(game.escapeUntilHidden("planet_window")) << text;
