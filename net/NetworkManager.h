@@ -113,6 +113,8 @@ private:
     void onConnectionEnded(const ReceivedPacket& packet, bool lost);
     void runGate();
     void runCycle(uint32_t now, bool galaxyLoaded);
+    // The cycle's first phase: players whose connection ended leave; each ready player gets the clock, the player
+    // names when they changed, and its empire's research state and treaty lists.
     void sendCyclePhaseZero();
     void pruneEndedConnections();
     // Tells everyone, hands the player's empire back to the game and forgets the record. `lost`: a time-out.

@@ -9,6 +9,7 @@
 #include "net/internal/console_network_link.h"
 #include "net/internal/empire_network_link.h"
 #include "net/internal/net_script_services.h"
+#include "net/internal/session_messages.h"
 #include "net/internal/shell_network.h"
 #include "net/internal/universe_network_link.h"
 #include "net/net_state.h"
@@ -18,6 +19,7 @@ void registerNetLibrary()
     if (!netState.networkManager)
         netState.networkManager = std::make_unique<NetworkManager>();
     registerChatMessages();
+    registerSessionMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();

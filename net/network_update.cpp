@@ -13,18 +13,22 @@
 #include "empire/empire.h"
 #include "empire/empire_network.h"
 #include "foundation/bit_stream.h"
+#include "net/internal/session_messages.h"
 
 namespace {
 
 // The notices of the peer layer come as one-byte packets below the game's first message id.
 constexpr uint8_t firstGameMessage = 100;
 constexpr uint32_t cycleMs = 84;
+constexpr uint8_t clockChannel = 5, namesChannel = 6;
 
 thread_local NetworkManager* handlingManager = nullptr;
 
+// The game timer's real milliseconds; a monotonic clock's without a device (the manager's own tests).
 uint32_t realMilliseconds()
 {
-    return appState.engineDevice ? appState.engineDevice->getTimer()->getRealTime() : 0;
+    return appState.engineDevice ? appState.engineDevice->getTimer()->getRealTime()
+                                 : uint32_t(NetPeer::steadyMilliseconds());
 }
 
 } // namespace
@@ -118,12 +122,23 @@ void NetworkManager::runCycle(uint32_t now, bool galaxyLoaded)
 // lock for each erasure.
 void NetworkManager::sendCyclePhaseZero()
 {
+    BitStream& out = scratchBitStream();
     for (auto at = players.begin(); at != players.end();) {
         const auto next = std::next(at);
-        if (!peer->isConnected(at->first))
+        const PeerGuid guid = at->first;
+        const NetworkPlayer& player = at->second;
+        if (!peer->isConnected(guid)) {
             removePlayer(at, false);
-        else if (at->second.ready && at->second.empire)
-            sendPlayerEmpireUpdate(*at->second.empire);
+        } else if (player.ready) {
+            writeTimeSync(out, false);
+            send(out, guid, clockChannel, MessageReliability::unreliableSequenced);
+            if (playersChanged) {
+                writePlayerNames(out);
+                send(out, guid, namesChannel, MessageReliability::reliable);
+            }
+            if (player.empire)
+                sendPlayerEmpireUpdate(*player.empire);
+        }
         at = next;
     }
     playersChanged = false;

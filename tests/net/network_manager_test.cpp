@@ -12,6 +12,7 @@
 #include "app/game_speed.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
+#include "net/internal/session_messages.h"
 #include "tests/net/loopback.h"
 #include "tests/support/log_capture.h"
 
@@ -21,6 +22,7 @@ protected:
     {
         setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
         registerChatMessages();
+        registerSessionMessages();
     }
 
     void SetUp() override
@@ -183,6 +185,21 @@ TEST_F(NetworkManagerTest, APlayerWhoseConnectionEndedLeavesWithOneNotice)
     const size_t line = text.find("Client 'Player ");
     ASSERT_NE(line, std::string::npos) << text;
     EXPECT_EQ(text.find("Client 'Player ", line + 1), std::string::npos) << "one notice";
+}
+
+TEST_F(NetworkManagerTest, TheCycleSendsAReadyPlayerTheHostsClock)
+{
+    NetworkManager& client = joined();
+    NetworkPlayer* player = host.findPlayer(host.peerLayer().firstConnection());
+    ASSERT_NE(player, nullptr);
+    appState.gameStarted.store(true);
+    appState.realSpeedFactor.store(-1.0);
+    player->ready = true;
+    // The client's reader keeps the host's speed as the real one (one process: the same state).
+    EXPECT_TRUE(pumpUntil([&] { return appState.realSpeedFactor.load() >= 0; }));
+    EXPECT_FALSE(host.playersChanged) << "the names went with the first phase";
+    appState.realSpeedFactor.store(-1.0);
+    (void)client;
 }
 
 } // namespace
