@@ -81,6 +81,10 @@ public:
     static NetworkManager* dispatching();
     PeerGuid currentSender() const { return handlingSender; }
 
+    // A client, on the version its server announced (`read`: the message held one): the version both sides speak is
+    // kept; any other, or none, ends the join with the "Incompatible version" dialog, and a client's game with it.
+    void onProtocolVersion(uint16_t version, bool read);
+
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }
 

@@ -162,6 +162,20 @@ void NetworkManager::onNewIncomingConnection(const ReceivedPacket& packet)
     playersChanged = true;
 }
 
+void NetworkManager::onProtocolVersion(uint16_t version, bool read)
+{
+    if (read && version == protocolVersion) {
+        peerProtocolVersion = version;
+        return;
+    }
+    showDialog(L"Incompatible version", L"The server you attempted to join uses an incompatible version of the game.");
+    shutdown();
+    joinFailed = true;
+    // A client's game of that server ends with it.
+    if (appState.galaxyLive.load(std::memory_order_acquire))
+        appState.sessionActive.store(false, std::memory_order_release);
+}
+
 void NetworkManager::onConnectionEnded(const ReceivedPacket& packet, bool lost)
 {
     if (server) {

@@ -12,12 +12,14 @@
 #include "empire/empire_wire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
+#include "net/NetworkManager.h"
 
 namespace {
 
 constexpr uint8_t timeSyncMessage = 122;
 constexpr uint8_t playerNamesMessage = 140;
 constexpr uint8_t playerNamesKind = 1;
+constexpr uint8_t protocolVersionMessage = 143;
 // The clock a client follows is the host's a quarter of a game second (at its speed) behind: what the message
 // took to arrive.
 constexpr double travelSeconds = 0.25;
@@ -90,8 +92,22 @@ bool readPlayerNames(BitStream& in, empire*)
     return true;
 }
 
+bool readProtocolVersion(BitStream& in, empire*)
+{
+    NetworkManager* manager = NetworkManager::dispatching();
+    if (!manager)
+        return false;
+    uint16_t version = 0;
+    const bool read = in.Read(version);
+    manager->onProtocolVersion(version, read);
+    return read;
+}
+
 void registerSessionMessages()
 {
+    registerNetworkMessage({protocolVersionMessage, MessageSide::client, "ID_PROTOCOL_VERSION", "net",
+                            MessageReliability::reliable, 0, MessagePriority::medium, MessageSender::host,
+                            readProtocolVersion});
     registerNetworkMessage({timeSyncMessage, MessageSide::client, "ID_TIME_SYNC", "net",
                             MessageReliability::unreliableSequenced, 5, MessagePriority::high, MessageSender::host,
                             readTimeSync});

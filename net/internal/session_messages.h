@@ -1,5 +1,5 @@
 // The session messages a host sends its players each cycle: the clock (122) and the player names of every empire
-// (140); and a client's readers of them.
+// (140); and a client's readers of them and of the protocol version its server announces (143).
 #pragma once
 
 class BitStream;
@@ -15,6 +15,8 @@ void writePlayerNames(BitStream& out);
 // the game's real speed. The names: each named empire's player name; a pair naming no empire is skipped.
 bool readTimeSync(BitStream& in, class empire*);
 bool readPlayerNames(BitStream& in, class empire*);
+// The version: 15 is kept, any other or a cut message ends the join (NetworkManager::onProtocolVersion).
+bool readProtocolVersion(BitStream& in, class empire*);
 
-// Registers both rows (the library's registration).
+// Registers the rows (the library's registration).
 void registerSessionMessages();

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/game_speed.h"
+#include "foundation/bit_stream.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
 #include "net/internal/session_messages.h"
@@ -200,6 +201,21 @@ TEST_F(NetworkManagerTest, TheCycleSendsAReadyPlayerTheHostsClock)
     EXPECT_FALSE(host.playersChanged) << "the names went with the first phase";
     appState.realSpeedFactor.store(-1.0);
     (void)client;
+}
+
+TEST_F(NetworkManagerTest, AServerOfAnotherVersionEndsTheJoin)
+{
+    for (const uint16_t version : {uint16_t(14), uint16_t(16)}) {
+        SCOPED_TRACE(version);
+        NetworkManager& client = joined(); // the host announced its own version on admission: the client stayed
+        BitStream out;
+        out.WriteBits(143, 8);
+        out.Write(version);
+        host.send(out, host.peerLayer().firstConnection(), 0, MessageReliability::reliable);
+        ASSERT_TRUE(pumpUntil([&] { return client.joinFailed; }));
+        EXPECT_FALSE(client.client || client.connected || client.peerLayer().isActive());
+        ASSERT_TRUE(pumpUntil([&] { return host.playerCount() == 0; }));
+    }
 }
 
 } // namespace
