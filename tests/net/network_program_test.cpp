@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/menus/menu_program.h"
 #include "tests/net/loopback.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/game_window_driver.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_home.h"
-#include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 #include "tests/support/xwd_image.h"
 
@@ -23,13 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One copy of the program with its own home, X server and autoexec.ini.
+// One copy of the program with its own home, X server and autoexec.ini, and its log read back.
 struct Copy {
     Copy(const std::string& autoexec, const std::string& config)
     {
-        writeFileBytes(root() / "autoexec.ini", autoexec + "\n");
+        qvtest::writeFileBytes(root() / "autoexec.ini", autoexec + "\n");
         if (!config.empty())
-            writeFileBytes(root() / "config.cfg", config);
+            qvtest::writeFileBytes(root() / "config.cfg", config);
     }
     fs::path root() const { return home.path() / "Documents/My Games/Quorvane"; }
     bool start()
@@ -39,20 +38,11 @@ struct Copy {
         program = std::make_unique<qvtest::RunningProgram>(std::vector<std::string>{"-verbose"}, environment);
         return program->started();
     }
-    bool logged(const std::string& text, std::chrono::seconds limit)
-    {
-        return qvtest::waitUntil([&] {
-            std::this_thread::sleep_for(100ms);
-            log = qvtest::readFileBytes(root() / "log.txt");
-            return log.find(text) != std::string::npos;
-        }, limit);
-    }
-    static void writeFileBytes(const fs::path& file, const std::string& text) { qvtest::writeFileBytes(file, text); }
 
     qvtest::TempHome home;
     qvtest::XServer x;
+    qvtest::GameWindowDriver log{x.display(), root() / "log.txt"};
     std::unique_ptr<qvtest::RunningProgram> program;
-    std::string log;
 };
 
 // Pixels in the box around the screen's centre, where a message box opens, that have the dialog body's navy.
@@ -83,12 +73,13 @@ TEST(NetworkProgram, AHostAndAClientConnectAWrongPasswordIsRefusedAndLeavingIsNo
     ASSERT_TRUE(host.start()) << host.program->problem();
     qvtest::XServer::Window hostWindow;
     qvtest::XwdImage hostScreen;
-    ASSERT_TRUE(menutest::waitForMainMenu(host.x, host.home.path(), hostWindow, hostScreen)) << host.log;
+    ASSERT_TRUE(menutest::waitForMainMenu(host.x, host.home.path(), hostWindow, hostScreen)) << host.log.text();
 
     // The joiner: admitted, a player of the host.
     ASSERT_TRUE(joiner.start()) << joiner.program->problem();
-    ASSERT_TRUE(joiner.logged("Successfully connected to 127.0.0.1|" + std::to_string(port), 120s)) << joiner.log;
-    ASSERT_TRUE(host.logged("New player connected from 127.0.0.1|", 30s)) << host.log;
+    ASSERT_TRUE(joiner.log.logged("Successfully connected to 127.0.0.1|" + std::to_string(port), 120s))
+        << joiner.log.text();
+    ASSERT_TRUE(host.log.logged("New player connected from 127.0.0.1|", 30s)) << host.log.text();
 
     // The stranger: refused with the reason in a dialog, and never a player.
     ASSERT_TRUE(stranger.start()) << stranger.program->problem();
@@ -96,20 +87,18 @@ TEST(NetworkProgram, AHostAndAClientConnectAWrongPasswordIsRefusedAndLeavingIsNo
     qvtest::XwdImage strangerScreen;
     ASSERT_TRUE(menutest::waitForMainMenu(stranger.x, stranger.home.path(), strangerWindow, strangerScreen));
     std::string why;
-    const bool refused = qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(300ms);
-        strangerScreen = qvtest::captureScreen(stranger.x.display(), stranger.home.path().string(), why);
-        return dialogBodyPixels(strangerScreen) > 2000;
-    }, 60s);
+    const bool refused = qvtest::screenUntil(stranger.x.display(), stranger.home.path().string(), strangerScreen,
+                                             [](const qvtest::XwdImage& s) { return dialogBodyPixels(s) > 2000; },
+                                             300ms, 60s, why);
     EXPECT_TRUE(refused) << "the refusal's dialog " << why;
     hostScreen = qvtest::captureScreen(host.x.display(), host.home.path().string(), why);
     EXPECT_LT(dialogBodyPixels(hostScreen), 500) << "the same place of the menu without a dialog";
-    host.log = qvtest::readFileBytes(host.root() / "log.txt");
+    const std::string& hostLog = host.log.readLog();
     size_t players = 0;
-    for (size_t at = host.log.find("New player connected"); at != std::string::npos;
-         at = host.log.find("New player connected", at + 1))
+    for (size_t at = hostLog.find("New player connected"); at != std::string::npos;
+         at = hostLog.find("New player connected", at + 1))
         ++players;
-    EXPECT_EQ(players, 1u) << host.log;
+    EXPECT_EQ(players, 1u) << hostLog;
     EXPECT_EQ(qvtest::readFileBytes(stranger.root() / "log.txt").find("not-the-groups"), std::string::npos)
         << "a password is never logged";
     EXPECT_EQ(qvtest::readFileBytes(host.root() / "config.cfg").find("sConnectionPassword"), std::string::npos)
@@ -119,7 +108,7 @@ TEST(NetworkProgram, AHostAndAClientConnectAWrongPasswordIsRefusedAndLeavingIsNo
     const qvtest::XServer::Window joinerWindow = joiner.x.waitForWindow("Quorvane", 30s);
     ASSERT_NE(joinerWindow.id, 0u);
     joiner.x.closeWindow(joinerWindow);
-    EXPECT_TRUE(host.logged("Client 'Player 2' from 127.0.0.1|", 60s)) << host.log;
+    EXPECT_TRUE(host.log.logged("Client 'Player 2' from 127.0.0.1|", 60s)) << host.log.text();
     const qvtest::ProgramEnd joinerEnd = joiner.program->wait(120s);
     EXPECT_TRUE(joinerEnd.ended && joinerEnd.exitCode == 0) << joiner.program->output();
 
