@@ -1,6 +1,10 @@
 // What the shell asks of the network subsystem: each frame, at shutdown, when a game starts and before it saves.
 #pragma once
+#include <string>
+
 #include "foundation/upward_link.h"
+
+class empire;
 
 class IShellNetwork {
 public:
@@ -20,6 +24,40 @@ public:
     // The IRC chat window: opened (replacing an open one), asked for and closed. Nothing until the chat exists.
     virtual void openIrcWindow() {}
     virtual bool hasIrcWindow() const { return false; }
+
+    // The multiplayer menu and the lobby (main thread, in the main menu).
+    // The join's outcome so far: connected to the server, or refused or failed.
+    virtual bool connected() const { return false; }
+    virtual bool joinFailed() const { return false; }
+    // The menu's hosting: the game's player limit (the host counts as one), its name (an empty one keeps the
+    // stored name) and the local player's name are stored, then the game is hosted on `port` as the console's host
+    // command hosts. `listed`: announced to the master server. Whether the peer is active afterwards.
+    virtual bool hostFromMenu(unsigned short port, unsigned maxPlayers, const std::wstring& serverName,
+                              const std::wstring& playerName, bool listed)
+    {
+        return false;
+    }
+    // The local player's record: its id (the lobby row's player) and name.
+    virtual unsigned localPlayerId() const { return 0; }
+    virtual std::wstring localPlayerName() const { return {}; }
+    // Once per pass of the main menu while the lobby exists: its chat view follows the chat log, and a host sends
+    // each player the lobby's state once a second.
+    virtual void syncLobby() {}
+    // The lobby's Play on a host: every player receives the game's start (mod, game settings, formula constants).
+    virtual void sendGameStart() {}
+    // The new game's empires exist (host): the player whose record has that id plays the empire.
+    virtual void assignPlayerEmpire(unsigned playerId, empire& played) {}
+    // True while this process hosts a network game. Main thread.
+    virtual bool isHostGame() const { return false; }
+
+    // A joining client's session (main thread).
+    // Asks the server for the galaxy; throws std::runtime_error "Not connected to a server" without a connection.
+    virtual void requestGalaxy() {}
+    // Tells the server that the galaxy has arrived; throws as requestGalaxy.
+    virtual void sendGalaxyLoaded() {}
+    // True once the other side ended the network game (the server shut down or was lost): the session's teardown
+    // then leaves the network as it is.
+    virtual bool closedByOtherSide() const { return false; }
 };
 
 // Installed by the net library's registration; until then the null default (a service that does nothing).

@@ -57,6 +57,9 @@ struct AppState {
     // A network client's copy of the server's speed; -1 while it is not set. The network receive loop sets it; the
     // frame loop sets -1 at a session's start.
     std::atomic<double> realSpeedFactor{-1.0};
+    // A joining client's galaxy download, 0 to 1: the wait for the server's galaxy sets 0, the network receive loop
+    // raises it (it only grows) and sets 1 when the galaxy is complete or the join ended.
+    std::atomic<float> galaxyProgress{1.f};
     // Deletion tracing ("-debuginfo"): releases and teardowns log what they delete. Set by the command line at
     // start-up; never reset.
     std::atomic<bool> debugInfo{false};
