@@ -18,6 +18,9 @@ public:
     // module "map" and runs its "void makeMap(Galaxy@)" on the galaxy. True when the function ran to its end;
     // the galaxy stays the current one either way. Main thread, before the processing threads start.
     virtual bool runMapScript(const std::string& path) = 0;
+    // A joining client: the UID counter restarts and a new empty galaxy becomes the current one, for the objects
+    // the server sends. Main thread.
+    virtual void makeEmptyGalaxy() {}
     // Sizes the current galaxy and fills its spatial index; `newGame` pushes overlapping systems apart.
     virtual void finishGalaxySetup(bool newGame) = 0;
     virtual bool hasGalaxy() const = 0;

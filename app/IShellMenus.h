@@ -14,6 +14,8 @@ public:
     // A new game from the new-game lobby: the lobby's empires made (with their teams and hostilities), the lobby
     // deleted and a network game marked as under way. False, with nothing done, when there is no lobby.
     virtual bool createLobbyEmpires() { return false; }
+    // Deletes the new-game lobby when one exists (a joining client's session has begun).
+    virtual void deleteLobby() {}
     // In a running game, main thread: the save-game window, and the options window on config.cfg of the per-user
     // folder. Nothing until the menus have them.
     virtual void openSaveGameMenu() {}

@@ -55,6 +55,8 @@ public:
     virtual void requestGalaxy() {}
     // Tells the server that the galaxy has arrived; throws as requestGalaxy.
     virtual void sendGalaxyLoaded() {}
+    // A session's teardown begins: every galaxy transfer to a joining player stops and its thread is joined.
+    virtual void stopGalaxyTransfers() {}
     // True once the other side ended the network game (the server shut down or was lost): the session's teardown
     // then leaves the network as it is.
     virtual bool closedByOtherSide() const { return false; }

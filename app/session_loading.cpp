@@ -66,13 +66,22 @@ void seedSession(GameSession& session)
     session.allowSpectators = settingFlag(L"SV_ALLOW_SPECTATORS");
 }
 
+// What this process is in the game: the network manager's roles as the session starts.
+void takeNetworkRole(SessionRole& role)
+{
+    role.client = shellNetwork->isClientGame();
+    role.hosting = shellNetwork->isHostGame();
+    role.networkGame = role.client || role.hosting;
+}
+
 // False when the active mod is not installed: the session ends before anything is loaded.
-bool checkActiveMod()
+bool checkActiveMod(GameSession& session)
 {
     closeLoadingScreen();
     rescanMods();
     if (isActiveModKnown())
         return true;
+    session.networkPoll.stop();
     shellNetwork->shutdownNetworkManager();
     const std::wstring text = L"Could not load mod '" + toWide(foundationState.activeModName) + L"', missing.";
     showSessionMessage(L"Mod Missing", text.c_str(), false);
@@ -198,8 +207,11 @@ bool makeGalaxy(GameSession& session)
     sessionGui->clearCallbacks();
     shellControls->bindConsoleWindowCallbacks();
     StageBanner banner("Preparing Galaxy");
+    session.networkPoll.stop();
     bool made = true;
-    if (session.kind == SessionKind::loadSave)
+    if (session.kind == SessionKind::networkClient)
+        made = waitForServerMap();
+    else if (session.kind == SessionKind::loadSave)
         made = saveDrivers->loadSavedGame(session.savePath);
     else
         made = setupNewGame(session.mapName);
@@ -259,9 +271,12 @@ void prepareFrameLoop(GameSession& session)
 bool loadGameSession(GameSession& session, bool& ended)
 {
     appState.sessionActive.store(true, std::memory_order_release);
+    takeNetworkRole(session.loop.role);
+    if (session.loop.role.networkGame)
+        session.networkPoll.start();
     sessionUniverse->beginSession();
     seedSession(session);
-    if (!checkActiveMod()) {
+    if (!checkActiveMod(session)) {
         ended = true;
         return false;
     }

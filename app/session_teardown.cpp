@@ -40,6 +40,7 @@ void removeProfilerWindows()
 // Processing runs while the workers stop (a worker may wait on a system), and is paused once they have.
 void stopWorkers(GameSession& session)
 {
+    shellNetwork->stopGalaxyTransfers(); // a transfer holds processing paused and reads the galaxy
     if (appState.sessionActive.load(std::memory_order_acquire))
         shellAudio->stopMusic();
     sessionUniverse->resumeSystemProcessing();
@@ -84,7 +85,8 @@ void tearDownGame(GameSession& session)
     sessionGuiScripts->tearDown(); // the Escape stack and the animations hold elements: before the modules go
     sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
-    shellNetwork->shutdownNetworkManager();
+    if (!shellNetwork->closedByOtherSide())
+        shellNetwork->shutdownNetworkManager();
     appState.gameStarted.store(false, std::memory_order_release);
     sessionScripts->deinitModules();
     sessionGuiScripts->removeScriptedElements(); // their handlers are script objects of the modules

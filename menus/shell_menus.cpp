@@ -26,6 +26,11 @@ public:
         closeLobbyWindow();
         return true;
     }
+    void deleteLobby() override
+    {
+        if (menusState.lobbyWindow)
+            closeLobbyWindow();
+    }
     void openSaveGameMenu() override { ::openSaveGameMenu(); }
     void queueLoadGame(const std::string& name) override { ::queueLoadGame(name); }
     // Every call opens a window, so a second one is refused while the first is open.

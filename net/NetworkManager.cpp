@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "foundation/bit_stream.h"
+#include "net/internal/galaxy_transfer.h"
 #include "net/internal/port_mapping.h"
 
 namespace {
@@ -19,7 +20,8 @@ NetworkPlayer::NetworkPlayer()
 {
 }
 
-NetworkManager::NetworkManager(NetPeer::Clock clock) : peer(std::make_unique<NetPeer>(std::move(clock)))
+NetworkManager::NetworkManager(NetPeer::Clock clock)
+    : peer(std::make_unique<NetPeer>(std::move(clock))), transfers(std::make_unique<GalaxyTransfers>())
 {
     localPlayer.name = L"Unknown";
 }
@@ -51,7 +53,10 @@ void NetworkManager::sendToAllExcept(const BitStream& message, PeerGuid excluded
 NetworkPlayer& NetworkManager::getPlayer(PeerGuid guid)
 {
     std::lock_guard hold(playersLock);
-    return players.try_emplace(guid).first->second;
+    const auto [at, made] = players.try_emplace(guid);
+    if (made)
+        at->second.guid = guid;
+    return at->second;
 }
 
 NetworkPlayer* NetworkManager::findPlayer(PeerGuid guid)
@@ -76,4 +81,16 @@ size_t NetworkManager::playerCount()
 {
     std::lock_guard hold(playersLock);
     return players.size();
+}
+
+float NetworkManager::playerPing(uint32_t playerId)
+{
+    PeerGuid connection = unassignedGuid;
+    {
+        std::lock_guard hold(playersLock);
+        for (const auto& [guid, player] : players)
+            if (player.id == playerId)
+                connection = guid;
+    }
+    return connection == unassignedGuid ? -1.f : float(peer->statistics(connection).pingMs);
 }

@@ -13,6 +13,7 @@
 
 class BitStream;
 class empire;
+class GalaxyTransfers;
 class PortMapping;
 
 // The game port a host uses unless told otherwise, and the version both sides must speak.
@@ -30,6 +31,7 @@ struct NetworkPlayer {
 
     std::wstring name;
     PeerAddress address;              // unassigned before the player is admitted and after it has left
+    PeerGuid guid = unassignedGuid;   // the player's connection (none for the local player)
     class empire* empire = nullptr;   // the empire played (the spectator empire when spectating); none while choosing
     bool ready = false;               // the player has loaded the galaxy
     uint32_t id = 0;                  // the player's row in the lobby
@@ -76,6 +78,26 @@ public:
     // The number of remote players. Any thread.
     size_t playerCount();
 
+    // Each remote player in connection order, on the update thread (which alone changes the records).
+    template <class F>
+    void forEachPlayer(F&& visit)
+    {
+        for (const auto& [guid, player] : players)
+            visit(guid, player);
+    }
+    // The last ping in milliseconds of the player whose record has that id; -1 for the local player or none.
+    float playerPing(uint32_t playerId);
+
+    // A host: the player asked for the galaxy; false when a transfer already runs for it or the player limit's
+    // worth run. The player built the galaxy: it is ready, gets the clock and, when it plays one, its empire again.
+    bool startGalaxyTransfer(PeerGuid player);
+    void onPlayerLoaded(PeerGuid player);
+    // Every transfer ends and its thread is joined.
+    void stopGalaxyTransfers();
+    // A client: the host's game set-up ended with another version than ours. The wait for the galaxy ends, and the
+    // session with it; the connection stays until the version message ends it.
+    void onIncompatibleSetup();
+
     // The manager whose update hands a message to its reader right now (null outside a reader), and the connection
     // the message came from: what a reader of this library asks about the sender. The update thread.
     static NetworkManager* dispatching();
@@ -103,6 +125,9 @@ public:
     bool fullAnnounce = false;
     NetworkPlayer localPlayer;
     uint32_t peerProtocolVersion = protocolVersion;
+    uint32_t nextLobbyStateTime = 0; // real milliseconds of the host's next lobby state
+    // A client whose server ended the game (shut down or lost): the session's end leaves the network as it is.
+    bool closedByOtherSide = false;
 
 private:
     friend class NetworkManagerTest;
@@ -126,6 +151,7 @@ private:
 
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<PortMapping> portMapping;
+    std::unique_ptr<GalaxyTransfers> transfers;
     // Guards `players`: the update thread changes it, processing threads look players up.
     std::mutex playersLock;
     PlayerMap players;

@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/markup_text.h"
 #include "foundation/mutex.h"
+#include "menus/lobby_network.h"
 #include "net/NetworkManager.h"
 
 namespace {
@@ -24,16 +25,6 @@ Mutex chatLock;
 std::deque<std::wstring> chatLines; // newest first
 uint32_t chatCount = 0;
 
-void writeChat(BitStream& out, const std::wstring& line)
-{
-    out.Reset();
-    out.WriteBits(chatMessage, 8);
-    for (const wchar_t unit : line) {
-        const auto u = uint16_t(unit);
-        const uint8_t bytes[2] = {uint8_t(u & 0xFF), uint8_t(u >> 8)}; // little-endian units, as the bytes go
-        out.Write(bytes, 2);
-    }
-}
 
 // The rest of the message as UTF-16 units; false for a message shorter than one unit.
 bool readChatText(BitStream& in, std::wstring& text)
@@ -70,7 +61,7 @@ bool readPlayerChat(BitStream& in, empire*)
     logPrint("<%ls> %ls\n", player->name.c_str(), text.c_str());
     if (text.size() > relayedTextLimit)
         text.resize(relayedTextLimit);
-    const std::wstring line = chatPrefix(player->name, player->empire) + text;
+    const std::wstring line = chatPrefix(player->name, player->empire, player->id) + text;
     BitStream& out = scratchBitStream();
     writeChat(out, line);
     manager->sendToAllExcept(out, manager->currentSender(), chatChannel, MessageReliability::reliableOrdered);
@@ -89,6 +80,17 @@ bool readHostChat(BitStream& in, empire*)
 }
 
 } // namespace
+
+void writeChat(BitStream& out, const std::wstring& line)
+{
+    out.Reset();
+    out.WriteBits(chatMessage, 8);
+    for (const wchar_t unit : line) {
+        const auto u = uint16_t(unit);
+        const uint8_t bytes[2] = {uint8_t(u & 0xFF), uint8_t(u >> 8)}; // little-endian units, as the bytes go
+        out.Write(bytes, 2);
+    }
+}
 
 void appendChatLog(const std::wstring& line)
 {
@@ -120,12 +122,14 @@ uint32_t lastChatId()
     return chatCount;
 }
 
-std::wstring chatPrefix(const std::wstring& name, const empire* played)
+std::wstring chatPrefix(const std::wstring& name, const empire* played, unsigned playerId)
 {
     std::wstring colour = L"ddd";
-    if (played) {
+    const bool inLobby = !played && lobbyOpen();
+    if (played || inLobby) {
+        const uint32_t argb = played ? played->color : lobbyPlayerColor(playerId);
         wchar_t digits[8];
-        std::swprintf(digits, 8, L"%06X", unsigned(played->color & 0xFFFFFF));
+        std::swprintf(digits, 8, L"%06X", unsigned(argb & 0xFFFFFF));
         colour = digits;
     }
     return L"#c:" + colour + L"#" + name + L"#c#: ";
@@ -147,7 +151,7 @@ void sendLocalChat(NetworkManager& manager, const std::wstring& typed)
         if (c == L'#')
             text.push_back(L'#');
     }
-    const std::wstring line = chatPrefix(manager.localPlayer.name, manager.localPlayer.empire) + text;
+    const std::wstring line = chatPrefix(manager.localPlayer.name, manager.localPlayer.empire, manager.localPlayer.id) + text;
     appendChatLog(line);
     if (!manager.server && !manager.client)
         return;

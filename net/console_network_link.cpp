@@ -4,6 +4,7 @@
 #include "controls/console_network.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
+#include "net/internal/player_empires.h"
 #include "net/net_state.h"
 #include "universe/network_link.h"
 
@@ -20,7 +21,8 @@ public:
     bool hostGame(unsigned short port) override { return netState.networkManager->hostGame(port); }
     void shutdown() override { netState.networkManager->shutdown(); }
     void sendLocalChat(const std::wstring& text) override { ::sendLocalChat(*netState.networkManager, text); }
-    void setPlayerName(const std::wstring& name) override { netState.networkManager->localPlayer.name = name; }
+    void setPlayerName(const std::wstring& name) override { ::setPlayerName(*netState.networkManager, name); }
+    void requestPlayEmpire(empire& wanted) override { ::requestPlayEmpire(*netState.networkManager, wanted); }
     void sendToServer(BitStream& message) override
     {
         if (isClient())

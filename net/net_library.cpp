@@ -5,6 +5,9 @@
 
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
+#include "net/internal/galaxy_transfer.h"
+#include "net/internal/lobby_link.h"
+#include "net/internal/player_empires.h"
 #include "net/internal/command_transport.h"
 #include "net/internal/console_network_link.h"
 #include "net/internal/empire_network_link.h"
@@ -20,6 +23,9 @@ void registerNetLibrary()
         netState.networkManager = std::make_unique<NetworkManager>();
     registerChatMessages();
     registerSessionMessages();
+    registerGalaxyTransferMessages();
+    registerPlayerEmpireMessages();
+    registerLobbyMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();

@@ -8,13 +8,19 @@
 #include "app/config_settings.h"
 #include "app/game_settings.h"
 #include "app/game_speed.h"
+#include "app/main_thread_queue.h"
 #include "controls/console.h"
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
+#include "menus/lobby_network.h"
 #include "net/internal/chat.h"
+#include "net/internal/galaxy_transfer.h"
+#include "net/internal/lobby_link.h"
+#include "net/internal/player_empires.h"
 #include "net/internal/port_mapping.h"
+#include "net/internal/session_messages.h"
 #include "render/render_state.h"
 
 namespace {
@@ -25,8 +31,11 @@ constexpr uint8_t sessionChannel = 0;
 // A message box with one OK button that does not hold the rest of the interface.
 void showDialog(const wchar_t* caption, const wchar_t* text)
 {
-    if (renderState.device.gui)
-        renderState.device.gui->addMessageBox(caption, text, false, irr::gui::EMBF_OK);
+    // The network's update runs on a thread of its own while a session loads: the GUI is the main thread's.
+    runOnMainThread([caption, text] {
+        if (renderState.device.gui)
+            renderState.device.gui->addMessageBox(caption, text, false, irr::gui::EMBF_OK);
+    });
 }
 
 // The connection password: a setting, so that a group can keep strangers out; never logged.
@@ -62,6 +71,7 @@ bool NetworkManager::hostGame(uint16_t wanted)
     }
     fullAnnounce = true;
     allPlayersLoaded = false;
+    closedByOtherSide = false;
     if (peer->isActive() && !portMapping)
         portMapping = std::make_unique<PortMapping>(port);
     return peer->isActive();
@@ -70,6 +80,7 @@ bool NetworkManager::hostGame(uint16_t wanted)
 bool NetworkManager::connectToServer(const std::string& host, uint16_t remotePort)
 {
     shutdown();
+    closedByOtherSide = false;
     if (peer->startClient())
         client = true;
     return peer->connect(host, remotePort, connectionPassword());
@@ -84,6 +95,7 @@ void NetworkManager::shutdown()
     if (peer->isActive())
         peer->shutdown(connected ? 250 : 0);
     portMapping.reset(); // removes the mapping and joins its thread
+    transfers->stopAll();
     server = client = joinFailed = connected = false;
 }
 
@@ -159,6 +171,14 @@ void NetworkManager::onNewIncomingConnection(const ReceivedPacket& packet)
     out.WriteBits(protocolVersionMessage, 8);
     out.Write(protocolVersion);
     send(out, packet.guid, sessionChannel, MessageReliability::reliable);
+    // A lobby takes the player in; a game under way sends it what it needs to load it.
+    NetworkPlayer& player = getPlayer(packet.guid);
+    if (lobbyOpen() && !lobbyStarted()) {
+        addLobbyPlayer(player.id, player.name); // a full lobby leaves the player without a row
+    } else {
+        writeGameStart(out);
+        send(out, packet.guid, sessionChannel, MessageReliability::reliable);
+    }
     playersChanged = true;
 }
 
@@ -169,8 +189,10 @@ void NetworkManager::onProtocolVersion(uint16_t version, bool read)
         return;
     }
     showDialog(L"Incompatible version", L"The server you attempted to join uses an incompatible version of the game.");
+    appState.galaxyProgress.store(1.f, std::memory_order_release);
     shutdown();
     joinFailed = true;
+    closeLobby();
     // A client's game of that server ends with it.
     if (appState.galaxyLive.load(std::memory_order_acquire))
         appState.sessionActive.store(false, std::memory_order_release);
@@ -192,10 +214,12 @@ void NetworkManager::onConnectionEnded(const ReceivedPacket& packet, bool lost)
     } else {
         logPrint("Server shutting down\n");
         showDialog(L"Lost connection", L"Reason: Server shutting down");
+        closeLobby();
         setGameSpeed(0);
     }
     connected = false;
     client = false;
+    closedByOtherSide = true;
 }
 
 void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
@@ -215,9 +239,42 @@ void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
     else
         logPrint("Client '%ls' from %s disconnected\n", player.name.c_str(), from.c_str());
     sendChat(*this, player.name + (lost ? L" timed out" : L" disconnected"), guid);
+    transfers->cancel(guid);
+    removeLobbyPlayer(player.id);
     {
         std::lock_guard hold(playersLock);
         players.erase(at);
     }
     playersChanged = true;
+}
+
+bool NetworkManager::startGalaxyTransfer(PeerGuid player)
+{
+    if (!findPlayer(player))
+        return false;
+    return transfers->start(*this, player, maxPlayers);
+}
+
+void NetworkManager::onPlayerLoaded(PeerGuid guid)
+{
+    NetworkPlayer* player = findPlayer(guid);
+    if (!player)
+        return;
+    player->ready = true;
+    BitStream& out = scratchBitStream();
+    writeTimeSync(out, true);
+    send(out, guid, sessionChannel, MessageReliability::reliableOrdered);
+    // The empire was given while the player loaded, before its copy of the empires existed: again, now.
+    if (player->empire && player->empire->isValid())
+        assignPlayerEmpire(*this, *player, *player->empire);
+    playersChanged = true;
+}
+
+void NetworkManager::stopGalaxyTransfers() { transfers->stopAll(); }
+
+void NetworkManager::onIncompatibleSetup()
+{
+    showDialog(L"Incompatible version", L"The server you attempted to join uses an incompatible version of the game.");
+    appState.galaxyProgress.store(1.f, std::memory_order_release);
+    appState.sessionActive.store(false, std::memory_order_release);
 }

@@ -2,7 +2,17 @@
 // whether this game is a client's, and leaving the network game when a session ends.
 #include "net/internal/shell_network.h"
 
+#include <irrlicht/IrrlichtDevice.h>
+#include <irrlicht/ITimer.h>
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "app/IShellNetwork.h"
+#include "app/app_state.h"
+#include "foundation/bit_stream.h"
+#include "net/internal/lobby_link.h"
+#include "net/internal/player_empires.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "net/internal/IRCWindow.h"
@@ -31,6 +41,66 @@ public:
             player->setPlayerName(manager.localPlayer.name);
     }
     bool isClientGame() const override { return netState.networkManager->client; }
+
+    bool connected() const override { return netState.networkManager->connected; }
+    bool joinFailed() const override { return netState.networkManager->joinFailed; }
+    bool hostFromMenu(unsigned short port, unsigned maxPlayers, const std::wstring& serverName,
+                      const std::wstring& playerName, bool listed) override
+    {
+        NetworkManager& manager = *netState.networkManager;
+        manager.maxPlayers = uint8_t(std::min(maxPlayers, 255u));
+        if (!serverName.empty())
+            manager.serverName = serverName;
+        ::setPlayerName(manager, playerName);
+        manager.port = port;
+        return manager.hostGame(port);
+    }
+    unsigned localPlayerId() const override { return netState.networkManager->localPlayer.id; }
+    std::wstring localPlayerName() const override { return netState.networkManager->localPlayer.name; }
+    void syncLobby() override
+    {
+        ::syncLobby(*netState.networkManager, appState.engineDevice->getTimer()->getRealTime());
+    }
+    void sendGameStart() override
+    {
+        NetworkManager& manager = *netState.networkManager;
+        if (!manager.server)
+            return;
+        BitStream& out = scratchBitStream();
+        writeGameStart(out);
+        manager.send(out, unassignedGuid, 0, MessageReliability::reliable);
+    }
+    void assignPlayerEmpire(unsigned playerId, empire& played) override
+    {
+        NetworkManager& manager = *netState.networkManager;
+        if (!manager.server)
+            return;
+        NetworkPlayer* chosen = nullptr;
+        manager.forEachPlayer([&](PeerGuid guid, const NetworkPlayer& player) {
+            if (player.id == playerId)
+                chosen = manager.findPlayer(guid);
+        });
+        if (chosen)
+            ::assignPlayerEmpire(manager, *chosen, played);
+    }
+    bool isHostGame() const override { return netState.networkManager->server; }
+    void requestGalaxy() override { sendToServerOrThrow(115); }
+    void sendGalaxyLoaded() override { sendToServerOrThrow(121); }
+    void stopGalaxyTransfers() override { netState.networkManager->stopGalaxyTransfers(); }
+    bool closedByOtherSide() const override { return netState.networkManager->closedByOtherSide; }
+
+private:
+    // A message of its id alone to the server: the galaxy's request and the news that it arrived.
+    static void sendToServerOrThrow(uint8_t id)
+    {
+        NetworkManager& manager = *netState.networkManager;
+        if (!manager.connected || !manager.client)
+            throw std::runtime_error("Not connected to a server");
+        BitStream& out = scratchBitStream();
+        out.Reset();
+        out.WriteBits(id, 8);
+        manager.send(out, unassignedGuid, 0, MessageReliability::reliableOrdered);
+    }
 };
 
 ShellNetwork service;

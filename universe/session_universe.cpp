@@ -40,6 +40,13 @@ public:
 
     bool runMapScript(const std::string& path) override { return ::runMapScript(path); }
 
+    void makeEmptyGalaxy() override
+    {
+        resetObjectIds();
+        universeState.currentGalaxy = createGalaxy();
+        universeState.currentGalaxy->addRef(); // the session's reference, dropped when it destroys the galaxy
+    }
+
     void finishGalaxySetup(bool newGame) override
     {
         if (universeState.currentGalaxy)

@@ -4,6 +4,7 @@
 
 #include "app/frame_loop.h"
 #include "app/frame_workers.h"
+#include "app/internal/join_wait.h"
 #include "app/internal/session_kind.h"
 
 // Lives on the stack of runGameSession. Main thread only (the workers touch only their own blocks).
@@ -18,6 +19,7 @@ struct GameSession {
     bool galaxyFailed = false;  // no galaxy could be made: the teardown skips what only a galaxy needs
     FrameWorkers workers;
     FrameLoopState loop;
+    NetworkPoll networkPoll; // runs the network's update while a network game's session loads
 };
 
 // The loading phases up to the frame loop; false when the session ends before it (its teardown then follows

@@ -6,11 +6,14 @@
 
 #include "net/net_peer.h"
 
+class BitStream;
 class NetworkManager;
 
 // At most this many lines are kept; the oldest goes first.
 constexpr size_t chatLogLines = 100;
 
+// {113, the line's UTF-16 units, little-endian} in `out` (reset first).
+void writeChat(BitStream& out, const std::wstring& line);
 // Adds a line (rich text) to the front of the log. Any thread.
 void appendChatLog(const std::wstring& line);
 // The newest `count` lines (0, or more than the log holds: all of them), oldest first, joined by "#r#\n". Any thread.
@@ -18,8 +21,9 @@ std::wstring getChatLog(unsigned count);
 // How many lines were ever appended: a display knows new lines came when it changes. Any thread.
 uint32_t lastChatId();
 
-// "#c:<colour>#<name>#c#: ": the colour of the empire the player plays, else "ddd".
-std::wstring chatPrefix(const std::wstring& name, const class empire* played);
+// "#c:<colour>#<name>#c#: ": the colour of the empire the player plays, else of the player's lobby row while a
+// lobby exists, else "ddd".
+std::wstring chatPrefix(const std::wstring& name, const class empire* played, unsigned playerId);
 
 // The host: the finished line as 113 to every player except `excluded` (unassignedGuid: nobody), then into the log.
 void sendChat(NetworkManager& manager, const std::wstring& line, PeerGuid excluded);

@@ -1,0 +1,173 @@
+// Who plays which empire, and the players' names.
+#include "net/internal/player_empires.h"
+
+#include <string_view>
+
+#include "app/game_settings.h"
+#include "app/network_messages.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
+#include "empire/empire_wire.h"
+#include "empire/session_records.h"
+#include "foundation/bit_stream.h"
+#include "foundation/localisation.h"
+#include "foundation/log.h"
+#include "foundation/wire_encodings.h"
+#include "menus/lobby_network.h"
+#include "net/NetworkManager.h"
+#include "net/internal/chat.h"
+
+namespace {
+
+constexpr uint8_t playerNameMessage = 114;
+constexpr uint8_t playerEmpireMessage = 119;
+constexpr uint8_t nameChannel = 100;
+constexpr uint8_t empireChannel = 10;
+constexpr uint8_t choiceChannel = 0;
+constexpr unsigned longestSentName = 100;
+
+constexpr std::wstring_view nameCharacters =
+    L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_[]@!$%^&*() ";
+
+bool spectatorsAllowed() { return getGameSetting(L"SV_ALLOW_SPECTATORS", 1.f) > 0.5f; }
+
+// True when another player than `asking` plays the empire.
+bool playedByAnother(NetworkManager& manager, const NetworkPlayer& asking, const empire& wanted)
+{
+    const PeerGuid owner = manager.findPlayerConnection(&wanted);
+    return owner != unassignedGuid && owner != asking.guid;
+}
+
+// The host: a player asks for an empire. A player with one keeps it; a valid empire nobody plays is given.
+bool readEmpireChoice(BitStream& in, empire*)
+{
+    NetworkManager* manager = NetworkManager::dispatching();
+    NetworkPlayer* player = manager ? manager->findPlayer(manager->currentSender()) : nullptr;
+    uint8_t id = 0;
+    if (!player || player->empire || !in.ReadBits(id, 8))
+        return false;
+    if (id == spectatorEmpireId && spectatorsAllowed()) {
+        sendChat(*manager, player->name + translate(L"#MM_Spectating"), unassignedGuid);
+        player->empire = &spectatorEmpire();
+        manager->playersChanged = true;
+        return true;
+    }
+    empire* wanted = getEmpireByID(id);
+    if (!isListedValidEmpire(wanted) || wanted->isReserved() || playedByAnother(*manager, *player, *wanted))
+        return false;
+    assignPlayerEmpire(*manager, *player, *wanted);
+    return true;
+}
+
+// A client: the host names the empire this player plays, with its state.
+bool readEmpireAnnouncement(BitStream& in, empire*)
+{
+    empire* played = nullptr;
+    if (!readEmpireRef(in, played) || !played || (!isListedEmpire(played) && played != &spectatorEmpire()))
+        return false;
+    if (NetworkManager* manager = NetworkManager::dispatching())
+        manager->localPlayer.empire = played;
+    setPlayerEmpire(played);
+    setActiveEmpire(played);
+    readPlayerEmpireState(in, *played);
+    return true;
+}
+
+std::wstring trimmed(const std::wstring& text)
+{
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The host: a player takes another name, or is told that it may not.
+bool readPlayerName(BitStream& in, empire*)
+{
+    NetworkManager* manager = NetworkManager::dispatching();
+    NetworkPlayer* player = manager ? manager->findPlayer(manager->currentSender()) : nullptr;
+    std::wstring asked;
+    if (!player || !readWideString(in, asked))
+        return false;
+    const std::wstring name = acceptedPlayerName(asked);
+    if (name.empty()) {
+        BitStream& out = scratchBitStream();
+        writeChat(out, L"#c:red#Server#c#: Your name has been rejected");
+        manager->send(out, manager->currentSender(), nameChannel, MessageReliability::reliable);
+        return true;
+    }
+    const std::wstring line = player->name + translate(L"#MM_NowNamed") + name;
+    player->name = name;
+    renameLobbyPlayer(player->id, name);
+    if (player->empire && player->empire->isValid())
+        player->empire->setPlayerName(name);
+    logPrint("%ls\n", line.c_str());
+    sendChat(*manager, line, unassignedGuid);
+    manager->playersChanged = true;
+    return true;
+}
+
+} // namespace
+
+std::wstring acceptedPlayerName(const std::wstring& asked)
+{
+    std::wstring name = trimmed(asked);
+    if (name.empty() || name == L"Server" || name == L"You")
+        return {};
+    if (name.find_first_not_of(nameCharacters) != std::wstring::npos)
+        return {};
+    return name;
+}
+
+void assignPlayerEmpire(NetworkManager& manager, NetworkPlayer& player, empire& played)
+{
+    played.playerControlled.store(true);
+    played.callRegisterEmpireData();
+    played.setPlayerName(player.name);
+    player.empire = &played;
+    manager.playersChanged = true;
+    BitStream& out = scratchBitStream();
+    out.Reset();
+    out.WriteBits(playerEmpireMessage, 8);
+    writeEmpireRef(out, &played);
+    writePlayerEmpireState(out, played);
+    manager.send(out, player.guid, empireChannel, MessageReliability::reliableOrdered);
+    sendChat(manager, player.name + translate(L"#MM_PlayingAs") + played.name + L".", unassignedGuid);
+}
+
+void requestPlayEmpire(NetworkManager& manager, const empire& wanted)
+{
+    if (!manager.client || !manager.connected)
+        return;
+    BitStream& out = scratchBitStream();
+    out.Reset();
+    out.WriteBits(playerEmpireMessage, 8);
+    writeEmpireRef(out, &wanted);
+    manager.send(out, unassignedGuid, choiceChannel, MessageReliability::reliableOrdered);
+}
+
+void setPlayerName(NetworkManager& manager, const std::wstring& name)
+{
+    manager.localPlayer.name = name;
+    if (!manager.client)
+        return;
+    BitStream& out = scratchBitStream();
+    out.Reset();
+    out.WriteBits(playerNameMessage, 8);
+    writeWideString(out, std::wstring_view(name).substr(0, longestSentName), longestSentName);
+    manager.send(out, unassignedGuid, nameChannel, MessageReliability::reliable);
+}
+
+void registerPlayerEmpireMessages()
+{
+    using R = MessageReliability;
+    registerNetworkMessage({playerEmpireMessage, MessageSide::host, "ID_PLAYER_EMPIRE", "net", R::reliableOrdered,
+                            choiceChannel, MessagePriority::medium, MessageSender::anyPlayer, readEmpireChoice});
+    registerNetworkMessage({playerEmpireMessage, MessageSide::client, "ID_PLAYER_EMPIRE", "net", R::reliableOrdered,
+                            empireChannel, MessagePriority::medium, MessageSender::host, readEmpireAnnouncement});
+    registerNetworkMessage({playerNameMessage, MessageSide::host, "ID_PLAYER_NAME", "net", R::reliable, nameChannel,
+                            MessagePriority::low, MessageSender::anyPlayer, readPlayerName});
+}
