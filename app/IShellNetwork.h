@@ -57,9 +57,9 @@ public:
     virtual void sendGalaxyLoaded() {}
     // A session's teardown begins: every galaxy transfer to a joining player stops and its thread is joined.
     virtual void stopGalaxyTransfers() {}
-    // True once the other side ended the network game (the server shut down or was lost): the session's teardown
-    // then leaves the network as it is.
-    virtual bool closedByOtherSide() const { return false; }
+    // True when the session's teardown must leave the network as it is: the other side ended the network game
+    // (the server shut down or was lost), or the host restarts the session.
+    virtual bool sessionEndKeepsNetwork() const { return false; }
 };
 
 // Installed by the net library's registration; until then the null default (a service that does nothing).

@@ -85,7 +85,7 @@ void tearDownGame(GameSession& session)
     sessionGuiScripts->tearDown(); // the Escape stack and the animations hold elements: before the modules go
     sessionOrders->stopGame(); // its thread calls the modules and walks the galaxy
     removeProfilerWindows();
-    if (!shellNetwork->closedByOtherSide())
+    if (!shellNetwork->sessionEndKeepsNetwork())
         shellNetwork->shutdownNetworkManager();
     appState.gameStarted.store(false, std::memory_order_release);
     sessionScripts->deinitModules();

@@ -126,8 +126,9 @@ public:
     NetworkPlayer localPlayer;
     uint32_t peerProtocolVersion = protocolVersion;
     uint32_t nextLobbyStateTime = 0; // real milliseconds of the host's next lobby state
-    // A client whose server ended the game (shut down or lost): the session's end leaves the network as it is.
-    bool closedByOtherSide = false;
+    // The session's end leaves the network as it is: a client whose server ended the game (shut down or lost), or
+    // one whose host restarts the session.
+    bool sessionEndKeepsNetwork = false;
 
 private:
     friend class NetworkManagerTest;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "app/app_state.h"
+#include "app/command_line.h"
 #include "app/game_settings.h"
 #include "app/network_messages.h"
 #include "foundation/bit_stream.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr uint8_t lobbyMessage = 141;
 constexpr uint8_t gameInProgressMessage = 142;
+constexpr uint8_t sessionRestartMessage = 145;
 constexpr uint8_t lobbyChannel = 0;
 constexpr uint32_t stateInterval = 1000; // ms
 // A setting's name and value take at least a length byte and a float on the wire.
@@ -90,6 +93,23 @@ bool readGameInProgress(BitStream& in, empire*)
     return true;
 }
 
+// A client: the host starts the session again. The connection stays; the next session asks for the galaxy anew.
+bool readSessionRestart(BitStream&, empire*)
+{
+    NetworkManager* manager = NetworkManager::dispatching();
+    if (!manager || !manager->client)
+        return false;
+    closeLobby();
+    if (!appState.galaxyLive.load(std::memory_order_acquire)) {
+        startJoinedGame();
+        return true;
+    }
+    manager->sessionEndKeepsNetwork = true;
+    appState.currentScreen.store(screenNewGame, std::memory_order_release);
+    appState.sessionActive.store(false, std::memory_order_release);
+    return true;
+}
+
 } // namespace
 
 void writeGameStart(BitStream& out)
@@ -127,4 +147,6 @@ void registerLobbyMessages()
                             lobbyChannel, MessagePriority::medium, MessageSender::host, readLobbyStateMessage});
     registerNetworkMessage({gameInProgressMessage, MessageSide::client, "ID_GAME_IN_PROGRESS", "net", R::reliable,
                             lobbyChannel, MessagePriority::medium, MessageSender::host, readGameInProgress});
+    registerNetworkMessage({sessionRestartMessage, MessageSide::client, "ID_SESSION_RESTART", "net", R::reliable,
+                            lobbyChannel, MessagePriority::medium, MessageSender::host, readSessionRestart});
 }

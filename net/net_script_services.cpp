@@ -1,10 +1,12 @@
-// The network subsystem's side of the script utility functions. Switching the played empire over the network comes
-// with the lobby, so playAsEmpire/playAsSpectator do nothing yet.
+// The network subsystem's side of the script utility functions.
 #include "net/internal/net_script_services.h"
 
 #include "app/main_thread_queue.h"
+#include "empire/empire_registry.h"
+#include "empire/session_records.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
+#include "net/internal/player_empires.h"
 #include "net/net_state.h"
 #include "script/script_links.h"
 
@@ -20,6 +22,24 @@ public:
     void sendChat(const std::wstring& text) override
     {
         queueForMainThread([text] { sendLocalChat(*netState.networkManager, text); });
+    }
+    // The GUI scripts' thread as well: the host hears of it from the main thread.
+    void requestPlayEmpire(const empire& wanted) override
+    {
+        const empire* asked = &wanted;
+        queueForMainThread([asked] { ::requestPlayEmpire(*netState.networkManager, *asked); });
+    }
+    // Watching needs no answer: the player's view is the spectator's at once.
+    void playAsSpectator() override
+    {
+        queueForMainThread([] {
+            NetworkManager& manager = *netState.networkManager;
+            empire& spectator = spectatorEmpire();
+            ::requestPlayEmpire(manager, spectator);
+            manager.localPlayer.empire = &spectator;
+            setPlayerEmpire(&spectator);
+            setActiveEmpire(&spectator);
+        });
     }
 };
 

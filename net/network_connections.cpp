@@ -71,7 +71,7 @@ bool NetworkManager::hostGame(uint16_t wanted)
     }
     fullAnnounce = true;
     allPlayersLoaded = false;
-    closedByOtherSide = false;
+    sessionEndKeepsNetwork = false;
     if (peer->isActive() && !portMapping)
         portMapping = std::make_unique<PortMapping>(port);
     return peer->isActive();
@@ -80,7 +80,7 @@ bool NetworkManager::hostGame(uint16_t wanted)
 bool NetworkManager::connectToServer(const std::string& host, uint16_t remotePort)
 {
     shutdown();
-    closedByOtherSide = false;
+    sessionEndKeepsNetwork = false;
     if (peer->startClient())
         client = true;
     return peer->connect(host, remotePort, connectionPassword());
@@ -219,7 +219,7 @@ void NetworkManager::onConnectionEnded(const ReceivedPacket& packet, bool lost)
     }
     connected = false;
     client = false;
-    closedByOtherSide = true;
+    sessionEndKeepsNetwork = true;
 }
 
 void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)

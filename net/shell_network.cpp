@@ -87,7 +87,7 @@ public:
     void requestGalaxy() override { sendToServerOrThrow(115); }
     void sendGalaxyLoaded() override { sendToServerOrThrow(121); }
     void stopGalaxyTransfers() override { netState.networkManager->stopGalaxyTransfers(); }
-    bool closedByOtherSide() const override { return netState.networkManager->closedByOtherSide; }
+    bool sessionEndKeepsNetwork() const override { return netState.networkManager->sessionEndKeepsNetwork; }
 
 private:
     // A message of its id alone to the server: the galaxy's request and the news that it arrived.
