@@ -40,6 +40,7 @@
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/menus_state.h"
+#include "menus/internal/mp_menu.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/save_scan.h"
 #include "menus/internal/version_check.h"
@@ -126,6 +127,15 @@ void drawFrame()
     noteDrawnFrame(renderState.device.device);
 }
 
+// The multiplayer menu's server list and the lobby's network side, after the pass's network update.
+void pollMenuNetwork()
+{
+    if (menusState.multiplayerMenu)
+        menusState.multiplayerMenu->refreshServerList();
+    if (menusState.lobbyWindow)
+        shellNetwork->syncLobby();
+}
+
 // Draws at most fMaxFPS frames a second; between frames it sleeps half of what is left, so the loop polls more
 // often than it draws.
 void runFrames()
@@ -142,6 +152,7 @@ void runFrames()
         last = now;
         updateVersionCheck(); // on every pass, so a check started from the menu never waits for the network
         shellNetwork->update();
+        pollMenuNetwork();
         const float fps = configSettings.fMaxFPS > 0 ? configSettings.fMaxFPS : 1000.f; // 0 or less: 1000
         const double frameSeconds = 1.0 / double(fps);
         if (accumulated >= frameSeconds) {
@@ -164,6 +175,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
     added.clear();
     hideConsole();
     cancelVersionCheck();
+    closeMultiplayerMenu();
     closeLoadGameMenu();
     closeOptionsWindow();
     unloadMenuSkin();

@@ -24,6 +24,7 @@
 #include "menus/internal/menu_state.h"
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/menus_state.h"
+#include "menus/internal/mp_menu.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/version_check.h"
 #include "menus/lobby/internal/lobby_window.h"
@@ -68,6 +69,7 @@ void onQuitGame() { endMainMenu(screenQuit); }
 void onNewGame()
 {
     closeLoadGameMenu();
+    closeMultiplayerMenu();
     openLobby();
 }
 
@@ -83,7 +85,7 @@ void onOptions()
         logError("Could not open the options: %s\n", refused.c_str());
 }
 
-// The windows of these buttons are not in the program yet: their buttons stay hidden.
+// The chat window is not in the program yet: its button stays hidden.
 void nothing() { }
 
 const ImageButton* buttonOf(const GUIEvent& event)
@@ -150,7 +152,7 @@ bool onTextButton(const GUIEvent& event)
 const ImageButton imageButtons[8] = {
     {L"QuitGameButton", "quitgame", -5495, true, onQuitGame},
     {L"OptionsButton", "options", -5496, true, onOptions},
-    {L"MultiplayerButton", "multiplayer", -5492, false, nothing},
+    {L"MultiplayerButton", "multiplayer", -5492, true, openMultiplayerMenu},
     {L"LoadgameButton", "loadgame", -5497, true, onLoadGame},
     {L"NewGameButton", "newgame", -5498, true, onNewGame},
     {L"TutorialButton", "tutorial", -5499, true, onTutorial},

@@ -8,6 +8,7 @@
 class LobbyWindow;
 class LoadGameMenu;
 class SaveGameMenu;
+class mp_menu;
 struct OptionsWindow;
 
 struct MenusState {
@@ -22,6 +23,10 @@ struct MenusState {
     LoadGameMenu* openLoadGameWindow = nullptr;
     SaveGameMenu* openSaveGameWindow = nullptr;
     OptionsWindow* optionsWindow = nullptr;
+    mp_menu* multiplayerMenu = nullptr;
+    // Set once a join from the multiplayer menu succeeded, so that deleting the menu keeps the connection for the
+    // lobby; each new menu clears it.
+    bool keepConnection = false;
 
     // Texts a lobby's empire record starts from. The lobby replaces the race name, description and history with
     // their translations when it opens. Main thread.
