@@ -282,11 +282,12 @@ void mp_menu::onRowSelected(bool again)
         joinServer(&entry);
 }
 
-// The window removes itself once this event returns unconsumed.
+// The window removes itself once this event returns unconsumed. Closing always leaves the network game (the
+// destructor does it).
 void mp_menu::closedByWindow()
 {
     windowClosing = true;
-    consoleNetwork->shutdown();
+    menusState.keepConnection = false;
     delete this;
 }
 

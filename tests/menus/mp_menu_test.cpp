@@ -344,8 +344,7 @@ TEST_F(MpMenuTest, ClosingTheWindowLeavesTheNetworkGame)
     EXPECT_FALSE(send(window, GEVT_Closed)) << "the window removes itself";
     EXPECT_EQ(menusState.multiplayerMenu, nullptr);
     EXPECT_EQ(findGuiCallback(multiplayerMenuId), nullptr);
-    EXPECT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "shutdown");
+    EXPECT_EQ(calls, std::vector<std::string>{"shutdown"});
     window->remove();
     window->drop();
 }
