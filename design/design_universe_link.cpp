@@ -11,6 +11,7 @@
 #include "design/hull_list.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
+#include "empire/empire_design_link.h"
 #include "foundation/named_values.h"
 #include "universe/object_ai.h"
 #include "universe/sys_ref.h"
@@ -149,6 +150,30 @@ public:
             return nullptr;
         RWLockGuard hold(owner->memberLock(lockDesigns), false);
         return designNamed(owner, name);
+    }
+    hull_list* replicaDesign(empire* owner, const std::wstring& name, float scale, int roleCode) override
+    {
+        if (!owner)
+            return nullptr;
+        RWLockGuard hold(owner->memberLock(lockDesigns), true);
+        if (hull_list* known = designNamed(owner, name))
+            return known;
+        hullDraft draft;
+        draft.scale = scale;
+        // Unchecked, an empty layout cannot fail: no rule is tried and no subsystem built.
+        auto* design = new hull_list(draft, owner, true);
+        design->name = name;
+        design->roleCode = roleCode;
+        enterDesign(*owner, design);
+        return design;
+    }
+    hull_list* unknownReplicaDesign(empire* special) override
+    {
+        if (!special)
+            return nullptr;
+        empireDesigns->createUnknownLayout(*special);
+        RWLockGuard hold(special->memberLock(lockDesigns), false);
+        return designAt(special, 0);
     }
 };
 

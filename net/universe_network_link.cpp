@@ -2,9 +2,11 @@
 // network manager. Outside a network game everything answers as in a single-player game and nothing is sent.
 #include "net/internal/universe_network_link.h"
 
+#include "foundation/bit_stream.h"
 #include "net/NetworkManager.h"
 #include "net/net_state.h"
 #include "universe/network_link.h"
+#include "universe/object_creation.h"
 
 namespace {
 
@@ -21,6 +23,19 @@ public:
     {
         if (isServer() || isClient())
             netState.networkManager->send(message, unassignedGuid, channel, delivery);
+    }
+    // Each record of the object and of what it holds goes to every peer as soon as it is written.
+    void sendObjectCreation(generic_object* object) override
+    {
+        if (!isServer() || !object)
+            return;
+        NetworkManager& manager = *netState.networkManager;
+        writeObjectCreation(
+            *object,
+            [&manager](BitStream& message, unsigned char channel) {
+                manager.send(message, unassignedGuid, channel, MessageReliability::reliableOrdered);
+            },
+            scratchBitStream());
     }
     void sendToEmpire(BitStream& message, const empire* owner) override
     {

@@ -107,6 +107,18 @@ public:
     virtual int designIndex(const hull_list* layout) const { return -1; }
     virtual hull_list* findDesign(const empire* owner, int index) const { return nullptr; }
     virtual hull_list* findDesignByName(const empire* owner, const std::wstring& name) const { return nullptr; }
+
+    // A network client's design for a ship replica: the owner's design of that name, looked up under the owner's
+    // design lock, or, when it has none, a new one of that name, hull scale and role with the default order
+    // settings, added to its designs. The owner's table keeps it (no reference for the caller). Null for a null
+    // owner.
+    virtual hull_list* replicaDesign(empire* owner, const std::wstring& name, float scale, int roleCode)
+    {
+        return nullptr;
+    }
+    // The design of a replica whose own design is not known: the first design of `special` (the empire of id 255),
+    // the placeholder "Unknown Hull Layout" made for it when it has none. Null for a null empire.
+    virtual hull_list* unknownReplicaDesign(empire* special) { return nullptr; }
 };
 
 // Installed by the design library's registration; until then the defaults above.

@@ -11,6 +11,7 @@
 #include "universe/hulled.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
+#include "universe/internal/creation_record.h"
 #include "universe/internal/object_update_message.h"
 #include "universe/orbit_mover.h"
 #include "universe/solar_system.h"
@@ -29,5 +30,6 @@ void registerUniverseLibrary()
     installMapEnvironmentHook();
     addScriptRegistrar(ScriptPhase::dependentTypes, registerMapScriptAPI);
     registerObjectUpdateMessage();
+    registerObjectCreationMessages();
     registerCommandKind(ClearQueueCommand::kind_); // its message is script_universe's 117, read whole
 }
