@@ -509,6 +509,7 @@ public:
 private:
     friend class EmpireSectionReader;
     friend class EmpireSectionWriter;
+    friend class PlayerEmpireState;
     // The stat of that name, or null (lockStats held).
     EmpireStat* findStat(std::wstring_view statName) const;
     // Found or created; takes lockStats into the guard, for writing only when it must create.

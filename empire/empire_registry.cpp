@@ -8,6 +8,7 @@
 #include "empire/internal/empire_ai_hooks.h"
 #include "empire/empire_design_link.h"
 #include "empire/internal/empire_pools.h"
+#include "empire/internal/spectator_slot.h"
 #include "foundation/log.h"
 
 namespace {
@@ -18,6 +19,9 @@ struct EmpireList {
     std::atomic<int> count{0};
     std::atomic<empire*> active{nullptr};
     std::atomic<empire*> player{nullptr};
+    // Owned; found by ID but not in the slots, so that nothing that walks the list (the game, the lobby, the
+    // save) meets it.
+    std::atomic<empire*> spectator{nullptr};
     unsigned char nextEmpireID = 0;
     uint32_t nextMaskBit = 1;
     uint32_t specialEmpireMask = 0;
@@ -83,7 +87,19 @@ empire* getEmpireByID(int id)
         if (e->ID == wanted)
             return e;
     }
+    if (empire* spectator = heldSpectatorEmpire(); spectator && spectator->ID == wanted)
+        return spectator;
     return invalidEmpire();
+}
+
+empire* heldSpectatorEmpire() { return list().spectator.load(std::memory_order_acquire); }
+
+empire* holdSpectatorEmpire(std::unique_ptr<empire> spectator)
+{
+    empire* expected = nullptr;
+    if (list().spectator.compare_exchange_strong(expected, spectator.get(), std::memory_order_acq_rel))
+        return spectator.release();
+    return expected;
 }
 
 empire* findEmpireByName(const std::wstring& name)
@@ -191,6 +207,7 @@ void clearEmpires()
     l.count.store(0, std::memory_order_release);
     for (int i = 0; i < count; ++i)
         delete l.slots[size_t(i)].exchange(nullptr);
+    delete l.spectator.exchange(nullptr);
     l.active.store(nullptr);
     l.player.store(nullptr);
     clearEmpireNamePool();

@@ -18,7 +18,8 @@ constexpr unsigned char noEmpireID = 0x83;
 int getEmpireCount();
 // The empire at that index; null past the end.
 empire* getEmpire(int index);
-// The first listed empire whose ID is the low byte of `id`, else the placeholder. Never null.
+// The first listed empire whose ID is the low byte of `id`, else the session's spectator empire when the ID is
+// its own, else the placeholder. Never null.
 empire* getEmpireByID(int id);
 // The first listed empire named exactly `name`, else the placeholder. Never null.
 empire* findEmpireByName(const std::wstring& name);
@@ -42,8 +43,8 @@ empire* addEmpire(int id);
 // The special empire "#NM_Space" (ID 255, not valid, meets everyone), then "registerSpecialEmpires" of
 // "empire_ai", then fresh name and colour pools; the next empire ID restarts at 1. Once per game, first.
 void createSpecialEmpires();
-// Deletes every listed empire and forgets the active and player empires, the name pool, the cached script hooks
-// and the mask bits given out. Main thread, with nothing simulating.
+// Deletes every listed empire and the spectator empire, and forgets the active and player empires, the name pool,
+// the cached script hooks and the mask bits given out. Main thread, with nothing simulating.
 void clearEmpires();
 
 // The empire scripts act for, and the local player's empire; null until a game sets them.

@@ -10,8 +10,9 @@ constexpr unsigned char spectatorEmpireId = 176;
 
 // Host: one empire's record of the game set-up.
 void writeEmpireSetupRecord(BitStream& out, const empire& e);
-// Client: makes and registers the empire a record describes. False, with nothing made, when the record is cut
-// before its texts end or names an id another empire has.
+// Client: makes and registers the empire a record describes (trait names it does not know are skipped). False,
+// with nothing made, when the record is cut (every later read of the message fails then) or names an id another
+// empire has, the no-empire id or the spectator's (the record is read past: the next one follows).
 bool readEmpireSetupRecord(BitStream& in);
 // The spectator empire ("Spectator", emperor "You", id 176): not valid, player-controlled, sees everything, listed
 // by id but never offered as a playable empire. Made once per session (later calls return it).
@@ -20,5 +21,6 @@ empire& spectatorEmpire();
 // set, claimed targets, settings, relations; each read under the empire's lock for it.
 void writePlayerEmpireState(BitStream& out, empire& e);
 // Client: reads that state into the empire (the local player's); counts are bounded by the bits left, a pair
-// naming an unknown empire is skipped. False when the message was cut (what came before the cut stays).
+// naming an unknown empire is skipped. False when the message was cut (what came before the cut stays; a list
+// whose count the message cannot hold adds nothing), or when the empire's web is no client mirror (nothing read).
 bool readPlayerEmpireState(BitStream& in, empire& e);
