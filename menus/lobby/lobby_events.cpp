@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/IShellNetwork.h"
 #include "app/command_line.h"
 #include "app/game_settings.h"
 #include "app/gui_event_type.h"
+#include "controls/console_network.h"
 #include "empire/empire_pools.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
@@ -33,7 +35,9 @@ bool LobbyWindow::onClicked(gui::IGUIElement* caller)
 {
     gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();
     if (caller == cancelButton || caller == closeButton) {
-        frame->remove(); // the window stays until a deleter takes it; the network has no game to leave yet
+        frame->remove(); // the window stays until a deleter takes it
+        if (isNetworkGame)
+            consoleNetwork->shutdown();
     } else if (caller == advancedButton) {
         advancedDialog->setVisible(true);
         root->bringToFront(advancedDialog);
@@ -84,6 +88,12 @@ void LobbyWindow::loadSelectedSetup()
     loadDialog->setVisible(false);
 }
 
+void LobbyWindow::sendTypedChat()
+{
+    consoleNetwork->sendLocalChat(chatInput->getText());
+    chatInput->setText(L"");
+}
+
 void LobbyWindow::deleteSelectedSetup()
 {
     const s32 at = setupList->getSelected();
@@ -116,6 +126,8 @@ bool LobbyWindow::OnEvent(const GUIEvent& event)
     case GEVT_EditBox_Enter_Pressed:
         if (caller == setupNameBox)
             saveTypedSetup();
+        else if (caller == chatInput)
+            sendTypedChat();
         return false;
     case GEVT_ComboBox_Changed:
         if (caller == mapCombo)
@@ -139,6 +151,8 @@ void LobbyWindow::play()
     frame->setVisible(false);
     colorPicker->setVisible(false);
     endMainMenu(screenNewGame);
+    if (isHost) // the players start with the settings just stored; from now on a newcomer joins the game
+        shellNetwork->sendGameStart();
 }
 
 void openLobby()

@@ -5,6 +5,7 @@
 
 #include <angelscript.h>
 
+#include "app/IShellNetwork.h"
 #include "app/game_settings.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -87,6 +88,15 @@ empire* makeEmpire(const EmpireSettings& record)
     return nullptr;
 }
 
+// Every connected player's row becomes that player's empire; the host's own row is the player empire already.
+void handOutPlayerEmpires(const std::vector<MadeEmpire>& made)
+{
+    const unsigned host = shellNetwork->localPlayerId();
+    for (const MadeEmpire& m : made)
+        if (m.record->player && m.record->player->id != host)
+            shellNetwork->assignPlayerEmpire(m.record->player->id, *m.made);
+}
+
 } // namespace
 
 void forgetLobbyScriptHooks()
@@ -122,4 +132,6 @@ void createLobbyEmpires()
     if (contact)
         for (int i = 0, n = getEmpireCount(); i < n; ++i)
             getEmpire(i)->setMetMask(0xFFFFFFFFu);
+    if (menusState.lobbyWindow->isHost)
+        handOutPlayerEmpires(made);
 }

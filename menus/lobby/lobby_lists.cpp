@@ -150,6 +150,12 @@ void listLobbyMods(LobbyWindow& lobby)
         if (selected < 0 && (folder == remembered || toNarrow(mod.name) == remembered))
             selected = s32(item);
     }
+    if (lobby.isClient) { // stands for a host's mod that this computer lacks; its "?" files open nothing
+        lobby.modCombo->addItem(translate(L"#LW_UnknownMod").c_str());
+        for (auto* list : {&lobby.modNames, &lobby.modMenuLayouts, &lobby.modTraitFiles, &lobby.modEmpireDefaults})
+            list->push_back(L"?");
+        lobby.modProfileFolders.emplace_back(); // and it has no profile folder
+    }
     if (selected < 0) {
         foundationState.activeModName.assign(1, '/');
         selected = 0;

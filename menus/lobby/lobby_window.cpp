@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/IShellNetwork.h"
 #include "controls/console_network.h"
 #include "empire/empire_pools.h"
 #include "foundation/localisation.h"
@@ -193,6 +194,9 @@ void LobbyWindow::addFirstRows()
     auto local = freshRecord(false);
     local->isLocalPlayer = true;
     local->team = nextFreeTeam();
+    if (isHost) // the host plays its own row: the players see its name there, and its row is never theirs
+        local->player = std::make_shared<LobbyPlayer>(
+            LobbyPlayer{shellNetwork->localPlayerId(), shellNetwork->localPlayerName()});
     EmpireEntry* own = addEntry(std::move(local));
     own->removable = false;
     own->removeButton->setVisible(false);
@@ -255,7 +259,9 @@ bool LobbyWindow::client() const { return consoleNetwork->isClient(); }
 
 std::string LobbyWindow::racesFolder() const
 {
-    if (selectedMod < 0 || size_t(selectedMod) >= modProfileFolders.size())
+    // A client's unknown-mod entry has no folder: nothing may be made for it below the working folder.
+    if (selectedMod < 0 || size_t(selectedMod) >= modProfileFolders.size() ||
+        modProfileFolders[size_t(selectedMod)].empty())
         return {};
     return modProfileFolders[size_t(selectedMod)] + "Profiles/Script Data/Races/";
 }
@@ -299,7 +305,7 @@ void LobbyWindow::removeEntry(EmpireSettings* record)
         if (!below && row->settings == record) {
             // The row is usually inside its own event handler: it leaves the GUI now and its object is freed at
             // the next removal or with the lobby, never under its own feet.
-            row->remove();
+            forgetRow(row);
             retiredRows.push_back(row);
             entries.erase(entries.begin() + long(i));
             settings.erase(settings.begin() + long(i));
@@ -316,6 +322,61 @@ void LobbyWindow::removeEntry(EmpireSettings* record)
     }
     fitPlayerPanel();
     enableAddAI();
+}
+
+// The row leaves the GUI, and the picker and the race window stop serving it: its object outlives this call,
+// but not the next removal, and its record dies now.
+void LobbyWindow::forgetRow(EmpireEntry* row)
+{
+    row->remove();
+    if (colorPicker && colorPicker->ownerEntry == row) {
+        colorPicker->ownerEntry = nullptr;
+        colorPicker->setVisible(false);
+    }
+    if (raceWindow && raceWindow->target == row->settings) {
+        raceWindow->target = nullptr;
+        if (raceWindow->frame)
+            raceWindow->frame->setVisible(false);
+    }
+}
+
+EmpireEntry* LobbyWindow::rowOfPlayer(unsigned playerId) const
+{
+    for (EmpireEntry* row : entries)
+        if (row->settings->player && row->settings->player->id == playerId)
+            return row;
+    return nullptr;
+}
+
+bool LobbyWindow::addPlayer(unsigned playerId, const std::wstring& name)
+{
+    if (entries.size() >= mostLobbyRows)
+        return false;
+    auto record = freshRecord(false);
+    record->player = std::make_shared<LobbyPlayer>(LobbyPlayer{playerId, name});
+    record->team = nextFreeTeam();
+    EmpireEntry* row = addEntry(std::move(record));
+    if (row)
+        row->randomizeIdentity();
+    return row != nullptr;
+}
+
+void LobbyWindow::removePlayer(unsigned playerId)
+{
+    if (EmpireEntry* row = rowOfPlayer(playerId))
+        removeEntry(row->settings);
+}
+
+void LobbyWindow::renamePlayer(unsigned playerId, const std::wstring& name)
+{
+    if (EmpireEntry* row = rowOfPlayer(playerId))
+        row->settings->player->name = name;
+}
+
+uint32_t LobbyWindow::getPlayerColor(unsigned playerId) const
+{
+    const EmpireEntry* row = rowOfPlayer(playerId);
+    return row ? row->settings->color : 0xFFDDDDDDu;
 }
 
 void LobbyWindow::addComputerPlayer()

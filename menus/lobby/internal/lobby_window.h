@@ -5,6 +5,7 @@
 #include <irrlicht/rect.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ namespace Skin {
 class SkinnedDraggable;
 class SkinnedGuiWindow;
 }
+class BitStream;
 class ColorPicker;
 class EmpireEntry;
 class EmpireSettings;
@@ -86,10 +88,31 @@ public:
     void listMaps(const std::vector<std::pair<std::string, std::string>>& files); // (file name, path) in order
     void listShipSets(const std::vector<std::pair<std::string, std::string>>& files);
 
+    // Network game (lobby_sync.cpp, lobby_entry_update.cpp, lobby_window.cpp). Main thread.
+    // Host: the whole lobby for one player (message 141 with its id byte): mod, map, every setting, every row, the
+    // receiver's own row marked and with its race texts and traits. `ping` gives a row player's ping.
+    void writeState(BitStream& out, unsigned receiverId, const std::function<float(unsigned playerId)>& ping);
+    // Client: rebuilds the lobby from the host's state (the stream after the id); a host ignores it. A cut message
+    // changes the lobby up to the cut only; at most 28 rows are applied.
+    void readState(BitStream& in, unsigned peerVersion);
+    // Host: one change of the sender's own row (the stream after the id), applied only when it passes the checks
+    // of its field; a sender without a row changes nothing.
+    void readEntryUpdate(unsigned playerId, BitStream& in);
+    // Host: a row for a connected player with a fresh identity and the lowest free team; false when 28 rows exist.
+    bool addPlayer(unsigned playerId, const std::wstring& name);
+    // The row the player plays leaves as a removed row does; nothing when no row has the player.
+    void removePlayer(unsigned playerId);
+    void renamePlayer(unsigned playerId, const std::wstring& name);
+    // The colour of the player's row, 0xFFDDDDDD when no row has the player.
+    uint32_t getPlayerColor(unsigned playerId) const;
+    // The chat view takes `log` when `lastChatId` is new; a view that showed its end keeps showing it.
+    void showChat(unsigned lastChatId, const std::wstring& log);
+
     // Every settings widget, maps' first, stores its value into `values`.
     void storeWidgets(NamedRegistry<float>& values) const;
     void loadWidgets(NamedRegistry<float>& values) const;
 
+    unsigned lastChatVersion = 0; // the chat id the chat view last showed
     bool isNetworkGame = false;
     bool isHost = false;
     bool isClient = false;
@@ -146,10 +169,13 @@ private:
     void loadSelectedSetup();
     void deleteSelectedSetup();
     void saveTypedSetup();
+    void sendTypedChat();
     void fitPlayerPanel();
     void enableAddAI();
     void removeShipSetIcons();
     void dropRetiredRows();
+    void forgetRow(EmpireEntry* row);
+    EmpireEntry* rowOfPlayer(unsigned playerId) const;
 
     // The decoration's skin elements, looked up once (a reloaded skin table makes them draw nothing).
     Skin::SkinRef frameSkin, darkSkin, hsepSkin, vsepSkin;
