@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/IShellNetwork.h"
 #include "app/game_settings.h"
 #include "menus/internal/empire_settings_record.h"
 #include "menus/internal/menus_state.h"
@@ -160,6 +161,33 @@ TEST_F(LobbyGameStart, ARefusedEmpireTakesNoPart)
     ASSERT_TRUE(isListedEmpire(made(1)));
     EXPECT_NE(log.text().find("cannot be listed"), std::string::npos) << log.text();
     EXPECT_TRUE(qvtest::scriptNotes().empty()) << "no pair with the refused empire";
+}
+
+// Records which player receives which empire.
+class HandingShell : public IShellNetwork {
+public:
+    void deleteIrcWindow() override {}
+    void shutdownNetworkManager() override {}
+    unsigned localPlayerId() const override { return 7; }
+    void assignPlayerEmpire(unsigned playerId, empire& played) override { handed.emplace_back(playerId, &played); }
+
+    std::vector<std::pair<unsigned, empire*>> handed;
+};
+
+// On a host every connected player's row becomes that player's empire; the host's own row and the computer players
+// are no one's to hand out.
+TEST_F(LobbyGameStart, AHostHandsEachPlayerTheEmpireOfItsRow)
+{
+    HandingShell shell;
+    IShellNetwork* before = shellNetwork.get();
+    shellNetwork.install(&shell);
+    rows({1, 2, 3, 4});
+    for (const auto& [at, id] : {std::pair{0, 7u}, {1, 21u}, {3, 23u}})
+        lobby.settings[size_t(at)]->player = std::make_shared<LobbyPlayer>(LobbyPlayer{id, L"P"});
+    lobby.isHost = true;
+    createLobbyEmpires();
+    shellNetwork.install(before);
+    EXPECT_EQ(shell.handed, (std::vector<std::pair<unsigned, empire*>>{{21u, made(1)}, {23u, made(3)}}));
 }
 
 }

@@ -15,10 +15,16 @@
 #include "empire/traits.h"
 #include "foundation/foundation_state.h"
 #include "foundation/wire_encodings.h"
+#include "gui/IGUIExtendedText.h"
+#include "gui/IGUIPageScrollBar.h"
+#include "gui/IGUIPanel.h"
 #include "gui/settings_widgets.h"
+#include "gui/skinned_elements.h"
 #include "menus/internal/menus_state.h"
+#include "menus/lobby/internal/color_picker.h"
 #include "menus/lobby/internal/empire_entry.h"
 #include "menus/lobby/internal/lobby_messages.h"
+#include "menus/lobby/internal/race_window.h"
 #include "menus/lobby_network.h"
 #include "tests/menus/lobby_fixture.h"
 
@@ -218,6 +224,25 @@ TEST_F(LobbySyncTest, FewerRowsRemoveTheSurplusFromTheBottom)
     }
 }
 
+// A row that leaves while the race window or the colour picker serves it must not be written through later.
+TEST_F(LobbySyncTest, ARemovedRowIsNoLongerServedByTheRaceWindowOrThePicker)
+{
+    host->addPlayer(13, L"Cid");
+    relay(13);
+    LobbyWindow& c = theClient();
+    ASSERT_EQ(c.settings.size(), 5u);
+    c.raceWindow->open(c.settings[4].get());
+    c.colorPicker->attachToEntry(c.entries[4]);
+    c.colorPicker->setVisible(true);
+    host->removePlayer(13);
+    relay(13);
+    ASSERT_EQ(c.settings.size(), 4u);
+    EXPECT_EQ(c.raceWindow->target, nullptr);
+    EXPECT_FALSE(c.raceWindow->frame->isVisible());
+    EXPECT_EQ(c.colorPicker->ownerEntry, nullptr);
+    EXPECT_FALSE(c.colorPicker->isVisible());
+}
+
 TEST_F(LobbySyncTest, AnUnknownModOrMapShowsTheUnknownEntryAndIsNeverTaken)
 {
     foundationState.activeModName = "elsewhere";
@@ -395,6 +420,28 @@ TEST_F(LobbySyncTest, ACutInTheFirstRowAddsNoRowToAnEmptyClient)
     EXPECT_TRUE(theClient().settings.empty());
     deliver(state, 11);
     EXPECT_EQ(names(theClient()), names(*host));
+}
+
+TEST_F(LobbySyncTest, TheChatViewFollowsNewLinesOnlyWhileItShowsItsEnd)
+{
+    const auto lines = [](int count) {
+        std::wstring log;
+        for (int i = 0; i < count; ++i)
+            log += (i ? L"#r#\n" : L"") + std::wstring(L"line ") + std::to_wstring(i);
+        return log;
+    };
+    irr::gui::IGUIPageScrollBar* bar = host->chatPanel->getVerticalScrollBar();
+    host->showChat(1, lines(30));
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->getMax(), 0);
+    EXPECT_EQ(bar->getPos(), bar->getMax());
+    host->showChat(2, lines(40));
+    EXPECT_EQ(bar->getPos(), bar->getMax()) << "at the end before: still at the end";
+    bar->setPos(0);
+    host->showChat(3, lines(50));
+    EXPECT_EQ(bar->getPos(), 0) << "scrolled up: kept";
+    host->showChat(3, L"");
+    EXPECT_EQ(std::wstring(host->chatLog->getText()), lines(50)) << "the same chat id changes nothing";
 }
 
 TEST_F(LobbySyncTest, PlayOnAHostStartsThePlayersGame)
