@@ -18,8 +18,8 @@ void writeLobbyState(BitStream& out, unsigned receiverId, const std::function<fl
 void readLobbyState(BitStream& in, unsigned peerVersion);
 // Host: an update of the sending player's own row, the stream after the id.
 void readLobbyEntryUpdate(unsigned playerId, BitStream& in);
-// Host: a row for a player who connected while the lobby is open; false when the lobby is full (28 rows) or
-// absent.
+// Host: a row for a player who connected while the lobby is open; false when the lobby is full (28 rows), absent,
+// not a host's, or started (Play was pressed).
 bool addLobbyPlayer(unsigned playerId, const std::wstring& name);
 // Host: the row of a player who left; nothing when no row has the player.
 void removeLobbyPlayer(unsigned playerId);
