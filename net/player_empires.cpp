@@ -152,6 +152,8 @@ void requestPlayEmpire(NetworkManager& manager, const empire& wanted)
 void setPlayerName(NetworkManager& manager, const std::wstring& name)
 {
     manager.localPlayer.name = name;
+    if (manager.server)
+        renameLobbyPlayer(manager.localPlayer.id, name);
     if (!manager.client)
         return;
     BitStream& out = scratchBitStream();
