@@ -23,6 +23,10 @@ constexpr uint16_t protocolVersion = 15;
 constexpr uint16_t lanDiscoveryPort = 12337;
 constexpr uint16_t masterServerPort = 25000;
 
+// True when a time kept as the engine timer's real milliseconds has come: 0 is never set and so always due. The
+// timer counts from the epoch and wraps, so a time is compared by its distance, never by its value.
+inline bool isDue(uint32_t now, uint32_t when) { return when == 0 || int32_t(now - when) >= 0; }
+
 // One player of a hosted game (and the local player's own record).
 struct NetworkPlayer {
     // "Player <n>" from a process-wide counter that starts at 1, and an id from one that starts at 50: each record

@@ -126,7 +126,7 @@ void syncLobby(NetworkManager& manager, uint32_t now)
     if (!lobbyOpen() || !manager.connected)
         return;
     showLobbyChat(lastChatId(), getChatLog(chatLogLines));
-    if (!manager.server || int32_t(now - manager.nextLobbyStateTime) < 0)
+    if (!manager.server || !isDue(now, manager.nextLobbyStateTime))
         return;
     manager.nextLobbyStateTime = now + stateInterval;
     const auto ping = [&manager](unsigned id) { return manager.playerPing(id); };

@@ -104,7 +104,7 @@ void NetworkManager::runGate()
 
 void NetworkManager::runCycle(uint32_t now, bool galaxyLoaded)
 {
-    if (!galaxyLoaded || int32_t(now - nextSyncTime) <= 0 || playerCount() == 0) {
+    if (!galaxyLoaded || !isDue(now, nextSyncTime) || playerCount() == 0) {
         pruneEndedConnections();
         return;
     }

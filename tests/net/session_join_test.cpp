@@ -241,3 +241,22 @@ TEST_F(SessionJoinTest, TwoPlayersGetTheGalaxyAtOnceAndProcessingGoesOnAfterBoth
 }
 
 } // namespace
+
+namespace {
+
+// The engine timer's real milliseconds count from the epoch: past 2^31 half of the time, and wrapping.
+TEST(PeriodicTimes, ATimeIsDueByItsDistanceFromNowWhateverTheTimersValue)
+{
+    const struct {
+        uint32_t now, when;
+        bool due;
+    } cases[] = {
+        {100, 0, true},          {2232490844u, 0, true},           {2232490844u, 2232490844u, true},
+        {2232490844u, 2232491844u, false}, {2232491845u, 2232491844u, true}, {5, 0xFFFFFFF0u, true},
+        {0xFFFFFFF0u, 5, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isDue(c.now, c.when), c.due) << c.now << " " << c.when;
+}
+
+} // namespace
