@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/app_state.h"
@@ -37,6 +38,14 @@ uint32_t realMilliseconds()
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Test hook QUORVANE_TEST_TRANSFER_PAUSE_MS: milliseconds of rest after each system's progress, so that a test
+// sees a joining client's bar fill.
+unsigned transferPauseForTest()
+{
+    const char* value = std::getenv("QUORVANE_TEST_TRANSFER_PAUSE_MS");
+    return value ? unsigned(std::strtoul(value, nullptr, 10)) : 0u;
+}
+
 void writeProgress(BitStream& out, float progress)
 {
     out.Reset();
@@ -63,9 +72,13 @@ void sendWholeGalaxy(NetworkManager& manager, PeerGuid player, const std::atomic
     writeGameSetup(out);
     manager.send(out, player, transferChannel, MessageReliability::reliableOrdered);
     // A player who left gets nothing more; the walk ends on its own.
+    const unsigned pause = transferPauseForTest();
     sendGalaxy([&](BitStream& message, unsigned char channel) {
-        if (!cancelled.load(std::memory_order_acquire))
-            manager.send(message, player, channel, MessageReliability::reliableOrdered);
+        if (cancelled.load(std::memory_order_acquire))
+            return;
+        manager.send(message, player, channel, MessageReliability::reliableOrdered);
+        if (pause && message.GetNumberOfBitsUsed() >= 8 && message.GetData()[0] == loadProgressMessage)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     });
     writeProgress(out, 1.f);
     manager.send(out, player, transferChannel, MessageReliability::reliableOrdered);
@@ -105,9 +118,10 @@ bool readGameSetup(BitStream& in, empire*)
     appState.galaxyProgress.store(0.f, std::memory_order_release);
     setGameTime(clock);
     setGameSpeed(speed);
+    // A refused record (an empire this side has already, as the special ones) is read past; after a cut every
+    // later read fails at once.
     for (unsigned i = 0; i < count; ++i)
-        if (!readEmpireSetupRecord(in))
-            break;
+        readEmpireSetupRecord(in);
     empire& spectator = spectatorEmpire();
     setPlayerEmpire(&spectator);
     setActiveEmpire(&spectator);
