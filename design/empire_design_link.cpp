@@ -9,9 +9,11 @@
 #include "app/session_state.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
+#include "design/internal/design_message.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
 #include "empire/empire_design_link.h"
+#include "foundation/bit_stream.h"
 #include "foundation/number_display.h"
 
 namespace {
@@ -227,6 +229,28 @@ public:
     SubSystemNotice describe(const SubSystemDef* def) const override
     {
         return {def->ID, def->name, def->hasTag(L"Structure")};
+    }
+
+    void sendOwnDesigns(empire& e, BitStream& out, const std::function<void(BitStream&)>& send) override
+    {
+        RWLockGuard hold(e.memberLock(lockDesigns), false);
+        const auto olderOf = [&e](const hull_list* design) -> const hull_list* {
+            for (const hull_list* other : e.designs)
+                if (other->supercededBy == design)
+                    return other;
+            return nullptr;
+        };
+        for (const bool revisions : {false, true})
+            for (const hull_list* design : e.designs) {
+                if (design->owner != &e)
+                    continue; // the empire's copies of other empires' designs stay with their owners
+                const hull_list* older = olderOf(design);
+                if ((older != nullptr) != revisions)
+                    continue;
+                out.Reset();
+                writeDesignMessage(out, *design, older, older ? older->name : std::wstring());
+                send(out);
+            }
     }
 };
 

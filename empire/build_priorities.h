@@ -24,5 +24,7 @@ public:
     virtual ~BuildListReader() = default;
     // A new list, or null when nothing is kept. SaveFileError 4 on a short file, 5 on a damaged record.
     virtual build_priorities* read(SaveFileReader& in);
+    // A list without rules (a network client's copy of a list its host named), or null when none can be made.
+    virtual build_priorities* makeEmpty() { return nullptr; }
 };
 extern UpwardLink<BuildListReader> buildListReader;

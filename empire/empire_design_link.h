@@ -1,11 +1,13 @@
 // What an empire asks of its designs and of the subsystem definitions: the design library keeps both and installs
 // its side at start-up.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <string>
 
 #include "foundation/upward_link.h"
 
+class BitStream;
 class empire;
 class hull_list;
 class SubSystemDef;
@@ -65,6 +67,10 @@ public:
     // Gives the special empire the placeholder design "Unknown Hull Layout" (an empty layout, scale 1, the role of
     // a warship) unless it has a design of that name: the design of ship replicas whose own design is unknown.
     virtual void createUnknownLayout(empire& special) {}
+    // The host hands an empire to a player: each of the empire's own designs as a design message (127), written
+    // into `out` and passed to `send`, under the empire's design lock; first every design that revises none, then
+    // the revisions, so that a revision arrives after the design it revises.
+    virtual void sendOwnDesigns(empire& e, BitStream& out, const std::function<void(BitStream&)>& send) {}
 
     // Every loaded definition, in the definition list's order.
     virtual unsigned subSystemDefCount() const { return 0; }

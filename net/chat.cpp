@@ -132,7 +132,7 @@ std::wstring chatPrefix(const std::wstring& name, const empire* played, unsigned
         std::swprintf(digits, 8, L"%06X", unsigned(argb & 0xFFFFFF));
         colour = digits;
     }
-    return L"#c:" + colour + L"#" + name + L"#c#: ";
+    return L"#c:" + colour + L"#" + markupEscaped(name) + L"#c#: ";
 }
 
 void sendChat(NetworkManager& manager, const std::wstring& line, PeerGuid excluded)
@@ -143,14 +143,21 @@ void sendChat(NetworkManager& manager, const std::wstring& line, PeerGuid exclud
     appendChatLog(line);
 }
 
-void sendLocalChat(NetworkManager& manager, const std::wstring& typed)
+std::wstring markupEscaped(const std::wstring& plain)
 {
     std::wstring text;
-    for (const wchar_t c : typed) {
+    text.reserve(plain.size());
+    for (const wchar_t c : plain) {
         text.push_back(c);
         if (c == L'#')
             text.push_back(L'#');
     }
+    return text;
+}
+
+void sendLocalChat(NetworkManager& manager, const std::wstring& typed)
+{
+    const std::wstring text = markupEscaped(typed);
     const std::wstring line = chatPrefix(manager.localPlayer.name, manager.localPlayer.empire, manager.localPlayer.id) + text;
     appendChatLog(line);
     if (!manager.server && !manager.client)

@@ -238,7 +238,7 @@ void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
         logPrint("Lost connection to client '%ls' from %s\n", player.name.c_str(), from.c_str());
     else
         logPrint("Client '%ls' from %s disconnected\n", player.name.c_str(), from.c_str());
-    sendChat(*this, player.name + (lost ? L" timed out" : L" disconnected"), guid);
+    sendChat(*this, markupEscaped(player.name) + (lost ? L" timed out" : L" disconnected"), guid);
     transfers->cancel(guid);
     removeLobbyPlayer(player.id);
     {

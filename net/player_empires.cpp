@@ -6,7 +6,10 @@
 #include "app/game_settings.h"
 #include "app/network_messages.h"
 #include "empire/empire.h"
+#include "empire/build_priorities.h"
+#include "empire/empire_design_link.h"
 #include "empire/empire_registry.h"
+#include "empire/fleet_link.h"
 #include "empire/empire_wire.h"
 #include "empire/session_records.h"
 #include "foundation/bit_stream.h"
@@ -21,6 +24,8 @@ namespace {
 
 constexpr uint8_t playerNameMessage = 114;
 constexpr uint8_t playerEmpireMessage = 119;
+constexpr uint8_t designMessage = 127;
+constexpr uint8_t buildListMessage = 128;
 constexpr uint8_t nameChannel = 100;
 constexpr uint8_t empireChannel = 10;
 constexpr uint8_t choiceChannel = 0;
@@ -47,7 +52,7 @@ bool readEmpireChoice(BitStream& in, empire*)
     if (!player || player->empire || !in.ReadBits(id, 8))
         return false;
     if (id == spectatorEmpireId && spectatorsAllowed()) {
-        sendChat(*manager, player->name + translate(L"#MM_Spectating"), unassignedGuid);
+        sendChat(*manager, markupEscaped(player->name) + translate(L"#MM_Spectating"), unassignedGuid);
         player->empire = &spectatorEmpire();
         manager->playersChanged = true;
         return true;
@@ -70,6 +75,19 @@ bool readEmpireAnnouncement(BitStream& in, empire*)
     setPlayerEmpire(played);
     setActiveEmpire(played);
     readPlayerEmpireState(in, *played);
+    return true;
+}
+
+// A client: a build list of its empire, by name; its rules stay the host's.
+bool readBuildListName(BitStream& in, empire*)
+{
+    NetworkManager* manager = NetworkManager::dispatching();
+    empire* own = manager ? manager->localPlayer.empire : nullptr;
+    std::wstring name;
+    if (!isListedValidEmpire(own) || !readWideString(in, name) || name.empty())
+        return false;
+    if (build_priorities* list = buildListReader->makeEmpty())
+        own->setBuildList(name, list);
     return true;
 }
 
@@ -99,7 +117,7 @@ bool readPlayerName(BitStream& in, empire*)
         manager->send(out, manager->currentSender(), nameChannel, MessageReliability::reliable);
         return true;
     }
-    const std::wstring line = player->name + translate(L"#MM_NowNamed") + name;
+    const std::wstring line = markupEscaped(player->name) + translate(L"#MM_NowNamed") + markupEscaped(name);
     player->name = name;
     renameLobbyPlayer(player->id, name);
     if (player->empire && player->empire->isValid())
@@ -135,7 +153,22 @@ void assignPlayerEmpire(NetworkManager& manager, NetworkPlayer& player, empire& 
     writeEmpireRef(out, &played);
     writePlayerEmpireState(out, played);
     manager.send(out, player.guid, empireChannel, MessageReliability::reliableOrdered);
-    sendChat(manager, player.name + translate(L"#MM_PlayingAs") + played.name + L".", unassignedGuid);
+    sendChat(manager, markupEscaped(player.name) + translate(L"#MM_PlayingAs") + markupEscaped(played.name) + L".", unassignedGuid);
+    const NetworkMessageRow* designs = findNetworkMessage(designMessage, MessageSide::client);
+    const uint8_t designChannel = designs ? designs->channel : 0;
+    empireDesigns->sendOwnDesigns(played, out, [&](BitStream& message) {
+        manager.send(message, player.guid, designChannel, MessageReliability::reliable);
+    });
+    for (unsigned i = 0, n = played.getBuildListCount(); i < n; ++i) {
+        out.Reset();
+        out.WriteBits(buildListMessage, 8);
+        writeWideString(out, played.getBuildListName(i), 255);
+        manager.send(out, player.guid, 0, MessageReliability::reliable);
+    }
+    // The empire's fleets: each sends its whole state to its owner's player, who knows the fleet from then on.
+    for (unsigned i = 0, n = played.getFleetCount(); i < n; ++i)
+        if (FleetAI* fleet = played.getFleet(i))
+            fleetLink->announce(fleet);
 }
 
 void requestPlayEmpire(NetworkManager& manager, const empire& wanted)
@@ -170,6 +203,8 @@ void registerPlayerEmpireMessages()
                             choiceChannel, MessagePriority::medium, MessageSender::anyPlayer, readEmpireChoice});
     registerNetworkMessage({playerEmpireMessage, MessageSide::client, "ID_PLAYER_EMPIRE", "net", R::reliableOrdered,
                             empireChannel, MessagePriority::medium, MessageSender::host, readEmpireAnnouncement});
+    registerNetworkMessage({buildListMessage, MessageSide::client, "ID_BUILD_LIST", "net", R::reliable, 0,
+                            MessagePriority::medium, MessageSender::host, readBuildListName});
     registerNetworkMessage({playerNameMessage, MessageSide::host, "ID_PLAYER_NAME", "net", R::reliable, nameChannel,
                             MessagePriority::low, MessageSender::anyPlayer, readPlayerName});
 }

@@ -21,6 +21,9 @@ std::wstring getChatLog(unsigned count);
 // How many lines were ever appended: a display knows new lines came when it changes. Any thread.
 uint32_t lastChatId();
 
+// The text as it shows in rich text: each '#' doubled, so that a name or a typed line never starts markup.
+std::wstring markupEscaped(const std::wstring& plain);
+
 // "#c:<colour>#<name>#c#: ": the colour of the empire the player plays, else of the player's lobby row while a
 // lobby exists, else "ddd".
 std::wstring chatPrefix(const std::wstring& name, const class empire* played, unsigned playerId);

@@ -218,6 +218,7 @@ namespace {
 class OrdersBuildListReader : public BuildListReader {
 public:
     build_priorities* read(SaveFileReader& in) override { return readBuildList(in); }
+    build_priorities* makeEmpty() override { return new build_list(); }
 };
 } // namespace
 
