@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/command_line.h"
 #include "app/game_settings.h"
+#include "app/main_thread_queue.h"
 #include "app/network_messages.h"
 #include "foundation/bit_stream.h"
 #include "foundation/formula.h"
@@ -60,7 +61,8 @@ bool readLobbyUpdate(BitStream& in, empire*)
 {
     NetworkManager* manager = NetworkManager::dispatching();
     const NetworkPlayer* player = manager ? manager->findPlayer(manager->currentSender()) : nullptr;
-    if (!player || !lobbyOpen())
+    // The lobby is the main thread's; a session's loading runs the network on a thread of its own.
+    if (!player || !isMainThread() || !lobbyOpen())
         return false;
     readLobbyEntryUpdate(player->id, in);
     return true;
@@ -69,7 +71,7 @@ bool readLobbyUpdate(BitStream& in, empire*)
 bool readLobbyStateMessage(BitStream& in, empire*)
 {
     NetworkManager* manager = NetworkManager::dispatching();
-    if (!manager || !lobbyOpen())
+    if (!manager || !isMainThread() || !lobbyOpen())
         return false;
     readLobbyState(in, manager->peerProtocolVersion);
     return true;

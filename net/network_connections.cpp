@@ -240,7 +240,8 @@ void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
         logPrint("Client '%ls' from %s disconnected\n", player.name.c_str(), from.c_str());
     sendChat(*this, markupEscaped(player.name) + (lost ? L" timed out" : L" disconnected"), guid);
     transfers->cancel(guid);
-    removeLobbyPlayer(player.id);
+    if (isMainThread()) // the lobby is the main thread's (a loading session runs the network on its own thread)
+        removeLobbyPlayer(player.id);
     {
         std::lock_guard hold(playersLock);
         players.erase(at);

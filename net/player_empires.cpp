@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/game_settings.h"
+#include "app/main_thread_queue.h"
 #include "app/network_messages.h"
 #include "empire/empire.h"
 #include "empire/build_priorities.h"
@@ -119,7 +120,8 @@ bool readPlayerName(BitStream& in, empire*)
     }
     const std::wstring line = markupEscaped(player->name) + translate(L"#MM_NowNamed") + markupEscaped(name);
     player->name = name;
-    renameLobbyPlayer(player->id, name);
+    if (isMainThread()) // the lobby is the main thread's
+        renameLobbyPlayer(player->id, name);
     if (player->empire && player->empire->isValid())
         player->empire->setPlayerName(name);
     logPrint("%ls\n", line.c_str());
