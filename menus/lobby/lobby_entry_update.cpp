@@ -11,6 +11,7 @@
 #include "foundation/wire_encodings.h"
 #include "menus/internal/empire_settings_record.h"
 #include "menus/lobby/internal/empire_entry.h"
+#include "menus/lobby/internal/lobby_messages.h"
 #include "render/view/empire_images.h"
 
 namespace {
@@ -21,15 +22,6 @@ constexpr int firstTeam = 1, lastTeam = 28;
 constexpr size_t shortestName = 3;
 // The race window stores a cleared image choice as this index.
 constexpr uint32_t noImage = 0xFFFFFFFFu;
-
-bool readText(BitStream& in, std::wstring& target)
-{
-    std::wstring text;
-    if (!readWideString(in, text))
-        return false;
-    target = std::move(text);
-    return true;
-}
 
 // The trimmed name when it is long enough; `name` untouched otherwise.
 bool acceptName(const std::wstring& typed, std::wstring& name)
@@ -68,7 +60,7 @@ struct RaceUpdate {
 bool readRaceUpdate(BitStream& in, RaceUpdate& race)
 {
     for (std::wstring* text : {&race.name, &race.raceName, &race.raceDescription, &race.raceHistory, &race.shipSet})
-        if (!readText(in, *text))
+        if (!readLobbyText(in, *text))
             return false;
     uint16_t count = 0;
     if (!in.Read(race.flag) || !in.Read(race.portrait) || !in.Read(race.reserved) || !in.Read(race.color) ||

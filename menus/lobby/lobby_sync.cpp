@@ -96,15 +96,6 @@ void writeRow(BitStream& out, EmpireSettings& s, unsigned receiverId, const Ping
 
 // --- Reading (client): every read leaves its target as it was when the message ends early ---
 
-bool readText(BitStream& in, std::wstring& target)
-{
-    std::wstring text;
-    if (!readWideString(in, text))
-        return false;
-    target = std::move(text);
-    return true;
-}
-
 bool readFlag(BitStream& in, bool& target)
 {
     uint8_t bit = 0;
@@ -177,7 +168,7 @@ void showSettingValues(const LobbyWindow& lobby, NamedRegistry<float>& values)
 
 bool readRowFields(BitStream& in, EmpireSettings& s, unsigned version)
 {
-    return readText(in, s.shipSet) && (version <= lastVersionWithoutRaces || readText(in, s.raceName)) &&
+    return readLobbyText(in, s.shipSet) && (version <= lastVersionWithoutRaces || readLobbyText(in, s.raceName)) &&
            readNumber(in, s.color) && readNumber(in, s.team) && readFlag(in, s.isAI) &&
            readFlag(in, s.isLocalPlayer) && readNumber(in, s.difficulty) && readFlag(in, s.cheats) &&
            readPing(in, s.ping) && readNumber(in, s.personality) && readNumber(in, s.flag) &&
@@ -188,7 +179,7 @@ bool readRowFields(BitStream& in, EmpireSettings& s, unsigned version)
 bool readOwnRace(BitStream& in, EmpireSettings& s)
 {
     uint16_t count = 0;
-    if (!readText(in, s.raceDescription) || !readText(in, s.raceHistory) || !in.Read(count))
+    if (!readLobbyText(in, s.raceDescription) || !readLobbyText(in, s.raceHistory) || !in.Read(count))
         return false;
     std::map<std::wstring, ITrait*> traits;
     for (unsigned i = 0; i < count; ++i) {
@@ -219,7 +210,7 @@ bool readRowPlayer(BitStream& in, EmpireSettings& s, bool& own, unsigned version
     s.player->id = own ? shellNetwork->localPlayerId() : unnamedPlayerId;
     if (own && version > lastVersionWithoutRaces && !readOwnRace(in, s))
         return false;
-    return readText(in, s.player->name);
+    return readLobbyText(in, s.player->name);
 }
 
 // Only the player's own row can be edited, and no row removed: the host decides who takes part.
@@ -266,6 +257,15 @@ void readRows(LobbyWindow& lobby, BitStream& in, unsigned version)
 LobbyWindow* currentLobby() { return menusState.lobbyWindow; }
 
 } // namespace
+
+bool readLobbyText(BitStream& in, std::wstring& target)
+{
+    std::wstring text;
+    if (!readWideString(in, text))
+        return false;
+    target = std::move(text);
+    return true;
+}
 
 void LobbyWindow::writeState(BitStream& out, unsigned receiverId, const PingOf& ping)
 {
