@@ -98,6 +98,8 @@ public:
     void onPlayerLoaded(PeerGuid player);
     // Every transfer ends and its thread is joined.
     void stopGalaxyTransfers();
+    // Transfers running now (waiting for the galaxy or sending it).
+    size_t galaxyTransfersRunning();
     // A client: the host's game set-up ended with another version than ours. The wait for the galaxy ends, and the
     // session with it; the connection stays until the version message ends it.
     void onIncompatibleSetup();

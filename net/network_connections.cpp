@@ -273,6 +273,8 @@ void NetworkManager::onPlayerLoaded(PeerGuid guid)
 
 void NetworkManager::stopGalaxyTransfers() { transfers->stopAll(); }
 
+size_t NetworkManager::galaxyTransfersRunning() { return transfers->running(); }
+
 void NetworkManager::onIncompatibleSetup()
 {
     showDialog(L"Incompatible version", L"The server you attempted to join uses an incompatible version of the game.");

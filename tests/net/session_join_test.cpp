@@ -209,24 +209,26 @@ TEST_F(SessionJoinTest, TwoPlayersGetTheGalaxyAtOnceAndProcessingGoesOnAfterBoth
     NetworkManager& second = joined();
     objGalaxy* galaxy = new objGalaxy(); // one world reference, dropped by its kill
     universeState.currentGalaxy = galaxy;
-    appState.galaxyLive.store(true);
+    appState.galaxyLive.store(false); // the host's game does not run yet: the transfers wait for it
 
-    // Each asks twice: one transfer each.
-    for (NetworkManager* client : {&first, &second})
+    // Each asks twice, then for an empire on the same ordered channel: once the host gave the empires, it has read
+    // every request. One transfer each.
+    empire* red = empires.add(1, L"Red");
+    empire* blue = empires.add(2, L"Blue");
+    for (NetworkManager* client : {&first, &second}) {
         for (int i = 0; i < 2; ++i) {
             BitStream out;
             out.WriteBits(115u, 8);
             client->send(out, unassignedGuid, 0, MessageReliability::reliableOrdered);
         }
+        requestPlayEmpire(*client, client == &first ? *red : *blue);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return recordOf(0).empire && recordOf(1).empire; }));
+    EXPECT_EQ(host.galaxyTransfersRunning(), 2u);
+
     appState.galaxyProgress.store(0.f);
-    ASSERT_TRUE(pumpUntil([&] {
-        const std::string text = log.text();
-        size_t done = 0;
-        for (size_t at = text.find("Done sending galaxy..."); at != std::string::npos;
-             at = text.find("Done sending galaxy...", at + 1))
-            ++done;
-        return done == 2 && appState.galaxyProgress.load() == 1.f;
-    }));
+    appState.galaxyLive.store(true);
+    ASSERT_TRUE(pumpUntil([&] { return host.galaxyTransfersRunning() == 0 && appState.galaxyProgress.load() == 1.f; }));
     host.stopGalaxyTransfers();
     const std::string text = log.text();
     size_t sending = 0;
