@@ -16,6 +16,7 @@
 #include "foundation/bit_stream.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
+#include "foundation/tokenizer.h"
 #include "foundation/wire_encodings.h"
 #include "menus/lobby_network.h"
 #include "net/NetworkManager.h"
@@ -92,17 +93,6 @@ bool readBuildListName(BitStream& in, empire*)
     return true;
 }
 
-std::wstring trimmed(const std::wstring& text)
-{
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
-    size_t first = 0, last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // The host: a player takes another name, or is told that it may not.
 bool readPlayerName(BitStream& in, empire*)
 {
@@ -134,7 +124,7 @@ bool readPlayerName(BitStream& in, empire*)
 
 std::wstring acceptedPlayerName(const std::wstring& asked)
 {
-    std::wstring name = trimmed(asked);
+    std::wstring name(trimBlanks(asked));
     if (name.empty() || name == L"Server" || name == L"You")
         return {};
     if (name.find_first_not_of(nameCharacters) != std::wstring::npos)
