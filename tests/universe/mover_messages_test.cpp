@@ -182,7 +182,7 @@ TEST_F(MoverMessageTest, TheClientsObjectUpdatesGoThroughTheMessageTable)
         EXPECT_FALSE(deliver(rename, cut)) << cut;
     for (size_t cut = 0; cut < started.GetNumberOfBytesUsed(); ++cut)
         EXPECT_FALSE(deliver(started, cut)) << cut;
-    EXPECT_FALSE(deliver(owner, 99)) << "an owner change is not read yet";
+    EXPECT_FALSE(deliver(owner, 99)) << "no empire link: no owner to give";
     EXPECT_FALSE(replica.isOrbiting());
     EXPECT_EQ(readObjectName(*ship), L"");
 

@@ -6,10 +6,11 @@
 class BitStream;
 class empire;
 
-// The fields after the id. Orbit changes go to the object's replica mover, a new name (sub-code 5) is stored as the
-// host sent it (escaped there) under the object's lock. Owner and docking changes (sub-codes 0-2) are not read yet.
-// False for a short message, an unknown object or sub-code: the message is dropped.
+// The fields after the id. A new owner (sub-code 0; the no-owner id and unknown ids give the space empire), docking
+// and undocking (1, 2) are applied under the objects' locks; orbit changes (3, 4) go to the object's replica mover; a
+// new name (5) is stored as the host sent it (escaped there). False for a short message, an unknown object or
+// sub-code: the message is dropped. Message 124 (destroyed) has its own client row beside this one.
 bool readObjectUpdate(BitStream& in, empire* sender);
 
-// The client's row of message 138 (the universe library's registration).
+// The client's rows of messages 138 and 124 (the universe library's registration).
 void registerObjectUpdateMessage();
