@@ -51,6 +51,16 @@ public:
     // Teardown, after the galaxy is gone and before the script engines: forgets the object hooks of the session's
     // scripts.
     virtual void unbindScriptHooks() {}
+    // Test hooks of whole networked games (main thread, processing paused). The objects of the galaxy, a line each
+    // in UID order: UID, kind, owner id, container UID, a ship's design name, a planet's structure count and level
+    // total; added to `out`.
+    virtual void writeObjectDigestForTest(std::string& out) {}
+    // The ships' absolute positions and velocities at the game time to the log ("Flight:" lines); a host's and a
+    // single-player game's moving ships only, a client's every ship.
+    virtual void logFlightForTest(double gameTime) {}
+    // A client asks its host to check every object it holds (object checks go out ten per update).
+    virtual void checkObjectsForTest() {}
+
     // The processing threads' profiler reports its sections (with the row callback, or without one, which only
     // restarts its figures); nothing while no processing thread has started.
     virtual void reportProcessingProfile(const ProfileRowCallback* row) {}

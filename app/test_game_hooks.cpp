@@ -7,14 +7,18 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/ISessionEmpires.h"
 #include "app/ISessionOrders.h"
+#include "app/IShellNetwork.h"
 #include "app/ISessionUniverse.h"
 #include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/game_settings.h"
+#include "app/game_speed.h"
 #include "app/save_game.h"
 #include "app/session_state.h"
 #include "app/test_frames.h"
@@ -53,6 +57,29 @@ double startCappedGameTime = 0;
 unsigned startCappedSteps = 0;
 
 bool summaryWritten = false;
+
+// The state digest's run: paused (the host's clock stopped, or a client's host seen to stop it) at a real time,
+// a client's second round of checks asked, the digest written; and the next game time of the ships' flight log.
+struct DigestRun {
+    bool paused = false;
+    double pausedAt = 0; // real seconds since the program's start
+    bool checkedAgain = false;
+    bool written = false;
+    double nextFlight = flightPeriod;
+    static constexpr double flightPeriod = 10.0;
+};
+DigestRun digestRun;
+// Real seconds from the pause to the digest: every message in flight has arrived by then.
+constexpr double digestDelay = 2.0;
+
+const char* stateDigestPath()
+{
+    static const char* path = [] {
+        const char* value = std::getenv("QUORVANE_TEST_STATE_DIGEST");
+        return value && *value ? value : nullptr;
+    }();
+    return path;
+}
 // Whether this session's "started" dump was written; cleared by every frame before the game has started.
 bool stateDumpedThisSession = false;
 
@@ -126,7 +153,7 @@ double heldGameSpeedForTest()
         const double wanted = numberFromEnvironment("QUORVANE_TEST_GAME_SPEED", -1);
         return wanted < 0 ? -1.0 : std::min(wanted, 10.0); // the scripts' own bounds
     }();
-    return speed;
+    return digestRun.paused ? 0.0 : speed;
 }
 
 void noteGameStartForTest(const FrameLoopState& loop)
@@ -162,11 +189,10 @@ void logGameTiming(const FrameLoopState& loop)
 
 } // namespace
 
-void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop)
+namespace {
+
+void endGameForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop)
 {
-    const double limit = gameSecondsLimit();
-    if (limit <= 0 || currentGameTime() < limit || summaryWritten)
-        return;
     summaryWritten = true;
     logGameTiming(loop);
     logPrint("Game summary: %.0f game seconds, %u frames drawn\n", currentGameTime(), drawnFrameCount());
@@ -177,6 +203,82 @@ void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop
     }
     if (device)
         device->closeDevice();
+}
+
+// Written beside and then renamed over the file, so that a reader never sees half of it.
+bool writeDigestFile(const char* path, const std::string& text)
+{
+    const std::string partial = std::string(path) + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+        return false;
+    return std::rename(partial.c_str(), path) == 0;
+}
+
+// The state digest's run, in place of the plain end: the host stops its clock at the limit; a client, whose clock
+// trails its host's and so never reaches the limit, starts when its host has stopped the game past half of it and
+// has every object checked. Two real seconds later each writes its digest and ends.
+void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, const char* path)
+{
+    if (digestRun.written || !appState.gameStarted.load(std::memory_order_acquire))
+        return;
+    const double now = currentGameTime(), limit = gameSecondsLimit();
+    const bool client = shellNetwork->isClientGame();
+    if (!digestRun.paused) {
+        if (now >= digestRun.nextFlight) {
+            sessionUniverse->pauseSystemProcessing();
+            sessionUniverse->logFlightForTest(now);
+            sessionUniverse->resumeSystemProcessing();
+            digestRun.nextFlight = std::floor(now / DigestRun::flightPeriod + 1) * DigestRun::flightPeriod;
+        }
+        const bool reached = limit > 0 && now >= limit;
+        const bool hostStopped = client && gameSpeed() <= 0 && now >= limit / 2;
+        if (!reached && !hostStopped)
+            return;
+        digestRun.paused = true;
+        digestRun.pausedAt = realSecondsSinceProgramStart();
+        if (!client)
+            setGameSpeed(0);
+        logPrint("State digest: the game stopped at %.3f game seconds\n", now);
+        if (client)
+            sessionUniverse->checkObjectsForTest();
+        return;
+    }
+    const double waited = realSecondsSinceProgramStart() - digestRun.pausedAt;
+    if (client && !digestRun.checkedAgain && waited >= digestDelay / 2) {
+        digestRun.checkedAgain = true; // answers travel unreliably
+        sessionUniverse->checkObjectsForTest();
+    }
+    if (waited < digestDelay)
+        return;
+    digestRun.written = true;
+    std::string text;
+    sessionUniverse->pauseSystemProcessing();
+    sessionUniverse->writeObjectDigestForTest(text);
+    sessionUniverse->resumeSystemProcessing();
+    if (writeDigestFile(path, text))
+        logPrint("State digest: written to %s\n", path);
+    else
+        logError("State digest: could not write %s\n", path);
+    endGameForTest(device, loop);
+}
+
+} // namespace
+
+void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop)
+{
+    if (summaryWritten)
+        return;
+    if (const char* path = stateDigestPath()) {
+        runStateDigest(device, loop, path);
+        return;
+    }
+    const double limit = gameSecondsLimit();
+    if (limit > 0 && currentGameTime() >= limit)
+        endGameForTest(device, loop);
 }
 
 bool stateDumpForTest()

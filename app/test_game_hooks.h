@@ -12,6 +12,11 @@
 //   QUORVANE_TEST_STATE_DUMP=1     the player's state goes to the log ("State: ..." lines) once in every game
 //                                  session, new or loaded, when its game has started, and again after every save
 //   QUORVANE_TEST_UPNP_LOOPBACK=1  a hosted game's gateway discovery searches on 127.0.0.1 only, with a short wait
+//   QUORVANE_TEST_STATE_DIGEST=F   with QUORVANE_TEST_GAME_SECONDS: every 10 game seconds the ships' flight goes to
+//                                  the log ("Flight:" lines); at the limit a host (or a single-player game) stops the
+//                                  clock, a client once its host has stopped it past half the limit (and has every
+//                                  object checked); 2 real seconds later each writes the digest of its objects to F
+//                                  and ends as above
 #pragma once
 #include <string_view>
 
@@ -32,7 +37,8 @@ int applyGameSettingsForTest(std::string_view list);
 // The list in QUORVANE_TEST_GAME_SETTINGS, when set; the screen loop runs it after the defaults of every pass.
 void applyEnvironmentGameSettingsForTest();
 
-// The held game speed (0..10), or a negative value without the hook.
+// The held game speed (0..10), or a negative value without the hook; 0 once the state digest's run has stopped
+// the game.
 double heldGameSpeedForTest();
 
 // The drawn frame that starts a game session (its held or saved speed restored) calls this: it notes the real time
@@ -42,7 +48,7 @@ void noteGameStartForTest(const FrameLoopState& loop);
 
 // Every drawn frame of a game session calls this, at the end of the frame (the GUI and script workers done). Once
 // the game time reaches the hook's value, the empires' summary is logged (once), the game saved when asked, and
-// the device closed. Without the hook it does nothing.
+// the device closed; with the state digest hook, after the digest's run. Without the hook it does nothing.
 void noteGameTimeForTest(irr::IrrlichtDevice* device, const FrameLoopState& loop);
 
 // True when QUORVANE_TEST_STATE_DUMP is a number above 0.

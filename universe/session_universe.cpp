@@ -9,6 +9,7 @@
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/internal/homeworlds.h"
+#include "universe/internal/state_digest.h"
 #include "universe/map_script_runner.h"
 #include "universe/mobile_mover.h"
 #include "universe/object_hooks.h"
@@ -52,6 +53,10 @@ public:
         if (universeState.currentGalaxy)
             universeState.currentGalaxy->finishSetup(newGame);
     }
+
+    void writeObjectDigestForTest(std::string& out) override { appendObjectDigest(universeState.currentGalaxy, out); }
+    void logFlightForTest(double gameTime) override { logShipFlight(universeState.currentGalaxy, gameTime); }
+    void checkObjectsForTest() override { requestObjectChecks(universeState.currentGalaxy); }
 
     bool hasGalaxy() const override { return universeState.currentGalaxy != nullptr; }
     unsigned systemCount() const override { return universeState.currentGalaxy ? universeState.currentGalaxy->getSystemCount() : 0; }

@@ -1,0 +1,172 @@
+// End to end: a host's computer empires play two game minutes at speed 5 while a second copy of the program, which
+// joined the running game and watches it, follows on its own screen. At the end both write the digest of their
+// objects, which must be equal; the ships' flight, logged on both sides at the same game times, must agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "tests/net/loopback.h"
+#include "tests/net/program_copy.h"
+#include "tests/support/wait_until.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using namespace nettest;
+
+struct Flight {
+    double time;
+    double x, y, z, vx, vy, vz;
+};
+
+// The "Flight:" lines of a log: per game time mark (whole tens), per ship.
+std::map<int, std::map<unsigned, Flight>> flightsOf(const std::string& log)
+{
+    std::map<int, std::map<unsigned, Flight>> marks;
+    const std::string head = "Flight: ";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        std::istringstream line(log.substr(at + head.size(), log.find('\n', at) - at - head.size()));
+        Flight f{};
+        unsigned uid = 0;
+        if (line >> f.time >> uid >> f.x >> f.y >> f.z >> f.vx >> f.vy >> f.vz)
+            marks[int(f.time / 10)][uid] = f;
+    }
+    return marks;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Equal digests; else the lines only one side has.
+testing::AssertionResult sameLines(const std::string& host, const std::string& watcher)
+{
+    std::vector<std::string> a = linesOf(host), b = linesOf(watcher);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<std::string> onlyHost, onlyWatcher;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyHost));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyWatcher));
+    if (onlyHost.empty() && onlyWatcher.empty())
+        return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << onlyHost.size() << " lines only the host has, " << onlyWatcher.size() << " only the watcher has\n";
+    for (size_t i = 0; i < std::min<size_t>(onlyHost.size(), 20); ++i)
+        failure << "host:    " << onlyHost[i] << "\n";
+    for (size_t i = 0; i < std::min<size_t>(onlyWatcher.size(), 20); ++i)
+        failure << "watcher: " << onlyWatcher[i] << "\n";
+    return failure;
+}
+
+TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
+{
+    const uint16_t port = nettest::freeUdpPort();
+    ASSERT_NE(port, 0);
+    ProgramCopy host("120"), watcher("120");
+    QV_NEED_X_SERVER(host.x);
+    QV_NEED_X_SERVER(watcher.x);
+    for (ProgramCopy* copy : {&host, &watcher}) {
+        copy->environment.erase("QUORVANE_TEST_TRANSFER_PAUSE_MS");
+        copy->environment["QUORVANE_TEST_STATE_DIGEST"] = (copy->home.path() / "digest.txt").string();
+    }
+    host.environment["QUORVANE_TEST_GAME_SPEED"] = "5";
+    host.environment["QUORVANE_TEST_AI_PLAYER"] = "1";
+    host.environment["QUORVANE_TEST_SEED"] = "4242";
+    ASSERT_TRUE(host.start()) << host.driver.readLog();
+    ASSERT_TRUE(watcher.start()) << watcher.driver.readLog();
+
+    // The host opens its lobby, adds two computer empires and plays.
+    host.openMultiplayerMenu();
+    std::this_thread::sleep_for(1s);
+    host.retype(hostPortX, portY, std::to_string(port));
+    host.click(hostX, buttonsY);
+    ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
+    host.click(addComputerX, addComputerY);
+    host.click(addComputerX, addComputerY);
+    host.click(playX, playY);
+    ASSERT_TRUE(host.driver.logged("Game started:", 120s)) << host.driver.text();
+
+    // The watcher joins the running game: it receives the galaxy and watches.
+    watcher.openMultiplayerMenu();
+    std::this_thread::sleep_for(1s);
+    watcher.retype(joinPortX, portY, std::to_string(port));
+    watcher.click(joinX, buttonsY);
+    ASSERT_TRUE(watcher.driver.logged("Game started:", 120s)) << watcher.driver.text();
+
+    // A ship both have logged in flight dies on the host: it is gone from both digests.
+    unsigned doomed = 0;
+    ASSERT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(300ms);
+        const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
+        for (const auto& [mark, ships] : hostFlights)
+            for (const auto& [uid, flight] : ships)
+                for (const auto& [watcherMark, seen] : watcherFlights)
+                    if (seen.count(uid))
+                        doomed = uid;
+        return doomed != 0;
+    }, 120s)) << host.driver.text() << watcher.driver.text();
+    ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, host.x.display()));
+    for (const std::string& line : {std::string("sv_cheats 1"), "destroy " + std::to_string(doomed)}) {
+        ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "30", line}, host.x.display()));
+        ASSERT_TRUE(qvtest::runXdotool({"key", "Return"}, host.x.display()));
+    }
+
+    ASSERT_TRUE(host.driver.logged("State digest: written", 300s)) << host.driver.text();
+    ASSERT_TRUE(watcher.driver.logged("State digest: written", 120s)) << watcher.driver.text();
+    EXPECT_TRUE(host.program->wait(120s).ended);
+    EXPECT_TRUE(watcher.program->wait(120s).ended);
+
+    const std::string hostDigest = qvtest::readFileBytes(host.home.path() / "digest.txt");
+    const std::string watcherDigest = qvtest::readFileBytes(watcher.home.path() / "digest.txt");
+    EXPECT_GT(hostDigest.size(), 1000u);
+    EXPECT_TRUE(sameLines(hostDigest, watcherDigest));
+    const std::string doomedLine = "\n" + std::to_string(doomed) + " kind ";
+    EXPECT_EQ(hostDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
+    EXPECT_EQ(watcherDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
+
+    // At each mark the watcher logged, the host's moving ships are where the watcher shows them: the host's place
+    // carried to the watcher's game time by the host's velocity, within 0.3 s of the ship's flight.
+    const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
+    int compared = 0, close = 0;
+    std::ostringstream report;
+    for (const auto& [mark, ships] : watcherFlights) {
+        const auto hostMark = hostFlights.find(mark);
+        if (hostMark == hostFlights.end())
+            continue;
+        for (const auto& [uid, seen] : ships) {
+            const auto real = hostMark->second.find(uid);
+            if (real == hostMark->second.end())
+                continue;
+            const Flight& h = real->second;
+            const double speed = std::sqrt(h.vx * h.vx + h.vy * h.vy + h.vz * h.vz);
+            if (speed < 0.5)
+                continue;
+            const double dt = seen.time - h.time;
+            const double dx = seen.x - (h.x + h.vx * dt), dy = seen.y - (h.y + h.vy * dt),
+                         dz = seen.z - (h.z + h.vz * dt);
+            const double off = std::sqrt(dx * dx + dy * dy + dz * dz) / speed;
+            ++compared;
+            close += off <= 0.3;
+            report << "mark " << mark * 10 << " ship " << uid << " speed " << speed << ": " << off << " s\n";
+        }
+    }
+    EXPECT_GE(compared, 5) << report.str();
+    EXPECT_GE(close, 5) << report.str();
+    EXPECT_GE(close * 10, compared * 9) << report.str();
+}
+
+} // namespace
