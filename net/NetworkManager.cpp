@@ -6,6 +6,7 @@
 #include "foundation/bit_stream.h"
 #include "net/internal/galaxy_transfer.h"
 #include "net/internal/port_mapping.h"
+#include "universe/generic_object.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ void NetworkManager::sendToAllExcept(const BitStream& message, PeerGuid excluded
     if (!server)
         return;
     peer->send(message.GetData(), (message.GetNumberOfBitsUsed() + 7) / 8, reliability, channel, excluded, true);
+}
+
+void NetworkManager::sendObjectFlag(const generic_object& object, bool silent)
+{
+    constexpr uint8_t objectDestroyedMessage = 124, destructionChannel = 9;
+    if (!server)
+        return;
+    BitStream& out = scratchBitStream();
+    out.Reset();
+    out.WriteBits(objectDestroyedMessage, 8);
+    out.Write(uint32_t(object.getUID()));
+    out.WriteBits(silent ? 1u : 0u, 1);
+    send(out, unassignedGuid, destructionChannel, MessageReliability::reliableOrdered);
 }
 
 NetworkPlayer& NetworkManager::getPlayer(PeerGuid guid)

@@ -13,6 +13,7 @@
 
 class BitStream;
 class empire;
+class generic_object;
 class GalaxyTransfers;
 class PortMapping;
 
@@ -71,6 +72,9 @@ public:
     void send(const BitStream& message, PeerGuid target, uint8_t channel, MessageReliability reliability);
     // From the host to every player except `excluded` (unassignedGuid excludes nobody). Any thread.
     void sendToAllExcept(const BitStream& message, PeerGuid excluded, uint8_t channel, MessageReliability reliability);
+
+    // A host: the object was destroyed (`silent`: without its explosion); every player's replica dies with it.
+    void sendObjectFlag(const generic_object& object, bool silent);
 
     // The record of an admitted connection, made (taking the counters' next values) when it has none yet. Only the
     // host's handling of an admitted connection makes records: an unadmitted sender never gets one.

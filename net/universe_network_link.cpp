@@ -13,13 +13,12 @@
 
 namespace {
 
-constexpr uint8_t objectDestroyedMessage = 124;
 constexpr uint8_t objectUpdateMessage = 138;
 constexpr uint8_t ownerCode = 0, dockedCode = 1, undockedCode = 2;
 // The owner byte of no owner (the placeholder empire's id).
 constexpr uint8_t noOwnerID = 131;
-// Owner and docking changes go reliable on channel 2, destructions reliable and ordered on channel 9.
-constexpr uint8_t objectChangeChannel = 2, destructionChannel = 9;
+// Owner and docking changes go reliable on channel 2.
+constexpr uint8_t objectChangeChannel = 2;
 
 BitStream& startObjectUpdate(const generic_object& object, uint8_t code)
 {
@@ -64,14 +63,8 @@ public:
     }
     void sendDestroyed(generic_object* object, bool silent) override
     {
-        if (!isServer() || !object)
-            return;
-        BitStream& out = scratchBitStream();
-        out.Reset();
-        out.WriteBits(objectDestroyedMessage, 8);
-        out.Write(uint32_t(object->getUID()));
-        out.WriteBits(silent ? 1u : 0u, 1);
-        netState.networkManager->send(out, unassignedGuid, destructionChannel, MessageReliability::reliableOrdered);
+        if (isServer() && object)
+            netState.networkManager->sendObjectFlag(*object, silent);
     }
     void sendToAllPeers(BitStream& message) override
     {
