@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/network_messages.h"
 #include "net/net_peer.h"
@@ -15,7 +16,14 @@ class BitStream;
 class empire;
 class generic_object;
 class GalaxyTransfers;
+class MotionPass;
+class ObjectOwner;
 class PortMapping;
+
+// Deletes the motion pass where its type is known (the manager's own files need not know it).
+struct MotionPassDeleter {
+    void operator()(MotionPass* pass) const;
+};
 
 // The game port a host uses unless told otherwise, and the version both sides must speak.
 constexpr uint16_t defaultGamePort = 12100;
@@ -117,6 +125,11 @@ public:
     // kept; any other, or none, ends the join with the "Incompatible version" dialog, and a client's game with it.
     void onProtocolVersion(uint16_t version, bool read);
 
+    // A host's motion phase of the cycle (1 or 2) at `now`, the game timer's real milliseconds: each ready player
+    // gets the motion of every other system that a player (or the host's own empire) sees, and of deep space.
+    // The cycle runs it; public for the benchmark. The update thread.
+    void sendMotionPhase(uint32_t phase, uint32_t now);
+
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }
 
@@ -167,4 +180,7 @@ private:
     std::mutex playersLock;
     PlayerMap players;
     PeerGuid handlingSender = unassignedGuid;
+    // The motion pass's bookkeeping and the empires whose sight it follows, kept between passes (update thread).
+    std::unique_ptr<MotionPass, MotionPassDeleter> motion;
+    std::vector<const ObjectOwner*> motionViewers;
 };

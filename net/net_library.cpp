@@ -12,6 +12,7 @@
 #include "net/internal/console_network_link.h"
 #include "net/internal/empire_network_link.h"
 #include "net/internal/net_script_services.h"
+#include "net/internal/object_motion.h"
 #include "net/internal/session_messages.h"
 #include "net/internal/shell_network.h"
 #include "net/internal/universe_network_link.h"
@@ -26,6 +27,7 @@ void registerNetLibrary()
     registerGalaxyTransferMessages();
     registerPlayerEmpireMessages();
     registerLobbyMessages();
+    registerMotionMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();

@@ -114,6 +114,7 @@ void NetworkManager::runCycle(uint32_t now, bool galaxyLoaded)
         syncPhase = 1;
     } else {
         // Phases 1 and 2 carry the motion of every other system.
+        sendMotionPhase(syncPhase, now);
         syncPhase = syncPhase == 1 ? 2 : 0;
     }
 }
