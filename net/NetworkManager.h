@@ -129,6 +129,8 @@ public:
     // gets the motion of every other system that a player (or the host's own empire) sees, and of deep space.
     // The cycle runs it; public for the benchmark. The update thread.
     void sendMotionPhase(uint32_t phase, uint32_t now);
+    // What the motion phases have sent to each ready player: packets and their bytes (statistics; the benchmark).
+    uint64_t motionPacketsSent = 0, motionBytesSent = 0;
 
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }

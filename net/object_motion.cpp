@@ -293,6 +293,8 @@ public:
     explicit ReadyPlayersSink(NetworkManager& network) : manager(network) {}
     void sendMotionPacket(const BitStream& packet) override
     {
+        ++manager.motionPacketsSent;
+        manager.motionBytesSent += packet.GetNumberOfBytesUsed();
         manager.forEachPlayer([&](PeerGuid guid, const NetworkPlayer& player) {
             if (player.ready)
                 manager.send(packet, guid, motionChannel, MessageReliability::unreliableSequenced);
