@@ -166,7 +166,6 @@ void MotionPass::run(objGalaxy& galaxy, unsigned phase, std::span<const ObjectOw
 {
     MotionPacket packet{scratchBitStream(), sink, motionPacketLimit()};
     startMotionPacket(packet);
-    recordsWritten = 0;
     auto seen = [&](const solarSystem& system) {
         return std::any_of(viewers.begin(), viewers.end(),
                            [&](const ObjectOwner* viewer) { return viewer && system.isSystemVisibleTo(viewer); });
@@ -222,7 +221,6 @@ void MotionPass::writeOne(MotionPacket& packet, const generic_object& object, ui
     if (!writeObjectMotion(packet, object))
         return;
     ++packet.records;
-    ++recordsWritten;
     flushMotionPacket(packet, false);
 }
 
@@ -470,7 +468,8 @@ void applyMovingSample(generic_object& object, FakeMobileMover& mover, generic_o
     irr::core::vector3df at = sample.vector;
     if (!sample.vectorForm) {
         const float range = parent.radius + object.radius;
-        at.set(unquantise(sample.position[0], -range, range, 65535), unquantise(sample.position[1], -range, range, 65535),
+        at.set(unquantise(sample.position[0], -range, range, 65535),
+               unquantise(sample.position[1], -range, range, 65535),
                unquantise(sample.position[2], -range, range, 65535));
     }
     if (!std::isfinite(at.X) || !std::isfinite(at.Y) || !std::isfinite(at.Z))
@@ -520,6 +519,7 @@ void followHostSpeed(double speed)
 
 bool readMotionPacket(BitStream& in, empire*)
 {
+    // A new session's clock starts again: the newest clock read belongs to the galaxy it was read in.
     if (reader.galaxy != universeState.currentGalaxy) {
         resetMotionReader();
         reader.galaxy = universeState.currentGalaxy;

@@ -75,8 +75,6 @@ public:
     // it takes one system lock at a time and writes into its scratch stream.
     void run(objGalaxy& galaxy, unsigned phase, std::span<const ObjectOwner* const> viewers, MotionPacketSink& sink,
              uint32_t nowMs);
-    // Records written by the last pass (for the tests and the benchmark).
-    size_t lastRecordCount() const { return recordsWritten; }
 
 private:
     struct Rest;
@@ -91,7 +89,6 @@ private:
     // it fills: no allocation in a pass otherwise.
     std::vector<Rest> rests;
     size_t restsUsed = 0;
-    size_t recordsWritten = 0;
 };
 
 // A client's reader of message 125 (a row of the message table), the stream after the id. A packet with a NaN
