@@ -133,6 +133,13 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     const std::string hostDigest = qvtest::readFileBytes(host.home.path() / "digest.txt");
     const std::string watcherDigest = qvtest::readFileBytes(watcher.home.path() / "digest.txt");
     EXPECT_GT(hostDigest.size(), 1000u);
+    if (const char* keep = std::getenv("QV_KEEP_SYNC")) { // DEBUG
+        std::filesystem::create_directories(keep);
+        qvtest::writeFileBytes(std::string(keep) + "/host.txt", hostDigest);
+        qvtest::writeFileBytes(std::string(keep) + "/watcher.txt", watcherDigest);
+        qvtest::writeFileBytes(std::string(keep) + "/host.log", host.driver.readLog());
+        qvtest::writeFileBytes(std::string(keep) + "/watcher.log", watcher.driver.readLog());
+    }
     EXPECT_TRUE(sameLines(hostDigest, watcherDigest));
     const std::string doomedLine = "\n" + std::to_string(doomed) + " kind ";
     EXPECT_EQ(hostDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";

@@ -397,9 +397,10 @@ TEST_F(ObjectCreation, AShipOfAnUnlistedDesignOwnerTakesTheUnknownDesign)
     EXPECT_EQ(designs.unknownAsked, 1);
 }
 
-TEST_F(ObjectCreation, TheGalaxyGoesSystemBySystemWithItsProgress)
+TEST_F(ObjectCreation, TheGalaxyGoesSystemBySystemWithItsProgressThenDeepSpace)
 {
     buildHost();
+    const objHulled* wanderer = addShip(galaxy, {5000, 0, 0}, 3); // between the systems
     universeState.currentGalaxy = galaxy;
     std::vector<Sent> sent;
     sendGalaxy(collect(sent));
@@ -420,7 +421,12 @@ TEST_F(ObjectCreation, TheGalaxyGoesSystemBySystemWithItsProgress)
         ASSERT_TRUE(in.Read(value));
         progress.push_back(value);
     }
-    EXPECT_EQ(records, 8u) << "system 0, then system 1 with its seven records";
+    EXPECT_EQ(records, 9u) << "system 0, then system 1 with its seven records, then the ship in deep space";
+    const Sent& last = sent.back();
+    ASSERT_EQ(last.bytes[0], objectCreationMessage) << "deep space follows the last system's progress";
+    BitStream in(last.bytes.data(), last.bytes.size(), false);
+    in.SetReadOffset(8);
+    EXPECT_EQ(readCompactUint(in), wanderer->getUID());
     const unsigned n = galaxy->getSystemCount();
     ASSERT_EQ(progress.size(), n);
     EXPECT_FLOAT_EQ(progress.front(), 0.f);
