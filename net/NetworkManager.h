@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ struct NetworkPlayer {
     class empire* empire = nullptr;   // the empire played (the spectator empire when spectating); none while choosing
     bool ready = false;               // the player has loaded the galaxy
     uint32_t id = 0;                  // the player's row in the lobby
+};
+
+// The objects a client has asked to have checked by its server, each holding one reference while queued; an
+// object queued again is one entry with one reference. Guarded by its own lock: the GUI and the motion reader
+// queue, the update sends.
+class ObjectCheckQueue {
+public:
+    ObjectCheckQueue() = default;
+    ~ObjectCheckQueue(); // releases what is still queued
+    ObjectCheckQueue(const ObjectCheckQueue&) = delete;
+    ObjectCheckQueue& operator=(const ObjectCheckQueue&) = delete;
+
+    // Adds the object with a reference of its own; false (nothing added) for null or an object already queued.
+    bool insert(generic_object* object);
+    // The first object in the set's order with the queue's reference, which the caller releases; null when empty.
+    generic_object* takeFirst();
+    // Releases every reference and empties the queue.
+    void clear();
+    size_t size();
+
+private:
+    std::mutex lock;
+    std::set<generic_object*> objects;
 };
 
 class NetworkManager {
@@ -131,6 +155,12 @@ public:
     void sendMotionPhase(uint32_t phase, uint32_t now);
     // What the motion phases have sent to each ready player: packets and their bytes (statistics; the benchmark).
     uint64_t motionPacketsSent = 0, motionBytesSent = 0;
+    // A client: the object's digest goes to the server with one of the next updates, which answers with the object's
+    // state (at most `objectChecksPerUpdate` leave per update). Nothing elsewhere. Any thread.
+    void queueObjectCheck(generic_object* object);
+    static constexpr unsigned objectChecksPerUpdate = 10;
+    // The objects waiting to be sent.
+    size_t pendingObjectCheckCount() { return pendingObjectChecks.size(); }
 
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }
@@ -167,6 +197,8 @@ private:
     void onRefused(uint8_t notice, const ReceivedPacket& packet);
     void onConnectionEnded(const ReceivedPacket& packet, bool lost);
     void runGate();
+    // A connected client sends the digests of the first queued objects; any other role lets the queue go.
+    void sendObjectChecks();
     void runCycle(uint32_t now, bool galaxyLoaded);
     // The cycle's first phase: players whose connection ended leave; each ready player gets the clock, the player
     // names when they changed, and its empire's research state and treaty lists.
@@ -185,4 +217,5 @@ private:
     // The motion pass's bookkeeping and the empires whose sight it follows, kept between passes (update thread).
     std::unique_ptr<MotionPass, MotionPassDeleter> motion;
     std::vector<const ObjectOwner*> motionViewers;
+    ObjectCheckQueue pendingObjectChecks;
 };

@@ -13,6 +13,7 @@
 #include "net/internal/empire_network_link.h"
 #include "net/internal/net_script_services.h"
 #include "net/internal/object_motion.h"
+#include "net/internal/object_check.h"
 #include "net/internal/session_messages.h"
 #include "net/internal/shell_network.h"
 #include "net/internal/universe_network_link.h"
@@ -28,6 +29,7 @@ void registerNetLibrary()
     registerPlayerEmpireMessages();
     registerLobbyMessages();
     registerMotionMessages();
+    registerObjectCheckMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();

@@ -36,10 +36,13 @@ uint32_t realMilliseconds()
 void NetworkManager::update()
 {
     runGate();
-    if (!peer->isActive())
+    if (!peer->isActive()) {
+        sendObjectChecks(); // lets the queue go
         return;
+    }
     peer->update();
     receiveAll();
+    sendObjectChecks();
     if (!server || !peer->isActive())
         return;
     runCycle(realMilliseconds(), appState.gameStarted.load(std::memory_order_acquire));

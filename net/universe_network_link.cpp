@@ -97,6 +97,8 @@ public:
         if (player != unassignedGuid)
             netState.networkManager->send(message, player, 0, MessageReliability::reliableOrdered);
     }
+    // The manager keeps its own reference while the object waits; only a client queues.
+    void requestObjectSync(generic_object* object) override { netState.networkManager->queueObjectCheck(object); }
 };
 
 } // namespace

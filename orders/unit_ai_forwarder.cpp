@@ -63,12 +63,19 @@ void UnitAI_Forwarder::removeOrder(const Order* order)
         removeOrderAt(index);
 }
 
-bool UnitAI_Forwarder::readOrderSummaries(BitStream& in)
+namespace {
+
+constexpr unsigned mostSummaries = 31; // the count has 5 bits
+constexpr unsigned longestSummaryText = 100;
+
+// The record's orders as placeholders; false on a short record. Every summary takes at least 41 bits (an empty
+// text, the bit and the kind), so a count the record cannot hold fails before anything is made.
+bool readSummaryList(BitStream& in, std::vector<std::unique_ptr<networked_order>>& mirror)
 {
+    constexpr size_t shortestSummaryBits = 8 + 1 + 32;
     uint8_t count = 0;
-    if (!in.ReadBits(count, 5))
+    if (!in.ReadBits(count, 5) || size_t(count) * shortestSummaryBits > in.GetNumberOfUnreadBits())
         return false;
-    std::vector<std::unique_ptr<networked_order>> mirror;
     for (unsigned i = 0; i < count; ++i) {
         auto order = std::make_unique<networked_order>();
         uint32_t type = 0;
@@ -80,22 +87,39 @@ bool UnitAI_Forwarder::readOrderSummaries(BitStream& in)
         order->type = type;
         mirror.push_back(std::move(order));
     }
+    return true;
+}
+
+} // namespace
+
+bool UnitAI_Forwarder::readOrderSummaries(BitStream& in)
+{
+    std::vector<std::unique_ptr<networked_order>> mirror;
+    if (!readSummaryList(in, mirror))
+        return false;
     clearLocalOrders(true);
     for (auto& order : mirror)
         appendLocalOrder(std::move(order));
     return true;
 }
 
+bool readOrderSummaries(BitStream& in, ObjectAI* handler)
+{
+    if (auto* forwarder = dynamic_cast<UnitAI_Forwarder*>(handler))
+        return forwarder->readOrderSummaries(in);
+    std::vector<std::unique_ptr<networked_order>> passedOver;
+    return readSummaryList(in, passedOver);
+}
+
 void writeOrderSummaries(BitStream& out, const ObjectAI& handler)
 {
-    constexpr unsigned mostSummaries = 31; // the count has 5 bits
     const unsigned count = std::min(handler.getOrderCount(), mostSummaries);
     out.WriteBits(count, 5);
     std::wstring text;
     for (unsigned i = 0; i < count; ++i) {
         const Order* order = handler.getOrder(i);
         order->describe(text);
-        writeWideString(out, text);
+        writeWideString(out, text, longestSummaryText);
         out.WriteBit(order->isAutomation());
         out.Write(uint32_t(order->getType()));
     }

@@ -14,6 +14,10 @@ public:
     void setOwner(empire* newOwner) override;
     void tick(float dt) override;
     void kill(bool silent) override;
+
+    // The ship's real design in place of the placeholder it was made with: a record per slot at full hit points,
+    // no subsystem event. Nothing for null or the design it has. The caller holds the object's lock.
+    void adoptDesign(hull_list* layout);
 };
 
 // A planet on a network client. Owner changes, ticks and kills are the base object's only; structures leave
@@ -28,6 +32,10 @@ public:
     void tick(float dt) override;
     void kill(bool silent) override;
     void removeStructure(unsigned index) override;
+    // The server's structure list in place of this one, taken as it is (the instances are the planet's from now
+    // on): the old instances are freed, no subsystem event runs, no statistic changes, and `usedSpace` becomes the
+    // sum of the new structures' sizes. The caller holds the object's lock.
+    void replaceStructures(std::vector<structEntry> entries);
 
     // The structure space in use, as the server's object-state message last reported it.
     int32_t usedSpace = 0;

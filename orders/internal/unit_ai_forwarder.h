@@ -1,6 +1,7 @@
 // The handler of a network client's replica: a mirror of the server's queue that forwards every change asked of it.
 #pragma once
 #include "orders/internal/unit_ai.h"
+#include "orders/order_summaries.h"
 
 // Queue changes are submitted as order-queue commands (message 116 to the host) and the order goes with the
 // record; the server's next object-state message refreshes the mirror. Placeholder orders (kind 28), which fill the mirror, are applied locally. Its tick does
@@ -19,13 +20,10 @@ public:
     void tick(float) override {}
     void save(SaveFileWriter&) const override {}
 
-    // Replaces the mirror with the summaries of an object-state message: a 5-bit count, then per order its text,
-    // automation bit and 32-bit kind. False (the mirror as it was) on a short record.
+    // Replaces the mirror with the summaries of an object-state message (orders/order_summaries.h). False (the
+    // mirror as it was) on a short record.
     bool readOrderSummaries(BitStream& in);
 
 private:
     void forward(unsigned char operation, std::unique_ptr<Order> order);
 };
-
-// The server's side of the summaries: the first 31 orders of the handler's queue, as readOrderSummaries reads them.
-void writeOrderSummaries(BitStream& out, const ObjectAI& handler);
