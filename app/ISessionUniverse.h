@@ -58,8 +58,9 @@ public:
     // The ships' absolute positions and velocities at the game time to the log ("Flight:" lines); a host's and a
     // single-player game's moving ships only, a client's every ship.
     virtual void logFlightForTest(double gameTime) {}
-    // A client asks its host to check every object it holds (object checks go out ten per update).
-    virtual void checkObjectsForTest() {}
+    // A client asks its host to check every planet and ship it holds (object checks go out ten per update); how
+    // many it asked for.
+    virtual unsigned checkObjectsForTest() { return 0; }
 
     // The processing threads' profiler reports its sections (with the row callback, or without one, which only
     // restarts its figures); nothing while no processing thread has started.

@@ -1,5 +1,6 @@
 // What the shell asks of the network subsystem: each frame, at shutdown, when a game starts and before it saves.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "foundation/upward_link.h"
@@ -49,6 +50,8 @@ public:
     virtual void assignPlayerEmpire(unsigned playerId, empire& played) {}
     // True while this process hosts a network game. Main thread.
     virtual bool isHostGame() const { return false; }
+    // A host's remote players.
+    virtual size_t remotePlayerCount() const { return 0; }
 
     // A joining client's session (main thread).
     // Asks the server for the galaxy; throws std::runtime_error "Not connected to a server" without a connection.

@@ -59,18 +59,22 @@ unsigned startCappedSteps = 0;
 bool summaryWritten = false;
 
 // The state digest's run: paused (the host's clock stopped, or a client's host seen to stop it) at a real time,
-// a client's second round of checks asked, the digest written; and the next game time of the ships' flight log.
+// a client's checks on their way, the digest written; and the next game time of the ships' flight log.
 struct DigestRun {
     bool paused = false;
     double pausedAt = 0; // real seconds since the program's start
-    bool checkedAgain = false;
+    unsigned checkUpdates = 0; // a client's updates still to come before its checks have all gone
     bool written = false;
+    double writtenAt = 0;
     double nextFlight = flightPeriod;
     static constexpr double flightPeriod = 10.0;
 };
 DigestRun digestRun;
 // Real seconds from the pause to the digest: every message in flight has arrived by then.
 constexpr double digestDelay = 2.0;
+// Object checks a client sends with each update, and how long a host waits for its players to leave.
+constexpr unsigned checksPerUpdate = 10;
+constexpr double playersLeaveLimit = 60.0;
 
 const char* stateDigestPath()
 {
@@ -219,14 +223,20 @@ bool writeDigestFile(const char* path, const std::string& text)
 }
 
 // The state digest's run, in place of the plain end: the host stops its clock at the limit; a client, whose clock
-// trails its host's and so never reaches the limit, starts when its host has stopped the game past half of it and
-// has every object checked. Two real seconds later each writes its digest and ends.
+// trails its host's and so never reaches the limit, starts when its host has stopped the game past half of it, and
+// has its planets and ships checked (ten go out with each update). Two real seconds later (a client's counted from
+// its last check on its way) each writes its digest; a client ends then, a host once its players have gone.
 void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, const char* path)
 {
-    if (digestRun.written || !appState.gameStarted.load(std::memory_order_acquire))
+    if (!appState.gameStarted.load(std::memory_order_acquire))
         return;
-    const double now = currentGameTime(), limit = gameSecondsLimit();
+    const double now = currentGameTime(), limit = gameSecondsLimit(), real = realSecondsSinceProgramStart();
     const bool client = shellNetwork->isClientGame();
+    if (digestRun.written) {
+        if (shellNetwork->remotePlayerCount() == 0 || real - digestRun.writtenAt > playersLeaveLimit)
+            endGameForTest(device, loop);
+        return;
+    }
     if (!digestRun.paused) {
         if (now >= digestRun.nextFlight) {
             sessionUniverse->pauseSystemProcessing();
@@ -239,22 +249,23 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
         if (!reached && !hostStopped)
             return;
         digestRun.paused = true;
-        digestRun.pausedAt = realSecondsSinceProgramStart();
+        digestRun.pausedAt = real;
         if (!client)
             setGameSpeed(0);
         logPrint("State digest: the game stopped at %.3f game seconds\n", now);
         if (client)
-            sessionUniverse->checkObjectsForTest();
+            digestRun.checkUpdates = sessionUniverse->checkObjectsForTest() / checksPerUpdate + 1;
         return;
     }
-    const double waited = realSecondsSinceProgramStart() - digestRun.pausedAt;
-    if (client && !digestRun.checkedAgain && waited >= digestDelay / 2) {
-        digestRun.checkedAgain = true; // answers travel unreliably
-        sessionUniverse->checkObjectsForTest();
+    if (digestRun.checkUpdates > 0) {
+        --digestRun.checkUpdates; // one network update a frame
+        digestRun.pausedAt = real;
+        return;
     }
-    if (waited < digestDelay)
+    if (real - digestRun.pausedAt < digestDelay)
         return;
     digestRun.written = true;
+    digestRun.writtenAt = real;
     std::string text;
     sessionUniverse->pauseSystemProcessing();
     sessionUniverse->writeObjectDigestForTest(text);
@@ -263,7 +274,8 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
         logPrint("State digest: written to %s\n", path);
     else
         logError("State digest: could not write %s\n", path);
-    endGameForTest(device, loop);
+    if (client)
+        endGameForTest(device, loop);
 }
 
 } // namespace

@@ -14,9 +14,10 @@
 //   QUORVANE_TEST_UPNP_LOOPBACK=1  a hosted game's gateway discovery searches on 127.0.0.1 only, with a short wait
 //   QUORVANE_TEST_STATE_DIGEST=F   with QUORVANE_TEST_GAME_SECONDS: every 10 game seconds the ships' flight goes to
 //                                  the log ("Flight:" lines); at the limit a host (or a single-player game) stops the
-//                                  clock, a client once its host has stopped it past half the limit (and has every
-//                                  object checked); 2 real seconds later each writes the digest of its objects to F
-//                                  and ends as above
+//                                  clock, a client once its host has stopped it past half the limit (and has its
+//                                  planets and ships checked); 2 real seconds later (a client's once its checks
+//                                  went) each writes the digest of its objects to F and ends as above, a host once
+//                                  its players have left (a minute at most)
 #pragma once
 #include <string_view>
 

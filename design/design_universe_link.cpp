@@ -53,6 +53,7 @@ public:
     }
     float durability(const subSystem* instance) const override { return instance ? instance->get_maxHP() : 0; }
     float sizeValue(const subSystem* instance) const override { return instance ? instance->get_size() : 0; }
+    float levelValue(const subSystem* instance) const override { return instance ? instance->get_level() : 0; }
     float effectorRange(const subSystem* instance, unsigned index) const override
     {
         const effector* e = effectorAt(instance, index);

@@ -15,6 +15,7 @@
 #include "net/internal/player_empires.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
+#include "empire/session_records.h"
 #include "net/internal/IRCWindow.h"
 #include "net/NetworkManager.h"
 #include "net/net_state.h"
@@ -84,8 +85,17 @@ public:
             ::assignPlayerEmpire(manager, *chosen, played);
     }
     bool isHostGame() const override { return netState.networkManager->server; }
+    size_t remotePlayerCount() const override { return netState.networkManager->playerCount(); }
     void requestGalaxy() override { sendToServerOrThrow(115); }
-    void sendGalaxyLoaded() override { sendToServerOrThrow(121); }
+    // A player who joined a game in progress watches it until it plays an empire: the host learns it here (it
+    // refuses the request of a player it has already given an empire, who gets that empire again now).
+    void sendGalaxyLoaded() override
+    {
+        sendToServerOrThrow(121);
+        NetworkManager& manager = *netState.networkManager;
+        if (manager.localPlayer.empire == &spectatorEmpire())
+            ::requestPlayEmpire(manager, spectatorEmpire());
+    }
     void stopGalaxyTransfers() override { netState.networkManager->stopGalaxyTransfers(); }
     bool sessionEndKeepsNetwork() const override { return netState.networkManager->sessionEndKeepsNetwork; }
 

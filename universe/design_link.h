@@ -50,6 +50,8 @@ public:
     virtual float durability(const subSystem* instance) const { return 0; }
     // The value aliased "{S}": the room it takes (a planet's structures count it against the planet's space).
     virtual float sizeValue(const subSystem* instance) const { return 0; }
+    // Its level, which research raises.
+    virtual float levelValue(const subSystem* instance) const { return 0; }
     virtual float effectorRange(const subSystem* instance, unsigned effector) const { return 0; }
     virtual float effectorPotential(const subSystem* instance, unsigned effector) const { return 0; }
     virtual bool effectorIsWeapon(const subSystem* instance, unsigned effector) const { return false; }

@@ -56,7 +56,7 @@ public:
 
     void writeObjectDigestForTest(std::string& out) override { appendObjectDigest(universeState.currentGalaxy, out); }
     void logFlightForTest(double gameTime) override { logShipFlight(universeState.currentGalaxy, gameTime); }
-    void checkObjectsForTest() override { requestObjectChecks(universeState.currentGalaxy); }
+    unsigned checkObjectsForTest() override { return requestObjectChecks(universeState.currentGalaxy); }
 
     bool hasGalaxy() const override { return universeState.currentGalaxy != nullptr; }
     unsigned systemCount() const override { return universeState.currentGalaxy ? universeState.currentGalaxy->getSystemCount() : 0; }

@@ -65,7 +65,13 @@ void appendObjectDigest(const generic_object* galaxy, std::string& out)
             out += design.name ? toNarrow(*design.name) : std::string("-");
         } else if (object->getKind() == kindPlanet) {
             const auto* planet = static_cast<const objHabitation*>(object);
-            std::snprintf(line, sizeof line, " structures %zu", planet->getStructureTotal());
+            // The level total as the object checks compare it: each level cut to a whole number.
+            uint64_t levels = 0;
+            for (size_t i = 0, n = planet->getStructureTotal(); i < n; ++i) {
+                const float level = designLink->levelValue(planet->getStructure(i).instance);
+                levels += level > 0 && level < 4294967040.f ? uint64_t(level) : 0;
+            }
+            std::snprintf(line, sizeof line, " structures %zu levels %" PRIu64, planet->getStructureTotal(), levels);
             out += line;
         }
         out += '\n';
@@ -87,8 +93,14 @@ void logShipFlight(const generic_object* galaxy, double gameTime)
     }
 }
 
-void requestObjectChecks(const generic_object* galaxy)
+unsigned requestObjectChecks(const generic_object* galaxy)
 {
-    for (const generic_object* object : objectsOf(galaxy))
+    unsigned queued = 0;
+    for (const generic_object* object : objectsOf(galaxy)) {
+        if (object->getKind() != kindPlanet && object->getKind() != kindHulled)
+            continue;
         networkLink->requestObjectSync(const_cast<generic_object*>(object));
+        ++queued;
+    }
+    return queued;
 }

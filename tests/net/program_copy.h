@@ -34,6 +34,7 @@ inline constexpr int swatchX = 80;
 inline int swatchY(int row) { return 105 + 38 * row; }
 inline constexpr int playX = 596, playY = 709;
 inline constexpr int takeoverX = 78, takeoverY = 447; // "Computer takes over", on at first
+inline constexpr int allowSpectatorsX = 288, allowSpectatorsY = 447; // off at first
 inline constexpr int addComputerX = 879, addComputerY = 338;
 
 struct ProgramCopy {

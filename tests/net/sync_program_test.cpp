@@ -97,6 +97,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
     host.click(addComputerX, addComputerY);
     host.click(addComputerX, addComputerY);
+    host.click(allowSpectatorsX, allowSpectatorsY);
     host.click(playX, playY);
     ASSERT_TRUE(host.driver.logged("Game started:", 120s)) << host.driver.text();
 
@@ -133,46 +134,46 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     const std::string hostDigest = qvtest::readFileBytes(host.home.path() / "digest.txt");
     const std::string watcherDigest = qvtest::readFileBytes(watcher.home.path() / "digest.txt");
     EXPECT_GT(hostDigest.size(), 1000u);
-    if (const char* keep = std::getenv("QV_KEEP_SYNC")) { // DEBUG
-        std::filesystem::create_directories(keep);
-        qvtest::writeFileBytes(std::string(keep) + "/host.txt", hostDigest);
-        qvtest::writeFileBytes(std::string(keep) + "/watcher.txt", watcherDigest);
-        qvtest::writeFileBytes(std::string(keep) + "/host.log", host.driver.readLog());
-        qvtest::writeFileBytes(std::string(keep) + "/watcher.log", watcher.driver.readLog());
-    }
     EXPECT_TRUE(sameLines(hostDigest, watcherDigest));
     const std::string doomedLine = "\n" + std::to_string(doomed) + " kind ";
     EXPECT_EQ(hostDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
     EXPECT_EQ(watcherDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
 
-    // At each mark the watcher logged, the host's moving ships are where the watcher shows them: the host's place
-    // carried to the watcher's game time by the host's velocity, within 0.3 s of the ship's flight.
+    // At each mark both logged near it (a frame apart), the host's moving ships are where the watcher shows them:
+    // the host's place carried to the watcher's game time by the host's velocity, within 0.3 s of the ship's flight.
+    // Ships that turn or brake may stray further (the watcher's clock trails the host's by a quarter of a second of
+    // real time, and its ships fly straight between samples): one mark has five or more ships, all within, and nine
+    // in ten are within across the game.
     const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
-    int compared = 0, close = 0;
+    int compared = 0, close = 0, bestMark = 0;
     std::ostringstream report;
     for (const auto& [mark, ships] : watcherFlights) {
         const auto hostMark = hostFlights.find(mark);
         if (hostMark == hostFlights.end())
             continue;
+        int markCompared = 0, markClose = 0;
         for (const auto& [uid, seen] : ships) {
             const auto real = hostMark->second.find(uid);
             if (real == hostMark->second.end())
                 continue;
             const Flight& h = real->second;
             const double speed = std::sqrt(h.vx * h.vx + h.vy * h.vy + h.vz * h.vz);
-            if (speed < 0.5)
-                continue;
             const double dt = seen.time - h.time;
+            if (speed < 0.5 || std::abs(dt) > 0.5)
+                continue;
             const double dx = seen.x - (h.x + h.vx * dt), dy = seen.y - (h.y + h.vy * dt),
                          dz = seen.z - (h.z + h.vz * dt);
             const double off = std::sqrt(dx * dx + dy * dy + dz * dz) / speed;
-            ++compared;
-            close += off <= 0.3;
+            ++markCompared;
+            markClose += off <= 0.3;
             report << "mark " << mark * 10 << " ship " << uid << " speed " << speed << ": " << off << " s\n";
         }
+        compared += markCompared;
+        close += markClose;
+        if (markClose == markCompared)
+            bestMark = std::max(bestMark, markClose);
     }
-    EXPECT_GE(compared, 5) << report.str();
-    EXPECT_GE(close, 5) << report.str();
+    EXPECT_GE(bestMark, 5) << report.str();
     EXPECT_GE(close * 10, compared * 9) << report.str();
 }
 

@@ -7,4 +7,5 @@ class generic_object;
 
 void appendObjectDigest(const generic_object* galaxy, std::string& out);
 void logShipFlight(const generic_object* galaxy, double gameTime);
-void requestObjectChecks(const generic_object* galaxy);
+// The planets and ships queued for a check; how many.
+unsigned requestObjectChecks(const generic_object* galaxy);
