@@ -23,23 +23,6 @@
 
 namespace {
 
-// One counted reference to an object found by UID, released when the scope ends.
-class FoundObject {
-public:
-    explicit FoundObject(uint32_t uid) : object(uid ? getObjectByID(uid) : nullptr) {}
-    ~FoundObject()
-    {
-        if (object)
-            releaseObject(object);
-    }
-    FoundObject(const FoundObject&) = delete;
-    FoundObject& operator=(const FoundObject&) = delete;
-    generic_object* get() const { return object; }
-
-private:
-    generic_object* object;
-};
-
 // The planet part: the structure count, the sum of their levels, and the condition count (the list the host
 // compares as the planet's third value).
 void writePlanetDigest(const generic_object& object, BitStream& out)
@@ -108,7 +91,7 @@ bool readObjectDigest(BitStream& in, empire* sender)
     uint32_t uid = 0;
     if (!player || !player->ready || !sender || !readCompactUint(in, uid))
         return false;
-    const FoundObject found(uid);
+    const HeldObjectByID found(uid);
     generic_object* object = found.get();
     if (!object || !object->isValid())
         return false;
@@ -130,7 +113,7 @@ bool readObjectStateAnswer(BitStream& in, empire*)
     uint32_t uid = 0;
     if (!readCompactUint(in, uid))
         return false;
-    const FoundObject found(uid);
+    const HeldObjectByID found(uid);
     generic_object* object = found.get();
     if (!object || !object->isValid())
         return false;

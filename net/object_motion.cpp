@@ -195,23 +195,9 @@ void MotionPass::writeSystem(MotionPacket& packet, generic_object& system, uint3
         writeOne(packet, *child, nowMs);
 }
 
-// Deep space lies under the galaxy's lock (its children array) and each object under its cell's; the object cannot
-// leave deep space while the galaxy's is held, but may change cells until its cell's is.
 void MotionPass::writeDeepSpace(MotionPacket& packet, objGalaxy& galaxy, uint32_t nowMs)
 {
-    SystemLockGuard hold(&galaxy);
-    const auto& children = galaxy.getChildren();
-    for (size_t i = galaxy.getSystemCount(); i < children.size(); ++i) {
-        generic_object* object = children[i];
-        for (;;) {
-            SystemLockable* cell = object->enclosingSystem();
-            SystemLockGuard holdCell(cell == &galaxy ? nullptr : cell, true);
-            if (object->enclosingSystem() != cell)
-                continue;
-            writeOne(packet, *object, nowMs);
-            break;
-        }
-    }
+    galaxy.forEachInDeepSpace([&](generic_object& object) { writeOne(packet, object, nowMs); });
 }
 
 void MotionPass::writeOne(MotionPacket& packet, const generic_object& object, uint32_t nowMs)

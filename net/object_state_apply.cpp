@@ -58,23 +58,6 @@ bool readSignedQuant(BitStream& in, float maximum, float& value)
     return true;
 }
 
-// An object by UID with a reference for the scope.
-class HeldObject {
-public:
-    explicit HeldObject(uint32_t uid) : object(uid ? getObjectByID(uid) : nullptr) {}
-    ~HeldObject()
-    {
-        if (object)
-            releaseObject(object);
-    }
-    HeldObject(const HeldObject&) = delete;
-    HeldObject& operator=(const HeldObject&) = delete;
-    generic_object* get() const { return object; }
-
-private:
-    generic_object* object;
-};
-
 // The high flag bits are the host's: set and cleared to match (a word below 0x10000 clears them all).
 bool applyFlags(generic_object& object, BitStream& in)
 {
@@ -214,7 +197,7 @@ bool applyPlanetSettings(generic_object& object, objHabitation* planet, BitStrea
     }
     object.setRepeatQueue(repeat);
     object.setPauseQueue(pause);
-    const HeldObject rally(rallyUid);
+    const HeldObjectByID rally(rallyUid);
     object.setRally(rally.get());
     return true;
 }
@@ -337,7 +320,7 @@ bool applyMover(generic_object& object, BitStream& in)
     if (!mover)
         return true;
     if (hasTarget) {
-        const HeldObject target(targetUid);
+        const HeldObjectByID target(targetUid);
         mover->setTarget(target.get());
     } else {
         mover->setDestination(point);

@@ -26,23 +26,6 @@ bool senderMayGive(const Order& order, const empire* sender)
 
 namespace {
 
-// Holds the unit named by the record for the span of one use.
-class HeldUnit {
-public:
-    explicit HeldUnit(uint32_t uid) : unit(uid ? getObjectByID(uid) : nullptr) {}
-    ~HeldUnit()
-    {
-        if (unit)
-            releaseObject(unit);
-    }
-    HeldUnit(const HeldUnit&) = delete;
-    HeldUnit& operator=(const HeldUnit&) = delete;
-    generic_object* get() const { return unit; }
-
-private:
-    generic_object* unit;
-};
-
 // Which operand the operation byte carries, by the host's precedence.
 enum class Operand { index, none, kind, order };
 
@@ -106,7 +89,7 @@ void OrderQueueCommand::write(BitStream& out) const
 
 bool OrderQueueCommand::senderMay(const empire& sender) const
 {
-    const HeldUnit held(unit);
+    const HeldObjectByID held(unit);
     const generic_object* object = held.get();
     if (!object || object->getOwner() != &sender || !object->getAI())
         return false;
@@ -135,7 +118,7 @@ bool OrderQueueCommand::giveOrder(generic_object* object) const
 
 bool OrderQueueCommand::apply() const
 {
-    const HeldUnit held(unit);
+    const HeldObjectByID held(unit);
     generic_object* object = held.get();
     if (!object)
         return false;
@@ -184,7 +167,7 @@ bool readOrderQueueCommand(BitStream& in, empire* sender)
     // guard gives the lock back if a reader throws). Reading makes the order, and a tool order claims its planet
     // for the unit's empire until it goes: only a unit of the sender's own is read for, or a forged order for
     // another empire's unit would take that empire's claim away with it.
-    const HeldUnit held(uid);
+    const HeldObjectByID held(uid);
     if (!held.get() || !sender || held.get()->getOwner() != sender)
         return false;
     std::unique_ptr<Order> order;

@@ -7,6 +7,7 @@
 
 #include "foundation/oct_tree.h"
 #include "foundation/quad_tree.h"
+#include "foundation/system_lock.h"
 #include "universe/deep_space.h"
 #include "universe/solar_system.h"
 #include "universe/system_processing.h"
@@ -69,6 +70,25 @@ public:
     // The systems at the head of the children array (the siblings of a system's neighbour links). Under the
     // galaxy's lock.
     std::span<generic_object* const> systemChildren() const { return {children.data(), systems.size()}; }
+    // Each object in deep space, visited under the galaxy's lock (its children array: the object cannot leave deep
+    // space meanwhile) and its cell's lock (the galaxy's tick moves objects between cells). Not on a thread that
+    // ticks deep space.
+    template <class Visit>
+    void forEachInDeepSpace(Visit&& visit)
+    {
+        SystemLockGuard hold(this);
+        for (size_t i = systems.size(); i < children.size(); ++i) {
+            generic_object* object = children[i];
+            for (;;) {
+                SystemLockable* cell = object->enclosingSystem();
+                SystemLockGuard holdCell(cell == this ? nullptr : cell, true);
+                if (object->enclosingSystem() != cell)
+                    continue;
+                visit(*object);
+                break;
+            }
+        }
+    }
     const quad_tree<generic_object>& getQuadTree() const { return systemQuadTree; }
     const OctTree<generic_object>& getOctTree() const { return systemOctTree; }
 

@@ -33,19 +33,6 @@ void writeHeader(BitStream& out, uint32_t objectUID, uint8_t subCode)
     out.WriteBits(subCode, 8);
 }
 
-// Reads the object a change names, with a reference the caller drops; the centre likewise.
-struct HeldObject {
-    explicit HeldObject(uint32_t uid) : object(uid ? getObjectByID(uid) : nullptr) {}
-    ~HeldObject()
-    {
-        if (object)
-            releaseObject(object);
-    }
-    HeldObject(const HeldObject&) = delete;
-    HeldObject& operator=(const HeldObject&) = delete;
-    generic_object* object;
-};
-
 FakeMobileMover* replicaMoverOf(generic_object& object)
 {
     MoveHandler* mover = object.getMover();
@@ -94,15 +81,15 @@ bool readOrbitChange(BitStream& in, OrbitChange& change)
 
 bool applyOrbitChange(const OrbitChange& change)
 {
-    HeldObject object(change.objectUID);
-    if (!object.object)
+    HeldObjectByID object(change.objectUID);
+    if (!object.get())
         return false;
     // Looked up before the lock: the registry lock is never taken inside a system lock here.
-    HeldObject centre(change.subCode == orbitStartedCode ? change.centreUID : 0);
-    ObjectLockGuard hold(*object.object);
-    FakeMobileMover* replica = replicaMoverOf(*object.object);
+    HeldObjectByID centre(change.subCode == orbitStartedCode ? change.centreUID : 0);
+    ObjectLockGuard hold(*object.get());
+    FakeMobileMover* replica = replicaMoverOf(*object.get());
     if (replica && change.subCode == orbitStartedCode)
-        replica->startOrbit(change.block, change.offset, centre.object);
+        replica->startOrbit(change.block, change.offset, centre.get());
     else if (replica && change.subCode == orbitStoppedCode)
         replica->stopOrbit();
     return replica != nullptr;

@@ -159,26 +159,6 @@ void writeTree(generic_object& object, const MoveHandler* mover, const CreationS
         writeTree(*docked.object, docked.mover.get(), send, stream);
 }
 
-// What lies between the systems (ships on their way, above all) after them: a joining player would otherwise never
-// learn of it. The galaxy's lock holds its children array, each object's cell lock the object, which the galaxy's
-// own tick moves between cells while system processing is paused.
-void sendDeepSpace(objGalaxy& galaxy, const CreationSink& send, BitStream& stream)
-{
-    SystemLockGuard hold(&galaxy);
-    const auto& children = galaxy.getChildren();
-    for (size_t i = galaxy.getSystemCount(); i < children.size(); ++i) {
-        generic_object* object = children[i];
-        for (;;) {
-            SystemLockable* cell = object->enclosingSystem();
-            SystemLockGuard holdCell(cell == &galaxy ? nullptr : cell, true);
-            if (object->enclosingSystem() != cell)
-                continue;
-            writeObjectCreation(*object, send, stream);
-            break;
-        }
-    }
-}
-
 } // namespace
 
 void writeObjectCreation(generic_object& object, const CreationSink& send, BitStream& stream)
@@ -194,7 +174,7 @@ void sendGalaxy(const CreationSink& send)
     stream.WriteBits(galaxyGasMessage, 8);
     writeGalaxyGasSprites(stream);
     send(stream, transferChannel);
-    const objGalaxy* galaxy = universeState.currentGalaxy;
+    objGalaxy* galaxy = universeState.currentGalaxy;
     const unsigned count = galaxy ? galaxy->getSystemCount() : 0;
     for (unsigned i = 0; i < count; ++i) {
         writeObjectCreation(*galaxy->getSystem(i), send, stream);
@@ -203,6 +183,8 @@ void sendGalaxy(const CreationSink& send)
         stream.Write(float(i) / float(count) * 0.99f);
         send(stream, transferChannel);
     }
+    // What lies between the systems (ships on their way, above all) follows them: a joining player would otherwise
+    // never learn of it.
     if (galaxy)
-        sendDeepSpace(const_cast<objGalaxy&>(*galaxy), send, stream);
+        galaxy->forEachInDeepSpace([&](generic_object& object) { writeObjectCreation(object, send, stream); });
 }

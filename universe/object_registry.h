@@ -19,6 +19,24 @@ generic_object* findObjectByID(unsigned uid);
 generic_object* getObjectByID(unsigned uid);
 // Drops one reference; true when this release deleted the object.
 bool releaseObject(generic_object* object);
+// One counted reference to the object of a UID (none for 0 or a UID no object has), given back when the scope
+// ends.
+class HeldObjectByID {
+public:
+    explicit HeldObjectByID(unsigned uid) : object(uid ? getObjectByID(uid) : nullptr) {}
+    ~HeldObjectByID()
+    {
+        if (object)
+            releaseObject(object);
+    }
+    HeldObjectByID(const HeldObjectByID&) = delete;
+    HeldObjectByID& operator=(const HeldObjectByID&) = delete;
+    generic_object* get() const { return object; }
+
+private:
+    generic_object* object;
+};
+
 // Destroys the object named by a network message under its system lock.
 void killObjectByID(unsigned uid, bool silent);
 // Logs the objects still registered (end of a session, after the galaxy is gone); nothing when none are.

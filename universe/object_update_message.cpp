@@ -23,23 +23,6 @@ namespace {
 constexpr uint8_t objectDestroyedMessage = 124;
 constexpr uint8_t ownerCode = 0, dockedCode = 1, undockedCode = 2;
 
-// The object a message names, with one reference held for the scope; empty for an unknown UID or none.
-class NamedObject {
-public:
-    explicit NamedObject(uint32_t uid) : object(uid ? getObjectByID(uid) : nullptr) {}
-    ~NamedObject()
-    {
-        if (object)
-            releaseObject(object);
-    }
-    NamedObject(const NamedObject&) = delete;
-    NamedObject& operator=(const NamedObject&) = delete;
-    generic_object* get() const { return object; }
-
-private:
-    generic_object* object;
-};
-
 // The no-owner id, and any id no empire has, give the object to the space empire.
 bool readOwner(BitStream& in, uint32_t objectUID)
 {
@@ -49,7 +32,7 @@ bool readOwner(BitStream& in, uint32_t objectUID)
     ObjectOwner* owner = id == noOwnerWireID ? nullptr : empireLink->empireByID(id);
     if (!owner)
         owner = empireLink->empireByID(255);
-    NamedObject object(objectUID);
+    HeldObjectByID object(objectUID);
     if (!object.get() || !owner)
         return false;
     ObjectLockGuard hold(*object.get());
@@ -62,7 +45,7 @@ bool readDocked(BitStream& in, uint32_t objectUID)
     uint32_t carrierUID = 0;
     if (!readCompactUint(in, carrierUID))
         return false;
-    NamedObject object(objectUID), carrier(carrierUID);
+    HeldObjectByID object(objectUID), carrier(carrierUID);
     if (!object.get() || !carrier.get() || object.get() == carrier.get() || object.get()->getContainer())
         return false;
     // The object leaves the system it lies in for the carrier's bay: both systems are held.
@@ -80,7 +63,7 @@ bool readUndocked(BitStream& in, uint32_t carrierUID)
     if (!readCompactUint(in, objectUID) || !in.ReadVector(position) || !in.Read(heading) ||
         !std::isfinite(heading) || !std::isfinite(position.X + position.Y + position.Z))
         return false;
-    NamedObject carrier(carrierUID), object(objectUID);
+    HeldObjectByID carrier(carrierUID), object(objectUID);
     if (!carrier.get() || !object.get() || object.get()->getContainer() != carrier.get())
         return false;
     ObjectLockGuard hold(*carrier.get());

@@ -51,17 +51,11 @@ TEST(JoinProgram, AJoinerSharesTheHostsLobbyReceivesTheGalaxyAndPlaysTheSameEmpi
     ASSERT_EQ(host.window.height, 768);
 
     // The host: Multiplayer, its port, Host: its lobby opens.
-    host.openMultiplayerMenu();
-    std::this_thread::sleep_for(1s);
-    host.retype(hostPortX, portY, std::to_string(port));
-    host.click(hostX, buttonsY);
+    host.hostGame(port);
     ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
 
     // The joiner: Multiplayer, the host's port, Join.
-    joiner.openMultiplayerMenu();
-    std::this_thread::sleep_for(1s);
-    joiner.retype(joinPortX, portY, std::to_string(port));
-    joiner.click(joinX, buttonsY);
+    joiner.joinGame(port);
     ASSERT_TRUE(joiner.driver.logged("Successfully connected to 127.0.0.1|" + std::to_string(port), 30s))
         << joiner.driver.text();
     ASSERT_TRUE(host.driver.logged("New player connected from 127.0.0.1|", 30s)) << host.driver.text();
@@ -91,10 +85,7 @@ TEST(JoinProgram, AJoinerSharesTheHostsLobbyReceivesTheGalaxyAndPlaysTheSameEmpi
 
     // A third copy joins the running game and cancels its wait: back at the main menu, and gone from the host.
     ASSERT_TRUE(late.start()) << late.driver.readLog();
-    late.openMultiplayerMenu();
-    std::this_thread::sleep_for(1s);
-    late.retype(joinPortX, portY, std::to_string(port));
-    late.click(joinX, buttonsY);
+    late.joinGame(port);
     ASSERT_TRUE(late.driver.logged("Preparing Galaxy...", 120s)) << late.driver.text();
     qvtest::XwdImage lateScreen;
     ASSERT_TRUE(qvtest::screenUntil(late.x.display(), late.home.path().string(), lateScreen,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
@@ -65,6 +66,16 @@ struct ProgramCopy {
         ASSERT_TRUE(qvtest::runXdotool({"type", "--delay", "50", text}, x.display()));
     }
     void openMultiplayerMenu() { click(100, menuButtonY(window.height, multiplayerRow)); }
+    // From the main menu: Multiplayer, the port in the box of hosting (or of joining), then Host (or Join).
+    void hostGame(uint16_t port) { hostOrJoin(true, port); }
+    void joinGame(uint16_t port) { hostOrJoin(false, port); }
+    void hostOrJoin(bool host, uint16_t port)
+    {
+        openMultiplayerMenu();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        retype(host ? hostPortX : joinPortX, portY, std::to_string(port));
+        click(host ? hostX : joinX, buttonsY);
+    }
     qvtest::XwdImage shot()
     {
         std::string why;

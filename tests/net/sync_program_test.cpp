@@ -90,10 +90,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     ASSERT_TRUE(watcher.start()) << watcher.driver.readLog();
 
     // The host opens its lobby, adds two computer empires and plays.
-    host.openMultiplayerMenu();
-    std::this_thread::sleep_for(1s);
-    host.retype(hostPortX, portY, std::to_string(port));
-    host.click(hostX, buttonsY);
+    host.hostGame(port);
     ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
     host.click(addComputerX, addComputerY);
     host.click(addComputerX, addComputerY);
@@ -102,10 +99,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     ASSERT_TRUE(host.driver.logged("Game started:", 120s)) << host.driver.text();
 
     // The watcher joins the running game: it receives the galaxy and watches.
-    watcher.openMultiplayerMenu();
-    std::this_thread::sleep_for(1s);
-    watcher.retype(joinPortX, portY, std::to_string(port));
-    watcher.click(joinX, buttonsY);
+    watcher.joinGame(port);
     ASSERT_TRUE(watcher.driver.logged("Game started:", 120s)) << watcher.driver.text();
 
     // A ship both have logged in flight dies on the host: it is gone from both digests.
