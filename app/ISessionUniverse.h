@@ -55,8 +55,8 @@ public:
     // in UID order: UID, kind, owner id, container UID, a ship's design name, a planet's structure count and level
     // total; added to `out`.
     virtual void writeObjectDigestForTest(std::string& out) {}
-    // The ships' absolute positions and velocities at the game time to the log ("Flight:" lines); a host's and a
-    // single-player game's moving ships only, a client's every ship.
+    // The ships' absolute positions and velocities to the log ("Flight:" lines, with the game time and each ship's
+    // own clock); a host's and a single-player game's moving ships only, a client's every ship.
     virtual void logFlightForTest(double gameTime) {}
     // A client asks its host to check every planet and ship it holds (object checks go out ten per update); how
     // many it asked for.

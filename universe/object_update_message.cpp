@@ -23,17 +23,21 @@ namespace {
 constexpr uint8_t objectDestroyedMessage = 124;
 constexpr uint8_t ownerCode = 0, dockedCode = 1, undockedCode = 2;
 
-// The no-owner id, and any id no empire has, give the object to the space empire.
+// The no-owner id, and any id no empire has, give the object to the space empire. The object is looked up first: a
+// joining player receives these while its game data still loads, and must not ask the empires about objects it
+// does not have yet.
 bool readOwner(BitStream& in, uint32_t objectUID)
 {
     uint8_t id = 0;
     if (!in.ReadBits(id, 8))
         return false;
+    HeldObjectByID object(objectUID);
+    if (!object.get())
+        return false;
     ObjectOwner* owner = id == noOwnerWireID ? nullptr : empireLink->empireByID(id);
     if (!owner)
         owner = empireLink->empireByID(255);
-    HeldObjectByID object(objectUID);
-    if (!object.get() || !owner)
+    if (!owner)
         return false;
     ObjectLockGuard hold(*object.get());
     object.get()->setOwner(owner->asEmpire());

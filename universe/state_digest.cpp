@@ -88,8 +88,9 @@ void logShipFlight(const generic_object* galaxy, double gameTime)
         if (!everyShip && v.getLengthSQ() <= 0.01f)
             continue;
         const irr::core::vector3df p = object->getPosition();
-        logPrint("Flight: %.3f %u %.3f %.3f %.3f %.3f %.3f %.3f\n", gameTime, object->getUID(), p.X, p.Y, p.Z, v.X,
-                 v.Y, v.Z);
+        // The place is the one of the object's own clock, which trails the game's while its system waits to tick.
+        logPrint("Flight: %.3f %.3f %u %.3f %.3f %.3f %.3f %.3f %.3f\n", gameTime, object->time, object->getUID(), p.X,
+                 p.Y, p.Z, v.X, v.Y, v.Z);
     }
 }
 
