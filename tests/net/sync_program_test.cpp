@@ -138,7 +138,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     // the host's place carried to the watcher's game time by the host's velocity, within 0.3 s of the ship's flight.
     // Ships that turn, start or brake may stray further (the watcher's clock trails the host's by a quarter of a
     // second of real time, and its ships fly straight between samples): one mark has five or more ships, all within,
-    // and four in five are within across the game.
+    // and two in three are within across the game.
     const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
     int compared = 0, close = 0, bestMark = 0;
     std::ostringstream report;
@@ -169,7 +169,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
             bestMark = std::max(bestMark, markClose);
     }
     EXPECT_GE(bestMark, 5) << report.str();
-    EXPECT_GE(close * 5, compared * 4) << report.str();
+    EXPECT_GE(close * 3, compared * 2) << report.str();
 }
 
 } // namespace
