@@ -1,4 +1,8 @@
 // What an empire keeps of the galaxy: its owned objects and its message log; and its frame step.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "app/app_state.h"
 #include "app/session_state.h"
 #include "empire/internal/empire_jobs.h"
@@ -70,7 +74,8 @@ void empire::addMessage(const std::wstring& text, const std::string& category, i
     if (isAI())
         return; // only players read their log
     const double now = currentGameTime();
-    const double stamp = time < 0 ? double(int32_t(now)) : time;
+    // Whole seconds; a clock beyond what 32 bits hold (a host may send any) is kept at their bound.
+    const double stamp = time < 0 ? std::trunc(std::clamp(now, double(INT32_MIN), double(INT32_MAX))) : time;
     {
         RWLockGuard hold(memberLock(lockMessages), true);
         if (messageLog.size() > maxLoggedMessages - 1)

@@ -42,6 +42,16 @@ TEST_F(MessageLog, KeepsTheNewest1001EntriesOfPlayersOnly)
     EXPECT_EQ(player->getMessages().back().time, 40.5);
 }
 
+// A host may send any clock: one beyond 32 bits of whole seconds stamps the bound.
+TEST_F(MessageLog, AClockBeyondThirtyTwoBitsStampsItsBound)
+{
+    for (const double clock : {1.58e29, -3e12}) {
+        setGameTime(clock);
+        player->addMiscMessage(L"far");
+        EXPECT_EQ(player->getMessages().back().time, clock > 0 ? 2147483647.0 : -2147483648.0) << clock;
+    }
+}
+
 TEST_F(MessageLog, AHostSendsEachEntryToTheRemotePlayer)
 {
     std::vector<FakeNetwork::ToPlayer> sent;
