@@ -1,6 +1,7 @@
 // What the shell asks of the network subsystem: each frame, at shutdown, when a game starts and before it saves.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "foundation/upward_link.h"
@@ -52,6 +53,8 @@ public:
     virtual bool isHostGame() const { return false; }
     // A host's remote players.
     virtual size_t remotePlayerCount() const { return 0; }
+    // A client: how many of the host's object states have reached its replicas so far.
+    virtual uint64_t objectStatesReceived() const { return 0; }
 
     // A joining client's session (main thread).
     // Asks the server for the galaxy; throws std::runtime_error "Not connected to a server" without a connection.

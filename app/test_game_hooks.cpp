@@ -59,11 +59,14 @@ unsigned startCappedSteps = 0;
 bool summaryWritten = false;
 
 // The state digest's run: paused (the host's clock stopped, or a client's host seen to stop it) at a real time,
-// a client's checks on their way, the digest written; and the next game time of the ships' flight log.
+// a client's rounds of checks answered, the digest written; and the next game time of the ships' flight log.
 struct DigestRun {
     bool paused = false;
     double pausedAt = 0; // real seconds since the program's start
-    unsigned checkUpdates = 0; // a client's updates still to come before its checks have all gone
+    bool checked = false; // a client: every object's state has come back, or the rounds gave up
+    unsigned round = 0, asked = 0;
+    uint64_t answeredBefore = 0, answered = 0; // the answers counted when the round began, and in it so far
+    double answeredAt = 0; // when the round last saw an answer (or began)
     bool written = false;
     double writtenAt = 0;
     double nextFlight = flightPeriod;
@@ -72,8 +75,11 @@ struct DigestRun {
 DigestRun digestRun;
 // Real seconds from the pause to the digest: every message in flight has arrived by then.
 constexpr double digestDelay = 2.0;
-// Object checks a client sends with each update, and how long a host waits for its players to leave.
-constexpr unsigned checksPerUpdate = 10;
+// The host answers object checks unreliably: a round that has seen no answer for this long is asked again, in
+// full, at most so many times.
+constexpr double answerWait = 4.0;
+constexpr unsigned checkRounds = 6;
+// How long a host waits for its players to leave.
 constexpr double playersLeaveLimit = 60.0;
 
 const char* stateDigestPath()
@@ -226,6 +232,40 @@ bool writeDigestFile(const char* path, const std::string& text)
 // trails its host's and so never reaches the limit, starts when its host has stopped the game past half of it, and
 // has its planets and ships checked (ten go out with each update). Two real seconds later (a client's counted from
 // its last check on its way) each writes its digest; a client ends then, a host once its players have gone.
+// A client asks the host for the state of each planet and ship.
+void startCheckRound(double real)
+{
+    ++digestRun.round;
+    digestRun.asked = sessionUniverse->checkObjectsForTest();
+    digestRun.answeredBefore = shellNetwork->objectStatesReceived();
+    digestRun.answered = 0;
+    digestRun.answeredAt = real;
+}
+
+void waitForCheckRound(double real)
+{
+    const uint64_t answered = shellNetwork->objectStatesReceived() - digestRun.answeredBefore;
+    if (answered != digestRun.answered) {
+        digestRun.answered = answered;
+        digestRun.answeredAt = real;
+    }
+    if (answered >= digestRun.asked) {
+        logPrint("State digest: %u object states came back in round %u\n", digestRun.asked, digestRun.round);
+    } else if (real - digestRun.answeredAt < answerWait) {
+        return;
+    } else if (digestRun.round < checkRounds) {
+        logPrint("State digest: %llu of %u object states came back in round %u; asking again\n",
+                 static_cast<unsigned long long>(answered), digestRun.asked, digestRun.round);
+        startCheckRound(real);
+        return;
+    } else {
+        logError("State digest: %llu of %u object states came back in the last round\n",
+                 static_cast<unsigned long long>(answered), digestRun.asked);
+    }
+    digestRun.checked = true;
+    digestRun.pausedAt = real;
+}
+
 void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, const char* path)
 {
     if (!appState.gameStarted.load(std::memory_order_acquire))
@@ -254,12 +294,13 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
             setGameSpeed(0);
         logPrint("State digest: the game stopped at %.3f game seconds\n", now);
         if (client)
-            digestRun.checkUpdates = sessionUniverse->checkObjectsForTest() / checksPerUpdate + 1;
+            startCheckRound(real);
+        else
+            digestRun.checked = true;
         return;
     }
-    if (digestRun.checkUpdates > 0) {
-        --digestRun.checkUpdates; // one network update a frame
-        digestRun.pausedAt = real;
+    if (!digestRun.checked) {
+        waitForCheckRound(real);
         return;
     }
     if (real - digestRun.pausedAt < digestDelay)

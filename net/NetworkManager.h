@@ -2,6 +2,7 @@
 // single-player game, host or client), keeps the host's records of its remote players and the local player's, and
 // is what every message of the game leaves and arrives through.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -161,6 +162,8 @@ public:
     static constexpr unsigned objectChecksPerUpdate = 10;
     // The objects waiting to be sent.
     size_t pendingObjectCheckCount() { return pendingObjectChecks.size(); }
+    // A client: the host's answers applied to a replica (the answers go unreliably; statistics and the tests).
+    std::atomic<uint64_t> objectStatesApplied{0};
 
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }

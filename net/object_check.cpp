@@ -118,7 +118,11 @@ bool readObjectStateAnswer(BitStream& in, empire*)
     if (!object || !object->isValid())
         return false;
     ObjectLockGuard hold(*object);
-    return applyObjectState(*object, in);
+    if (!applyObjectState(*object, in))
+        return false;
+    if (NetworkManager* manager = NetworkManager::dispatching())
+        manager->objectStatesApplied.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 } // namespace

@@ -86,6 +86,10 @@ public:
     }
     bool isHostGame() const override { return netState.networkManager->server; }
     size_t remotePlayerCount() const override { return netState.networkManager->playerCount(); }
+    uint64_t objectStatesReceived() const override
+    {
+        return netState.networkManager->objectStatesApplied.load(std::memory_order_relaxed);
+    }
     void requestGalaxy() override { sendToServerOrThrow(115); }
     // A player who joined a game in progress watches it until it plays an empire: the host learns it here (it
     // refuses the request of a player it has already given an empire, who gets that empire again now).

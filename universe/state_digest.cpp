@@ -11,6 +11,7 @@
 #include "foundation/text_convert.h"
 #include "universe/design_link.h"
 #include "universe/design_record.h"
+#include "universe/empire_link.h"
 #include "universe/generic_object.h"
 #include "universe/habitation.h"
 #include "universe/hulled.h"
@@ -97,8 +98,13 @@ void logShipFlight(const generic_object* galaxy, double gameTime)
 unsigned requestObjectChecks(const generic_object* galaxy)
 {
     unsigned queued = 0;
+    const ObjectOwner* mine = empireLink->playerEmpire();
     for (const generic_object* object : objectsOf(galaxy)) {
         if (object->getKind() != kindPlanet && object->getKind() != kindHulled)
+            continue;
+        // The host answers for others' objects only inside a solar system
+        const generic_object* enclosing = getEnclosingSystem(object);
+        if (object->getObjectOwner() != mine && (!enclosing || enclosing->getKind() != kindSystem))
             continue;
         networkLink->requestObjectSync(const_cast<generic_object*>(object));
         ++queued;

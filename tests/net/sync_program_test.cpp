@@ -54,6 +54,15 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
+std::string linesWith(const std::string& text, const std::string& part)
+{
+    std::string found;
+    for (const std::string& line : linesOf(text))
+        if (line.find(part) != std::string::npos)
+            found += line + "\n";
+    return found;
+}
+
 // Equal digests; else the lines only one side has.
 testing::AssertionResult sameLines(const std::string& host, const std::string& watcher)
 {
@@ -130,7 +139,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     const std::string hostDigest = qvtest::readFileBytes(host.home.path() / "digest.txt");
     const std::string watcherDigest = qvtest::readFileBytes(watcher.home.path() / "digest.txt");
     EXPECT_GT(hostDigest.size(), 1000u);
-    EXPECT_TRUE(sameLines(hostDigest, watcherDigest));
+    EXPECT_TRUE(sameLines(hostDigest, watcherDigest)) << linesWith(watcher.driver.readLog(), "State digest:");
     const std::string doomedLine = "\n" + std::to_string(doomed) + " kind ";
     EXPECT_EQ(hostDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
     EXPECT_EQ(watcherDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";

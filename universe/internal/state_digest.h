@@ -7,5 +7,5 @@ class generic_object;
 
 void appendObjectDigest(const generic_object* galaxy, std::string& out);
 void logShipFlight(const generic_object* galaxy, double gameTime);
-// The planets and ships queued for a check; how many.
+// The planets and ships queued for a check (those the host answers for); how many.
 unsigned requestObjectChecks(const generic_object* galaxy);
