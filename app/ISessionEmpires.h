@@ -42,6 +42,8 @@ public:
     virtual void activatePlayerEmpire() = 0;
     // Main thread: one log line per valid empire ("Game summary: ..."), for the test hook of whole games.
     virtual void logGameSummary() const {}
+    // The whole-game test hooks' digest: the empires' lines, appended (every empire on a host, a client's own).
+    virtual void writeEmpireDigestForTest(std::string& out) const {}
     // Main thread, after the galaxy is gone and before the data files unload: the empires, which point at the
     // technologies, clauses and traits.
     virtual void clearData() = 0;

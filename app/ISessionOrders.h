@@ -1,6 +1,8 @@
 // What a game session asks of the orders: their background work.
 #pragma once
 
+#include <string>
+
 #include "foundation/upward_link.h"
 
 class ISessionOrders {
@@ -17,6 +19,9 @@ public:
     // target, planets' build queues and units' orders, one log line each ("State: ..."), between a "State dump:
     // begin <reason>" line and a "State dump: end <reason>" line.
     virtual void logPlayerState(const char* reason) const {}
+    // The whole-game test hooks' digest: "object <uid> queue <items> orders <orders>" for each planet and ship
+    // with a build queue or orders, in UID order, appended. System processing paused.
+    virtual void writeOrderDigestForTest(std::string& out) const {}
 };
 
 // Installed by the orders library's registration; until then the null default (a session without orders).

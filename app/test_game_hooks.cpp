@@ -69,8 +69,10 @@ struct DigestRun {
     double answeredAt = 0; // when the round last saw an answer (or began)
     bool written = false;
     double writtenAt = 0;
-    double nextFlight = flightPeriod;
-    static constexpr double flightPeriod = 10.0;
+    double nextFlight = 0;
+    // A client logs its ships' flight every ten game seconds, a host every two: whatever a client's clock trails,
+    // the host has logged each ship near the moment the client shows it.
+    static constexpr double clientFlightPeriod = 10.0, hostFlightPeriod = 2.0;
 };
 DigestRun digestRun;
 // Real seconds from the pause to the digest: every message in flight has arrived by then.
@@ -228,6 +230,36 @@ bool writeDigestFile(const char* path, const std::string& text)
     return std::rename(partial.c_str(), path) == 0;
 }
 
+void writeStateDigest(const char* path)
+{
+    std::string text;
+    sessionUniverse->pauseSystemProcessing();
+    sessionUniverse->writeObjectDigestForTest(text);
+    sessionOrders->writeOrderDigestForTest(text);
+    sessionUniverse->resumeSystemProcessing();
+    sessionEmpires->writeEmpireDigestForTest(text);
+    if (writeDigestFile(path, text))
+        logPrint("State digest: written to %s\n", path);
+    else
+        logError("State digest: could not write %s\n", path);
+}
+
+// A test that drives a running game asks for the digest of the moment by making the file "<digest>.request": the
+// digest is written, then the request removed. Looked for four times a real second.
+void answerDigestRequest(const char* path, double real)
+{
+    static double lastLook = -1;
+    if (real - lastLook < 0.25)
+        return;
+    lastLook = real;
+    const std::string request = std::string(path) + ".request";
+    if (std::FILE* asked = std::fopen(request.c_str(), "rb")) {
+        std::fclose(asked);
+        writeStateDigest(path);
+        std::remove(request.c_str());
+    }
+}
+
 // The state digest's run, in place of the plain end: the host stops its clock at the limit; a client, whose clock
 // trails its host's and so never reaches the limit, starts when its host has stopped the game past half of it, and
 // has its planets and ships checked (ten go out with each update). Two real seconds later (a client's counted from
@@ -272,6 +304,7 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
         return;
     const double now = currentGameTime(), limit = gameSecondsLimit(), real = realSecondsSinceProgramStart();
     const bool client = shellNetwork->isClientGame();
+    answerDigestRequest(path, real);
     if (digestRun.written) {
         if (shellNetwork->remotePlayerCount() == 0 || real - digestRun.writtenAt > playersLeaveLimit)
             endGameForTest(device, loop);
@@ -282,7 +315,8 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
             sessionUniverse->pauseSystemProcessing();
             sessionUniverse->logFlightForTest(now);
             sessionUniverse->resumeSystemProcessing();
-            digestRun.nextFlight = std::floor(now / DigestRun::flightPeriod + 1) * DigestRun::flightPeriod;
+            const double period = client ? DigestRun::clientFlightPeriod : DigestRun::hostFlightPeriod;
+            digestRun.nextFlight = std::floor(now / period + 1) * period;
         }
         const bool reached = limit > 0 && now >= limit;
         const bool hostStopped = client && gameSpeed() <= 0 && now >= limit / 2;
@@ -307,14 +341,7 @@ void runStateDigest(irr::IrrlichtDevice* device, const FrameLoopState& loop, con
         return;
     digestRun.written = true;
     digestRun.writtenAt = real;
-    std::string text;
-    sessionUniverse->pauseSystemProcessing();
-    sessionUniverse->writeObjectDigestForTest(text);
-    sessionUniverse->resumeSystemProcessing();
-    if (writeDigestFile(path, text))
-        logPrint("State digest: written to %s\n", path);
-    else
-        logError("State digest: could not write %s\n", path);
+    writeStateDigest(path);
     if (client)
         endGameForTest(device, loop);
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/session_state.h"
 #include "design/empire_designs.h"
@@ -15,6 +18,7 @@
 #include "empire/empire_design_link.h"
 #include "foundation/bit_stream.h"
 #include "foundation/number_display.h"
+#include "foundation/text_convert.h"
 
 namespace {
 
@@ -229,6 +233,21 @@ public:
     SubSystemNotice describe(const SubSystemDef* def) const override
     {
         return {def->ID, def->name, def->hasTag(L"Structure")};
+    }
+
+    void appendDesignDigest(const empire& e, std::string& out) const override
+    {
+        std::vector<std::pair<std::wstring, bool>> own;
+        {
+            RWLockGuard hold(e.memberLock(lockDesigns), false);
+            for (const hull_list* design : e.designs)
+                if (design->owner == &e)
+                    own.emplace_back(design->name, design->obsolete);
+        }
+        std::sort(own.begin(), own.end());
+        for (const auto& [name, obsolete] : own)
+            out += "empire " + std::to_string(e.ID) + " design " + toNarrow(name) + " obsolete " +
+                   (obsolete ? "1\n" : "0\n");
     }
 
     void sendOwnDesigns(empire& e, BitStream& out, const std::function<void(BitStream&)>& send) override

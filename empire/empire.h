@@ -510,6 +510,7 @@ private:
     friend class EmpireSectionReader;
     friend class EmpireSectionWriter;
     friend class PlayerEmpireState;
+    friend class EmpireDigest;
     // The stat of that name, or null (lockStats held).
     EmpireStat* findStat(std::wstring_view statName) const;
     // Found or created; takes lockStats into the guard, for writing only when it must create.

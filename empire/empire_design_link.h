@@ -71,6 +71,9 @@ public:
     // into `out` and passed to `send`, under the empire's design lock; first every design that revises none, then
     // the revisions, so that a revision arrives after the design it revises.
     virtual void sendOwnDesigns(empire& e, BitStream& out, const std::function<void(BitStream&)>& send) {}
+    // The whole-game test hooks' digest: a line "empire <id> design <name> obsolete <0|1>" for each of the
+    // empire's own designs, in name order.
+    virtual void appendDesignDigest(const empire& e, std::string& out) const {}
 
     // Every loaded definition, in the definition list's order.
     virtual unsigned subSystemDefCount() const { return 0; }

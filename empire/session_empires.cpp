@@ -9,6 +9,7 @@
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/empire_state.h"
+#include "empire/internal/empire_digest.h"
 #include "empire/internal/game_summary.h"
 #include "empire/internal/new_game_empires.h"
 #include "empire/research/technology_file.h"
@@ -83,6 +84,7 @@ public:
     }
 
     void logGameSummary() const override { logEmpireSummaries(); }
+    void writeEmpireDigestForTest(std::string& out) const override { EmpireDigest::append(out); }
     void createEmpiresFromSettings(const NewGameEmpires& settings) override { createNewGameEmpires(settings); }
     void applyTraits() override { applyEmpireTraits(); }
     void loadBuildQueues(const std::string& path) override { loadEmpireBuildQueues(path); }

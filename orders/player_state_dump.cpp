@@ -3,6 +3,7 @@
 #include "orders/internal/player_state_dump.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "app/session_state.h"
@@ -103,7 +104,37 @@ void logObjects(const generic_object& object, const empire* player)
             logObjects(*child, player);
 }
 
+template <class Visit>
+void visitUnits(const generic_object& object, Visit& visit)
+{
+    if (object.isValid() && (object.getKind() == kindPlanet || object.getKind() == kindHulled))
+        visit(object);
+    for (const generic_object* child : object.getChildren())
+        if (child)
+            visitUnits(*child, visit);
+    for (const auto& stored : object.getDockedObjects())
+        if (stored.object)
+            visitUnits(*stored.object, visit);
+}
+
 } // namespace
+
+void appendOrderDigest(std::string& out)
+{
+    if (!universeState.currentGalaxy)
+        return;
+    std::map<uint32_t, std::pair<size_t, unsigned>> units;
+    auto note = [&units](const generic_object& unit) {
+        const ObjectAI* ai = unit.getAI();
+        const unsigned orders = ai ? ai->getOrderCount() : 0;
+        if (orders > 0 || !unit.getBuildQueue().empty())
+            units[unit.getUID()] = {unit.getBuildQueue().size(), orders};
+    };
+    visitUnits(*universeState.currentGalaxy, note);
+    for (const auto& [uid, counts] : units)
+        out += "object " + std::to_string(uid) + " queue " + std::to_string(counts.first) + " orders " +
+               std::to_string(counts.second) + "\n";
+}
 
 void logPlayerState(const char* reason)
 {

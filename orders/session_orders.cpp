@@ -15,6 +15,7 @@ public:
     void stopGame() override { stopSystemSearch(); }
     void endGame() override { clearFleetRegistry(); }
     void logPlayerState(const char* reason) const override { ::logPlayerState(reason); }
+    void writeOrderDigestForTest(std::string& out) const override { appendOrderDigest(out); }
 };
 } // namespace
 

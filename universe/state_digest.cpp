@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "foundation/log.h"
@@ -55,7 +56,12 @@ unsigned ownerIdOf(const generic_object& object)
 void appendObjectDigest(const generic_object* galaxy, std::string& out)
 {
     char line[160];
+    std::map<unsigned, std::pair<unsigned, unsigned>> owned; // per owner: planets, ships
     for (const generic_object* object : objectsOf(galaxy)) {
+        if (object->getKind() == kindPlanet)
+            ++owned[ownerIdOf(*object)].first;
+        else if (object->getKind() == kindHulled)
+            ++owned[ownerIdOf(*object)].second;
         const generic_object* container = object->getContainer() ? object->getContainer() : object->getParent();
         std::snprintf(line, sizeof line, "%u kind %d owner %u in %u", object->getUID(), object->getKind(),
                       ownerIdOf(*object), container ? container->getUID() : 0u);
@@ -76,6 +82,10 @@ void appendObjectDigest(const generic_object* galaxy, std::string& out)
             out += line;
         }
         out += '\n';
+    }
+    for (const auto& [owner, counts] : owned) {
+        std::snprintf(line, sizeof line, "empire %u planets %u ships %u\n", owner, counts.first, counts.second);
+        out += line;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,35 @@ inline constexpr int playX = 596, playY = 709;
 inline constexpr int takeoverX = 78, takeoverY = 447; // "Computer takes over", on at first
 inline constexpr int allowSpectatorsX = 288, allowSpectatorsY = 447; // off at first
 inline constexpr int addComputerX = 879, addComputerY = 338;
+
+// The lines of a digest that a client's digest mirrors: every object, every empire's planets and ships, and the
+// statistics, research, designs and relations of the empires the client writes lines of (its own). Settings,
+// build queues and orders stay the host's.
+inline std::string mirroredLines(const std::string& digest, const std::string& clientDigest)
+{
+    const auto empireOf = [](const std::string& line, std::string& family) -> std::string {
+        std::istringstream words(line);
+        std::string head, id;
+        words >> head >> id >> family;
+        return head == "empire" ? id : std::string();
+    };
+    std::set<std::string> mirrored;
+    std::string family;
+    std::istringstream client(clientDigest);
+    for (std::string line; std::getline(client, line);)
+        if (const std::string id = empireOf(line, family); !id.empty() && family != "planets")
+            mirrored.insert(id);
+    std::string kept;
+    std::istringstream in(digest);
+    for (std::string line; std::getline(in, line);) {
+        const std::string id = empireOf(line, family);
+        if (line.rfind("object ", 0) == 0)
+            continue;
+        if (id.empty() || family == "planets" || (mirrored.count(id) && family != "setting"))
+            kept += line + "\n";
+    }
+    return kept;
+}
 
 struct ProgramCopy {
     explicit ProgramCopy(const std::string& gameSeconds)

@@ -29,10 +29,10 @@ struct Flight {
     double x, y, z, vx, vy, vz;
 };
 
-// The "Flight:" lines of a log: per game time mark (whole tens), per ship.
-std::map<int, std::map<unsigned, Flight>> flightsOf(const std::string& log)
+// The "Flight:" lines of a log: per ship, each record in the order logged.
+std::map<unsigned, std::vector<Flight>> flightsOf(const std::string& log)
 {
-    std::map<int, std::map<unsigned, Flight>> marks;
+    std::map<unsigned, std::vector<Flight>> ships;
     const std::string head = "Flight: ";
     for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
         std::istringstream line(log.substr(at + head.size(), log.find('\n', at) - at - head.size()));
@@ -40,9 +40,19 @@ std::map<int, std::map<unsigned, Flight>> flightsOf(const std::string& log)
         double when = 0;
         unsigned uid = 0;
         if (line >> when >> f.time >> uid >> f.x >> f.y >> f.z >> f.vx >> f.vy >> f.vz)
-            marks[int(when / 10)][uid] = f;
+            ships[uid].push_back(f);
     }
-    return marks;
+    return ships;
+}
+
+// The record of the ship's flight nearest in the ship's own clock to `time`; null when none.
+const Flight* nearest(const std::vector<Flight>& records, double time)
+{
+    const Flight* best = nullptr;
+    for (const Flight& f : records)
+        if (!best || std::abs(f.time - time) < std::abs(best->time - time))
+            best = &f;
+    return best;
 }
 
 std::vector<std::string> linesOf(const std::string& text)
@@ -118,11 +128,9 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     ASSERT_TRUE(qvtest::waitUntil([&] {
         std::this_thread::sleep_for(300ms);
         const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
-        for (const auto& [mark, ships] : hostFlights)
-            for (const auto& [uid, flight] : ships)
-                for (const auto& [watcherMark, seen] : watcherFlights)
-                    if (seen.count(uid))
-                        doomed = uid;
+        for (const auto& [uid, records] : watcherFlights)
+            if (hostFlights.count(uid))
+                doomed = uid;
         return doomed != 0;
     }, 120s)) << host.driver.text() << watcher.driver.text();
     ASSERT_TRUE(qvtest::runXdotool({"key", "grave"}, host.x.display()));
@@ -139,40 +147,36 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     const std::string hostDigest = qvtest::readFileBytes(host.home.path() / "digest.txt");
     const std::string watcherDigest = qvtest::readFileBytes(watcher.home.path() / "digest.txt");
     EXPECT_GT(hostDigest.size(), 1000u);
-    EXPECT_TRUE(sameLines(hostDigest, watcherDigest)) << linesWith(watcher.driver.readLog(), "State digest:");
+    EXPECT_TRUE(sameLines(mirroredLines(hostDigest, watcherDigest), mirroredLines(watcherDigest, watcherDigest))) << linesWith(watcher.driver.readLog(), "State digest:");
     const std::string doomedLine = "\n" + std::to_string(doomed) + " kind ";
     EXPECT_EQ(hostDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
     EXPECT_EQ(watcherDigest.find(doomedLine), std::string::npos) << "ship " << doomed << " was destroyed";
 
-    // At each mark both logged near it (a frame apart), the host's moving ships are where the watcher shows them:
-    // the host's place carried to the watcher's ship's clock by the host's velocity. The watcher's clock trails the
-    // host's (a quarter of a second of real time, more on a busy machine) and its ships fly straight from where they
-    // are to the newest sample, so ships that turn, start or brake stray further: five ships lie within 0.3 s of
-    // flight at a mark, and half of all within a second.
+    // Each ship the watcher logged in flight is where the host had it: the host's record nearest in the ship's own
+    // clock (the host logs every two game seconds, so within a second of it), carried to the watcher's clock by
+    // the host's velocity. The watcher's ships fly straight from where they are to the newest sample, so ships that
+    // turn, start or brake stray further: five ships lie within 0.3 s of flight, and half of all within a second.
     const auto hostFlights = flightsOf(host.driver.readLog()), watcherFlights = flightsOf(watcher.driver.readLog());
     std::vector<double> offs;
     std::set<unsigned> closeShips;
     std::ostringstream report;
-    for (const auto& [mark, ships] : watcherFlights) {
-        const auto hostMark = hostFlights.find(mark);
-        if (hostMark == hostFlights.end())
+    for (const auto& [uid, records] : watcherFlights) {
+        const auto real = hostFlights.find(uid);
+        if (real == hostFlights.end())
             continue;
-        for (const auto& [uid, seen] : ships) {
-            const auto real = hostMark->second.find(uid);
-            if (real == hostMark->second.end())
+        for (const Flight& seen : records) {
+            const Flight* h = nearest(real->second, seen.time);
+            const double speed = std::sqrt(h->vx * h->vx + h->vy * h->vy + h->vz * h->vz);
+            const double dt = seen.time - h->time;
+            if (speed < 10 || std::abs(dt) > 1.0)
                 continue;
-            const Flight& h = real->second;
-            const double speed = std::sqrt(h.vx * h.vx + h.vy * h.vy + h.vz * h.vz);
-            const double dt = seen.time - h.time;
-            if (speed < 10 || std::abs(dt) > 0.5)
-                continue;
-            const double dx = seen.x - (h.x + h.vx * dt), dy = seen.y - (h.y + h.vy * dt),
-                         dz = seen.z - (h.z + h.vz * dt);
+            const double dx = seen.x - (h->x + h->vx * dt), dy = seen.y - (h->y + h->vy * dt),
+                         dz = seen.z - (h->z + h->vz * dt);
             const double off = std::sqrt(dx * dx + dy * dy + dz * dz) / speed;
             offs.push_back(off);
             if (off <= 0.3)
                 closeShips.insert(uid);
-            report << "mark " << mark * 10 << " ship " << uid << " speed " << speed << ": " << off << " s\n";
+            report << "ship " << uid << " at " << seen.time << " speed " << speed << ": " << off << " s\n";
         }
     }
     EXPECT_GE(closeShips.size(), 5u) << report.str();
