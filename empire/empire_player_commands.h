@@ -47,26 +47,43 @@ public:
     float value;
 };
 
-// Message 132: {sender ID, receiver ID, int32 topic; for an acceptance or refusal the topic once more}. The mood,
-// attitude and extra text colour the notice a receiver on this machine reads; they do not travel, so a message
-// from a client is heard in the neutral tone.
+// Message 132: {sender ID, receiver ID, int32 topic}, then for war and peace one bit (0: the topic takes effect at
+// once, as war does; 1: it waits for the answer, as peace does), and for an acceptance or refusal the int32 topic of
+// the message it answers (`noProposal` for none) and one bit (1 accepted, 0 refused). The mood, attitude and extra
+// text colour the notice a receiver on this machine reads; they do not travel, so a message from a client is heard
+// in the neutral tone.
 class DiplomaticMessageCommand : public PlayerCommand {
 public:
+    // What an acceptance or refusal that answers no message names (a script's plain message of that topic).
+    static constexpr int32_t noProposal = -1;
+
     DiplomaticMessageCommand(empire& sender, empire& receiver, int32_t subject);
+    // `answering` accepts or refuses the message about `proposal` that `proposer` sent it (its oldest unanswered
+    // one of that topic).
+    static DiplomaticMessageCommand answer(empire& answering, empire& proposer, int32_t proposal, bool accept);
+
     const CommandKind& kind() const override { return diplomaticMessageKind; }
     void write(BitStream& out) const override;
-    // The message's sender is the player's empire, both are listed and valid, they differ, and the topic is one.
+    // The message's sender is the player's empire, both are listed and valid, they differ, and the topics are ones.
     bool senderMay(const empire& sender) const override;
-    // A declaration of war starts the war; the receiver's remote player is told, else the receiver hears it here.
+    // An answer first settles the message it names in the answering empire's inbox (false, and nothing happens,
+    // when there is none). A declaration of war starts the war at once when it came over the network or goes to a
+    // remote player; the receiver's remote player is told, else the receiver hears it here.
     bool apply() const override;
+    // A client's answer takes the message out of its inbox's hands: the host settles it and tells the player.
+    void predict() const override;
 
     empire* from;
     empire* to;
     int32_t topic;
+    int32_t answered = noProposal; // acceptances and refusals only
     int mood;
     int attitude;
     bool hasExtra = false;
     std::wstring extra;
+    // Made by the host's reader from a client's message: delivered as a network message is (war at once, every
+    // topic into the inbox, the plain notice).
+    bool fromClient = false;
 };
 
 // Message 133 sub-code 0: the treaty body (from and to IDs, the clauses with their options). The record holds a

@@ -1,5 +1,5 @@
 // The script walker of an empire's diplomatic inbox, treaties in force and pending proposals, through which scripts
-// answer and withdraw proposals.
+// answer messages and proposals and withdraw proposals.
 #include <angelscript.h>
 
 #include "empire/diplomacy/ITreaty.h"
@@ -37,6 +37,15 @@ public:
     diplomacyMessage* getMessage() const
     {
         return bound && inboxAt < bound->diplomaticInbox.size() ? bound->diplomaticInbox[inboxAt].get() : nullptr;
+    }
+
+    // The bound empire's player answers the message at the walk's position; the answer names its topic, so that
+    // a client's answer settles the same message on the host.
+    void answerMessage(bool accept)
+    {
+        diplomacyMessage* message = getMessage();
+        if (message && !message->finished && message->from && message->from != bound)
+            submit(DiplomaticMessageCommand::answer(*bound, *message->from, message->topic, accept));
     }
 
     // Only the empire a proposal was made to can answer it, and only the empire that made it withdraw it: both
@@ -85,6 +94,11 @@ void setAcceptance(TreatyList* list, const empire* other, bool accept)
     guardNative([&] { list->setAcceptance(other, accept); });
 }
 
+void answerMessage(TreatyList* list, bool accept)
+{
+    guardNative([&] { list->answerMessage(accept); });
+}
+
 void retract(TreatyList* list, const empire* other)
 {
     guardNative([&] { list->retract(other); });
@@ -106,6 +120,7 @@ void registerTreatyListType(asIScriptEngine* engine)
             Method{"void prepare(Empire@)", asMETHOD(TreatyList, prepare), asCALL_THISCALL},
             Method{"bool advanceMessage()", asMETHOD(TreatyList, advanceMessage), asCALL_THISCALL},
             Method{"DiploMsg@ getMessage()", asMETHOD(TreatyList, getMessage), asCALL_THISCALL},
+            Method{"void answerMessage(bool)", asFUNCTION(answerMessage)},
             Method{"void retract(const Empire@)", asFUNCTION(retract)},
             Method{"void setAcceptance(const Empire@, bool)", asFUNCTION(setAcceptance)},
             Method{"Treaty@+ getTreaty(uint)", asMETHOD(TreatyList, getTreaty), asCALL_THISCALL},

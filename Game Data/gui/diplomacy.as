@@ -506,11 +506,7 @@ void answerOffer(bool yes) {
 	if (incomingProposal(walker, player, other) !is null) {
 		walker.setAcceptance(other, yes);
 	} else {
-		DiploMsg@ message = walker.getMessage();
-		if (message !is null) {
-			message.setResponse(yes);
-			message.finish();
-		}
+		walker.answerMessage(yes);
 	}
 	walker.prepare(null);
 	shownOfferKey = -2;

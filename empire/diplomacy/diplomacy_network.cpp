@@ -19,11 +19,21 @@ const CommandKind diplomaticMessageKind{"diplomatic message", "empire", diplomac
 namespace {
 
 bool isAnswer(int32_t topic) { return topic == DT_Accept || topic == DT_Reject; }
+bool isWarOrPeace(int32_t topic) { return topic == DT_Peace || topic == DT_War; }
+// The bit after war and peace: 0 when the topic takes effect at once (war), 1 when it waits for the answer.
+bool waitsForAnswer(int32_t topic) { return topic != DT_War; }
+bool namesProposal(int32_t answered) { return answered != DiplomaticMessageCommand::noProposal; }
 
-// The message carries no mood or attitude: the receiver hears it in the neutral tone.
-void hearHere(empire& sender, empire& receiver, int32_t topic)
+// The fields after the topic, as `write` puts them. False when they are cut short, or when a bit contradicts the
+// topic (a war that waits, an acceptance marked refused): the topic alone says what the message is.
+bool readTopicTail(BitStream& stream, int32_t topic, int32_t& answered)
 {
-    deliverDiplomaticMessage(sender, receiver, topic, DM_Neutral, DA_Neutral, nullptr);
+    uint8_t bit = 0;
+    if (isWarOrPeace(topic))
+        return stream.ReadBits(bit, 1) && (bit != 0) == waitsForAnswer(topic);
+    if (isAnswer(topic))
+        return stream.Read(answered) && stream.ReadBits(bit, 1) && (bit != 0) == (topic == DT_Accept);
+    return true;
 }
 
 } // namespace
@@ -33,31 +43,58 @@ DiplomaticMessageCommand::DiplomaticMessageCommand(empire& sender, empire& recei
 {
 }
 
+DiplomaticMessageCommand DiplomaticMessageCommand::answer(empire& answering, empire& proposer, int32_t proposal,
+                                                          bool accept)
+{
+    DiplomaticMessageCommand reply(answering, proposer, accept ? DT_Accept : DT_Reject);
+    reply.answered = proposal;
+    return reply;
+}
+
 void DiplomaticMessageCommand::write(BitStream& out) const
 {
     writeEmpireRef(out, from);
     writeEmpireRef(out, to);
     out.Write(topic);
-    if (isAnswer(topic))
-        out.Write(topic);
+    if (isWarOrPeace(topic)) {
+        out.WriteBit(waitsForAnswer(topic));
+    } else if (isAnswer(topic)) {
+        out.Write(answered);
+        out.WriteBit(topic == DT_Accept);
+    }
 }
 
 bool DiplomaticMessageCommand::senderMay(const empire& sender) const
 {
     return from == &sender && isListedValidEmpire(from) && isListedValidEmpire(to) && to != from &&
-           isDiploTopic(topic);
+           isDiploTopic(topic) && (!namesProposal(answered) || isDiploTopic(answered));
 }
 
-// Whoever plays the receiver remotely hears it from the host; a receiver played here (or by nobody) hears it here.
 bool DiplomaticMessageCommand::apply() const
 {
+    // The answering empire's inbox holds what was asked of it (on the host also what its remote player was told):
+    // an answer to a message it never had is a forgery, or came too late.
+    if (isAnswer(topic) && namesProposal(answered) &&
+        !answerInboxMessage(*from, *to, answered, topic == DT_Accept ? DR_Accepted : DR_Rejected))
+        return false;
     if (empireNetwork->hasRemotePlayer(*to)) {
         applyDiplomacyMessage(diplomacyMessage(topic, from), *to);
+        // The host's copy of the player's inbox: the player's answer must name a message that it holds.
+        to->queueDiplomacyMessage(new diplomacyMessage(topic, from));
         sendDiplomacyNotice(*from, *to, topic);
+    } else if (fromClient) {
+        applyDiplomacyMessage(diplomacyMessage(topic, from), *to);
+        hearDiplomaticMessage(from, *to, topic);
     } else {
         deliverDiplomaticMessage(*from, *to, topic, mood, attitude, hasExtra ? &extra : nullptr);
     }
     return true;
+}
+
+void DiplomaticMessageCommand::predict() const
+{
+    if (isAnswer(topic) && namesProposal(answered))
+        answerInboxMessage(*from, *to, answered, DR_None);
 }
 
 void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic)
@@ -73,14 +110,23 @@ void sendDiplomacyNotice(const empire& sender, const empire& receiver, int topic
 bool readDiplomacyRequest(BitStream& stream, empire* senderEmpire)
 {
     empire *sender = nullptr, *receiver = nullptr;
-    int32_t topic = 0, answered = 0;
+    int32_t topic = 0, answered = DiplomaticMessageCommand::noProposal;
     if (!readEmpireRef(stream, sender) || !readEmpireRef(stream, receiver) || !stream.Read(topic) ||
-        (isAnswer(topic) && !stream.Read(answered))) {
-        logError("Dropped a diplomatic message cut short\n");
+        !readTopicTail(stream, topic, answered)) {
+        logError("Dropped a diplomatic message cut short or damaged\n");
         return false;
     }
-    if (!sender || !receiver || !receiveCommand(DiplomaticMessageCommand(*sender, *receiver, topic), senderEmpire)) {
-        logError("Dropped a diplomatic message that its sender may not send (topic %i)\n", int(topic));
+    if (!sender || !receiver) {
+        logError("Dropped a diplomatic message without both empires\n");
+        return false;
+    }
+    DiplomaticMessageCommand message(*sender, *receiver, topic);
+    message.answered = answered;
+    message.fromClient = true;
+    if (!receiveCommand(message, senderEmpire)) {
+        logError("Dropped a diplomatic message that its sender may not send, or an answer to nothing asked of it "
+                 "(topic %i, answering %i)\n",
+                 int(topic), int(answered));
         return false;
     }
     return true;
@@ -90,13 +136,12 @@ bool readDiplomacyNotice(BitStream& stream, empire*)
 {
     empire* sender = nullptr;
     int32_t topic = 0;
-    if (!readEmpireRef(stream, sender) || !stream.Read(topic) || !isListedValidEmpire(sender) ||
-        !isDiploTopic(topic)) {
+    if (!readEmpireRef(stream, sender) || !stream.Read(topic) || !isDiploTopic(topic)) {
         logError("Dropped a damaged diplomatic message\n");
         return false;
     }
     empire* player = getPlayerEmpire();
     if (player && player != sender)
-        hearHere(*sender, *player, topic);
+        hearDiplomaticMessage(sender, *player, topic);
     return true;
 }

@@ -1,4 +1,5 @@
-// Diplomatic messages between empires on one machine, and how their answers are settled.
+// Diplomatic messages between empires: how a receiver hears them (sent here or come over the network) and how
+// their answers are settled.
 #include "empire/diplomacy/internal/diplomatic_messages.h"
 
 #include <cstdio>
@@ -7,16 +8,52 @@
 #include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
+#include "empire/empire_registry.h"
+#include "empire/empire_wire.h"
 #include "empire/internal/empire_ai_calls.h"
+
+namespace {
+
+// The link names the sender by its ID as a signed byte.
+std::wstring senderLink(const empire& sender) { return std::to_wstring(int(static_cast<signed char>(sender.ID))); }
+
+} // namespace
 
 std::wstring diplomacyNotice(const empire& sender, const empire& receiver, int topic, int mood, int attitude,
                              const std::wstring* extra)
 {
     wchar_t colour[16];
     std::swprintf(colour, 16, L"%X#", unsigned(sender.color));
-    return L"#link:e" + std::to_wstring(int(static_cast<signed char>(sender.ID))) + L"#The #c:" + colour +
-           sender.name + L"#c# Empire has sent us a message:#link# " +
+    return L"#link:e" + senderLink(sender) + L"#The #c:" + colour + sender.name +
+           L"#c# Empire has sent us a message:#link# " +
            makeDiplomacyText(&sender, &receiver, topic, mood, attitude, extra);
+}
+
+std::wstring networkNotice(const empire& sender, const empire& receiver, int topic)
+{
+    return L"#link:e" + senderLink(sender) + L"#The " + sender.name + L" Empire has sent us a message: " +
+           makeDiplomacyText(&sender, &receiver, topic, DM_Neutral, DA_Neutral, nullptr) + L"#link#";
+}
+
+void hearDiplomaticMessage(empire* sender, empire& receiver, int topic)
+{
+    // The placeholder in an inbox would take part in wars (a declaration's delivery sets both sides' flags).
+    if (isListedValidEmpire(sender))
+        receiver.queueDiplomacyMessage(new diplomacyMessage(topic, sender));
+    receiver.addMiscMessage(networkNotice(sender ? *sender : *invalidEmpire(), receiver, topic));
+}
+
+bool answerInboxMessage(empire& answering, const empire& proposer, int topic, int response)
+{
+    RWLockGuard hold(answering.memberLock(lockTreaties), true);
+    for (const std::unique_ptr<diplomacyMessage>& message : answering.diplomaticInbox) {
+        if (message->from != &proposer || message->topic != topic || message->finished)
+            continue;
+        message->response = response;
+        message->finish();
+        return true;
+    }
+    return false;
 }
 
 void deliverDiplomaticMessage(empire& sender, empire& receiver, int topic, int mood, int attitude,

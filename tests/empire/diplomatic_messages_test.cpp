@@ -2,9 +2,14 @@
 // host.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "empire/diplomacy/internal/diplomacy_strings.h"
 #include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/diplomacy/internal/diplomatic_messages.h"
+#include "empire/empire_player_commands.h"
+#include "empire/empire_registry.h"
+#include "foundation/bit_stream.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/empire/network_fakes.h"
 #include "tests/support/command_loopback.h"
@@ -40,6 +45,8 @@ protected:
                                                   "Response: War on [otherEmpire]!\n"
                                                   "Topic: Acceptance\nMood: Neutral\nAttitude: Evil\n"
                                                   "Response: [thisEmpire] agrees.\n"
+                                                  "Topic: Refusal\nMood: Neutral\nAttitude: Evil\n"
+                                                  "Response: [thisEmpire] refuses.\n"
                                                   "Topic: Peace Treaty\nMood: Neutral\nAttitude: Neutral\n"
                                                   "Response: Peace?\n"));
     }
@@ -156,6 +163,10 @@ TEST_F(Diplomacy, TheHostPassesAMessageOnToThePlayerOfTheReceiver)
     sendDiplomaticMessage(*a, c, DT_Greetings, DM_Neutral, DA_Neutral, nullptr);
     EXPECT_EQ(network.toPlayers.size(), 1u) << "a computer empire hears it on the host";
 
+    b->runJobs();
+    ASSERT_EQ(b->diplomaticInbox.size(), 1u) << "the host's copy of what the player was told";
+    b->diplomaticInbox.clear();
+
     network.client = true; // the receiving player's machine
     network.server = false;
     setPlayerEmpire(b);
@@ -165,6 +176,229 @@ TEST_F(Diplomacy, TheHostPassesAMessageOnToThePlayerOfTheReceiver)
     EXPECT_EQ(b->diplomaticInbox[0]->from, a);
     EXPECT_EQ(b->diplomaticInbox[0]->topic, DT_War);
     EXPECT_FALSE(deliverToClient({132, 1})) << "cut short";
+}
+
+// Message 132 as a client's machine writes it: the IDs and the topic, then the answered topic when given and the
+// bit when given.
+CommandLoopback::Sent clientMessage(uint8_t from, uint8_t to, int32_t topic, std::optional<int32_t> answered,
+                                    std::optional<bool> bit)
+{
+    BitStream out;
+    out.Write(uint8_t(132));
+    out.Write(from);
+    out.Write(to);
+    out.Write(topic);
+    if (answered)
+        out.Write(*answered);
+    if (bit)
+        out.WriteBit(*bit);
+    return {Bytes(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed()), out.GetNumberOfBitsUsed(), nullptr};
+}
+
+// A host whose computer empire Vask (1) deals with Tellin (2), whom a remote player plays; Orrim (3) is another
+// computer empire. The messages come from the players' machines.
+class HostDiplomacy : public Diplomacy {
+protected:
+    HostDiplomacy() : network(false, true)
+    {
+        network.remotePlayers.insert(b);
+        registerEmpireMessages();
+    }
+
+    // Settles every queued delivery and empties the inboxes; Vask and Tellin at war or at peace.
+    void resetPair(bool war)
+    {
+        for (empire* e : {a, b, c}) {
+            e->runJobs();
+            e->diplomaticInbox.clear();
+        }
+        a->setEnemy(b, war);
+        network.toPlayers.clear();
+    }
+    // Vask asks Tellin's player for peace; the host's update of Tellin files its copy of the request.
+    void askTellinForPeace()
+    {
+        sendDiplomaticMessage(*a, b, DT_Peace, DM_Neutral, DA_Neutral, nullptr);
+        b->runJobs();
+    }
+    // The answers posted in Tellin's log, which its player reads.
+    std::vector<std::wstring> answersOfTellin() const
+    {
+        std::vector<std::wstring> answers;
+        for (const std::wstring& text : logOf(*b))
+            if (text == L"Vask agrees." || text == L"Vask refuses.")
+                answers.push_back(text);
+        return answers;
+    }
+    // The topics in Vask's inbox, once its jobs have run.
+    std::vector<int32_t> heardByVask() const
+    {
+        a->runJobs();
+        std::vector<int32_t> topics;
+        for (const auto& message : a->diplomaticInbox)
+            topics.push_back(message->topic);
+        return topics;
+    }
+
+    FakeNetwork network;
+};
+
+struct WireCase {
+    const char* name;
+    bool startAtWar;
+    bool peaceAsked; // Vask asked Tellin's player for peace first
+    CommandLoopback::Sent message;
+    uint8_t playerOf; // the ID of the empire whose player sent the message
+    bool taken;
+    PairView atOnce;     // Vask and Tellin as the message leaves them
+    PairView afterwards; // after both empires' updates
+    std::vector<std::wstring> answers;
+    std::vector<int32_t> heardByVask;
+};
+
+// Each message, whole, from its player; and every cut of the messages the host takes, which changes nothing.
+TEST_F(HostDiplomacy, EveryWireFormOfAClientsMessage)
+{
+    const std::vector<WireCase> cases = {
+        {"peace asked, then accepted: the war ends with the answer", true, true,
+         clientMessage(2, 1, DT_Accept, DT_Peace, true), 2, true, atWar, atPeace, {L"Vask agrees."}, {DT_Accept}},
+        {"peace asked, then refused: still at war", true, true, clientMessage(2, 1, DT_Reject, DT_Peace, false), 2,
+         true, atWar, atWar, {L"Vask refuses."}, {DT_Reject}},
+        {"war declared: at war at once", false, false, clientMessage(2, 1, DT_War, std::nullopt, false), 2, true,
+         atWar, atWar, {}, {DT_War}},
+        {"peace asked by the player waits for the answer", true, false,
+         clientMessage(2, 1, DT_Peace, std::nullopt, true), 2, true, atWar, atWar, {}, {DT_Peace}},
+        {"an acceptance of a peace never asked", true, false, clientMessage(2, 1, DT_Accept, DT_Peace, true), 2,
+         false, atWar, atWar, {}, {}},
+        {"an acceptance of a war never declared", true, true, clientMessage(2, 1, DT_Accept, DT_War, true), 2, false,
+         atWar, atWar, {}, {}},
+        {"an acceptance by Orrim, of whom Vask asked nothing", true, true,
+         clientMessage(3, 1, DT_Accept, DT_Peace, true), 3, false, atWar, atWar, {}, {}},
+        {"Tellin's acceptance from Orrim's player", true, true, clientMessage(2, 1, DT_Accept, DT_Peace, true), 3,
+         false, atWar, atWar, {}, {}},
+        {"an acceptance marked refused", true, true, clientMessage(2, 1, DT_Accept, DT_Peace, false), 2, false,
+         atWar, atWar, {}, {}},
+        {"an answer naming no topic", true, true, clientMessage(2, 1, DT_Accept, DT_Count, true), 2, false, atWar,
+         atWar, {}, {}},
+        {"a war marked to wait", false, false, clientMessage(2, 1, DT_War, std::nullopt, true), 2, false, atPeace,
+         atPeace, {}, {}},
+        {"a peace marked to take effect at once", true, false, clientMessage(2, 1, DT_Peace, std::nullopt, false), 2,
+         false, atWar, atWar, {}, {}},
+    };
+    LogCapture log;
+    for (const WireCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        empire* player = getEmpireByID(row.playerOf);
+        const auto start = [&] {
+            resetPair(row.startAtWar);
+            if (row.peaceAsked)
+                askTellinForPeace();
+        };
+        const size_t answersBefore = answersOfTellin().size();
+        if (row.taken) {
+            for (size_t bits = 0; bits < row.message.bits; ++bits) {
+                start();
+                EXPECT_FALSE(CommandLoopback::deliver(row.message, player, bits)) << "a cut at bit " << bits;
+                b->update(0.1f);
+                ASSERT_EQ(viewOf(*a, *b), row.startAtWar ? atWar : atPeace) << "a cut at bit " << bits;
+                ASSERT_TRUE(heardByVask().empty()) << "a cut at bit " << bits;
+            }
+        }
+        start();
+        EXPECT_EQ(CommandLoopback::deliver(row.message, player), row.taken);
+        EXPECT_EQ(viewOf(*a, *b), row.atOnce);
+        b->update(0.1f);
+        EXPECT_EQ(viewOf(*a, *b), row.afterwards);
+        const std::vector<std::wstring> answers = answersOfTellin();
+        EXPECT_EQ(std::vector<std::wstring>(answers.begin() + long(answersBefore), answers.end()), row.answers);
+        EXPECT_EQ(heardByVask(), row.heardByVask);
+        if (row.peaceAsked && !row.taken) {
+            ASSERT_EQ(b->diplomaticInbox.size(), 1u);
+            EXPECT_FALSE(b->diplomaticInbox[0]->finished) << "the request still waits for the player's answer";
+        }
+    }
+}
+
+// The host's copy of a message to a remote player is what the player's answer is checked against: answered once,
+// it is gone, and the same answer again is a forgery.
+TEST_F(HostDiplomacy, AMessageIsAnsweredOnce)
+{
+    resetPair(true);
+    askTellinForPeace();
+    ASSERT_EQ(network.toPlayers.size(), 1u);
+    EXPECT_EQ(network.toPlayers[0].bytes, (Bytes{132, 1, 0, 0, 0, DT_Peace})) << "the player is told";
+    const CommandLoopback::Sent refusal = clientMessage(2, 1, DT_Reject, DT_Peace, false);
+    LogCapture log;
+    EXPECT_TRUE(CommandLoopback::deliver(refusal, b));
+    EXPECT_FALSE(CommandLoopback::deliver(refusal, b)) << "answered already";
+    EXPECT_FALSE(CommandLoopback::deliver(clientMessage(2, 1, DT_Accept, DT_Peace, true), b))
+        << "a second thought comes too late";
+    b->update(0.1f);
+    EXPECT_TRUE(b->diplomaticInbox.empty());
+    EXPECT_EQ(viewOf(*a, *b), atWar);
+    EXPECT_EQ(log.lines().size(), 2u) << log.text();
+}
+
+// A message from the network is heard in its plain form: on the host by a receiver nobody remote plays, on a client
+// by its player's empire; either may answer it from the inbox.
+TEST_F(HostDiplomacy, AMessageFromTheNetworkIsQueuedAndPostedInItsPlainForm)
+{
+    network.remotePlayers.clear(); // Tellin is the host's own player
+    resetPair(true);
+    EXPECT_TRUE(CommandLoopback::deliver(clientMessage(3, 2, DT_Peace, std::nullopt, true), c));
+    b->runJobs();
+    ASSERT_EQ(b->diplomaticInbox.size(), 1u);
+    EXPECT_EQ(b->diplomaticInbox[0]->from, c);
+    EXPECT_EQ(b->diplomaticInbox[0]->topic, DT_Peace);
+    EXPECT_EQ(logOf(*b).back(), L"#link:e3#The Orrim Empire has sent us a message: Peace?#link#");
+    EXPECT_TRUE(CommandLoopback::deliver(clientMessage(3, 2, DT_Greetings, std::nullopt, std::nullopt), c));
+    b->runJobs();
+    EXPECT_EQ(b->diplomaticInbox.size(), 2u) << "every topic waits in the inbox";
+    b->diplomaticInbox.clear();
+
+    network.client = true; // Tellin's player's machine
+    network.server = false;
+    setPlayerEmpire(b);
+    EXPECT_TRUE(deliverToClient({132, 1, 0, 0, 0, DT_Peace}));
+    b->runJobs();
+    ASSERT_EQ(b->diplomaticInbox.size(), 1u);
+    EXPECT_EQ(b->diplomaticInbox[0]->from, a);
+    EXPECT_EQ(logOf(*b).back(), L"#link:e1#The Vask Empire has sent us a message: Peace?#link#");
+    b->diplomaticInbox.clear();
+    EXPECT_TRUE(deliverToClient({132, 77, 0, 0, 0, DT_Peace})) << "an empire the client does not know yet";
+    b->runJobs();
+    EXPECT_TRUE(b->diplomaticInbox.empty()) << "the placeholder takes no part in diplomacy";
+    EXPECT_EQ(logOf(*b).back(), L"#link:e-125#The INVALID Empire has sent us a message: Peace?#link#");
+    LogCapture log;
+    EXPECT_FALSE(deliverToClient({132, 1, 0, 0, 0, 11})) << "no topic";
+    EXPECT_FALSE(deliverToClient({132, 1, 0, 0, 0})) << "cut short";
+}
+
+// A client's answer goes to the host naming what it answers; its own copy leaves the inbox without an answer of its
+// own, as the host settles it and sends the outcome.
+TEST_F(HostDiplomacy, AClientsAnswerNamesTheMessageAndLeavesTheSettlingToTheHost)
+{
+    resetPair(true);
+    network.client = true;
+    network.server = false;
+    setPlayerEmpire(b);
+    EXPECT_TRUE(deliverToClient({132, 1, 0, 0, 0, DT_Peace}));
+    b->runJobs();
+    CommandLoopback loop;
+    loop.client = true;
+    EXPECT_TRUE(submit(DiplomaticMessageCommand::answer(*b, *a, DT_Peace, true)));
+    ASSERT_EQ(loop.sent.size(), 1u);
+    const CommandLoopback::Sent expected = clientMessage(2, 1, DT_Accept, DT_Peace, true);
+    EXPECT_EQ(loop.sent[0].bytes, expected.bytes);
+    EXPECT_EQ(loop.sent[0].bits, expected.bits);
+    ASSERT_EQ(b->diplomaticInbox.size(), 1u);
+    EXPECT_TRUE(b->diplomaticInbox[0]->finished);
+    EXPECT_EQ(b->diplomaticInbox[0]->response, DR_None);
+    const size_t logged = logOf(*b).size();
+    b->update(0.1f);
+    EXPECT_TRUE(b->diplomaticInbox.empty());
+    EXPECT_EQ(logOf(*b).size(), logged) << "the answer's text comes from the host";
+    EXPECT_EQ(viewOf(*a, *b), atWar) << "the host's state ends the war";
 }
 
 } // namespace

@@ -172,6 +172,20 @@ protected:
                  third->runJobs();
                  third->diplomaticInbox.clear();
              }},
+            {"diplomatic message",
+             [this] { return std::make_unique<DiplomaticMessageCommand>(DiplomaticMessageCommand::answer(
+                          *owner, *third, DT_Peace, true)); },
+             [this] {
+                 const auto& inbox = owner->diplomaticInbox;
+                 return inbox.empty() ? std::string("-")
+                                      : std::to_string(inbox[0]->response) + (inbox[0]->finished ? " finished" : "");
+             },
+             [this] {
+                 owner->runJobs();
+                 owner->diplomaticInbox.clear();
+                 owner->queueDiplomacyMessage(new diplomacyMessage(DT_Peace, third));
+                 owner->runJobs();
+             }},
             {"treaty proposal",
              [this] {
                  ITreaty* t = pact(owner, third);

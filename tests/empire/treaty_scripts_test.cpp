@@ -8,9 +8,11 @@
 #include "empire/diplomacy/clause_registry.h"
 #include "empire/diplomacy/internal/diplomacy_types.h"
 #include "empire/diplomacy/internal/diplomatic_messages.h"
+#include "empire/empire_player_commands.h"
 #include "script/script_engines.h"
 #include "script/script_state.h"
 #include "tests/empire/diplomacy_fixture.h"
+#include "tests/support/command_loopback.h"
 
 namespace qvtest {
 namespace {
@@ -182,6 +184,57 @@ TEST_F(TreatyScripts, TheTreatyListWalksTheInbox)
     EXPECT_EQ(two.value, int(DT_Peace) * 100 + int(DT_War) * 10 + 1);
 }
 
+
+// The diplomacy window answers the message its walk stands on: in single play the answer settles it at the next
+// update; on a client the answer goes to the host naming the message's topic, and the message leaves the inbox
+// without an answer of its own.
+TEST_F(TreatyScripts, TheListAnswersTheMessageItStandsOn)
+{
+    const char* const answer = "int f() { TreatyList l; l.prepare(a()); l.answerMessage(true); return 0; }";
+    e->setEnemy(other, true);
+    deliverDiplomaticMessage(*other, *e, DT_War, DM_Neutral, DA_Neutral, nullptr);
+    deliverDiplomaticMessage(*other, *e, DT_Peace, DM_Neutral, DA_Neutral, nullptr);
+    e->runJobs();
+    e->diplomaticInbox.front()->finish(); // the war was seen to: the walk stands on the request for peace
+    const SnippetRun unanswered = server("int f() { TreatyList l; l.prepare(a()); l.advanceMessage(); "
+                                         "l.answerMessage(false); l.prepare(null); l.answerMessage(true); return 0; }");
+    EXPECT_EQ(unanswered.exception, "");
+    ASSERT_EQ(e->diplomaticInbox.size(), 2u);
+    EXPECT_EQ(e->diplomaticInbox[1]->response, DR_Rejected) << "the walk's own message";
+    e->diplomaticInbox[1]->finished = false;
+    e->diplomaticInbox[1]->response = DR_None;
+    e->diplomaticInbox.pop_front();
+
+    {
+        CommandLoopback client;
+        client.client = true;
+        setActiveEmpire(e); // as the window does: the interface answers for the empire its user plays
+        const SnippetRun run = runSnippet(scriptState.clientEngine, "int f() { TreatyList l; "
+                                          "l.prepare(getActiveEmpire()); l.answerMessage(true); return 0; }");
+        ASSERT_TRUE(run.built) << log.text();
+        EXPECT_EQ(run.exception, "");
+        ASSERT_EQ(client.sent.size(), 1u);
+        // {132, Vask, Tellin, acceptance, the answered peace, accepted}
+        EXPECT_EQ(client.sent[0].bytes, (std::vector<unsigned char>{132, 1, 2, 0, 0, 0, 9, 0, 0, 0, 5, 0x80}));
+        EXPECT_EQ(client.sent[0].bits, 89u);
+    }
+    ASSERT_EQ(e->diplomaticInbox.size(), 1u);
+    EXPECT_TRUE(e->diplomaticInbox[0]->finished);
+    EXPECT_EQ(e->diplomaticInbox[0]->response, DR_None);
+    e->update(0.1f);
+    EXPECT_TRUE(e->diplomaticInbox.empty());
+    EXPECT_TRUE(e->isEnemy(other)) << "the host ends the war";
+
+    deliverDiplomaticMessage(*other, *e, DT_Peace, DM_Neutral, DA_Neutral, nullptr);
+    e->runJobs();
+    EXPECT_EQ(server(answer).exception, "");
+    ASSERT_EQ(e->diplomaticInbox.size(), 1u);
+    EXPECT_EQ(e->diplomaticInbox[0]->response, DR_Accepted);
+    e->update(0.1f);
+    EXPECT_TRUE(e->diplomaticInbox.empty());
+    EXPECT_FALSE(e->isEnemy(other)) << "single play: the accepted peace ends the war";
+    EXPECT_FALSE(other->isEnemy(e));
+}
 
 // The interface proposes only for the empire its user plays; a refused treaty stays in the factory.
 TEST_F(TreatyScripts, AClientScriptProposesOnlyAsTheActiveEmpire)
