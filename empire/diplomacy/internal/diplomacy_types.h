@@ -31,7 +31,9 @@ constexpr int32_t diploAttitudeCount = 3;
 enum DiploResponse : int32_t { DR_None = 0, DR_Accepted = 1, DR_Rejected = 2 };
 
 // A delivered message (script type DiploMsg). The receiver's inbox owns it once the delivery job has run; scripts
-// only ever borrow it. Touched only on the thread that updates empires.
+// only ever borrow it. A script's treaty list and an answer command answer it (response, finished) on any thread,
+// under the receiver's treaty lock; the AI hook answers it on the thread that updates empires, which alone touches
+// the rest.
 struct diplomacyMessage {
     diplomacyMessage(int32_t messageTopic, empire* sender) : topic(messageTopic), from(sender) {}
 
