@@ -78,6 +78,12 @@ void EmpireDigest::appendEmpire(const empire& e, std::string& out)
             line(out, e, "research target %s link %d", toNarrow(target->getDescriptor()->getId()).c_str(), int(link));
     }
     empireDesigns->appendDesignDigest(e, out);
+    for (unsigned i = 0, n = empireDesigns->subSystemDefCount(); i < n; ++i) {
+        const SubSystemDef* def = empireDesigns->subSystemDefAt(i);
+        const SubSystemNotice notice = empireDesigns->describe(def);
+        if (notice.structure)
+            line(out, e, "structure %u unlocked %d", unsigned(notice.id), int(empireDesigns->isUnlockedBy(def, e.mask)));
+    }
     {
         std::map<unsigned, EmpireRelation> byID; // the records are kept by address, which differs between machines
         {

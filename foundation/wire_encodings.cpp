@@ -193,12 +193,12 @@ uint16_t encodeDecimal16(double value, double power)
 {
     if (power > 15)
         return 0x999F;
-    const double b = powerOfTen(int(power)), c = b / 10;
-    const double d = std::fmod(value, c), e = std::fmod(value - d, b);
-    const unsigned digit2 = unsigned(std::trunc((value - (e + d)) / b));
-    const unsigned digit1 = unsigned(std::trunc(e / c));
-    const unsigned digit0 = unsigned(std::trunc(d / (b / 100)));
-    return uint16_t((digit2 << 12) + (digit1 << 8) + (digit0 << 4) + unsigned(power));
+    // The three digits as one whole number, cut rather than rounded; the nudge keeps a value that is exactly
+    // three digits (1, 2.5, 100) from losing its last one to the division's rounding (1 must not travel as 0.99).
+    const double scaled = value / powerOfTen(int(power) - 2);
+    const unsigned mantissa = scaled > 0 ? unsigned(std::min(std::floor(scaled * (1 + 1e-12)), 999.0)) : 0u;
+    return uint16_t(((mantissa / 100) << 12) + ((mantissa / 10 % 10) << 8) + ((mantissa % 10) << 4) +
+                    unsigned(power));
 }
 
 double decodeDecimal16(BitStream& stream)

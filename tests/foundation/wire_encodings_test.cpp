@@ -221,6 +221,9 @@ TEST(WireNumbers, GoldenLayouts)
         {"decimal 100", [](BitStream& s) { s.Write(encodeDecimal16(100, 2)); }, 16, {0x10, 0x02}},
         {"decimal 3e16", [](BitStream& s) { s.Write(encodeDecimal16(3e16, 16)); }, 16, {0x99, 0x9F}},
         {"decimal digits truncate", [](BitStream& s) { s.Write(encodeDecimal16(9999, 3)); }, 16, {0x99, 0x93}},
+        {"decimal 1 keeps its digit", [](BitStream& s) { s.Write(encodeDecimal16(1, 0)); }, 16, {0x10, 0x00}},
+        {"decimal 0.3 x 10", [](BitStream& s) { s.Write(encodeDecimal16(0.1 * 3 * 10, 0)); }, 16, {0x30, 0x00}},
+        {"decimal 7.77", [](BitStream& s) { s.Write(encodeDecimal16(7.77, 0)); }, 16, {0x77, 0x70}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,7 @@ inline constexpr int addComputerX = 879, addComputerY = 338;
 
 // The lines of a digest that a client's digest mirrors: every object, every empire's planets and ships, and the
 // statistics, research, designs and relations of the empires the client writes lines of (its own). Settings,
-// build queues and orders stay the host's.
+// what may be built, build queues and orders stay the host's.
 inline std::string mirroredLines(const std::string& digest, const std::string& clientDigest)
 {
     const auto empireOf = [](const std::string& line, std::string& family) -> std::string {
@@ -62,7 +62,7 @@ inline std::string mirroredLines(const std::string& digest, const std::string& c
         const std::string id = empireOf(line, family);
         if (line.rfind("object ", 0) == 0)
             continue;
-        if (id.empty() || family == "planets" || (mirrored.count(id) && family != "setting"))
+        if (id.empty() || family == "planets" || (mirrored.count(id) && family != "setting" && family != "structure"))
             kept += line + "\n";
     }
     return kept;
