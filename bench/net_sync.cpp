@@ -3,12 +3,12 @@
 // host's movers: the reader skips their samples and applies the two flags, as it does for a client's objects that
 // follow no samples).
 //
-// BM_MotionSync/<moving percent>: one iteration is eight cycles of 252 ms of the host's clock (a motion pass of
-// phase 1 and one of phase 2 in each, 84 ms apart; phase 0 sends no motion), after eight cycles of warm-up so that
-// the objects first seen have had their records. Counters:
-//   bytes_per_s_per_client: the motion packets' bytes per second of the host's clock, as the client read them
-//     (the goal is at most 32 KB/s); wire_bytes_per_s: what the host's endpoint sent meanwhile (ENet's headers,
-//     acknowledgements and resends included);
+// BM_MotionSync/<moving percent>: one iteration is eight cycles of 252 ms of the host's clock (phase 0 with the
+// player's clock, its empire's figures, research and treaties, then a motion pass of phase 1 and one of phase 2,
+// 84 ms apart), after eight cycles of warm-up so that the objects first seen have had their records. Counters:
+//   bytes_per_s_per_client: the motion packets' bytes per second of the host's clock, as the client read them;
+//   wire_bytes_per_s: everything the host's endpoint sent the client meanwhile, every periodic message with ENet's
+//     headers, acknowledgements and resends (the goal is at most 32 KB/s);
 //   packets_per_s: the packets the passes sent; lost_packets: those the client never read;
 //   pass_cpu_us: the host's CPU time for one pass (one phase); read_cpu_us: the client's reading of one pass.
 // Build Release (a build-release folder) for figures.
@@ -17,6 +17,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -142,9 +143,11 @@ struct Totals {
     int passes = 0;
 };
 
-// One cycle's two motion passes at the host's clock `now`, each read by the client before the next.
+// One cycle at the host's clock `now`: the player's own figures (phase 0), then the two motion passes, each read
+// by the client before the next.
 bool runCycle(NetworkManager& host, NetworkManager& client, uint32_t now, Totals& totals)
 {
+    host.sendCyclePhaseZero();
     for (uint32_t phase = 1; phase <= 2; ++phase) {
         const double started = threadCpuSeconds();
         host.sendMotionPhase(phase, now + (phase - 1) * phaseMs);
@@ -165,6 +168,9 @@ void BM_MotionSync(benchmark::State& state)
     empire* viewer = addEmpire(1);
     viewer->seeAll = true;
     setPlayerEmpire(viewer);
+    // An empire in the middle of a game keeps a few dozen statistics, each sent with phase 0.
+    for (int i = 0; i < 40; ++i)
+        viewer->modifyStat(L"Statistic" + std::to_wstring(i), 0, 1000.0 * (i + 1));
     SyncGalaxy galaxy(double(state.range(0)) / 100.0);
 
     configSettings.sConnectionPassword = "bench";

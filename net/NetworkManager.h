@@ -150,6 +150,10 @@ public:
     // kept; any other, or none, ends the join with the "Incompatible version" dialog, and a client's game with it.
     void onProtocolVersion(uint16_t version, bool read);
 
+    // The cycle's first phase: players whose connection ended leave; each ready player gets the clock, the player
+    // names when they changed, and its empire's figures, research state and treaty lists. The cycle runs it;
+    // public for the benchmark. The update thread.
+    void sendCyclePhaseZero();
     // A host's motion phase of the cycle (1 or 2) at `now`, the game timer's real milliseconds: each ready player
     // gets the motion of every other system that a player (or the host's own empire) sees, and of deep space.
     // The cycle runs it; public for the benchmark. The update thread.
@@ -203,9 +207,6 @@ private:
     // A connected client sends the digests of the first queued objects; any other role lets the queue go.
     void sendObjectChecks();
     void runCycle(uint32_t now, bool galaxyLoaded);
-    // The cycle's first phase: players whose connection ended leave; each ready player gets the clock, the player
-    // names when they changed, and its empire's research state and treaty lists.
-    void sendCyclePhaseZero();
     void pruneEndedConnections();
     // Tells everyone, hands the player's empire back to the game and forgets the record. `lost`: a time-out.
     void removePlayer(PlayerMap::iterator at, bool lost);
