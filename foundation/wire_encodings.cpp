@@ -71,27 +71,89 @@ uint32_t readCompactUint(BitStream& stream)
     return value;
 }
 
-void writeWideString(BitStream& stream, std::wstring_view text, unsigned maximum)
+namespace {
+
+// One character as UTF-16: one unit, or a surrogate pair above U+FFFF; a code point beyond Unicode as U+FFFD.
+unsigned toUnits(wchar_t w, char16_t (&units)[2])
 {
-    const std::u16string units = toUtf16(text);
-    const size_t count = std::min({units.size(), size_t(maximum), maxCount});
-    std::vector<unsigned char> bytes(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        bytes[2 * i] = (unsigned char)(units[i] & 0xFF);
-        bytes[2 * i + 1] = (unsigned char)(units[i] >> 8);
+    uint32_t cp = uint32_t(w);
+    if (cp > 0x10FFFF)
+        cp = 0xFFFD;
+    if (cp < 0x10000) {
+        units[0] = char16_t(cp);
+        return 1;
     }
-    writeCountedBytes(stream, bytes.data(), count, 2);
+    cp -= 0x10000;
+    units[0] = char16_t(0xD800 | (cp >> 10));
+    units[1] = char16_t(0xDC00 | (cp & 0x3FF));
+    return 2;
 }
 
+size_t countUnits(std::wstring_view text, size_t limit)
+{
+    size_t count = 0;
+    char16_t units[2];
+    for (size_t i = 0; i < text.size() && count < limit; ++i)
+        count += toUnits(text[i], units);
+    return std::min(count, limit);
+}
+
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+} // namespace
+
+// Unit by unit into the stream: per-record writers call this, and it allocates nothing.
+void writeWideString(BitStream& stream, std::wstring_view text, unsigned maximum)
+{
+    const size_t count = countUnits(text, std::min(size_t(maximum), maxCount));
+    stream.WriteBits(count, 8);
+    if (count == 0)
+        return;
+    stream.AlignWriteToByteBoundary();
+    size_t written = 0;
+    char16_t units[2];
+    for (size_t i = 0; written < count; ++i)
+        for (unsigned k = 0, n = toUnits(text[i], units); k < n && written < count; ++k, ++written) {
+            stream.WriteBits(units[k] & 0xFF, 8);
+            stream.WriteBits(units[k] >> 8, 8);
+        }
+}
+
+// Decoded straight into `out`: nothing is allocated when it has room. A surrogate pair becomes one character, a
+// lone surrogate stays as it came.
 bool readWideString(BitStream& stream, std::wstring& out)
 {
-    std::vector<unsigned char> bytes;
-    if (!readCountedBytes(stream, 2, bytes))
+    uint8_t count = 0;
+    if (!stream.ReadBits(count, 8))
         return false;
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i)
-        units[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    out += fromUtf16(units);
+    if (count == 0)
+        return true;
+    stream.AlignReadToByteBoundary();
+    if (stream.GetNumberOfUnreadBits() / 16 < count) {
+        stream.SetReadOffset(stream.GetNumberOfBitsUsed());
+        return false;
+    }
+    out.reserve(out.size() + count);
+    char16_t high = 0; // a high surrogate waiting for its pair
+    for (unsigned i = 0; i < count; ++i) {
+        uint8_t low = 0, top = 0;
+        stream.ReadBits(low, 8);
+        stream.ReadBits(top, 8);
+        const char16_t u = char16_t(low | (top << 8));
+        if (high && isLowSurrogate(u)) {
+            out += wchar_t(0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(u) - 0xDC00));
+            high = 0;
+            continue;
+        }
+        if (high)
+            out += wchar_t(high);
+        high = isHighSurrogate(u) ? u : 0;
+        if (!high)
+            out += wchar_t(u);
+    }
+    if (high)
+        out += wchar_t(high);
     return true;
 }
 
