@@ -511,6 +511,7 @@ private:
     friend class EmpireSectionWriter;
     friend class PlayerEmpireState;
     friend class EmpireDigest;
+    friend class EmpireDataMessage;
     // The stat of that name, or null (lockStats held).
     EmpireStat* findStat(std::wstring_view statName) const;
     // Found or created; takes lockStats into the guard, for writing only when it must create.

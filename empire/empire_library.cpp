@@ -7,6 +7,7 @@
 #include "empire/diplomacy/internal/diplomacy_network.h"
 #include "empire/diplomacy/internal/treaty_message.h"
 #include "empire/empire_player_commands.h"
+#include "empire/internal/empire_data_message.h"
 #include "empire/internal/log_message.h"
 #include "empire/internal/setting_message.h"
 #include "empire/internal/trait_message.h"
@@ -61,6 +62,8 @@ void registerEmpireMessages()
         registerCommandKind(*kind);
     const NetworkMessageRow rows[] = {
         {130, host, "ID_EMPIRE_DATA", "empire", reliable, 6, medium, player, readSettingMessage},
+        {130, client, "ID_EMPIRE_DATA", "empire", unreliableSequenced, empireDataChannel, medium, hostOnly,
+         readEmpireData},
         {131, client, "ID_EMPIRE_MESSAGE", "empire", reliable, 0, medium, hostOnly, readLogMessage},
         {132, host, "ID_DIPLOMACY_MESSAGE", "empire", reliable, 0, medium, player, readDiplomacyRequest},
         {132, client, "ID_DIPLOMACY_MESSAGE", "empire", reliable, 0, medium, hostOnly, readDiplomacyNotice},

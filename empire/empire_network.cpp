@@ -5,6 +5,7 @@
 
 #include "empire/diplomacy/internal/treaty_message.h"
 #include "empire/empire.h"
+#include "empire/internal/empire_data_message.h"
 #include "empire/research/internal/research_message.h"
 #include "foundation/rwlock.h"
 
@@ -16,6 +17,7 @@ UpwardLink<EmpireNetwork> empireNetwork("empireNetwork", "net", sendsNothing);
 
 void sendPlayerEmpireUpdate(empire& e)
 {
+    sendEmpireData(e);
     research::sendResearchState(e);
     bool treatiesChanged;
     {

@@ -22,6 +22,7 @@ public:
 };
 extern UpwardLink<EmpireNetwork> empireNetwork;
 
-// A host's periodic update for the player of the empire (the cycle's first phase): the research state (the whole
-// web when it changed since the last, else the short form) and, when the empire's treaties changed, their lists.
+// A host's periodic update for the player of the empire (the cycle's first phase): the empire's figures (message
+// 130: research levels, flags, statistics, relations, masks), then the research state (the whole web when it
+// changed since the last, else the short form) and, when the empire's treaties changed, their lists.
 void sendPlayerEmpireUpdate(empire& e);

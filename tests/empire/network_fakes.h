@@ -31,9 +31,9 @@ public:
     bool isClient() const override { return client; }
     bool isServer() const override { return server; }
     bool hasRemotePlayer(const empire& e) const override { return remotePlayers.count(&e) != 0; }
-    void sendToPlayer(const empire& e, BitStream& message, int channel, MessageReliability) override
+    void sendToPlayer(const empire& e, BitStream& message, int channel, MessageReliability reliability) override
     {
-        toPlayers.push_back({&e, bytesOf(message)});
+        toPlayers.push_back({&e, bytesOf(message), channel, reliability});
     }
     void sendToAllPlayers(BitStream& message, int channel, MessageReliability) override { toAll.push_back(bytesOf(message)); }
 
@@ -45,6 +45,8 @@ public:
     struct ToPlayer {
         const empire* player;
         Bytes bytes;
+        int channel = 0;
+        MessageReliability reliability = MessageReliability::reliable;
     };
     bool client, server;
     std::set<const empire*> remotePlayers;
