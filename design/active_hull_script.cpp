@@ -4,8 +4,10 @@
 #include <angelscript.h>
 
 #include "design/internal/active_hull.h"
+#include "design/internal/design_command.h"
 #include "design/internal/design_script_registrars.h"
 #include "design/subsystem_def.h"
+#include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "script/script_engines.h"
 #include "script/script_exception.h"
@@ -115,7 +117,15 @@ bool finalizeActiveHull(const ScriptString& text)
             return false;
         }
         empire* owner = getActiveEmpire();
-        return owner && finalizeLayout(active(), name, *owner) != nullptr;
+        if (!owner)
+            return false;
+        // Held across both, so that no other thread replaces the new design before it is shared: the designer's
+        // save on a client reaches the host here, and a host's design the player of its owner.
+        RWLockGuard hold(owner->memberLock(lockDesigns), true);
+        const hull_list* made = finalizeLayout(active(), name, *owner);
+        if (made)
+            shareDesign(*made);
+        return made != nullptr;
     });
 }
 

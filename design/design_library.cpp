@@ -2,6 +2,7 @@
 #include "design/design_library.h"
 
 #include "app/network_messages.h"
+#include "app/player_commands.h"
 
 #include "design/design_universe_link.h"
 #include "design/effects/timed_effect.h"
@@ -11,6 +12,7 @@
 #include "design/effects/internal/effect_names_section.h"
 #include "design/internal/design_save_parts.h"
 #include "design/internal/design_data_files.h"
+#include "design/internal/design_command.h"
 #include "design/internal/design_message.h"
 #include "design/internal/design_script_registrars.h"
 #include "script/script_registrars.h"
@@ -20,6 +22,7 @@ namespace {
 // A design travels both ways: a player's new design to the host, an empire's designs to its player.
 void registerDesignMessages()
 {
+    registerCommandKind(designKind);
     registerNetworkMessage({designMessageID, MessageSide::host, "ID_DESIGNS", "design", MessageReliability::reliable, 0,
                             MessagePriority::medium, MessageSender::empirePlayer, readPlayersDesign});
     registerNetworkMessage({designMessageID, MessageSide::client, "ID_DESIGNS", "design",

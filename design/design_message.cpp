@@ -211,14 +211,15 @@ void finishDesign(empire& owner, hull_list& design, const ReceivedDesign& d)
         design.defaultFighter = designNamed(&owner, d.fighterName);
 }
 
-void writeDesignTail(BitStream& out, const hull_list& design, const hull_list* older, const std::wstring& olderNewName)
+void writeDesignTail(BitStream& out, const hull_list& design, const std::wstring* olderName,
+                     const std::wstring& olderNewName)
 {
     writeWideString(out, design.name, maxWireText);
     out.WriteBit(design.obsolete);
     out.WriteBits(uint8_t(std::clamp(design.updateThreshold, 0.f, 255.f)), 8);
-    out.WriteBit(older != nullptr);
-    if (older) {
-        writeWideString(out, older->name, maxWireText);
+    out.WriteBit(olderName != nullptr);
+    if (olderName) {
+        writeWideString(out, *olderName, maxWireText);
         writeWideString(out, olderNewName, maxWireText);
     }
     const std::array<unsigned char, settingsBytes> image = settingsImage(design.settings);
@@ -277,6 +278,12 @@ void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list
                         const std::wstring& olderNewName)
 {
     out.WriteBits(designMessageID, 8);
+    writeDesignBody(out, design, older ? &older->name : nullptr, olderNewName);
+}
+
+void writeDesignBody(BitStream& out, const hull_list& design, const std::wstring* olderName,
+                     const std::wstring& olderNewName)
+{
     writeEmpireRef(out, design.owner);
     out.Write(design.scale());
     out.WriteBits(std::min<size_t>(design.slots.size(), 255), 8);
@@ -291,5 +298,5 @@ void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list
     out.WriteBits(std::min<size_t>(design.orders.size(), 255), 8);
     for (size_t i = 0; i < design.orders.size() && i < 255; ++i)
         writeOrder(out, design.orders[i]);
-    writeDesignTail(out, design, older, olderNewName);
+    writeDesignTail(out, design, olderName, olderNewName);
 }

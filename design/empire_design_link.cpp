@@ -12,6 +12,7 @@
 #include "app/session_state.h"
 #include "design/empire_designs.h"
 #include "design/hull_list.h"
+#include "design/internal/design_command.h"
 #include "design/internal/design_message.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
@@ -104,6 +105,7 @@ public:
         if (designIndexOf(revised) < 0)
             enterDesign(e, revised);
         e.lastHullChange = float(currentGameTime());
+        shareDesign(*revised, old, base);
         return revised;
     }
 
@@ -132,6 +134,7 @@ public:
         copy->name = freeCopyName(e, copy->name);
         enterDesign(e, copy);
         e.lastHullChange = float(currentGameTime());
+        shareDesign(*copy);
         return copy;
     }
 

@@ -12,6 +12,10 @@ inline constexpr unsigned char designMessageID = 127;
 // The whole message, its id byte first. With `older` the design revises it, and the older one takes `olderNewName`.
 void writeDesignMessage(BitStream& out, const hull_list& design, const hull_list* older = nullptr,
                         const std::wstring& olderNewName = {});
+// The message after its id byte. With `olderName` the design revises the design the receiver knows by that name
+// (its name before this machine renamed it), which takes `olderNewName`.
+void writeDesignBody(BitStream& out, const hull_list& design, const std::wstring* olderName = nullptr,
+                     const std::wstring& olderNewName = {});
 
 // Reads a message after its id byte and files the design in its owner's table; the design, or null when the
 // message was dropped (logged). The host trusts nothing the sender claims: the owner must be the sender's empire,

@@ -1,12 +1,17 @@
 // An empire's designs through the empire's own operations: revisions and their names, foreign copies, the
 // obsolete flag, the automatic revision when technology improves, and a client's design settings (message 135).
 #include <cmath>
+#include <functional>
+#include <utility>
 
+#include "design/internal/design_command.h"
+#include "design/internal/design_message.h"
 #include "design/internal/empire_design_link.h"
 #include "design/empire_designs.h"
 #include "empire/design_message.h"
 #include "empire/empire_design_link.h"
 #include "empire/empire_player_commands.h"
+#include "empire/empire_registry.h"
 #include "foundation/bit_stream.h"
 #include "foundation/wire_encodings.h"
 #include "app/session_state.h"
@@ -249,6 +254,80 @@ TEST_F(EmpireDesigns, TheHostLinksADefaultFighterOnlyBetweenTheSendersOwnDesigns
             d->drop();
         e->designs.clear();
     }
+}
+
+// Where a design that changed here goes: from a host to the player of its owner, from a client (its player's own
+// design) to the host as the player's command, in single play nowhere.
+TEST_F(EmpireDesigns, AChangedDesignGoesToThePeerThatKeepsTheOtherCopy)
+{
+    // Each caller changes a design of the owner and gives the message that must travel.
+    const struct {
+        const char* what;
+        std::function<Bytes()> change;
+    } callers[] = {
+        {"a revision, naming the older design as the other peer knows it",
+         [this] {
+             hull_list* scout = entered(owner, L"Scout");
+             auto* newer = new hull_list(basic(), &owner, false);
+             newer->name = L"Scout";
+             owner.reviseLayout(scout, newer);
+             BitStream out;
+             out.WriteBits(designMessageID, 8);
+             const std::wstring olderName = L"Scout";
+             writeDesignBody(out, *newer, &olderName, L"Scout r1");
+             return FakeNetwork::bytesOf(out);
+         }},
+        {"a copy of another empire's design",
+         [this] {
+             hull_list* copy = owner.acquireForeignHull(entered(other, L"Lancer"));
+             BitStream out;
+             writeDesignMessage(out, *copy);
+             return FakeNetwork::bytesOf(out);
+         }},
+    };
+    enum class Goes { nowhere, toPlayer, toHost };
+    const struct {
+        const char* role;
+        bool client, server, ownerPlayedRemotely;
+        empire* playerEmpire;
+        Goes goes;
+    } roles[] = {
+        {"single play", false, false, false, &owner, Goes::nowhere},
+        {"a host whose player plays the owner", false, true, true, nullptr, Goes::toPlayer},
+        {"a host where nobody remote plays the owner", false, true, false, nullptr, Goes::nowhere},
+        {"a client playing the owner", true, false, false, &owner, Goes::toHost},
+        {"a client playing another empire", true, false, false, &other, Goes::nowhere},
+    };
+    for (const auto& caller : callers)
+        for (const auto& role : roles) {
+            SCOPED_TRACE(std::string(caller.what) + ", " + role.role);
+            FakeNetwork network(role.client, role.server);
+            if (role.ownerPlayedRemotely)
+                network.remotePlayers.insert(&owner);
+            CommandLoopback transport;
+            transport.client = role.client;
+            setPlayerEmpire(role.playerEmpire);
+            const Bytes expected = caller.change();
+            setPlayerEmpire(nullptr);
+            ASSERT_EQ(network.toPlayers.size(), role.goes == Goes::toPlayer ? 1u : 0u);
+            ASSERT_EQ(transport.sent.size(), role.goes == Goes::toHost ? 1u : 0u);
+            if (role.goes == Goes::toPlayer) {
+                EXPECT_EQ(network.toPlayers[0].player, &owner);
+                EXPECT_EQ(network.toPlayers[0].bytes, expected);
+                EXPECT_EQ(network.toPlayers[0].channel, 0);
+                EXPECT_EQ(network.toPlayers[0].reliability, MessageReliability::reliable);
+            }
+            if (role.goes == Goes::toHost) {
+                EXPECT_EQ(transport.sent[0].kind, &designKind);
+                EXPECT_EQ(transport.sent[0].bytes, expected);
+            }
+            for (empire* e : {&owner, &other}) {
+                for (hull_list* d : e->designs)
+                    d->drop();
+                e->designs.clear();
+                e->foreignHulls.clear();
+            }
+        }
 }
 
 } // namespace

@@ -196,6 +196,35 @@ TEST_F(DesignScripts, DesignScriptsStoreCopiesOfTheirDescriptors)
               true);
 }
 
+// The design window saves on the client engine: on a network client the new design travels to the host as the
+// player's command, whole; in single play nothing leaves.
+TEST_F(DesignScripts, ADesignSavedInTheDesignerGoesToTheHost)
+{
+    const char* const save = "clearActiveHull(); setActiveHullScale(4); addSysToActiveHull(def(planet, 0), 1, pos2df());"
+                             "addSysToActiveHull(def(planet, 1), 0.5f, pos2df(-2, 0));"
+                             "return finalizeActiveHull(\"Tug\") ? 1 : 0;";
+    CommandLoopback transport;
+    ASSERT_EQ(run(false, save, nullptr, withDesign), 1) << log();
+    EXPECT_TRUE(transport.sent.empty()) << "single play sends nothing";
+    transport.client = true;
+    ASSERT_EQ(run(false, save, nullptr, withDesign), 1) << log();
+    transport.client = false;
+    ASSERT_EQ(transport.sent.size(), 1u);
+    const std::vector<unsigned char>& bytes = transport.sent[0].bytes;
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 127);
+    EXPECT_EQ(bytes[1], one->ID) << "the design of the player's own empire";
+    EXPECT_FALSE(CommandLoopback::deliver(transport.sent[0], two)) << "another empire's player";
+    const hull_list* saved = designNamed(one, L"Tug");
+    ASSERT_TRUE(CommandLoopback::deliver(transport.sent[0], one)) << log();
+    const hull_list* onHost = designNamed(one, L"Tug");
+    ASSERT_NE(onHost, nullptr);
+    EXPECT_NE(onHost, saved) << "the host built it again from the message";
+    EXPECT_FLOAT_EQ(onHost->scale(), 4);
+    ASSERT_EQ(onHost->slots.size(), 2u);
+    EXPECT_EQ(onHost->slots[1].instance->type, engineDef);
+}
+
 TEST_F(DesignScripts, DesignsAreReadWithTheirStats)
 {
     const std::initializer_list<Snippet> cases = {
