@@ -1,7 +1,9 @@
 // Message 130: an empire setting change, as a player's command.
 #include "empire/internal/setting_message.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "empire/empire.h"
 #include "empire/empire_player_commands.h"
@@ -26,12 +28,29 @@ bool EmpireSettingCommand::apply() const
     return true;
 }
 
+namespace {
+
+// What the lobby set for an empire and its player may not change in the game: the host's player and scripts set
+// these themselves, a client's message never does.
+constexpr std::wstring_view lobbySettings[] = {L"Cheats", L"Difficulty", L"Personality"};
+
+bool isLobbySetting(std::wstring_view name)
+{
+    return std::find(std::begin(lobbySettings), std::end(lobbySettings), name) != std::end(lobbySettings);
+}
+
+} // namespace
+
 bool readSettingMessage(BitStream& stream, empire* senderEmpire)
 {
     std::wstring name;
     float value = 0;
     if (!readWideString(stream, name) || !stream.Read(value)) {
         logError("Dropped an empire setting message cut short\n");
+        return false;
+    }
+    if (isLobbySetting(name)) {
+        logError("Dropped a player's change of the lobby's setting '%ls'\n", name.c_str());
         return false;
     }
     if (!senderEmpire || !receiveCommand(EmpireSettingCommand(*senderEmpire, name, value), senderEmpire)) {

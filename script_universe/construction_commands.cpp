@@ -7,6 +7,8 @@
 
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
+#include "empire/empire.h"
+#include "foundation/log.h"
 #include "foundation/wire_encodings.h"
 #include "orders/construction/constructible.h"
 #include "orders/construction_requests.h"
@@ -182,12 +184,29 @@ bool readCount(BitStream& in, uint16_t& count)
     return left == 0 || (left >= 16 && readWord16(in, count));
 }
 
+// What the planet window offers: a structure among those the empire has unlocked. A client names any definition
+// id, so the host asks this first; the record then asks that the sender owns the planet, which makes the sender's
+// empire the planet owner's.
+bool unlockedStructure(const empire* sender, uint32_t definition)
+{
+    static const std::wstring structureTag = L"Structure";
+    const SubSystemDef* built = findSubSystemDefByID(definition);
+    float level = 0;
+    return sender && built && built->hasTag(structureTag) && sender->getSubSysLevel(built, level);
+}
+
 bool readStructures(BitStream& in, uint32_t object, empire* sender)
 {
     uint32_t definition = 0;
     uint16_t count = 1;
-    return readWord32(in, definition) && readCount(in, count) &&
-           receiveAs<BuildStructuresCommand>(sender, object, definition, unsigned(count));
+    if (!readWord32(in, definition) || !readCount(in, count))
+        return false;
+    if (!unlockedStructure(sender, definition)) {
+        logError("Dropped a request for structure %u, which the sender's empire has not unlocked\n",
+                 unsigned(definition));
+        return false;
+    }
+    return receiveAs<BuildStructuresCommand>(sender, object, definition, unsigned(count));
 }
 
 // The batch bit comes with the count: both, or neither (one ship).

@@ -13,6 +13,7 @@ class empire;
 constexpr size_t mostEmpireSettings = 1024;
 
 // The host's reader, the stream positioned after the id: makes the `EmpireSettingCommand` for the sender's own
-// empire (the message names none). False (nothing changed, logged) for a sender without a listed empire or a
-// message cut short.
+// empire (the message names none). False (nothing changed, logged) for a sender without a listed empire, a
+// message cut short, or a setting the lobby owns ("Cheats", "Difficulty", "Personality"): those a client never
+// sets, though the host's own player and scripts do.
 bool readSettingMessage(BitStream& stream, empire* senderEmpire);

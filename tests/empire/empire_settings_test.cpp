@@ -1,6 +1,8 @@
 // Empire settings and message 130 between a client and its server, trait variables, research rates and the
 // galaxy-wide research figures.
 #include <cmath>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "empire/empire_player_commands.h"
@@ -71,18 +73,38 @@ TEST(EmpireSettings, TheServerChangesNothingElse)
     GameEmpires game;
     empire* sender = game.add(1, L"Sender");
     empire* other = game.add(2, L"Other");
-    const Bytes bytes = settingMessage(*sender, L"Difficulty", 5);
+    const Bytes bytes = settingMessage(*sender, L"autoPark", 5);
     EXPECT_FALSE(deliverToHost(bytes, nullptr));
     EXPECT_FALSE(deliverToHost(bytes, invalidEmpire()));
-    EXPECT_EQ(invalidEmpire()->getSetting(L"Difficulty"), 0.f);
+    EXPECT_EQ(invalidEmpire()->getSetting(L"autoPark"), 0.f);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         EXPECT_FALSE(deliverToHost({bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)}, sender));
     }
-    EXPECT_EQ(sender->getSetting(L"Difficulty"), 0.f);
+    EXPECT_EQ(sender->getSetting(L"autoPark"), 0.f);
     EXPECT_TRUE(deliverToHost(bytes, sender));
-    EXPECT_EQ(sender->getSetting(L"Difficulty"), 5.f);
-    EXPECT_EQ(other->getSetting(L"Difficulty"), 0.f);
+    EXPECT_EQ(sender->getSetting(L"autoPark"), 5.f);
+    EXPECT_EQ(other->getSetting(L"autoPark"), 0.f);
+}
+
+// What the lobby set (cheats, the computer's difficulty and personality) no client changes in the game, whatever
+// its player sends; the host's own player and scripts still set them.
+TEST(EmpireSettings, TheHostKeepsTheLobbysSettingsFromClients)
+{
+    GameEmpires game;
+    empire* sender = game.add(1, L"Sender", true);
+    LogCapture log;
+    for (const wchar_t* name : {L"Cheats", L"Difficulty", L"Personality"}) {
+        SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+        sender->storeSetting(name, 2);
+        EXPECT_FALSE(deliverToHost(settingMessage(*sender, name, 5), sender));
+        EXPECT_EQ(sender->getSetting(name), 2.f);
+        EXPECT_NE(log.text().find("lobby's setting"), std::string::npos) << log.text();
+        sender->setSetting(name, 3); // single play, or the host's own
+        EXPECT_EQ(sender->getSetting(name), 3.f);
+    }
+    EXPECT_TRUE(deliverToHost(settingMessage(*sender, L"cheats", 1), sender)) << "names are exact: another setting";
+    EXPECT_EQ(sender->getSetting(L"Cheats"), 3.f);
 }
 
 TEST(EmpireSettings, ALongNameArrivesCutTo255Units)
@@ -102,7 +124,7 @@ TEST(EmpireSettings, AnEmpireKeepsABoundedNumberOfSettings)
     GameEmpires game;
     empire* sender = game.add(1, L"Sender");
     LogCapture log;
-    sender->storeSetting(L"Difficulty", 1); // one the game made itself
+    sender->storeSetting(L"autoPark", 1); // one the game made itself
     auto message = [&](const std::wstring& name, float value) { return settingMessage(*sender, name, value); };
     for (size_t i = 1; i < mostEmpireSettings; ++i)
         ASSERT_TRUE(deliverToHost(message(L"s" + std::to_wstring(i), 1), sender)) << i;
@@ -110,8 +132,8 @@ TEST(EmpireSettings, AnEmpireKeepsABoundedNumberOfSettings)
     deliverToHost(message(L"one too many", 1), sender);
     EXPECT_EQ(sender->getSetting(L"one too many"), 0.f);
     EXPECT_NE(log.text().find("the new setting 'one too many' is not kept"), std::string::npos) << log.text();
-    EXPECT_TRUE(deliverToHost(message(L"Difficulty", 4), sender)) << "a setting it has still changes";
-    EXPECT_EQ(sender->getSetting(L"Difficulty"), 4.f);
+    EXPECT_TRUE(deliverToHost(message(L"autoPark", 4), sender)) << "a setting it has still changes";
+    EXPECT_EQ(sender->getSetting(L"autoPark"), 4.f);
     EXPECT_TRUE(deliverToHost(message(L"s7", 9), sender));
     EXPECT_EQ(sender->getSetting(L"s7"), 9.f);
 }

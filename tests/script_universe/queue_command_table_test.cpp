@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "design/empire_designs.h"
@@ -12,6 +13,7 @@
 #include "design/subsystem.h"
 #include "design/subsystem_def.h"
 #include "empire/empire.h"
+#include "foundation/formula.h"
 #include "foundation/rwlock.h"
 #include "foundation/wire_encodings.h"
 #include "orders/construction/constructible.h"
@@ -52,10 +54,10 @@ protected:
     {
         UniverseScripts::SetUp();
         registerQueueCommands();
-        auto definition = std::make_unique<SubSystemDef>();
-        definition->name = L"Mine";
-        definition->finalize();
-        mine = registerSubSystemDef(L"Mine", std::move(definition));
+        mine = define(L"Mine", {L"Structure"}, L"1");
+        locked = define(L"Vault", {L"Structure"}, L"0");
+        notAStructure = define(L"Drill", {}, L"1");
+        one->updateSubSystems(); // the mine is the one structure the empire has unlocked
         scout = new hull_list(one, 1.f, {});
         scout->name = L"Scout";
         RWLockGuard hold(one->memberLock(lockDesigns), true);
@@ -67,6 +69,16 @@ protected:
     {
         UniverseScripts::TearDown();
         clearSubSystemDefs();
+    }
+
+    static const SubSystemDef* define(const std::wstring& name, std::set<std::wstring> tags, const wchar_t* available)
+    {
+        auto definition = std::make_unique<SubSystemDef>();
+        definition->name = name;
+        definition->tags = std::move(tags);
+        definition->availability = std::make_unique<Formula>(makeFormula(available));
+        definition->finalize();
+        return registerSubSystemDef(name, std::move(definition));
     }
 
     void emptyQueue(generic_object& object)
@@ -99,6 +111,8 @@ protected:
     }
 
     const SubSystemDef* mine = nullptr;
+    const SubSystemDef* locked = nullptr;        // a structure the empire has not unlocked
+    const SubSystemDef* notAStructure = nullptr; // unlocked, but no structure
     hull_list* scout = nullptr;
     objHabitation* free = nullptr;
 };
@@ -247,6 +261,10 @@ TEST_F(QueueCommands, TheHostDropsRequestsItMustNotHonour)
         {"structures of a definition that does not exist",
          std::make_unique<BuildStructuresCommand>(planet->getUID(), 0xFFFFFFu, 3u)},
         {"structures on a ship", std::make_unique<BuildStructuresCommand>(ship->getUID(), mine->ID, 1u)},
+        {"a structure the empire has not unlocked",
+         std::make_unique<BuildStructuresCommand>(planet->getUID(), locked->ID, 1u)},
+        {"an unlocked subsystem that is no structure",
+         std::make_unique<BuildStructuresCommand>(planet->getUID(), notAStructure->ID, 1u)},
         {"a governor of a ship", std::make_unique<UseGovernorCommand>(ship->getUID(), true)},
         {"a rally point that does not exist", std::make_unique<RallyPointCommand>(ship->getUID(), 999999u)},
         {"removing a queue item that is not there", std::make_unique<RemoveQueueItemCommand>(planet->getUID(), 0u)},
