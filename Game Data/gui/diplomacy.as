@@ -372,6 +372,8 @@ void showOffer(Empire@ player, const Empire@ other) {
 	}
 	walker.prepare(null);
 	bool waiting = text.length() > 0;
+	if (waiting && other !is null) // the log tells a watcher what waits for the player's answer
+		print("Diplomacy window: waiting from " + other.getName() + ": " + text);
 	offerText.setText(waiting ? text : localize("#UI_DP_NothingOffered"));
 	acceptButton.setEnabled(waiting);
 	rejectButton.setEnabled(waiting);
