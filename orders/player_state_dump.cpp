@@ -59,6 +59,21 @@ void logQueue(const generic_object& planet)
     }
 }
 
+// One order as the dump and the digest write it: "<kind>[ automation] target <none|object N|point x y z>".
+std::string describeOrder(const Order& order)
+{
+    const char* kind = orderTypeScriptName(order.getType());
+    std::string text = std::string(kind ? kind : "unnamed") + (order.isAutomation() ? " automation" : "") + " target ";
+    if (const generic_object* object = order.getTargetObject())
+        return text + "object " + std::to_string(object->getUID());
+    if (!order.hasDestination())
+        return text + "none";
+    const irr::core::vector3df point = order.getTargetPoint();
+    char place[96];
+    std::snprintf(place, sizeof place, "point %.0f %.0f %.0f", point.X, point.Y, point.Z);
+    return text + place;
+}
+
 void logOrders(const generic_object& unit)
 {
     const auto* hulled = dynamic_cast<const objHulled*>(&unit);
@@ -70,24 +85,10 @@ void logOrders(const generic_object& unit)
     if (count == 0)
         logPrint("State: unit %u \"%s\" at %.0f %.0f %.0f order none\n", unit.getUID(), designName.c_str(), at.X,
                  at.Y, at.Z);
-    for (unsigned i = 0; i < count; ++i) {
-        const Order* order = ai->getOrder(i);
-        if (!order)
-            continue;
-        const char* kind = orderTypeScriptName(order->getType());
-        std::string target = "none";
-        if (const generic_object* object = order->getTargetObject())
-            target = "object " + std::to_string(object->getUID());
-        else if (order->hasDestination()) {
-            const irr::core::vector3df point = order->getTargetPoint();
-            char text[96];
-            std::snprintf(text, sizeof text, "point %.0f %.0f %.0f", point.X, point.Y, point.Z);
-            target = text;
-        }
-        logPrint("State: unit %u \"%s\" at %.0f %.0f %.0f order %s%s target %s\n", unit.getUID(), designName.c_str(),
-                 at.X, at.Y, at.Z, kind ? kind : "unnamed", order->isAutomation() ? " automation" : "",
-                 target.c_str());
-    }
+    for (unsigned i = 0; i < count; ++i)
+        if (const Order* order = ai->getOrder(i))
+            logPrint("State: unit %u \"%s\" at %.0f %.0f %.0f order %s\n", unit.getUID(), designName.c_str(), at.X,
+                     at.Y, at.Z, describeOrder(*order).c_str());
 }
 
 // The player's planets and units below `object`, depth first.
@@ -123,17 +124,22 @@ void appendOrderDigest(std::string& out)
 {
     if (!universeState.currentGalaxy)
         return;
-    std::map<uint32_t, std::pair<size_t, unsigned>> units;
+    std::map<uint32_t, std::string> units; // by UID, so that two machines write their lines alike
     auto note = [&units](const generic_object& unit) {
         const ObjectAI* ai = unit.getAI();
         const unsigned orders = ai ? ai->getOrderCount() : 0;
-        if (orders > 0 || !unit.getBuildQueue().empty())
-            units[unit.getUID()] = {unit.getBuildQueue().size(), orders};
+        if (orders == 0 && unit.getBuildQueue().empty())
+            return;
+        std::string line = "object " + std::to_string(unit.getUID()) + " queue " +
+                           std::to_string(unit.getBuildQueue().size()) + " orders " + std::to_string(orders);
+        for (unsigned i = 0; i < orders; ++i)
+            if (const Order* order = ai->getOrder(i))
+                line += ", " + describeOrder(*order);
+        units[unit.getUID()] = line + "\n";
     };
     visitUnits(*universeState.currentGalaxy, note);
-    for (const auto& [uid, counts] : units)
-        out += "object " + std::to_string(uid) + " queue " + std::to_string(counts.first) + " orders " +
-               std::to_string(counts.second) + "\n";
+    for (const auto& [uid, line] : units)
+        out += line;
 }
 
 void logPlayerState(const char* reason)

@@ -8,6 +8,7 @@
 // dump: end <reason>".
 void logPlayerState(const char* reason);
 
-// Main thread, system processing paused: "object <uid> queue <items> orders <orders>" for every planet and ship of
-// the galaxy with a build queue or orders, in UID order (the whole-game digest's queue and order lines).
+// Main thread, system processing paused: "object <uid> queue <items> orders <orders>", then ", <kind>[ automation]
+// target <none|object N|point x y z>" for each order, for every planet and ship of the galaxy with a build queue or
+// orders, in UID order (the whole-game digest's queue and order lines).
 void appendOrderDigest(std::string& out);

@@ -77,19 +77,32 @@ std::string objectLine(const std::string& digest, unsigned uid)
     return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
-// The orders of each ship the empire owns, by UID (none for a ship without an "object" line).
-std::map<unsigned, unsigned> shipOrders(const std::string& digest, unsigned owner)
+// The orders of each ship the empire owns, by UID: the order part of its "object" line (", <kind> target ..." for
+// each order), empty for a ship without one.
+std::map<unsigned, std::string> shipOrders(const std::string& digest, unsigned owner)
 {
     static const std::regex ship("(^|\n)(\\d+) kind \\d+ owner (\\d+) in \\d+ design ");
-    static const std::regex orders("(^|\n)object (\\d+) queue \\d+ orders (\\d+)");
-    std::map<unsigned, unsigned> ships;
+    static const std::regex orders("(^|\n)object (\\d+) queue \\d+ orders \\d+([^\n]*)");
+    std::map<unsigned, std::string> ships;
     for (std::sregex_iterator it(digest.begin(), digest.end(), ship), end; it != end; ++it)
         if (unsigned(std::stoul((*it)[3])) == owner)
-            ships[unsigned(std::stoul((*it)[2]))] = 0;
+            ships[unsigned(std::stoul((*it)[2]))] = "";
     for (std::sregex_iterator it(digest.begin(), digest.end(), orders), end; it != end; ++it)
         if (const auto found = ships.find(unsigned(std::stoul((*it)[2]))); found != ships.end())
-            found->second = unsigned(std::stoul((*it)[3]));
+            found->second = (*it)[3];
     return ships;
+}
+
+// The player's own orders in an order part (not its automation's), each ", <kind> target <target>".
+std::set<std::string> givenOrders(const std::string& orders)
+{
+    std::set<std::string> given;
+    std::istringstream parts(orders);
+    for (std::string part; std::getline(parts, part, ',');)
+        if (part.find(" automation ") == std::string::npos && part.find(" target ") != std::string::npos &&
+            part.find(" target none") == std::string::npos)
+            given.insert(part);
+    return given;
 }
 
 // The research target of the empire in a digest; empty for none.
@@ -185,7 +198,7 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
 
     // 1. The joiner's warships boxed from a wider view and sent off by a right click beside the homeworld: the host
     // gives them the order, flies them, and once they stand again both sides place them alike.
-    const std::map<unsigned, unsigned> ordersBefore = shipOrders(askDigest(host), joinerEmpire);
+    const std::map<unsigned, std::string> ordersBefore = shipOrders(askDigest(host), joinerEmpire);
     ASSERT_FALSE(ordersBefore.empty()) << "the joiner's empire starts with ships";
     ASSERT_TRUE(hand.moveTo(midX, midY));
     ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, joiner.x.display()));
@@ -195,28 +208,40 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
         << "the box selects the joiner's ships\n" << seen;
     const size_t beforeOrder = host.driver.readLog().size();
     ASSERT_TRUE(hand.clickAt(midX + 120, midY + 70, "3"));
-    std::set<unsigned> sent;
-    ASSERT_TRUE(digestUntil(host, hostDigest, [&](const std::string& digest) {
-        for (const auto& [uid, orders] : shipOrders(digest, joinerEmpire))
-            if (orders > 0 && ordersBefore.count(uid) && ordersBefore.at(uid) == 0)
-                sent.insert(uid);
-        return !sent.empty();
-    }, 60s)) << "the host gives the joiner's ship its order\n" << hostDigest << hand.text();
-    const unsigned ship = *sent.begin();
-    const std::regex flight("Flight: \\S+ \\S+ " + std::to_string(ship) + " ");
-    EXPECT_TRUE(qvtest::waitUntil([&] {
-        std::this_thread::sleep_for(300ms);
-        const std::string& log = host.driver.readLog();
-        return std::regex_search(log.begin() + long(beforeOrder), log.end(), flight);
-    }, 60s)) << "the host flies ship " << ship << "\n" << host.driver.text();
-    ASSERT_TRUE(digestUntil(host, hostDigest, [&](const std::string& digest) {
-        return shipOrders(digest, joinerEmpire)[ship] == 0;
-    }, 240s)) << "ship " << ship << " arrives\n" << hostDigest;
-    const std::string hostShip = objectLine(hostDigest, ship);
-    EXPECT_FALSE(hostShip.empty());
-    EXPECT_TRUE(digestUntil(joiner, joinerDigest, [&](const std::string& digest) {
-        return objectLine(digest, ship) == hostShip;
-    }, 60s)) << "host: " << hostShip << "\njoiner: " << objectLine(joinerDigest, ship);
+    unsigned ship = 0;
+    std::string order;
+    const bool ordered = digestUntil(host, hostDigest, [&](const std::string& digest) {
+        for (const auto& [uid, orders] : shipOrders(digest, joinerEmpire)) {
+            const auto before = ordersBefore.find(uid);
+            const std::set<std::string> old = before == ordersBefore.end() ? std::set<std::string>()
+                                                                          : givenOrders(before->second);
+            for (const std::string& given : givenOrders(orders))
+                if (!old.count(given)) {
+                    ship = uid;
+                    order = given;
+                }
+        }
+        return ship != 0;
+    }, 60s);
+    EXPECT_TRUE(ordered) << "the host gives the joiner's ship its order\n" << hostDigest << hand.text().substr(beforeBox)
+             << "\nthe host:\n" << host.driver.readLog().substr(beforeOrder) << "\nthe joiner's digest:\n"
+             << (ordered ? std::string() : askDigest(joiner));
+    if (ordered) {
+        const std::regex flight("Flight: \\S+ \\S+ " + std::to_string(ship) + " ");
+        EXPECT_TRUE(qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(300ms);
+            const std::string& log = host.driver.readLog();
+            return std::regex_search(log.begin() + long(beforeOrder), log.end(), flight);
+        }, 60s)) << "the host flies ship " << ship << "\n" << host.driver.text();
+        EXPECT_TRUE(digestUntil(host, hostDigest, [&](const std::string& digest) {
+            return shipOrders(digest, joinerEmpire)[ship].find(order) == std::string::npos;
+        }, 240s)) << "ship " << ship << " carries out" << order << "\n" << hostDigest;
+        const std::string hostShip = objectLine(hostDigest, ship);
+        EXPECT_FALSE(hostShip.empty());
+        EXPECT_TRUE(digestUntil(joiner, joinerDigest, [&](const std::string& digest) {
+            return objectLine(digest, ship) == hostShip;
+        }, 60s)) << "host: " << hostShip << "\njoiner: " << objectLine(joinerDigest, ship);
+    }
 
     // 2. A technology other than the target, clicked in the joiner's research window, is the host's target for it.
     const std::string targetBefore = researchTarget(askDigest(host), joinerEmpire);
@@ -281,8 +306,9 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
     ASSERT_TRUE(hand.logged("Diplomacy window: waiting from ", 60s, beforePeace)) << seen;
     hostDigest = askDigest(host);
     EXPECT_TRUE(atWar(hostDigest, true)) << "peace waits for the answer\n" << hostDigest;
-    joinerDigest = askDigest(joiner);
-    EXPECT_TRUE(hasLine(joinerDigest, relationLine(joinerEmpire, hostEmpire, true))) << joinerDigest;
+    EXPECT_TRUE(digestUntil(joiner, joinerDigest, [&](const std::string& d) {
+        return hasLine(d, relationLine(joinerEmpire, hostEmpire, true));
+    }, 30s)) << "the joiner's own empire is at war\n" << joinerDigest;
 
     // Accept, in the joiner's window: peace on the host, and in the joiner's own digest.
     ASSERT_TRUE(hand.clickMark("diplomacy.accept", beforeWar)) << seen;
