@@ -26,6 +26,9 @@ public:
     // Main thread, a new game without a lobby, after createEmpires: the player's empire (the player empire from
     // now on), then the computer empires.
     virtual void createEmpiresFromSettings(const NewGameEmpires& settings) {}
+    // Main thread, a lobby game's host once its empires exist (a test hook): the computer player runs every empire,
+    // those the players play too, as the scripts see it; who plays which empire does not change.
+    virtual void letComputerPlayEveryEmpireForTest() {}
     // Main thread, once every empire of a new game exists: each applies its traits to itself, in list order.
     virtual void applyTraits() {}
     // Main thread: every valid empire reads its build queues from the XML file at `path` (nothing when it cannot

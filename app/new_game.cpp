@@ -65,6 +65,8 @@ void createEmpires()
     sessionEmpires->createEmpires();
     if (!shellMenus->createLobbyEmpires())
         sessionEmpires->createEmpiresFromSettings(empiresFromSettings());
+    else if (computerPlaysPlayerForTest() && !shellNetwork->isClientGame())
+        sessionEmpires->letComputerPlayEveryEmpireForTest(); // so that every empire of a whole-game test acts
     sessionEmpires->applyTraits();
     sessionEmpires->activatePlayerEmpire();
     shellNetwork->adoptPlayerEmpire();

@@ -150,6 +150,24 @@ bool computerPlaysPlayerForTest()
     return on;
 }
 
+unsigned lobbyPlayersForTest()
+{
+    static const unsigned players = [] {
+        const double wanted = numberFromEnvironment("QUORVANE_TEST_LOBBY_PLAYERS", 0);
+        return wanted >= 1 && wanted <= 64 ? unsigned(wanted) : 0u; // more than a lobby holds is no count
+    }();
+    return players;
+}
+
+const char* extraGuiModuleForTest()
+{
+    static const char* path = [] {
+        const char* value = std::getenv("QUORVANE_TEST_GUI_MODULE");
+        return value && *value ? value : nullptr;
+    }();
+    return path;
+}
+
 unsigned seedForTest()
 {
     static const unsigned seed = [] {

@@ -18,6 +18,12 @@
 //                                  planets and ships checked); 2 real seconds later (a client's once its checks
 //                                  went) each writes the digest of its objects to F and ends as above, a host once
 //                                  its players have left (a minute at most)
+//   QUORVANE_TEST_LOBBY_PLAYERS=N  a host's lobby presses Play by itself once N remote players have rows in it (and
+//                                  two real seconds have passed since, so that each has seen the lobby)
+//   QUORVANE_TEST_GUI_MODULE=F     the script file F (a path) is built as one more GUI module after the game's own;
+//                                  a tool's stand-in player gives its orders through it
+// With QUORVANE_TEST_AI_PLAYER=1 a host of a lobby game also lets the computer player run every empire that a
+// player plays, remote players' too (the players' own commands still travel and apply as ever).
 #pragma once
 #include <string_view>
 
@@ -28,6 +34,11 @@ struct FrameLoopState;
 
 // True when QUORVANE_TEST_AI_PLAYER is a number above 0.
 bool computerPlaysPlayerForTest();
+
+// QUORVANE_TEST_LOBBY_PLAYERS as a count of remote players, or 0 without the hook (Play stays the host's).
+unsigned lobbyPlayersForTest();
+// The path in QUORVANE_TEST_GUI_MODULE, or null without the hook.
+const char* extraGuiModuleForTest();
 
 // The seed QUORVANE_TEST_SEED names (1 to 2^24 - 1), or 0 without the hook or with a value outside that range.
 unsigned seedForTest();

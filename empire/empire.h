@@ -420,6 +420,9 @@ public:
 
     std::atomic<bool> valid{true};
     std::atomic<bool> playerControlled{false};
+    // A test hook: the computer player runs this empire as well, though a player plays it. Only the scripts' isAI
+    // sees it; it is neither sent nor saved. Set on the main thread before the game's first tick.
+    std::atomic<bool> computerAlsoPlays{false};
     std::atomic<bool> seeAll{false}; // sees every object; not saved
     std::atomic<bool> reserved{false};
     std::atomic<bool> researchChanged{false};

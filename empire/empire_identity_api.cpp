@@ -44,7 +44,8 @@ void setRandomShipSet(empire* e)
 }
 
 bool isValid(const empire* e) { return e->isValid(); }
-bool isAI(const empire* e) { return e->isAI(); }
+// The computer player's minds ask this: a whole-game test may have them run the players' empires too.
+bool isAI(const empire* e) { return e->isAI() || e->computerAlsoPlays.load(std::memory_order_relaxed); }
 bool isReserved(const empire* e) { return e->isReserved(); }
 void setValid(empire* e, bool on) { e->setValid(on); }
 void setReserved(empire* e, bool on) { e->setReserved(on); }

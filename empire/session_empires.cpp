@@ -87,6 +87,12 @@ public:
     void writeEmpireDigestForTest(std::string& out) const override { EmpireDigest::append(out); }
     void createEmpiresFromSettings(const NewGameEmpires& settings) override { createNewGameEmpires(settings); }
     void applyTraits() override { applyEmpireTraits(); }
+
+    void letComputerPlayEveryEmpireForTest() override
+    {
+        for (int i = 0, n = getEmpireCount(); i < n; ++i)
+            getEmpire(i)->computerAlsoPlays.store(true, std::memory_order_relaxed);
+    }
     void loadBuildQueues(const std::string& path) override { loadEmpireBuildQueues(path); }
 
     std::wstring playerEmpireName() const override

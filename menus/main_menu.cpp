@@ -43,6 +43,7 @@
 #include "menus/internal/mp_menu.h"
 #include "menus/internal/options_window.h"
 #include "menus/internal/save_scan.h"
+#include "menus/lobby/internal/lobby_window.h"
 #include "menus/internal/version_check.h"
 #include "render/render_state.h"
 #include "render/resources/resource_registry.h"
@@ -134,6 +135,7 @@ void pollMenuNetwork()
         menusState.multiplayerMenu->refreshServerList();
     if (menusState.lobbyWindow)
         shellNetwork->syncLobby();
+    runLobbyForTest();
 }
 
 // Draws at most fMaxFPS frames a second; between frames it sleeps half of what is left, so the loop polls more

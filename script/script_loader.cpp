@@ -7,6 +7,7 @@
 
 #include "app/data_files.h"
 #include "app/stage_banner.h"
+#include "app/test_game_hooks.h"
 #include "foundation/formula.h"
 #include "foundation/log.h"
 #include "script/internal/script_diagnostics.h"
@@ -124,6 +125,8 @@ void buildScriptModules()
     ScriptLoadLists& lists = scriptState.scriptLoadLists;
     loadEach(lists.serverScripts, scriptState.serverEngine, scripted_manager::addModule);
     loadEach(lists.clientScripts, scriptState.clientEngine, nullptr);
+    if (const char* extra = extraGuiModuleForTest()) // a test's stand-in player, after the game's own modules
+        lists.guiScripts.push_back(extra);
     loadEach(lists.guiScripts, scriptState.clientEngine, scripted_gui_manager::addModule);
     bindAllImports();
     clearScriptSourceCache();

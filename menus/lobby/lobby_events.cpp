@@ -9,6 +9,7 @@
 #include <irrlicht/IGUIListBox.h>
 #include <irrlicht/IGUISpriteBank.h>
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/game_settings.h"
 #include "app/gui_event_type.h"
+#include "app/test_game_hooks.h"
 #include "controls/console_network.h"
 #include "empire/empire_pools.h"
 #include "foundation/localisation.h"
@@ -153,6 +155,49 @@ void LobbyWindow::play()
     endMainMenu(screenNewGame);
     if (isHost) // the players start with the settings just stored; from now on a newcomer joins the game
         shellNetwork->sendGameStart();
+}
+
+namespace {
+
+size_t remotePlayerRows(const LobbyWindow& lobby)
+{
+    const unsigned host = shellNetwork->localPlayerId();
+    size_t rows = 0;
+    for (const auto& record : lobby.settings)
+        rows += record->player && record->player->id != host;
+    return rows;
+}
+
+} // namespace
+
+void runLobbyForTest()
+{
+    using clock = std::chrono::steady_clock;
+    static bool opened = false;           // once: a lobby the host closed stays closed
+    static clock::time_point fullSince{}; // when the rows were first all there; the epoch while they are not
+    const unsigned wanted = lobbyPlayersForTest();
+    if (wanted == 0)
+        return;
+    if (!menusState.lobbyWindow) {
+        if (!opened && shellNetwork->isHostGame()) {
+            opened = true;
+            openLobby();
+        }
+        return;
+    }
+    LobbyWindow& lobby = *menusState.lobbyWindow;
+    if (!lobby.isHost || lobby.started || remotePlayerRows(lobby) < wanted) {
+        fullSince = {};
+        return;
+    }
+    const clock::time_point now = clock::now();
+    if (fullSince == clock::time_point{})
+        fullSince = now;
+    if (now - fullSince < std::chrono::seconds(2))
+        return;
+    fullSince = {};
+    logPrint("Lobby: %u players joined: Play\n", wanted);
+    lobby.play();
 }
 
 void openLobby()

@@ -182,6 +182,11 @@ private:
     std::vector<EmpireEntry*> retiredRows; // removed rows, one reference each, freed at the next removal
 };
 
+// A test hook (QUORVANE_TEST_LOBBY_PLAYERS=N), called on every pass of the main menu: a program that hosts (as
+// autoexec.ini's "host <port>" makes it) opens the lobby once, as New Game would, and that lobby presses Play once
+// N remote players have rows, two real seconds after it first saw them all (each has had the whole lobby by then).
+// Nothing without the hook.
+void runLobbyForTest();
 // Deletes any lobby, then opens a new one with its mods, maps, settings and the last setup (not on a client).
 void openLobby();
 // Deletes the lobby when there is one.
