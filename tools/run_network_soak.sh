@@ -11,16 +11,19 @@
 # and relations are not compared.) Prints per client OK or the differing lines, and the real seconds taken; exits
 # 1 on a difference, a crash or other failed exit, a sanitizer report, a stand-in player that never played, or a
 # program that outlives its generous time limit (a hang).
-#   tools/run_network_soak.sh [game minutes, default 30] [build folder, default build] [--clients N, default 3]
-# The run's folder (logs, digests, the programs' output) is named at the end and kept when something failed.
+#   tools/run_network_soak.sh [game minutes, default 30] [build folder, default build] [--clients N, default 3] [--keep]
+# The run's folder (logs, digests, the programs' output) is named at the start and kept when something failed, or
+# always with --keep.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 clients=3
+keep=0
 positional=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --clients) clients=${2:?--clients needs a count}; shift 2 ;;
+    --keep) keep=1; shift ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
@@ -221,4 +224,4 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 echo "Network soak: passed"
-rm -rf "$run"
+[ "$keep" -eq 1 ] || rm -rf "$run"
