@@ -44,15 +44,6 @@ std::string digestNow(const std::filesystem::path& digest)
     return qvtest::readFileBytes(digest);
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The first line that starts with `head`, or an empty text.
 std::string lineStarting(const std::string& text, const std::string& head)
 {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/menus/menu_program.h"
 #include "tests/support/file_bytes.h"
@@ -38,6 +39,16 @@ inline constexpr int playX = 596, playY = 709;
 inline constexpr int takeoverX = 78, takeoverY = 447; // "Computer takes over", on at first
 inline constexpr int allowSpectatorsX = 288, allowSpectatorsY = 447; // off at first
 inline constexpr int addComputerX = 879, addComputerY = 338;
+
+// A text's lines, without their ends.
+inline std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 // The lines of a digest that a client's digest mirrors: every object, every empire's planets and ships, and the
 // statistics, research, designs and relations of the empires the client writes lines of (its own). Settings,

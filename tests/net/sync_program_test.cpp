@@ -55,15 +55,6 @@ const Flight* nearest(const std::vector<Flight>& records, double time)
     return best;
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string linesWith(const std::string& text, const std::string& part)
 {
     std::string found;
