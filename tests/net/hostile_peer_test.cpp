@@ -199,12 +199,7 @@ TEST(HostilePeer, TheHostAppliesOnlyWhatTheSendersEmpireMayDo)
     host.environment["QUORVANE_TEST_GAME_SPEED"] = "0"; // nothing moves but what the messages change
     host.environment["QUORVANE_TEST_SEED"] = "4242";
     ASSERT_TRUE(host.start()) << host.driver.readLog();
-    host.hostGame(port);
-    ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
-    host.click(addComputerX, addComputerY);
-    host.click(addComputerX, addComputerY);
-    host.click(playX, playY);
-    ASSERT_TRUE(host.driver.logged("Game started:", 120s)) << host.driver.text();
+    ASSERT_NO_FATAL_FAILURE(host.hostGameWithTwoComputers(port, false));
     const std::string start = digestNow(digest);
     ASSERT_FALSE(start.empty()) << host.driver.text();
 

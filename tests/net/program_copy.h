@@ -117,6 +117,19 @@ struct ProgramCopy {
         retype(host ? hostPortX : joinPortX, portY, std::to_string(port));
         click(host ? hostX : joinX, buttonsY);
     }
+    // From the main menu: hosts on the port, adds two computer empires to the lobby (and lets spectators join), and
+    // plays; returns once the game has started.
+    void hostGameWithTwoComputers(uint16_t port, bool spectators)
+    {
+        hostGame(port);
+        ASSERT_TRUE(driver.logged("Lobby opened", std::chrono::seconds(30))) << driver.text();
+        click(addComputerX, addComputerY);
+        click(addComputerX, addComputerY);
+        if (spectators)
+            click(allowSpectatorsX, allowSpectatorsY);
+        click(playX, playY);
+        ASSERT_TRUE(driver.logged("Game started:", std::chrono::seconds(120))) << driver.text();
+    }
     qvtest::XwdImage shot()
     {
         std::string why;

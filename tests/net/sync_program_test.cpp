@@ -102,13 +102,7 @@ TEST(SyncProgram, AWatcherSeesTheHostsGalaxyAsTheHostDoes)
     ASSERT_TRUE(watcher.start()) << watcher.driver.readLog();
 
     // The host opens its lobby, adds two computer empires and plays.
-    host.hostGame(port);
-    ASSERT_TRUE(host.driver.logged("Lobby opened", 30s)) << host.driver.text();
-    host.click(addComputerX, addComputerY);
-    host.click(addComputerX, addComputerY);
-    host.click(allowSpectatorsX, allowSpectatorsY);
-    host.click(playX, playY);
-    ASSERT_TRUE(host.driver.logged("Game started:", 120s)) << host.driver.text();
+    ASSERT_NO_FATAL_FAILURE(host.hostGameWithTwoComputers(port, true));
 
     // The watcher joins the running game: it receives the galaxy and watches.
     watcher.joinGame(port);
