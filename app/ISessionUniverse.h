@@ -30,6 +30,9 @@ public:
     // graphics of the player's homeworld, for the camera to follow; null when the player got none or it has no
     // graphics. Main thread, after finishGalaxySetup.
     virtual ObjectGraphics* setupHomeworlds() { return nullptr; }
+    // The graphics of the player empire's homeworld as a joined player's galaxy shows it (its planet held
+    // longest); null while the host has not named the empire, for a spectator, or without graphics. Main thread.
+    virtual ObjectGraphics* playerHomeworld() { return nullptr; }
     // The radius around the origin that holds every system (0 without a galaxy).
     virtual float galaxySize() const = 0;
 

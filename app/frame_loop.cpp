@@ -18,6 +18,7 @@
 #include "app/IShellAudio.h"
 #include "app/IShellControls.h"
 #include "app/IShellGui.h"
+#include "app/IShellRender.h"
 #include "app/IShellNetwork.h"
 #include "app/config_settings.h"
 #include "app/frame_workers.h"
@@ -165,6 +166,18 @@ void tickEmpires(const FrameLoopState& state)
     sessionEmpires->activatePlayerEmpire();
 }
 
+// A joined player learns its empire only once its galaxy has arrived: then the view goes to its homeworld, as a new
+// game's does at its start.
+void viewOwnHomeworld(FrameLoopState& state)
+{
+    if (!state.role.client || state.homeViewed)
+        return;
+    if (ObjectGraphics* home = sessionUniverse->playerHomeworld()) {
+        shellRender->viewHomeworld(home);
+        state.homeViewed = true;
+    }
+}
+
 // Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update, the queued group moves and
 // the effects, so that the view follows an object to where this frame puts it; then the selection lets go of removed
 // objects and the overlays are placed.
@@ -207,6 +220,7 @@ void drawFrame(FrameLoopState& state, double savedSpeed)
     if (!state.role.client)
         workers.releaseModules(foundationState.singleThreaded, state.accumulator);
     tickEmpires(state);
+    viewOwnHomeworld(state);
     shellControls->updateMouseOver();
     workers.releaseGui(foundationState.singleThreaded, state.accumulator);
     shellControls->updateGameView();

@@ -32,6 +32,7 @@ struct FrameLoopState {
     float frameGameTime = 0; // game seconds since the last drawn frame
     bool holdSpeed = true;   // set by loading, consumed by the first drawn frame
     bool restoreSpeed = false;
+    bool homeViewed = false; // a joined player's view went to its homeworld once the host named its empire
     unsigned nextProfilerRefresh = 0; // device real time, ms
     unsigned nextAutosave = 0;        // device real time, ms
     unsigned frameStartTime = 0;      // device real time of the drawn frame, ms

@@ -30,6 +30,7 @@
 #include "foundation/bit_stream.h"
 #include "foundation/random.h"
 #include "net/NetworkManager.h"
+#include "net/net_state.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
@@ -174,11 +175,16 @@ void BM_MotionSync(benchmark::State& state)
     SyncGalaxy galaxy(double(state.range(0)) / 100.0);
 
     configSettings.sConnectionPassword = "bench";
-    NetworkManager host, client;
+    // The host is the process's own manager: the empires send their phase-0 messages through it.
+    NetworkManager& host = *netState.networkManager;
+    host.motionPacketsSent = 0; // counted from this run's start, as the client's reading is
+    NetworkManager client;
     host.openServer(benchPort);
     if (!host.server || !client.connectToServer("127.0.0.1", host.port)
         || !pump(host, client, [&] { return client.connected && host.playerCount() == 1; })) {
         state.SkipWithError("no connection on 127.0.0.1");
+        client.shutdown();
+        host.shutdown();
         restoreNetworkMessages(saved);
         return;
     }

@@ -17,6 +17,8 @@
 #include "universe/habitation.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
+#include "universe/object_owner.h"
+#include "universe/solar_system.h"
 
 using namespace AngelScript;
 
@@ -109,4 +111,18 @@ generic_object* setupHomeworlds(objGalaxy& galaxy)
     takeInGrownSystems(galaxy);
     countStartingPresence(galaxy);
     return playerHome;
+}
+
+generic_object* firstPlanetOf(objGalaxy& galaxy, const ObjectOwner& owner)
+{
+    generic_object* first = nullptr;
+    for (unsigned i = 0, n = galaxy.getSystemCount(); i < n; ++i) {
+        solarSystem* system = galaxy.getSystem(i);
+        const SystemLockGuard hold(system);
+        for (generic_object* object : system->getChildren())
+            if (object->getKind() == kindPlanet && object->getObjectOwner() == &owner &&
+                (!first || object->getUID() < first->getUID()))
+                first = object;
+    }
+    return first;
 }

@@ -5,6 +5,7 @@
 #include "app/config_settings.h"
 #include "app/data_files.h"
 #include "foundation/log.h"
+#include "universe/empire_link.h"
 #include "universe/galaxy.h"
 #include "universe/galaxy_gas.h"
 #include "universe/galaxy_teardown.h"
@@ -15,6 +16,7 @@
 #include "universe/object_hooks.h"
 #include "universe/map_descriptions.h"
 #include "universe/object_makers.h"
+#include "universe/object_owner.h"
 #include "universe/object_registry.h"
 #include "universe/planet_types.h"
 #include "universe/system_processing.h"
@@ -69,6 +71,14 @@ public:
         ObjectGraphics* graphics = home->getGraphics(); // the planet keeps it: planets live on in their system
         releaseObject(home);
         return graphics;
+    }
+    ObjectGraphics* playerHomeworld() override
+    {
+        const ObjectOwner* player = empireLink->playerEmpire();
+        if (!universeState.currentGalaxy || !player || !player->isValid())
+            return nullptr;
+        generic_object* home = firstPlanetOf(*universeState.currentGalaxy, *player);
+        return home ? home->getGraphics() : nullptr; // the planet keeps it, as above
     }
     float galaxySize() const override { return universeState.currentGalaxy ? universeState.currentGalaxy->radius : 0.f; }
 

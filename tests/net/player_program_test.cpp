@@ -1,7 +1,9 @@
 // End to end: a joined player plays by mouse and the host applies what it does. Two copies of the real program, each
-// under its own X server: one hosts, the other joins and plays its lobby row's empire. On the joiner a research target
-// is clicked in the research window, a design is saved in the designer and war is declared in the diplomacy window; the host's state digest (asked of the running program) shows
-// each. The host then asks for peace: the war holds until the joiner accepts in its window, and then both end it.
+// under its own X server: one hosts, the other joins and plays its lobby row's empire. On the joiner its ships are
+// boxed around its homeworld (where its view starts) and sent off by a right click, a research target is clicked in
+// the research window, a design is saved in the designer and war is declared in the diplomacy window; the host's
+// state digest (asked of the running program) shows each. The host then asks for peace: the war holds until the
+// joiner accepts in its window, and then both end it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,6 +80,43 @@ std::string researchTarget(const std::string& digest, unsigned id)
 std::string relationLine(unsigned of, unsigned to, bool war)
 {
     return "empire " + std::to_string(of) + " relation " + std::to_string(to) + " allied 0 war " + (war ? "1" : "0");
+}
+
+// The object line of the UID ("<uid> kind ..."); empty when the digest has none.
+std::string objectLine(const std::string& digest, unsigned uid)
+{
+    const std::string head = "\n" + std::to_string(uid) + " kind ";
+    const std::string text = "\n" + digest;
+    const size_t at = text.find(head);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+// The orders of each ship the empire owns, by UID: the order part of its "object" line (", <kind> target ..." for
+// each order), empty for a ship without one.
+std::map<unsigned, std::string> shipOrders(const std::string& digest, unsigned owner)
+{
+    static const std::regex ship("(^|\n)(\\d+) kind \\d+ owner (\\d+) in \\d+ design ");
+    static const std::regex orders("(^|\n)object (\\d+) queue \\d+ orders \\d+([^\n]*)");
+    std::map<unsigned, std::string> ships;
+    for (std::sregex_iterator it(digest.begin(), digest.end(), ship), end; it != end; ++it)
+        if (unsigned(std::stoul((*it)[3])) == owner)
+            ships[unsigned(std::stoul((*it)[2]))] = "";
+    for (std::sregex_iterator it(digest.begin(), digest.end(), orders), end; it != end; ++it)
+        if (const auto found = ships.find(unsigned(std::stoul((*it)[2]))); found != ships.end())
+            found->second = (*it)[3];
+    return ships;
+}
+
+// The player's own orders in an order part (not its automation's), each ", <kind> target <target>".
+std::set<std::string> givenOrders(const std::string& orders)
+{
+    std::set<std::string> given;
+    std::istringstream parts(orders);
+    for (std::string part; std::getline(parts, part, ',');)
+        if (part.find(" automation ") == std::string::npos && part.find(" target ") != std::string::npos &&
+            part.find(" target none") == std::string::npos)
+            given.insert(part);
+    return given;
 }
 
 bool lit(const qvtest::XwdImage& s, int cx, int cy)
@@ -157,6 +196,54 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
     ASSERT_TRUE(qvtest::screenUntil(joiner.x.display(), joiner.home.path().string(), view,
                                     [&](const qvtest::XwdImage& s) { return lit(s, midX, midY); }, 300ms, 60s, why))
         << "the joiner's homeworld at its view's centre " << why;
+
+    // 1. The joiner's warships boxed from a wider view and sent off by a right click beside the homeworld: the host
+    // gives them the order, flies them, and once they stand again both sides place them alike.
+    const std::map<unsigned, std::string> ordersBefore = shipOrders(askDigest(host), joinerEmpire);
+    ASSERT_FALSE(ordersBefore.empty()) << "the joiner's empire starts with ships";
+    ASSERT_TRUE(hand.moveTo(midX, midY));
+    ASSERT_TRUE(qvtest::runXdotool({"click", "--repeat", "8", "--delay", "50", "5"}, joiner.x.display()));
+    const size_t beforeBox = hand.readLog().size();
+    ASSERT_TRUE(hand.dragUntilLogged({{60, 240}, {600, 500}, {joiner.window.width - 60, joiner.window.height - 184}},
+                                     "Selection panel: ", beforeBox))
+        << "the box selects the joiner's ships\n" << seen;
+    const size_t beforeOrder = host.driver.readLog().size();
+    ASSERT_TRUE(hand.clickAt(120, 160, "3")); // empty space, far from any system
+    unsigned ship = 0;
+    std::string order;
+    const bool ordered = digestUntil(host, hostDigest, [&](const std::string& digest) {
+        for (const auto& [uid, orders] : shipOrders(digest, joinerEmpire)) {
+            const auto before = ordersBefore.find(uid);
+            if (before == ordersBefore.end())
+                continue; // a ship built since: its own orders are no answer to the click
+            const std::set<std::string> old = givenOrders(before->second);
+            for (const std::string& given : givenOrders(orders))
+                if (!old.count(given)) {
+                    ship = uid;
+                    order = given;
+                }
+        }
+        return ship != 0;
+    }, 60s);
+    EXPECT_TRUE(ordered) << "the host gives the joiner's ship its order\n" << hostDigest << hand.readLog().substr(beforeBox)
+             << "\nthe host:\n" << host.driver.readLog().substr(beforeOrder) << "\nthe joiner's digest:\n"
+             << (ordered ? std::string() : askDigest(joiner));
+    if (ordered) {
+        const std::regex flight("Flight: \\S+ \\S+ " + std::to_string(ship) + " ");
+        EXPECT_TRUE(qvtest::waitUntil([&] {
+            std::this_thread::sleep_for(300ms);
+            const std::string& log = host.driver.readLog();
+            return std::regex_search(log.begin() + long(beforeOrder), log.end(), flight);
+        }, 60s)) << "the host flies ship " << ship << "\n" << host.driver.text();
+        EXPECT_TRUE(digestUntil(host, hostDigest, [&](const std::string& digest) {
+            return shipOrders(digest, joinerEmpire)[ship].find(order) == std::string::npos;
+        }, 240s)) << "ship " << ship << " carries out" << order << "\n" << hostDigest;
+        const std::string hostShip = objectLine(hostDigest, ship);
+        EXPECT_FALSE(hostShip.empty());
+        EXPECT_TRUE(digestUntil(joiner, joinerDigest, [&](const std::string& digest) {
+            return objectLine(digest, ship) == hostShip;
+        }, 60s)) << "host: " << hostShip << "\njoiner: " << objectLine(joinerDigest, ship);
+    }
 
     // 2. A technology other than the target, clicked in the joiner's research window, is the host's target for it.
     const std::string targetBefore = researchTarget(askDigest(host), joinerEmpire);
