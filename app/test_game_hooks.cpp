@@ -67,6 +67,7 @@ struct DigestRun {
     unsigned round = 0, asked = 0;
     uint64_t answeredBefore = 0, answered = 0; // the answers counted when the round began, and in it so far
     double answeredAt = 0; // when the round last saw an answer (or began)
+    std::string objects;   // the objects' digest after the last answered round
     bool written = false;
     double writtenAt = 0;
     double nextFlight = 0;
@@ -300,6 +301,20 @@ void waitForCheckRound(double real)
         digestRun.answeredAt = real;
     }
     if (answered >= digestRun.asked) {
+        // An answer to a check asked before the pause was known may show the host's state of then: rounds go on
+        // until one has changed nothing.
+        std::string objects;
+        sessionUniverse->pauseSystemProcessing();
+        sessionUniverse->writeObjectDigestForTest(objects);
+        sessionUniverse->resumeSystemProcessing();
+        const bool settled = objects == digestRun.objects;
+        digestRun.objects = std::move(objects);
+        if (!settled && digestRun.round < checkRounds) {
+            logPrint("State digest: %u object states came back in round %u; asking again until nothing changes\n",
+                     digestRun.asked, digestRun.round);
+            startCheckRound(real);
+            return;
+        }
         logPrint("State digest: %u object states came back in round %u\n", digestRun.asked, digestRun.round);
     } else if (real - digestRun.answeredAt < answerWait) {
         return;

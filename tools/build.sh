@@ -86,6 +86,15 @@ prove_sanitized_game() {
   bash tools/sanitized_game.sh "$fuzz_build" "${QV_SANITIZED_GAME_SECONDS:-150}"
 }
 
+# The same sanitized program plays a network game: a host and one client on 127.0.0.1 for five game minutes, the
+# client's stand-in player sending commands; the two digests must agree and neither may report (see
+# tools/run_network_soak.sh, whose full form plays 30 minutes with three clients).
+prove_sanitized_network_game() {
+  local fuzz_build=${QV_FUZZ_BUILD_DIR:-build-fuzz}
+  cmake --build "$fuzz_build" --parallel "$(nproc)" --target quorvane
+  bash tools/run_network_soak.sh "${QV_NETWORK_SOAK_MINUTES:-5}" "$fuzz_build" --clients 1
+}
+
 case "$mode" in
   run)
     exec "./$build/quorvane" "$@"
@@ -96,6 +105,7 @@ case "$mode" in
     export QV_TESTS_NEED_X=1
     prove_fuzz_targets
     prove_sanitized_game
+    prove_sanitized_network_game
     cd "$build"
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
     ;;
