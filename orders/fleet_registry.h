@@ -1,5 +1,6 @@
 // The fleet-ID map: every fleet of the game by its ID, and the counter new fleets take their IDs from.
 #pragma once
+#include <functional>
 
 class FleetAI;
 
@@ -13,5 +14,8 @@ bool registerFleet(FleetAI* fleet);
 bool unregisterFleet(FleetAI* fleet);
 // The fleet with that ID with a reference added for the caller, or null.
 FleetAI* findFleetByID(int id);
+// Each fleet of the map in ID order. The fleets are held while they are visited, outside the map's lock, so a visit
+// may look up or change fleets.
+void forEachFleet(const std::function<void(FleetAI&)>& visit);
 // A game ends: the map lets go of every fleet and the counter starts again at 0.
 void clearFleetRegistry();

@@ -16,6 +16,8 @@
 #include "foundation/log.h"
 #include "foundation/text_convert.h"
 #include "orders/construction/ship_constructible.h"
+#include "orders/fleet_ai.h"
+#include "orders/fleet_registry.h"
 #include "orders/object_ai.h"
 #include "universe/galaxy.h"
 #include "universe/generic_object.h"
@@ -118,6 +120,21 @@ void visitUnits(const generic_object& object, Visit& visit)
             visitUnits(*stored.object, visit);
 }
 
+// "empire <owner> fleet <id> members <n> formation <type> stay <0|1> name <name>": the owner first, as the empires'
+// own lines, so that a comparison of a host's and a client's digests keeps only the fleets of empires both know.
+void appendFleetDigest(std::string& out)
+{
+    forEachFleet([&out](FleetAI& fleet) {
+        const generic_object* lead = fleet.getCommander();
+        const empire* owner = lead ? lead->getOwner() : nullptr;
+        if (!owner)
+            return;
+        out += "empire " + std::to_string(owner->ID) + " fleet " + std::to_string(fleet.ID) + " members " +
+               std::to_string(fleet.getMemberCount()) + " formation " + std::to_string(fleet.getFormationType()) +
+               " stay " + (fleet.get_stayInFormation() ? "1" : "0") + " name " + toNarrow(fleet.getName()) + "\n";
+    });
+}
+
 } // namespace
 
 void appendOrderDigest(std::string& out)
@@ -140,6 +157,7 @@ void appendOrderDigest(std::string& out)
     visitUnits(*universeState.currentGalaxy, note);
     for (const auto& [uid, line] : units)
         out += line;
+    appendFleetDigest(out);
 }
 
 void logPlayerState(const char* reason)

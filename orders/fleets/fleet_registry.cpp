@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <map>
+#include <vector>
 
 #include "foundation/rwlock.h"
 #include "orders/fleet_ai.h"
@@ -51,6 +52,23 @@ FleetAI* findFleetByID(int id)
         return nullptr;
     at->second->grab();
     return at->second;
+}
+
+void forEachFleet(const std::function<void(FleetAI&)>& visit)
+{
+    std::vector<FleetAI*> held;
+    {
+        RWLockGuard hold(mapLock, false);
+        held.reserve(fleetsByID.size());
+        for (const auto& [id, fleet] : fleetsByID) {
+            fleet->grab();
+            held.push_back(fleet);
+        }
+    }
+    for (FleetAI* fleet : held) {
+        visit(*fleet);
+        fleet->drop();
+    }
 }
 
 void clearFleetRegistry()

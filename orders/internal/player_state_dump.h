@@ -10,5 +10,6 @@ void logPlayerState(const char* reason);
 
 // Main thread, system processing paused: "object <uid> queue <items> orders <orders>", then ", <kind>[ automation]
 // target <none|object N|point x y z>" for each order, for every planet and ship of the galaxy with a build queue or
-// orders, in UID order (the whole-game digest's queue and order lines).
+// orders, in UID order (the whole-game digest's queue and order lines); then "empire <owner> fleet <id> members <n>
+// formation <type> stay <0|1> name <name>" for each fleet this machine knows, in ID order.
 void appendOrderDigest(std::string& out);
