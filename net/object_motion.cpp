@@ -40,6 +40,10 @@ constexpr unsigned recordsPerObjectCheck = 177;
 // table is rebuilt.
 constexpr uint32_t restForgetMs = 10000;
 constexpr size_t minimumRestSlots = 1024;
+// A free-flying object that comes to rest (or stands in another parent than before) sends its place with its first
+// records at rest, so many of them: a client that lost the last moving records would otherwise keep it where they
+// left it (a bare record at rest says nothing of where).
+constexpr uint8_t placedRestRecords = 2;
 
 enum MotionBits : uint8_t { movingBit = 1, attackBit = 2, globalBit = 4, neverSent = 0x80 };
 
@@ -92,14 +96,14 @@ void startMotionPacket(MotionPacket& packet)
     packet.lastParentUID = 0;
 }
 
-bool writeObjectMotion(MotionPacket& packet, const generic_object& object)
+bool writeObjectMotion(MotionPacket& packet, const generic_object& object, bool placed)
 {
     if (object.getKind() == kindOddity)
         return false;
     BitStream& out = packet.out;
     const size_t start = out.GetWriteOffset();
     writeCompactUint(out, object.getUID());
-    if (!isMovingForMotion(object)) {
+    if (!placed && !isMovingForMotion(object)) {
         out.Write0();
     } else {
         const generic_object* parent = object.getParent();
@@ -155,7 +159,9 @@ struct MotionPass::Rest {
     unsigned uid = 0; // 0: a free slot
     uint32_t sentMs = 0;
     uint32_t seenMs = 0;
+    unsigned parentUID = 0; // the parent of the last pass
     uint8_t bits = neverSent;
+    uint8_t placedLeft = 0; // records at rest still to send with the place
 };
 
 MotionPass::MotionPass() : rests(minimumRestSlots) {}
@@ -202,25 +208,40 @@ void MotionPass::writeDeepSpace(MotionPacket& packet, objGalaxy& galaxy, uint32_
 
 void MotionPass::writeOne(MotionPacket& packet, const generic_object& object, uint32_t nowMs)
 {
-    if (object.getKind() == kindOddity || !due(object, isMovingForMotion(object), nowMs))
+    if (object.getKind() == kindOddity)
         return;
-    if (!writeObjectMotion(packet, object))
+    const Due sent = due(object, isMovingForMotion(object), nowMs);
+    if (sent == Due::no || !writeObjectMotion(packet, object, sent == Due::placed))
         return;
     ++packet.records;
     flushMotionPacket(packet, false);
 }
 
-bool MotionPass::due(const generic_object& object, bool moving, uint32_t nowMs)
+MotionPass::Due MotionPass::due(const generic_object& object, bool moving, uint32_t nowMs)
 {
     const uint8_t bits = (moving ? movingBit : 0) | (underAttackForMotion(object) ? attackBit : 0)
                          | (object.getFlag(objGlobalVisibility) ? globalBit : 0);
     Rest& rest = restOf(object.getUID(), nowMs);
     rest.seenMs = nowMs;
-    if (!moving && rest.bits == bits && nowMs - rest.sentMs < restRefreshMs)
-        return false;
+    const unsigned parent = object.getParent() ? object.getParent()->getUID() : 0;
+    const bool newParent = parent != rest.parentUID && rest.bits != neverSent;
+    if (moving || newParent)
+        rest.placedLeft = placedRestRecords;
+    rest.parentUID = parent;
+    if (!moving && !newParent && rest.bits == bits && nowMs - rest.sentMs < restRefreshMs)
+        return Due::no;
     rest.bits = bits;
     rest.sentMs = nowMs;
-    return true;
+    if (moving || rest.placedLeft == 0)
+        return Due::bare;
+    // Only a free flyer out of orbit: an orbit is the orbit message's, and the place would stop it on the client.
+    const auto* mover = dynamic_cast<const MobileMover*>(object.getMover());
+    if (!mover || mover->isOrbiting() || !object.getParent()) {
+        rest.placedLeft = 0;
+        return Due::bare;
+    }
+    --rest.placedLeft;
+    return Due::placed;
 }
 
 MotionPass::Rest& MotionPass::restOf(unsigned uid, uint32_t nowMs)

@@ -28,6 +28,7 @@ public:
     // The orbit's spin while orbiting; between samples the rotation each tick sets.
     ShownMotion::Turn shownTurn(float& spinRate) const override;
     bool canMove() const override { return thrust > 0; }
+    bool followsHost() const override { return true; }
     // Replicas are never saved.
     void save(SaveFileWriter& out) const override {}
     bool isOrbiting() const override { return orbit->active; }

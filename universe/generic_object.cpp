@@ -285,7 +285,8 @@ SystemLockable* generic_object::enclosingSystem() const
 bool isMovingFreely(const generic_object* object)
 {
     const MoveHandler* mover = object->getMover();
-    return mover && mover->getKind() == MoveHandler::freeFlightKind && object->velocity.getLengthSQ() > 0.01f;
+    return mover && mover->getKind() == MoveHandler::freeFlightKind && !mover->followsHost() &&
+           object->velocity.getLengthSQ() > 0.01f;
 }
 
 void heldPointer::set(generic_object* object)

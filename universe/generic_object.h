@@ -424,7 +424,8 @@ generic_object* getEnclosingSystem(const generic_object* object);
 // The system lock of an object that is a system or the galaxy; null for any other object.
 SystemLockable* systemLockOf(generic_object* object);
 
-// A free-flight mover that moves (speed squared above 0.01).
+// A free-flight mover that moves (speed squared above 0.01) and enters and leaves systems by itself: not a
+// client's replica, which its host's records move between them.
 bool isMovingFreely(const generic_object* object);
 
 // One counted reference to an object. `set` adds a reference to the new object before releasing the old one, so

@@ -34,6 +34,8 @@ public:
     }
     // Whether orders can move the object.
     virtual bool canMove() const = 0;
+    // A client's replica goes where its host's records put it: it never enters or leaves a system by itself.
+    virtual bool followsHost() const { return false; }
     // The force that accelerates the object (its acceleration is this over its total mass); 0 when none does.
     virtual float thrustForce() const { return 0; }
     // What a tick publishes of the mover in one call: `shownTurn` with its spin rate, whether orders can move the

@@ -192,12 +192,14 @@ void recoverFromCrash(ThreadInfo& worker, objGalaxy& galaxy)
 }
 
 // Parks the worker until processing resumes. It is outside any tick here, so a pause that has seen it park knows
-// that no tick of its making is in progress.
+// that no tick of its making is in progress. The request is taken before the worker shows itself parked: once a
+// pause has seen it parked, the pause may end and the next one ask again before this thread runs on, and that
+// request must survive for the next turn of the loop (clearing it after would leave the next pause waiting for good).
 void parkWorker(ThreadInfo& worker, const ThreadHandle& self)
 {
-    worker.parked.store(true);
-    worker.running.store(false);
     worker.suspendRequest.store(false);
+    worker.running.store(false);
+    worker.parked.store(true);
     self.suspend();
     worker.parked.store(false);
 }

@@ -41,9 +41,11 @@ size_t motionPacketLimit();
 // {125, count 0, game clock, game speed}: the head of a new packet, the stream reset first.
 void startMotionPacket(MotionPacket& packet);
 // Appends the object's record: its reference, the moving bit, for a moving object the parent (when it differs from
-// the packet's last) and its position and rotation, then the under-attack bit and flag 0x10. Comets and asteroids,
-// and a moving object without a parent, write nothing: false. The caller holds the lock of the object's system.
-bool writeObjectMotion(MotionPacket& packet, const generic_object& object);
+// the packet's last) and its position and rotation, then the under-attack bit and flag 0x10. `placed`: an object at
+// rest is written as a moving one is, with its place (a record the reader takes as a sample where it stands).
+// Comets and asteroids, and a placed or moving object without a parent, write nothing: false. The caller holds the
+// lock of the object's system.
+bool writeObjectMotion(MotionPacket& packet, const generic_object& object, bool placed = false);
 // After each record, and with `final` at the end of a pass: a packet past its byte limit, at 65535 records or at
 // the end of the pass gets its count and leaves, and a new one starts (so a pass always sends one, records or
 // not). An empty stream gets its head.
@@ -60,6 +62,8 @@ float wrapMotionAngle(float degrees);
 // Relief: a record of an object at rest tells nothing new until the object moves, is attacked or changes flag 0x10.
 // Such an object is sent when it comes to rest (or first appears) and then every `restRefreshMs` against a lost
 // packet; a moving object and any change of those bits are sent at once. The wire and the reader are the same.
+// A free flyer's first two records at rest (after moving, or in a new parent, which is sent at once) carry its place,
+// in the moving form.
 class MotionPass {
 public:
     static constexpr uint32_t restRefreshMs = 2000;
@@ -78,7 +82,8 @@ public:
 
 private:
     struct Rest;
-    bool due(const generic_object& object, bool moving, uint32_t nowMs);
+    enum class Due { no, bare, placed };
+    Due due(const generic_object& object, bool moving, uint32_t nowMs);
     Rest& restOf(unsigned uid, uint32_t nowMs);
     void rebuildRests(uint32_t nowMs);
     void writeSystem(MotionPacket& packet, generic_object& system, uint32_t nowMs);

@@ -62,22 +62,32 @@ PacketHead headOf(const std::vector<unsigned char>& bytes)
 
 // The UIDs a packet's records name, read as the wire lays them out (every parent of these tests is a system below
 // 4000 in radius, so a moving record carries 48 bits of position).
-std::vector<unsigned> recordUIDs(const std::vector<unsigned char>& bytes)
+// Each record of a packet: its UID, and whether it carries a place (the moving form).
+std::vector<std::pair<unsigned, bool>> recordForms(const std::vector<unsigned char>& bytes)
 {
     BitStream in(bytes.data(), bytes.size(), false);
     in.SetReadOffset(8 + 16 + 64 + 64);
-    std::vector<unsigned> uids;
+    std::vector<std::pair<unsigned, bool>> records;
     for (unsigned i = 0; i < headOf(bytes).count; ++i) {
         uint32_t uid = 0;
         EXPECT_TRUE(readCompactUint(in, uid));
-        uids.push_back(uid);
-        if (in.ReadBit()) {
+        const bool placed = in.ReadBit();
+        records.emplace_back(uid, placed);
+        if (placed) {
             if (in.ReadBit())
                 readCompactUint(in, uid);
             in.SetReadOffset(in.GetReadOffset() + 48 + 24);
         }
         in.SetReadOffset(in.GetReadOffset() + 2);
     }
+    return records;
+}
+
+std::vector<unsigned> recordUIDs(const std::vector<unsigned char>& bytes)
+{
+    std::vector<unsigned> uids;
+    for (const auto& [uid, placed] : recordForms(bytes))
+        uids.push_back(uid);
     return uids;
 }
 
@@ -450,6 +460,40 @@ TEST_F(ObjectMotion, AnObjectAtRestIsSentWhenItStopsAndThenEveryTwoSeconds)
         SCOPED_TRACE(step.ms);
         step.change();
         EXPECT_EQ(passUIDs(2, step.ms), step.sent);
+    }
+}
+
+// A client that lost the last records of a flight would keep the ship where they left it: a free flyer's first two
+// records at rest, after it stops or when it stands in another parent, carry its place; later ones are bare.
+TEST_F(ObjectMotion, AFreeFlyersFirstTwoRecordsAtRestCarryItsPlace)
+{
+    qvtest::Body* ship = movingShip({30, 0, 0});
+    const unsigned s = ship->getUID();
+    using Records = std::vector<std::pair<unsigned, bool>>;
+    struct Step {
+        uint32_t ms;
+        std::function<void()> change;
+        Records sent;
+    } steps[] = {
+        {0, [] {}, {{s, true}}},
+        {252, [&] { ship->velocity = {}; }, {{s, true}}}, // at rest, placed
+        {504, [] {}, {}},
+        {2252, [] {}, {{s, true}}}, // the refresh, placed
+        {4252, [] {}, {{s, false}}},
+        {6252, [] {}, {{s, false}}},
+        {6504, [&] { ship->setParent(other); }, {{s, true}}}, // a new parent: placed again, on the next refresh too
+        {8504, [] {}, {{s, true}}},
+        {10504, [] {}, {{s, false}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.ms);
+        step.change();
+        Records sent;
+        for (const unsigned phase : {1u, 2u})
+            for (const auto& packet : pass(phase, step.ms, {&viewer}))
+                for (const auto& record : recordForms(packet))
+                    sent.push_back(record);
+        EXPECT_EQ(sent, step.sent);
     }
 }
 

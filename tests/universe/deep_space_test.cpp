@@ -163,6 +163,31 @@ TEST_F(DeepSpace, ShipsEnterSystemsTheCellsListOrTheTreeNames)
     }
 }
 
+// A client's replica drifts on from its host's last record: it neither enters the system it reaches nor leaves the
+// one it is in, the host's next record names its parent.
+TEST_F(DeepSpace, AReplicaEntersAndLeavesSystemsOnlyByItsHostsRecords)
+{
+    struct ReplicaDrift : DriftMover {
+        bool followsHost() const override { return true; }
+    };
+    objGalaxy& g = makeGalaxy({{1250, 0, 1250}});
+    g.finishSetup(false);
+    solarSystem* system = g.getSystem(0);
+    CountingObject* arriving =
+        addObject(&g, system->position + irr::core::vector3df(6000, 0, 0), std::make_unique<ReplicaDrift>());
+    CountingObject* leaving = addObject(system, {}, std::make_unique<ReplicaDrift>());
+    arriving->velocity.set(-2000, 0, 0);
+    leaving->velocity.set(0, 0, 4000);
+    for (int frame = 1; frame <= 3; ++frame) { // the arriving one reaches the system's centre
+        tickAt(g, frame * 1.0);
+        system->tick(1.f);
+    }
+    EXPECT_EQ(arriving->getParent(), &g);
+    EXPECT_LT(arriving->position.getDistanceFrom(system->position), 1000.f) << "it flew into the system's sphere";
+    EXPECT_EQ(leaving->getParent(), system);
+    EXPECT_GT(leaving->position.getLength(), system->radius) << "it flew out of the system's sphere";
+}
+
 // Positions come from saves and the network: ones that are not numbers, or far beyond any galaxy, must land in
 // some cell and tick without harm.
 TEST_F(DeepSpace, PositionsBeyondRangeOrNotNumbersFallIntoTheOutermostCells)
