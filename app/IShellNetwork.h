@@ -7,6 +7,11 @@
 #include "foundation/upward_link.h"
 
 class empire;
+namespace irr {
+namespace gui {
+class IGUITable;
+}
+}
 
 class IShellNetwork {
 public:
@@ -66,6 +71,9 @@ public:
     // True when the session's teardown must leave the network as it is: the other side ended the network game
     // (the server shut down or was lost), or the host restarts the session.
     virtual bool sessionEndKeepsNetwork() const { return false; }
+    // Every frame while the session's network statistics window shows (main thread): the connection's figures
+    // into its table. Nothing without a connection.
+    virtual void fillStatsTable(irr::gui::IGUITable* table) {}
 };
 
 // Installed by the net library's registration; until then the null default (a service that does nothing).

@@ -79,8 +79,12 @@ ProfilerSources sessionProfilerSources()
 
 namespace {
 
+// The network table follows every frame while it shows; the profilers report once a second.
 void refreshProfilers(FrameLoopState& state, unsigned now)
 {
+    ProfilerSources network;
+    network.fillNetworkTable = [](irr::gui::IGUITable* table) { shellNetwork->fillStatsTable(table); };
+    refreshProfilerWindows(network);
     if (!profilerRefreshDue(now, state.nextProfilerRefresh))
         return;
     refreshProfilerWindows(sessionProfilerSources());

@@ -129,6 +129,15 @@ public:
     // The last ping in milliseconds of the player whose record has that id; -1 for the local player or none.
     float playerPing(uint32_t playerId);
 
+    // A host: the player whose record has that id is disconnected and its address banned, for `tempBanMs` or (the
+    // ban) until the process ends; everyone hears of it and the record goes. An id no record has changes nothing.
+    // The update thread (the main thread: the console and the lobby).
+    void kickAndTempBan(uint32_t playerId);
+    void kickAndBan(uint32_t playerId);
+    static constexpr uint64_t tempBanMs = 60000;
+    // The console's listing: a host's players, one line each in connection order; a client's ping to its server.
+    void listPlayers();
+
     // A host: the player asked for the galaxy; false when a transfer already runs for it or the player limit's
     // worth run. The player built the galaxy: it is ready, gets the clock and, when it plays one, its empire again.
     bool startGalaxyTransfer(PeerGuid player);
@@ -210,6 +219,7 @@ private:
     void pruneEndedConnections();
     // Tells everyone, hands the player's empire back to the game and forgets the record. `lost`: a time-out.
     void removePlayer(PlayerMap::iterator at, bool lost);
+    void kick(uint32_t playerId, bool forGood);
 
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<PortMapping> portMapping;

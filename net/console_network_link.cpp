@@ -23,6 +23,9 @@ public:
     void sendLocalChat(const std::wstring& text) override { ::sendLocalChat(*netState.networkManager, text); }
     void setPlayerName(const std::wstring& name) override { ::setPlayerName(*netState.networkManager, name); }
     void requestPlayEmpire(empire& wanted) override { ::requestPlayEmpire(*netState.networkManager, wanted); }
+    void listPlayers() override { netState.networkManager->listPlayers(); }
+    void kickAndTempBan(unsigned player) override { netState.networkManager->kickAndTempBan(player); }
+    void kickAndBan(unsigned player) override { netState.networkManager->kickAndBan(player); }
     void sendToServer(BitStream& message) override
     {
         if (isClient())

@@ -70,10 +70,12 @@ bool samePassword(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string PeerAddress::text() const
+std::string PeerAddress::text() const { return ipText() + '|' + std::to_string(port); }
+
+std::string PeerAddress::ipText() const
 {
     return std::to_string(ip >> 24) + '.' + std::to_string((ip >> 16) & 255) + '.' + std::to_string((ip >> 8) & 255) +
-           '.' + std::to_string(ip & 255) + '|' + std::to_string(port);
+           '.' + std::to_string(ip & 255);
 }
 
 uint64_t NetPeer::steadyMilliseconds()
@@ -245,6 +247,24 @@ void NetPeer::update()
     }
     cutSlowAdmissions();
     enet_host_flush(host);
+    countQueues();
+}
+
+void NetPeer::countQueues()
+{
+    const auto count = [](ENetList& list, uint32_t& messages, uint64_t& bytes) {
+        messages = 0;
+        bytes = 0;
+        for (ENetListIterator at = enet_list_begin(&list); at != enet_list_end(&list); at = enet_list_next(at)) {
+            ++messages;
+            bytes += reinterpret_cast<const ENetOutgoingCommand*>(at)->fragmentLength;
+        }
+    };
+    std::lock_guard hold(tableLock);
+    for (auto& [guid, connection] : connections) {
+        count(connection.peer->outgoingCommands, connection.sendMessages, connection.sendBytes);
+        count(connection.peer->sentReliableCommands, connection.resendMessages, connection.resendBytes);
+    }
 }
 
 void NetPeer::onConnect(ENetPeer* peer)
@@ -501,9 +521,23 @@ PeerStatistics NetPeer::statistics(PeerGuid guid)
         figures.bytesReceived = host->totalReceivedData;
     }
     const auto at = connections.find(guid);
-    if (at != connections.end()) {
-        figures.pingMs = at->second.peer->roundTripTime;
-        figures.packetLoss = at->second.peer->packetLoss;
+    if (at == connections.end())
+        return figures;
+    const Connection& connection = at->second;
+    const ENetPeer& peer = *connection.peer;
+    figures.pingMs = peer.roundTripTime;
+    figures.packetLoss = peer.packetLoss;
+    figures.packetsSent = peer.packetsSent;
+    figures.packetsLost = peer.packetsLost;
+    if (host && host->outgoingBandwidth != 0) {
+        figures.bandwidthLimitBps = host->outgoingBandwidth * 8;
+        if (peer.packetThrottle < ENET_PEER_PACKET_THROTTLE_SCALE)
+            figures.congestionLimitBps =
+                uint32_t(uint64_t(figures.bandwidthLimitBps) * peer.packetThrottle / ENET_PEER_PACKET_THROTTLE_SCALE);
     }
+    figures.sendMessages = connection.sendMessages;
+    figures.sendBytes = connection.sendBytes;
+    figures.resendMessages = connection.resendMessages;
+    figures.resendBytes = connection.resendBytes;
     return figures;
 }

@@ -25,6 +25,8 @@ struct PeerAddress {
     bool assigned() const { return ip != 0 || port != 0; }
     // "127.0.0.1|12100", the form log lines name a remote side by.
     std::string text() const;
+    // "127.0.0.1", the form a ban names an address by.
+    std::string ipText() const;
     bool operator==(const PeerAddress&) const = default;
 };
 
@@ -53,10 +55,17 @@ struct ReceivedPacket {
     std::vector<uint8_t> data; // byte 0 is the message id (or the notice)
 };
 
+// One connection's figures as ENet keeps them. The queue figures are counted by the update thread after its flush,
+// so that any thread may ask for them.
 struct PeerStatistics {
     uint32_t pingMs = 0;
     uint64_t bytesSent = 0, bytesReceived = 0; // the whole endpoint's
-    uint32_t packetLoss = 0;                   // ENet's scale: 65536 is all
+    uint32_t packetLoss = 0;                   // ENet's running mean; its scale: 65536 is all
+    uint32_t packetsSent = 0, packetsLost = 0; // of ENet's current loss interval (a few seconds)
+    uint32_t bandwidthLimitBps = 0;            // the endpoint's outgoing limit; 0: none
+    uint32_t congestionLimitBps = 0;           // that limit scaled by ENet's throttle while it throttles; 0: none
+    uint32_t sendMessages = 0, resendMessages = 0; // waiting to leave / sent reliably, waiting for their answer
+    uint64_t sendBytes = 0, resendBytes = 0;
 };
 
 class NetPeer {
@@ -128,6 +137,9 @@ private:
         uint64_t connectedAt = 0;
         bool admitted = false;
         bool closing = false;
+        // The queues as the last update left them (ENet's lists are the update thread's).
+        uint32_t sendMessages = 0, resendMessages = 0;
+        uint64_t sendBytes = 0, resendBytes = 0;
     };
     struct QueuedSend {
         std::vector<uint8_t> data;
@@ -152,6 +164,7 @@ private:
     void onAdmissionPacket(PeerGuid guid, Connection& connection, const uint8_t* data, size_t size);
     void onDisconnect(ENetPeer* peer, uint32_t data);
     void cutSlowAdmissions();
+    void countQueues();
     void notice(PeerGuid guid, const PeerAddress& address, PeerNotice id);
     void forget(PeerGuid guid);
     unsigned admittedCount() const;

@@ -13,6 +13,7 @@
 #include "foundation/bit_stream.h"
 #include "net/internal/lobby_link.h"
 #include "net/internal/player_empires.h"
+#include "net/internal/stats_table.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
 #include "empire/session_records.h"
@@ -102,6 +103,7 @@ public:
     }
     void stopGalaxyTransfers() override { netState.networkManager->stopGalaxyTransfers(); }
     bool sessionEndKeepsNetwork() const override { return netState.networkManager->sessionEndKeepsNetwork; }
+    void fillStatsTable(irr::gui::IGUITable* table) override { ::fillStatsTable(*netState.networkManager, table); }
 
 private:
     // A message of its id alone to the server: the galaxy's request and the news that it arrived.
