@@ -152,12 +152,15 @@ void NetPeer::addToBanList(const std::string& address, uint64_t milliseconds)
     ENetAddress parsed{};
     if (enet_address_set_host_ip(&parsed, address.c_str()) != 0)
         return;
-    bans.push_back({ntohl(parsed.host), milliseconds ? clock() + milliseconds : 0});
+    const Ban ban{ntohl(parsed.host), milliseconds ? clock() + milliseconds : 0};
+    std::lock_guard hold(queueLock);
+    bans.push_back(ban);
 }
 
 bool NetPeer::isBanned(uint32_t ip)
 {
     const uint64_t now = clock();
+    std::lock_guard hold(queueLock);
     std::erase_if(bans, [now](const Ban& ban) { return ban.until != 0 && ban.until <= now; });
     return std::any_of(bans.begin(), bans.end(), [ip](const Ban& ban) { return ban.ip == ip; });
 }
@@ -469,9 +472,9 @@ void NetPeer::shutdown(unsigned blockMs)
         std::lock_guard hold(queueLock);
         queuedSends.clear();
         queuedCloses.clear();
+        bans.clear();
     }
     inbox.clear();
-    bans.clear();
 }
 
 size_t NetPeer::connectionCount()

@@ -1,8 +1,8 @@
 // The peer layer over ENet: one host or client endpoint, its admitted connections, the game's delivery kinds and
 // ordering channels, admission by password, bans and player limit, and the connection notices as packets.
 //
-// Only the thread that runs `update` (and starts, connects and shuts down) touches ENet. `send` and `close` may be
-// called from any thread: they go into one queue that the next `update` drains.
+// Only the thread that runs `update` (and starts, connects and shuts down) touches ENet. `send`, `close` and bans may
+// come from any thread: they go under one lock, and the next `update` drains the queue.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -100,8 +100,8 @@ public:
     // the maximum are admitted, and the password matches; every check is made again for each peer.
     void setMaximumIncomingConnections(unsigned count);
     void setIncomingPassword(const std::string& password);
-    // Bans an address ("1.2.3.4") for `milliseconds` (0: until the process ends); admitted connections from it
-    // are not closed by this.
+    // Any thread. Bans an address ("1.2.3.4") for `milliseconds` (0: until the process ends); admitted
+    // connections from it are not closed by this.
     void addToBanList(const std::string& address, uint64_t milliseconds);
 
     // Any thread. To one admitted connection; or with `broadcast` to every admitted connection except `target`.
@@ -176,14 +176,14 @@ private:
     unsigned maxIncoming = 0;
     std::string incomingPassword;
     std::string outgoingPassword;
-    std::vector<Ban> bans;
+    std::vector<Ban> bans; // under queueLock: any thread bans
 
     // Guards the tables below: the update thread writes them, the queries above may come from other threads.
     std::mutex tableLock;
     std::map<PeerGuid, Connection> connections;
     PeerGuid nextGuid = 1;
 
-    std::mutex queueLock;
+    std::mutex queueLock; // also guards `bans`
     std::vector<QueuedSend> queuedSends;
     std::vector<QueuedClose> queuedCloses;
 
