@@ -220,6 +220,8 @@ private:
     // Tells everyone, hands the player's empire back to the game and forgets the record. `lost`: a time-out.
     void removePlayer(PlayerMap::iterator at, bool lost);
     void kick(uint32_t playerId, bool forGood);
+    // A leaving player's empire: the computer takes it over when the game's setting lets it, and it has no player.
+    static void handBackEmpire(NetworkPlayer& player);
 
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<PortMapping> portMapping;

@@ -222,18 +222,23 @@ void NetworkManager::onConnectionEnded(const ReceivedPacket& packet, bool lost)
     sessionEndKeepsNetwork = true;
 }
 
-void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
+void NetworkManager::handBackEmpire(NetworkPlayer& player)
 {
-    const PeerGuid guid = at->first;
-    NetworkPlayer& player = at->second;
-    const std::string from = player.address.text();
-    player.address = PeerAddress{};
     if (empire* played = player.empire; played && played->isValid()) {
         if (getGameSetting(L"SV_AI_TAKEOVER", 1.f) > 0.5f)
             played->playerControlled.store(false);
         played->setPlayerName(L"");
         played->callRegisterEmpireData();
     }
+}
+
+void NetworkManager::removePlayer(PlayerMap::iterator at, bool lost)
+{
+    const PeerGuid guid = at->first;
+    NetworkPlayer& player = at->second;
+    const std::string from = player.address.text();
+    player.address = PeerAddress{};
+    handBackEmpire(player);
     if (lost)
         logPrint("Lost connection to client '%ls' from %s\n", player.name.c_str(), from.c_str());
     else

@@ -23,7 +23,7 @@ void NetworkManager::kick(uint32_t playerId, bool forGood)
     if (at == players.end())
         return;
     const PeerGuid guid = at->first;
-    const NetworkPlayer& player = at->second;
+    NetworkPlayer& player = at->second;
     // The ban comes first: the closed peer may try again at once, and must find itself refused.
     peer->addToBanList(player.address.ipText(), forGood ? 0 : tempBanMs);
     peer->close(guid, CloseReason::kicked);
@@ -33,6 +33,7 @@ void NetworkManager::kick(uint32_t playerId, bool forGood)
         logPrint("%ls has been kicked (and banned for 60 seconds)\n", player.name.c_str());
     sendChat(*this, markupEscaped(player.name) + (forGood ? L" has been kicked and banned" : L" has been kicked"),
              unassignedGuid);
+    handBackEmpire(player); // as when a player leaves
     transfers->cancel(guid); // a galaxy on its way to the player stops with it
     if (isMainThread())
         removeLobbyPlayer(player.id);
