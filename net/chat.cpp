@@ -1,6 +1,7 @@
 // The chat log, the local player's lines, the host's notices and relay, and the rows of message 113.
 #include "net/internal/chat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -11,6 +12,7 @@
 #include "foundation/log.h"
 #include "foundation/markup_text.h"
 #include "foundation/mutex.h"
+#include "foundation/text_convert.h"
 #include "menus/lobby_network.h"
 #include "net/NetworkManager.h"
 
@@ -25,21 +27,68 @@ Mutex chatLock;
 std::deque<std::wstring> chatLines; // newest first
 uint32_t chatCount = 0;
 
+// C0, DEL and C1: nothing a chat line shows.
+bool isChatControl(const wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 // The rest of the message as UTF-16 units; false for a message shorter than one unit.
-bool readChatText(BitStream& in, std::wstring& text)
+bool readChatUnits(BitStream& in, std::u16string& units)
 {
-    const size_t units = in.GetNumberOfUnreadBits() / 16;
-    if (units == 0)
+    const size_t count = in.GetNumberOfUnreadBits() / 16;
+    if (count == 0)
         return false;
-    text.reserve(units);
-    for (size_t i = 0; i < units; ++i) {
+    units.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
         uint8_t bytes[2];
         if (!in.Read(bytes, 2))
             return false;
-        text.push_back(wchar_t(bytes[0] | bytes[1] << 8));
+        units.push_back(char16_t(bytes[0] | bytes[1] << 8));
     }
     return true;
+}
+
+// The first `limit` units, one fewer where the last would be the first half of a pair.
+void cutUnits(std::u16string& units, size_t limit)
+{
+    if (units.size() <= limit)
+        return;
+    const bool splitsPair = limit > 0 && units[limit - 1] >= 0xD800 && units[limit - 1] < 0xDC00;
+    units.resize(splitsPair ? limit - 1 : limit);
+}
+
+// A peer's text as the log and the chat show it: a control character (a line feed that would fake a second log or
+// chat line, an escape for a terminal that shows the log file) becomes a space, and half a surrogate pair, which
+// would end the log's formatting of the line, becomes U+FFFD.
+std::wstring shownText(const std::u16string& units)
+{
+    std::wstring text = fromUtf16(units);
+    for (wchar_t& c : text) {
+        if (isChatControl(c))
+            c = L' ';
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+    }
+    return text;
+}
+
+// A client's text behind the host's prefix: its own program doubled each '#' it typed, so a pair stays; a '#'
+// with no partner is doubled here, so that a modified client cannot start a colour, a link or a fake "Server" line
+// in everyone's chat. What shows is exactly the text the client sent.
+std::wstring withLoneMarksDoubled(const std::wstring& text)
+{
+    std::wstring mended;
+    mended.reserve(text.size() + text.size() / 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        mended.push_back(text[i]);
+        if (text[i] != L'#')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == L'#')
+            ++i;
+        mended.push_back(L'#');
+    }
+    return mended;
 }
 
 void showLine(const std::wstring& line)
@@ -55,13 +104,13 @@ bool readPlayerChat(BitStream& in, empire*)
 {
     NetworkManager* manager = NetworkManager::dispatching();
     NetworkPlayer* player = manager ? manager->findPlayer(manager->currentSender()) : nullptr;
-    std::wstring text;
-    if (!player || !readChatText(in, text))
+    std::u16string units;
+    if (!player || !readChatUnits(in, units))
         return false;
-    logPrint("<%ls> %ls\n", player->name.c_str(), text.c_str());
-    if (text.size() > relayedTextLimit)
-        text.resize(relayedTextLimit);
-    const std::wstring line = chatPrefix(player->name, player->empire, player->id) + text;
+    logPrint("<%ls> %ls\n", player->name.c_str(), shownText(units).c_str());
+    cutUnits(units, relayedTextLimit);
+    const std::wstring line =
+        chatPrefix(player->name, player->empire, player->id) + withLoneMarksDoubled(shownText(units));
     BitStream& out = scratchBitStream();
     writeChat(out, line);
     manager->sendToAllExcept(out, manager->currentSender(), chatChannel, MessageReliability::reliableOrdered);
@@ -72,10 +121,10 @@ bool readPlayerChat(BitStream& in, empire*)
 // A client: a line from the host, finished there.
 bool readHostChat(BitStream& in, empire*)
 {
-    std::wstring line;
-    if (!readChatText(in, line))
+    std::u16string units;
+    if (!readChatUnits(in, units))
         return false;
-    showLine(line);
+    showLine(shownText(units));
     return true;
 }
 
@@ -85,9 +134,8 @@ void writeChat(BitStream& out, const std::wstring& line)
 {
     out.Reset();
     out.WriteBits(chatMessage, 8);
-    for (const wchar_t unit : line) {
-        const auto u = uint16_t(unit);
-        const uint8_t bytes[2] = {uint8_t(u & 0xFF), uint8_t(u >> 8)}; // little-endian units, as the bytes go
+    for (const char16_t unit : toUtf16(line)) {
+        const uint8_t bytes[2] = {uint8_t(unit & 0xFF), uint8_t(unit >> 8)}; // little-endian units, as the bytes go
         out.Write(bytes, 2);
     }
 }
@@ -157,8 +205,11 @@ std::wstring markupEscaped(const std::wstring& plain)
 
 void sendLocalChat(NetworkManager& manager, const std::wstring& typed)
 {
-    const std::wstring text = markupEscaped(typed);
-    const std::wstring line = chatPrefix(manager.localPlayer.name, manager.localPlayer.empire, manager.localPlayer.id) + text;
+    std::wstring text = typed;
+    std::replace_if(text.begin(), text.end(), isChatControl, L' '); // a pasted line feed or tab
+    text = markupEscaped(text);
+    const NetworkPlayer& self = manager.localPlayer;
+    const std::wstring line = chatPrefix(self.name, self.empire, self.id) + text;
     appendChatLog(line);
     if (!manager.server && !manager.client)
         return;

@@ -12,7 +12,7 @@ class NetworkManager;
 // At most this many lines are kept; the oldest goes first.
 constexpr size_t chatLogLines = 100;
 
-// {113, the line's UTF-16 units, little-endian} in `out` (reset first).
+// {113, the line's UTF-16 units (pairs above U+FFFF), little-endian} in `out` (reset first).
 void writeChat(BitStream& out, const std::wstring& line);
 // Adds a line (rich text) to the front of the log. Any thread.
 void appendChatLog(const std::wstring& line);
@@ -30,9 +30,12 @@ std::wstring chatPrefix(const std::wstring& name, const class empire* played, un
 
 // The host: the finished line as 113 to every player except `excluded` (unassignedGuid: nobody), then into the log.
 void sendChat(NetworkManager& manager, const std::wstring& line, PeerGuid excluded);
-// The local player says something: the typed text shows as typed (each '#' doubled), behind the player's prefix in
-// the local log; a host sends the whole line to every player, a client the text alone to the host, which adds the
-// prefix. Without a connection the line only goes into the local log.
+// The local player says something: the typed text shows as typed (each '#' doubled, a control character a space),
+// behind the player's prefix in the local log; a host sends the whole line to every player, a client the text alone
+// to the host, which adds the prefix. Without a connection the line only goes into the local log.
+// The host's relay of a client's text (message 113) cuts it to 255 UTF-16 units and doubles each '#' that is not
+// one of a pair, so that a modified client's text shows literally; every reader of 113 turns control characters
+// into spaces before anything is logged or shown.
 void sendLocalChat(NetworkManager& manager, const std::wstring& text);
 
 // Registers the rows of message 113 (the library's registration).

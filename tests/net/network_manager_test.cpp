@@ -11,6 +11,7 @@
 #include "app/config_settings.h"
 #include "app/game_speed.h"
 #include "foundation/bit_stream.h"
+#include "foundation/markup_text.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
 #include "net/internal/session_messages.h"
@@ -60,6 +61,17 @@ protected:
         const size_t before = host.playerCount();
         EXPECT_TRUE(client.connectToServer("127.0.0.1", port));
         EXPECT_TRUE(pumpUntil([&] { return client.connected && host.playerCount() == before + 1; }));
+        return client;
+    }
+
+    // Joined, once the host's notice of the arrival has reached the host's log and every player before it: a chat
+    // test then counts only its own lines.
+    NetworkManager& joinedAndAnnounced()
+    {
+        const uint32_t before = lastChatId();
+        const size_t others = host.playerCount();
+        NetworkManager& client = joined();
+        EXPECT_TRUE(pumpUntil([&] { return lastChatId() == before + 1 + others; }));
         return client;
     }
 
@@ -123,32 +135,149 @@ TEST_F(NetworkManagerTest, AWrongPasswordEndsTheJoinWithoutAGame)
     EXPECT_EQ(log.text().find("another-secret"), std::string::npos) << "a password is never logged";
 }
 
-TEST_F(NetworkManagerTest, ChatFromAClientIsRelayedWithItsNameAndShownEverywhere)
+// The newest `count` lines of the chat log, oldest first.
+std::vector<std::wstring> newestChatLines(unsigned count)
 {
-    qvtest::LogCapture log;
-    NetworkManager& speaker = joined();
-    NetworkManager& listener = joined();
-    const uint32_t before = lastChatId();
-    sendLocalChat(speaker, L"a#b");
-    // The speaker's own line, the host's and the listener's: one process, one log, three lines.
-    ASSERT_TRUE(pumpUntil([&] { return lastChatId() == before + 3; }));
-    const std::wstring lines = getChatLog(3);
-    EXPECT_NE(lines.find(L"#c#: a##b"), std::wstring::npos) << "the typed '#' shows as typed";
-    EXPECT_NE(lines.find(L"#c:ddd#Player "), std::wstring::npos) << "the host names the sender";
-    EXPECT_NE(log.text().find("> a##b\n"), std::string::npos) << log.text();
+    std::vector<std::wstring> lines;
+    const std::wstring joined = getChatLog(count);
+    for (size_t at = 0;;) {
+        const size_t next = joined.find(L"#r#\n", at);
+        lines.push_back(joined.substr(at, next == std::wstring::npos ? next : next - at));
+        if (next == std::wstring::npos)
+            return lines;
+        at = next + 4;
+    }
+}
+
+// The text behind a line's player prefix, as it travelled (markup and all).
+std::wstring behindPrefix(const std::wstring& line)
+{
+    const size_t at = line.find(L"#c#: ");
+    return at == std::wstring::npos ? line : line.substr(at + 5);
+}
+
+std::wstring shown(const std::wstring& line)
+{
+    std::wstring plain;
+    stripMarkup(0, line, plain);
+    return plain;
+}
+
+// Whoever types it, "a#b" travels and is kept as "a##b" and shows as typed in the speaker's, the host's and the
+// listener's log (one process here: one log, three lines).
+TEST_F(NetworkManagerTest, ATypedMarkShowsAsTypedInEveryLog)
+{
+    NetworkManager& first = joinedAndAnnounced();
+    NetworkManager& second = joinedAndAnnounced();
+    for (NetworkManager* speaker : {&first, &host}) {
+        SCOPED_TRACE(speaker == &host ? "host speaks" : "client speaks");
+        qvtest::LogCapture log;
+        const uint32_t before = lastChatId();
+        sendLocalChat(*speaker, L"a#b");
+        ASSERT_TRUE(pumpUntil([&] { return lastChatId() == before + 3; }));
+        for (const std::wstring& line : newestChatLines(3)) {
+            EXPECT_EQ(line.rfind(L"#c:ddd#", 0), 0u) << "named in grey: no empire, no lobby";
+            EXPECT_EQ(behindPrefix(line), L"a##b");
+            EXPECT_EQ(shown(line).substr(shown(line).find(L": ")), L": a#b");
+        }
+        if (speaker != &host) {
+            EXPECT_NE(log.text().find("> a##b\n"), std::string::npos) << log.text();
+        }
+    }
+    (void)second;
+}
+
+// A modified client writes 113 itself. The host relays what came, cut to 255 units, with each '#' that is not one
+// of a pair doubled and control characters as spaces: the host's and the listener's lines show the text literally.
+TEST_F(NetworkManagerTest, TheHostRelaysARawClientsTextSoThatItShowsLiterally)
+{
+    const std::wstring y254(254, L'y');
+    const struct {
+        const char* what;
+        std::u16string sent;
+        std::wstring relayed;
+    } cases[] = {
+        {"undoubled colour", u"#c:f00#x", L"##c:f00##x"},
+        {"fake server line", u"#c:red#Server#c#: hi", L"##c:red##Server##c##: hi"},
+        {"a pair stays", u"a##b", L"a##b"},
+        {"odd run", u"###", L"####"},
+        {"trailing mark", u"x#", L"x##"},
+        {"line feed and escape", u"a\nServer: b\x1b[2J\t\x85", L"a Server: b [2J  "},
+        {"300 units", std::u16string(300, u'y'), std::wstring(255, L'y')},
+        {"the cut splits a pair", std::u16string(254, u'y') + u"##z", y254 + L"##"},
+        {"the cut keeps a surrogate pair whole", std::u16string(254, u'y') + u"\U0001F600", y254},
+        {"a whole surrogate pair", u"\U0001F600", L"\U0001F600"},
+        {"half a pair", u"a\xD800", L"a\xFFFD"},
+    };
+    NetworkManager& speaker = joinedAndAnnounced();
+    NetworkManager& listener = joinedAndAnnounced();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::LogCapture log;
+        const uint32_t before = lastChatId();
+        BitStream out;
+        out.WriteBits(113, 8);
+        for (const char16_t unit : c.sent) {
+            const uint8_t bytes[2] = {uint8_t(unit & 0xFF), uint8_t(unit >> 8)};
+            out.Write(bytes, 2);
+        }
+        speaker.send(out, unassignedGuid, 100, MessageReliability::reliableOrdered);
+        ASSERT_TRUE(pumpUntil([&] { return lastChatId() == before + 2; })) << "the host's line and the listener's";
+        for (const std::wstring& line : newestChatLines(2)) {
+            EXPECT_EQ(line.rfind(L"#c:ddd#Player ", 0), 0u) << "the host's prefix";
+            EXPECT_EQ(behindPrefix(line), c.relayed);
+        }
+        for (const char byte : log.text())
+            EXPECT_TRUE(byte == '\n' || uint8_t(byte) >= 0x20) << "a control character reached the log";
+        EXPECT_EQ(log.text().find("\nServer"), std::string::npos);
+    }
     (void)listener;
+}
+
+// Too short to hold one unit: dropped by the host, and the next line still comes through.
+TEST_F(NetworkManagerTest, AChatMessageWithoutAUnitIsDropped)
+{
+    NetworkManager& speaker = joinedAndAnnounced();
+    const uint32_t before = lastChatId();
+    for (const int extraBits : {0, 8}) { // whole bytes travel: 15 bits would arrive as 16
+        BitStream out;
+        out.WriteBits(113, 8);
+        if (extraBits > 0)
+            out.WriteBits(0x7F, unsigned(extraBits));
+        speaker.send(out, unassignedGuid, 100, MessageReliability::reliableOrdered);
+    }
+    sendLocalChat(speaker, L"after");
+    ASSERT_TRUE(pumpUntil([&] { return lastChatId() >= before + 2; }));
+    EXPECT_EQ(lastChatId(), before + 2) << "the speaker's own line and the host's, nothing for the short ones";
+    EXPECT_EQ(behindPrefix(newestChatLines(1).front()), L"after");
 }
 
 TEST(ChatLog, KeepsTheNewestHundredLinesAndListsThemOldestFirst)
 {
     for (int i = 0; i < 101; ++i)
         appendChatLog(L"line " + std::to_wstring(i));
-    const std::wstring all = getChatLog(0);
-    EXPECT_EQ(all.find(L"line 0#"), std::wstring::npos) << "the 101st line dropped the oldest";
-    EXPECT_EQ(all.rfind(L"line 1#", 0), 0u);
-    EXPECT_EQ(all.size() - all.rfind(L"line 100"), std::wstring(L"line 100").size());
-    EXPECT_EQ(getChatLog(1000), all);
-    EXPECT_EQ(getChatLog(2), L"line 99#r#\nline 100");
+    std::wstring all;
+    for (int i = 1; i <= 100; ++i)
+        all += (i == 1 ? L"" : L"#r#\n") + (L"line " + std::to_wstring(i));
+    const struct {
+        unsigned count;
+        std::wstring expected;
+    } cases[] = {
+        {0, all},
+        {100, all},
+        {101, all},
+        {1000, all},
+        {1, L"line 100"},
+        {2, L"line 99#r#\nline 100"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(getChatLog(c.count), c.expected) << c.count;
+}
+
+TEST(ChatPrefix, WithoutAnEmpireOrALobbyThePlayerIsGrey)
+{
+    EXPECT_EQ(chatPrefix(L"Ann", nullptr, 7), L"#c:ddd#Ann#c#: ");
+    EXPECT_EQ(chatPrefix(L"A#c:f00#", nullptr, 7), L"#c:ddd#A##c:f00###c#: ") << "a name never starts markup";
 }
 
 TEST_F(NetworkManagerTest, TheHostsClockWaitsForEveryPlayerWhoPlaysAnEmpire)
