@@ -18,25 +18,20 @@
 #include "net/internal/session_messages.h"
 #include "net/internal/stats_table.h"
 #include "tests/net/loopback.h"
+#include "tests/net/loopback_host.h"
 #include "tests/support/log_capture.h"
 
 class KickBanTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
-        registerChatMessages();
-        registerSessionMessages();
+        nettest::registerLoopbackSuite();
     }
 
     void SetUp() override
     {
-        configSettings.sConnectionPassword = "group-secret";
-        port = nettest::freeUdpPort();
+        port = nettest::openLoopbackHost(host, 4);
         ASSERT_NE(port, 0);
-        host.maxPlayers = 4;
-        host.openServer(port);
-        ASSERT_TRUE(host.server);
     }
     // A kicked client hears its server go, which stops its game clock.
     void TearDown() override { setGameSpeed(1.0); }

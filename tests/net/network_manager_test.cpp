@@ -16,25 +16,20 @@
 #include "net/internal/chat.h"
 #include "net/internal/session_messages.h"
 #include "tests/net/loopback.h"
+#include "tests/net/loopback_host.h"
 #include "tests/support/log_capture.h"
 
 class NetworkManagerTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
-        registerChatMessages();
-        registerSessionMessages();
+        nettest::registerLoopbackSuite();
     }
 
     void SetUp() override
     {
-        configSettings.sConnectionPassword = "group-secret";
-        port = nettest::freeUdpPort();
+        port = nettest::openLoopbackHost(host, 3);
         ASSERT_NE(port, 0);
-        host.maxPlayers = 3;
-        host.openServer(port);
-        ASSERT_TRUE(host.server);
     }
     void TearDown() override
     {

@@ -21,6 +21,7 @@
 #include "net/internal/session_messages.h"
 #include "tests/empire/empire_fixture.h"
 #include "tests/net/loopback.h"
+#include "tests/net/loopback_host.h"
 #include "tests/support/log_capture.h"
 #include "universe/galaxy.h"
 #include "universe/system_processing.h"
@@ -32,21 +33,15 @@ class SessionJoinTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
-        registerChatMessages();
-        registerSessionMessages();
+        nettest::registerLoopbackSuite();
         registerGalaxyTransferMessages();
         registerPlayerEmpireMessages();
     }
 
     void SetUp() override
     {
-        configSettings.sConnectionPassword = "group-secret";
-        port = nettest::freeUdpPort();
+        port = nettest::openLoopbackHost(host, 4);
         ASSERT_NE(port, 0);
-        host.maxPlayers = 4;
-        host.openServer(port);
-        ASSERT_TRUE(host.server);
     }
     void TearDown() override { appState.galaxyProgress.store(1.f); }
 
