@@ -13,6 +13,8 @@
 #include "app/config_settings.h"
 #include "app/game_speed.h"
 #include "controls/console.h"
+#include "empire/empire.h"
+#include "empire/empire_registry.h"
 #include "net/NetworkManager.h"
 #include "net/internal/chat.h"
 #include "net/internal/session_messages.h"
@@ -127,6 +129,25 @@ TEST_F(KickBanTest, AKickedPlayerIsRefusedForItsBanAndATemporaryBanEnds)
         host.openServer(port);
         ASSERT_TRUE(host.server);
     }
+}
+
+// As when a player leaves: the computer takes the kicked player's empire over, which has no player after.
+TEST_F(KickBanTest, AKickedPlayersEmpireGoesToTheComputer)
+{
+    createSpecialEmpires();
+    empire* played = addEmpire(2);
+    ASSERT_NE(played, nullptr);
+    played->playerControlled.store(true);
+    played->setPlayerName(L"Kicked");
+    NetworkManager& client = newClient();
+    ASSERT_TRUE(join(client));
+    PeerGuid guid = unassignedGuid;
+    host.forEachPlayer([&guid](PeerGuid g, const NetworkPlayer&) { guid = g; });
+    host.getPlayer(guid).empire = played;
+    host.kickAndTempBan(onlyPlayerId());
+    EXPECT_FALSE(played->playerControlled.load());
+    EXPECT_EQ(played->getPlayerName(), L"");
+    clearEmpires();
 }
 
 TEST_F(KickBanTest, AnIdNoRecordHasChangesNothing)
