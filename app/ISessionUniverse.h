@@ -31,8 +31,13 @@ public:
     // graphics. Main thread, after finishGalaxySetup.
     virtual ObjectGraphics* setupHomeworlds() { return nullptr; }
     // The graphics of the player empire's homeworld as a joined player's galaxy shows it (its planet held
-    // longest); null while the host has not named the empire, for a spectator, or without graphics. Main thread.
-    virtual ObjectGraphics* playerHomeworld() { return nullptr; }
+    // longest); null for an empire without planets or without graphics. `named`: whether the player plays an empire
+    // yet (the host has named it; a spectator plays none). Main thread.
+    virtual ObjectGraphics* playerHomeworld(bool& named)
+    {
+        named = false;
+        return nullptr;
+    }
     // The radius around the origin that holds every system (0 without a galaxy).
     virtual float galaxySize() const = 0;
 

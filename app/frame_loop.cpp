@@ -176,10 +176,11 @@ void viewOwnHomeworld(FrameLoopState& state)
 {
     if (!state.role.client || state.homeViewed)
         return;
-    if (ObjectGraphics* home = sessionUniverse->playerHomeworld()) {
+    // One look once the empire is named: an empire without planets would otherwise be looked for every frame.
+    bool named = false;
+    if (ObjectGraphics* home = sessionUniverse->playerHomeworld(named))
         shellRender->viewHomeworld(home);
-        state.homeViewed = true;
-    }
+    state.homeViewed = named;
 }
 
 // Frame steps 7 to 11: the camera moves in two halves around the graphics tree's update, the queued group moves and

@@ -3,6 +3,7 @@
 
 #include "empire/empire.h"
 #include "foundation/bit_stream.h"
+#include "foundation/log.h"
 #include "orders/internal/order_commands.h"
 #include "orders/internal/unit_ai_forwarder.h"
 #include "orders/kinds/internal/movement.h"
@@ -175,5 +176,8 @@ bool readOrderQueueCommand(BitStream& in, empire* sender)
         ObjectLockGuard hold(*held.get());
         order = readOrderFromStream(in, held.get());
     }
-    return order && receiveCommand(OrderQueueCommand(uid, operation, std::move(order)), sender);
+    if (!order || !receiveCommand(OrderQueueCommand(uid, operation, std::move(order)), sender))
+        return false;
+    logInfo("Order from empire %u for object %u\n", unsigned(sender->ID), uid);
+    return true;
 }

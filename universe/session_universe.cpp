@@ -72,10 +72,11 @@ public:
         releaseObject(home);
         return graphics;
     }
-    ObjectGraphics* playerHomeworld() override
+    ObjectGraphics* playerHomeworld(bool& named) override
     {
         const ObjectOwner* player = empireLink->playerEmpire();
-        if (!universeState.currentGalaxy || !player || !player->isValid())
+        named = player && player->isValid();
+        if (!universeState.currentGalaxy || !named)
             return nullptr;
         generic_object* home = firstPlanetOf(*universeState.currentGalaxy, *player);
         return home ? home->getGraphics() : nullptr; // the planet keeps it, as above

@@ -229,6 +229,10 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
              << "\nthe host:\n" << host.driver.readLog().substr(beforeOrder) << "\nthe joiner's digest:\n"
              << (ordered ? std::string() : askDigest(joiner));
     if (ordered) {
+        EXPECT_TRUE(host.driver.logged("Order from empire " + std::to_string(joinerEmpire) + " for object " +
+                                           std::to_string(ship) + "\n",
+                                       10s, beforeOrder))
+            << "the host logs the order\n" << host.driver.text();
         const std::regex flight("Flight: \\S+ \\S+ " + std::to_string(ship) + " ");
         EXPECT_TRUE(qvtest::waitUntil([&] {
             std::this_thread::sleep_for(300ms);
