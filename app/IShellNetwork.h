@@ -44,6 +44,11 @@ public:
     {
         return false;
     }
+    // The server list (app/server_list.h): asks the master server for its list (`asHost`: announces this host's
+    // game instead). False when no attempt could start; a list request then marks the list complete.
+    virtual bool connectToMasterServer(bool asHost) { return false; }
+    // Asks the local network's hosts for their games; their answers join the list as they come.
+    virtual void pingLan() {}
     // The local player's record: its id (the lobby row's player) and name.
     virtual unsigned localPlayerId() const { return 0; }
     virtual std::wstring localPlayerName() const { return {}; }

@@ -158,6 +158,8 @@ constexpr KeyRule keyRules[] = {
     {"Multiplayer", "sNickname", "QVPlayer", [](S& s, const V& v, const C&) { s.sNickname = v; }},
     {"Multiplayer", "sConnectionPassword", "qv-peers-joining",
         [](S& s, const V& v, const C&) { s.sConnectionPassword = v; }, nullptr, nullptr, false},
+    {"Multiplayer", "sLanBroadcast", "255.255.255.255", [](S& s, const V& v, const C&) { s.sLanBroadcast = v; },
+        nullptr, nullptr, false},
     {"irc", "iPort", "6667", [](S& s, const V& v, const C&) { s.iPort = toInt(v); }},
     {"Graphics", "bFullScreen", "true", [](S& s, const V& v, const C&) { s.bFullScreen = notFalse(v); }},
     {"Graphics", "resolution", "desktop", applyResolution},

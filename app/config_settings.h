@@ -37,6 +37,8 @@ struct ConfigSettings {
     std::string sNickname;
     // The password every game connection gives; a group may set its own. Never logged, never written back.
     std::string sConnectionPassword;
+    // Where a probe for the local network's games goes; read, never written back.
+    std::string sLanBroadcast;
     int iPort{};
     // Graphics
     bool bFullScreen{};

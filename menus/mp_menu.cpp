@@ -11,19 +11,22 @@
 
 #include <stdexcept>
 
+#include "app/IShellNetwork.h"
 #include "app/config_update.h"
 #include "app/gui_event_type.h"
+#include "app/server_list.h"
 #include "controls/console_network.h"
 #include "foundation/config_file.h"
+#include "foundation/data_folders.h"
 #include "foundation/foundation_state.h"
 #include "foundation/localisation.h"
 #include "foundation/log.h"
+#include "foundation/mods.h"
 #include "foundation/text_convert.h"
 #include "foundation/user_folders.h"
 #include "gui/skin_elements.h"
 #include "gui/skinned_elements.h"
 #include "menus/internal/menus_state.h"
-#include "menus/internal/server_list.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "render/render_state.h"
 
@@ -73,10 +76,31 @@ std::wstring generatedNameFor(const std::wstring& nickname)
 
 std::wstring rowText(const ServerEntry& entry)
 {
-    const bool standard = entry.modName.empty() || entry.modName == "/";
-    const std::wstring mod = standard ? translate(L"#MM_StandardGame") : toWide(entry.modName);
+    const bool standard = entry.status.empty() || entry.status == "/";
+    const std::wstring mod = standard ? translate(L"#MM_StandardGame") : toWide(entry.status);
     return entry.name + L" - " + mod + translate(L"#MM_Players") + std::to_wstring(entry.players) + L"/" +
-           std::to_wstring(entry.playerLimit);
+           std::to_wstring(entry.maxPlayers);
+}
+
+// Asks the network for the servers again: the local network's, or the master server's (a request that cannot
+// start has nothing more to wait for).
+void requestServerList(bool lan)
+{
+    if (lan)
+        shellNetwork->pingLan();
+    else if (!shellNetwork->connectToMasterServer(false))
+        serverList.complete = true;
+}
+
+// The mod a listed server names, only when it is installed here: the name comes from the network and becomes a
+// path. Any other name (the lobby's "Lobby" included) means the game without a mod.
+std::string installedModNamed(const std::string& status)
+{
+    rescanMods();
+    const ModInfo* mod = findMod(status);
+    std::string folder = mod ? mod->folder : std::string(1, '/');
+    clearMods();
+    return folder;
 }
 
 // Elapsed by the engine timer, across the timer's wrap after 49 days.
@@ -172,10 +196,10 @@ std::wstring mp_menu::nickname() const { return nicknameBox->getText(); }
 void mp_menu::refreshServerList()
 {
     const bool lan = lanButton->isPressed();
-    refreshButton->setEnabled(lan || serverList.requestDone);
+    refreshButton->setEnabled(lan || serverList.complete);
     if (serverList.entries.size() != shownCount)
         rebuildRows();
-    if (!lan && !serverList.requestDone)
+    if (!lan && !serverList.complete)
         return;
     if (!emptyShown && serverList.entries.empty() && !lan) {
         list->clear();
@@ -277,8 +301,8 @@ void mp_menu::onRowSelected(bool again)
         addressBox->setText(toWide(dottedAddress(entry.address)).c_str());
         return;
     }
-    foundationState.activeModName = entry.modName.empty() ? "/" : entry.modName;
-    if (entry.players < entry.playerLimit)
+    foundationState.activeModName = installedModNamed(entry.status);
+    if (entry.players < entry.maxPlayers)
         joinServer(&entry);
 }
 

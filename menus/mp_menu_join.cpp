@@ -14,7 +14,7 @@
 #include "foundation/text_convert.h"
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menus_state.h"
-#include "menus/internal/server_list.h"
+#include "app/server_list.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "render/render_state.h"
 

@@ -2,10 +2,12 @@
 #include "net/NetworkManager.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "foundation/bit_stream.h"
 #include "net/internal/galaxy_transfer.h"
 #include "net/internal/port_mapping.h"
+#include "net/internal/server_discovery.h"
 #include "universe/generic_object.h"
 
 namespace {
@@ -22,9 +24,13 @@ NetworkPlayer::NetworkPlayer()
 }
 
 NetworkManager::NetworkManager(NetPeer::Clock clock)
-    : peer(std::make_unique<NetPeer>(std::move(clock))), transfers(std::make_unique<GalaxyTransfers>())
+    : peer(std::make_unique<NetPeer>(clock)), masterPeer(std::make_unique<NetPeer>(clock)),
+      transfers(std::make_unique<GalaxyTransfers>())
 {
     localPlayer.name = L"Unknown";
+    // The test hook: end-to-end tests keep their hosts' discovery off the fixed port that other tests' hosts take.
+    if (const char* value = std::getenv("QUORVANE_TEST_LAN_PORT"); value && *value)
+        lanPort = uint16_t(std::strtoul(value, nullptr, 10));
 }
 
 NetworkManager::~NetworkManager() { shutdown(); }

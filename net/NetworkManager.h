@@ -18,6 +18,8 @@ class BitStream;
 class empire;
 class generic_object;
 class GalaxyTransfers;
+class LanListener;
+class LanProber;
 class MotionPass;
 class ObjectOwner;
 class PortMapping;
@@ -178,6 +180,29 @@ public:
     // A client: the host's answers applied to a replica (the answers go unreliably; statistics and the tests).
     std::atomic<uint64_t> objectStatesApplied{0};
 
+    // Finding games (main thread; the server list is app/server_list.h's).
+    // A connection to the master server: `asHost` to announce this host's game (opening a host on the default port
+    // when this process hosts nothing), else to ask for the list. True when an attempt runs (started now, or one
+    // runs or is connected already); false when none could start, and a list request then marks the list complete.
+    bool connectToMasterServer(bool asHost);
+    // The announcement to the master server (`full`: with the game's name, status and port) / the list request.
+    void registerWithMaster(bool full);
+    void requestServerList();
+    // Probes the local network (`Multiplayer`/`sLanBroadcast`); the hosts' answers join the server list.
+    void pingLan();
+    // The port of the local network's discovery, where a host listens and a prober asks (tests take another).
+    uint16_t lanPort = lanDiscoveryPort;
+    // The master server as it answered last; the host's announcement schedule (the game timer's real
+    // milliseconds) and its back-off, in multiples of the announcement's interval.
+    PeerAddress masterAddress;
+    bool masterAnnounced = false;
+    uint32_t masterCloseTime = 0;
+    bool listedOnMaster = false;
+    uint32_t nextMasterAnnounce = 0;
+    uint32_t masterBackoff = 0;
+    // The game timer's real milliseconds (a monotonic clock's without a device): the clock of the schedules.
+    static uint32_t realTime();
+
     // The peer layer, for the tests and the statistics.
     NetPeer& peerLayer() { return *peer; }
 
@@ -222,8 +247,21 @@ private:
     void kick(uint32_t playerId, bool forGood);
     // A leaving player's empire: the computer takes it over when the game's setting lets it, and it has no player.
     static void handBackEmpire(NetworkPlayer& player);
+    // The discovery's sockets: a host's answers to probes, a prober's answers, the master server's connection and a
+    // listed host's announcements.
+    void updateDiscovery(uint32_t now);
+    void updateMasterConnection(uint32_t now);
+    void runMasterSchedule(uint32_t now);
+    void openLanListener();
+    void closeDiscovery();
 
     std::unique_ptr<NetPeer> peer;
+    // The master server's connection has an endpoint of its own, as an announcing host's or a list request's.
+    std::unique_ptr<NetPeer> masterPeer;
+    bool masterAsHost = false;
+    PeerGuid masterConnection = unassignedGuid;
+    std::unique_ptr<LanListener> lanListener;
+    std::unique_ptr<LanProber> lanProber;
     std::unique_ptr<PortMapping> portMapping;
     std::unique_ptr<GalaxyTransfers> transfers;
     // Guards `players`: the update thread changes it, processing threads look players up.

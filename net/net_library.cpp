@@ -14,6 +14,7 @@
 #include "net/internal/net_script_services.h"
 #include "net/internal/object_motion.h"
 #include "net/internal/object_check.h"
+#include "net/internal/server_discovery.h"
 #include "net/internal/session_messages.h"
 #include "net/internal/shell_network.h"
 #include "net/internal/universe_network_link.h"
@@ -30,6 +31,7 @@ void registerNetLibrary()
     registerLobbyMessages();
     registerMotionMessages();
     registerObjectCheckMessages();
+    registerServerDiscoveryMessages();
     registerNetworkWithShell();
     installNetScriptServices();
     installUniverseNetworkLink();

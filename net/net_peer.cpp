@@ -17,8 +17,7 @@ constexpr uint8_t chatEnetChannel = 12;
 constexpr uint8_t admissionChannel = 13;
 constexpr size_t channelCount = 14;
 
-// How long a connection attempt, and an admitted connection, may go without an answer.
-constexpr enet_uint32 attemptTimeoutMs = 6000;
+// How long an admitted connection may go without an answer.
 constexpr enet_uint32 silenceTimeoutMinMs = 5000, silenceTimeoutMaxMs = 10000;
 
 // The one admission answer a host sends: the peer may speak now.
@@ -120,7 +119,7 @@ bool NetPeer::startClient()
     return true;
 }
 
-bool NetPeer::connect(const std::string& hostName, uint16_t port, const std::string& password)
+bool NetPeer::connect(const std::string& hostName, uint16_t port, const std::string& password, uint32_t attemptMs)
 {
     if (!host || hosting)
         return false;
@@ -131,8 +130,9 @@ bool NetPeer::connect(const std::string& hostName, uint16_t port, const std::str
     ENetPeer* peer = enet_host_connect(host, &address, channelCount, 0);
     if (!peer)
         return false;
-    // An attempt nobody answers ends after about six seconds, as a dozen tries half a second apart would.
-    enet_peer_timeout(peer, 0, attemptTimeoutMs, attemptTimeoutMs);
+    // An attempt nobody answers ends after `attemptMs`: a game's after about six seconds, as a dozen tries half a
+    // second apart would.
+    enet_peer_timeout(peer, 0, attemptMs, attemptMs);
     outgoingPassword = password;
     std::lock_guard hold(tableLock);
     const PeerGuid guid = nextGuid++;
@@ -481,6 +481,12 @@ size_t NetPeer::connectionCount()
 {
     std::lock_guard hold(tableLock);
     return admittedCount();
+}
+
+bool NetPeer::hasAnyConnection()
+{
+    std::lock_guard hold(tableLock);
+    return !connections.empty();
 }
 
 PeerGuid NetPeer::guidOf(const PeerAddress& address)

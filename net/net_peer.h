@@ -90,8 +90,11 @@ public:
     // A client endpoint on a free port, for one connection.
     bool startClient();
     // Starts a connection attempt to a host (a dotted address or a name); the password goes in the first packet.
-    // False when the endpoint is not a client or the name does not resolve.
-    bool connect(const std::string& host, uint16_t port, const std::string& password);
+    // An attempt nobody answers fails after `attemptMs`. False when the endpoint is not a client, the name does not
+    // resolve or the endpoint's one connection is taken.
+    bool connect(const std::string& host, uint16_t port, const std::string& password,
+                 uint32_t attemptMs = defaultAttemptMs);
+    static constexpr uint32_t defaultAttemptMs = 6000;
     bool isActive() const { return host != nullptr; }
     // The port the endpoint is bound to; 0 when none.
     uint16_t boundPort() const;
@@ -122,6 +125,8 @@ public:
 
     // The admitted connections (the host's players, or a client's host).
     size_t connectionCount();
+    // Any connection at all: admitted, being attempted or closing.
+    bool hasAnyConnection();
     PeerGuid guidOf(const PeerAddress& address);
     PeerAddress addressOf(PeerGuid guid);
     // Whether the connection is admitted and not closing.

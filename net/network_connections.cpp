@@ -20,6 +20,7 @@
 #include "net/internal/lobby_link.h"
 #include "net/internal/player_empires.h"
 #include "net/internal/port_mapping.h"
+#include "net/internal/server_discovery.h"
 #include "net/internal/session_messages.h"
 #include "render/render_state.h"
 
@@ -58,6 +59,7 @@ void NetworkManager::openServer(uint16_t wanted)
     connected = true;
     peer->setMaximumIncomingConnections(remote);
     peer->setIncomingPassword(connectionPassword());
+    openLanListener();
 }
 
 bool NetworkManager::hostGame(uint16_t wanted)
@@ -96,6 +98,7 @@ void NetworkManager::shutdown()
         peer->shutdown(connected ? 250 : 0);
     portMapping.reset(); // removes the mapping and joins its thread
     transfers->stopAll();
+    closeDiscovery();
     server = client = joinFailed = connected = false;
 }
 
@@ -126,6 +129,8 @@ void NetworkManager::handleNotice(const ReceivedPacket& packet)
             break;
         showDialog(L"Failed to connect", L"Reason: Server has no open slots");
         connected = false;
+        joinFailed = true; // the join's wait ends here: the host closed the connection
+        client = false;
         break;
     case noticeConnectionBanned:
         logPrint("You have been banned from %s\n", from.c_str());

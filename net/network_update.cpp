@@ -24,18 +24,19 @@ constexpr uint8_t clockChannel = 5, namesChannel = 6;
 
 thread_local NetworkManager* handlingManager = nullptr;
 
-// The game timer's real milliseconds; a monotonic clock's without a device (the manager's own tests).
-uint32_t realMilliseconds()
+} // namespace
+
+// The manager's own tests run without a device.
+uint32_t NetworkManager::realTime()
 {
     return appState.engineDevice ? appState.engineDevice->getTimer()->getRealTime()
                                  : uint32_t(NetPeer::steadyMilliseconds());
 }
 
-} // namespace
-
 void NetworkManager::update()
 {
     runGate();
+    updateDiscovery(realTime());
     if (!peer->isActive()) {
         sendObjectChecks(); // lets the queue go
         return;
@@ -45,7 +46,7 @@ void NetworkManager::update()
     sendObjectChecks();
     if (!server || !peer->isActive())
         return;
-    runCycle(realMilliseconds(), appState.gameStarted.load(std::memory_order_acquire));
+    runCycle(realTime(), appState.gameStarted.load(std::memory_order_acquire));
 }
 
 void NetworkManager::receiveAll()

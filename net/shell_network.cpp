@@ -13,6 +13,7 @@
 #include "foundation/bit_stream.h"
 #include "net/internal/lobby_link.h"
 #include "net/internal/player_empires.h"
+#include "net/internal/server_discovery.h"
 #include "net/internal/stats_table.h"
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -55,8 +56,19 @@ public:
             manager.serverName = serverName;
         ::setPlayerName(manager, playerName);
         manager.port = port;
-        return manager.hostGame(port);
+        manager.listedOnMaster = listed;
+        if (listed)
+            manager.nextMasterAnnounce = NetworkManager::realTime() + masterAnnounceMs;
+        const bool hosting = manager.hostGame(port);
+        if (listed)
+            manager.connectToMasterServer(true);
+        return hosting;
     }
+    bool connectToMasterServer(bool asHost) override
+    {
+        return netState.networkManager->connectToMasterServer(asHost);
+    }
+    void pingLan() override { netState.networkManager->pingLan(); }
     unsigned localPlayerId() const override { return netState.networkManager->localPlayer.id; }
     std::wstring localPlayerName() const override { return netState.networkManager->localPlayer.name; }
     void syncLobby() override

@@ -19,7 +19,7 @@
 #include "menus/internal/load_game_menu.h"
 #include "menus/internal/menus_state.h"
 #include "menus/internal/mp_menu.h"
-#include "menus/internal/server_list.h"
+#include "app/server_list.h"
 #include "menus/lobby/internal/lobby_window.h"
 #include "foundation/text_convert.h"
 #include "tests/menus/menu_fixture.h"

@@ -15,6 +15,8 @@ namespace nettest {
 inline void registerLoopbackSuite()
 {
     setenv("QUORVANE_TEST_UPNP_LOOPBACK", "1", 1);
+    // Each host's discovery socket on a port of its own: tests run side by side.
+    setenv("QUORVANE_TEST_LAN_PORT", "0", 1);
     registerChatMessages();
     registerSessionMessages();
 }

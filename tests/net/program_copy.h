@@ -86,6 +86,7 @@ struct ProgramCopy {
         qvtest::writeFileBytes(root() / "config.cfg", "[Graphics]\nresolution = 1024x768\n");
         environment = qvtest::homeEnvironment(home.path(), x.display());
         environment["QUORVANE_TEST_UPNP_LOOPBACK"] = "1";
+        environment["QUORVANE_TEST_LAN_PORT"] = "0"; // copies side by side: each host's discovery on a port of its own
         environment["QUORVANE_TEST_TRANSFER_PAUSE_MS"] = "40"; // the galaxy takes seconds to arrive: the bar shows
         if (!gameSeconds.empty())
             environment["QUORVANE_TEST_GAME_SECONDS"] = gameSeconds;
