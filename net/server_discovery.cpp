@@ -88,6 +88,7 @@ bool readLanAnswer(BitStream& in, empire*)
     entry.lan = true;
     if (!listable(entry))
         return false;
+    logPrint("Pong from %s|%u\n", dottedAddress(entry.address).c_str(), unsigned(entry.port));
     serverList.entries.push_back(std::move(entry));
     return true;
 }

@@ -293,6 +293,28 @@ TEST_F(MpMenuTest, ServerRowsCopyAndJoinTheirAddress)
     EXPECT_EQ(menusState.multiplayerMenu, menu) << "a failed join keeps the menu";
 }
 
+// The status a server reports becomes the active mod only when such a mod is installed: it is a folder's name, and
+// a lobby's "Lobby" or a path is none.
+TEST_F(MpMenuTest, ADoubleClickTakesTheModOnlyFromTheInstalledOnes)
+{
+    mp_menu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    menu->refreshServerList();
+    serverList.entries = {{L"In the lobby", "Lobby", {10, 0, 0, 1}, 12001, 1, 4},
+                          {L"Climbing out", "../../..", {10, 0, 0, 2}, 12002, 1, 4},
+                          {L"Teaching", "Tutorials", {10, 0, 0, 3}, 12003, 1, 4}};
+    menu->refreshServerList();
+    EXPECT_EQ(rows(*menu)[0], L"In the lobby - Lobby" + translate(L"#MM_Players") + L"1/4");
+    const char* wanted[] = {"/", "/", "Tutorials"};
+    for (int row = 0; row < 3; ++row) {
+        foundationState.activeModName = "Elsewhere";
+        menu->list->setSelected(row);
+        send(menu->list, GEVT_Listbox_Selected_Again);
+        EXPECT_EQ(foundationState.activeModName, wanted[row]) << "row " << row;
+    }
+    foundationState.activeModName = "/";
+}
+
 // The typed address: the menu pumps the network until the attempt fails and stays open; an unusable port never
 // starts an attempt.
 TEST_F(MpMenuTest, JoiningTheTypedAddressWaitsForTheOutcome)

@@ -79,11 +79,16 @@ inline std::string mirroredLines(const std::string& digest, const std::string& c
     return kept;
 }
 
+// A copy's master server: a loopback address no stand-in listens on, so that a copy's hosted game is announced to
+// nobody (the server-list test runs its stand-in on 127.0.0.1).
+inline constexpr const char* unlistedConfig = "[General]\nsMasterServer = 127.0.0.2\n";
+
 struct ProgramCopy {
-    explicit ProgramCopy(const std::string& gameSeconds)
+    // `config`: config.cfg's sections besides the window's size.
+    explicit ProgramCopy(const std::string& gameSeconds, const std::string& config = unlistedConfig)
     {
         std::filesystem::create_directories(root());
-        qvtest::writeFileBytes(root() / "config.cfg", "[Graphics]\nresolution = 1024x768\n");
+        qvtest::writeFileBytes(root() / "config.cfg", "[Graphics]\nresolution = 1024x768\n" + config);
         environment = qvtest::homeEnvironment(home.path(), x.display());
         environment["QUORVANE_TEST_UPNP_LOOPBACK"] = "1";
         environment["QUORVANE_TEST_LAN_PORT"] = "0"; // copies side by side: each host's discovery on a port of its own
