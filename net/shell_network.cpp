@@ -83,6 +83,7 @@ public:
         BitStream& out = scratchBitStream();
         writeGameStart(out);
         manager.send(out, unassignedGuid, 0, MessageReliability::reliable);
+        manager.fullAnnounce = true; // the master server learns that the game is under way
     }
     void assignPlayerEmpire(unsigned playerId, empire& played) override
     {
