@@ -15,6 +15,7 @@
 #include "foundation/log.h"
 #include "foundation/mods.h"
 #include "foundation/random.h"
+#include "foundation/text_convert.h"
 #include "foundation/wire_encodings.h"
 #include "menus/lobby_network.h"
 #include "net/NetworkManager.h"
@@ -153,7 +154,7 @@ void readServerListChunk(BitStream& in, std::vector<ServerEntry>& entries)
         if (wideName ? !readWideString(in, entry.name) : !readNarrowString(in, narrowName))
             return;
         if (!wideName)
-            entry.name.assign(narrowName.begin(), narrowName.end()); // each byte a character, as sent
+            entry.name = toWide(narrowName); // UTF-8; a stray byte keeps its Latin-1 meaning
         if (!readNarrowString(in, entry.status))
             return;
         for (int i = 0; i < 4; ++i)
