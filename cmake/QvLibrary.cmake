@@ -47,36 +47,50 @@ endfunction()
 # failed case, not the whole run. A suite whose single cases run longer gives its own (qv_test_suite TIMEOUT).
 set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds CTest allows one test case")
 
-# qv_test_program(<name> <sources> DEPS <libraries> [TIMEOUT <seconds>]): one GoogleTest program, its tests known to
-# CTest, each with a time limit.
+# qv_test_program(<name> <sources> DEPS <libraries> [TIMEOUT <seconds>] [LOCK <resource>]): one GoogleTest program,
+# its tests known to CTest, each with a time limit. With LOCK no two of its tests (nor any other test holding the same
+# resource) run at once: for tests that take fixed ports.
 function(qv_test_program name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LOCK" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${QV_TEST_TIMEOUT})
+  endif()
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qv_test_support)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null" TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null" TIMEOUT ${ARG_TIMEOUT} ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# qv_test_suite(<folder> [DEPS <libraries>...] [TIMEOUT <seconds>]): one GoogleTest program per tests/<folder>. A
-# source in the folder's `alone/` becomes a program of its own (test_<folder>_<name>), for tests that need a process
-# in which nothing else has run.
+# qv_test_suite(<folder> [DEPS <libraries>...] [TIMEOUT <seconds>] [LOCKED <name> <resource>]...): one GoogleTest
+# program per tests/<folder>. A source in the folder's `alone/` becomes a program of its own (test_<folder>_<name>),
+# for tests that need a process in which nothing else has run; LOCKED gives the tests of the alone program <name> a
+# CTest resource lock. Sources in `programs/` are helper programs that the folder's CMakeLists builds itself.
 function(qv_test_suite folder)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;LOCKED" ${ARGN})
   qv_check_folder_order(${folder} OWN ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/programs/")
   file(GLOB alone CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/alone/*.cpp")
   if(alone)
     list(REMOVE_ITEM sources ${alone})
   endif()
   foreach(source IN LISTS alone)
     get_filename_component(name "${source}" NAME_WE)
-    qv_test_program(test_${folder}_${name} SOURCES "${source}" DEPS ${ARG_DEPS} TIMEOUT ${ARG_TIMEOUT})
+    set(lock)
+    list(FIND ARG_LOCKED "${name}" at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR at "${at} + 1")
+      list(GET ARG_LOCKED ${at} lock)
+      set(lock LOCK ${lock})
+    endif()
+    qv_test_program(test_${folder}_${name} SOURCES "${source}" DEPS ${ARG_DEPS} TIMEOUT ${ARG_TIMEOUT} ${lock})
   endforeach()
   if(sources)
     qv_test_program(test_${folder} SOURCES ${sources} DEPS ${ARG_DEPS} TIMEOUT ${ARG_TIMEOUT})
