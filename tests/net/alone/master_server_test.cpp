@@ -230,6 +230,36 @@ protected:
         return pumpUntil({&player}, [] { return serverList.complete; });
     }
 
+    // A bare client admitted by the stand-in on `port`: its connection, or unassignedGuid when it never was.
+    PeerGuid admittedClient(NetPeer& client, uint16_t port)
+    {
+        if (!client.startClient() || !client.connect("127.0.0.1", port, ""))
+            return unassignedGuid;
+        PeerGuid guid = unassignedGuid;
+        const bool admitted = qvtest::waitUntil([&] {
+            master.update();
+            client.update();
+            ReceivedPacket packet;
+            while (client.receive(packet))
+                if (!packet.data.empty() && packet.data[0] == noticeConnectionAccepted)
+                    guid = packet.guid;
+            return guid != unassignedGuid;
+        });
+        return admitted ? guid : unassignedGuid;
+    }
+
+    // A full announcement as a host writes it.
+    static void writeFullAnnouncement(BitStream& out, const std::wstring& name, uint16_t gamePort, uint8_t players)
+    {
+        out.WriteBits(masterAnnounceMessage, 8);
+        out.Write1();
+        writeWideString(out, name, 255);
+        writeNarrowString(out, "Lobby");
+        out.Write(gamePort);
+        out.WriteBits(players, 8);
+        out.WriteBits(8, 8);
+    }
+
     // The stand-in's clock, which the tests move: entries expire by it.
     std::atomic<uint64_t> now{1000000};
     MasterStandIn master{[this] { return now.load(); }};
@@ -238,7 +268,7 @@ protected:
 TEST_F(MasterServerTest, AListedHostIsFoundByAPlayer)
 {
     NetworkManager host;
-    announcedHost(host, 4);
+    ASSERT_NO_FATAL_FAILURE(announcedHost(host, 4));
     const auto listed = master.listed();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, L"Quiet Nebula");
@@ -261,36 +291,22 @@ TEST_F(MasterServerTest, AListedHostIsFoundByAPlayer)
 // A long list comes in several chunks, each of a few hundred bytes, and the player gets every entry.
 TEST_F(MasterServerTest, ALongListComesInChunks)
 {
-    NetPeer announcer;
+    // Every announcer stays connected to the end, so that each has a source port of its own.
     constexpr unsigned hosts = 12;
+    std::vector<std::unique_ptr<NetPeer>> announcers;
     for (unsigned i = 0; i < hosts; ++i) {
-        ASSERT_TRUE(announcer.startClient());
-        ASSERT_TRUE(announcer.connect("127.0.0.1", masterServerPort, ""));
-        PeerGuid guid = unassignedGuid;
-        ASSERT_TRUE(qvtest::waitUntil([&] {
-            master.update();
-            announcer.update();
-            ReceivedPacket packet;
-            while (announcer.receive(packet))
-                if (packet.data[0] == noticeConnectionAccepted)
-                    guid = packet.guid;
-            return guid != unassignedGuid;
-        }));
+        announcers.push_back(std::make_unique<NetPeer>());
+        NetPeer& announcer = *announcers.back();
+        const PeerGuid connection = admittedClient(announcer, masterServerPort);
+        ASSERT_NE(connection, unassignedGuid);
         BitStream out;
-        out.WriteBits(masterAnnounceMessage, 8);
-        out.Write1();
-        writeWideString(out, std::wstring(60, wchar_t(L'a' + i)), 255);
-        writeNarrowString(out, "Lobby");
-        out.Write(uint16_t(13000 + i));
-        out.WriteBits(1, 8);
-        out.WriteBits(8, 8);
-        announcer.send(out.GetData(), out.GetNumberOfBytesUsed(), MessageReliability::reliable, 0, guid, false);
+        writeFullAnnouncement(out, std::wstring(60, wchar_t(L'a' + i)), uint16_t(13000 + i), 1);
+        announcer.send(out.GetData(), out.GetNumberOfBytesUsed(), MessageReliability::reliable, 0, connection, false);
         ASSERT_TRUE(qvtest::waitUntil([&] {
             master.update();
             announcer.update();
             return master.listed().size() == i + 1;
         }));
-        announcer.shutdown(100); // the next host announces from another port
     }
 
     NetworkManager player;
@@ -310,7 +326,7 @@ TEST_F(MasterServerTest, ALongListComesInChunks)
 TEST_F(MasterServerTest, AnnouncementsAreKeptForThirtySecondsAfterTheLast)
 {
     NetworkManager host;
-    announcedHost(host, 4);
+    ASSERT_NO_FATAL_FAILURE(announcedHost(host, 4));
 
     // Again, from the host's one announcing endpoint: the entry is refreshed, not listed twice. The schedule is kept
     // due so that the host announces as soon as its last connection to the master server has ended.
@@ -336,7 +352,7 @@ TEST_F(MasterServerTest, AnnouncementsAreKeptForThirtySecondsAfterTheLast)
 TEST_F(MasterServerTest, ASuccessfulAnnouncementResetsTheWait)
 {
     NetworkManager host;
-    announcedHost(host, 4);
+    ASSERT_NO_FATAL_FAILURE(announcedHost(host, 4));
     host.masterBackoff = 4;
     host.nextMasterAnnounce = NetworkManager::realTime();
     const uint32_t before = NetworkManager::realTime();
@@ -392,22 +408,8 @@ protected:
     void SetUp() override
     {
         MasterServerTest::SetUp();
-        ASSERT_TRUE(announcer.startClient());
-        ASSERT_TRUE(announcer.connect("127.0.0.1", masterServerPort + 3, ""));
-        ASSERT_TRUE(qvtest::waitUntil([&] {
-            pump();
-            return connection != unassignedGuid;
-        })) << "the stand-in never admitted us";
-    }
-
-    void pump()
-    {
-        master.update();
-        announcer.update();
-        ReceivedPacket packet;
-        while (announcer.receive(packet))
-            if (!packet.data.empty() && packet.data[0] == noticeConnectionAccepted)
-                connection = packet.guid;
+        connection = admittedClient(announcer, masterServerPort + 3);
+        ASSERT_NE(connection, unassignedGuid) << "the stand-in never admitted us";
     }
 
     // Sends the bytes and waits until the stand-in has taken or dropped them.
@@ -417,20 +419,10 @@ protected:
         announcer.send(message.GetData(), message.GetNumberOfBytesUsed(), MessageReliability::reliable, 0, connection,
                        false);
         ASSERT_TRUE(qvtest::waitUntil([&] {
-            pump();
+            master.update();
+            announcer.update();
             return master.announcementsTaken + master.announcementsDropped == before + 1;
         }));
-    }
-
-    static void writeFull(BitStream& out, const std::wstring& name, uint8_t players)
-    {
-        out.WriteBits(masterAnnounceMessage, 8);
-        out.Write1();
-        writeWideString(out, name, 255);
-        writeNarrowString(out, "Lobby");
-        out.Write(uint16_t(12100));
-        out.WriteBits(players, 8);
-        out.WriteBits(8, 8);
     }
 
     NetPeer announcer;
@@ -444,7 +436,7 @@ TEST_F(MasterAnnouncementTest, ShortOrUnknownAnnouncementsAreDropped)
         size_t keepBits; // of a full announcement of "Nebula"; 0: a short announcement from an unknown host
     };
     BitStream full;
-    writeFull(full, L"Nebula", 2);
+    writeFullAnnouncement(full, L"Nebula", 12100, 2);
     const Case cases[] = {
         {"the id alone", 8},
         {"a name cut short", 8 + 1 + 8 + 8 + 16},
@@ -472,7 +464,7 @@ TEST_F(MasterAnnouncementTest, ShortOrUnknownAnnouncementsAreDropped)
 TEST_F(MasterAnnouncementTest, AShortAnnouncementRefreshesCountsAndTime)
 {
     BitStream full;
-    writeFull(full, L"Nebula", 2);
+    writeFullAnnouncement(full, L"Nebula", 12100, 2);
     announce(full);
     ASSERT_EQ(master.listed().size(), 1u);
 
