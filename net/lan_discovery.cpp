@@ -34,6 +34,14 @@ void closeSocket(int& fd)
     fd = -1;
 }
 
+// The next waiting datagram (cut to the buffer) and its sender; -1 when none waits.
+ssize_t receiveDatagram(int fd, uint8_t (&buffer)[largestDatagram], sockaddr_in& from)
+{
+    socklen_t fromSize = sizeof from;
+    from = {};
+    return ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
+}
+
 } // namespace
 
 LanListener::~LanListener() { close(); }
@@ -82,20 +90,15 @@ void LanListener::serve(const BitStream& answer, uint64_t nowMs)
         return;
     std::erase_if(lastAnswer, [nowMs](const auto& entry) { return nowMs - entry.second >= answerIntervalMs; });
     uint8_t datagram[largestDatagram];
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got = ::recvfrom(socket, datagram, sizeof datagram, MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (got < 0)
-            return;
+    sockaddr_in from;
+    for (ssize_t got; (got = receiveDatagram(socket, datagram, from)) >= 0;) {
         if (size_t(got) != sizeof lanProbeBytes || std::memcmp(datagram, lanProbeBytes, sizeof lanProbeBytes) != 0)
             continue;
         const uint32_t source = ntohl(from.sin_addr.s_addr);
         if (!lastAnswer.try_emplace(source, nowMs).second)
             continue; // answered within the last second
         ::sendto(socket, answer.GetData(), answer.GetNumberOfBytesUsed(), MSG_DONTWAIT,
-                 reinterpret_cast<const sockaddr*>(&from), fromSize);
+                 reinterpret_cast<const sockaddr*>(&from), sizeof from);
     }
 }
 
@@ -125,19 +128,15 @@ bool LanProber::receive(uint32_t& sourceIp, std::vector<uint8_t>& bytes)
     if (socket < 0)
         return false;
     uint8_t datagram[largestDatagram];
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got = ::recvfrom(socket, datagram, sizeof datagram, MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (got < 0)
-            return false;
+    sockaddr_in from;
+    for (ssize_t got; (got = receiveDatagram(socket, datagram, from)) >= 0;) {
         if (got == 0)
             continue;
         sourceIp = ntohl(from.sin_addr.s_addr);
         bytes.assign(datagram, datagram + got);
         return true;
     }
+    return false;
 }
 
 void LanProber::close() { closeSocket(socket); }
