@@ -21,6 +21,9 @@ public:
     virtual void update() {}
     // Deletes the IRC chat window when it exists.
     virtual void deleteIrcWindow() = 0;
+    // Deletes the online design explorer when it exists (leaving the main menu, ending a game session); the next
+    // use makes a fresh one, logged out. Main thread.
+    virtual void deleteOnlineExplorer() {}
     // Leaves any network game (the manager itself lives until the program ends).
     virtual void shutdownNetworkManager() = 0;
     // A new game's empires exist: when this process hosts a network game, its player plays the player empire,

@@ -29,8 +29,9 @@ ConfigSettings defaultConfigSettings(const ConfigReadContext& context);
 
 // Reads every key in the file's order of sections (Experimental, General, Sound, irc, Multiplayer, Graphics,
 // Controls, Threading, Localization), adding each missing key with its default, so that the caller writes the
-// file back when file.changed(). sMasterServer, sPatcher, sVersionHost and sConnectionPassword are read but never
-// added. The result's bSingleThreaded and sCurLocale are the values in force (command line included).
+// file back when file.changed(). sMasterServer, sPatcher, sVersionHost, sDesignHost, sForumHost and
+// sConnectionPassword are read but never added. The result's bSingleThreaded and sCurLocale are the values in force
+// (command line included).
 ConfigSettings readConfigKeys(ConfigFile& file, const ConfigReadContext& context);
 
 // A number key's value as readConfigKeys takes it (the options pages read the keys they show through it): a value

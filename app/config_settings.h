@@ -25,6 +25,10 @@ struct ConfigSettings {
     bool bFreeformCamera{};
     std::string sPatcher; // the external updater program of screen 8; empty: none
     std::string sVersionHost; // host (or http/https address) that serves "/version.txt" for the version check
+    // The design exchange's hosts (or addresses): the design site (http or https) and the forum whose login
+    // authorises uploads (https only: the password goes nowhere else).
+    std::string sDesignHost;
+    std::string sForumHost;
     // Sound
     float fMusicVolume{};
     float fMasterVolume{};

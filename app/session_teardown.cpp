@@ -119,6 +119,7 @@ int tearDownGameData(GameSession& session)
     }
     sessionUniverse->unbindScriptHooks();
     shellMenus->closeOptions(); // its elements and ids go with the GUI below
+    shellNetwork->deleteOnlineExplorer(); // its window too; the next use logs in afresh
     clearScene(session);
     sessionEmpires->clearData(); // empires hold script objects: before the engines go
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too

@@ -1,7 +1,7 @@
 // The console's design-exchange commands over the online explorer.
 #include "controls/console.h"
 #include "controls/internal/console_handlers.h"
-#include "controls/internal/online_explorer.h"
+#include "controls/online_explorer.h"
 #include "foundation/save_file.h"
 #include "foundation/string_helpers.h"
 #include "foundation/text_convert.h"
@@ -9,9 +9,13 @@
 
 namespace {
 
-COnlineExplorer standIn;
+OnlineExplorerAccess noExplorer;
 
-void printExplorerError() { consolePrint(L"  Error: " + onlineExplorer->getLastError()); }
+void printExplorerError(const IOnlineExplorer* explorer)
+{
+    consolePrint(L"  Error: " + (explorer ? toWide(explorer->getLastError())
+                                          : std::wstring(L"The online design exchange is not available")));
+}
 
 // The design's file: its name reduced to the last part of any path it holds, kept inside the user's layouts.
 std::string layoutFileName(const std::wstring& design)
@@ -28,7 +32,7 @@ std::string layoutFileName(const std::wstring& design)
 
 } // namespace
 
-UpwardLink<COnlineExplorer> onlineExplorer("onlineExplorer", nullptr, standIn);
+UpwardLink<OnlineExplorerAccess> onlineExplorer("onlineExplorer", "net", noExplorer);
 
 void listDesignsCommand(const ConsoleArguments& arguments)
 {
@@ -36,12 +40,13 @@ void listDesignsCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    std::vector<COnlineExplorer::DesignEntry> designs;
-    if (!onlineExplorer->listPage(designs, parseUnsigned(arguments[1]), 0)) {
-        printExplorerError();
+    IOnlineExplorer* explorer = onlineExplorer->getInstance(false);
+    std::vector<OnlineDesign> designs;
+    if (!explorer || !explorer->listPage(designs, parseUnsigned(arguments[1]), 0)) {
+        printExplorerError(explorer);
         return;
     }
-    for (const COnlineExplorer::DesignEntry& design : designs)
+    for (const OnlineDesign& design : designs)
         consolePrint(design.name + L" (id " + std::to_wstring(design.id) + L")");
 }
 
@@ -51,13 +56,18 @@ void downloadDesignCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    const long long known = onlineExplorer->findDesignId(toNarrow(arguments[1]));
+    IOnlineExplorer* explorer = onlineExplorer->getInstance(false);
+    if (!explorer) {
+        printExplorerError(explorer);
+        return;
+    }
+    const long long known = explorer->findDesignId(toNarrow(arguments[1]));
     const unsigned id = known >= 0 ? unsigned(known) : parseUnsigned(arguments[1]);
-    std::wstring storedAs;
-    if (onlineExplorer->download(storedAs, id))
-        consolePrint(L"  Downloaded design as " + storedAs);
+    std::string storedAs;
+    if (explorer->download(storedAs, id, nullptr))
+        consolePrint(L"  Downloaded design as " + toWide(storedAs));
     else
-        printExplorerError();
+        printExplorerError(explorer);
 }
 
 void uploadDesignCommand(const ConsoleArguments& arguments)
@@ -66,8 +76,9 @@ void uploadDesignCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    if (!onlineExplorer->login(arguments[2], arguments[3])) {
-        printExplorerError();
+    IOnlineExplorer* explorer = onlineExplorer->getInstance(false);
+    if (!explorer || !explorer->login(toNarrow(arguments[2]), toNarrow(arguments[3]))) {
+        printExplorerError(explorer);
         return;
     }
     const std::string file = layoutFileName(arguments[1]);
@@ -75,11 +86,10 @@ void uploadDesignCommand(const ConsoleArguments& arguments)
         consolePrint(L"  Error: A design is named by its file name alone");
         return;
     }
-    std::wstring result;
-    if (onlineExplorer->upload(result, perUserRoot() + "Script Data/Layouts/" + file))
+    if (explorer->upload(nullptr, perUserRoot() + "Script Data/Layouts/" + file))
         consolePrint(L"  Uploaded design");
     else
-        printExplorerError();
+        printExplorerError(explorer);
 }
 
 void explorerCommand(const ConsoleArguments& arguments)
@@ -88,6 +98,6 @@ void explorerCommand(const ConsoleArguments& arguments)
         printCommandHelp(arguments);
         return;
     }
-    if (!onlineExplorer->showCommunityPage())
-        printExplorerError();
+    if (!onlineExplorer->getInstance(true))
+        printExplorerError(nullptr);
 }

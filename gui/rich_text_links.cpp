@@ -209,4 +209,4 @@ void setWebLinkSpawner(ProgramSpawner spawner) { webLinkSpawner = spawner ? spaw
 namespace {
 RichTextExplorerLink noExplorer;
 }
-UpwardLink<RichTextExplorerLink> richTextExplorerLink("richTextExplorerLink", nullptr, noExplorer);
+UpwardLink<RichTextExplorerLink> richTextExplorerLink("richTextExplorerLink", "net", noExplorer);

@@ -180,6 +180,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
     closeMultiplayerMenu();
     closeLoadGameMenu();
     closeOptionsWindow();
+    shellNetwork->deleteOnlineExplorer();
     unloadMenuSkin();
     unloadGraphicsResources();
     clearGuiCallbackTable();

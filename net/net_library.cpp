@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "net/NetworkManager.h"
+#include "net/internal/COnlineExplorer.h"
 #include "net/internal/chat.h"
 #include "net/internal/galaxy_transfer.h"
 #include "net/internal/lobby_link.h"
@@ -38,4 +39,5 @@ void registerNetLibrary()
     installConsoleNetworkLink();
     installCommandTransport();
     installEmpireNetworkLink();
+    installOnlineExplorer();
 }

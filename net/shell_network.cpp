@@ -10,6 +10,7 @@
 
 #include "app/IShellNetwork.h"
 #include "app/app_state.h"
+#include "controls/online_explorer.h"
 #include "foundation/bit_stream.h"
 #include "net/internal/lobby_link.h"
 #include "net/internal/player_empires.h"
@@ -32,6 +33,7 @@ public:
         delete netState.ircWindow;
         netState.ircWindow = nullptr;
     }
+    void deleteOnlineExplorer() override { onlineExplorer->deleteInstance(); }
     void shutdownNetworkManager() override { netState.networkManager->shutdown(); }
     void adoptPlayerEmpire() override
     {

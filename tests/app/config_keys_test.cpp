@@ -84,6 +84,8 @@ TEST(ConfigKeys, AnEmptyFileGetsEveryKeyAtItsDefaultInItsSection)
     EXPECT_EQ(s.cSystemPlaneColor, 0x105cb2ffu);
     EXPECT_EQ(s.iAmbientBrightness, 72);
     EXPECT_EQ(s.sMasterServer, "localhost");
+    EXPECT_EQ(s.sDesignHost, "localhost");
+    EXPECT_EQ(s.sForumHost, "localhost");
     EXPECT_TRUE(s.sPatcher.empty());
 }
 
@@ -309,13 +311,16 @@ TEST(ConfigKeys, DefaultsThatDependOnTheMachine)
 
 TEST(ConfigKeys, OptionalKeysAreReadButNeverAdded)
 {
-    const ConfigSettings s = readFrom("[General]\nsMasterServer = master.example\nsPatcher = /opt/qv/update\n");
+    const ConfigSettings s = readFrom("[General]\nsMasterServer = master.example\nsPatcher = /opt/qv/update\n"
+                                      "sDesignHost = designs.example\nsForumHost = https://forum.example\n");
     EXPECT_EQ(s.sMasterServer, "master.example");
     EXPECT_EQ(s.sPatcher, "/opt/qv/update");
+    EXPECT_EQ(s.sDesignHost, "designs.example");
+    EXPECT_EQ(s.sForumHost, "https://forum.example");
     ConfigFile file;
     readConfigKeys(file, context());
-    EXPECT_EQ(file.format().find("sMasterServer"), std::string::npos);
-    EXPECT_EQ(file.format().find("sPatcher"), std::string::npos);
+    for (const char* key : {"sMasterServer", "sPatcher", "sDesignHost", "sForumHost"})
+        EXPECT_EQ(file.format().find(key), std::string::npos) << key;
 }
 
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Writes the design exchange's image: the small mark after a link that leaves the game
+(Images/GUI/extern_link.png), a box with an arrow out of its upper right corner. Run from the repository root;
+only the standard library."""
+import os
+import struct
+import zlib
+
+SIZE = 12
+INK = (120, 190, 255, 255)
+NONE = (0, 0, 0, 0)
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png(width, height, pixel):
+    """An RGBA PNG; pixel(x, y) gives each pixel's four bytes."""
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+def extern_mark(x, y):
+    # The box: left and bottom edges whole, top and right edges open towards the corner the arrow leaves by.
+    box = (x == 1 and 3 <= y <= 10) or (y == 10 and 1 <= x <= 8) or (y == 3 and 1 <= x <= 4) or \
+          (x == 8 and 7 <= y <= 10)
+    # The arrow: a diagonal from the box's middle to the corner, with its head along the top and right.
+    arrow = (x + y == 11 and 4 <= x <= 10) or (y == 1 and 7 <= x <= 10) or (x == 10 and 1 <= y <= 4)
+    return INK if box or arrow else NONE
+
+
+def main():
+    path = os.path.join("Images", "GUI", "extern_link.png")
+    with open(path, "wb") as out:
+        out.write(png(SIZE, SIZE, extern_mark))
+
+
+if __name__ == "__main__":
+    main()
