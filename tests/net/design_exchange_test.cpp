@@ -19,8 +19,16 @@
 
 #include "app/config_settings.h"
 #include "foundation/foundation_state.h"
+#include "foundation/localisation.h"
 #include "foundation/user_folders.h"
+#include <irrlicht/irrlicht.h>
+
+#include "app/gui_event_type.h"
+#include "gui/IGUIExtendedText.h"
+#include "gui/IGUIPanel.h"
+#include "net/internal/CDesignEntry.h"
 #include "net/internal/COnlineExplorer.h"
+#include "render/render_state.h"
 #include "net/internal/design_exchange.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_home.h"
@@ -333,6 +341,94 @@ TEST_F(DesignExchange, TheLoginGoesOnlyToASecureForumAndReportsItsRefusal)
         EXPECT_EQ(explorer.getLastError(), c.error);
         EXPECT_EQ(recorded(explorer) != before, c.reachesForum) << "the stand-in's login count";
     }
+}
+
+// The community window on the null driver: the site's home text, a page of design rows, Back and Forward, a
+// download from a row's name.
+class CommunityWindow : public DesignExchange {
+protected:
+    void SetUp() override
+    {
+        DesignExchange::SetUp();
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = irr::video::EDT_NULL;
+        device = irr::createDeviceEx(parameters);
+        ASSERT_NE(device, nullptr);
+        initDeviceGlobals(device);
+    }
+    void TearDown() override
+    {
+        DesignExchange::TearDown(); // the explorer's window goes before the device
+        initDeviceGlobals(nullptr);
+        if (device)
+            device->drop();
+    }
+    static std::vector<CDesignEntry*> rows(const COnlineExplorer& explorer)
+    {
+        std::vector<CDesignEntry*> found;
+        for (irr::gui::IGUIElement* child : explorer.listPanel()->getChildren())
+            if (auto* row = dynamic_cast<CDesignEntry*>(child))
+                found.push_back(row);
+        return found;
+    }
+    static void click(COnlineExplorer& explorer, irr::gui::IGUIElement* button)
+    {
+        explorer.OnEvent(GUIEvent{button, nullptr, GEVT_Clicked});
+    }
+    irr::IrrlichtDevice* device = nullptr;
+};
+
+TEST_F(CommunityWindow, ShowsTheHomeTextThenPagesOfDesignsWithBackAndForward)
+{
+    COnlineExplorer* explorer = COnlineExplorer::getInstance(true);
+    ASSERT_NE(explorer->communityWindow(), nullptr);
+    EXPECT_EQ(explorer->communityWindow()->getRelativePosition(), irr::core::recti(100, 130, 700, 610));
+    EXPECT_TRUE(explorer->homeText()->isVisible());
+    EXPECT_NE(std::wstring(explorer->homeText()->getText()).find(L"Welcome to the exchange"), std::wstring::npos);
+    ASSERT_GE(explorer->homeText()->getLinkCount(), 1u);
+    EXPECT_EQ(explorer->homeText()->getLink(0).kind, 7);
+    EXPECT_EQ(explorer->homeText()->getLink(0).id, 10u);
+
+    explorer->showPage(ExplorerPage::designList, 1, 0);
+    EXPECT_FALSE(explorer->homeText()->isVisible());
+    const std::vector<CDesignEntry*> shown = rows(*explorer);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->getDesignId(), 7u);
+    EXPECT_EQ(shown[1]->getRelativePosition().UpperLeftCorner.Y, 42);
+    EXPECT_NE(std::wstring(shown[0]->getRatingText()->getText()).find(L"4.5"), std::wstring::npos);
+    for (int star = 0; star < 5; ++star) {
+        EXPECT_NE(shown[0]->starColor(star), irr::video::SColor(0x78C8C8C8)) << "4.5 rounds to five lit stars";
+        EXPECT_EQ(shown[1]->starColor(star), irr::video::SColor(0x78C8C8C8)) << "an unrated design lights none";
+    }
+
+    irr::gui::IGUIElement* back = nullptr;
+    irr::gui::IGUIElement* forward = nullptr;
+    for (irr::gui::IGUIElement* child : explorer->communityWindow()->getChildren()) {
+        if (translate(L"#CM_Back") == child->getText())
+            back = child;
+        else if (translate(L"#CM_Forward") == child->getText())
+            forward = child;
+    }
+    ASSERT_TRUE(back && forward);
+    click(*explorer, back);
+    EXPECT_TRUE(explorer->homeText()->isVisible());
+    EXPECT_TRUE(rows(*explorer).empty());
+    click(*explorer, forward);
+    EXPECT_EQ(rows(*explorer).size(), 3u);
+
+    // A design the site does not have: the error page says why.
+    explorer->downloadFromRow(404);
+    EXPECT_TRUE(explorer->errorText()->isVisible() || explorer->errorText()->getParent()->isVisible());
+    EXPECT_NE(std::wstring(explorer->errorText()->getText()), L"");
+    explorer->downloadFromRow(5);
+    EXPECT_NE(std::wstring(explorer->errorText()->getText()).find(L"Scout.xml"), std::wstring::npos);
+    EXPECT_TRUE(fs::exists(layouts() / "Scout.xml"));
+
+    irr::gui::IGUIElement* window = explorer->communityWindow();
+    window->grab();
+    COnlineExplorer::deleteInstance();
+    EXPECT_EQ(window->getParent(), nullptr) << "the window goes with the explorer";
+    window->drop();
 }
 
 }
