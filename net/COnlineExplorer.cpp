@@ -207,7 +207,6 @@ bool COnlineExplorer::login(const std::string& user, const std::string& password
             lastError = "The reply was too large";
         return false;
     }
-    lastError.clear();
     bool refused = false;
     lastError = loginErrorIn(reply, refused);
     if (refused && lastError.empty())
@@ -317,6 +316,10 @@ bool COnlineExplorer::upload(float* progress, const std::string& path)
     }
     if (access(path.c_str(), R_OK) != 0) {
         lastError = "Could not read file";
+        return false;
+    }
+    if (!curl) {
+        lastError = "The design exchange could not start";
         return false;
     }
     CURL* h = handle(curl);

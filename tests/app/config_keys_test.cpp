@@ -312,11 +312,11 @@ TEST(ConfigKeys, DefaultsThatDependOnTheMachine)
 TEST(ConfigKeys, OptionalKeysAreReadButNeverAdded)
 {
     const ConfigSettings s = readFrom("[General]\nsMasterServer = master.example\nsPatcher = /opt/qv/update\n"
-                                      "sDesignHost = designs.example\nsForumHost = https://forum.example\n");
+                                      "sDesignHost = designs.example\nsForumHost = forum.example:8443\n");
     EXPECT_EQ(s.sMasterServer, "master.example");
     EXPECT_EQ(s.sPatcher, "/opt/qv/update");
     EXPECT_EQ(s.sDesignHost, "designs.example");
-    EXPECT_EQ(s.sForumHost, "https://forum.example");
+    EXPECT_EQ(s.sForumHost, "forum.example:8443");
     ConfigFile file;
     readConfigKeys(file, context());
     for (const char* key : {"sMasterServer", "sPatcher", "sDesignHost", "sForumHost"})
