@@ -190,7 +190,8 @@ void COnlineExplorer::showListPage(unsigned page)
     const s32 width = panelList->getRelativePosition().getWidth() - 20;
     s32 top = 0;
     for (const OnlineDesign& design : designs) {
-        auto* row = new CDesignEntry(renderState.device.gui, panelList, {0, top, width, top + rowHeight}, design, *this);
+        auto* row =
+            new CDesignEntry(renderState.device.gui, panelList, {0, top, width, top + rowHeight}, design, *this);
         row->drop(); // the panel holds it
         top += rowHeight + rowGap;
     }

@@ -85,7 +85,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-unsigned readDesignList(const std::string& body, std::vector<OnlineDesign>& designs, std::map<std::string, int>& authors)
+unsigned readDesignList(const std::string& body, std::vector<OnlineDesign>& designs,
+                        std::map<std::string, int>& authors)
 {
     int total = 1, perPage = 1;
     for (const std::string_view line : split(body, '\n')) {

@@ -96,7 +96,10 @@ bool readLanAnswer(BitStream& in, empire*)
 
 } // namespace
 
-uint16_t masterServerPortFor(int draw) { return uint16_t(masterServerPort + (unsigned(draw) >> 2) % masterServerPortCount); }
+uint16_t masterServerPortFor(int draw)
+{
+    return uint16_t(masterServerPort + (unsigned(draw) >> 2) % masterServerPortCount);
+}
 
 uint32_t nextMasterBackoff(uint32_t backoff)
 {

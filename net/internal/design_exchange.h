@@ -14,7 +14,8 @@ inline constexpr std::size_t exchangeReplyLimit = std::size_t(1) << 20;
 // Reads a list page: one design a line, fields split at '|', each "key=value" with at least one character on
 // either side of the first '='. A line with a name adds its design and puts its author (lower-case ASCII) into
 // `authors`. Returns the number of pages, (tt + pp - 1) / pp, each 1 when absent, 0 when either is below 1.
-unsigned readDesignList(const std::string& body, std::vector<OnlineDesign>& designs, std::map<std::string, int>& authors);
+unsigned readDesignList(const std::string& body, std::vector<OnlineDesign>& designs,
+                        std::map<std::string, int>& authors);
 
 // The name a downloaded design is stored under: the part after the last '/' or '\' of what the site offered,
 // cut to ASCII letters, digits, ' ', '-', '_' and '.', without leading dots and blanks or trailing blanks and dots,

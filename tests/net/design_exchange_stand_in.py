@@ -24,6 +24,7 @@ DOWNLOADS = {
     "4": '"big.xml"',
     "5": '"Scout.xml"',
     "6": '"..."',
+    "7": '"Scout.xml"',  # the list's first design
 }
 DESIGN = b"<design name='Scout'/>\n"
 recorded = {"upload": "none", "logins": 0}

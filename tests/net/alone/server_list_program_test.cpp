@@ -20,7 +20,8 @@ namespace {
 using namespace nettest;
 
 // The Multiplayer menu's server list: its first row's band, the LAN button and the server name box.
-constexpr int listLeft = menuLeft + 16, listRight = menuLeft + 614, firstRowTop = menuTop + 83, firstRowY = menuTop + 90;
+constexpr int listLeft = menuLeft + 16, listRight = menuLeft + 614;
+constexpr int firstRowTop = menuTop + 83, firstRowY = menuTop + 90;
 constexpr int lanX = menuLeft + 170, lanY = menuTop + 64;
 constexpr int serverNameX = menuLeft + 509, serverNameY = menuTop + 352;
 // The lobby (1024 x 768): the chat's line and its panel, and the remove button of a row.
