@@ -31,9 +31,18 @@ public:
     virtual void adoptPlayerEmpire() {}
     // True in a network client's game, which may not save (the host keeps the game). Main thread.
     virtual bool isClientGame() const { return false; }
-    // The IRC chat window: opened (replacing an open one), asked for and closed. Nothing until the chat exists.
+    // The IRC chat window: opened (replacing an open one) and asked for. Main thread.
     virtual void openIrcWindow() {}
     virtual bool hasIrcWindow() const { return false; }
+    // The chat's nickname before the window opens (the multiplayer menu's Open chat). Main thread.
+    virtual void setIrcNickname(const std::string& nick) {}
+    // An open IRC window lets go of its skin parts before the skin table is cleared, finds them again after a skin
+    // was loaded, and binds its element ids again after the callback table was emptied. Main thread.
+    virtual void unskinIrcWindow() {}
+    virtual void applyIrcWindowSkin() {}
+    virtual void bindIrcWindowCallbacks() {}
+    // At program exit, after the window was deleted: the chat's session disconnects and its thread is joined.
+    virtual void endIrcSession() {}
 
     // The multiplayer menu and the lobby (main thread, in the main menu).
     // The join's outcome so far: connected to the server, or refused or failed.

@@ -197,6 +197,7 @@ void finishResources(GameSession& session)
 {
     shellGui->loadGuiSkin(appState.engineDevice->getGUIEnvironment());
     sessionGui->loadSkin(); // after the materials, while the mod is still active
+    shellNetwork->applyIrcWindowSkin();
     session.loop.backdrop = createDistantGalaxies(appState.engineDevice->getSceneManager());
 }
 
@@ -206,6 +207,7 @@ bool makeGalaxy(GameSession& session)
     showLoadingStage(L"#EV_InitGalaxy");
     sessionGui->clearCallbacks();
     shellControls->bindConsoleWindowCallbacks();
+    shellNetwork->bindIrcWindowCallbacks();
     StageBanner banner("Preparing Galaxy");
     session.networkPoll.stop();
     bool made = true;
@@ -241,6 +243,7 @@ void initGui()
         StageBanner banner("Initialize GUI");
         sessionGui->clearCallbacks();
         shellControls->bindConsoleWindowCallbacks();
+        shellNetwork->bindIrcWindowCallbacks();
         shellControls->bindGameViewCallbacks();
         showLoadingStage(L"#EV_InitGui");
         shellControls->buildActionList();

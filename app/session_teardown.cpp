@@ -125,8 +125,10 @@ int tearDownGameData(GameSession& session)
     unloadDataFiles();           // clause and effect definitions name script functions: before the engines go too
     shellControls->destroyActionList(); // its entries erase their ids from the table
     sessionGui->clearCallbacks(); // its script objects and functions too
-    shellControls->bindConsoleWindowCallbacks(); // the console outlives the session
+    shellControls->bindConsoleWindowCallbacks(); // the console and the chat window outlive the session
+    shellNetwork->bindIrcWindowCallbacks();
     sessionScripts->releaseScripts();
+    shellNetwork->unskinIrcWindow();
     sessionGui->clearSkin(); // the script elements that drew with it went with the scripts
     showLoadingStage(L"#EV_GameDataCleared");
     if (session.galaxyFailed)

@@ -31,6 +31,7 @@ void stopSessionServices(const StartupState& state)
 void shutdownProgram(StartupState& state)
 {
     shellNetwork->deleteIrcWindow();
+    shellNetwork->endIrcSession(); // its thread must not outlive the program's objects
     if (LogSink sink = shellControls->consoleLogSink())
         removeConsoleLogSink(sink);
     if (!state.scriptTestMode())

@@ -43,5 +43,12 @@ pkg_check_modules(QV_ENET REQUIRED IMPORTED_TARGET libenet)
 # miniupnpc 2.2: a hosted game's port mapping on the local internet gateway (net/).
 pkg_check_modules(QV_MINIUPNPC REQUIRED IMPORTED_TARGET miniupnpc)
 
+# libircclient (no pkg-config file in Debian): the community chat's IRC session (net/).
+find_path(IRCCLIENT_INCLUDE_DIR libircclient.h REQUIRED)
+find_library(IRCCLIENT_LIBRARY ircclient REQUIRED)
+add_library(qv_ircclient INTERFACE)
+target_include_directories(qv_ircclient SYSTEM INTERFACE "${IRCCLIENT_INCLUDE_DIR}")
+target_link_libraries(qv_ircclient INTERFACE "${IRCCLIENT_LIBRARY}")
+
 # FreeType: the GUI's TrueType fonts.
 pkg_check_modules(QV_FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -85,6 +85,7 @@ void loadMenuTextures(bool withContinue)
     loadMenuSceneResources(nextMenuRandom());
     driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
     loadMenuSkin(); // "gui_skin" and "Game Data/skin.txt"
+    shellNetwork->applyIrcWindowSkin();
 }
 
 std::vector<irr::gui::IGUIElement*> addElements(bool withContinue)
@@ -181,10 +182,12 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
     closeLoadGameMenu();
     closeOptionsWindow();
     shellNetwork->deleteOnlineExplorer();
+    shellNetwork->unskinIrcWindow();
     unloadMenuSkin();
     unloadGraphicsResources();
     clearGuiCallbackTable();
-    bindConsoleWindowCallbacks(); // the console stays for the next screen
+    bindConsoleWindowCallbacks(); // the console and the chat window stay for the next screen
+    shellNetwork->bindIrcWindowCallbacks();
 }
 
 }
@@ -213,6 +216,7 @@ int runMainMenu(bool firstTime)
     playMenuMusic();
     clearGuiCallbackTable();
     bindConsoleWindowCallbacks();
+    shellNetwork->bindIrcWindowCallbacks();
     loadMenuTextures(withContinue);
     std::vector<irr::gui::IGUIElement*> added = addElements(withContinue);
     buildMenuScene();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/IShellNetwork.h"
 #include "app/command_line.h"
 #include "app/gui_event_type.h"
 #include "app/process_state.h"
@@ -85,8 +86,8 @@ void onOptions()
         logError("Could not open the options: %s\n", refused.c_str());
 }
 
-// The chat window is not in the program yet: its button stays hidden.
-void nothing() { }
+// The chat window opens in place of an open one (the network library owns it).
+void onOpenIrc() { shellNetwork->openIrcWindow(); }
 
 const ImageButton* buttonOf(const GUIEvent& event)
 {
@@ -132,7 +133,7 @@ void onModelEditor() { endMainMenu(screenModelEditor); }
 
 const TextButton textButtons[] = {
     {L"#MM_VersionCheck", -5491, true, checkForNewVersion},
-    {L"#MM_OpenIRC", -5490, true, nothing},
+    {L"#MM_OpenIRC", -5490, true, onOpenIrc},
     {L"#MM_PartEd", -5494, false, onParticleEditor},
     {L"#MM_ModelEd", -5493, false, onModelEditor},
 };
@@ -233,9 +234,8 @@ std::vector<irr::gui::IGUIElement*> addTextButtons()
         {w - 130, h - 25, w, h},
         {w - 130, h - 50, w, h - 25},
     };
-    // The IRC window is not in the program yet: its button exists but stays hidden. A store-front build is updated
-    // by its store, not by the version check.
-    const bool visible[] = {!store, false, processOptions.developerMode, processOptions.developerMode};
+    // A store-front build is updated by its store, not by the version check: the chat button takes that place.
+    const bool visible[] = {!store, true, processOptions.developerMode, processOptions.developerMode};
     std::vector<irr::gui::IGUIElement*> added;
     for (size_t i = 0; i < std::size(textButtons); ++i) {
         const TextButton& b = textButtons[i];

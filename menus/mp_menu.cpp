@@ -163,7 +163,6 @@ void mp_menu::buildListArea()
     lanButton->setPressed(false);
     refreshButton = addMenuButton({535, 26, 610, 44}, L"#MM_Refresh", L"#MMTT_Refresh", window);
     openChatButton = addMenuButton({435, 26, 530, 44}, L"#MM_OpenChat", L"#MMTT_OpenChat", window);
-    openChatButton->setVisible(false); // no chat network yet
     list = gui()->addListBox({16, 81, 614, 330}, window, multiplayerMenuId, false);
     list->addItem(translate(L"#MM_Fetching").c_str());
 }
@@ -285,8 +284,18 @@ bool mp_menu::onClicked(const irr::gui::IGUIElement* caller)
         restartListRequest();
     } else if (caller == hostButton || caller == hostLoadButton) {
         hostServer(caller == hostLoadButton);
+    } else if (caller == openChatButton) {
+        openChat();
     }
     return false;
+}
+
+// The chat opens under the nickname in the box, which is stored first: the window reads it from config.cfg.
+void mp_menu::openChat() const
+{
+    onFocusLost(nicknameBox);
+    shellNetwork->setIrcNickname(toNarrow(nickname()));
+    shellNetwork->openIrcWindow();
 }
 
 // A click copies the server's address into the boxes; a double click joins it unless it is full.

@@ -20,6 +20,7 @@
 #include "empire/empire_registry.h"
 #include "empire/session_records.h"
 #include "net/internal/IRCWindow.h"
+#include "net/internal/irc_session.h"
 #include "net/NetworkManager.h"
 #include "net/net_state.h"
 
@@ -27,13 +28,21 @@ namespace {
 
 class ShellNetwork : public IShellNetwork {
 public:
-    void update() override { netState.networkManager->update(); }
-    void deleteIrcWindow() override
+    void update() override
     {
-        delete netState.ircWindow;
-        netState.ircWindow = nullptr;
+        netState.networkManager->update();
+        if (netState.ircWindow)
+            netState.ircWindow->update();
     }
     void deleteOnlineExplorer() override { onlineExplorer->deleteInstance(); }
+    void deleteIrcWindow() override { closeIRC(); }
+    void openIrcWindow() override { openIRC(); }
+    bool hasIrcWindow() const override { return hasIRC(); }
+    void setIrcNickname(const std::string& nick) override { startIrcSession().setNickname(nick); }
+    void unskinIrcWindow() override { IRCWindow::unskin(); }
+    void applyIrcWindowSkin() override { IRCWindow::applySkin(); }
+    void bindIrcWindowCallbacks() override { IRCWindow::bindCallbacks(); }
+    void endIrcSession() override { ::endIrcSession(); }
     void shutdownNetworkManager() override { netState.networkManager->shutdown(); }
     void adoptPlayerEmpire() override
     {

@@ -73,6 +73,7 @@ private:
     void onNicknameChanged();
     bool onClicked(const irr::gui::IGUIElement* caller);
     void onRowSelected(bool again);
+    void openChat() const;
     void closedByWindow();
     std::wstring nickname() const;
 

@@ -7,9 +7,11 @@
 
 namespace nettest {
 
-uint16_t freeUdpPort()
+namespace {
+
+uint16_t freePort(int type)
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int fd = socket(AF_INET, type, 0);
     if (fd < 0)
         return 0;
     sockaddr_in address{};
@@ -23,5 +25,11 @@ uint16_t freeUdpPort()
     close(fd);
     return port;
 }
+
+} // namespace
+
+uint16_t freeUdpPort() { return freePort(SOCK_DGRAM); }
+
+uint16_t freeTcpPort() { return freePort(SOCK_STREAM); }
 
 }

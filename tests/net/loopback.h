@@ -10,6 +10,8 @@ namespace nettest {
 
 // A UDP port of 127.0.0.1 that nobody uses right now; 0 when none could be had.
 uint16_t freeUdpPort();
+// The same for TCP.
+uint16_t freeTcpPort();
 
 // Updates the host and every client (anything with `update()`) until `condition` holds; false when it never came.
 template <class Host, class Client, class Condition>
