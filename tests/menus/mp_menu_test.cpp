@@ -60,6 +60,8 @@ public:
                         RecordingConsoleNetwork::toUtf8(playerName) + (listed ? " listed" : ""));
         return true;
     }
+    void setIrcNickname(const std::string& nick) override { calls.push_back("irc nick " + nick); }
+    void openIrcWindow() override { calls.push_back("open irc"); }
 
     unsigned updates = 0;
     unsigned updatesUntilConnected = ~0u;
@@ -242,6 +244,20 @@ TEST_F(MpMenuTest, LosingTheFocusWritesOnlyThatBoxsKey)
     std::ifstream file(configPath());
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("Not a key"), std::string::npos);
+}
+
+// The chat window reads its nickname from config.cfg: the box's text is there before the window opens.
+TEST_F(MpMenuTest, OpenChatOpensTheChatUnderTheBoxsNickname)
+{
+    mp_menu* menu = open();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->openChatButton->isVisible());
+    menu->nicknameBox->setText(L"Vela");
+    calls.clear();
+    send(menu->openChatButton, GEVT_Clicked);
+    EXPECT_EQ(calls, (std::vector<std::string>{"irc nick Vela", "open irc"}));
+    EXPECT_EQ(configValue("Multiplayer", "sNickname"), "Vela");
+    EXPECT_EQ(menusState.multiplayerMenu, menu) << "the menu stays open";
 }
 
 TEST_F(MpMenuTest, AnEmptyListShowsEmptyOnceAndNeverInLanMode)
