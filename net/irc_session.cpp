@@ -318,8 +318,8 @@ std::wstring IrcSession::eventText(const std::wstring& text) const
 
 void IrcSession::requestConnection()
 {
-    const bool before = wanted.exchange(true, std::memory_order_acq_rel);
-    if (!before || !live.load(std::memory_order_acquire))
+    // Once per request, not per frame: a due retry is seen by the thread's own pass within a second.
+    if (!wanted.exchange(true, std::memory_order_acq_rel))
         wake();
 }
 
