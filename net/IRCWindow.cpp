@@ -124,7 +124,9 @@ void IRCWindow::update()
 void IRCWindow::showLog()
 {
     shownChanges = session.logChanges();
-    if (session.lineCount() == 0)
+    // An empty log asks for the topic, unless the join's own topic is still on its way: asked then, it would show
+    // twice.
+    if (session.lineCount() == 0 && !session.topicPending())
         session.askTopic();
     const std::wstring title = translate(L"#IW_Title") + L" - " + std::to_wstring(session.userCount()) +
                                translate(L"#IW_Users");

@@ -62,6 +62,8 @@ public:
     // Raised by each new line.
     unsigned logChanges() const { return changes.load(std::memory_order_acquire); }
     size_t lineCount() const;
+    // The connection's topic has not come yet (the server sends it with the join).
+    bool topicPending() const { return beforeTopic.load(std::memory_order_acquire); }
     std::wstring joinedLog() const;
     // The channel's users after the last end of a names list.
     unsigned userCount() const { return users.load(std::memory_order_acquire); }
@@ -99,7 +101,8 @@ private:
     std::mutex sessionLock;
     uint64_t nextAttempt = 0;  // thread, under the session lock
     bool reachedServer = false; // the connect callback came on this connection
-    bool beforeTopic = true;    // server notices and join lines are hidden until the topic arrives
+    // Server notices and join lines are hidden until the topic arrives; the window reads it too.
+    std::atomic<bool> beforeTopic{true};
     bool collectNames = false;
     unsigned namesCounted = 0;
     std::string collectedNames;
