@@ -23,6 +23,7 @@
 #include "foundation/localisation.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
+#include "gui/skin.h"
 #include "menus/internal/main_menu.h"
 #include "menus/internal/version_check.h"
 #include "render/render_state.h"
@@ -411,6 +412,8 @@ TEST(VersionCheckInTheMenu, TheMenuKeepsDrawingWhileTheHostHoldsItsAnswer)
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, {640, 480});
     ASSERT_NE(device, nullptr);
     initDeviceGlobals(device);
+    // The menu's skinned buttons draw through this device's driver, not one an earlier test left behind.
+    installGuiSkin(device->getGUIEnvironment());
     auto* clicker = new VersionCheckClicker(device->getGUIEnvironment(), server);
     runMainMenu(true);
     EXPECT_TRUE(clicker->clicked);
