@@ -3,24 +3,12 @@
 (Images/GUI/extern_link.png), a box with an arrow out of its upper right corner. Run from the repository root;
 only the standard library."""
 import os
-import struct
-import zlib
+
+import make_graphics_content as gc
 
 SIZE = 12
 INK = (120, 190, 255, 255)
 NONE = (0, 0, 0, 0)
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png(width, height, pixel):
-    """An RGBA PNG; pixel(x, y) gives each pixel's four bytes."""
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 
 def extern_mark(x, y):
@@ -34,8 +22,7 @@ def extern_mark(x, y):
 
 def main():
     path = os.path.join("Images", "GUI", "extern_link.png")
-    with open(path, "wb") as out:
-        out.write(png(SIZE, SIZE, extern_mark))
+    gc.write_png(path, SIZE, SIZE, [[extern_mark(x, y) for x in range(SIZE)] for y in range(SIZE)])
 
 
 if __name__ == "__main__":

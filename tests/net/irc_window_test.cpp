@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "app/config_settings.h"
 #include "app/gui_event_type.h"
@@ -73,6 +75,16 @@ protected:
             device->drop();
     }
 
+    // The test's server, a bare client in the channel as `rawNick`, then the window as `nick`.
+    void startInChannel(const std::string& rawNick, const std::string& nick)
+    {
+        server = std::make_unique<IrcStandIn>();
+        ASSERT_TRUE(server->ready());
+        raw = std::make_unique<RawIrcClient>(server->port(), rawNick);
+        ASSERT_TRUE(raw->joined());
+        start(server->port(), nick);
+    }
+
     IRCWindow& window() const { return *netState.ircWindow; }
     IrcSession& session() const { return *ircSession(); }
     // Runs the window's frame update until the condition holds.
@@ -97,6 +109,8 @@ protected:
 
     qvtest::TempHome home;
     irr::IrrlichtDevice* device = nullptr;
+    std::unique_ptr<IrcStandIn> server;
+    std::unique_ptr<RawIrcClient> raw;
 };
 
 TEST(IrcMarkup, NickColoursComeFromTheFirstAndLastByte)
@@ -146,14 +160,10 @@ TEST(IrcLog, TheHundredAndFirstLineDropsTheOldest)
 
 TEST_F(ChatWindow, ChannelTextShowsLiterallyAndItsAddressIsALink)
 {
-    IrcStandIn server;
-    ASSERT_TRUE(server.ready());
-    RawIrcClient raw(server.port(), "raw");
-    ASSERT_TRUE(raw.joined());
-    start(server.port(), "player");
+    ASSERT_NO_FATAL_FAILURE(startInChannel("raw", "player"));
     ASSERT_TRUE(logShows(L"Welcome to #quorvane #c:f00#red")) << "the topic, as set";
-    ASSERT_FALSE(raw.waitFor("JOIN").empty());
-    raw.send("PRIVMSG #quorvane :look #c:f00#x at https://example.com/a#b now");
+    ASSERT_FALSE(raw->waitFor("JOIN").empty());
+    raw->send("PRIVMSG #quorvane :look #c:f00#x at https://example.com/a#b now");
     ASSERT_TRUE(logShows(L"look #c:f00#x at https://example.com/a#b now"));
     const irr::gui::IGUIExtendedText& text = *window().logText;
     ASSERT_EQ(text.getLinkCount(), 1u);
@@ -163,13 +173,9 @@ TEST_F(ChatWindow, ChannelTextShowsLiterallyAndItsAddressIsALink)
 
 TEST_F(ChatWindow, WhatTheWindowSendsReachesTheChannel)
 {
-    IrcStandIn server;
-    ASSERT_TRUE(server.ready());
-    RawIrcClient raw(server.port(), "raw");
-    ASSERT_TRUE(raw.joined());
-    start(server.port(), "player");
+    ASSERT_NO_FATAL_FAILURE(startInChannel("raw", "player"));
     ASSERT_TRUE(logShows(L"Welcome"));
-    ASSERT_FALSE(raw.waitFor(":player!").empty()) << "the window's join";
+    ASSERT_FALSE(raw->waitFor(":player!").empty()) << "the window's join";
     const struct {
         const wchar_t* typed;
         const char* received;
@@ -182,7 +188,7 @@ TEST_F(ChatWindow, WhatTheWindowSendsReachesTheChannel)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
         type(c.typed);
-        EXPECT_FALSE(raw.waitFor(c.received).empty());
+        EXPECT_FALSE(raw->waitFor(c.received).empty());
         EXPECT_TRUE(logShows(c.shown));
         EXPECT_EQ(window().input->getText(), std::wstring());
     }
@@ -192,11 +198,7 @@ TEST_F(ChatWindow, WhatTheWindowSendsReachesTheChannel)
 
 TEST_F(ChatWindow, WhoCountsTheChannelIntoTheTitle)
 {
-    IrcStandIn server;
-    ASSERT_TRUE(server.ready());
-    RawIrcClient raw(server.port(), "raw");
-    ASSERT_TRUE(raw.joined());
-    start(server.port(), "player");
+    ASSERT_NO_FATAL_FAILURE(startInChannel("raw", "player"));
     ASSERT_TRUE(logShows(L"Welcome"));
     type(L"/who");
     ASSERT_TRUE(logShows(L"raw")) << "the names, as one line";
@@ -207,35 +209,27 @@ TEST_F(ChatWindow, WhoCountsTheChannelIntoTheTitle)
 
 TEST_F(ChatWindow, ANickInUseGetsDigits)
 {
-    IrcStandIn server;
-    ASSERT_TRUE(server.ready());
-    RawIrcClient raw(server.port(), "taken");
-    ASSERT_TRUE(raw.joined());
-    start(server.port(), "taken");
+    ASSERT_NO_FATAL_FAILURE(startInChannel("taken", "taken"));
     ASSERT_TRUE(logShows(L"Welcome")) << "the window reached the channel under another nick";
     const std::string nick = session().nickname();
     EXPECT_GT(nick.size(), 5u);
     EXPECT_EQ(nick.substr(0, 5), "taken");
     EXPECT_EQ(nick.find_first_not_of("0123456789", 5), std::string::npos);
     EXPECT_EQ(std::wstring(window().nickField->getText()), std::wstring(nick.begin(), nick.end()));
-    EXPECT_FALSE(raw.waitFor(":" + nick + "!").empty());
+    EXPECT_FALSE(raw->waitFor(":" + nick + "!").empty());
 }
 
 TEST_F(ChatWindow, ReopeningKeepsTheSessionAndTheLog)
 {
-    IrcStandIn server;
-    ASSERT_TRUE(server.ready());
-    RawIrcClient raw(server.port(), "raw");
-    ASSERT_TRUE(raw.joined());
-    start(server.port(), "player");
+    ASSERT_NO_FATAL_FAILURE(startInChannel("raw", "player"));
     ASSERT_TRUE(logShows(L"Welcome"));
-    raw.send("PRIVMSG #quorvane :before the close");
+    raw->send("PRIVMSG #quorvane :before the close");
     ASSERT_TRUE(logShows(L"before the close"));
     const IrcSession* before = ircSession();
     openIRC();
     EXPECT_EQ(ircSession(), before);
     EXPECT_TRUE(logShows(L"before the close")) << "the new window shows the old log";
-    EXPECT_FALSE(raw.waitFor(":player!").empty()) << "and is back in the channel";
+    EXPECT_FALSE(raw->waitFor(":player!").empty()) << "and is back in the channel";
 }
 
 // With nothing listening the session tries once per retry period, and each failure costs the log one line.
