@@ -11,6 +11,7 @@
 #include <irrlicht/IrrlichtDevice.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,14 @@
 #include "controls/galaxy_view_input.h"
 #include "foundation/foundation_state.h"
 #include "foundation/mods.h"
+#include "foundation/string_helpers.h"
 #include "foundation/user_folders.h"
 #include "gui/gui_callbacks.h"
 #include "gui/hover_refresh.h"
 #include "gui/skin.h"
 #include "gui/skin_elements.h"
 #include "menus/internal/load_game_menu.h"
+#include "menus/internal/menu_backdrop_cache.h"
 #include "menus/internal/menu_buttons.h"
 #include "menus/internal/menu_random.h"
 #include "menus/internal/menu_scene.h"
@@ -120,9 +123,11 @@ void drawFrame()
                                   std::to_wstring(driver->getPrimitiveCountDrawn()) + L" tris";
         appState.fpsText->setText(text.c_str());
     }
-    driver->beginScene(false, true, irr::video::SColor(255, 0, 0, 0));
-    drawMenuBackdrop();
-    renderState.device.sceneManager->drawAll();
+    // With the backdrop cached the scene's depth is cleared in its texture and the window gets 2D drawing only:
+    // clearing the window's (multisampled) depth buffer would be a whole-screen fill for nothing.
+    const bool cached = prepareMenuBackdropCache();
+    driver->beginScene(false, !cached, irr::video::SColor(255, 0, 0, 0));
+    drawMenuBackground(cached);
     refreshStaleHover(renderState.device.gui, renderState.device.device->getCursorControl());
     renderState.device.gui->drawAll();
     driver->endScene();
@@ -173,6 +178,7 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
 {
     renderState.device.gui->setFocus(nullptr);
     removeMenuScene();
+    endMenuBackdropCache();
     for (irr::gui::IGUIElement* element : added)
         element->remove();
     added.clear();
@@ -189,6 +195,33 @@ void leaveMenu(std::vector<irr::gui::IGUIElement*>& added)
     bindConsoleWindowCallbacks(); // the console and the chat window stay for the next screen
     shellNetwork->bindIrcWindowCallbacks();
 }
+
+// Test hook: QUORVANE_TEST_MENU_STILL=T holds the engine's game time at T milliseconds while the menu runs, so its
+// scene (the sun's angle, the turning station and planet) shows the same picture in every run and screenshots of
+// two runs compare. Frames still come: the frame loop paces itself by the steady clock, not the engine's timer.
+class StillMenuClock {
+public:
+    StillMenuClock()
+    {
+        const char* value = std::getenv("QUORVANE_TEST_MENU_STILL");
+        const int ms = value ? parseIntNarrow(value) : 0;
+        if (ms <= 0 || !renderState.device.timer)
+            return;
+        renderState.device.timer->setTime(irr::u32(ms));
+        renderState.device.timer->stop();
+        stopped = true;
+    }
+    ~StillMenuClock()
+    {
+        if (stopped)
+            renderState.device.timer->start(); // the engine's stops are counted: one start for our one stop
+    }
+    StillMenuClock(const StillMenuClock&) = delete;
+    StillMenuClock& operator=(const StillMenuClock&) = delete;
+
+private:
+    bool stopped = false;
+};
 
 }
 
@@ -219,9 +252,12 @@ int runMainMenu(bool firstTime)
     shellNetwork->bindIrcWindowCallbacks();
     loadMenuTextures(withContinue);
     std::vector<irr::gui::IGUIElement*> added = addElements(withContinue);
-    buildMenuScene();
-    runFrames();
-    leaveMenu(added);
+    {
+        const StillMenuClock stillForTest;
+        buildMenuScene();
+        runFrames();
+        leaveMenu(added);
+    }
     menusState.mainMenuActive = false;
     return menusState.menuResult;
 }

@@ -20,6 +20,7 @@
 #include "app/config_settings.h"
 #include "controls/console.h"
 #include "foundation/log.h"
+#include "menus/internal/menu_motion.h"
 #include "menus/internal/menu_textures.h"
 #include "menus/internal/render_bg.h"
 #include "render/render_state.h"
@@ -52,6 +53,7 @@ struct MenuScene {
     scene::ISceneNode* light = nullptr;
     scene::ISceneNode* billboard = nullptr;
     CRenderBG* backdrop = nullptr;
+    MenuMotion motion; // the pieces above that turn: the backdrop's cache redraws when they have moved a pixel
 };
 MenuScene scene_;
 
@@ -133,6 +135,7 @@ void buildStation()
     }
     addRotation(station, {0, 0.15f, 0});
     scene_.station = station;
+    scene_.motion.addMesh(station, true);
 }
 
 void buildPlanet()
@@ -166,6 +169,8 @@ void buildPlanet()
                                                         nullptr, video::EMT_TRANSPARENT_ALPHA_CHANNEL));
     scene_.planet = planet;
     scene_.atmosphere = air;
+    scene_.motion.addMesh(planet, true);
+    scene_.motion.addMesh(air, true);
 }
 
 void buildSun()
@@ -183,6 +188,8 @@ void buildSun()
     sun->setMaterialFlag(video::EMF_LIGHTING, false);
     sun->setMaterialFlag(video::EMF_ZWRITE_ENABLE, false);
     scene_.billboard = sun;
+    scene_.motion.setLight(light);
+    scene_.motion.addBillboard(sun, 300);
 }
 
 void removeNode(scene::ISceneNode*& node)
@@ -250,8 +257,30 @@ void drawMenuBackdrop()
         scene_.backdrop->render();
 }
 
+void animateMenuScene()
+{
+    if (renderState.device.sceneManager)
+        renderState.device.sceneManager->getRootSceneNode()->OnAnimate(renderState.device.timer->getTime());
+}
+
+void drawMenuScene()
+{
+    drawMenuBackdrop();
+    renderState.device.sceneManager->drawAll();
+}
+
+float menuScenePixelsMoved()
+{
+    if (!scene_.camera)
+        return 0;
+    return scene_.motion.pixelsMoved(menuViewOf(*scene_.camera, renderState.device.driver->getScreenSize()));
+}
+
+void noteMenuSceneDrawn() { scene_.motion.noteDrawn(); }
+
 void removeMenuScene()
 {
+    scene_.motion.clear(); // before the nodes it follows go
     removeNode(scene_.station);
     removeNode(scene_.atmosphere);
     removeNode(scene_.planet);

@@ -48,13 +48,13 @@ log="$root/log.txt"
 # No config.cfg: the defaults (full screen at the desktop's size) make the window cover the 1280x1024 screen.
 
 HOME="$run/home" XDG_DOCUMENTS_DIR="$run/home/Documents" XDG_DATA_HOME="$run/home/.local/share" \
-  DISPLAY="$display" ALSOFT_DRIVERS=null QUORVANE_TEST_FRAME_BEAT=5 QUORVANE_TEST_FRAMES=$((warm + frames + 20)) \
+  DISPLAY="$display" ALSOFT_DRIVERS=null QUORVANE_TEST_FRAME_BEAT=5 QUORVANE_TEST_FRAMES=$((warm + frames * 3 / 2 + 50)) \
   "$program" -verbose >"$run/stdout.txt" 2>&1 &
 program_pid=$!
 
 # The last frame beat in the log (0 before the first).
 last_beat() {
-  { grep -ho "^Test frame beat [0-9]*" "$log" 2>/dev/null || true; } | tail -n1 | awk '{ print $4 + 0 }'
+  { grep -ho "^Test frame beat [0-9]*" "$log" 2>/dev/null || true; } | awk '{ last = $4 } END { print last + 0 }'
 }
 # User plus system CPU ticks of every thread of the program.
 cpu_ticks() {
