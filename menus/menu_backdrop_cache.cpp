@@ -39,7 +39,9 @@ bool cacheTurnedOff()
 
 bool redraw(video::IVideoDriver* driver)
 {
-    if (!driver->setRenderTarget(cache_.target, true, true, video::SColor(255, 0, 0, 0)))
+    // Depth only, as the frame clears the window: the starfield's quad covers the whole texture anyway, and a
+    // colour clear would be one more whole-screen fill.
+    if (!driver->setRenderTarget(cache_.target, false, true))
         return false;
     drawMenuScene();
     // Back to the window, keeping what the frame drew there so far.
