@@ -11,6 +11,7 @@
 #include "script/script_engines.h"
 #include "script/script_runs.h"
 #include "script/script_state.h"
+#include "script/internal/script_type_cache.h"
 
 using namespace AngelScript;
 
@@ -165,7 +166,7 @@ void passBorrowedObject(asIScriptContext* context, unsigned index, void* object)
     context->GetFunction()->GetParam(index, &typeId);
     if (object && (typeId & asTYPEID_OBJHANDLE)) {
         asIScriptEngine* engine = context->GetEngine();
-        asITypeInfo* type = engine->GetTypeInfoById(typeId);
+        asITypeInfo* type = cachedTypeInfo(engine, typeId);
         if (type && !(type->GetFlags() & asOBJ_NOCOUNT))
             engine->AddRefScriptObject(object, type);
     }

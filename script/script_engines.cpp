@@ -16,6 +16,7 @@
 #include "script/script_links.h"
 #include "script/script_registrars.h"
 #include "script/script_state.h"
+#include "script/internal/script_type_cache.h"
 
 using namespace AngelScript;
 
@@ -68,6 +69,8 @@ asIScriptEngine* createEngine(asIJITCompiler* jit, void (*callback)(const asSMes
     if (jit)
         engine->SetJITCompiler(jit);
     engine->SetMessageCallback(asFUNCTION(callback), nullptr, asCALL_CDECL);
+    // Before any thread runs the engine's hooks: their object arguments look their types up there.
+    installScriptTypeCache(engine);
     return engine;
 }
 
