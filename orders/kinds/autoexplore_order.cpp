@@ -54,11 +54,22 @@ bool explores(const empire* owner, const solarSystem* system) { return owner->se
 
 // Seen through the presence of the empires the owner sees, the special empires left out: every star belongs to the
 // no-owner empire, which every empire sees, so its presence would make each system seen and leave nothing to explore.
-bool sees(const empire* owner, const solarSystem* system)
+struct Vision {
+    bool all;
+    uint32_t bits;
+};
+
+Vision visionOf(const empire* owner)
 {
-    const uint32_t vision = owner->visibilityMask.load() & ~getSpecialEmpireMask();
-    return owner->seeAll || (system->getPresenceMask() & vision) != 0;
+    return {owner->seeAll.load(), owner->visibilityMask.load() & ~getSpecialEmpireMask()};
 }
+
+bool seenThrough(const Vision& vision, const solarSystem* system)
+{
+    return vision.all || (system->getPresenceMask() & vision.bits) != 0;
+}
+
+bool sees(const empire* owner, const solarSystem* system) { return seenThrough(visionOf(owner), system); }
 } // namespace
 
 bool isScouting(const empire* owner, const solarSystem* system)
@@ -127,7 +138,8 @@ int autoexplore_order::approachTarget(generic_object* self)
     return orderWorking;
 }
 
-// Unexplored systems beat explored ones; among each the nearest, spread at random on repeated runs.
+// Unexplored systems beat explored ones; among each the nearest, spread at random on repeated runs. The walk reads
+// the owner's vision once and holds the scouting set's read lock once: a hold per system cost more than the test.
 solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
 {
     const objGalaxy* galaxy = galaxyOf(self);
@@ -136,12 +148,15 @@ solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
         return nullptr;
     const irr::core::vector3df from = self.getPosition();
     const bool spread = !(flags & singleRunFlag) || (flags & dangerSeenFlag);
+    const Vision vision = visionOf(owner);
     float best = farAway;
     bool exploredOnly = true;
     solarSystem* choice = nullptr;
-    for (unsigned i = 0; i < galaxy->getSystemCount(); ++i) {
+    RWLockGuard hold(owner->memberLock(lockScouting), false);
+    const std::set<solarSystem*>& scouting = owner->scouting;
+    for (unsigned i = 0, n = galaxy->getSystemCount(); i < n; ++i) {
         solarSystem* system = galaxy->getSystem(i);
-        if (!system || sees(owner, system) || isScouting(owner, system))
+        if (!system || seenThrough(vision, system) || (!scouting.empty() && scouting.count(system)))
             continue;
         if (explores(owner, system)) {
             if (!exploredOnly)
