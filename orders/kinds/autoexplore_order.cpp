@@ -2,6 +2,7 @@
 #include "orders/kinds/internal/autoexplore_order.h"
 
 #include <algorithm>
+#include <set>
 
 #include "empire/empire.h"
 #include "empire/empire_registry.h"
@@ -138,8 +139,10 @@ int autoexplore_order::approachTarget(generic_object* self)
     return orderWorking;
 }
 
-// Unexplored systems beat explored ones; among each the nearest, spread at random on repeated runs. The walk reads
-// the owner's vision once and holds the scouting set's read lock once: a hold per system cost more than the test.
+// Unexplored systems beat explored ones; among each the nearest, spread at random on repeated runs. A system the
+// owner is scouting counts as absent. The walk reads the owner's vision once, holds the scouting set's read lock
+// once, and asks about the set only for a system that would change the choice: those questions were most of the
+// cost.
 solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
 {
     const objGalaxy* galaxy = galaxyOf(self);
@@ -154,20 +157,25 @@ solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
     solarSystem* choice = nullptr;
     RWLockGuard hold(owner->memberLock(lockScouting), false);
     const std::set<solarSystem*>& scouting = owner->scouting;
+    const auto scouted = [&](solarSystem* system) { return !scouting.empty() && scouting.count(system) != 0; };
     for (unsigned i = 0, n = galaxy->getSystemCount(); i < n; ++i) {
         solarSystem* system = galaxy->getSystem(i);
-        if (!system || seenThrough(vision, system) || (!scouting.empty() && scouting.count(system)))
+        if (!system || seenThrough(vision, system))
             continue;
+        bool asked = false; // the set has been asked about this system: it is not scouted
         if (explores(owner, system)) {
             if (!exploredOnly)
                 continue;
         } else if (exploredOnly) {
+            if (scouted(system))
+                continue;
+            asked = true;
             exploredOnly = false;
             best = farAway;
             choice = nullptr;
         }
         float d2 = from.getDistanceFromSQ(system->getPosition());
-        if (4 * best <= d2)
+        if (4 * best <= d2 || (!asked && scouted(system)))
             continue;
         if (spread)
             d2 *= 0.25f + randomf(3.75f);

@@ -71,6 +71,61 @@ TEST_F(Exploring, AScoutVisitsTheNearestUnexploredSystemEachRun)
     EXPECT_EQ(more.getTargetObject(), at(0)) << "all explored: the nearest system it cannot see now";
 }
 
+// A system another unit is scouting counts as absent, also where it would have turned the search from explored
+// systems to unexplored ones. Nearest from the first system: 1 (200), 3 (300), 2 (600).
+TEST_F(Exploring, SystemsBeingScoutedAreLeftOut)
+{
+    objHulled* scout = ship({0, 0, 0}, us);
+    struct Case {
+        const char* name;
+        int exploredFirst; // a system the scout visits before it returns to system 0, or -1
+        std::vector<unsigned> scouted;
+        int expected; // -1: none
+    };
+    const Case cases[] = {
+        {"the nearest unexplored one is scouted", -1, {1}, 3},
+        {"all but the farthest are scouted", -1, {1, 3}, 2},
+        {"everything it cannot see is scouted", -1, {1, 2, 3}, -1},
+        {"the unexplored ones are scouted: the explored one it cannot see", 1, {2, 3}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exploredFirst >= 0)
+            arrive(scout, at(unsigned(c.exploredFirst)));
+        arrive(scout, at(0));
+        for (unsigned s : c.scouted)
+            us->addScouting(at(s));
+        autoexplore_order run(true, false); // a single run has no random spread
+        step(run, scout);
+        EXPECT_EQ(run.getTargetObject(), c.expected < 0 ? nullptr : at(unsigned(c.expected)));
+        for (unsigned s : c.scouted)
+            us->removeScouting(at(s));
+    }
+}
+
+// Among many systems all scouted but one, the one is found wherever it lies in the list.
+TEST_F(Exploring, TheOneSystemNotScoutedAmongManyIsChosen)
+{
+    for (int k = 0; k < 60; ++k) {
+        auto* more = new solarSystem();
+        more->position = {2000.f + 100.f * float(k), 0, 0};
+        more->setParent(galaxy);
+    }
+    objHulled* scout = ship({0, 0, 0}, us);
+    arrive(scout, at(0));
+    for (unsigned free : {1u, 30u, galaxy->getSystemCount() - 1}) {
+        SCOPED_TRACE(free);
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            if (i != free)
+                us->addScouting(at(i));
+        autoexplore_order run(true, false);
+        step(run, scout);
+        EXPECT_EQ(run.getTargetObject(), at(free));
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            us->removeScouting(at(i));
+    }
+}
+
 TEST_F(Exploring, TwoScoutsNeverPickTheSameSystem)
 {
     objHulled* first = ship({0, 0, 0}, us);
