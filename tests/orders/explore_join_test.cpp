@@ -126,6 +126,33 @@ TEST_F(Exploring, TheOneSystemNotScoutedAmongManyIsChosen)
     }
 }
 
+// Few systems unseen among many scouted ones (most of them seen through an empire the owner sees): the one not
+// scouted is found.
+TEST_F(Exploring, TheOneUnseenSystemNotScoutedAmongManyScoutedIsChosen)
+{
+    us->visibilityMask.fetch_or(them->mask);
+    for (int k = 0; k < 60; ++k) {
+        auto* more = new solarSystem();
+        more->position = {2000.f + 100.f * float(k), 0, 0};
+        more->setParent(galaxy);
+        arrive(ship({0, 0, 0}, them), more);
+        ASSERT_TRUE(more->isSystemVisibleTo(us));
+    }
+    objHulled* scout = ship({0, 0, 0}, us);
+    arrive(scout, at(0));
+    for (unsigned free : {1u, 2u, 3u}) {
+        SCOPED_TRACE(free);
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            if (i != free)
+                us->addScouting(at(i));
+        autoexplore_order run(true, false);
+        step(run, scout);
+        EXPECT_EQ(run.getTargetObject(), at(free));
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            us->removeScouting(at(i));
+    }
+}
+
 TEST_F(Exploring, TwoScoutsNeverPickTheSameSystem)
 {
     objHulled* first = ship({0, 0, 0}, us);
