@@ -51,6 +51,8 @@ array<double>@ makeValues(uint count) {
 
 void sortValues(array<double>@ values) { values.sort(true); }
 
+uint countValues(array<double>@ values) { return values.length(); }
+
 uint concatenate(int pieces) {
     string text;
     for (int i = 0; i < pieces; i++)
@@ -110,6 +112,39 @@ void BM_KeptContext(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeptContext);
+
+// A hook that takes an object handle, as each ship's "tick" hook takes its ship: passBorrowedObject adds the callee's
+// reference to a counted type, which it finds through the engine's type cache (no lock). Count it in instructions as
+// above, filter 'ObjectHookCall'. Release, GCC 12: 1410 instructions a call; 1637 while each call asked the engine
+// (GetTypeInfoById under the engine's read-write lock, which four processing threads then contended for). CPU time
+// on a machine at load 24: 146 ns against 231 ns (BM_HookCall 103 against 106 ns).
+void BM_ObjectHookCall(benchmark::State& state)
+{
+    Engines engines;
+    asIScriptFunction* make = engines.function("array<double>@ makeValues(uint)");
+    asIScriptFunction* count = engines.function("uint countValues(array<double>@)");
+    asITypeInfo* arrayType = scriptState.serverEngine->GetTypeInfoById(make->GetReturnTypeId());
+    void* values = nullptr;
+    {
+        HookCall call(make);
+        call->SetArgDWord(0, 16);
+        if (call.execute()) {
+            values = call->GetReturnObject();
+            scriptState.serverEngine->AddRefScriptObject(values, arrayType); // kept past the call
+        }
+    }
+    unsigned total = 0;
+    for (auto _ : state) {
+        HookCall call(count);
+        passBorrowedObject(call.get(), 0, values);
+        if (call.execute())
+            total += call->GetReturnDWord();
+    }
+    scriptState.serverEngine->ReleaseScriptObject(values, arrayType);
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ObjectHookCall);
 
 void BM_SumMillionIntegers(benchmark::State& state)
 {
