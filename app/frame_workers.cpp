@@ -4,7 +4,6 @@
 #include <irrlicht/irrlicht.h>
 
 #include <string>
-#include <thread>
 
 #include "app/ISessionGuiScripts.h"
 #include "app/ISessionScripts.h"
@@ -29,6 +28,13 @@ ScriptGcState gcState;
 
 using StepFunction = void (*)(WorkerBlock& block);
 
+// The frame may be asleep in waitForDone: the notify costs nothing when nobody waits on the flag.
+void markDone(WorkerBlock& block)
+{
+    block.done.store(true, std::memory_order_release);
+    block.done.notify_all();
+}
+
 void galaxyStep(WorkerBlock&)
 {
     MainLoopSection section(foundationState.mainLoopSections.galaxyUpdate);
@@ -49,10 +55,10 @@ void workerLoop(WorkerBlock& block, StepFunction step)
     while (!block.stop.load(std::memory_order_acquire)) {
         block.done.store(false, std::memory_order_relaxed);
         step(block);
-        block.done.store(true, std::memory_order_release);
+        markDone(block);
         self.suspend();
     }
-    block.done.store(true, std::memory_order_release);
+    markDone(block);
     freeThreadData();
 }
 
@@ -61,10 +67,12 @@ void startWorker(WorkerBlock& block, StepFunction step, ThreadHandle& slot)
     startThread([&block, step] { workerLoop(block, step); }, slot, false);
 }
 
+// Asleep on the flag (after the library's short spin), not yielding in a loop: a GUI step that outlasts the
+// drawing would otherwise cost the main thread's processor for the rest of it.
 void waitForDone(WorkerBlock& block)
 {
     while (!block.done.load(std::memory_order_acquire))
-        std::this_thread::yield();
+        block.done.wait(false, std::memory_order_acquire);
     block.done.store(false, std::memory_order_relaxed);
 }
 

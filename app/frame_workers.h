@@ -49,7 +49,7 @@ public:
     bool releaseBackgroundHosting(bool inlineStep);
     void releaseModules(bool inlineStep, float frameTime);
     void releaseGui(bool inlineStep, float frameTime);
-    // Waits (yielding) for the released step, then clears its done flag for the next frame.
+    // Waits (asleep) for the released step, then clears its done flag for the next frame.
     void waitForGui();
     void waitForModules();
     // True once the galaxy worker's last step has finished (and before its first).

@@ -1,13 +1,19 @@
-// The re-entrant mutex: an owner word taken by compare-exchange, a depth, and a futex wait for blocking takers.
+// The re-entrant mutex: an owner word taken by compare-exchange, a depth, a short spin and a futex wait.
 #include "foundation/mutex.h"
 
 #include <cassert>
-#include <thread>
+
+#include "foundation/internal/lock_wait.h"
 
 namespace {
 std::atomic<std::uint32_t> nextToken{1};
 thread_local std::uint32_t threadToken = 0;
+thread_local std::uint64_t waitedNanoseconds = 0;
 }
+
+void lockwait::addWaited(std::uint64_t nanoseconds) { waitedNanoseconds += nanoseconds; }
+
+std::uint64_t lockWaitNanoseconds() { return waitedNanoseconds; }
 
 std::uint32_t Mutex::callerToken()
 {
@@ -19,32 +25,39 @@ std::uint32_t Mutex::callerToken()
     return threadToken;
 }
 
-bool Mutex::tryLock()
+bool Mutex::takeIfFree(std::uint32_t self)
 {
-    const std::uint32_t self = callerToken();
-    std::uint32_t current = owner.load(std::memory_order_relaxed);
-    if (current == self) {
-        ++depth;
-        return true;
-    }
-    if (current != 0 || !owner.compare_exchange_strong(current, self, std::memory_order_acquire,
-                                                       std::memory_order_relaxed))
+    std::uint32_t current = 0;
+    if (!owner.compare_exchange_strong(current, self, std::memory_order_acquire, std::memory_order_relaxed))
         return false;
     depth = 1;
     return true;
 }
 
-void Mutex::lock()
+bool Mutex::tryLock()
 {
-    while (!tryLock())
-        std::this_thread::yield();
+    const std::uint32_t self = callerToken();
+    const std::uint32_t current = owner.load(std::memory_order_relaxed);
+    if (current == self) {
+        ++depth;
+        return true;
+    }
+    return current == 0 && takeIfFree(self);
 }
 
-void Mutex::lockBlocking()
+// Reads the word and tries the exchange only when it is free, so spinners do not pull the line from the holder.
+bool Mutex::spinToTake(std::uint32_t self)
 {
-    if (tryLock())
-        return;
-    const std::uint32_t self = callerToken();
+    for (int i = 0; i < lockwait::spinTries; ++i) {
+        lockwait::cpuRelax();
+        if (owner.load(std::memory_order_relaxed) == 0 && takeIfFree(self))
+            return true;
+    }
+    return false;
+}
+
+void Mutex::sleepToTake(std::uint32_t self)
+{
     // Counted before the owner word is read again: a release that misses our count has already freed the word.
     sleepers.fetch_add(1);
     for (;;) {
@@ -60,12 +73,32 @@ void Mutex::lockBlocking()
     depth = 1;
 }
 
+void Mutex::lock()
+{
+    if (tryLock())
+        return;
+    const std::uint32_t self = callerToken();
+    lockwait::WaitClock clock;
+    if (!spinToTake(self))
+        sleepToTake(self);
+}
+
+void Mutex::lockBlocking()
+{
+    if (tryLock())
+        return;
+    lockwait::WaitClock clock;
+    sleepToTake(callerToken());
+}
+
 void Mutex::release()
 {
-    // Sequentially consistent with the sleepers count above, so that either we see the sleeper or it sees 0.
+    // Sequentially consistent with the sleepers count above, so that either we see the sleeper or it sees 0. One
+    // is woken: should a spinner take the lock first, the woken one sleeps again and that holder's release wakes
+    // the next, so no sleeper is left behind while the word is free.
     owner.store(0);
     if (sleepers.load() != 0)
-        owner.notify_all();
+        owner.notify_one();
 }
 
 void Mutex::unlock()

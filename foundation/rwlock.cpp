@@ -2,8 +2,8 @@
 #include "foundation/rwlock.h"
 
 #include <cassert>
-#include <thread>
 
+#include "foundation/internal/lock_wait.h"
 #include "foundation/log.h"
 #include "foundation/thread_data.h"
 
@@ -66,18 +66,17 @@ bool RWLock::tryTakeSpin()
     return spin.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
+// The spin word is held only over a few counter checks, but its holder may be preempted: then the others sleep.
 void RWLock::acquireSpin()
 {
-    if (tryTakeSpin())
-        return;
-    for (;;) {
-        for (int i = 0; i < 5; ++i)
-            if (tryTakeSpin())
-                return;
-        std::this_thread::yield();
-        if (tryTakeSpin())
-            return;
-    }
+    while (!tryTakeSpin())
+        lockwait::waitForZero(spin, sleepers);
+}
+
+void RWLock::releaseSpin()
+{
+    spin.store(0);
+    lockwait::wakeZeroWaiters(spin, sleepers);
 }
 
 bool RWLock::lock(bool write)
@@ -104,7 +103,7 @@ void RWLock::lockRead(ThreadLockRecord& record)
     acquireSpin();
     while (writers.load() > 0) {
         releaseSpin();
-        std::this_thread::yield();
+        lockwait::waitForZero(writers, sleepers);
         acquireSpin();
     }
     readers.fetch_add(1);
@@ -117,7 +116,7 @@ void RWLock::waitForReaders()
 {
     while (readers.load() > 0) {
         releaseSpin();
-        std::this_thread::yield();
+        lockwait::waitForZero(readers, sleepers);
         acquireSpin();
     }
 }
@@ -134,7 +133,8 @@ void RWLock::lockWrite(ThreadLockRecord& record)
     // other on their own reads.
     if (record.readDepth != 0) {
         writers.fetch_add(record.readDepth);
-        readers.fetch_sub(record.readDepth);
+        if (readers.fetch_sub(record.readDepth) == record.readDepth) // another converting writer may wait for 0
+            lockwait::wakeZeroWaiters(readers, sleepers);
         record.writeDepth += record.readDepth;
         record.readDepth = 0;
     }
@@ -143,13 +143,14 @@ void RWLock::lockWrite(ThreadLockRecord& record)
         int expected = 0;
         while (!writerActive.compare_exchange_weak(expected, 1)) {
             expected = 0;
-            std::this_thread::yield();
+            lockwait::waitForZero(writerActive, sleepers);
         }
         // The writer before us may have taken a read inside its write and kept it when its write ended; that
         // read came after our reader check, so look again before writing.
         if (readers.load() == 0)
             break;
-        writerActive.store(0, std::memory_order_release);
+        writerActive.store(0);
+        lockwait::wakeZeroWaiters(writerActive, sleepers);
     }
     releaseSpin();
     ++record.writeDepth;
@@ -165,7 +166,8 @@ void RWLock::unlock(bool write)
     if (!write && record->readDepth != 0) {
         if (--record->readDepth == 0 && record->writeDepth == 0)
             freeRecord(*record);
-        readers.fetch_sub(1);
+        if (readers.fetch_sub(1) == 1)
+            lockwait::wakeZeroWaiters(readers, sleepers);
         return;
     }
     unlockWrite(*record);
@@ -177,9 +179,11 @@ void RWLock::unlockWrite(ThreadLockRecord& record)
     if (--record.writeDepth == 0) {
         if (record.readDepth == 0)
             freeRecord(record);
-        writerActive.store(0, std::memory_order_release);
+        writerActive.store(0);
+        lockwait::wakeZeroWaiters(writerActive, sleepers);
     }
-    writers.fetch_sub(1);
+    if (writers.fetch_sub(1) == 1)
+        lockwait::wakeZeroWaiters(writers, sleepers);
 }
 
 bool RWLockGuard::hold(RWLock& target, bool write)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/foundation_state.h"
+#include "foundation/internal/lock_wait.h"
 #include "foundation/object_systems_lock.h"
 
 #include "foundation/thread_data.h"
@@ -127,12 +128,15 @@ bool SystemLockHandOver::afterObject(bool moreRemain)
     budget = budgetSize;
     // The lock is not fair: a bare unlock and lock again hands it to nobody, since the ticking thread takes it back
     // before a sleeping waiter wakes. So wait (briefly) until a waiter has taken it; one that has counts itself out.
+    // A waiter asleep in the lock is woken by the unlock and needs some microseconds to run: spin that long, then
+    // look every 50 microseconds asleep, rather than yielding in a loop beside it.
     const int waiting = system.lockWaiters.load();
     system.lock.unlock();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    do
-        std::this_thread::yield();
-    while (system.lockWaiters.load() >= waiting && std::chrono::steady_clock::now() < giveUp);
+    for (int i = 0; i < lockwait::spinTries && system.lockWaiters.load() >= waiting; ++i)
+        lockwait::cpuRelax();
+    while (system.lockWaiters.load() >= waiting && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     system.lock.lock();
     return true;
 }

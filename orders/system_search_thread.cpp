@@ -50,14 +50,15 @@ SearchState& search()
 
 bool stopping() { return search().stop.load(std::memory_order_acquire); }
 
-// The system's lock for this thread, tried with a yield between tries so that a stop request is seen; counted as
-// a waiter meanwhile, so that the ticking thread hands the lock over. False (lock not taken) once told to stop.
+// The system's lock for this thread, tried every 50 microseconds (asleep between tries, not yielding in a loop
+// beside the ticking threads) so that a stop request is seen; counted as a waiter meanwhile, so that the ticking
+// thread hands the lock over within its object budget. False (lock not taken) once told to stop.
 bool takeLock(SystemLockable* system)
 {
     system->lockWaiters.fetch_add(1);
     bool taken = false;
     while (!(taken = tryLockSystem(system)) && !stopping())
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     system->lockWaiters.fetch_sub(1);
     return taken;
 }
