@@ -38,6 +38,7 @@ std::atomic<unsigned> updateClock{0};
 std::atomic<float> frameSeconds{0.f};
 unsigned lastGalaxyUpdate = 0;
 unsigned walkBudget = 16;
+unsigned statisticsBudget = 16;
 constexpr unsigned changedStatisticsHead = 1000; // milliseconds
 
 constexpr float iconTurnSeconds = 14.f;
@@ -92,6 +93,7 @@ void setRenderGroupClock(unsigned (*clock)()) { groupClock = clock ? clock : dev
 unsigned renderGroupClockNow() { return updateClock.load(std::memory_order_relaxed); }
 
 unsigned setSystemWalkBudget(unsigned walks) { return std::exchange(walkBudget, walks); }
+unsigned setSystemStatisticsBudget(unsigned updates) { return std::exchange(statisticsBudget, updates); }
 
 bool renderGroup::isHovered() const
 {
@@ -242,17 +244,22 @@ bool renderGroup::throttled()
 // A system whose children are drawn, or are to be drawn (its reach in the view and the camera within it), or were
 // left placed by the last walk, walks them when its throttle runs out, and at once when an update of the statistics
 // alone left its counts behind. Any other walks only when the budget lets it; until then its updates read the
-// statistics. Main thread, under the render lock.
-renderGroup::Step renderGroup::planStep(unsigned now) const
+// statistics. Notes whether the system is wholly out of the view (its statistics then wait for their own budget).
+// Main thread, under the render lock.
+renderGroup::Step renderGroup::planStep(unsigned now)
 {
+    outOfView = false;
     const bool due = isLater(now, nextFullUpdate);
     if (!due && !owesWalk)
         return Step::none;
     if (!node)
         return due ? Step::walk : Step::none;
-    const bool drawn = !childrenUnseen.load(std::memory_order_relaxed) || (reachInView() && childrenInReach());
-    if (drawn)
+    if (!childrenUnseen.load(std::memory_order_relaxed))
         return Step::walk;
+    const bool inView = reachInView();
+    if (inView && childrenInReach())
+        return Step::walk;
+    outOfView = !inView;
     return Step::walkOrStatistics;
 }
 
@@ -322,7 +329,7 @@ bool renderGroup::updateGalaxy()
 // longest. Threaded, the render-group thread takes the walks.
 void renderGroup::updateSystems(unsigned count, bool deepSpace)
 {
-    static std::vector<renderGroup*> threadHalf, waiting;
+    static std::vector<renderGroup*> threadHalf, waiting, offView;
     const unsigned systems = count;
     const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !foundationState.singleThreaded;
     const unsigned now = updateClock.load(std::memory_order_relaxed);
@@ -344,13 +351,19 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
         const auto prior = [now](const renderGroup* a, const renderGroup* b) { return a->walkPriorTo(*b, now); };
         if (waiting.size() > walkBudget)
             std::nth_element(waiting.begin(), waiting.begin() + walkBudget, waiting.end(), prior);
+        offView.clear();
         for (size_t i = 0; i < waiting.size(); ++i) {
             renderGroup& system = *waiting[i];
             if (i < walkBudget)
                 system.planned = Step::walk;
+            else if (!isLater(now, system.nextFullUpdate))
+                system.planned = Step::none;
+            else if (system.outOfView)
+                offView.push_back(&system);
             else
-                system.planned = isLater(now, system.nextFullUpdate) ? Step::statistics : Step::none;
+                system.planned = Step::statistics;
         }
+        planStatistics(offView, now);
         if (threaded) {
             // The walks to the render-group thread: their loops over the children take the render lock, so walks on
             // both threads would only take turns on it. The updates of the statistics alone (no render lock) and the
@@ -378,12 +391,29 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
         updateDeepSpace(systems);
 }
 
+// Systems out of the view whose throttle has run out read their statistics within the budget, those due longest
+// first; the others keep their turn (still due) for the next update, so each comes round in a bounded number of
+// frames. Main thread, under the render lock.
+void renderGroup::planStatistics(std::vector<renderGroup*>& offView, unsigned now)
+{
+    const auto overdue = [now](const renderGroup* g) { return now - g->nextFullUpdate; };
+    if (offView.size() > statisticsBudget)
+        std::nth_element(offView.begin(), offView.begin() + statisticsBudget, offView.end(),
+                         [&](const renderGroup* a, const renderGroup* b) { return overdue(a) > overdue(b); });
+    for (size_t i = 0; i < offView.size(); ++i)
+        offView[i]->planned = i < statisticsBudget ? Step::statistics : Step::none;
+}
+
 // Objects in deep space: those all see or the player owns are shown; a crowd delays the next full update.
 void renderGroup::updateDeepSpace(unsigned systems)
 {
     if (children.size() <= systems)
         return;
-    SystemLockGuard galaxyLock(static_cast<objGalaxy*>(object));
+    // The galaxy's worker ticks it under this lock: a busy galaxy leaves deep space due for the next frame.
+    SystemLockable* galaxy = static_cast<objGalaxy*>(object);
+    if (!takeLockOrSkip(galaxy))
+        return;
+    SystemLockGuard galaxyLock(galaxy, std::adopt_lock);
     ChildrenLock hold;
     const empire* player = getPlayerEmpire();
     unsigned count = 0;

@@ -14,6 +14,7 @@
 #include "render/objects/internal/system_intel.h"
 
 class SystemCullingNode;
+class SystemLockable;
 class SystemRenderStateAccess;
 class SaveFileWriter;
 class SaveFileReader;
@@ -38,6 +39,16 @@ unsigned renderGroupClockNow();
 // until their turn comes. Systems whose children are drawn walk at their own pace, outside this budget. Answers the
 // budget it replaces; tests and benchmarks set it.
 unsigned setSystemWalkBudget(unsigned walks);
+// How many systems wholly out of the view may read their statistics in one galaxy update, those due longest first;
+// the others stay due for the next. A count, not a clock: a frame's cost follows what is in the view, not how long
+// the last frame took. Systems in the view read theirs when their throttle runs out, as before. Answers the budget
+// it replaces; tests and benchmarks set it.
+unsigned setSystemStatisticsBudget(unsigned updates);
+
+// A system's update tries the system's lock and, while a processing thread ticks the system, leaves it for the next
+// frame rather than wait; after this many frames in a row skipped so, the next one waits for the lock (urgently,
+// so the ticking thread hands it over after its current object).
+constexpr unsigned maxSystemLockSkips = 4;
 
 class renderGroup : public graphicsObject {
 public:
@@ -117,8 +128,10 @@ private:
     void spinIcon(bool hovered);
     // What a system group does in this galaxy update (see updateSystems).
     enum class Step : uint8_t { unplanned, none, statistics, walk, walkOrStatistics };
-    Step planStep(unsigned now) const;
+    Step planStep(unsigned now);
     bool walkPriorTo(const renderGroup& other, unsigned now) const;
+    void planStatistics(std::vector<renderGroup*>& offView, unsigned now);
+    bool takeLockOrSkip(SystemLockable* system);
     void updateSystem(bool walk);
     void readSystem(float distance, bool walk);
     void countChildren(const empire* viewer, bool seen, const empire* strongest, PresenceCounts& counts,
@@ -139,6 +152,8 @@ private:
     std::vector<renderGroup*> ownHalf; // the galaxy's: the systems this thread updates, rebuilt each update
     unsigned deepSpaceFrom = 0;        // the galaxy's: the index of its first child in deep space
     Step planned = Step::unplanned;    // set by the galaxy's update for the system's next update
+    bool outOfView = false;            // what its planning found: the system's reach is wholly out of the view
+    unsigned lockSkips = 0;            // frames in a row whose update found the system's lock busy and skipped
     // What the last walk of the children concluded, which an update of the statistics alone keeps showing: the
     // dominant empire and the counts (with the remembered ones in place when nothing owned was seen), whether
     // anything owned was seen, and the statistics it was read with.
@@ -168,3 +183,5 @@ bool systemReachInView(const irr::scene::SViewFrustum& frustum, const irr::core:
 // updates that read only the statistics (benchmarks read them).
 unsigned long systemGroupFullUpdates();
 unsigned long systemGroupStatisticsUpdates();
+// Updates (of systems or of deep space) left for a later frame because a processing thread held the lock.
+unsigned long systemGroupLockSkips();

@@ -108,17 +108,41 @@ unsigned statisticsSignature(solarSystem& system, bool seen)
 
 std::atomic<unsigned long> fullUpdates{0};
 std::atomic<unsigned long> statisticsUpdates{0};
+std::atomic<unsigned long> lockSkipCount{0};
 
 } // namespace
 
 unsigned long systemGroupFullUpdates() { return fullUpdates.load(std::memory_order_relaxed); }
 unsigned long systemGroupStatisticsUpdates() { return statisticsUpdates.load(std::memory_order_relaxed); }
+unsigned long systemGroupLockSkips() { return lockSkipCount.load(std::memory_order_relaxed); }
+
+// A processing thread ticks the system under its lock for a whole pass over the system's objects: the frame does not
+// wait for that. The update is skipped (everything it would change stays due) and tried again next frame; only one
+// skipped maxSystemLockSkips frames in a row waits, urgently, so that a system ticked back to back is not left
+// behind for ever. True when the lock is held.
+bool renderGroup::takeLockOrSkip(SystemLockable* system)
+{
+    if (tryLockSystem(system)) {
+        lockSkips = 0;
+        return true;
+    }
+    if (lockSkips < maxSystemLockSkips) {
+        ++lockSkips;
+        lockSkipCount.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    lockSystem(system, true);
+    lockSkips = 0;
+    return true;
+}
 
 void renderGroup::updateSystem(bool walk)
 {
-    (walk ? fullUpdates : statisticsUpdates).fetch_add(1, std::memory_order_relaxed);
     auto* system = static_cast<solarSystem*>(object);
-    SystemLockGuard held(system, true);
+    if (!takeLockOrSkip(system))
+        return;
+    SystemLockGuard held(system, std::adopt_lock);
+    (walk ? fullUpdates : statisticsUpdates).fetch_add(1, std::memory_order_relaxed);
     if (!node) {
         updateObjectSounds();
         return;
