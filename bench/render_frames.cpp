@@ -1,6 +1,7 @@
 // Drawing the galaxy: the real frame loop on an OpenGL device in a private Xvfb (Mesa), over a spiral map of 150
 // systems with 10,000 ships and one of 1,000 systems with 50,000 ships, both seen from the same place (20,000 units
-// above the galaxy's centre, looking down at 60 degrees). Each run plays the uncapped loop for three seconds of real
+// from the galaxy's centre, looking down at 60 degrees), and both again from 3,000 units (the close view, where most
+// systems are out of the view and the two maps show nearly the same). Each run plays the uncapped loop for three seconds of real
 // time and at least twenty frames (at most a minute); the counters are CPU milliseconds per drawn frame of the main
 // thread (`main_cpu_ms`: the graphics tree's update, the camera and the drawing are its work) and of the whole process
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
@@ -8,7 +9,10 @@
 // alone, and the far icons and plane discs the last frame drew together; also the real time per frame (the throttle
 // spaces system updates by real time, so a longer frame owes more of them), the main thread's processor time in the
 // graphics tree's update, and the walks the render-group thread took. Each pair runs once with every system's
-// graphics on the main thread and once with the systems' walks shared with the render-group thread.
+// graphics on the main thread and once with the systems' walks shared with the render-group thread. Also the share
+// of the main thread's real time spent waiting for locks (`lock_wait_share`), the system updates left for a later
+// frame because a processing thread held the system (`lock_skips_per_frame`), and the items the last frame could
+// draw (scene nodes shown and not culled by the camera) with the main thread's CPU microseconds per such item.
 //
 // `BM_FramesWhileTexturesLoad` draws the smaller map while sixteen 1024 x 1024 pictures stream in through the deferred
 // texture queue (read and shrunk on its thread, one texture made per frame pass): the longest frame pass while any is
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -53,6 +58,7 @@
 #include "foundation/data_folders.h"
 #include "foundation/foundation_state.h"
 #include "foundation/mods.h"
+#include "foundation/mutex.h"
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "render/nodes/billboard_batch.h"
@@ -172,6 +178,26 @@ public:
     double seconds = 0;
 };
 
+// The scene nodes the last frame could draw: shown, with every parent, and not culled by the camera. Counted after
+// the timed frames.
+unsigned itemsInView(irr::scene::ISceneManager* scene)
+{
+    unsigned count = 0;
+    irr::scene::ISceneNode* root = scene->getRootSceneNode();
+    std::vector<irr::scene::ISceneNode*> open{root};
+    while (!open.empty()) {
+        irr::scene::ISceneNode* node = open.back();
+        open.pop_back();
+        for (irr::scene::ISceneNode* child : node->getChildren())
+            if (child->isVisible())
+                open.push_back(child);
+        const irr::scene::ESCENE_NODE_TYPE type = node->getType();
+        if (node != root && type != irr::scene::ESNT_EMPTY && type != irr::scene::ESNT_CAMERA && !scene->isCulled(node))
+            ++count;
+    }
+    return count;
+}
+
 void BM_RenderFrames(benchmark::State& state)
 {
     if (!setUpProcess()) {
@@ -189,7 +215,7 @@ void BM_RenderFrames(benchmark::State& state)
         BenchFrameLoop frames;
         sessionRender->bindCamera(frames.loop.camera);
         renderState.orbitCamera.destination = {};
-        renderState.orbitCamera.distance = 20000.f;
+        renderState.orbitCamera.distance = float(state.range(3));
         renderState.orbitCamera.freeform = false;
         renderState.orbitCamera.targetPitch = renderState.orbitCamera.currentPitch = -60.f;
         renderState.orbitCamera.targetYaw = renderState.orbitCamera.currentYaw = 0.f;
@@ -202,7 +228,7 @@ void BM_RenderFrames(benchmark::State& state)
         while (settled < settleFrames && std::chrono::steady_clock::now() - settleStart < std::chrono::minutes(1))
             settled += frames.runFor(std::chrono::milliseconds(250));
         double drawn = 0, mainCpu = 0, processCpu = 0, triangles = 0, systemUpdates = 0, statisticsUpdates = 0;
-        double threadUpdates = 0, seconds = 0;
+        double threadUpdates = 0, seconds = 0, lockWaits = 0, lockSkips = 0;
         irr::video::IVideoDriver* driver = appState.engineDevice->getVideoDriver();
         GraphicsUpdateTimer graphicsTimer(sessionRender.get());
         sessionRender.install(&graphicsTimer);
@@ -212,6 +238,8 @@ void BM_RenderFrames(benchmark::State& state)
             const unsigned long updates0 = systemGroupFullUpdates();
             const unsigned long statistics0 = systemGroupStatisticsUpdates();
             const unsigned long thread0 = renderGroupThreadUpdates();
+            const std::uint64_t waited0 = lockWaitNanoseconds();
+            const unsigned long skips0 = systemGroupLockSkips();
             // At least three seconds and twenty frames (at most a minute): a handful of slow frames says little.
             const auto start = std::chrono::steady_clock::now();
             double inRun = frames.runFor(std::chrono::seconds(3));
@@ -219,6 +247,8 @@ void BM_RenderFrames(benchmark::State& state)
                 inRun += frames.runFor(std::chrono::seconds(1));
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             threadUpdates += double(renderGroupThreadUpdates() - thread0);
+            lockWaits += double(lockWaitNanoseconds() - waited0) / 1e9;
+            lockSkips += double(systemGroupLockSkips() - skips0);
             drawn += inRun;
             mainCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
             processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
@@ -242,6 +272,12 @@ void BM_RenderFrames(benchmark::State& state)
         state.counters["system_statistics_updates_per_frame"] = drawn > 0 ? statisticsUpdates / drawn : 0;
         // Walks the render-group thread took (threaded runs); the main thread took the others.
         state.counters["thread_walks_per_frame"] = drawn > 0 ? threadUpdates / drawn : 0;
+        // The main thread's real time in lock waits (its spins and sleeps for a Mutex or RWLock), as a share.
+        state.counters["lock_wait_share"] = seconds > 0 ? lockWaits / seconds : 0;
+        state.counters["lock_skips_per_frame"] = drawn > 0 ? lockSkips / drawn : 0;
+        const unsigned items = itemsInView(appState.engineDevice->getSceneManager());
+        state.counters["items_in_view"] = double(items);
+        state.counters["main_cpu_us_per_item"] = drawn > 0 && items > 0 ? mainCpu * 1e6 / drawn / items : 0;
         // The far icons of the last frame, drawn together.
         state.counters["batched_icons"] = double(
             irr::scene::billboardBatch(appState.engineDevice->getSceneManager(), irr::scene::ESNRP_TRANSPARENT)->lastDrawnCount());
@@ -254,12 +290,16 @@ void BM_RenderFrames(benchmark::State& state)
     configSettings.bThreadedGraphics = false;
     dropGame();
 }
-// The third argument: half of the systems' graphics on the render-group thread.
+// The third argument: half of the systems' graphics on the render-group thread; the fourth: the camera's distance.
 BENCHMARK(BM_RenderFrames)
-    ->Args({150, 10000, 0})
-    ->Args({1000, 50000, 0})
-    ->Args({150, 10000, 1})
-    ->Args({1000, 50000, 1})
+    ->Args({150, 10000, 0, 20000})
+    ->Args({1000, 50000, 0, 20000})
+    ->Args({150, 10000, 1, 20000})
+    ->Args({1000, 50000, 1, 20000})
+    ->Args({150, 10000, 0, 3000})
+    ->Args({1000, 50000, 0, 3000})
+    ->Args({150, 10000, 1, 3000})
+    ->Args({1000, 50000, 1, 3000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

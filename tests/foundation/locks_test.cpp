@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,79 @@ TEST(Mutex, ReleaseAllGivesEveryHoldAwayAndRelockTakesThemBack)
     for (int i = 0; i < 3; ++i)
         m.unlock();
     EXPECT_EQ(m.depthOfCurrentThread(), 0);
+}
+
+// A waiter that finds the lock held spins only briefly, then sleeps on it (counted as a sleeper) until the holder
+// lets go; the owner's re-entrant holds all have to go before it is woken, a try by a third thread still fails
+// meanwhile, and the wait is counted in the waiter's lock-wait time, not in the holder's.
+TEST(Mutex, AWaiterSleepsUntilTheLastHoldGoesAndIsWokenByIt)
+{
+    Mutex m;
+    m.lock();
+    m.lock();
+    const std::uint64_t holderWaitedBefore = lockWaitNanoseconds();
+    std::atomic<bool> got{false};
+    std::atomic<std::uint64_t> waited{0};
+    qvtest::TestThread waiter([&] {
+        m.lock();
+        got = true;
+        waited = lockWaitNanoseconds();
+        m.unlock();
+    });
+    ASSERT_TRUE(qvtest::waitUntil([&] { return m.sleeperCount() == 1; })) << "the waiter never went to sleep";
+    std::atomic<bool> tried{false}, triedTaken{false};
+    qvtest::TestThread third([&] {
+        triedTaken = m.tryLock();
+        tried = true;
+    });
+    third.join();
+    EXPECT_TRUE(tried.load());
+    EXPECT_FALSE(triedTaken.load()) << "a try while the lock is held and slept on";
+    m.unlock();
+    EXPECT_FALSE(waiter.endsWithin(std::chrono::milliseconds(20))) << "woken while a re-entrant hold remained";
+    EXPECT_FALSE(got.load());
+    m.unlock();
+    waiter.join();
+    EXPECT_TRUE(got.load());
+    EXPECT_GT(waited.load(), 0u);
+    EXPECT_EQ(m.sleeperCount(), 0);
+    EXPECT_EQ(lockWaitNanoseconds(), holderWaitedBefore) << "taking a free lock reads no clock and adds nothing";
+    EXPECT_TRUE(m.tryLock());
+    m.unlock();
+}
+
+// Many threads hold the lock long enough that the others sleep, each release waking one: a wake-up lost between a
+// sleeper's count and its sleep would leave a thread asleep on a free lock, and the joins (with their deadline)
+// would fail. Also with the blocking form and the reader/writer lock's sleeping writers and readers.
+TEST(Mutex, NoWakeUpIsLostUnderContention)
+{
+    Mutex m;
+    RWLock rw;
+    long long counter = 0, rwCounter = 0;
+    constexpr int rounds = 4000;
+    runThreads(8, [&](int index) {
+        for (int i = 0; i < rounds; ++i) {
+            if (index % 3 == 0)
+                m.lockBlocking();
+            else
+                m.lock();
+            ++counter;
+            // Held past the waiters' spin now and then, so that they go to sleep.
+            if (i % 64 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            m.unlock();
+            RWLockGuard g(rw, (index + i) % 4 == 0);
+            if ((index + i) % 4 == 0) {
+                ++rwCounter;
+                if (i % 128 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        }
+    });
+    EXPECT_EQ(counter, 8LL * rounds);
+    EXPECT_EQ(rwCounter, 2LL * rounds);
+    EXPECT_EQ(m.sleeperCount(), 0);
+    EXPECT_EQ(rw.readerCount() + rw.writerCount(), 0);
 }
 
 // ---------------------------------------------------------------- RWLock

@@ -4,6 +4,7 @@
 #include <irrlicht/irrlicht.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/app_state.h"
 #include "app/config_settings.h"
 #include "app/session_state.h"
+#include "foundation/system_lock.h"
 #include "foundation/xml_files.h"
 #include "render/render_state.h"
 #include "render/nodes/billboard_node.h"
@@ -31,6 +33,8 @@
 #include "render/view/CSelectRing.h"
 #include "tests/render/scene_with_empires.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
 #include "tests/universe/save_part_files.h"
 #include "universe/graphics_link.h"
 #include "universe/system_stats.h"
@@ -917,6 +921,101 @@ TEST_F(RenderGroups, AnAttackOutOfTheViewWarnsWithoutAWalk)
     EXPECT_EQ(groupOf(attacked)->ringState()->glowColour, configSettings.cAttackGlowColor);
     setSystemWalkBudget(budgetBefore);
     camera->remove();
+}
+
+// Systems behind the camera whose throttle has run out read their statistics within the per-frame budget, those due
+// longest first; the others stay due and come round in the next frames. A system in the view (beyond its children's
+// reach, so it too reads only its statistics) reads them when due, outside the budget.
+TEST_F(RenderGroups, OutOfTheViewStatisticsAreBoundedPerFrame)
+{
+    scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0, 1});
+    camera->render();
+    const unsigned walksBefore = setSystemWalkBudget(0);
+    const unsigned statisticsBefore = setSystemStatisticsBudget(2);
+    std::vector<solarSystem*> behind;
+    for (int i = 0; i < 5; ++i) {
+        behind.push_back(addSystem({1000.f * float(i), 0, -20000}));
+        addOwned(behind.back(), kindHulled, red);
+    }
+    solarSystem* ahead = addSystem({0, 0, 20000});
+    addOwned(ahead, kindHulled, red);
+    frame(1000); // every system's first walk, which measures the children's reach
+    for (int i = 0; i < 2; ++i) {
+        groupOf(ahead)->nextFullUpdate = 0;
+        frame(1);
+    }
+    ASSERT_TRUE(groupOf(ahead)->walkOwed()) << "in the view but beyond its children's reach";
+    // All due, the last system longest.
+    for (size_t i = 0; i < behind.size(); ++i)
+        groupOf(behind[i])->nextFullUpdate = fakeNow - 100u * unsigned(i + 1);
+    const auto updatedNow = [](solarSystem* system) { return int(groupOf(system)->nextFullUpdate - fakeNow) > 0; };
+    const struct {
+        bool updated[5];
+    } rounds[] = {{{false, false, false, true, true}}, {{false, true, true, true, true}}, {{true, true, true, true, true}}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(testing::Message() << "frame " << (&round - rounds));
+        groupOf(ahead)->nextFullUpdate = 0;
+        const unsigned long statistics0 = systemGroupStatisticsUpdates();
+        frame(1);
+        EXPECT_EQ(systemGroupStatisticsUpdates() - statistics0, 3u) << "two behind, and the one ahead";
+        EXPECT_TRUE(updatedNow(ahead));
+        for (size_t i = 0; i < behind.size(); ++i)
+            EXPECT_EQ(updatedNow(behind[i]), round.updated[i]) << "system " << i;
+    }
+    setSystemStatisticsBudget(statisticsBefore);
+    setSystemWalkBudget(walksBefore);
+    camera->remove();
+}
+
+// A processing thread ticks a system under its lock: the frame does not wait but leaves the system due, and a later
+// frame updates it. One held for maxSystemLockSkips frames in a row is waited for at the next (urgently: the holder
+// is asked to hand it over), so no system is left behind for ever.
+TEST_F(RenderGroups, ABusySystemIsSkippedAndCaughtUpLater)
+{
+    const struct {
+        const char* name;
+        unsigned letGoAfter; // frames skipped before the holder lets go by itself (never: only when asked)
+    } cases[] = {{"let go after two frames", 2}, {"held until a frame waits urgently", ~0u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        solarSystem* system = addSystem({10000, 0, 0});
+        addOwned(system, kindPlanet, red);
+        present(system, red, 1, 0);
+        frame(1000);
+        ASSERT_EQ(groupOf(system)->remembered.totalPlanets, 1u);
+        addOwned(system, kindPlanet, red); // what the next walk finds
+
+        SystemLockable& lockable = *system;
+        std::atomic<bool> taken{false}, letGo{false};
+        qvtest::TestThread holder([&] {
+            lockable.lock.lock();
+            taken = true;
+            EXPECT_TRUE(qvtest::waitUntil([&] { return letGo.load() || lockable.urgentWaiters.load() > 0; }));
+            lockable.lock.unlock();
+        });
+        ASSERT_TRUE(qvtest::waitUntil([&] { return taken.load(); }));
+        const unsigned long skips0 = systemGroupLockSkips(), walks0 = systemGroupFullUpdates();
+        const unsigned skipped = std::min(c.letGoAfter, maxSystemLockSkips);
+        for (unsigned i = 0; i < skipped; ++i) {
+            groupOf(system)->nextFullUpdate = 0;
+            frame(1000);
+        }
+        EXPECT_EQ(systemGroupLockSkips() - skips0, skipped);
+        EXPECT_EQ(systemGroupFullUpdates() - walks0, 0u);
+        EXPECT_EQ(groupOf(system)->remembered.totalPlanets, 1u) << "not updated while busy";
+        EXPECT_FALSE(int(groupOf(system)->nextFullUpdate - fakeNow) > 0) << "still due";
+        if (c.letGoAfter == skipped) {
+            letGo = true;
+            holder.join();
+        }
+        frame(1000); // takes the lock: free now, or after its hand-over
+        holder.join();
+        EXPECT_EQ(systemGroupLockSkips() - skips0, skipped);
+        EXPECT_EQ(systemGroupFullUpdates() - walks0, 1u);
+        EXPECT_EQ(groupOf(system)->remembered.totalPlanets, 2u);
+        system->kill(true);
+        frame(1000);
+    }
 }
 
 } // namespace
