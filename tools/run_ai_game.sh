@@ -2,19 +2,24 @@
 # Plays a quick-start game of four computer empires (the player's empire too) for a given game time on a private
 # X server, then prints what each empire achieved, the real seconds per game hour of the game itself (from the frame
 # that starts it to the summary), the loading and exit times apart, the peak memory and the mean frame time.
-#   tools/run_ai_game.sh [--map NAME] [--systems N] [game minutes, default 20] [build folder, default build]
+#   tools/run_ai_game.sh [--map NAME] [--systems N] [--threads N] [game minutes, default 20] [build folder]
 # --map: a map script in Maps/ (default: the program's own, spiral.as); --systems: the game setting SYSTEM_COUNT
-# (default: the map's, 150 for spiral.as).
+# (default: the map's, 150 for spiral.as); --threads: the processing threads (config key uiThreadCount; default
+# four per logical processor). The build folder defaults to build.
+# Also prints the process's CPU seconds (user and system) per game hour, which with the real seconds tells how busy
+# the threads were.
 # The run's folder (the log, the program's output, the timing) is kept and named at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 map=""
 systems=""
+threads=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --map) map=${2:?--map needs a map name}; shift 2 ;;
     --systems) systems=${2:?--systems needs a count}; shift 2 ;;
+    --threads) threads=${2:?--threads needs a count}; shift 2 ;;
     --) shift; break ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -27,6 +32,9 @@ if [ -n "$map" ]; then
 fi
 if [ -n "$systems" ]; then
   case "$systems" in ''|*[!0-9]*) echo "--systems takes a whole number" >&2; exit 2 ;; esac
+fi
+if [ -n "$threads" ]; then
+  case "$threads" in ''|*[!0-9]*) echo "--threads takes a whole number" >&2; exit 2 ;; esac
 fi
 
 minutes=${1:-20}
@@ -60,6 +68,9 @@ display=":$(head -n1 "$run/display")"
 
 root="$run/home/Documents/My Games/Quorvane"
 mkdir -p "$root"
+if [ -n "$threads" ]; then
+  printf '[Threading]\nuiThreadCount = %s\n' "$threads" >"$root/config.cfg"
+fi
 
 start=$(date +%s.%N)
 set +e
@@ -92,6 +103,10 @@ else
   echo "no game timing in the log"
 fi
 awk -v s="$start" -v e="$end" -v m="$minutes" 'BEGIN { printf "Whole run: %.1f real seconds per game hour (loading and exit included)\n", (e - s) * 60 / m }'
+echo "Processing threads: ${threads:-the default, four per logical processor}"
+awk -v m="$minutes" '/User time \(seconds\)/ { u = $NF } /System time \(seconds\)/ { s = $NF }
+  END { printf "CPU: %.1f s user + %.1f s system in all, %.1f CPU seconds per game hour (loading and exit included)\n",
+               u, s, (u + s) * 60 / m }' "$run/time.txt"
 grep -h "Maximum resident set size" "$run/time.txt" | awk '{ printf "Peak memory: %.1f MB\n", $NF / 1024 }'
 echo "Script exceptions: $(grep -c "Script Exception\|Exception" "$log" || true), Formula Errors: $(grep -c "Formula Error" "$log" || true)"
 echo "Uptime load: $(cut -d' ' -f1-3 /proc/loadavg)"
