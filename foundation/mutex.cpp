@@ -3,7 +3,8 @@
 
 #include <cassert>
 
-#include "foundation/internal/lock_wait.h"
+#include "foundation/internal/spin_then_sleep.h"
+#include "foundation/lock_waits.h"
 
 namespace {
 std::atomic<std::uint32_t> nextToken{1};
@@ -25,38 +26,26 @@ std::uint32_t Mutex::callerToken()
     return threadToken;
 }
 
-bool Mutex::takeIfFree(std::uint32_t self)
+namespace {
+
+bool takeIfFree(std::atomic<std::uint32_t>& owner, std::uint32_t self)
 {
     std::uint32_t current = 0;
-    if (!owner.compare_exchange_strong(current, self, std::memory_order_acquire, std::memory_order_relaxed))
-        return false;
-    depth = 1;
-    return true;
-}
-
-bool Mutex::tryLock()
-{
-    const std::uint32_t self = callerToken();
-    const std::uint32_t current = owner.load(std::memory_order_relaxed);
-    if (current == self) {
-        ++depth;
-        return true;
-    }
-    return current == 0 && takeIfFree(self);
+    return owner.compare_exchange_strong(current, self, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
 // Reads the word and tries the exchange only when it is free, so spinners do not pull the line from the holder.
-bool Mutex::spinToTake(std::uint32_t self)
+bool spinToTake(std::atomic<std::uint32_t>& owner, std::uint32_t self)
 {
     for (int i = 0; i < lockwait::spinTries; ++i) {
         lockwait::cpuRelax();
-        if (owner.load(std::memory_order_relaxed) == 0 && takeIfFree(self))
+        if (owner.load(std::memory_order_relaxed) == 0 && takeIfFree(owner, self))
             return true;
     }
     return false;
 }
 
-void Mutex::sleepToTake(std::uint32_t self)
+void sleepToTake(std::atomic<std::uint32_t>& owner, std::atomic<int>& sleepers, std::uint32_t self)
 {
     // Counted before the owner word is read again: a release that misses our count has already freed the word.
     sleepers.fetch_add(1);
@@ -70,7 +59,22 @@ void Mutex::sleepToTake(std::uint32_t self)
         owner.wait(current);
     }
     sleepers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool Mutex::tryLock()
+{
+    const std::uint32_t self = callerToken();
+    const std::uint32_t current = owner.load(std::memory_order_relaxed);
+    if (current == self) {
+        ++depth;
+        return true;
+    }
+    if (current != 0 || !takeIfFree(owner, self))
+        return false;
     depth = 1;
+    return true;
 }
 
 void Mutex::lock()
@@ -79,8 +83,9 @@ void Mutex::lock()
         return;
     const std::uint32_t self = callerToken();
     lockwait::WaitClock clock;
-    if (!spinToTake(self))
-        sleepToTake(self);
+    if (!spinToTake(owner, self))
+        sleepToTake(owner, sleepers, self);
+    depth = 1;
 }
 
 void Mutex::lockBlocking()
@@ -88,7 +93,8 @@ void Mutex::lockBlocking()
     if (tryLock())
         return;
     lockwait::WaitClock clock;
-    sleepToTake(callerToken());
+    sleepToTake(owner, sleepers, callerToken());
+    depth = 1;
 }
 
 void Mutex::release()

@@ -2,12 +2,18 @@
 #include "foundation/rwlock.h"
 
 #include <cassert>
+#include <chrono>
+#include <thread>
 
-#include "foundation/internal/lock_wait.h"
+#include "foundation/internal/spin_then_sleep.h"
 #include "foundation/log.h"
 #include "foundation/thread_data.h"
 
 namespace {
+// Threads asleep on a counter of any reader/writer lock: whoever brings a counter to 0 wakes its sleepers only while
+// this is not 0. One count for all the locks keeps the lock's layout; a needless wake costs one system call at most.
+std::atomic<int> sleepers{0};
+
 // Zero-filled for every thread; ThreadData points at it from the first lock use on, and it outlives re-inits.
 thread_local ThreadLockRecord recordTable[maxThreadLockRecords];
 
@@ -66,17 +72,19 @@ bool RWLock::tryTakeSpin()
     return spin.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
 }
 
-// The spin word is held only over a few counter checks, but its holder may be preempted: then the others sleep.
+// The spin word is held over a few counter checks, and by a writer while it waits for the writer before it. Its
+// release is a bare store (inline, everywhere), so a waiter that has spun long enough looks again every 50
+// microseconds asleep instead of waiting to be woken.
 void RWLock::acquireSpin()
 {
+    for (int i = 0; i < lockwait::spinTries; ++i) {
+        if (spin.load(std::memory_order_relaxed) == 0 && tryTakeSpin())
+            return;
+        lockwait::cpuRelax();
+    }
+    lockwait::WaitClock clock;
     while (!tryTakeSpin())
-        lockwait::waitForZero(spin, sleepers);
-}
-
-void RWLock::releaseSpin()
-{
-    spin.store(0);
-    lockwait::wakeZeroWaiters(spin, sleepers);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 bool RWLock::lock(bool write)

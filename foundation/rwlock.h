@@ -6,7 +6,7 @@ struct ThreadLockRecord;
 
 // Four counters, all zero when free. A thread's holds are counted in its own ThreadLockRecord (in its ThreadData),
 // so only a thread between initThreadData and freeThreadData may use it, and it must give every hold back on the
-// thread that took it. A waiter spins briefly, then sleeps until the counter it waits for reaches 0.
+// thread that took it. A waiter spins briefly, then sleeps until what it waits for is free: hold it briefly.
 class RWLock {
 public:
     RWLock() = default;
@@ -24,7 +24,7 @@ public:
 
     // The spin word that guards the lock's decisions.
     void acquireSpin();
-    void releaseSpin();
+    void releaseSpin() { spin.store(0, std::memory_order_release); }
 
     // Snapshots of the counters (for diagnostics; they change under your feet).
     int readerCount() const { return readers.load(); }
@@ -42,7 +42,6 @@ private:
     std::atomic<int> readers{0};
     std::atomic<int> writers{0};
     std::atomic<int> writerActive{0};
-    std::atomic<int> sleepers{0}; // threads asleep on any of the words above: only then does a change wake them
 };
 
 // One thread's holds of one RWLock; private to that thread.

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/foundation_state.h"
-#include "foundation/internal/lock_wait.h"
+#include "foundation/internal/spin_then_sleep.h"
 #include "foundation/object_systems_lock.h"
 
 #include "foundation/thread_data.h"

@@ -1,7 +1,6 @@
 // The system lock protocol: home-system hand-over, pair order, hand-over inside a long tick, single-threaded mode.
 #pragma once
 #include <atomic>
-#include <mutex>
 
 #include "foundation/mutex.h"
 
@@ -58,8 +57,7 @@ public:
     }
 
     // Call after each object; `moreRemain` says whether objects of this tick follow. True when the lock was
-    // handed over (left once, a short wait for a waiter to take it, taken again): data read from the system before
-    // may have changed.
+    // handed over (left once, a short wait, taken again): data read from the system before may have changed.
     bool afterObject(bool moreRemain);
 
     static constexpr int objectBudget = 100;
@@ -75,8 +73,6 @@ private:
 class SystemLockGuard {
 public:
     explicit SystemLockGuard(SystemLockable* system, bool urgent = false) : held(system) { lockSystem(system, urgent); }
-    // Takes over a hold the caller already has (a tryLockSystem that succeeded).
-    SystemLockGuard(SystemLockable* system, std::adopt_lock_t) : held(system) {}
     ~SystemLockGuard() { unlockSystem(held); }
     SystemLockGuard(const SystemLockGuard&) = delete;
     SystemLockGuard& operator=(const SystemLockGuard&) = delete;

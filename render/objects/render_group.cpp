@@ -16,6 +16,7 @@
 #include "render/render_state.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/billboard_node.h"
+#include "render/objects/internal/taken_system_lock.h"
 #include "render/objects/render_group_thread.h"
 #include "render/objects/render_state.h"
 #include "render/objects/system_culling_node.h"
@@ -413,7 +414,7 @@ void renderGroup::updateDeepSpace(unsigned systems)
     SystemLockable* galaxy = static_cast<objGalaxy*>(object);
     if (!takeLockOrSkip(galaxy))
         return;
-    SystemLockGuard galaxyLock(galaxy, std::adopt_lock);
+    TakenSystemLock galaxyLock(galaxy);
     ChildrenLock hold;
     const empire* player = getPlayerEmpire();
     unsigned count = 0;

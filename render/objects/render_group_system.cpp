@@ -16,6 +16,7 @@
 #include "foundation/system_lock.h"
 #include "render/galaxy_view_link.h"
 #include "render/nodes/billboard_node.h"
+#include "render/objects/internal/taken_system_lock.h"
 #include "render/objects/render_group_thread.h"
 #include "render/objects/render_state.h"
 #include "render/render_state.h"
@@ -141,7 +142,7 @@ void renderGroup::updateSystem(bool walk)
     auto* system = static_cast<solarSystem*>(object);
     if (!takeLockOrSkip(system))
         return;
-    SystemLockGuard held(system, std::adopt_lock);
+    TakenSystemLock held(system);
     (walk ? fullUpdates : statisticsUpdates).fetch_add(1, std::memory_order_relaxed);
     if (!node) {
         updateObjectSounds();

@@ -5,13 +5,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "foundation/foundation_state.h"
+#include "foundation/lock_waits.h"
 #include "foundation/mutex.h"
 #include "foundation/object_systems_lock.h"
 #include "foundation/rwlock.h"
@@ -44,6 +49,17 @@ void runThreads(int count, const std::function<void(int)>& body)
         threads.push_back(threadWithData([&body, i] { body(i); }));
     for (auto& t : threads)
         t.join();
+}
+
+// Whether the thread `tid` of this process is asleep in the kernel ('S' in its stat line), as a futex wait leaves it;
+// a thread that spins or yields in a loop is running or runnable ('R').
+bool threadSleeps(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')'); // the name in parentheses may hold spaces
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
 }
 
 // ---------------------------------------------------------------- Mutex
@@ -102,7 +118,7 @@ TEST(Mutex, ReleaseAllGivesEveryHoldAwayAndRelockTakesThemBack)
     EXPECT_EQ(m.depthOfCurrentThread(), 0);
 }
 
-// A waiter that finds the lock held spins only briefly, then sleeps on it (counted as a sleeper) until the holder
+// A waiter that finds the lock held spins only briefly, then sleeps on it in the kernel until the holder
 // lets go; the owner's re-entrant holds all have to go before it is woken, a try by a third thread still fails
 // meanwhile, and the wait is counted in the waiter's lock-wait time, not in the holder's.
 TEST(Mutex, AWaiterSleepsUntilTheLastHoldGoesAndIsWokenByIt)
@@ -113,13 +129,16 @@ TEST(Mutex, AWaiterSleepsUntilTheLastHoldGoesAndIsWokenByIt)
     const std::uint64_t holderWaitedBefore = lockWaitNanoseconds();
     std::atomic<bool> got{false};
     std::atomic<std::uint64_t> waited{0};
+    std::atomic<pid_t> waiterId{0};
     qvtest::TestThread waiter([&] {
+        waiterId = gettid();
         m.lock();
         got = true;
         waited = lockWaitNanoseconds();
         m.unlock();
     });
-    ASSERT_TRUE(qvtest::waitUntil([&] { return m.sleeperCount() == 1; })) << "the waiter never went to sleep";
+    ASSERT_TRUE(qvtest::waitUntil([&] { return waiterId.load() != 0 && threadSleeps(waiterId.load()); }))
+        << "the waiter never went to sleep";
     std::atomic<bool> tried{false}, triedTaken{false};
     qvtest::TestThread third([&] {
         triedTaken = m.tryLock();
@@ -135,7 +154,6 @@ TEST(Mutex, AWaiterSleepsUntilTheLastHoldGoesAndIsWokenByIt)
     waiter.join();
     EXPECT_TRUE(got.load());
     EXPECT_GT(waited.load(), 0u);
-    EXPECT_EQ(m.sleeperCount(), 0);
     EXPECT_EQ(lockWaitNanoseconds(), holderWaitedBefore) << "taking a free lock reads no clock and adds nothing";
     EXPECT_TRUE(m.tryLock());
     m.unlock();
@@ -171,7 +189,8 @@ TEST(Mutex, NoWakeUpIsLostUnderContention)
     });
     EXPECT_EQ(counter, 8LL * rounds);
     EXPECT_EQ(rwCounter, 2LL * rounds);
-    EXPECT_EQ(m.sleeperCount(), 0);
+    EXPECT_TRUE(m.tryLock());
+    m.unlock();
     EXPECT_EQ(rw.readerCount() + rw.writerCount(), 0);
 }
 

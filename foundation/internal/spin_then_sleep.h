@@ -17,7 +17,7 @@ inline void cpuRelax()
 #endif
 }
 
-// The calling thread's nanoseconds in lock waits (lockWaitNanoseconds() in mutex.h reads it).
+// Adds to the calling thread's nanoseconds in lock waits (lockWaitNanoseconds() in lock_waits.h reads them).
 void addWaited(std::uint64_t nanoseconds);
 
 // Adds the time from its making to its end to the calling thread's waits. Made only on a slow path, so a lock
