@@ -932,6 +932,8 @@ TEST_F(RenderGroups, OutOfTheViewStatisticsAreBoundedPerFrame)
     camera->render();
     const unsigned walksBefore = setSystemWalkBudget(0);
     const unsigned statisticsBefore = setSystemStatisticsBudget(2);
+    const float screenScaleBefore = renderState.orbitCamera.screenScale;
+    renderState.orbitCamera.screenScale = 100.f; // a ship's mesh draws within 50 of it: far from 20,000 away
     std::vector<solarSystem*> behind;
     for (int i = 0; i < 5; ++i) {
         behind.push_back(addSystem({1000.f * float(i), 0, -20000}));
@@ -962,6 +964,7 @@ TEST_F(RenderGroups, OutOfTheViewStatisticsAreBoundedPerFrame)
         for (size_t i = 0; i < behind.size(); ++i)
             EXPECT_EQ(updatedNow(behind[i]), round.updated[i]) << "system " << i;
     }
+    renderState.orbitCamera.screenScale = screenScaleBefore;
     setSystemStatisticsBudget(statisticsBefore);
     setSystemWalkBudget(walksBefore);
     camera->remove();
