@@ -953,13 +953,16 @@ TEST_F(RenderGroups, OutOfTheViewStatisticsAreBoundedPerFrame)
     const auto updatedNow = [](solarSystem* system) { return int(groupOf(system)->nextFullUpdate - fakeNow) > 0; };
     const struct {
         bool updated[5];
-    } rounds[] = {{{false, false, false, true, true}}, {{false, true, true, true, true}}, {{true, true, true, true, true}}};
+        unsigned statistics; // the one ahead, and those behind within the budget of two
+    } rounds[] = {{{false, false, false, true, true}, 3},
+                  {{false, true, true, true, true}, 3},
+                  {{true, true, true, true, true}, 2}};
     for (const auto& round : rounds) {
         SCOPED_TRACE(testing::Message() << "frame " << (&round - rounds));
         groupOf(ahead)->nextFullUpdate = 0;
         const unsigned long statistics0 = systemGroupStatisticsUpdates();
         frame(1);
-        EXPECT_EQ(systemGroupStatisticsUpdates() - statistics0, 3u) << "two behind, and the one ahead";
+        EXPECT_EQ(systemGroupStatisticsUpdates() - statistics0, round.statistics);
         EXPECT_TRUE(updatedNow(ahead));
         for (size_t i = 0; i < behind.size(); ++i)
             EXPECT_EQ(updatedNow(behind[i]), round.updated[i]) << "system " << i;
