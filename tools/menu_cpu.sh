@@ -17,30 +17,19 @@ program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
 
 run=$(mktemp -d /tmp/qv_menu_cpu.XXXXXX)
-xvfb_pid=""
+source tools/private_x.sh
 program_pid=""
-stop() {
-  # Only the processes this script started, by the ids it recorded.
-  local pid=$1
-  if [ -n "$pid" ] && [ "$pid" -gt 1 ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-  fi
-}
 cleanup() {
-  stop "$program_pid"
-  stop "$xvfb_pid"
+  # Only the processes this script started, by the ids it recorded.
+  if [ -n "$program_pid" ] && [ "$program_pid" -gt 1 ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  stop_private_x
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$run/display" ] && break
-  sleep 0.1
-done
-[ -s "$run/display" ] || { echo "Xvfb did not report a display (see $run/xvfb.log)" >&2; exit 1; }
-display=":$(head -n1 "$run/display")"
+start_private_x "$run" 1280x1024x24
 
 root="$run/home/Documents/My Games/Quorvane"
 mkdir -p "$root"

@@ -47,24 +47,9 @@ settings=""
 [ -n "$systems" ] && settings="SYSTEM_COUNT=$systems"
 
 run=$(mktemp -d /tmp/qv_ai_game.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  # Only the X server this script started, by the id it recorded.
-  if [ -n "$xvfb_pid" ] && [ "$xvfb_pid" -gt 1 ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid"
-  fi
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number to the file once it listens.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$run/display" ] && break
-  sleep 0.1
-done
-[ -s "$run/display" ] || { echo "Xvfb did not report a display (see $run/xvfb.log)" >&2; exit 1; }
-display=":$(head -n1 "$run/display")"
+source tools/private_x.sh
+trap stop_private_x EXIT
+start_private_x "$run" 1280x1024x24
 
 root="$run/home/Documents/My Games/Quorvane"
 mkdir -p "$root"

@@ -13,24 +13,11 @@ program="$build/quorvane"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
 run=$(mktemp -d /tmp/qv_sanitized_game.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  # Only the X server this script started, by the id it recorded.
-  if [ -n "$xvfb_pid" ] && [ "$xvfb_pid" -gt 1 ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid"
-  fi
-}
-trap cleanup EXIT
+source tools/private_x.sh
+trap stop_private_x EXIT
 
 # -noreset: the X server must serve the second game as it served the first, after that one disconnected.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$run/display" ] && break
-  sleep 0.1
-done
-[ -s "$run/display" ] || { echo "Xvfb did not report a display (see $run/xvfb.log)" >&2; exit 1; }
-display=":$(head -n1 "$run/display")"
+start_private_x "$run" 1024x768x24 -noreset
 
 home="$run/home"
 root="$home/Documents/My Games/Quorvane"

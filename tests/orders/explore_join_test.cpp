@@ -49,6 +49,19 @@ protected:
         setGameTime(currentGameTime() + 2);
         return order.execute(unit);
     }
+    // Every system but the scout's own and `free` is being scouted: a new search of the scout picks `free`.
+    void expectTheOnlyUnscoutedChosen(objHulled* scout, unsigned free)
+    {
+        SCOPED_TRACE(free);
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            if (i != free)
+                us->addScouting(at(i));
+        autoexplore_order run(true, false);
+        step(run, scout);
+        EXPECT_EQ(run.getTargetObject(), at(free));
+        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
+            us->removeScouting(at(i));
+    }
 };
 
 TEST_F(Exploring, AScoutVisitsTheNearestUnexploredSystemEachRun)
@@ -113,17 +126,8 @@ TEST_F(Exploring, TheOneSystemNotScoutedAmongManyIsChosen)
     }
     objHulled* scout = ship({0, 0, 0}, us);
     arrive(scout, at(0));
-    for (unsigned free : {1u, 30u, galaxy->getSystemCount() - 1}) {
-        SCOPED_TRACE(free);
-        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
-            if (i != free)
-                us->addScouting(at(i));
-        autoexplore_order run(true, false);
-        step(run, scout);
-        EXPECT_EQ(run.getTargetObject(), at(free));
-        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
-            us->removeScouting(at(i));
-    }
+    for (unsigned free : {1u, 30u, galaxy->getSystemCount() - 1})
+        expectTheOnlyUnscoutedChosen(scout, free);
 }
 
 // Few systems unseen among many scouted ones (most of them seen through an empire the owner sees): the one not
@@ -140,17 +144,8 @@ TEST_F(Exploring, TheOneUnseenSystemNotScoutedAmongManyScoutedIsChosen)
     }
     objHulled* scout = ship({0, 0, 0}, us);
     arrive(scout, at(0));
-    for (unsigned free : {1u, 2u, 3u}) {
-        SCOPED_TRACE(free);
-        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
-            if (i != free)
-                us->addScouting(at(i));
-        autoexplore_order run(true, false);
-        step(run, scout);
-        EXPECT_EQ(run.getTargetObject(), at(free));
-        for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
-            us->removeScouting(at(i));
-    }
+    for (unsigned free : {1u, 2u, 3u})
+        expectTheOnlyUnscoutedChosen(scout, free);
 }
 
 TEST_F(Exploring, TwoScoutsNeverPickTheSameSystem)
