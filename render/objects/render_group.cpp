@@ -39,6 +39,7 @@ std::atomic<unsigned> updateClock{0};
 std::atomic<float> frameSeconds{0.f};
 unsigned lastGalaxyUpdate = 0;
 unsigned walkBudget = 16;
+unsigned farWalkBudget = 8;
 unsigned statisticsBudget = 16;
 constexpr unsigned changedStatisticsHead = 1000; // milliseconds
 
@@ -94,6 +95,7 @@ void setRenderGroupClock(unsigned (*clock)()) { groupClock = clock ? clock : dev
 unsigned renderGroupClockNow() { return updateClock.load(std::memory_order_relaxed); }
 
 unsigned setSystemWalkBudget(unsigned walks) { return std::exchange(walkBudget, walks); }
+unsigned setSystemFarWalkBudget(unsigned walks) { return std::exchange(farWalkBudget, walks); }
 unsigned setSystemStatisticsBudget(unsigned updates) { return std::exchange(statisticsBudget, updates); }
 
 bool renderGroup::isHovered() const
@@ -244,9 +246,9 @@ bool renderGroup::throttled()
 
 // A system whose children are drawn, or are to be drawn (its reach in the view and the camera within it), or were
 // left placed by the last walk, walks them when its throttle runs out, and at once when an update of the statistics
-// alone left its counts behind. Any other walks only when the budget lets it; until then its updates read the
-// statistics. Notes whether the system is wholly out of the view (its statistics then wait for their own budget).
-// Main thread, under the render lock.
+// alone left its counts behind; a far one only when the far systems' budget lets it. Any other walks only when the
+// budget lets it; until then its updates read the statistics. Notes whether the system is wholly out of the view
+// (its statistics then wait for their own budget). Main thread, under the render lock.
 renderGroup::Step renderGroup::planStep(unsigned now)
 {
     outOfView = false;
@@ -256,12 +258,32 @@ renderGroup::Step renderGroup::planStep(unsigned now)
     if (!node)
         return due ? Step::walk : Step::none;
     if (!childrenUnseen.load(std::memory_order_relaxed))
-        return Step::walk;
+        return drawnWalk();
     const bool inView = reachInView();
     if (inView && childrenInReach())
-        return Step::walk;
+        return drawnWalk();
     outOfView = !inView;
     return Step::walkOrStatistics;
+}
+
+// A walk of children that are drawn: at once when the system is near, or has never walked (a new galaxy, a loaded
+// save: every system shows what it holds from the first frame), else within the far systems' budget.
+renderGroup::Step renderGroup::drawnWalk() const
+{
+    if (!everWalked)
+        return Step::walk;
+    const float distance = (cameraPosition() - node->getAbsolutePosition()).getLength() - object->radius;
+    if (distance <= 0 || throttleDelay(distance, galaxyViewLink->updateFalloff()) <= nearSystemDelay)
+        return Step::walk;
+    return Step::farWalk;
+}
+
+// Milliseconds since the walk became owed: since the throttle ran out, or since an update of the statistics alone
+// left the counts behind, whichever came first.
+unsigned renderGroup::walkOwedFor(unsigned now) const
+{
+    const unsigned sinceDue = isLater(now, nextFullUpdate) ? now - nextFullUpdate : 0u;
+    return owesWalk ? std::max(sinceDue, now - owedSince) : sinceDue;
 }
 
 // The walk owed longest first, where changed statistics count as owed a second longer (so that no system waits for
@@ -326,11 +348,11 @@ bool renderGroup::updateGalaxy()
 
 // The system groups are the galaxy's first children. Their list is taken afresh under the render lock for each
 // update, so systems added since, or a new galaxy, are never missed and no stale pointer is kept. Each system's step
-// is planned here: the walks of systems whose children are not drawn go, within the budget, to those that owe one
-// longest. Threaded, the render-group thread takes the walks.
+// is planned here: the walks of systems whose children are not drawn, and those of far systems whose children are,
+// go within their budgets to those that owe one longest. Threaded, the render-group thread takes the walks.
 void renderGroup::updateSystems(unsigned count, bool deepSpace)
 {
-    static std::vector<renderGroup*> threadHalf, waiting, offView;
+    static std::vector<renderGroup*> threadHalf, waiting, offView, far;
     const unsigned systems = count;
     const bool threaded = configSettings.bThreadedGraphics && !configSettings.bSingleThreaded && !foundationState.singleThreaded;
     const unsigned now = updateClock.load(std::memory_order_relaxed);
@@ -340,6 +362,7 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
         threadHalf.clear();
         ownHalf.clear();
         waiting.clear();
+        far.clear();
         for (unsigned i = 0; i < count; ++i) {
             if (!children[i]->isRenderGroup())
                 break;
@@ -347,6 +370,8 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
             system->planned = system->planStep(now);
             if (system->planned == Step::walkOrStatistics)
                 waiting.push_back(system);
+            else if (system->planned == Step::farWalk)
+                far.push_back(system);
             ownHalf.push_back(system);
         }
         const auto prior = [now](const renderGroup* a, const renderGroup* b) { return a->walkPriorTo(*b, now); };
@@ -365,6 +390,7 @@ void renderGroup::updateSystems(unsigned count, bool deepSpace)
                 system.planned = Step::statistics;
         }
         planStatistics(offView, now);
+        planFarWalks(far, now);
         if (threaded) {
             // The walks to the render-group thread: their loops over the children take the render lock, so walks on
             // both threads would only take turns on it. The updates of the statistics alone (no render lock) and the
@@ -403,6 +429,20 @@ void renderGroup::planStatistics(std::vector<renderGroup*>& offView, unsigned no
                          [&](const renderGroup* a, const renderGroup* b) { return overdue(a) > overdue(b); });
     for (size_t i = 0; i < offView.size(); ++i)
         offView[i]->planned = i < statisticsBudget ? Step::statistics : Step::none;
+}
+
+// Far systems whose children are drawn walk within their budget, those owing a walk longest first; the others do
+// nothing this time and stay due, so that a system waits for at most as many frames as there are far systems over
+// the budget. Main thread, under the render lock.
+void renderGroup::planFarWalks(std::vector<renderGroup*>& far, unsigned now)
+{
+    if (far.size() > farWalkBudget)
+        std::nth_element(far.begin(), far.begin() + farWalkBudget, far.end(),
+                         [now](const renderGroup* a, const renderGroup* b) {
+                             return a->walkOwedFor(now) > b->walkOwedFor(now);
+                         });
+    for (size_t i = 0; i < far.size(); ++i)
+        far[i]->planned = i < farWalkBudget ? Step::walk : Step::none;
 }
 
 // Objects in deep space: those all see or the player owns are shown; a crowd delays the next full update.

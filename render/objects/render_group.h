@@ -36,9 +36,21 @@ unsigned renderGroupClockNow();
 
 // How many systems whose children need not be placed (out of the view, or in it beyond their children's reach) may
 // walk their children in one galaxy update, those owing a walk longest first; the others read only their statistics
-// until their turn comes. Systems whose children are drawn walk at their own pace, outside this budget. Answers the
-// budget it replaces; tests and benchmarks set it.
+// until their turn comes. Systems whose children are drawn walk outside this budget: near ones at their own pace,
+// far ones within a budget of their own (setSystemFarWalkBudget). Answers the budget it replaces; tests and
+// benchmarks set it.
 unsigned setSystemWalkBudget(unsigned walks);
+// How many systems whose children are drawn but that lie far from the camera may walk them in one galaxy update,
+// those owing a walk longest first; the others keep their turn (their throttle stays run out) for the next. Their
+// throttle alone would space their walks by real time, so that the slower the frame, the more of them it walks; a
+// near system (see nearSystemDelay) walks whenever its throttle runs out, outside this budget. Answers the budget
+// it replaces; tests and benchmarks set it.
+unsigned setSystemFarWalkBudget(unsigned walks);
+// A system is near while its throttle, at its distance from the camera, would wait at most this many milliseconds
+// (about 3,900 units from its edge at the default "update_falloff"): what the player sees closely stays current
+// every frame or two, however many systems there are.
+constexpr unsigned nearSystemDelay = 50;
+
 // How many systems wholly out of the view may read their statistics in one galaxy update, those due longest first;
 // the others stay due for the next. A count, not a clock: a frame's cost follows what is in the view, not how long
 // the last frame took. Systems in the view read theirs when their throttle runs out, as before. Answers the budget
@@ -127,10 +139,13 @@ private:
     void spinHovered();
     void spinIcon(bool hovered);
     // What a system group does in this galaxy update (see updateSystems).
-    enum class Step : uint8_t { unplanned, none, statistics, walk, walkOrStatistics };
+    enum class Step : uint8_t { unplanned, none, statistics, walk, farWalk, walkOrStatistics };
     Step planStep(unsigned now);
+    Step drawnWalk() const;
+    unsigned walkOwedFor(unsigned now) const;
     bool walkPriorTo(const renderGroup& other, unsigned now) const;
     void planStatistics(std::vector<renderGroup*>& offView, unsigned now);
+    static void planFarWalks(std::vector<renderGroup*>& far, unsigned now);
     bool takeLockOrSkip(SystemLockable* system);
     void updateSystem(bool walk);
     void readSystem(float distance, bool walk);

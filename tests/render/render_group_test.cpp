@@ -369,6 +369,8 @@ TEST_F(RenderGroups, TheThreadedVariantMatchesTheSingleThreadedOne)
         }
         return out;
     };
+    // Every system walks in each frame: what is compared is the threads' work, not the far systems' budget.
+    const unsigned farBudgetBefore = setSystemFarWalkBudget(100);
     frame(1000);
     const std::vector<unsigned> single = picture();
     configSettings.bThreadedGraphics = true;
@@ -380,6 +382,7 @@ TEST_F(RenderGroups, TheThreadedVariantMatchesTheSingleThreadedOne)
     present(added, blue, 1, 1);
     frame(1000);
     EXPECT_NE(groupOf(added)->ringState()->rings[0].owner, nullptr) << "a system added later is updated too";
+    setSystemFarWalkBudget(farBudgetBefore);
 }
 
 // What a system's children draw is taken as in view unless their reach lies wholly beyond a side plane: ahead and
@@ -971,6 +974,47 @@ TEST_F(RenderGroups, OutOfTheViewStatisticsAreBoundedPerFrame)
     setSystemStatisticsBudget(statisticsBefore);
     setSystemWalkBudget(walksBefore);
     camera->remove();
+}
+
+// Far systems whose children are drawn walk within their budget, those owed a walk longest first, and the others
+// stay due: five far systems over a budget of two are all caught up in three frames. Near systems walk whenever
+// their throttle runs out, whatever the budget: one a little way off (its throttle shorter than a frame here), and
+// one with the camera inside, which is due every frame.
+TEST_F(RenderGroups, FarSystemsWalkWithinTheirBudgetAndNearOnesEveryFrame)
+{
+    const unsigned budgetBefore = setSystemFarWalkBudget(2);
+    std::vector<solarSystem*> far;
+    for (int i = 0; i < 5; ++i) {
+        far.push_back(addSystem({10000.f + 1000.f * float(i), 0, 0}));
+        addOwned(far.back(), kindHulled, red);
+    }
+    solarSystem* nearby = addSystem({0, 0, 1500}); // 1,400 from its edge: a throttle of 19 ms, plus -1..+1
+    solarSystem* around = addSystem({0, 50, 0});   // the camera inside
+    for (solarSystem* system : {nearby, around})
+        addOwned(system, kindHulled, red);
+    const unsigned long walks0 = systemGroupFullUpdates();
+    frame(1000);
+    ASSERT_EQ(systemGroupFullUpdates() - walks0, 7u) << "a system's first walk waits for no budget";
+    // All due, the last system longest; each waits at least 110 ms once walked, longer than the three frames.
+    for (size_t i = 0; i < far.size(); ++i)
+        groupOf(far[i])->nextFullUpdate = fakeNow - 100u * unsigned(i + 1);
+    const auto walkedNow = [](solarSystem* system) { return int(groupOf(system)->nextFullUpdate - fakeNow) > 0; };
+    const struct {
+        bool walked[5]; // since the rounds began
+        unsigned walks; // in the frame: the far ones within the budget, and the two near ones
+    } rounds[] = {{{false, false, false, true, true}, 4},
+                  {{false, true, true, true, true}, 4},
+                  {{true, true, true, true, true}, 3}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(testing::Message() << "frame " << (&round - rounds));
+        const unsigned long walks = systemGroupFullUpdates();
+        frame(25);
+        EXPECT_EQ(systemGroupFullUpdates() - walks, round.walks);
+        for (size_t i = 0; i < far.size(); ++i)
+            EXPECT_EQ(walkedNow(far[i]), round.walked[i]) << "system " << i;
+        EXPECT_TRUE(walkedNow(nearby)) << "near: walked when its throttle ran out";
+    }
+    setSystemFarWalkBudget(budgetBefore);
 }
 
 // A processing thread ticks a system under its lock: the frame does not wait but leaves the system due, and a later
