@@ -7,8 +7,8 @@
 // (`process_cpu_ms`: the simulation threads beside it), the frames drawn, the triangles drawn per frame (each body at
 // the detail level its distance picks), the systems fully updated per frame and those updated from their statistics
 // alone, and the far icons and plane discs the last frame drew together; also the real time per frame (the throttle
-// spaces system updates by real time, so a longer frame owes more of them), the main thread's processor time in the
-// graphics tree's update, and the walks the render-group thread took. Each pair runs once with every system's
+// spaces near systems' updates by real time, so a longer frame owes more of them), the main thread's processor time
+// in the graphics tree's update, and the walks the render-group thread took. Each pair runs once with every system's
 // graphics on the main thread and once with the systems' walks shared with the render-group thread. Also the share
 // of the main thread's real time spent waiting for locks (`lock_wait_share`), the system updates left for a later
 // frame because a processing thread held the system (`lock_skips_per_frame`), and the items the last frame could
@@ -258,15 +258,16 @@ void BM_RenderFrames(benchmark::State& state)
         }
         state.counters["frames"] = drawn;
         state.counters["main_cpu_ms"] = drawn > 0 ? mainCpu * 1000 / drawn : 0;
-        // Real time per frame: the throttle spaces updates by real time, so a longer frame owes more of them.
+        // Real time per frame: near systems and the statistics of systems in the view are spaced by real time, so
+        // a longer frame owes more of them.
         state.counters["frame_ms"] = drawn > 0 ? seconds * 1000 / drawn : 0;
         // The main thread's share of that in the graphics tree's update.
         state.counters["graphics_update_ms"] = drawn > 0 ? graphicsTimer.seconds * 1000 / drawn : 0;
         state.counters["process_cpu_ms"] = drawn > 0 ? processCpu * 1000 / drawn : 0;
         state.counters["objects"] = double(registeredObjectCount());
         state.counters["triangles_per_frame"] = drawn > 0 ? triangles / drawn : 0;
-        // Systems brought fully up to date per frame: the throttle spaces them by real time, so the slower the
-        // frames, the more of them each frame updates.
+        // Systems brought fully up to date per frame: near ones as their throttle runs out, the others within
+        // per-frame budgets (far ones whose children are drawn, and those whose children are not).
         state.counters["system_updates_per_frame"] = drawn > 0 ? systemUpdates / drawn : 0;
         // Systems whose children wait for their walk, updated from their statistics alone, per frame.
         state.counters["system_statistics_updates_per_frame"] = drawn > 0 ? statisticsUpdates / drawn : 0;
