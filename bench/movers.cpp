@@ -1,7 +1,8 @@
 // Mover ticks per second on one core: free flight to points, chases with interception, formations, orbits, drift;
 // the mover alone and inside the object tick of objects that carry nothing else (the object tick over the mover
 // tick of the same flight is the cost of the rest of the tick: clock, neighbour links, collision search). Both walk
-// the objects as a system's tick does, asking for each one's memory a little ahead. The move of
+// the objects as a system's tick does, asking for each one's memory a little ahead; the systems' own ticks over
+// them; and the drift's bare arithmetic through the same objects, the least a drifting tick can cost. The move of
 // an object out of its system and back is timed by bench_late_game (BM_Reparenting).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "foundation/random.h"
 #include "foundation/thread_data.h"
 #include "universe/galaxy.h"
+#include "foundation/system_lock.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/mobile_mover.h"
 #include "universe/universe_state.h"
@@ -35,6 +37,9 @@ public:
             auto* system = new solarSystem();
             system->setParent(galaxy);
             system->position.set(float(s) * 100000.f, 0, 0);
+            // Wide enough that no flight leaves it during a run: the system's tick lets a child that left go.
+            system->radius = 1e9f;
+            systems.push_back(system);
             planets.push_back(makeObject(system, {0, 0, 0}, nullptr));
             planets.back()->radius = 30;
         }
@@ -54,6 +59,7 @@ public:
 
     // Every object that flies, system by system.
     const std::vector<generic_object*>& flyers() const { return walkOrder; }
+    const std::vector<solarSystem*>& allSystems() const { return systems; }
 
 private:
     generic_object* makeObject(generic_object* parent, const irr::core::vector3df& at,
@@ -105,6 +111,7 @@ private:
     }
 
     objGalaxy* galaxy = nullptr;
+    std::vector<solarSystem*> systems;
     std::vector<generic_object*> planets;
     std::vector<generic_object*> objects;
     std::vector<generic_object*> walkOrder;
@@ -112,8 +119,9 @@ private:
 
 // Walks the flock as the systems' ticks walk their children, one system after the other: the memory of the objects
 // a little ahead is asked for before each tick (the object three ahead, the mover of the one two ahead).
+// Out of line, so that a profiler can count what the walk costs apart from the benchmark's setup.
 template <class Tick>
-void walk(const std::vector<generic_object*>& objects, Tick&& tick)
+[[gnu::noinline]] void walk(const std::vector<generic_object*>& objects, Tick&& tick)
 {
     const std::size_t n = objects.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -162,6 +170,43 @@ BENCHMARK(BM_MoverObjectTick)
     ->ArgName("flight")
     ->Iterations(ticksPerRun)
     ->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
+
+// The systems' own ticks over their children, each under its system's lock as a processing thread ticks it (the
+// hand-over points included): the object tick with what the system adds around it.
+void BM_SystemTick(benchmark::State& state)
+{
+    Flock flock(Flight(state.range(0)));
+    double now = 0;
+    for (auto _ : state) {
+        setGameTime(now += step);
+        for (solarSystem* system : flock.allSystems()) {
+            SystemLockGuard held(system);
+            system->tick(step);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_SystemTick)
+    ->ArgName("flight")
+    ->Iterations(ticksPerRun)
+    ->Arg(toPoint)->Arg(chase)->Arg(orbiting)->Arg(drifting)->Unit(benchmark::kMicrosecond);
+
+// The drift's arithmetic alone through the same objects in the same walk: what a drifting object's tick costs at
+// the least (the yardstick of the ticks above).
+[[gnu::noinline]] void driftArithmetic(generic_object& object, float dt)
+{
+    object.position += object.velocity * dt + object.acceleration * (dt * dt / 2);
+    object.velocity += object.acceleration * dt;
+}
+
+void BM_DriftArithmetic(benchmark::State& state)
+{
+    Flock flock(drifting);
+    for (auto _ : state)
+        walk(flock.flyers(), [](generic_object& object) { driftArithmetic(object, step); });
+    state.SetItemsProcessed(state.iterations() * objectCount);
+}
+BENCHMARK(BM_DriftArithmetic)->Iterations(ticksPerRun)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
