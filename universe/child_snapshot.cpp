@@ -25,11 +25,6 @@ ChildSnapshot::~ChildSnapshot()
 
 void ChildSnapshot::reserve(std::size_t more) { buffer.reserve(base + count + more); }
 
-void ChildSnapshot::add(generic_object* object)
-{
-    buffer.push_back(object);
-    ++count;
-}
 
 // Each reference is an interlocked increment, which waits for its cache line: the lines a few entries ahead are
 // asked for first, so that the increments do not wait one after the other.
@@ -45,7 +40,6 @@ void ChildSnapshot::hold()
     }
 }
 
-generic_object* ChildSnapshot::operator[](std::size_t i) const { return buffer[base + i]; }
 
 void ChildSnapshot::prefetchAfter(std::size_t i) const
 {

@@ -253,6 +253,7 @@ protected:
     // destruction; and the part of every tick from the mover on.
     [[gnu::noinline]] void tickWithRareWork(float dt);
     void tickMotion(float dt);
+    [[gnu::noinline]] void startCoast(MoveHandler& m);
     // publishMotion's two cases: an object with a mover, and one without (nothing moves it between ticks).
     // `coasts`: the object may coast on what is published (see ShownMotion).
     void publishFlight(const MoveHandler& m, bool afterItsTick, bool coasts);
@@ -284,6 +285,7 @@ protected:
     friend MoveHandler* getDockedObjectMover(generic_object* carrier, generic_object* object);
     friend class objGalaxy;
     friend class DeepSpaceCell;
+    friend class CoastingChildren;
 
     // Ticks between two renewals of the neighbour links (see linkRenewalCountdown).
     static constexpr unsigned char linkRenewalPeriod = 16;

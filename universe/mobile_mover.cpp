@@ -17,6 +17,9 @@
 
 using irr::core::vector3df;
 
+using mobile_mover_detail::motionBytes;
+using mobile_mover_detail::motionOf;
+
 namespace {
 
 std::atomic<bool> fakeRotation{false};
@@ -24,25 +27,6 @@ std::atomic<bool> fakeRotation{false};
 constexpr float formationReach = 2000; // beyond the object's radius: close enough to latch into formation
 constexpr float longestLead = 15;      // seconds of the aimed object's motion that are led at most
 constexpr float uselessIntercept = 60; // intercept times from here on give no lead
-
-// The object's motion and shape: position, rotation, velocity, acceleration and radius, declared one after the
-// other in one section of plain floats, so they lie together from the position on; a coasting drift compares them
-// with what it left in one go.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-constexpr std::size_t motionOffset = offsetof(generic_object, position);
-static_assert(offsetof(generic_object, rotation) == motionOffset + 12 &&
-                  offsetof(generic_object, velocity) == motionOffset + 24 &&
-                  offsetof(generic_object, acceleration) == motionOffset + 36 &&
-                  offsetof(generic_object, radius) == motionOffset + 48,
-              "the motion fields lie together");
-#pragma GCC diagnostic pop
-constexpr std::size_t motionBytes = 52;
-
-const unsigned char* motionOf(const generic_object& object)
-{
-    return reinterpret_cast<const unsigned char*>(&object) + motionOffset;
-}
 
 // v / |v|, or v itself when it is (nearly) zero.
 vector3df unit(const vector3df& v)
@@ -84,7 +68,8 @@ void MobileMover::tick(float dt, generic_object& object)
     // Every tick that can follow a drift says what it did about coasting: the drift itself, the orbit, a tick of
     // nothing. The flight with thrust needs not: it follows a drift only after a change of thrust or of the
     // acceleration limit, which ends the coast.
-    if (dt == 0 || tickOrbit(dt, object)) {
+    // Most movers do not orbit: the test before the call.
+    if (dt == 0 || (MobileMover::isOrbiting() && tickOrbit(dt, object))) {
         endCoasting();
         return;
     }
@@ -105,10 +90,9 @@ void MobileMover::tick(float dt, generic_object& object)
         steer(dt, object, a, aim);
 }
 
+// The tick asks first whether the mover orbits.
 bool MobileMover::tickOrbit(float dt, generic_object& object)
 {
-    if (!isOrbiting())
-        return false;
     // An orbit about a fixed point means nothing in deep space, where there is no system centre to circle.
     const generic_object* parent = object.getParent();
     if (!orbit->getCentre() && parent && parent->getKind() == kindGalaxy)
@@ -147,16 +131,10 @@ void MobileMover::dropLostTarget(generic_object& object)
 // within the tick.
 void MobileMover::drift(float dt, generic_object& object)
 {
-    static_assert(sizeof(CoastMark) == motionBytes, "the mark holds the motion fields as they lie");
-    if (coastTicks > 0 && coastLeft > dt && std::memcmp(motionOf(object), &coastMark, motionBytes) == 0) {
-        // The step of driftStep, the velocity moved on by the deceleration it publishes.
-        const vector3df p = object.position + object.velocity * dt + object.acceleration * (dt * dt / 2);
-        const vector3df v = object.velocity + object.acceleration * dt;
-        object.position = coastMark.position = p;
-        object.velocity = coastMark.velocity = v;
-        coastLeft -= dt;
-        --coastTicks;
-        coast = coastGoesOnBit;
+    if (coastGoesOnFrom(dt, object)) {
+        vector3df p, v;
+        coastMotion(dt, object, p, v);
+        goOnCoasting(dt, object, p, v);
         return;
     }
     driftStep(dt, object);

@@ -1,5 +1,7 @@
 // Free flight: to a point, to an object, or at an offset from one (formations); parking and orbiting.
 #pragma once
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include <irrlicht/quaternion.h>
@@ -8,6 +10,27 @@
 #include "universe/generic_object.h"
 #include "universe/mover.h"
 #include "universe/orbit_mover.h"
+
+namespace mobile_mover_detail {
+// The object's motion and shape: position, rotation, velocity, acceleration and radius, declared one after the
+// other in one section of plain floats, so they lie together from the position on; a coasting drift compares them
+// with what it left in one go.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t motionOffset = offsetof(generic_object, position);
+static_assert(offsetof(generic_object, rotation) == motionOffset + 12 &&
+                  offsetof(generic_object, velocity) == motionOffset + 24 &&
+                  offsetof(generic_object, acceleration) == motionOffset + 36 &&
+                  offsetof(generic_object, radius) == motionOffset + 48,
+              "the motion fields lie together");
+#pragma GCC diagnostic pop
+constexpr std::size_t motionBytes = 52;
+
+inline const unsigned char* motionOf(const generic_object& object)
+{
+    return reinterpret_cast<const unsigned char*>(&object) + motionOffset;
+}
+} // namespace mobile_mover_detail
 
 // Its pool: 12500 blocks a pool, more pools as needed.
 inline constinit PooledClass mobileMoverPool{"MobileMover", 12500, true};
@@ -77,6 +100,44 @@ public:
     bool getFaceAim() const { return faceAim; }
     void setFaceAim(bool on) { faceAim = on; }
 
+    // A coast's step, in the mover's tick (the drift) and in the system's loop over its coasting children (see
+    // CoastingChildren), which share it so that both move the object by the very same arithmetic.
+    // Whether the tick would be a drift whose coast goes on: none of what the tick tests before the drift applies
+    // (an orbit or its end, a lost target, thrust), and the drift's own test holds. Changes nothing.
+    bool driftGoesOnCoasting(float dt, const generic_object& object) const
+    {
+        generic_object* t = target.get();
+        return dt != 0 && !MobileMover::isOrbiting() && !wasOrbiting && (!t || (t->isValid() && t->getParent())) &&
+               (thrust <= 0 || accelerationLimit <= 0) && coastGoesOnFrom(dt, object);
+    }
+    // The drift's test: a coast armed for more than this step, the object's motion and shape as the coast left them.
+    bool coastGoesOnFrom(float dt, const generic_object& object) const
+    {
+        static_assert(sizeof(CoastMark) == mobile_mover_detail::motionBytes,
+                      "the mark holds the motion fields as they lie");
+        return coastTicks > 0 && coastLeft > dt &&
+               std::memcmp(mobile_mover_detail::motionOf(object), &coastMark, mobile_mover_detail::motionBytes) == 0;
+    }
+    // Where the coast's step takes the object: its position and velocity after `dt`.
+    static void coastMotion(float dt, const generic_object& object, irr::core::vector3df& position,
+                            irr::core::vector3df& velocity)
+    {
+        // The step of driftStep, the velocity moved on by the deceleration it publishes.
+        position = object.position + object.velocity * dt + object.acceleration * (dt * dt / 2);
+        velocity = object.velocity + object.acceleration * dt;
+    }
+    // Takes the step coastMotion worked out, as the tick's drift does when its coast goes on.
+    void goOnCoasting(float dt, generic_object& object, const irr::core::vector3df& position,
+                      const irr::core::vector3df& velocity)
+    {
+        tickPace = -1;
+        object.position = coastMark.position = position;
+        object.velocity = coastMark.velocity = velocity;
+        coastLeft -= dt;
+        --coastTicks;
+        coast = coastGoesOnBit;
+    }
+
 private:
     friend class MoverRecordReader;
 
@@ -87,6 +148,7 @@ private:
         generic_object::SeenMotion seen{}; // the object's motion as this tick reads it
     };
 
+    // Only while orbiting (the tick asks first): true when the orbit moved the object.
     bool tickOrbit(float dt, generic_object& object);
     void endOrbitAfterTick(generic_object& object);
     void dropLostTarget(generic_object& object);

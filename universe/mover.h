@@ -84,10 +84,17 @@ public:
     {
         coast = 0;
         coastTicks = 0;
+        coastsInLoop = false;
     }
+    // Whether the object's system may step this coast in its own loop (see CoastingChildren): said by the object's
+    // tick when the coast starts, for an object whose tick is the base tick and nothing more; every end of the
+    // coast takes it back.
+    bool coastsInSystemLoop() const { return coastsInLoop; }
+    void letCoastInSystemLoop() { coastsInLoop = true; }
 
 protected:
     enum : unsigned char { coastStartsBit = 2, coastGoesOnBit = 4 };
     unsigned char coast = 0;      // the last tick's: 0, or one of the bits above
     unsigned char coastTicks = 0; // ticks the object may still coast without publishing; 0: not coasting
+    bool coastsInLoop = false;
 };

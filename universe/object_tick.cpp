@@ -1,5 +1,7 @@
 // The base tick: rally, clock, timed effects, queued destruction, neighbour links, AI, build queue, mover with
 // collision avoidance, and the children.
+#include <typeinfo>
+
 #include "app/session_state.h"
 #include "foundation/localisation.h"
 #include "universe/constructible.h"
@@ -179,6 +181,15 @@ void generic_object::publishMotion()
     }
 }
 
+// Published once for the whole coast. The system may step the coast in its own loop only where this tick is all
+// the object's tick does: a class with a tick of its own does more at every tick (and would not be called).
+void generic_object::startCoast(MoveHandler& m)
+{
+    publishFlight(m, true, true);
+    if (typeid(*this) == typeid(generic_object))
+        m.letCoastInSystemLoop();
+}
+
 [[gnu::always_inline]] inline void generic_object::tickMotion(float dt)
 {
     MoveHandler* ticked = mover.get();
@@ -193,7 +204,7 @@ void generic_object::publishMotion()
         if (!m->coastStartsOrGoesOn()) [[likely]]
             publishFlight(*m, m == ticked, false);
         else if (m->coastStarts()) // right after the mover's own tick: a mover that came during the tick has no coast
-            publishFlight(*m, true, true);
+            startCoast(*mover);
     } else {
         publishStill();
     }

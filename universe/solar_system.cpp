@@ -7,6 +7,7 @@
 #include "universe/empire_link.h"
 #include "universe/galaxy_teardown.h"
 #include "universe/internal/child_snapshot.h"
+#include "universe/internal/coasting_children.h"
 #include "universe/internal/collision_grid.h"
 #include "universe/network_link.h"
 #include "universe/object_registry.h"
@@ -84,28 +85,78 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     if (n == 0)
         return;
     const size_t start = (mtNext() / 4) % n;
-    // The order is fixed before the first child runs, each child held by a reference: children that leave,
-    // arrive or die meanwhile (their own ticks, or threads let in by a hand-over) never make another one skipped
-    // or ticked twice. The snapshot lives in the thread's scratch buffer: no allocation per tick.
-    ChildSnapshot order;
-    order.reserve(n);
-    for (size_t i = start; i < n; ++i)
-        order.add(children[i]);
-    for (size_t i = start; i-- > 0;)
-        order.add(children[i]);
-    order.hold();
-
     // Hand-over only when this thread ticks under the system's lock (a processing thread); the galaxy that ticks
     // its systems itself holds no system lock.
     const bool handOver = SystemLockable::lock.heldByCurrentThread();
+    // The children that need their full tick. Their order is fixed before the first one runs, each held by a
+    // reference: children that leave, arrive or die meanwhile (their own ticks, or threads let in by a hand-over)
+    // never make another one skipped or ticked twice. The snapshot lives in the thread's scratch buffer: no
+    // allocation per tick.
+    ChildSnapshot order;
+    order.reserve(n);
+    // The walk of coasting steps visits every child once more: worth it only where many coast. Few do in most
+    // systems (ships under thrust, orbits): those add their children as before.
+    bool waiterSeen = false;
+    if (coastingLastTick * 4 >= n) {
+        waiterSeen = stepCoastingChildren(step, start, handOver, order);
+    } else {
+        coastedLastTick = 0;
+        for (size_t i = start; i < n; ++i)
+            order.add(children[i]);
+        for (size_t i = start; i-- > 0;)
+            order.add(children[i]);
+    }
+    order.hold();
+    size_t coasting = coastedLastTick;
+    if (waiterSeen) {
+        // The coasting steps took no part of the budget: the waiter is let in now, as after any one object.
+        SystemLockHandOver now(*this, 1);
+        now.afterObject(order.size() > 0);
+    }
     SystemLockHandOver handOverPoint(*this);
     for (size_t i = 0; i < order.size(); ++i) {
         order.prefetchAfter(i);
-        if (order[i]->getParent() == this)
+        if (order[i]->getParent() == this) {
             tickChild(order[i], step);
+            if (const MoveHandler* m = order[i]->getMover(); m && m->coastsInSystemLoop())
+                ++coasting;
+        }
         if (handOver)
             handOverPoint.afterObject(i + 1 < order.size());
     }
+    coastingLastTick = coasting;
+}
+
+// The children array itself is walked, unheld, in the tick's order (from the random start to the end, then back
+// down to the start): nothing but these steps runs until the walk ends, and they change no child's place in it.
+// A thread waiting for the lock ends the walk at once (the lock is handed over only with every remaining child
+// held): the children not reached yet join the full ticks.
+bool solarSystem::stepCoastingChildren(float step, size_t start, bool handOver, ChildSnapshot& rest)
+{
+    const size_t n = children.size();
+    const auto at = [&](size_t k) { return children[k < n - start ? start + k : n - 1 - k]; };
+    const double now = currentGameTime();
+    collisions->noteClock(now);
+    const CoastingChildren coasting(*this, *collisions, step, now);
+    size_t k = 0, stepped = 0;
+    bool waiterSeen = false;
+    for (; k < n && !waiterSeen; ++k) {
+        // The memory of the children ahead, as the full ticks ask for it (see ChildSnapshot::prefetchAfter).
+        if (k + 3 < n)
+            at(k + 3)->prefetchObject();
+        if (k + 2 < n)
+            at(k + 2)->prefetchMover();
+        generic_object* child = at(k);
+        if (coasting.step(*child))
+            ++stepped;
+        else
+            rest.add(child);
+        waiterSeen = handOver && lockWaiters.load(std::memory_order_relaxed) != 0;
+    }
+    for (; k < n; ++k)
+        rest.add(at(k));
+    coastedLastTick = stepped;
+    return waiterSeen;
 }
 
 void solarSystem::evaluateContest(ObjectOwner* e, unsigned present)

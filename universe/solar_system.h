@@ -12,6 +12,7 @@
 // Its pool: 12500 blocks a pool, more pools as needed.
 inline constinit PooledClass solarSystemPool{"solarSystem", 12500, true};
 
+class ChildSnapshot;
 class CollisionGrid;
 
 // Script type `System`, kind 5. Ticked by one processing thread under its own system lock (the SystemLockable
@@ -79,12 +80,18 @@ public:
 
     float radiusSquared = 6400.f;
 
+    // Children the last tick stepped along their coasts in its own loop (for tests and benchmarks).
+    size_t lastCoastedCount() const { return coastedLastTick; }
+
     // Where the children stood lately, for their collision searches. Under the system's lock.
     CollisionGrid& collisionGrid() { return *collisions; }
 
 protected:
     // Ticks every child once, from a random start to the end and then back down to the start.
     void tickChildrenFromRandomStart(float step);
+    // Steps each child that coasts and needs nothing else at this tick (see CoastingChildren); adds every other child
+    // to `rest`, in the tick's order. True when it stopped for a thread waiting for the lock.
+    bool stepCoastingChildren(float step, size_t start, bool handOver, ChildSnapshot& rest);
     // Handles one child of the tick: ticks it, then lets a child that moves freely or must reparent leave.
     void tickChild(generic_object* child, float step);
     // Destroys (while the galaxy is torn down) or hands to the parent every child, last first.
@@ -100,6 +107,8 @@ private:
         blockadedMask{0};
     unsigned char empireCursor = 0; // the empire whose contest the next tick evaluates
     std::atomic<float> tickCost{0};
+    size_t coastedLastTick = 0;
+    size_t coastingLastTick = 0; // children that left the last tick coasting (whether stepped here or not)
     std::unique_ptr<CollisionGrid> collisions;
     std::vector<EffectValue> effects;
     std::set<std::wstring> tags;

@@ -19,11 +19,16 @@ public:
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
 
     void reserve(std::size_t count);
-    void add(generic_object* object);
+    // Inline: a system's walk adds every child it does not step itself.
+    void add(generic_object* object)
+    {
+        buffer.push_back(object);
+        ++count;
+    }
     // Takes the references of everything added: call once all are added, before the walk.
     void hold();
     std::size_t size() const { return count; }
-    generic_object* operator[](std::size_t i) const;
+    generic_object* operator[](std::size_t i) const { return buffer[base + i]; }
     // Before ticking entry i: asks for the memory of the entries that follow (see generic_object::prefetchObject).
     void prefetchAfter(std::size_t i) const;
 

@@ -56,6 +56,15 @@ public:
                alone(object, object.position.X * inverseCell - shiftX, object.position.Z * inverseCell - shiftZ);
     }
 
+    // The clock moved on to `now` for a walk of quick tests that report nothing (the system's steps of its coasting
+    // children, before any of them reports): the table ages by it as by a report, so that servesAloneWithoutReport
+    // answers at this clock. Counts no report.
+    void noteClock(double now)
+    {
+        reportedAt = now;
+        stale();
+    }
+
     // Entries sampled at the last sampling (for tests).
     std::size_t sampledCount() const { return entries.size() + wide.size(); }
 
