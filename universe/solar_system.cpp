@@ -95,9 +95,9 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     ChildSnapshot order;
     order.reserve(n);
     // The walk of coasting steps visits every child once more: worth it only where many coast. Few do in most
-    // systems (ships under thrust, orbits): those add their children as before.
+    // systems (ships under thrust, orbits): those add their children as before. A step of no time coasts nothing.
     bool waiterSeen = false;
-    if (coastingLastTick * 4 >= n) {
+    if (step != 0 && coastingLastTick * 4 >= n) {
         waiterSeen = stepCoastingChildren(step, start, handOver, order);
     } else {
         coastedLastTick = 0;
@@ -110,8 +110,8 @@ void solarSystem::tickChildrenFromRandomStart(float step)
     size_t coasting = coastedLastTick;
     if (waiterSeen) {
         // The coasting steps took no part of the budget: the waiter is let in now, as after any one object.
-        SystemLockHandOver now(*this, 1);
-        now.afterObject(order.size() > 0);
+        SystemLockHandOver atOnce(*this, 1);
+        atOnce.afterObject(order.size() > 0);
     }
     SystemLockHandOver handOverPoint(*this);
     for (size_t i = 0; i < order.size(); ++i) {

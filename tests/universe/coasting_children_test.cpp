@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "foundation/random.h"
+#include "foundation/system_lock.h"
+#include "foundation/thread_data.h"
+#include "tests/support/test_thread.h"
+#include "tests/support/wait_until.h"
+#include "tests/universe/ticking_system.h"
 #include "tests/universe/universe_fixture.h"
 #include "universe/mobile_mover.h"
 #include "universe/solar_system.h"
@@ -179,6 +184,40 @@ TEST_F(CoastingChildren, WhatComesNearACoastingObjectIsFoundAtOnce)
         galaxy = nullptr;
         universeState.galaxyTearingDown.store(false);
     }
+}
+
+// The walk goes over the children unheld, so it never lets another thread in: a thread that waits for the lock
+// ends it after the child being stepped (the lock is then offered to it, as after any one object of a tick; whether
+// it wakes in time to take it is the lock's matter). The children not reached yet take their full ticks: every child
+// is ticked once.
+TEST_F(CoastingChildren, AThreadWaitingForTheLockEndsTheWalk)
+{
+    objGalaxy& g = makeGalaxy({{0, 0, 0}}, 5000.f);
+    solarSystem* system = g.getSystem(0);
+    std::vector<generic_object*> drifters;
+    for (int i = 0; i < 30; ++i)
+        drifters.push_back(addDrifter(system, {float(i) * 40, 0, 0}, {0, 0, 6}, 2));
+    double next = 0; // the clock of the tick the thread waits through
+    qvtest::TestThread waiter;
+    {
+        TickingSystem ticking(*system); // this thread ticks the system under its lock, as a processing thread does
+        for (int t = 0; t < 3; ++t)
+            tickSystem(system);
+        ASSERT_EQ(system->lastCoastedCount(), drifters.size()) << "all of them coast";
+        next = currentGameTime() + 0.05f; // as tickSystem moves it on
+        waiter = qvtest::TestThread([&] {
+            initThreadData();
+            lockSystem(system, false);
+            unlockSystem(system);
+            freeThreadData();
+        });
+        ASSERT_TRUE(waitUntil([&] { return system->lockWaiters.load() > 0; })) << "the thread waits for the lock";
+        tickSystem(system);
+        EXPECT_LE(system->lastCoastedCount(), 1u) << "the walk ended at the first child";
+    }
+    waiter.join();
+    for (const generic_object* d : drifters)
+        EXPECT_EQ(d->time, next) << "every child ticked";
 }
 
 } // namespace
