@@ -9,6 +9,7 @@
 #include "empire/empire_library.h"
 #include "foundation/foundation_library.h"
 #include "gui/gui_library.h"
+#include "jit/jit_library.h"
 #include "menus/menus_library.h"
 #include "net/net_library.h"
 #include "orders/orders_library.h"
@@ -36,6 +37,7 @@ const LibraryRegistration registrations[] = {
     {"controls", registerControlsLibrary},
     {"menus", registerMenusLibrary},
     {"net", registerNetLibrary},
+    {"jit", registerJitLibrary},
     {"editors", registerEditorsLibrary},
 };
 
