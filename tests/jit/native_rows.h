@@ -1,0 +1,53 @@
+// The opcodes that generated code runs itself (stack, variables, value register, integers, branches): a program made
+// only of these never goes back to the interpreter for one of them.
+#pragma once
+#include <angelscript.h>
+
+#include <gtest/gtest.h>
+
+#include "jit/internal/bytecode_walk.h"
+
+inline constexpr AngelScript::asEBCInstr nativeRows[] = {
+    AngelScript::asBC_PopPtr, AngelScript::asBC_PshGPtr, AngelScript::asBC_PshC4, AngelScript::asBC_PshV4,
+    AngelScript::asBC_PSF, AngelScript::asBC_SwapPtr, AngelScript::asBC_NOT, AngelScript::asBC_PshG4,
+    AngelScript::asBC_LdGRdR4, AngelScript::asBC_JMP, AngelScript::asBC_JZ, AngelScript::asBC_JNZ,
+    AngelScript::asBC_JS, AngelScript::asBC_JNS, AngelScript::asBC_JP, AngelScript::asBC_JNP,
+    AngelScript::asBC_TZ, AngelScript::asBC_TNZ, AngelScript::asBC_TS, AngelScript::asBC_TNS,
+    AngelScript::asBC_TP, AngelScript::asBC_TNP, AngelScript::asBC_NEGi, AngelScript::asBC_INCi16,
+    AngelScript::asBC_INCi8, AngelScript::asBC_DECi16, AngelScript::asBC_DECi8, AngelScript::asBC_INCi,
+    AngelScript::asBC_DECi, AngelScript::asBC_IncVi, AngelScript::asBC_DecVi, AngelScript::asBC_BNOT,
+    AngelScript::asBC_BAND, AngelScript::asBC_BOR, AngelScript::asBC_BXOR, AngelScript::asBC_BSLL,
+    AngelScript::asBC_BSRL, AngelScript::asBC_BSRA, AngelScript::asBC_PshC8, AngelScript::asBC_PshVPtr,
+    AngelScript::asBC_RDSPtr, AngelScript::asBC_CMPu, AngelScript::asBC_CMPi, AngelScript::asBC_CMPIi,
+    AngelScript::asBC_CMPIu, AngelScript::asBC_JMPP, AngelScript::asBC_PopRPtr, AngelScript::asBC_PshRPtr,
+    AngelScript::asBC_SUSPEND, AngelScript::asBC_PshNull, AngelScript::asBC_ClrVPtr, AngelScript::asBC_OBJTYPE,
+    AngelScript::asBC_TYPEID, AngelScript::asBC_SetV4, AngelScript::asBC_SetV8, AngelScript::asBC_ADDSi,
+    AngelScript::asBC_CpyVtoV4, AngelScript::asBC_CpyVtoV8, AngelScript::asBC_CpyVtoR4, AngelScript::asBC_CpyVtoR8,
+    AngelScript::asBC_CpyVtoG4, AngelScript::asBC_CpyRtoV4, AngelScript::asBC_CpyRtoV8, AngelScript::asBC_CpyGtoV4,
+    AngelScript::asBC_WRTV1, AngelScript::asBC_WRTV2, AngelScript::asBC_WRTV4, AngelScript::asBC_WRTV8,
+    AngelScript::asBC_RDR1, AngelScript::asBC_RDR2, AngelScript::asBC_RDR4, AngelScript::asBC_RDR8,
+    AngelScript::asBC_LDG, AngelScript::asBC_LDV, AngelScript::asBC_PGA, AngelScript::asBC_CmpPtr,
+    AngelScript::asBC_VAR, AngelScript::asBC_sbTOi, AngelScript::asBC_swTOi, AngelScript::asBC_ubTOi,
+    AngelScript::asBC_uwTOi, AngelScript::asBC_ADDi, AngelScript::asBC_SUBi, AngelScript::asBC_MULi,
+    AngelScript::asBC_DIVi, AngelScript::asBC_MODi, AngelScript::asBC_ADDIi, AngelScript::asBC_SUBIi,
+    AngelScript::asBC_MULIi, AngelScript::asBC_SetG4, AngelScript::asBC_iTOb, AngelScript::asBC_iTOw,
+    AngelScript::asBC_SetV1, AngelScript::asBC_SetV2, AngelScript::asBC_i64TOi, AngelScript::asBC_uTOi64,
+    AngelScript::asBC_iTOi64, AngelScript::asBC_NEGi64, AngelScript::asBC_INCi64, AngelScript::asBC_DECi64,
+    AngelScript::asBC_BNOT64, AngelScript::asBC_ADDi64, AngelScript::asBC_SUBi64, AngelScript::asBC_MULi64,
+    AngelScript::asBC_DIVi64, AngelScript::asBC_MODi64, AngelScript::asBC_BAND64, AngelScript::asBC_BOR64,
+    AngelScript::asBC_BXOR64, AngelScript::asBC_BSLL64, AngelScript::asBC_BSRL64, AngelScript::asBC_BSRA64,
+    AngelScript::asBC_CMPi64, AngelScript::asBC_CMPu64, AngelScript::asBC_ClrHi, AngelScript::asBC_JitEntry,
+    AngelScript::asBC_FuncPtr, AngelScript::asBC_PshV8, AngelScript::asBC_DIVu, AngelScript::asBC_MODu,
+    AngelScript::asBC_DIVu64, AngelScript::asBC_MODu64, AngelScript::asBC_JLowZ, AngelScript::asBC_JLowNZ,
+};
+
+// Every native row the programs used was translated inline each time; returns how many distinct rows they used.
+inline int expectNativeRowsStayedNative(const JitCoverage& coverage)
+{
+    int used = 0;
+    for (AngelScript::asEBCInstr op : nativeRows) {
+        EXPECT_EQ(coverage.vm[op], 0u) << AngelScript::asBCInfo[op].name << " was left to the interpreter";
+        used += coverage.native[op] > 0;
+    }
+    return used;
+}

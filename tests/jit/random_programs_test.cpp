@@ -1,0 +1,34 @@
+// Seeded random programs over integers, loops and switches, run interpreted and under the compiler.
+#include <gtest/gtest.h>
+
+#include "jit/internal/asCJITCompiler.h"
+#include "tests/jit/jit_harness.h"
+#include "tests/jit/native_rows.h"
+#include "tests/jit/program_generator.h"
+
+namespace {
+
+TEST(RandomPrograms, RunAlikeWithAndWithoutTheCompiler)
+{
+    asCJITCompiler compiler;
+    int built = 0;
+    const uint32_t programs = 400;
+    for (uint32_t seed = 1; seed <= programs; ++seed) {
+        SeededChoices choices(seed);
+        const std::string program = generateProgram(choices);
+        const BothRuns runs = runBoth(&compiler, program, "int64 run()");
+        if (!runs.interpreted.buildErrors.empty()) {
+            if (getenv("QV_SHOW_BUILD_ERRORS"))
+                ADD_FAILURE() << runs.interpreted.buildErrors << program;
+            continue;
+        }
+        ++built;
+        ASSERT_EQ(runs.compiled, runs.interpreted) << "seed " << seed << ":\n" << program;
+    }
+    // The generator casts every operand, so nearly every program builds; a change that broke them all would
+    // otherwise pass unseen.
+    EXPECT_GT(built, int(programs) * 9 / 10);
+    EXPECT_GT(expectNativeRowsStayedNative(compiler.coverage()), 40) << "the programs used few native rows";
+}
+
+} // namespace
