@@ -26,11 +26,12 @@ const ConditionRow conditionRows[] = {
 bool BytecodeWalk::translateBranch(size_t word, asEBCInstr op)
 {
     const asDWORD* pc = bc + word;
-    const size_t target = size_t(int64_t(word) + 2 + asBC_INTARG(pc)); // jumps are two words long
+    // Jumps are two words long; the argument is read only for them (a one-word instruction may end the bytecode).
+    const auto target = [&] { return size_t(int64_t(word) + 2 + asBC_INTARG(pc)); };
     for (const ConditionRow& row : conditionRows) {
         if (op == row.jump) {
             as->test(Width::b32, valueReg, valueReg);
-            emitJump(row.when, word, target);
+            emitJump(row.when, word, target());
             return true;
         }
         if (op == row.test) { // 1 or 0 into the low 32 bits
@@ -43,11 +44,11 @@ bool BytecodeWalk::translateBranch(size_t word, asEBCInstr op)
     }
     switch (op) {
     case asBC_JitEntry: entries.push_back(word); return true;
-    case asBC_JMP: emitJump(assembler::Jump, word, target); return true;
+    case asBC_JMP: emitJump(assembler::Jump, word, target()); return true;
     case asBC_JLowZ:
     case asBC_JLowNZ:
         as->test(Width::b8, valueReg, valueReg);
-        emitJump(op == asBC_JLowZ ? assembler::Equal : assembler::NotEqual, word, target);
+        emitJump(op == asBC_JLowZ ? assembler::Equal : assembler::NotEqual, word, target());
         return true;
     case asBC_SUSPEND: // set while a line callback or a suspension or abort is pending: the interpreter runs it
         as->alu(assembler::Cmp, Width::b8,

@@ -42,6 +42,9 @@ const ShiftRow shiftRows[] = {
 
 bool BytecodeWalk::translateInteger(const asDWORD* pc, asEBCInstr op)
 {
+    if (asBCInfo[op].type != asBCTYPE_wW_rW_rW_ARG && asBCInfo[op].type != asBCTYPE_wW_rW_DW_ARG)
+        return translateUnary(pc, op) || translateComparison(pc, op);
+    // Only now: a one-word instruction at the end of the bytecode has no second word to read.
     const Mem d = var(sword0(pc)), a = var(sword1(pc)), b = var(sword2(pc));
     for (const BinaryRow& row : binaryRows) {
         if (row.op != op)
@@ -79,7 +82,7 @@ bool BytecodeWalk::translateInteger(const asDWORD* pc, asEBCInstr op)
         as->imul(Width::b32, rax, a, int32_t(pc[2]));
         as->mov(Width::b32, d, rax);
         return true;
-    default: return translateUnary(pc, op) || translateComparison(pc, op);
+    default: return false;
     }
 }
 
@@ -140,6 +143,8 @@ bool BytecodeWalk::translateUnary(const asDWORD* pc, asEBCInstr op)
 // The interpreter writes -1, 0 or 1 into the low 32 bits of the value register; its high half stays.
 bool BytecodeWalk::translateComparison(const asDWORD* pc, asEBCInstr op)
 {
+    if (asBCInfo[op].type != asBCTYPE_rW_rW_ARG && asBCInfo[op].type != asBCTYPE_rW_DW_ARG)
+        return false;
     const Mem a = var(sword0(pc)), b = var(sword1(pc));
     switch (op) {
     case asBC_CMPi:
