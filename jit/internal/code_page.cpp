@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,11 +15,19 @@ size_t roundToPages(size_t bytes)
     return (bytes + page - 1) / page * page;
 }
 
+// A test hook: QUORVANE_TEST_JIT_NO_PAGES=1 makes every mapping fail, as a system out of mappings would, so that
+// tests see the compiler leave its functions to the interpreter.
+bool pagesRefusedForTest()
+{
+    const char* value = std::getenv("QUORVANE_TEST_JIT_NO_PAGES");
+    return value && *value == '1';
+}
+
 } // namespace
 
 CodePage* CodePage::create(const std::vector<uint8_t>& code)
 {
-    if (code.empty())
+    if (code.empty() || pagesRefusedForTest())
         return nullptr;
     const size_t length = roundToPages(code.size());
     void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

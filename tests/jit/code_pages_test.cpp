@@ -9,6 +9,7 @@
 
 #include "jit/internal/asCJITCompiler.h"
 #include "tests/jit/jit_harness.h"
+#include "tests/support/log_capture.h"
 
 using namespace AngelScript;
 
@@ -122,6 +123,24 @@ TEST(CodePages, TheDestructorFreesPagesNeverReleased)
     EXPECT_EQ(mappingOf(page).permissions.substr(0, 3), "r-x");
     delete compiler;
     EXPECT_EQ(mappingOf(page).permissions, "") << "the destructor frees pages never released";
+}
+
+// A system that refuses the mapping costs speed, never a result: each function is interpreted, and the log says so
+// once, not once per function.
+TEST(CodePages, RefusedPagesLeaveEveryFunctionToTheInterpreterAndAreLoggedOnce)
+{
+    qvtest::LogCapture log;
+    setenv("QUORVANE_TEST_JIT_NO_PAGES", "1", 1);
+    asCJITCompiler compiler;
+    const BothRuns runs = runBoth(&compiler, threeFunctions, "int loop()");
+    unsetenv("QUORVANE_TEST_JIT_NO_PAGES");
+    EXPECT_EQ(runs.compiled, runs.interpreted);
+    EXPECT_EQ(runs.compiled.returned & 0xFFFFFFFF, 45u);
+    EXPECT_TRUE(compiler.pageRanges().empty());
+    int reports = 0;
+    for (const std::string& line : log.lines())
+        reports += line.find("Script compiler of generated code: no executable page") != std::string::npos;
+    EXPECT_EQ(reports, 1) << log.text();
 }
 
 TEST(CodePages, AFunctionWithoutBytecodeIsNotCompiled)
