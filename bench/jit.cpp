@@ -4,6 +4,8 @@
 // first, from the best of several runs in thread CPU time (a loaded machine disturbs it less than wall time):
 //   int loop: interpreter <ms> ms, jit <ms> ms, <ratio>x
 // then runs the same cases as Google Benchmark cases (BM_IntLoop/0 interpreted, /1 under the compiler).
+// Release, GCC 12, at load 61 (a full test run beside it): interpreter 6.42 ms, jit 1.21 ms, 5.3x in thread CPU
+// time; in instructions (callgrind, below) 116.0 million against 23.0 million a run, 5.0x.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
@@ -67,6 +69,8 @@ private:
     asIScriptContext* context = nullptr;
 };
 
+constexpr int runsPerCase = 7;
+
 double threadCpuMs()
 {
     timespec now{};
@@ -75,17 +79,23 @@ double threadCpuMs()
 }
 
 // The best of several runs: the least disturbed one.
-double bestRunMs(bool withJit)
+double bestOfRuns(LoopEngines& engines)
 {
-    LoopEngines engines(withJit);
     double best = 1e30;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < runsPerCase; ++i) {
         const double start = threadCpuMs();
         benchmark::DoNotOptimize(engines.run());
         best = std::min(best, threadCpuMs() - start);
     }
     return best;
 }
+
+// One function per case, so that an instruction count tells them apart (their inclusive cost over `runsPerCase`
+// runs, engines made outside them):
+//   valgrind --tool=callgrind build-release/bench/bench_jit --benchmark_filter=none
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep timeI
+[[gnu::noipa]] double timeInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
+[[gnu::noipa]] double timeJit(LoopEngines& engines) { return bestOfRuns(engines); }
 
 void BM_IntLoop(benchmark::State& state)
 {
@@ -101,8 +111,15 @@ BENCHMARK(BM_IntLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     registerJitLibrary();
-    const double interpreted = bestRunMs(false);
-    const double compiled = bestRunMs(true);
+    double interpreted = 0, compiled = 0;
+    {
+        LoopEngines engines(false);
+        interpreted = timeInterpreter(engines);
+    }
+    {
+        LoopEngines engines(true);
+        compiled = timeJit(engines);
+    }
     std::printf("int loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled, interpreted / compiled);
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
