@@ -5,6 +5,7 @@
 #include "tests/jit/jit_harness.h"
 #include "tests/jit/native_rows.h"
 #include "tests/jit/program_generator.h"
+#include "tests/support/test_thread.h"
 
 namespace {
 
@@ -29,6 +30,27 @@ TEST(RandomPrograms, RunAlikeWithAndWithoutTheCompiler)
     // otherwise pass unseen.
     EXPECT_GT(built, int(programs) * 9 / 10);
     EXPECT_GT(expectNativeRowsStayedNative(compiler.coverage()), 40) << "the programs used few native rows";
+}
+
+// Both engines of a session compile through one compiler, possibly from two threads, and generated code runs on
+// many threads at once: compilations and releases take the compiler's lock, runs take nothing.
+TEST(RandomPrograms, TwoThreadsShareOneCompiler)
+{
+    AngelScript::asPrepareMultithread();
+    asCJITCompiler compiler;
+    const auto runSeeds = [&compiler](uint32_t first) {
+        for (uint32_t seed = first; seed < first + 60; ++seed) {
+            SeededChoices choices(seed);
+            const BothRuns runs = runBoth(&compiler, generateProgram(choices), "int64 run()");
+            EXPECT_EQ(runs.compiled, runs.interpreted) << "seed " << seed;
+        }
+        AngelScript::asThreadCleanup();
+    };
+    qvtest::TestThread one([&] { runSeeds(1000); });
+    qvtest::TestThread two([&] { runSeeds(2000); });
+    one.join();
+    two.join();
+    EXPECT_TRUE(compiler.pageRanges().empty()) << "every engine released its functions";
 }
 
 } // namespace
