@@ -6,11 +6,16 @@
 
 namespace {
 
-// One compiler per session, made when the session makes its engines and deleted after both are released.
+// One compiler per session, made when the session makes its engines. The session lets it go after releasing both,
+// but an engine that a thread's cached context still holds lives on and releases its functions later: the compiler
+// stays until the last of them is released.
 class NativeScriptJit : public ScriptJitLink {
 public:
     AngelScript::asIJITCompiler* createCompiler() override { return new asCJITCompiler(); }
-    void destroyCompiler(AngelScript::asIJITCompiler* compiler) override { delete compiler; }
+    void destroyCompiler(AngelScript::asIJITCompiler* compiler) override
+    {
+        asCJITCompiler::retire(static_cast<asCJITCompiler*>(compiler));
+    }
 };
 
 NativeScriptJit nativeScriptJit;

@@ -72,9 +72,29 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
 
 void asCJITCompiler::ReleaseJITFunction(asJITFunction func)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    functionPages.erase(func);
-    addressTables.erase(func);
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (functionPages.erase(func) == 0)
+            return;
+        addressTables.erase(func);
+        last = retired && functionPages.empty();
+    }
+    // Nobody else can reach a retired compiler without functions: the engines release each function once.
+    if (last)
+        delete this;
+}
+
+void asCJITCompiler::retire(asCJITCompiler* compiler)
+{
+    bool unused = false;
+    {
+        std::lock_guard<std::mutex> guard(compiler->lock);
+        compiler->retired = true;
+        unused = compiler->functionPages.empty();
+    }
+    if (unused)
+        delete compiler;
 }
 
 JitCoverage asCJITCompiler::coverage() const

@@ -31,8 +31,14 @@ public:
     // function without bytecode; a negative value when the code cannot be made (logged once per compiler): the
     // function is then interpreted. Throws nothing.
     int CompileFunction(AngelScript::asIScriptFunction* function, AngelScript::asJITFunction* output) override;
-    // Frees the function's page and table; an address this compiler did not hand out is ignored.
+    // Frees the function's page and table; an address this compiler did not hand out is ignored. After `retire`,
+    // the release of the last function deletes the compiler.
     void ReleaseJITFunction(AngelScript::asJITFunction func) override;
+
+    // The session is done with the compiler: it goes now when no function holds code, else with the release of the
+    // last one. An engine that a context still holds outlives the session's release of it, and releases its
+    // functions only when that context goes.
+    static void retire(asCJITCompiler* compiler);
 
     // Test hooks: what became native and what was left to the interpreter, per opcode; the pages held now.
     JitCoverage coverage() const;
@@ -51,4 +57,5 @@ private:
     JitCoverage counts;
     std::bitset<256> reportedOpcodes;
     bool failureLogged = false;
+    bool retired = false;
 };

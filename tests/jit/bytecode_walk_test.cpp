@@ -86,8 +86,12 @@ TEST(BytecodeWalk, AnUnknownOpcodeEndsTheWalkWithAnExitThere)
     EXPECT_EQ(w.unknown, 250);
     EXPECT_EQ(w.coverage.vm[250], 1u);
     EXPECT_EQ(w.coverage.vm[asBC_RET], 0u) << "nothing after it is walked";
-    // inc dword [r13-4]; mov rdx,<the unknown instruction>; jmp to the exit stub
-    EXPECT_EQ(hex(w.code, stubBytes, 6), "41 FF 45 FC 48 BA");
+    // inc dword [r13-4]; mov rdx,<the unknown instruction> (its form depends on where the bytecode lies)
+    std::vector<uint8_t> expected;
+    assembler a(expected);
+    a.inc(Width::b32, Mem{r13, -4});
+    a.movImm(rdx, uint64_t(reinterpret_cast<uintptr_t>(&w.bytecode[4])));
+    EXPECT_EQ(hex(w.code, stubBytes, expected.size()), hex(expected, 0, expected.size()));
 }
 
 TEST(BytecodeWalk, CodeWithoutAnEntryBeforeItIsNotTranslated)

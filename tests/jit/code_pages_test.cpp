@@ -143,6 +143,27 @@ TEST(CodePages, RefusedPagesLeaveEveryFunctionToTheInterpreterAndAreLoggedOnce)
     EXPECT_EQ(reports, 1) << log.text();
 }
 
+// A thread's cached context keeps its engine past the session's release of it, and the engine may release some
+// functions only when that context goes (the session tests' script classes): the compiler the session let go stays
+// until then, and goes with the last of them.
+TEST(CodePages, ARetiredCompilerGoesWithTheLastFunctionReleased)
+{
+    EngineUnderTest engine(nullptr);
+    std::string errors;
+    ASSERT_TRUE(engine.build(threeFunctions, errors)) << errors;
+    asIScriptModule* module = engine.engine()->GetModule("test");
+    auto* compiler = new asCJITCompiler;
+    asJITFunction one = nullptr, loop = nullptr;
+    ASSERT_EQ(compiler->CompileFunction(module->GetFunctionByDecl("int one()"), &one), 0);
+    ASSERT_EQ(compiler->CompileFunction(module->GetFunctionByDecl("int loop()"), &loop), 0);
+    asCJITCompiler::retire(compiler);
+    compiler->ReleaseJITFunction(one);
+    EXPECT_EQ(mappingOf(reinterpret_cast<const void*>(one)).permissions, "");
+    EXPECT_EQ(mappingOf(reinterpret_cast<const void*>(loop)).permissions, "r-xp") << "still held: still there";
+    compiler->ReleaseJITFunction(loop); // the last: the compiler goes with it
+    EXPECT_EQ(mappingOf(reinterpret_cast<const void*>(loop)).permissions, "");
+}
+
 TEST(CodePages, AFunctionWithoutBytecodeIsNotCompiled)
 {
     asCJITCompiler compiler;

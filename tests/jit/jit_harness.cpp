@@ -131,8 +131,14 @@ ScriptRun EngineUnderTest::run(const char* decl, RunOptions options)
     recording = &result;
     result.state = context->Execute();
     recording = nullptr;
-    if (result.state == asEXECUTION_FINISHED)
+    if (result.state == asEXECUTION_FINISHED) {
+        // Only the bytes of the declared type: above them the value register holds what a fresh context's memory
+        // held, which differs between any two contexts.
+        const int bytes = scriptEngine->GetSizeOfPrimitiveType(function->GetReturnTypeId());
         result.returned = context->GetReturnQWord();
+        if (bytes > 0 && bytes < 8)
+            result.returned &= (uint64_t(1) << (8 * bytes)) - 1;
+    }
     if (result.state == asEXECUTION_EXCEPTION) {
         result.exception = context->GetExceptionString();
         result.line = context->GetExceptionLineNumber();

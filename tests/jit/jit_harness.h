@@ -11,7 +11,7 @@
 struct ScriptRun {
     std::string buildErrors; // non-empty: the script did not build (nothing ran)
     int state = -1;          // asEXECUTION_*
-    uint64_t returned = 0;   // the whole value register as the function left it
+    uint64_t returned = 0;   // the value register as the function left it, to the width of its return type
     std::vector<int64_t> trace;
     std::string globals;
     std::string exception;
