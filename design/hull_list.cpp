@@ -58,6 +58,7 @@ void hull_list::fillRecord()
     r.slots.reserve(slots.size());
     for (const slot& s : slots)
         r.slots.push_back({s.instance.get(), s.position, factsOf(*s.instance)});
+    r.findIdleTickRates();
     for (size_t i = 0; i < damageLists.size(); ++i)
         r.damageLists[i] = {damageLists[i].data(), unsigned(damageLists[i].size())};
     r.effectorSubsystems = effectorSubsystems;

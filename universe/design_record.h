@@ -12,6 +12,8 @@ class subSystem;
 
 // Tick-rate codes of subsystem definitions: 0 every tick, then 10, 4, 2 and 1 times per second.
 enum SubSystemTickRate : int { TR_Always = 0, TR_10 = 1, TR_4 = 2, TR_2 = 3, TR_1 = 4 };
+// One bit per code (1 << code): every code a subsystem may tick at. A code outside them never ticks.
+constexpr unsigned allTickRates = (1u << (TR_1 + 1)) - 1;
 
 // The subsystem indices of one damage list, in the order damage reaches them.
 struct DamageList {
@@ -47,6 +49,10 @@ struct DesignRecord {
     // then the pre-damage list (subsystems with global-damage reactions) by pre-damage order. They point into the
     // layout's own lists.
     std::array<DamageList, 8> damageLists{};
+    // The tick-rate codes no slot uses, bit 1 << code: a ship's tick in which only these rates are due has no
+    // subsystem to tick and skips the walk over its subsystem states, a cache miss per ship. 0, which a record
+    // filled by hand keeps, walks them on every tick.
+    unsigned idleTickRates = 0;
     bool mayTargetShips = true;
     bool mayTargetPlanets = true;
     bool multiTarget = true;
@@ -58,6 +64,16 @@ struct DesignRecord {
     // The design's name, which its owner may change after the record is made (renames of revisions and copies):
     // points at the layout's own text. Null in the empty record.
     const std::wstring* name = nullptr;
+
+    // Sets `idleTickRates` from the slots' facts; the maker of a record calls it once its slots are final.
+    void findIdleTickRates()
+    {
+        unsigned used = 0;
+        for (const DesignSlotRecord& slot : slots)
+            if (slot.facts.tickRate >= TR_Always && slot.facts.tickRate <= TR_1)
+                used |= 1u << unsigned(slot.facts.tickRate);
+        idleTickRates = allTickRates & ~used;
+    }
 
     // The list of the side hit at `impactPoint` (one of (4, 0), (0, 4), (-4, 0), (0, -4) in layout coordinates);
     // empty for any other point.

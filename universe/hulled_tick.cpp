@@ -9,34 +9,59 @@ namespace {
 constexpr float period10 = 0.1f, period4 = 0.25f, period2 = 0.5f, period1 = 1.0f;
 constexpr float recalcIdle = 0.1f, recalcStart = 0.5f, recalcAfter = 1.5f;
 
-// Which of the four rates are due in this tick, with the time each has gathered.
+// Which of the four rates are due in this tick, with the time each has gathered; bit 1 << code of `mask` is set
+// for each due code, always for 0.
 struct DueRates {
     bool due[5] = {true, false, false, false, false};
     float time[5] = {0, 0, 0, 0, 0};
+    unsigned mask = 1u << TR_Always;
 };
 
+constexpr float periods[5] = {0, period10, period4, period2, period1};
+
 } // namespace
+
+bool objHulled::subSystemsDueAfter(float dt) const
+{
+    const float gathered[5] = {0, tickTime10, tickTime4, tickTime2, tickTime1};
+    unsigned due = 1u << TR_Always;
+    for (int r = 1; r < 5; ++r)
+        if (gathered[r] + dt >= periods[r])
+            due |= 1u << r;
+    return (due & ~systems.record().idleTickRates) != 0;
+}
 
 void objHulled::tickSubSystems(EffectEvent& event, float dt)
 {
     float* accumulators[5] = {nullptr, &tickTime10, &tickTime4, &tickTime2, &tickTime1};
-    const float periods[5] = {0, period10, period4, period2, period1};
     DueRates rates;
     rates.time[0] = dt;
     for (int r = 1; r < 5; ++r) {
         *accumulators[r] += dt;
         rates.due[r] = *accumulators[r] >= periods[r];
         rates.time[r] = *accumulators[r];
+        if (rates.due[r])
+            rates.mask |= 1u << r;
     }
+    // Only the due codes tick: when the design has no subsystem at any of them, the states are not read at all.
+    if (rates.mask & ~systems.record().idleTickRates)
+        tickDueSubSystems(event, rates.due, rates.time);
+    for (int r = 1; r < 5; ++r)
+        if (rates.due[r])
+            *accumulators[r] = 0;
+}
+
+void objHulled::tickDueSubSystems(EffectEvent& event, const bool (&due)[5], const float (&gathered)[5])
+{
     DesignLink& design = *designLink;
     for (unsigned i = 0; i < systems.count(); ++i) {
         SysRef& ref = systems[i];
         const int rate = systems.facts(i).tickRate;
-        if (rate < 0 || rate > 4 || !rates.due[rate])
+        if (rate < 0 || rate > 4 || !due[rate])
             continue;
         const bool wasActive = ref.isActive();
         const float before = ref.HP;
-        design.setEventAmount(event, rates.time[rate]);
+        design.setEventAmount(event, gathered[rate]);
         design.tickSubSystem(ref.system, event, ref);
         if (ref.HP != before) {
             changeDamageValue(before - ref.HP);
@@ -46,9 +71,25 @@ void objHulled::tickSubSystems(EffectEvent& event, float dt)
         if (wasActive && !ref.isActive())
             loseControlIfNeeded();
     }
-    for (int r = 1; r < 5; ++r)
-        if (rates.due[r])
-            *accumulators[r] = 0;
+}
+
+// What this tick will read after the "tick" hook, asked for before it runs so that the hook's time hides the
+// misses: the AI handler (the base tick runs its orders), the subsystem states when a rate is due, the weapon
+// entries.
+void objHulled::prefetchTickData(float dt) const
+{
+    if (ai) {
+        __builtin_prefetch(ai, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(ai) + 64, 1);
+    }
+    if (systems.count() && subSystemsDueAfter(dt)) {
+        const char* first = reinterpret_cast<const char*>(&systems[0]);
+        const size_t bytes = systems.count() * sizeof(SysRef);
+        for (size_t at = 0; at < bytes && at < 4 * 64; at += 64)
+            __builtin_prefetch(first + at, 1);
+    }
+    if (!weapons.empty())
+        __builtin_prefetch(weapons.data(), 0);
 }
 
 void objHulled::tick(float dt)
@@ -61,6 +102,7 @@ void objHulled::tick(float dt)
     }
     ScopedEvent event(this, this, t);
     if (isValid()) {
+        prefetchTickData(t);
         runShipTickHook(this, t);
         if (event.get())
             tickSubSystems(*event.get(), t);

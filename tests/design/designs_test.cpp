@@ -189,6 +189,7 @@ TEST_F(Designs, EveryWayOfMakingALayoutGivesItsRecord)
 {
     SubSystemDef* plate = define(L"Plate", 1);
     SubSystemDef* gun = define(L"Gun", 2);
+    plate->tickRate = TR_2;
     gun->tickRate = TR_Always;
     gun->hasWeapon = true;
     gun->effectors.resize(1);
@@ -226,6 +227,7 @@ TEST_F(Designs, EveryWayOfMakingALayoutGivesItsRecord)
         EXPECT_EQ(r.slots[0].facts.effectorCount, 0u);
         EXPECT_EQ(r.slots[1].facts.effectorCount, 1u);
         EXPECT_EQ(r.slots[1].facts.tickRate, TR_Always);
+        EXPECT_EQ(r.idleTickRates, (1u << TR_10) | (1u << TR_4) | (1u << TR_1)) << "the rates no slot ticks at";
         EXPECT_TRUE(r.slots[1].facts.providesWeapon);
         EXPECT_EQ(r.effectorSubsystems, 1u);
         for (size_t k = 0; k < 8; ++k) {

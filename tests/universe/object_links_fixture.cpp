@@ -136,6 +136,7 @@ const DesignRecord& FakeDesign::designRecord(const hull_list* l) const
         r.slots.push_back({instance, at, subsystemFacts(instance)});
         r.effectorSubsystems += layout.slots[i].def->effectors.empty() ? 0 : 1;
     }
+    r.findIdleTickRates();
     for (unsigned side = 0; side < 4; ++side) {
         const irr::core::vector2df points[4] = {{4, 0}, {0, -4}, {-4, 0}, {0, 4}};
         auto at = layout.lists.find({points[side].X, points[side].Y});

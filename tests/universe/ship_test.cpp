@@ -293,6 +293,58 @@ TEST_F(Ship, SubsystemsTickAtTheirRates)
     EXPECT_EQ(count("tick:R4:1.00"), 1);
 }
 
+// A design without a subsystem that ticks always passes over its subsystems on the ticks where none of its rates is
+// due: each must still tick on its due tick with the time gathered since its last, exactly as when a subsystem that
+// ticks always makes the ship walk its subsystems on every tick.
+TEST_F(Ship, SlowRatesAloneTickOnTheSameTicksAsBesideAnAlwaysTickingSubsystem)
+{
+    struct Case {
+        std::vector<int> rates;
+        float step;
+        int ticks;
+    };
+    const Case cases[] = {
+        {{TR_4, TR_1}, 0.05f, 45},     // many ticks between the due ones
+        {{TR_2}, 0.3f, 10},            // due on every other tick, with more time than its period
+        {{TR_10, TR_1}, 0.0167f, 130}, // a deep-space frame's step
+        {{TR_1}, 0.15f, 20},           // the slowest rate alone
+    };
+    FakeDef& always = newDef(L"A");
+    always.rate = TR_Always;
+    for (const Case& c : cases) {
+        std::vector<const FakeDef*> slow;
+        for (int rate : c.rates) {
+            FakeDef& d = newDef(L"R" + std::to_wstring(rate));
+            d.rate = rate;
+            slow.push_back(&d);
+        }
+        std::vector<const FakeDef*> withAlways = slow;
+        withAlways.push_back(&always);
+        // The slow subsystems' ticks, tick by tick.
+        auto run = [&](const std::vector<const FakeDef*>& placed) {
+            objHulled* ship = makeShip(layoutOf(placed), empires.one(), system(0));
+            advance(ship, 0); // catches up with the system's clock: every rate starts from nothing gathered
+            std::vector<std::vector<std::string>> ticks;
+            for (int i = 0; i < c.ticks; ++i) {
+                design.calls.clear();
+                advance(ship, c.step);
+                ticks.emplace_back();
+                for (const std::string& call : design.calls)
+                    if (call.rfind("tick:R", 0) == 0)
+                        ticks.back().push_back(call);
+            }
+            ship->kill(true);
+            return ticks;
+        };
+        const auto skipping = run(slow);
+        EXPECT_EQ(skipping, run(withAlways)) << "step " << c.step;
+        const size_t ticked =
+            size_t(std::count_if(skipping.begin(), skipping.end(), [](const auto& t) { return !t.empty(); }));
+        EXPECT_GT(ticked, 0u) << "step " << c.step;
+        EXPECT_LT(ticked, skipping.size()) << "step " << c.step << ": some ticks have nothing due";
+    }
+}
+
 TEST_F(Ship, ATickThatDisablesTheLastControlMakesADerelict)
 {
     FakeDef& crew = newDef(L"Crew");
