@@ -175,7 +175,8 @@ solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
             choice = nullptr;
         }
         float d2 = from.getDistanceFromSQ(system->getPosition());
-        if (4 * best <= d2 || (!asked && scouted(system)))
+        // Without the spread nothing is drawn for a system, so the set is asked only about one that would win.
+        if (4 * best <= d2 || (!spread && best <= d2) || (!asked && scouted(system)))
             continue;
         if (spread)
             d2 *= 0.25f + randomf(3.75f);

@@ -56,9 +56,13 @@ protected:
         for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
             if (i != free)
                 us->addScouting(at(i));
-        autoexplore_order run(true, false);
-        step(run, scout);
-        EXPECT_EQ(run.getTargetObject(), at(free));
+        // A single run asks about the systems until the first one free; a repeating run, with its random spread,
+        // about every system within four times the best.
+        for (const bool singleRun : {true, false}) {
+            autoexplore_order run(singleRun, false);
+            step(run, scout);
+            EXPECT_EQ(run.getTargetObject(), at(free)) << (singleRun ? "single run" : "repeating");
+        }
         for (unsigned i = 1; i < galaxy->getSystemCount(); ++i)
             us->removeScouting(at(i));
     }
