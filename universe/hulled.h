@@ -111,9 +111,7 @@ private:
     void becomeDerelict();
     void tickSubSystems(EffectEvent& event, float dt);
     void tickDueSubSystems(EffectEvent& event, const bool (&due)[5], const float (&gathered)[5]);
-    // Whether a tick of `dt` seconds finds a rate due at which one of the design's subsystems ticks.
-    bool subSystemsDueAfter(float dt) const;
-    void prefetchTickData(float dt) const;
+    void prefetchTickData() const;
     void tickWeapons(float dt);
     bool fire(weaponEntry& entry);
     void automaticTargeting();

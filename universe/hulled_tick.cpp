@@ -21,16 +21,6 @@ constexpr float periods[5] = {0, period10, period4, period2, period1};
 
 } // namespace
 
-bool objHulled::subSystemsDueAfter(float dt) const
-{
-    const float gathered[5] = {0, tickTime10, tickTime4, tickTime2, tickTime1};
-    unsigned due = 1u << TR_Always;
-    for (int r = 1; r < 5; ++r)
-        if (gathered[r] + dt >= periods[r])
-            due |= 1u << r;
-    return (due & ~systems.record().idleTickRates) != 0;
-}
-
 void objHulled::tickSubSystems(EffectEvent& event, float dt)
 {
     float* accumulators[5] = {nullptr, &tickTime10, &tickTime4, &tickTime2, &tickTime1};
@@ -74,26 +64,23 @@ void objHulled::tickDueSubSystems(EffectEvent& event, const bool (&due)[5], cons
 }
 
 // What this tick will read after the "tick" hook, asked for before it runs so that the hook's time hides the
-// misses: the AI handler (the base tick runs its orders), the subsystem states when a rate is due, the weapon
-// entries.
-void objHulled::prefetchTickData(float dt) const
+// misses: the ship's own fields past the base object (the walk over a system's children asks only for the base
+// object's lines) and the AI handler, whose orders the base tick runs. Nothing here reads a line it asks for: a
+// decision on those would wait for it.
+void objHulled::prefetchTickData() const
 {
+    const char* at = reinterpret_cast<const char*>(this);
+    for (size_t offset = sizeof(generic_object); offset < sizeof(objHulled); offset += 64)
+        __builtin_prefetch(at + offset, 1);
     if (ai) {
         __builtin_prefetch(ai, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(ai) + 64, 1);
     }
-    if (systems.count() && subSystemsDueAfter(dt)) {
-        const char* first = reinterpret_cast<const char*>(&systems[0]);
-        const size_t bytes = systems.count() * sizeof(SysRef);
-        for (size_t at = 0; at < bytes && at < 4 * 64; at += 64)
-            __builtin_prefetch(first + at, 1);
-    }
-    if (!weapons.empty())
-        __builtin_prefetch(weapons.data(), 0);
 }
 
 void objHulled::tick(float dt)
 {
+    prefetchTickData();
     float t = dt;
     if (parent) {
         t = float(parent->time - time);
@@ -102,7 +89,6 @@ void objHulled::tick(float dt)
     }
     ScopedEvent event(this, this, t);
     if (isValid()) {
-        prefetchTickData(t);
         runShipTickHook(this, t);
         if (event.get())
             tickSubSystems(*event.get(), t);
