@@ -129,12 +129,16 @@ void empire::addScouting(solarSystem* system)
 {
     RWLockGuard hold(memberLock(lockScouting), true);
     scouting.insert(system);
+    if (system)
+        system->markScouting(mask, true);
 }
 
 void empire::removeScouting(solarSystem* system)
 {
     RWLockGuard hold(memberLock(lockScouting), true);
     scouting.erase(system);
+    if (system)
+        system->markScouting(mask, false);
 }
 
 void empire::setFlag(uint32_t bits, bool on)

@@ -71,6 +71,16 @@ public:
     unsigned getPlanetMask() const { return planetMask.load(std::memory_order_relaxed); }
     unsigned getContestedMask() const { return contestedMask.load(std::memory_order_relaxed); }
     unsigned getExploredMask() const { return exploredMask.load(std::memory_order_relaxed); }
+    // The empires scouting this system, one bit each: a mirror of each empire's scouting set, changed together with
+    // the set under that empire's scouting lock, so a search that holds the lock may read a bit instead of the set.
+    unsigned getScoutingMask() const { return scoutingMask.load(std::memory_order_relaxed); }
+    void markScouting(unsigned empireBit, bool on)
+    {
+        if (on)
+            scoutingMask.fetch_or(empireBit, std::memory_order_relaxed);
+        else
+            scoutingMask.fetch_and(~empireBit, std::memory_order_relaxed);
+    }
     unsigned getBlockadedMask() const { return blockadedMask.load(std::memory_order_relaxed); }
     unsigned char getEmpireCursor() const { return empireCursor; }
 
@@ -104,7 +114,7 @@ private:
     void evaluateContest(ObjectOwner* e, unsigned present);
 
     std::atomic<unsigned> presenceMask{0}, militaryMask{0}, planetMask{0}, contestedMask{0}, exploredMask{0},
-        blockadedMask{0};
+        blockadedMask{0}, scoutingMask{0};
     unsigned char empireCursor = 0; // the empire whose contest the next tick evaluates
     std::atomic<float> tickCost{0};
     size_t coastedLastTick = 0;

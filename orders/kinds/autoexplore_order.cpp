@@ -41,6 +41,8 @@ void addScouting(empire* owner, solarSystem* system)
 {
     RWLockGuard hold(owner->memberLock(lockScouting), true);
     owner->scouting.insert(system);
+    if (system)
+        system->markScouting(owner->getMask(), true);
 }
 
 void removeScouting(empire* owner, solarSystem* system)
@@ -49,6 +51,7 @@ void removeScouting(empire* owner, solarSystem* system)
         return;
     RWLockGuard hold(owner->memberLock(lockScouting), true);
     owner->scouting.erase(system);
+    system->markScouting(owner->getMask(), false);
 }
 
 bool explores(const empire* owner, const solarSystem* system) { return owner->seeAll || system->hasExplored(owner); }
@@ -157,7 +160,15 @@ solarSystem* autoexplore_order::chooseSystem(const generic_object& self) const
     solarSystem* choice = nullptr;
     RWLockGuard hold(owner->memberLock(lockScouting), false);
     const std::set<solarSystem*>& scouting = owner->scouting;
-    const auto scouted = [&](solarSystem* system) { return !scouting.empty() && scouting.count(system) != 0; };
+    // A single bit stands for the owner in each system's scouting mask; an owner without one (a loaded save may
+    // give any mask) asks the set.
+    const unsigned bit = owner->getMask();
+    const bool bitAnswers = bit && !(bit & (bit - 1));
+    const auto scouted = [&](solarSystem* system) {
+        if (bitAnswers)
+            return (system->getScoutingMask() & bit) != 0;
+        return !scouting.empty() && scouting.count(system) != 0;
+    };
     for (unsigned i = 0, n = galaxy->getSystemCount(); i < n; ++i) {
         solarSystem* system = galaxy->getSystem(i);
         if (!system || seenThrough(vision, system))
@@ -194,6 +205,7 @@ bool autoexplore_order::claim(solarSystem* system, empire* owner)
     if (owner->scouting.count(system) || sees(owner, system))
         return false;
     owner->scouting.insert(system);
+    system->markScouting(owner->getMask(), true);
     return true;
 }
 

@@ -152,6 +152,38 @@ TEST_F(Exploring, TheOneUnseenSystemNotScoutedAmongManyScoutedIsChosen)
         expectTheOnlyUnscoutedChosen(scout, free);
 }
 
+// Each system's scouting bits follow the empires' sets through every writer: the empire's own calls and an explore
+// order's claim and release. An owner without a single mask bit (a loaded save may give any) is answered by its set.
+TEST_F(Exploring, TheSystemsScoutingBitsFollowTheSets)
+{
+    objHulled* scout = ship({0, 0, 0}, us);
+    arrive(scout, at(0));
+    us->addScouting(at(1));
+    them->addScouting(at(1));
+    EXPECT_EQ(at(1)->getScoutingMask(), us->mask | them->mask);
+    us->removeScouting(at(1));
+    EXPECT_EQ(at(1)->getScoutingMask(), them->mask);
+    them->removeScouting(at(1));
+    {
+        autoexplore_order run(true, false);
+        step(run, scout);
+        ASSERT_EQ(run.getTargetObject(), at(1));
+        EXPECT_EQ(at(1)->getScoutingMask(), us->mask) << "the claim marks the system";
+    }
+    EXPECT_EQ(at(1)->getScoutingMask(), 0u) << "the order let it go";
+
+    const uint32_t ownMask = us->mask;
+    us->addScouting(at(1));
+    us->mask = 0;
+    {
+        autoexplore_order run(true, false);
+        step(run, scout);
+        EXPECT_EQ(run.getTargetObject(), at(3)) << "the set still says system 1 is scouted";
+    }
+    us->mask = ownMask;
+    us->removeScouting(at(1));
+}
+
 TEST_F(Exploring, TwoScoutsNeverPickTheSameSystem)
 {
     objHulled* first = ship({0, 0, 0}, us);
