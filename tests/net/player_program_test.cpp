@@ -209,30 +209,39 @@ TEST_F(PlayerProgram, AJoinedPlayersClicksBecomeTheHostsOrdersResearchDesignsAnd
         << "the box selects the joiner's ships\n" << seen;
     const size_t beforeOrder = host.driver.readLog().size();
     ASSERT_TRUE(hand.clickAt(120, 160, "3")); // empty space, far from any system
+    // The ship is the one the host names as it takes the click's order: ships also gain orders of their own
+    // meanwhile (a design's default order, a ship just built), so a new order alone does not tell which ship the
+    // click reached.
     unsigned ship = 0;
+    const std::regex orderFrom("Order from empire " + std::to_string(joinerEmpire) + " for object (\\d+)\n");
+    EXPECT_TRUE(qvtest::waitUntil([&] {
+        std::this_thread::sleep_for(100ms);
+        const std::string& log = host.driver.readLog();
+        std::smatch named;
+        const std::string since = log.substr(beforeOrder);
+        if (!std::regex_search(since, named, orderFrom))
+            return false;
+        ship = unsigned(std::stoul(named[1]));
+        return true;
+    }, 60s)) << "the host logs the order\n" << host.driver.text();
     std::string order;
-    const bool ordered = digestUntil(host, hostDigest, [&](const std::string& digest) {
-        for (const auto& [uid, orders] : shipOrders(digest, joinerEmpire)) {
-            const auto before = ordersBefore.find(uid);
-            if (before == ordersBefore.end())
-                continue; // a ship built since: its own orders are no answer to the click
-            const std::set<std::string> old = givenOrders(before->second);
-            for (const std::string& given : givenOrders(orders))
-                if (!old.count(given)) {
-                    ship = uid;
-                    order = given;
-                }
-        }
-        return ship != 0;
+    const bool ordered = ship && digestUntil(host, hostDigest, [&](const std::string& digest) {
+        const auto orders = shipOrders(digest, joinerEmpire);
+        const auto now = orders.find(ship);
+        if (now == orders.end())
+            return false;
+        const auto before = ordersBefore.find(ship);
+        const std::set<std::string> old =
+            before == ordersBefore.end() ? std::set<std::string>() : givenOrders(before->second);
+        for (const std::string& given : givenOrders(now->second))
+            if (!old.count(given))
+                order = given;
+        return !order.empty();
     }, 60s);
-    EXPECT_TRUE(ordered) << "the host gives the joiner's ship its order\n" << hostDigest << hand.readLog().substr(beforeBox)
-             << "\nthe host:\n" << host.driver.readLog().substr(beforeOrder) << "\nthe joiner's digest:\n"
-             << (ordered ? std::string() : askDigest(joiner));
+    EXPECT_TRUE(ordered) << "the host gives the joiner's ship " << ship << " its order\n" << hostDigest
+             << hand.readLog().substr(beforeBox) << "\nthe host:\n" << host.driver.readLog().substr(beforeOrder)
+             << "\nthe joiner's digest:\n" << (ordered ? std::string() : askDigest(joiner));
     if (ordered) {
-        EXPECT_TRUE(host.driver.logged("Order from empire " + std::to_string(joinerEmpire) + " for object " +
-                                           std::to_string(ship) + "\n",
-                                       10s, beforeOrder))
-            << "the host logs the order\n" << host.driver.text();
         const std::regex flight("Flight: \\S+ \\S+ " + std::to_string(ship) + " ");
         EXPECT_TRUE(qvtest::waitUntil([&] {
             std::this_thread::sleep_for(300ms);
