@@ -197,40 +197,34 @@ void assembler::alu(AluOp op, Width w, Reg dst, Reg src)
     opReg(w, {uint8_t(op * 8 + (w == Width::b8 ? 0 : 1))}, src, dst, w == Width::b8);
 }
 
+// Group 1 with an immediate: 0x80 for bytes, 0x83 when the value fits a sign-extended byte, 0x81 otherwise.
+uint8_t assembler::aluImmediateOpcode(Width w, int32_t imm)
+{
+    return w == Width::b8 ? 0x80 : fitsByte(imm) ? 0x83 : 0x81;
+}
+
+// The immediate in the size `aluImmediateOpcode` chose.
+void assembler::aluImmediate(Width w, int32_t imm)
+{
+    if (w == Width::b8 || fitsByte(imm))
+        byte(uint8_t(imm));
+    else if (w == Width::b16) {
+        byte(uint8_t(imm));
+        byte(uint8_t(imm >> 8));
+    } else
+        dword(uint32_t(imm));
+}
+
 void assembler::alu(AluOp op, Width w, Reg dst, int32_t imm)
 {
-    if (w == Width::b8) {
-        opReg(w, {0x80}, op, dst);
-        byte(uint8_t(imm));
-    } else if (fitsByte(imm)) {
-        opReg(w, {0x83}, op, dst);
-        byte(uint8_t(imm));
-    } else {
-        opReg(w, {0x81}, op, dst);
-        if (w == Width::b16) {
-            byte(uint8_t(imm));
-            byte(uint8_t(imm >> 8));
-        } else
-            dword(uint32_t(imm));
-    }
+    opReg(w, {aluImmediateOpcode(w, imm)}, op, dst);
+    aluImmediate(w, imm);
 }
 
 void assembler::alu(AluOp op, Width w, const Mem& dst, int32_t imm)
 {
-    if (w == Width::b8) {
-        opMem(w, {0x80}, op, dst);
-        byte(uint8_t(imm));
-    } else if (fitsByte(imm)) {
-        opMem(w, {0x83}, op, dst);
-        byte(uint8_t(imm));
-    } else {
-        opMem(w, {0x81}, op, dst);
-        if (w == Width::b16) {
-            byte(uint8_t(imm));
-            byte(uint8_t(imm >> 8));
-        } else
-            dword(uint32_t(imm));
-    }
+    opMem(w, {aluImmediateOpcode(w, imm)}, op, dst);
+    aluImmediate(w, imm);
 }
 
 void assembler::test(Width w, Reg a, Reg b) { opReg(w, {uint8_t(w == Width::b8 ? 0x84 : 0x85)}, b, a, w == Width::b8); }

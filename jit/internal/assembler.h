@@ -95,6 +95,8 @@ public:
     void emitHelperCall(const void* routine);
 
 private:
+    static uint8_t aluImmediateOpcode(Width w, int32_t imm);
+    void aluImmediate(Width w, int32_t imm);
     void byte(uint8_t b) { code.push_back(b); }
     void dword(uint32_t v);
     void qword(uint64_t v);
