@@ -10,7 +10,7 @@ packages=(
   libgl-dev libx11-dev libxxf86vm-dev libxext-dev
   xvfb xauth x11-apps fonts-dejavu-core libopenal1
   clang libclang-rt-14-dev
-  vorbis-tools xdotool python3 openssl ngircd
+  vorbis-tools xdotool xclip python3 openssl ngircd
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libirrlicht-doc
 )
 

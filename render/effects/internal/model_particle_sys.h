@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/effects/internal/gfx_particle.h"
+#include "render/effects/model_animators.h"
 
 class KeyValueFile;
 struct KeyValueLine;
@@ -114,10 +115,6 @@ private:
     };
     void readLine(const KeyValueLine& line, Dropped& dropped);
 };
-
-// Main thread, under the render lock: the model's sources attach to the mesh node and the system animates it
-// (the node takes a reference). Nothing for a model without a system.
-void attachModelAnimators(const ModelRef* model, irr::scene::ISceneNode* node);
 
 // Where the streamers measure their 1000-unit reach from: the active camera, else the orbit camera's last place.
 irr::core::vector3df effectCameraPosition();
