@@ -39,7 +39,8 @@ void logModelEditorMarks()
         int id;
     } marked[] = {
         {"Editor File menu", -46000},      {"Editor Background menu", -46001}, {"Show Forward Direction", -45002},
-        {"Animate Ship", -45010},          {"Show/Hide Cursor Light", -45011}, {"Show/Hide Firing Points", -45006},
+        {"Animate Ship", -45010},          {"Show/Hide Cursor Light", -45011}, {"Show/Hide White Light", -45004},
+        {"Show/Hide Orange Light", -45005}, {"Show/Hide Firing Points", -45006},
         {"Show/Hide Impact Points", -45008}, {"Load Model list", -13371337},
     };
     irr::gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();

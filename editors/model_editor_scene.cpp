@@ -254,7 +254,10 @@ void drawRegionOverlays()
         return;
     video::IVideoDriver* driver = renderState.device.driver;
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-    driver->setMaterial(video::SMaterial());
+    // Unlit, so that each line shows its palette colour whatever the lights do (a modder tells regions apart by it).
+    video::SMaterial unlit;
+    unlit.Lighting = false;
+    driver->setMaterial(unlit);
     const auto draw = [driver](const RegionList& regions, bool impact) {
         for (unsigned i = 0; i < regions.size(); ++i)
             for (unsigned j = 0; j < regions[i]->getSegmentCount(); ++j) {
