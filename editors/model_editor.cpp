@@ -168,8 +168,6 @@ void runFrames()
 
 }
 
-const std::vector<std::string>& collectedShipSetFiles() { return collected.shipSets; }
-
 void loadAllModels()
 {
     collected = CollectedFiles();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <irrlicht/ISceneNodeAnimator.h>
@@ -100,8 +101,6 @@ uint32_t addColourCapped(uint32_t a, uint32_t b);
 void runModelEditor();
 // Registers the collectors of the model, material, shader and ship-set descriptor files; switchMod runs them.
 void loadAllModels();
-// The ship-set files the last loadAllModels collection found, in the order found.
-const std::vector<std::string>& collectedShipSetFiles();
 void createEditorModelView();
 // Puts the current model on the model view: its mesh, its animators, ShipFacing again, and its triangles.
 void showEditorModel();

@@ -1,6 +1,7 @@
 // The editors' background list: what each kind of line gives, the fallback, and the opaque clear.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct BackgroundCase {
     std::string bytes; // empty: no file at all
     std::vector<EditorBackground> expected;
 };
+
+// Names the case in test listings (its bytes would print the struct's padding).
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.what; }
 
 class EditorBackgrounds : public testing::TestWithParam<BackgroundCase> {
 protected:
