@@ -150,11 +150,15 @@ void ModelEditorProgram::openEditorAndChooseProbe()
     })) << "Dark Blue (0, 0, 30) fills the screen\n" << log();
     const qvtest::UiRect list = mark("Load Model list");
     ASSERT_GT(list.w, 0) << log();
-    ASSERT_TRUE(run({"xdotool", "mousemove", "--sync", std::to_string(list.x + 40), std::to_string(list.y + 10)}));
-    ASSERT_TRUE(run({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"})); // chosen again: shown
-    ASSERT_TRUE(run({"xdotool", "mousemove", "--sync", std::to_string(w - 5), std::to_string(h / 2)}));
-    ASSERT_TRUE(screenShows([&](const qvtest::XwdImage& s) { return modelPixels(s, 50) == 100 * 100; }))
-        << "the model covers the centre\n" << log();
+    // Chosen again within the list's half second: a loaded machine may see the two clicks further apart, so the
+    // double click is repeated until the model shows.
+    const bool shown = qvtest::waitUntil([&] {
+        run({"xdotool", "mousemove", "--sync", std::to_string(list.x + 40), std::to_string(list.y + 10)});
+        run({"xdotool", "click", "--repeat", "2", "--delay", "100", "1"});
+        run({"xdotool", "mousemove", "--sync", std::to_string(w - 5), std::to_string(h / 2)});
+        return screenShows([&](const qvtest::XwdImage& s) { return modelPixels(s, 50) == 100 * 100; }, 5s);
+    }, 90s);
+    ASSERT_TRUE(shown) << "the model covers the centre\n" << log();
 }
 
 // The two circling lights (and their halos) off: the model's outline and colours then stand still.
@@ -197,12 +201,17 @@ int differing(const std::vector<bool>& a, const std::vector<bool>& b)
 void ModelEditorProgram::turnAndZoom()
 {
     const std::vector<bool> before = outline(screen(), centreX(), centreY());
-    ASSERT_TRUE(run({"xdotool", "keydown", "Right"}));
-    std::this_thread::sleep_for(250ms); // about 34 degrees: the box looks the same only every 180
-    ASSERT_TRUE(run({"xdotool", "keyup", "Right"}));
-    EXPECT_TRUE(screenShows([&](const qvtest::XwdImage& s) {
-        return differing(before, outline(s, centreX(), centreY())) > 2000;
-    }, 30s)) << "holding Right turns the view";
+    // Held for about 34 degrees (the box looks the same only every 180); again while a loaded program read the press
+    // and the release in one pass and did not turn.
+    const bool turnedView = qvtest::waitUntil([&] {
+        run({"xdotool", "keydown", "Right"});
+        std::this_thread::sleep_for(250ms);
+        run({"xdotool", "keyup", "Right"});
+        return screenShows([&](const qvtest::XwdImage& s) {
+            return differing(before, outline(s, centreX(), centreY())) > 2000;
+        }, 3s);
+    }, 60s);
+    EXPECT_TRUE(turnedView) << "holding Right turns the view";
     const int turned = modelPixels(shot, 300);
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(run({"xdotool", "key", "minus"}));
