@@ -1,4 +1,5 @@
-// A running particle system: emission by the definition's emitters, motion, and its one draw per emitter.
+// A running particle system: emission by the descriptor's emitters, motion, its sub-systems, and one draw per
+// material.
 #include "render/particles/internal/CParticleSystem.h"
 
 #include <irrlicht/ICameraSceneNode.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/particles/IParticleStage.h"
 #include "render/particles/internal/CParticleSystemGenerator.h"
@@ -42,16 +44,20 @@ StageFrame resolveStage(IParticleStage& stage)
     return frame;
 }
 
-CParticleSystem::CParticleSystem(CParticleSystemGenerator& generator, const SystemDefinition& def, float seconds,
-                                 IParticleStage* placing, scene::ISceneNode* parent, float size, unsigned most,
-                                 std::vector<video::SMaterial> looks, unsigned seed)
-    : scene::ISceneNode(parent, parent->getSceneManager(), -1), owner(generator), definition(def), stage(placing),
-      materials(std::move(looks)), random(seed), duration(seconds), sizeFactor(size > 0 ? size : 1.f),
-      capacity(most)
+CParticleSystem::CParticleSystem(CParticleSystemGenerator& generator, const ParticleSystemDescriptor& desc,
+                                 float seconds, IParticleStage* placing, scene::ISceneNode* parent, float size,
+                                 unsigned most, SystemLooks materials, unsigned seed, unsigned level)
+    : scene::ISceneNode(parent, parent->getSceneManager(), -1), owner(generator), descriptor(desc), stage(placing),
+      looks(std::move(materials)), drawParent(parent), depth(level), random(seed), duration(seconds),
+      sizeFactor(size > 0 ? size : 1.f), capacity(most)
 {
     stage->grab();
     particles.reserve(capacity);
-    carry.assign(definition.emitters.size(), 0.f);
+    untilNext.assign(looks.firstOf.size(), 0.f);
+    for (size_t i = 0; i < untilNext.size(); ++i)
+        untilNext[i] = owner.spawnInterval(emitterAt(i), draw(0.f, 1.f));
+    subSystems.assign(std::min(descriptor.subSystems.size(), maxSubSystems), nullptr);
+    subStarted.assign(subSystems.size(), false);
     vertices.resize(size_t(capacity) * 4);
     indices.resize(size_t(capacity) * 6);
     for (unsigned i = 0; i < capacity; ++i) {
@@ -70,8 +76,18 @@ CParticleSystem::CParticleSystem(CParticleSystemGenerator& generator, const Syst
 
 CParticleSystem::~CParticleSystem() { stage->drop(); }
 
+size_t CParticleSystem::emitterCount() const { return std::min(untilNext.size(), 1 + descriptor.emitters.size()); }
+
+const ParticleSystemDescriptor& CParticleSystem::emitterAt(size_t i) const
+{
+    return i == 0 ? descriptor : descriptor.emitters[i - 1];
+}
+
 void CParticleSystem::end()
 {
+    for (IParticleSystem*& sub : subSystems)
+        if (sub)
+            std::exchange(sub, nullptr)->stop();
     owner.counted(-int(particles.size()));
     particles.clear();
     owner.forget(this);
@@ -81,24 +97,54 @@ void CParticleSystem::end()
 
 void CParticleSystem::stop() { end(); }
 
-bool CParticleSystem::advance(float seconds, bool near)
+bool CParticleSystem::advance(float seconds, bool near) { return step(seconds, near, near); }
+
+bool CParticleSystem::update(float seconds, bool emitting) { return step(seconds, emitting, true); }
+
+bool CParticleSystem::step(float seconds, bool emitting, bool visible)
 {
     if (seconds < 0 || !std::isfinite(seconds))
         seconds = 0;
     elapsed += seconds;
-    drawn = near;
+    drawn = visible;
     if (following)
         frame = resolveStage(*stage);
     move(seconds);
-    if (near)
+    if (emitting)
         emit(seconds);
+    const bool subsRunning = stepSubSystems(seconds, emitting, visible);
     const bool running = elapsed < duration;
-    if (!running && particles.empty()) {
+    if (!running && particles.empty() && !subsRunning) {
         end();
         return true;
     }
     return false;
 }
+
+// Starts each sub-system once its delay has passed and steps those running; true while one runs or waits.
+bool CParticleSystem::stepSubSystems(float seconds, bool emitting, bool visible)
+{
+    bool any = false;
+    for (size_t i = 0; i < subSystems.size() && i < descriptor.subSystems.size(); ++i) {
+        const ParticleSystemDescriptor::PSysPair& pair = descriptor.subSystems[i];
+        // A delay beyond the system's own time never comes: such a sub-system would keep the system alive.
+        const bool due = pair.delay <= 0 || pair.delay < duration;
+        if (!subStarted[i] && due && elapsed >= pair.delay) {
+            subStarted[i] = true;
+            subSystems[i] = owner.createSubSystem(pair.name, pair.duration, stage, drawParent, sizeFactor, depth + 1);
+        }
+        if (subSystems[i] && subSystems[i]->update(seconds, emitting))
+            subSystems[i] = nullptr;
+        if (subSystems[i])
+            static_cast<CParticleSystem*>(subSystems[i])->drawn = visible;
+        any |= subSystems[i] || (!subStarted[i] && due);
+    }
+    return any;
+}
+
+// A particle due within this of the step's end comes in this step: sums of float intervals fall either side of
+// the exact time, and 20 a second for 0.4 seconds must make 8, not sometimes 7.
+constexpr float spawnSlack = 1e-5f;
 
 float CParticleSystem::draw(float low, float high)
 {
@@ -110,21 +156,20 @@ void CParticleSystem::emit(float seconds)
     const bool first = !burstDone;
     burstDone = true;
     const bool running = elapsed < duration;
-    for (size_t i = 0; i < definition.emitters.size(); ++i) {
-        const EmitterDefinition& e = definition.emitters[i];
-        unsigned count = first ? e.burst : 0;
-        if (running) {
-            carry[i] += e.rate * seconds;
-            const float whole = std::floor(carry[i]);
-            carry[i] -= whole;
-            count += unsigned(std::min(whole, float(maxBurst)));
-        }
+    for (size_t i = 0; i < emitterCount(); ++i) {
+        const ParticleSystemDescriptor& e = emitterAt(i);
+        unsigned count = first ? std::min(e.burst, maxBurst) : 0;
+        // At most maxBurst a step however short the interval: a long step must not loop without end.
+        for (untilNext[i] -= running && e.streaming ? seconds : 0.f; untilNext[i] <= spawnSlack && count < maxBurst;
+             ++count)
+            untilNext[i] += owner.spawnInterval(e, draw(0.f, 1.f));
+        untilNext[i] = std::max(untilNext[i], 0.f); // what a capped step owed is not owed later
         for (unsigned n = 0; n < count; ++n)
             emitOne(e, (unsigned char)i);
     }
 }
 
-void CParticleSystem::emitOne(const EmitterDefinition& e, unsigned char index)
+void CParticleSystem::emitOne(const ParticleSystemDescriptor& e, unsigned char index)
 {
     if (particles.size() >= capacity || !owner.mayEmit()) {
         owner.noteHeldBack();
@@ -133,18 +178,24 @@ void CParticleSystem::emitOne(const EmitterDefinition& e, unsigned char index)
     Particle p;
     // A stage that answers a new place each time (a random sphere) spreads each particle anew.
     p.position = following ? resolveStage(*stage).position : frame.position;
-    p.velocity = direction(e, stage->secondFlag()) * (draw(e.speedMin, e.speedMax) * frame.scale) + frame.velocity;
-    p.life = std::max(draw(e.lifeMin, e.lifeMax), 0.001f);
+    p.velocity = direction(e, stage->secondFlag()) * (draw(e.speed.lower, e.speed.upper) * frame.scale)
+                 + frame.velocity;
+    p.life = owner.particleLife(e, draw(0.f, 1.f));
+    p.sizeDraw = draw(0.f, 1.f);
+    p.colourDraw = draw(0.f, 1.f);
     p.emitter = index;
+    const unsigned looksOf = std::max<unsigned>(looks.countOf[index], 1);
+    p.look = (unsigned char)(looks.firstOf[index] + std::min(unsigned(draw(0.f, float(looksOf))), looksOf - 1));
     particles.push_back(p);
     owner.counted(1);
     owner.noteEmitted();
 }
 
-// Uniform over the cone around the stage's +Z (along its rotation), or over the whole sphere.
-core::vector3df CParticleSystem::direction(const EmitterDefinition& e, bool along)
+// Uniform over the spread around the stage's +Z (along its rotation), or over the whole sphere.
+core::vector3df CParticleSystem::direction(const ParticleSystemDescriptor& e, bool along)
 {
-    const float lowest = along ? std::cos(e.cone * core::DEGTORAD) : -1.f;
+    const float spread = std::isfinite(e.spread) ? std::clamp(e.spread, 0.f, 180.f) : 180.f;
+    const float lowest = along ? std::cos(spread * core::DEGTORAD) : -1.f;
     const float z = draw(lowest, 1.f);
     const float around = draw(0.f, 2.f * core::PI);
     const float ring = std::sqrt(std::max(0.f, 1.f - z * z));
@@ -157,11 +208,12 @@ core::vector3df CParticleSystem::direction(const EmitterDefinition& e, bool alon
 void CParticleSystem::move(float seconds)
 {
     size_t kept = 0;
+    const size_t emitters = emitterCount();
     for (Particle& p : particles) {
         p.age += seconds;
-        if (p.age >= p.life)
+        if (p.age >= p.life || p.emitter >= emitters)
             continue;
-        const EmitterDefinition& e = definition.emitters[p.emitter];
+        const ParticleSystemDescriptor& e = emitterAt(p.emitter);
         p.velocity += e.gravity * (seconds * frame.scale);
         p.velocity *= std::max(0.f, 1.f - e.drag * seconds);
         p.position += p.velocity * seconds;
@@ -178,25 +230,17 @@ void CParticleSystem::OnRegisterSceneNode()
     ISceneNode::OnRegisterSceneNode();
 }
 
-namespace {
-u8 blend(u32 a, u32 b, float t, int shift)
+void CParticleSystem::drawLook(unsigned char look, const core::vector3df& right, const core::vector3df& up)
 {
-    const float x = float((a >> shift) & 0xFF), y = float((b >> shift) & 0xFF);
-    return u8(x + (y - x) * t);
-}
-} // namespace
-
-void CParticleSystem::drawEmitter(unsigned char index, const core::vector3df& right, const core::vector3df& up)
-{
-    const EmitterDefinition& e = definition.emitters[index];
+    const size_t emitters = emitterCount();
     unsigned quads = 0;
     for (const Particle& p : particles) {
-        if (p.emitter != index)
+        if (p.look != look || p.emitter >= emitters)
             continue;
+        const ParticleSystemDescriptor& e = emitterAt(p.emitter);
         const float t = p.age / p.life;
-        const float half = 0.5f * (e.sizeBirth + (e.sizeDeath - e.sizeBirth) * t) * frame.scale * sizeFactor;
-        const video::SColor colour(blend(e.colourBirth, e.colourDeath, t, 24), blend(e.colourBirth, e.colourDeath, t, 16),
-                                   blend(e.colourBirth, e.colourDeath, t, 8), blend(e.colourBirth, e.colourDeath, t, 0));
+        const float half = 0.5f * sizeAt(e, t, p.sizeDraw) * frame.scale * sizeFactor;
+        const video::SColor colour = colourAt(e, t, p.colourDraw);
         const core::vector3df h = right * half, v = up * half;
         video::S3DVertex* q = &vertices[quads * 4];
         q[0].Pos = p.position - h - v;
@@ -210,7 +254,7 @@ void CParticleSystem::drawEmitter(unsigned char index, const core::vector3df& ri
     if (quads == 0)
         return;
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
-    driver->setMaterial(materials[index]);
+    driver->setMaterial(looks.materials[look]);
     driver->drawIndexedTriangleList(vertices.data(), quads * 4, indices.data(), quads * 2);
 }
 
@@ -224,8 +268,8 @@ void CParticleSystem::render()
     const core::vector3df up(view[1], view[5], view[9]);
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-    for (size_t i = 0; i < definition.emitters.size(); ++i)
-        drawEmitter((unsigned char)i, right, up);
+    for (size_t i = 0; i < looks.materials.size(); ++i)
+        drawLook((unsigned char)i, right, up);
 }
 
 } // namespace ps

@@ -1,6 +1,10 @@
-// The ".spr" reader: "ParticleSystem: name" up to "EndParticleSystem", each system a list of emitters.
+// The ".spr" reader: "ParticleSystem: name" up to "EndParticleSystem", each system a list of emitters read into
+// one descriptor (the first emitter is the descriptor itself).
 #include "render/particles/internal/particle_definitions.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cwctype>
 
@@ -14,20 +18,25 @@ namespace ps {
 namespace {
 
 struct Reader {
-    Reader(const char* f, DefinitionTable& t, bool (*known)(const std::wstring&, void*), void* c)
-        : file(f), table(t), materialKnown(known), context(c)
+    Reader(const char* f, DefinitionTable& t, MaterialLookup lookup, void* c, std::vector<std::wstring>* n)
+        : file(f), table(t), requestMaterial(lookup), context(c), names(n)
     {
     }
     const char* file;
     int line = 0;
     DefinitionTable& table;
-    bool (*materialKnown)(const std::wstring&, void*);
+    MaterialLookup requestMaterial;
     void* context;
+    std::vector<std::wstring>* names;
     std::wstring name;                 // the open system's name
-    SystemDefinition system;           // what it has so far
+    ParticleSystemDescriptor system;   // what it has so far
+    unsigned emitterCount = 0;         // the system itself is the first emitter, `system.emitters` the others
     bool open = false;
     bool skipping = false;             // a duplicate: its lines are read and dropped
     int openedAt = 0;
+    bool sizeKeyed = false, colourKeyed = false; // the open emitter's curve came from this file's lines
+    // One report per system for each flood: a file of 100 000 keys costs one line, not 100 000.
+    bool tooManyKeys = false, tooManyMaterials = false, tooManySubSystems = false;
 
     void error(const char* code, const wchar_t* format, const std::wstring& what) const
     {
@@ -36,6 +45,18 @@ struct Reader {
         if (at != text.npos)
             text.replace(at, 3, what);
         logDataError(file, line, code, "%ls", text.c_str());
+    }
+    void once(bool& said, const char* code, const wchar_t* format, const std::wstring& what) const
+    {
+        if (!said)
+            error(code, format, what);
+        said = true;
+    }
+    ParticleSystemDescriptor& emitter() { return emitterCount > 1 ? system.emitters.back() : system; }
+    void startEmitter()
+    {
+        sizeKeyed = colourKeyed = false;
+        tooManyMaterials = false;
     }
 };
 
@@ -55,17 +76,37 @@ bool isNumber(std::wstring_view text)
     return digit;
 }
 
-// No rate, life, speed, size or pull of an effect comes near this. A longer number (46 digits read as infinity)
+// Exactly the float the text names (the writer's shortest form reads back to the same bits).
+float exactFloat(std::wstring_view text)
+{
+    std::string narrow(text.size(), '0');
+    std::transform(text.begin(), text.end(), narrow.begin(), [](wchar_t c) { return char(c); });
+    float value = 0;
+    const auto [end, problem] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+    if (problem == std::errc::result_out_of_range)
+        return narrow.starts_with('-') ? -HUGE_VALF : HUGE_VALF;
+    return value;
+}
+
+// No rate, burst, pull or maximum of an effect comes near this. A longer number (46 digits read as infinity)
 // would make the emitter's count NaN at the first emission, and NaN ends in a conversion to an integer.
 constexpr float valueLimit = 1e6f;
+// The values an editor stores unbounded (spawn, life, speed, spread, keys): any finite number reads, and the
+// systems' caps hold what a value would do.
+constexpr float editedLimit = FLT_MAX;
 
-// `count` numbers, or between `fewest` and `count`; false (reported) otherwise or when one may not be negative.
-bool readNumbers(const Reader& r, const std::wstring& value, size_t fewest, size_t count, float* out,
-                 bool mayBeNegative = false)
+struct NumberRule {
+    size_t fewest, count;
+    bool mayBeNegative = false;
+    float limit = valueLimit;
+};
+
+// `count` numbers, or between `fewest` and `count`; false (reported) otherwise or when one breaks the rule.
+bool readNumbers(const Reader& r, const std::wstring& value, const NumberRule& rule, float* out)
 {
     std::vector<std::wstring> parts;
     splitString(value, L',', parts);
-    if (parts.size() < fewest || parts.size() > count) {
+    if (parts.size() < rule.fewest || parts.size() > rule.count) {
         r.error("P008", L"Wrong count of numbers in '%ls'", value);
         return false;
     }
@@ -74,76 +115,179 @@ bool readNumbers(const Reader& r, const std::wstring& value, size_t fewest, size
             r.error("P009", L"Invalid number '%ls'", parts[i]);
             return false;
         }
-        out[i] = parseFloat(parts[i]);
-        if (!(std::fabs(out[i]) <= valueLimit)) {
+        out[i] = exactFloat(parts[i]);
+        if (!(std::fabs(out[i]) <= rule.limit)) {
             r.error("P016", L"Value '%ls' is out of range", parts[i]);
             return false;
         }
-        if (!mayBeNegative && out[i] < 0) {
+        if (!rule.mayBeNegative && out[i] < 0) {
             r.error("P010", L"Value '%ls' may not be negative", parts[i]);
             return false;
         }
     }
-    for (size_t i = parts.size(); i < count; ++i)
+    for (size_t i = parts.size(); i < rule.count; ++i)
         out[i] = out[i - 1]; // one value stands for both ends of a range
     return true;
 }
 
-bool readColours(const Reader& r, const std::wstring& value, uint32_t& birth, uint32_t& death)
+bool readNumbers(const Reader& r, const std::wstring& value, size_t fewest, size_t count, float* out,
+                 bool mayBeNegative = false)
+{
+    return readNumbers(r, value, NumberRule{fewest, count, mayBeNegative}, out);
+}
+
+// What an editor may store: any finite values, in either order.
+bool readEdited(const Reader& r, const std::wstring& value, size_t fewest, size_t count, float* out)
+{
+    return readNumbers(r, value, NumberRule{fewest, count, true, editedLimit}, out);
+}
+
+bool readColour(const Reader& r, const std::wstring& text, uint32_t& out)
+{
+    try {
+        parseColorText(text, out);
+        return true;
+    } catch (const ColorTextError&) {
+        r.error("P011", L"Invalid colour '%ls'", text);
+        return false;
+    }
+}
+
+bool readColours(const Reader& r, const std::wstring& value, size_t fewest, size_t count, uint32_t* out)
 {
     std::vector<std::wstring> parts;
     splitString(value, L',', parts);
-    if (parts.empty() || parts.size() > 2) {
+    if (parts.size() < fewest || parts.size() > count) {
         r.error("P008", L"Wrong count of colours in '%ls'", value);
         return false;
     }
-    uint32_t read[2] = {};
-    for (size_t i = 0; i < parts.size(); ++i) {
-        try {
-            parseColorText(parts[i], read[i]);
-        } catch (const ColorTextError& e) {
-            r.error("P011", L"Invalid colour '%ls'", parts[i]);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!readColour(r, parts[i], out[i]))
             return false;
-        }
-    }
-    birth = read[0];
-    death = parts.size() == 2 ? read[1] : (read[0] & 0x00FFFFFFu); // one colour fades out
     return true;
 }
 
-void setMaterial(const Reader& r, EmitterDefinition& e, const std::wstring& value)
+// The old two-value form: the curve goes from its birth value to its death value.
+template <class V>
+void birthToDeath(SBezier<SRandomRange<V>>& curve, const V& birth, const V& death)
 {
-    e.material = value;
-    if (r.materialKnown && !r.materialKnown(value, r.context))
+    curve.clear();
+    curve.setKeyPoint(0, {birth, birth});
+    curve.setKeyPoint(1, {death, death});
+}
+
+void addMaterial(Reader& r, ParticleSystemDescriptor& e, const std::wstring& value)
+{
+    if (e.materials.size() >= maxMaterialsPerEmitter) {
+        r.once(r.tooManyMaterials, "P018", L"More than 16 materials in an emitter of '%ls'", r.name);
+        return;
+    }
+    ParticleSystemDescriptor::MatPair pair{value, {}};
+    if (r.requestMaterial && !r.requestMaterial(value, pair.material, r.context))
         r.error("P012", L"Material '%ls' was not loaded", value);
+    e.materials.push_back(std::move(pair));
+}
+
+// "name, duration, delay": the name may hold commas, the two numbers are the last two parts.
+void addSubSystem(Reader& r, ParticleSystemDescriptor& e, const std::wstring& value)
+{
+    const size_t second = value.rfind(L',');
+    const size_t first = second == value.npos || second == 0 ? value.npos : value.rfind(L',', second - 1);
+    float v[2];
+    if (first == value.npos) {
+        r.error("P008", L"Wrong count of numbers in '%ls'", value);
+        return;
+    }
+    if (!readEdited(r, value.substr(first + 1), 2, 2, v))
+        return;
+    const std::wstring name = std::wstring(trimBlanks(std::wstring_view(value).substr(0, first)));
+    if (name.empty()) {
+        r.error("P006", L"Particle system without a name%ls", L"");
+        return;
+    }
+    if (e.subSystems.size() >= maxSubSystems) {
+        r.once(r.tooManySubSystems, "P019", L"More than 16 sub-systems in '%ls'", r.name);
+        return;
+    }
+    e.subSystems.push_back({name, v[0], v[1]});
+}
+
+template <class V>
+void addKey(Reader& r, SBezier<SRandomRange<V>>& curve, bool& keyed, float time, const V& lower, const V& upper)
+{
+    if (!keyed)
+        curve.clear(); // keys replace what an old Size or Color line gave
+    keyed = true;
+    if (!curve.setKeyPoint(time, {lower, upper}))
+        r.once(r.tooManyKeys, "P017", L"More than 256 keys on a curve of '%ls'", r.name);
+}
+
+bool editorKey(Reader& r, ParticleSystemDescriptor& e, const std::wstring& key, const std::wstring& value)
+{
+    float v[3];
+    uint32_t c[2];
+    if (key == L"Spawn") {
+        if (readEdited(r, value, 1, 2, v))
+            e.spawn = {v[0], v[1]}, e.streaming = true;
+    } else if (key == L"Spread" || key == L"Cone") {
+        if (key == L"Cone" ? readNumbers(r, value, 1, 1, v) : readEdited(r, value, 1, 1, v))
+            e.spread = key == L"Cone" ? std::min(v[0], 180.f) : v[0];
+    } else if (key == L"Speed") {
+        if (readEdited(r, value, 1, 2, v))
+            e.speed = {v[0], v[1]};
+    } else if (key == L"Life") {
+        if (readEdited(r, value, 1, 2, v))
+            e.life = {v[0], v[1]};
+    } else if (key == L"State") {
+        if (readNumbers(r, value, NumberRule{1, 1, false, 4294967295.f}, v))
+            e.state = uint32_t(v[0]);
+    } else if (key == L"Value") {
+        if (readEdited(r, value, 1, 1, v))
+            e.furtherValue = v[0];
+    } else if (key == L"SizeKey") {
+        if (readEdited(r, value, 3, 3, v))
+            addKey(r, e.sizeKeys, r.sizeKeyed, v[0], v[1], v[2]);
+    } else if (key == L"ColorKey") {
+        const size_t comma = value.find(L',');
+        if (comma == value.npos) {
+            r.error("P008", L"Wrong count of colours in '%ls'", value);
+        } else if (readEdited(r, value.substr(0, comma), 1, 1, v)
+                   && readColours(r, value.substr(comma + 1), 2, 2, c)) {
+            addKey(r, e.colourKeys, r.colourKeyed, v[0], irr::video::SColor(c[0]), irr::video::SColor(c[1]));
+        }
+    } else if (key == L"SubSystem") {
+        addSubSystem(r, e, value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The keys of one emitter; false for a key that is none of them.
-bool emitterKey(const Reader& r, EmitterDefinition& e, const std::wstring& key, const std::wstring& value)
+bool emitterKey(Reader& r, ParticleSystemDescriptor& e, const std::wstring& key, const std::wstring& value)
 {
     float v[3];
+    uint32_t c[2];
     if (key == L"Material") {
-        setMaterial(r, e, value);
+        addMaterial(r, e, value);
     } else if (key == L"Rate") {
-        if (readNumbers(r, value, 1, 1, v))
-            e.rate = v[0];
+        if (readNumbers(r, value, 1, 1, v)) {
+            e.streaming = v[0] > 0;
+            e.spawn.lower = e.spawn.upper = v[0] > 0 ? 1 / v[0] : 0;
+        }
     } else if (key == L"Burst") {
         if (readNumbers(r, value, 1, 1, v))
             e.burst = v[0] > float(maxBurst) ? maxBurst : unsigned(v[0]);
-    } else if (key == L"Life") {
-        if (readNumbers(r, value, 1, 2, v))
-            e.lifeMin = v[0], e.lifeMax = std::max(v[0], v[1]);
-    } else if (key == L"Speed") {
-        if (readNumbers(r, value, 1, 2, v))
-            e.speedMin = v[0], e.speedMax = std::max(v[0], v[1]);
-    } else if (key == L"Cone") {
-        if (readNumbers(r, value, 1, 1, v))
-            e.cone = std::min(v[0], 180.f);
     } else if (key == L"Size") {
         if (readNumbers(r, value, 1, 2, v))
-            e.sizeBirth = v[0], e.sizeDeath = v[1];
+            birthToDeath(e.sizeKeys, v[0], v[1]), r.sizeKeyed = true;
     } else if (key == L"Color") {
-        readColours(r, value, e.colourBirth, e.colourDeath);
+        if (readColours(r, value, 1, 2, c)) {
+            const bool one = value.find(L',') == value.npos;
+            birthToDeath(e.colourKeys, irr::video::SColor(c[0]),
+                         irr::video::SColor(one ? c[0] & 0x00FFFFFFu : c[1])); // one colour fades out
+            r.colourKeyed = true;
+        }
     } else if (key == L"Drag") {
         if (readNumbers(r, value, 1, 1, v))
             e.drag = v[0];
@@ -151,7 +295,7 @@ bool emitterKey(const Reader& r, EmitterDefinition& e, const std::wstring& key, 
         if (readNumbers(r, value, 3, 3, v, true))
             e.gravity.set(v[0], v[1], v[2]);
     } else {
-        return false;
+        return editorKey(r, e, key, value);
     }
     return true;
 }
@@ -159,13 +303,18 @@ bool emitterKey(const Reader& r, EmitterDefinition& e, const std::wstring& key, 
 void closeSystem(Reader& r)
 {
     if (r.open && !r.skipping) {
-        if (r.system.emitters.empty())
+        if (r.emitterCount == 0) {
             r.error("P013", L"Particle system '%ls' has no emitter", r.name);
-        else
+        } else {
             r.table.emplace(r.name, std::move(r.system));
+            if (r.names)
+                r.names->push_back(r.name);
+        }
     }
     r.open = r.skipping = false;
-    r.system = {};
+    r.system = fileEmitter();
+    r.emitterCount = 0;
+    r.tooManyKeys = r.tooManySubSystems = false;
 }
 
 void openSystem(Reader& r, const std::wstring& name)
@@ -188,13 +337,22 @@ void openSystem(Reader& r, const std::wstring& name)
     }
 }
 
+void addEmitter(Reader& r, const std::wstring& label)
+{
+    if (r.emitterCount >= maxEmittersPerSystem) {
+        r.error("P015", L"More than 16 emitters in '%ls'", r.name);
+        return;
+    }
+    if (r.emitterCount++ > 0)
+        r.system.emitters.push_back(fileEmitter());
+    r.emitter().label = label;
+    r.startEmitter();
+}
+
 void systemKey(Reader& r, const std::wstring& key, const std::wstring& value)
 {
     if (key == L"Emitter") {
-        if (r.system.emitters.size() >= maxEmittersPerSystem)
-            r.error("P015", L"More than 16 emitters in '%ls'", r.name);
-        else
-            r.system.emitters.emplace_back();
+        addEmitter(r, value);
         return;
     }
     if (key == L"MaxParticles") {
@@ -203,11 +361,13 @@ void systemKey(Reader& r, const std::wstring& key, const std::wstring& value)
             r.system.maxParticles = v[0] < 1.f ? 1u : v[0] > 65535.f ? 65535u : unsigned(v[0]);
         return;
     }
-    EmitterDefinition scratch; // keys before the first emitter are checked, then dropped
-    const bool known = emitterKey(r, r.system.emitters.empty() ? scratch : r.system.emitters.back(), key, value);
+    ParticleSystemDescriptor scratch; // keys before the first emitter are checked, then dropped
+    Reader probe = r;                 // so that they leave no mark on the system either
+    const bool before = r.emitterCount == 0;
+    const bool known = before ? emitterKey(probe, scratch, key, value) : emitterKey(r, r.emitter(), key, value);
     if (!known)
         r.error("P003", L"Unrecognized key '%ls'", key);
-    else if (r.system.emitters.empty())
+    else if (before)
         r.error("P007", L"Key '%ls' before the first Emitter", key);
 }
 
@@ -259,10 +419,22 @@ void readSystem(Reader& r, KeyValueFile& lines, const std::wstring& name)
 
 } // namespace
 
-void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table,
-                             bool (*materialKnown)(const std::wstring& name, void* context), void* context)
+ParticleSystemDescriptor fileEmitter()
 {
-    Reader r(lines.fileName().c_str(), table, materialKnown, context);
+    ParticleSystemDescriptor e;
+    e.streaming = false;
+    e.spawn = {0, 0};
+    e.life = {1, 1};
+    e.speed = {0, 0};
+    e.spread = 180;
+    return e;
+}
+
+void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table, MaterialLookup requestMaterial,
+                             void* context, std::vector<std::wstring>* names)
+{
+    Reader r(lines.fileName().c_str(), table, requestMaterial, context, names);
+    r.system = fileEmitter();
     lines.forEachLine([&](const KeyValueLine& line) { readLine(r, lines, line); });
     if (r.open && !r.skipping) {
         r.line = r.openedAt;

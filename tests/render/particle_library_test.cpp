@@ -33,16 +33,22 @@ std::string readText(const std::string& path)
     return text.str();
 }
 
-std::string emitterLine(const ps::EmitterDefinition& e)
+// An emitter in the terms of the old format (rate, cone, birth and death size and colour): old files read as
+// they always did.
+std::string emitterLine(const ps::ParticleSystemDescriptor& e)
 {
+    const float rate = e.streaming && e.spawn.lower > 0 ? 1 / e.spawn.lower : 0;
+    std::string materials;
+    for (const auto& m : e.materials)
+        materials += (materials.empty() ? "" : "+") + toNarrow(m.name);
     char line[400];
     std::snprintf(line, sizeof line,
                   "  %s rate=%g burst=%u life=%g-%g speed=%g-%g cone=%g size=%g-%g colour=%08X-%08X drag=%g "
                   "gravity=%g,%g,%g",
-                  toNarrow(e.material).c_str(), double(e.rate), e.burst, double(e.lifeMin), double(e.lifeMax),
-                  double(e.speedMin), double(e.speedMax), double(e.cone), double(e.sizeBirth), double(e.sizeDeath),
-                  e.colourBirth, e.colourDeath, double(e.drag), double(e.gravity.X), double(e.gravity.Y),
-                  double(e.gravity.Z));
+                  materials.c_str(), double(rate), e.burst, double(e.life.lower), double(e.life.upper),
+                  double(e.speed.lower), double(e.speed.upper), double(e.spread), double(ps::sizeAt(e, 0, 0)),
+                  double(ps::sizeAt(e, 1, 0)), ps::colourAt(e, 0, 0).color, ps::colourAt(e, 1, 0).color,
+                  double(e.drag), double(e.gravity.X), double(e.gravity.Y), double(e.gravity.Z));
     return line;
 }
 
@@ -52,7 +58,8 @@ std::vector<std::string> readGolden(const ps::DefinitionTable& table, const std:
     std::vector<std::string> out;
     for (const auto& [name, def] : table) {
         out.push_back(toNarrow(name) + " max=" + std::to_string(def.maxParticles));
-        for (const ps::EmitterDefinition& e : def.emitters)
+        out.push_back(emitterLine(def));
+        for (const ps::ParticleSystemDescriptor& e : def.emitters)
             out.push_back(emitterLine(e));
     }
     for (std::string line : log) {
@@ -63,7 +70,7 @@ std::vector<std::string> readGolden(const ps::DefinitionTable& table, const std:
     return out;
 }
 
-bool knowsSpark(const std::wstring& name, void*) { return name == L"spark"; }
+bool knowsSpark(const std::wstring& name, video::SMaterial&, void*) { return name == L"spark"; }
 
 TEST(ParticleDefinitions, EveryErrorAndTheSystemsReadWhole)
 {
@@ -110,7 +117,7 @@ TEST(ParticleDefinitions, ANumberBeyondTheLimitIsRefusedWithItsLine)
         ps::readParticleDefinitions(lines, table, knowsSpark, nullptr);
         ASSERT_EQ(table.size(), 1u);
         const std::string read = "max=" + std::to_string(table.begin()->second.maxParticles) + " "
-                                 + emitterLine(table.begin()->second.emitters.at(0));
+                                 + emitterLine(table.begin()->second);
         EXPECT_NE(read.find(c.shown), std::string::npos) << read;
         EXPECT_EQ(log.text(), c.refused.empty() ? "" : "p.spr(3) error P016: Value '" + c.refused + "' is out of range\n");
     }
