@@ -495,6 +495,25 @@ RenderMode: Alpha
 Texture: Materials/textures/smoke.png
 FlagOff: Lighting
 FlagOff: ZWrite
+
+// The particle editor's own palette (its default thrust is smoke and dust): fire adds light, smoke and dust cover.
+Material: explosion
+RenderMode: Add
+Texture: Materials/textures/flare.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: smoke
+RenderMode: Alpha
+Texture: Materials/textures/smoke.png
+FlagOff: Lighting
+FlagOff: ZWrite
+
+Material: dust
+RenderMode: Alpha
+Texture: Materials/textures/dust.png
+FlagOff: Lighting
+FlagOff: ZWrite
 """
 
 
@@ -519,6 +538,7 @@ def particle_textures():
     glow("particle_spark.png", 16, 2.5, core=0.1)
     glow("flare.png", 32, 1.0)
     smoke("smoke.png", 71)
+    smoke("dust.png", 73, size=16)
 
 
 PLANET_MATERIAL = """Material: planet_{name}{suffix}
