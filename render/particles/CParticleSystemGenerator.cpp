@@ -116,6 +116,9 @@ void CParticleSystemGenerator::save(const std::wstring& name, const std::string&
     const auto found = definitions.find(name);
     if (found == definitions.end())
         throw ParticleSystemError("No particle system '" + toNarrow(name) + "'");
+    const std::string problem = unwritableParticleDefinition(name, found->second);
+    if (!problem.empty())
+        throw ParticleSystemError(problem); // the file would not give the system back
     if (!writeFileReplacing(path, writeParticleDefinition(name, found->second)))
         throw ParticleSystemError("Unable to write '" + path + "': " + std::strerror(errno));
 }

@@ -12,6 +12,7 @@
 #include "foundation/key_value_lines.h"
 #include "foundation/log.h"
 #include "foundation/string_helpers.h"
+#include "foundation/text_convert.h"
 #include "foundation/tokenizer.h"
 
 namespace ps {
@@ -142,6 +143,27 @@ bool readEdited(const Reader& r, const std::wstring& value, size_t fewest, size_
     return readNumbers(r, value, NumberRule{fewest, count, true, editedLimit}, out);
 }
 
+// A whole 32-bit word: read as an integer, since a float keeps only 24 bits of it.
+void readState(const Reader& r, const std::wstring& value, uint32_t& out)
+{
+    if (value.starts_with(L'-') && isNumber(value)) {
+        r.error("P010", L"Value '%ls' may not be negative", value);
+        return;
+    }
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](wchar_t c) { return std::iswdigit(c); })) {
+        r.error("P009", L"Invalid number '%ls'", value);
+        return;
+    }
+    const std::string narrow = toNarrow(value);
+    uint32_t read = 0;
+    const auto [end, problem] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), read);
+    if (problem != std::errc() || end != narrow.data() + narrow.size()) {
+        r.error("P016", L"Value '%ls' is out of range", value);
+        return;
+    }
+    out = read;
+}
+
 bool readColour(const Reader& r, const std::wstring& text, uint32_t& out)
 {
     try {
@@ -239,8 +261,7 @@ bool editorKey(Reader& r, ParticleSystemDescriptor& e, const std::wstring& key, 
         if (readEdited(r, value, 1, 2, v))
             e.life = {v[0], v[1]};
     } else if (key == L"State") {
-        if (readNumbers(r, value, NumberRule{1, 1, false, 4294967295.f}, v))
-            e.state = uint32_t(v[0]);
+        readState(r, value, e.state);
     } else if (key == L"Value") {
         if (readEdited(r, value, 1, 1, v))
             e.furtherValue = v[0];

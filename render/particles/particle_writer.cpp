@@ -1,5 +1,6 @@
 // The ".spr" writer: one descriptor as the lines the reader takes back to an equal descriptor.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "foundation/text_convert.h"
@@ -92,7 +93,75 @@ void appendEmitter(std::string& out, const ParticleSystemDescriptor& e)
         appendNumbers(out, "Gravity", {e.gravity.X, e.gravity.Y, e.gravity.Z});
 }
 
+// Why a text would not read back as it stands (a line break or "//" cuts the line, outer blanks are trimmed, a
+// line beyond the reader's limit is passed over); empty when it would.
+std::string textProblem(const char* what, const std::wstring& text, bool mayBeEmpty)
+{
+    const std::string quoted = std::string(what) + " '" + toNarrow(text) + "'";
+    if (text.empty())
+        return mayBeEmpty ? std::string() : std::string(what) + " is empty";
+    if (text.find_first_of(L"\r\n") != text.npos || text.find(L"//") != text.npos)
+        return quoted + " holds a line break or '//'";
+    if (text.front() == L' ' || text.front() == L'\t' || text.back() == L' ' || text.back() == L'\t')
+        return quoted + " starts or ends with a blank";
+    if (text.size() > 1000)
+        return std::string(what) + " is longer than 1000 characters";
+    return {};
+}
+
+std::string numberProblem(const char* what, std::initializer_list<float> values)
+{
+    for (const float v : values)
+        if (!std::isfinite(v))
+            return std::string(what) + " is not a finite number";
+    return {};
+}
+
+// The first field of one emitter that a file could not give back.
+std::string emitterProblem(const ParticleSystemDescriptor& e)
+{
+    std::string problem = textProblem("Emitter name", e.label, true);
+    for (const auto& m : e.materials)
+        if (problem.empty())
+            problem = textProblem("Material name", m.name, true);
+    for (const auto& sub : e.subSystems)
+        if (problem.empty())
+            problem = textProblem("Sub-system name", sub.name, false) + numberProblem("Sub-system time", {sub.duration, sub.delay});
+    if (problem.empty())
+        problem = numberProblem("Spawn, spread, speed, life or value",
+                                {e.spawn.lower, e.spawn.upper, e.spread, e.speed.lower, e.speed.upper, e.life.lower,
+                                 e.life.upper, e.furtherValue, e.drag, e.gravity.X, e.gravity.Y, e.gravity.Z});
+    for (const auto& key : e.sizeKeys.points())
+        if (problem.empty())
+            problem = numberProblem("A size key", {key.time, key.value.lower, key.value.upper});
+    for (const auto& key : e.colourKeys.points())
+        if (problem.empty())
+            problem = numberProblem("A colour key's time", {key.time});
+    if (problem.empty() && e.materials.size() > maxMaterialsPerEmitter)
+        problem = "More than 16 materials in an emitter";
+    if (problem.empty() && e.subSystems.size() > maxSubSystems)
+        problem = "More than 16 sub-systems";
+    if (problem.empty() && e.burst > maxBurst)
+        problem = "A burst above 10000";
+    return problem;
+}
+
 } // namespace
+
+std::string unwritableParticleDefinition(const std::wstring& name, const ParticleSystemDescriptor& descriptor)
+{
+    std::string problem = textProblem("Particle system name", name, false);
+    if (problem.empty() && descriptor.emitters.size() + 1 > maxEmittersPerSystem)
+        problem = "More than 16 emitters";
+    if (problem.empty() && descriptor.maxParticles > 65535)
+        problem = "A maximum above 65535 particles";
+    if (problem.empty())
+        problem = emitterProblem(descriptor);
+    for (const ParticleSystemDescriptor& further : descriptor.emitters)
+        if (problem.empty())
+            problem = emitterProblem(further);
+    return problem;
+}
 
 std::string writeParticleDefinition(const std::wstring& name, const ParticleSystemDescriptor& descriptor)
 {

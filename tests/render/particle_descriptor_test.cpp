@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,7 @@ TEST_F(ParticleDescriptors, TheGoldenFileHoldsEveryFieldAndIsWrittenBackAsItStan
     EXPECT_EQ(log.text(), "");
     const ps::ParticleSystemDescriptor* d = generator->find(L"every_field");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->state, 7u);
+    EXPECT_EQ(d->state, 4294967295u) << "all 32 bits, not a float's 24";
     EXPECT_EQ(d->spawn, (ps::SRandomRange<float>{0.05f, 0.1f}));
     EXPECT_EQ(d->spread, 6.25f);
     EXPECT_EQ(d->speed, (ps::SRandomRange<float>{-1.5f, 11}));
@@ -249,6 +250,44 @@ TEST_F(ParticleDescriptors, SaveReplacesTheFileOrThrowsAndLeavesIt)
     generator->save(L"fresh", target.string());
     EXPECT_EQ(readText(target), ps::writeParticleDefinition(L"fresh", ps::ParticleSystemDescriptor{}));
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+// A descriptor whose file would not give it back is refused with the reason, and the old file stays.
+TEST_F(ParticleDescriptors, SaveRefusesWhatTheFileCouldNotGiveBack)
+{
+    using Change = void (*)(ps::ParticleSystemDescriptor&);
+    const struct {
+        const wchar_t* name;
+        Change change;
+        const char* reason;
+    } cases[] = {
+        {L"two\nlines", [](ps::ParticleSystemDescriptor&) {}, "Particle system name 'two\nlines' holds a line break or '//'"},
+        {L" padded", [](ps::ParticleSystemDescriptor&) {}, "Particle system name ' padded' starts or ends with a blank"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.materials.push_back({L"a//b", {}}); },
+         "Material name 'a//b' holds a line break or '//'"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.subSystems.push_back({L"", 1, 0}); }, "Sub-system name is empty"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.life.upper = HUGE_VALF; },
+         "Spawn, spread, speed, life or value is not a finite number"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.sizeKeys.setKeyPoint(0.5f, {NAN, 1}); },
+         "A size key is not a finite number"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.materials.resize(17); }, "More than 16 materials in an emitter"},
+        {L"ok", [](ps::ParticleSystemDescriptor& d) { d.emitters.resize(16); }, "More than 16 emitters"},
+    };
+    const fs::path target = data.path() / "kept.spr";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        write("kept.spr", "old");
+        ps::ParticleSystemDescriptor* d = generator->getOrCreate(c.name, true);
+        *d = ps::ParticleSystemDescriptor{};
+        c.change(*d);
+        try {
+            generator->save(c.name, target.string());
+            ADD_FAILURE() << "saved";
+        } catch (const ps::ParticleSystemError& e) {
+            EXPECT_STREQ(e.what(), c.reason);
+        }
+        EXPECT_EQ(readText(target), "old");
+    }
 }
 
 // The curve keeps one key per exact time, in order, and at most its cap of keys.

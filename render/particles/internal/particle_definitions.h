@@ -39,6 +39,9 @@ void readParticleDefinitions(KeyValueFile& lines, DefinitionTable& table, Materi
 // The text of one system in the file format, every field the descriptor holds ("C" locale numbers, each float
 // written so that it reads back to the same value).
 std::string writeParticleDefinition(const std::wstring& name, const ParticleSystemDescriptor& descriptor);
+// Why the written text would not read back to an equal descriptor (a name with a line break, a number that is not
+// finite, more entries than the reader takes); empty when it would. A save refuses such a descriptor.
+std::string unwritableParticleDefinition(const std::wstring& name, const ParticleSystemDescriptor& descriptor);
 
 // The emitter's size and colour at `age` (0 birth, 1 death) for a particle's draw in [0, 1]. Without keys a
 // particle keeps size 1 and fades from opaque white to transparent white. Allocate nothing.
