@@ -117,7 +117,8 @@ private:
 // holds: an emitter's values, and the further emitters and limits that the game draws but the
 // editor does not show (they are kept when the editor saves). Copies copy every field.
 struct ParticleSystemDescriptor {
-    // A system this one starts: `name` for `duration` seconds, `delay` seconds after this one starts.
+    // A system this one starts on its stage: `name` for `duration` seconds, `delay` seconds after this one starts
+    // (a delay above 0 that is not shorter than this one's duration never comes). This one finishes after them.
     struct PSysPair {
         std::wstring name;
         float duration = 1, delay = 0;
@@ -154,7 +155,6 @@ struct ParticleSystemDescriptor {
 
     bool operator==(const ParticleSystemDescriptor&) const = default;
 };
-
 
 class IParticleStage;
 
