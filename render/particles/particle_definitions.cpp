@@ -84,9 +84,13 @@ float exactFloat(std::wstring_view text)
     std::transform(text.begin(), text.end(), narrow.begin(), [](wchar_t c) { return char(c); });
     float value = 0;
     const auto [end, problem] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
-    if (problem == std::errc::result_out_of_range)
-        return narrow.starts_with('-') ? -HUGE_VALF : HUGE_VALF;
-    return value;
+    if (problem != std::errc::result_out_of_range)
+        return value;
+    const bool negative = narrow.starts_with('-');
+    const std::string_view whole = std::string_view(narrow).substr(0, narrow.find('.'));
+    if (whole.find_first_not_of("-0") == whole.npos)
+        return negative ? -0.f : 0.f; // below 1 and too small for a float: as good as 0
+    return negative ? -HUGE_VALF : HUGE_VALF;
 }
 
 // No rate, burst, pull or maximum of an effect comes near this. A longer number (46 digits read as infinity)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +288,30 @@ TEST_F(ParticleDescriptors, SaveRefusesWhatTheFileCouldNotGiveBack)
             EXPECT_STREQ(e.what(), c.reason);
         }
         EXPECT_EQ(readText(target), "old");
+    }
+}
+
+// The writer's numbers read back to the same float whatever their size, in the "C" form whatever the locale.
+TEST(ParticleWriter, EveryFloatReadsBackAsWritten)
+{
+    const float values[] = {0.1f, -2.5f, 1e-7f, 123456.78f, 1e30f, FLT_MAX, -FLT_MAX, FLT_MIN, 1e-40f, 0.f};
+    for (const float v : values) {
+        ps::ParticleSystemDescriptor d = ps::fileEmitter();
+        d.streaming = true;
+        d.spawn = {v, v};
+        d.sizeKeys.setKeyPoint(v, {v, -v});
+        const std::string text = ps::writeParticleDefinition(L"n", d);
+        for (size_t i = 1; i < text.size(); ++i)
+            ASSERT_FALSE(std::isdigit((unsigned char)text[i - 1]) && (text[i] == 'e' || text[i] == 'E'))
+                << "no exponent: " << text;
+        KeyValueFile lines;
+        lines.readText("n.spr", toWide(text));
+        ps::DefinitionTable table;
+        qvtest::LogCapture log;
+        ps::readParticleDefinitions(lines, table, nullptr, nullptr);
+        EXPECT_EQ(log.text(), "") << v;
+        ASSERT_EQ(table.count(L"n"), 1u) << v;
+        EXPECT_TRUE(table.at(L"n") == d) << v << "\n" << text;
     }
 }
 
