@@ -8,15 +8,25 @@ namespace {
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-irr::u32 mixChannel(irr::u32 a, irr::u32 b, float t)
+float channel(irr::video::SColor colour, int shift) { return float((colour.color >> shift) & 0xFF); }
+
+// A key's range drawn at `draw`, mixed with the next key's at `between`: per channel in float, packed once. Each
+// step is a convex mix of bytes, so the result stays a byte. (This runs for every particle in every frame.)
+irr::video::SColor mix(const SRandomRange<irr::video::SColor>& a, const SRandomRange<irr::video::SColor>& b,
+                       float draw, float between)
 {
-    return irr::u32(std::clamp(mix(float(a), float(b), t), 0.f, 255.f) + 0.5f);
+    irr::u32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float x = mix(channel(a.lower, shift), channel(a.upper, shift), draw);
+        const float y = mix(channel(b.lower, shift), channel(b.upper, shift), draw);
+        out |= irr::u32(mix(x, y, between) + 0.5f) << shift;
+    }
+    return irr::video::SColor(out);
 }
 
-irr::video::SColor mix(irr::video::SColor a, irr::video::SColor b, float t)
+float mix(const SRandomRange<float>& a, const SRandomRange<float>& b, float draw, float between)
 {
-    return irr::video::SColor(mixChannel(a.getAlpha(), b.getAlpha(), t), mixChannel(a.getRed(), b.getRed(), t),
-                              mixChannel(a.getGreen(), b.getGreen(), t), mixChannel(a.getBlue(), b.getBlue(), t));
+    return mix(mix(a.lower, a.upper, draw), mix(b.lower, b.upper, draw), between);
 }
 
 // The curve at `age`: each key's value drawn at `draw` between its bounds, then the two keys mixed.
@@ -26,10 +36,11 @@ V valueAt(const SBezier<SRandomRange<V>>& curve, float age, float draw)
     size_t first, second;
     float between;
     curve.bracket(age, first, second, between);
-    const SRandomRange<V>& a = curve[first].value;
-    const SRandomRange<V>& b = curve[second].value;
-    return mix(mix(a.lower, a.upper, draw), mix(b.lower, b.upper, draw), between);
+    return mix(curve[first].value, curve[second].value, draw, between);
 }
+
+// Without colour keys a particle fades from opaque white to transparent white.
+const SRandomRange<irr::video::SColor> unkeyedBirth{0xFFFFFFFF, 0xFFFFFFFF}, unkeyedDeath{0x00FFFFFF, 0x00FFFFFF};
 
 } // namespace
 
@@ -41,7 +52,7 @@ float sizeAt(const ParticleSystemDescriptor& emitter, float age, float draw)
 irr::video::SColor colourAt(const ParticleSystemDescriptor& emitter, float age, float draw)
 {
     if (emitter.colourKeys.empty())
-        return mix(irr::video::SColor(0xFFFFFFFF), irr::video::SColor(0x00FFFFFF), std::clamp(age, 0.f, 1.f));
+        return mix(unkeyedBirth, unkeyedDeath, 0, std::clamp(age, 0.f, 1.f));
     return valueAt(emitter.colourKeys, age, draw);
 }
 
