@@ -346,3 +346,72 @@ void assembler::emitHelperCall(const void* routine)
     movImm(rax, uint64_t(reinterpret_cast<uintptr_t>(routine)));
     call(rax);
 }
+
+// Scalar SSE2 forms.
+
+namespace {
+
+uint8_t scalarPrefix(Fp p) { return p == Fp::f32 ? 0xF3 : 0xF2; }
+
+} // namespace
+
+void assembler::sseMem(uint8_t prefix, bool rexW, uint8_t opcode, uint8_t reg, const Mem& m)
+{
+    if (prefix)
+        byte(prefix);
+    prefixes(rexW ? Width::b64 : Width::b32, reg >= 8 ? Reg(reg) : noReg, m.index, m.base, false);
+    byte(0x0F);
+    byte(opcode);
+    operands(reg, m);
+}
+
+void assembler::sseReg(uint8_t prefix, bool rexW, uint8_t opcode, uint8_t reg, uint8_t rm)
+{
+    if (prefix)
+        byte(prefix);
+    prefixes(rexW ? Width::b64 : Width::b32, reg >= 8 ? Reg(reg) : noReg, noReg, Reg(rm), false);
+    byte(0x0F);
+    byte(opcode);
+    byte(uint8_t(0xC0 | (reg & 7) << 3 | (rm & 7)));
+}
+
+void assembler::movs(Fp p, Xmm dst, const Mem& src) { sseMem(scalarPrefix(p), false, 0x10, dst, src); }
+
+void assembler::movs(Fp p, const Mem& dst, Xmm src) { sseMem(scalarPrefix(p), false, 0x11, src, dst); }
+
+void assembler::sse(SseOp op, Fp p, Xmm dst, const Mem& src) { sseMem(scalarPrefix(p), false, op, dst, src); }
+
+void assembler::sse(SseOp op, Fp p, Xmm dst, Xmm src) { sseReg(scalarPrefix(p), false, op, dst, src); }
+
+void assembler::ucomis(Fp p, Xmm a, const Mem& b) { sseMem(p == Fp::f32 ? 0 : 0x66, false, 0x2E, a, b); }
+
+void assembler::ucomis(Fp p, Xmm a, Xmm b) { sseReg(p == Fp::f32 ? 0 : 0x66, false, 0x2E, a, b); }
+
+void assembler::cvtsi2s(Fp to, Width from, Xmm dst, const Mem& src)
+{
+    sseMem(scalarPrefix(to), from == Width::b64, 0x2A, dst, src);
+}
+
+void assembler::cvtsi2s(Fp to, Width from, Xmm dst, Reg src)
+{
+    sseReg(scalarPrefix(to), from == Width::b64, 0x2A, dst, src);
+}
+
+void assembler::cvtts2si(Fp from, Width to, Reg dst, const Mem& src)
+{
+    sseMem(scalarPrefix(from), to == Width::b64, 0x2C, dst, src);
+}
+
+void assembler::cvtts2si(Fp from, Width to, Reg dst, Xmm src)
+{
+    sseReg(scalarPrefix(from), to == Width::b64, 0x2C, dst, src);
+}
+
+void assembler::cvts2s(Fp from, Xmm dst, const Mem& src) { sseMem(scalarPrefix(from), false, 0x5A, dst, src); }
+
+void assembler::movd(Width w, Xmm dst, Reg src) { sseReg(0x66, w == Width::b64, 0x6E, dst, src); }
+
+// 0F 7E takes the SSE register in the reg field and the general one in rm.
+void assembler::movd(Width w, Reg dst, Xmm src) { sseReg(0x66, w == Width::b64, 0x7E, src, dst); }
+
+void assembler::xorps(Xmm dst, Xmm src) { sseReg(0, false, 0x57, dst, src); }

@@ -9,6 +9,12 @@
 // Register numbers in the machine's order; 8 and above need a REX bit.
 enum Reg : uint8_t { rax, rcx, rdx, rbx, rsp, rbp, rsi, rdi, r8, r9, r10, r11, r12, r13, r14, r15, noReg = 0xFF };
 
+// SSE registers (floating point): xmm8 and above need a REX bit, as the general registers do.
+enum Xmm : uint8_t { xmm0, xmm1, xmm2, xmm3, xmm4, xmm5, xmm6, xmm7, xmm8, xmm9, xmm10, xmm11, xmm12, xmm13, xmm14, xmm15 };
+
+// The precision of a scalar SSE form: single (the ss forms, a script float) or double (the sd forms).
+enum class Fp : uint8_t { f32, f64 };
+
 // Operand widths in bits. With 8, registers 0-3 are al, cl, dl, bl (the translator names no other byte register).
 enum class Width : uint8_t { b8 = 8, b16 = 16, b32 = 32, b64 = 64 };
 
@@ -94,6 +100,30 @@ public:
     // 16-aligned at the call.
     void emitHelperCall(const void* routine);
 
+    // Scalar SSE2 (floating point and conversions). Every form keeps the machine's rounding of the current MXCSR,
+    // as the interpreter's own compiled float code does.
+    enum SseOp : uint8_t { SseAdd = 0x58, SseMul = 0x59, SseSub = 0x5C, SseDiv = 0x5E };
+    void movs(Fp p, Xmm dst, const Mem& src); // movss / movsd: the bits move unchanged (a NaN stays signalling)
+    void movs(Fp p, const Mem& dst, Xmm src);
+    void sse(SseOp op, Fp p, Xmm dst, const Mem& src);
+    void sse(SseOp op, Fp p, Xmm dst, Xmm src);
+    // ucomiss / ucomisd: unordered (a NaN) sets ZF, PF and CF; otherwise the flags of an unsigned compare.
+    void ucomis(Fp p, Xmm a, const Mem& b);
+    void ucomis(Fp p, Xmm a, Xmm b);
+    // cvtsi2ss / cvtsi2sd from a signed 32- or 64-bit integer.
+    void cvtsi2s(Fp to, Width from, Xmm dst, const Mem& src);
+    void cvtsi2s(Fp to, Width from, Xmm dst, Reg src);
+    // cvttss2si / cvttsd2si: truncation into a 32- or 64-bit register; NaN and out of range give the most
+    // negative value of that width.
+    void cvtts2si(Fp from, Width to, Reg dst, const Mem& src);
+    void cvtts2si(Fp from, Width to, Reg dst, Xmm src);
+    // cvtss2sd (`from` f32) / cvtsd2ss (`from` f64).
+    void cvts2s(Fp from, Xmm dst, const Mem& src);
+    // movd (32 bits) / movq (64 bits) between a general and an SSE register.
+    void movd(Width w, Xmm dst, Reg src);
+    void movd(Width w, Reg dst, Xmm src);
+    void xorps(Xmm dst, Xmm src);
+
 private:
     static uint8_t aluImmediateOpcode(Width w, int32_t imm);
     void aluImmediate(Width w, int32_t imm);
@@ -104,6 +134,10 @@ private:
     void operands(uint8_t reg, const Mem& m);
     void opMem(Width w, std::initializer_list<uint8_t> opcode, uint8_t reg, const Mem& m, bool regIsByte = false);
     void opReg(Width w, std::initializer_list<uint8_t> opcode, uint8_t reg, Reg rm, bool regIsByte = false);
+
+    // SSE forms: the mandatory prefix (0 for none) comes before REX, then 0F and the opcode.
+    void sseMem(uint8_t prefix, bool rexW, uint8_t opcode, uint8_t reg, const Mem& m);
+    void sseReg(uint8_t prefix, bool rexW, uint8_t opcode, uint8_t reg, uint8_t rm);
 
     std::vector<uint8_t>& code;
 };

@@ -69,6 +69,16 @@ private:
     void translateSwitch(size_t word);
     void finishPending();
 
+    // Floating point and conversions (translate_float.cpp). xmm0-xmm2 are scratch within a row, as rax-rdx are.
+    bool translateFloat(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateFloatArithmetic(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateFloatUnary(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateFloatComparison(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateConversion(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateWideConversion(const asDWORD* pc, AngelScript::asEBCInstr op);
+    void exitIfZero(Fp p, Xmm divisor, const asDWORD* pc);
+    void unsignedToFloat(Fp to, const Mem& d, const Mem& s);
+
     // Rows' building blocks.
     static Mem var(int offset) { return {frameReg, -4 * offset}; }
     void exitAt(const asDWORD* pc);

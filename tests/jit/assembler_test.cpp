@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,14 +119,57 @@ const Form forms[] = {
     {"ret", [](A& a) { a.ret(); }, "C3"},
 };
 
-TEST(Assembler, EachFormEncodesAsTheMachineReadsIt)
+void expectEncodings(std::span<const Form> table)
 {
-    for (const Form& form : forms) {
+    for (const Form& form : table) {
         std::vector<uint8_t> code;
         assembler a(code);
         form.emit(a);
         EXPECT_EQ(hex(code), form.bytes) << form.name;
     }
+}
+
+// The scalar SSE2 forms: the mandatory F3/F2/66 prefix before REX, REX.R for xmm8 and above, REX.W for the 64-bit
+// integer side of a conversion or movq.
+const Form sseForms[] = {
+    {"movss xmm0,[r13-4]", [](A& a) { a.movs(Fp::f32, xmm0, Mem{r13, -4}); }, "F3 41 0F 10 45 FC"},
+    {"movsd [r13-8],xmm1", [](A& a) { a.movs(Fp::f64, Mem{r13, -8}, xmm1); }, "F2 41 0F 11 4D F8"},
+    {"movss xmm9,[rbx]", [](A& a) { a.movs(Fp::f32, xmm9, Mem{rbx, 0}); }, "F3 44 0F 10 0B"},
+    {"movsd xmm0,[r12]", [](A& a) { a.movs(Fp::f64, xmm0, Mem{r12, 0}); }, "F2 41 0F 10 04 24"},
+    {"addss xmm0,[r13-12]", [](A& a) { a.sse(A::SseAdd, Fp::f32, xmm0, Mem{r13, -12}); }, "F3 41 0F 58 45 F4"},
+    {"subsd xmm0,xmm1", [](A& a) { a.sse(A::SseSub, Fp::f64, xmm0, xmm1); }, "F2 0F 5C C1"},
+    {"mulsd xmm8,xmm15", [](A& a) { a.sse(A::SseMul, Fp::f64, xmm8, xmm15); }, "F2 45 0F 59 C7"},
+    {"divss xmm1,[r13+0]", [](A& a) { a.sse(A::SseDiv, Fp::f32, xmm1, Mem{r13, 0}); }, "F3 41 0F 5E 4D 00"},
+    {"ucomiss xmm0,[r13-4]", [](A& a) { a.ucomis(Fp::f32, xmm0, Mem{r13, -4}); }, "41 0F 2E 45 FC"},
+    {"ucomisd xmm1,xmm2", [](A& a) { a.ucomis(Fp::f64, xmm1, xmm2); }, "66 0F 2E CA"},
+    {"cvtsi2ss xmm0,dword [r13-4]", [](A& a) { a.cvtsi2s(Fp::f32, Width::b32, xmm0, Mem{r13, -4}); },
+     "F3 41 0F 2A 45 FC"},
+    {"cvtsi2sd xmm0,rax", [](A& a) { a.cvtsi2s(Fp::f64, Width::b64, xmm0, rax); }, "F2 48 0F 2A C0"},
+    {"cvtsi2ss xmm1,rcx", [](A& a) { a.cvtsi2s(Fp::f32, Width::b64, xmm1, rcx); }, "F3 48 0F 2A C9"},
+    {"cvtsi2sd xmm0,qword [r13-8]", [](A& a) { a.cvtsi2s(Fp::f64, Width::b64, xmm0, Mem{r13, -8}); },
+     "F2 49 0F 2A 45 F8"},
+    {"cvttss2si eax,[r13-4]", [](A& a) { a.cvtts2si(Fp::f32, Width::b32, rax, Mem{r13, -4}); },
+     "F3 41 0F 2C 45 FC"},
+    {"cvttsd2si rax,[r13-8]", [](A& a) { a.cvtts2si(Fp::f64, Width::b64, rax, Mem{r13, -8}); },
+     "F2 49 0F 2C 45 F8"},
+    {"cvttss2si rax,xmm0", [](A& a) { a.cvtts2si(Fp::f32, Width::b64, rax, xmm0); }, "F3 48 0F 2C C0"},
+    {"cvtss2sd xmm0,[r13-4]", [](A& a) { a.cvts2s(Fp::f32, xmm0, Mem{r13, -4}); }, "F3 41 0F 5A 45 FC"},
+    {"cvtsd2ss xmm0,[r13-8]", [](A& a) { a.cvts2s(Fp::f64, xmm0, Mem{r13, -8}); }, "F2 41 0F 5A 45 F8"},
+    {"movd xmm1,eax", [](A& a) { a.movd(Width::b32, xmm1, rax); }, "66 0F 6E C8"},
+    {"movq xmm1,rax", [](A& a) { a.movd(Width::b64, xmm1, rax); }, "66 48 0F 6E C8"},
+    {"movd eax,xmm0", [](A& a) { a.movd(Width::b32, rax, xmm0); }, "66 0F 7E C0"},
+    {"movq r9,xmm10", [](A& a) { a.movd(Width::b64, r9, xmm10); }, "66 4D 0F 7E D1"},
+    {"xorps xmm2,xmm2", [](A& a) { a.xorps(xmm2, xmm2); }, "0F 57 D2"},
+};
+
+TEST(Assembler, EachFormEncodesAsTheMachineReadsIt)
+{
+    expectEncodings(forms);
+}
+
+TEST(Assembler, EachSseFormEncodesAsTheMachineReadsIt)
+{
+    expectEncodings(sseForms);
 }
 
 // Backward jumps: short while the displacement from the end of the two-byte form fits a byte (-128), near

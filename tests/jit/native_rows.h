@@ -41,11 +41,29 @@ inline constexpr AngelScript::asEBCInstr nativeRows[] = {
     AngelScript::asBC_DIVu64, AngelScript::asBC_MODu64, AngelScript::asBC_JLowZ, AngelScript::asBC_JLowNZ,
 };
 
+// The floating-point rows: arithmetic, comparisons, increments and the conversions, all run by generated code.
+inline constexpr AngelScript::asEBCInstr floatRows[] = {
+    AngelScript::asBC_NEGf,   AngelScript::asBC_NEGd,   AngelScript::asBC_INCf,   AngelScript::asBC_DECf,
+    AngelScript::asBC_INCd,   AngelScript::asBC_DECd,   AngelScript::asBC_CMPd,   AngelScript::asBC_CMPf,
+    AngelScript::asBC_CMPIf,  AngelScript::asBC_iTOf,   AngelScript::asBC_fTOi,   AngelScript::asBC_uTOf,
+    AngelScript::asBC_fTOu,   AngelScript::asBC_dTOi,   AngelScript::asBC_dTOu,   AngelScript::asBC_dTOf,
+    AngelScript::asBC_iTOd,   AngelScript::asBC_uTOd,   AngelScript::asBC_fTOd,   AngelScript::asBC_ADDf,
+    AngelScript::asBC_SUBf,   AngelScript::asBC_MULf,   AngelScript::asBC_DIVf,   AngelScript::asBC_MODf,
+    AngelScript::asBC_ADDd,   AngelScript::asBC_SUBd,   AngelScript::asBC_MULd,   AngelScript::asBC_DIVd,
+    AngelScript::asBC_MODd,   AngelScript::asBC_ADDIf,  AngelScript::asBC_SUBIf,  AngelScript::asBC_MULIf,
+    AngelScript::asBC_fTOi64, AngelScript::asBC_dTOi64, AngelScript::asBC_fTOu64, AngelScript::asBC_dTOu64,
+    AngelScript::asBC_i64TOf, AngelScript::asBC_u64TOf, AngelScript::asBC_i64TOd, AngelScript::asBC_u64TOd,
+};
+
 // Every native row the programs used was translated inline each time; returns how many distinct rows they used.
 inline int expectNativeRowsStayedNative(const JitCoverage& coverage)
 {
     int used = 0;
     for (AngelScript::asEBCInstr op : nativeRows) {
+        EXPECT_EQ(coverage.vm[op], 0u) << AngelScript::asBCInfo[op].name << " was left to the interpreter";
+        used += coverage.native[op] > 0;
+    }
+    for (AngelScript::asEBCInstr op : floatRows) {
         EXPECT_EQ(coverage.vm[op], 0u) << AngelScript::asBCInfo[op].name << " was left to the interpreter";
         used += coverage.native[op] > 0;
     }
