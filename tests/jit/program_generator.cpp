@@ -1,4 +1,4 @@
-// The program generator: typed expressions (every operand cast to its type, so any pick compiles), statements with
+// The program generator: typed expressions (integers, float and double) (every operand cast to its type, so any pick compiles), statements with
 // bounded loops, switches dense and sparse, globals and the recording native.
 #include "tests/jit/program_generator.h"
 
@@ -24,11 +24,13 @@ public:
     std::string program()
     {
         std::string text = "int gA = 3;\nint64 gB = -5;\nuint gC = 9;\nint8 gD = 1;\nbool gE = false;\n"
+                           "float gF = 1.5f;\ndouble gG = -0.75;\n"
                            "int64 run() {\n";
         for (unsigned t = 0; t < typeCount; ++t)
             text += std::string("    ") + types[t] + " v" + std::to_string(t) + " = " + types[t] + "(" +
                     constant() + ");\n";
         text += "    bool flag = false;\n";
+        text += "    float x0 = 0.5f;\n    double x1 = -2.25;\n";
         const unsigned statements = 3 + pick.next(8);
         for (unsigned i = 0; i < statements; ++i)
             text += statement(1);
@@ -103,7 +105,7 @@ private:
     {
         const std::string in = indent(depth);
         const unsigned type = pick.next(typeCount);
-        const unsigned kind = depth >= 4 ? pick.next(4) : pick.next(10);
+        const unsigned kind = depth >= 4 ? pick.next(4) : pick.next(12);
         switch (kind) {
         case 0: return in + variable(type) + " = " + expression(type, 3) + ";\n";
         case 1: return in + "record(int64(" + expression(type, 2) + "));\n";
@@ -122,6 +124,8 @@ private:
         case 5: return ifStatement(depth);
         case 6:
         case 7: return loop(depth);
+        case 10:
+        case 11: return floatStatement(depth);
         default: return switchStatement(depth);
         }
     }
@@ -189,6 +193,90 @@ private:
             text += in + "default: {\n" + block(depth + 1, 2) + in + "}\n";
         return text + in + "}\n";
     }
+
+    // Float and double statements and expressions: `fp` 0 is float, 1 double. Values come from constants that
+    // reach the conversions' edges, the two variables and globals of each precision, and integer variables
+    // converted; NaN and the infinities arise from the arithmetic itself.
+    std::string floatStatement(unsigned depth)
+    {
+        const std::string in = indent(depth);
+        const unsigned fp = pick.next(2);
+        switch (pick.next(6)) {
+        case 0: return in + fpVariable(fp) + " = " + fpExpression(fp, 3) + ";\n";
+        case 1: {
+            const unsigned type = pick.next(typeCount);
+            return in + "record(int64(" + types[type] + "(" + fpExpression(fp, 2) + ")));\n";
+        }
+        case 2: {
+            static const char* const compound[] = {"+=", "-=", "*=", "/=", "%="};
+            const char* op = compound[pick.next(5)];
+            return in + fpVariable(fp) + " " + op + " " + fpOperand(op, fp, 2) + ";\n";
+        }
+        case 3: return in + "flag = " + fpCondition(fp, 2) + ";\n";
+        case 4: {
+            static const char* const steps[] = {"++", "--"};
+            const std::string assigned = pick.next(2) ? fpGlobals[fp] : fpVariable(fp);
+            return in + assigned + steps[pick.next(2)] + ";\n";
+        }
+        default: {
+            const unsigned type = pick.next(typeCount);
+            return in + variable(type) + " = " + types[type] + "(" + fpExpression(fp, 2) + ");\n";
+        }
+        }
+    }
+
+    std::string fpVariable(unsigned fp) { return fp == 0 ? "x0" : "x1"; }
+
+    std::string fpLeaf(unsigned fp)
+    {
+        static const char* const fpConstants[] = {"0.5", "-1.5", "0", "-0.0", "0.1", "3e9", "1e30", "1e-30",
+                                                  "16777217", "2147483648", "4294967295", "9.3e18", "1e300", "-1"};
+        const std::string t = fpTypes[fp];
+        switch (pick.next(5)) {
+        case 0: return t + "(" + fpConstants[pick.next(14)] + ")";
+        case 1: return t + "(" + variable(pick.next(typeCount)) + ")";
+        case 2: return t + "(" + (pick.next(2) ? fpVariable(1 - fp) : fpGlobals[1 - fp]) + ")";
+        case 3: return fpGlobals[fp];
+        default: return fpVariable(fp);
+        }
+    }
+
+    std::string fpExpression(unsigned fp, unsigned depth)
+    {
+        if (depth == 0 || pick.next(3) == 0)
+            return fpLeaf(fp);
+        static const char* const ops[] = {"+", "-", "*", "/", "%"};
+        const std::string t = fpTypes[fp];
+        switch (pick.next(4)) {
+        case 0: return t + "(-" + fpExpression(fp, depth - 1) + ")";
+        case 1:
+            return t + "(" + fpCondition(pick.next(2), depth - 1) + " ? " + fpExpression(fp, depth - 1) + " : " +
+                   fpExpression(fp, depth - 1) + ")";
+        default: {
+            const char* op = ops[pick.next(5)];
+            return t + "(" + fpExpression(fp, depth - 1) + " " + op + " " + fpOperand(op, fp, depth - 1) + ")";
+        }
+        }
+    }
+
+    // As for integers, a divisor known only at run time (a constant zero would not build).
+    std::string fpOperand(const std::string& op, unsigned fp, unsigned depth)
+    {
+        if (op == "/" || op == "%" || op == "/=" || op == "%=")
+            return std::string(fpTypes[fp]) + "(" +
+                   (pick.next(2) ? fpVariable(pick.next(2)) : std::string(fpGlobals[pick.next(2)])) + ")";
+        return fpExpression(fp, depth);
+    }
+
+    std::string fpCondition(unsigned fp, unsigned depth)
+    {
+        const std::string comparison =
+            fpExpression(fp, depth) + " " + compareOps[pick.next(6)] + " " + fpExpression(fp, depth);
+        return pick.next(3) == 0 ? "!(" + comparison + ")" : comparison;
+    }
+
+    const char* const fpTypes[2] = {"float", "double"};
+    const char* const fpGlobals[2] = {"gF", "gG"};
 
     ProgramChoices& pick;
     unsigned loops = 0;

@@ -30,6 +30,10 @@ TEST(RandomPrograms, RunAlikeWithAndWithoutTheCompiler)
     // otherwise pass unseen.
     EXPECT_GT(built, int(programs) * 9 / 10);
     EXPECT_GT(expectNativeRowsStayedNative(compiler.coverage()), 40) << "the programs used few native rows";
+    int floatRowsUsed = 0;
+    for (AngelScript::asEBCInstr op : floatRows)
+        floatRowsUsed += compiler.coverage().native[op] > 0;
+    EXPECT_GT(floatRowsUsed, 30) << "the programs used few floating-point rows";
 }
 
 // Both engines of a session compile through one compiler, possibly from two threads, and generated code runs on
