@@ -3,9 +3,15 @@
 // them) and once on engines that run it under the compiler, as every game session does. Prints one line per case
 // first, from the best of several runs in thread CPU time (a loaded machine disturbs it less than wall time):
 //   int loop: interpreter <ms> ms, jit <ms> ms, <ratio>x
-// then runs the same cases as Google Benchmark cases (BM_IntLoop/0 interpreted, /1 under the compiler).
+//   float loop: interpreter <ms> ms, jit <ms> ms, <ratio>x
+// then runs the same cases as Google Benchmark cases (BM_IntLoop/0 interpreted, /1 under the compiler, and
+// BM_FloatLoop likewise).
 // Release, GCC 12, at load 61 (a full test run beside it): interpreter 6.42 ms, jit 1.21 ms, 5.3x in thread CPU
 // time; in instructions (callgrind, below) 116.0 million against 23.0 million a run, 5.0x.
+// The float loop (`floatMillion`, float and double rows), Release, GCC 12, at load 9: interpreter 13.9 ms, jit
+// 7.2 ms, 2.0x in thread CPU time (a chain of dependent float operations through variables in memory, which both
+// wait on); in instructions 216.0 million against 57.0 million a run, 3.8x. With its float rows left to the
+// interpreter (each one an exit and a re-entry), the jit took 20.2 ms and 304.2 million.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
@@ -32,12 +38,22 @@ int64 sumMillion() {
         sum += i;
     return sum;
 }
+double floatMillion() {
+    double sum = 0;
+    float x = 0.5f;
+    for (int i = 0; i < 1000000; i++) {
+        x = x * 1.0001f + 0.25f;
+        if (x > 100) x -= 99.5f;
+        sum += double(x) / 3.0;
+    }
+    return sum;
+}
 )";
 
-// Both engines as a session makes them, with or without the compiler, and one context on `sumMillion`.
+// Both engines as a session makes them, with or without the compiler, and one context on the loop `decl`.
 class LoopEngines {
 public:
-    explicit LoopEngines(bool withJit)
+    explicit LoopEngines(bool withJit, const char* decl = "int64 sumMillion()")
     {
         setUpScriptEngines(withJit);
         initThreadData();
@@ -45,7 +61,7 @@ public:
         module->AddScriptSection("bench", loopScript, std::strlen(loopScript));
         if (module->Build() < 0)
             std::fprintf(stderr, "bench script failed to build\n");
-        function = module->GetFunctionByDecl("int64 sumMillion()");
+        function = module->GetFunctionByDecl(decl);
         context = scriptState.serverEngine->CreateContext();
     }
     ~LoopEngines()
@@ -96,6 +112,8 @@ double bestOfRuns(LoopEngines& engines)
 //   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep timeI
 [[gnu::noipa]] double timeInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
 [[gnu::noipa]] double timeJit(LoopEngines& engines) { return bestOfRuns(engines); }
+[[gnu::noipa]] double timeFloatInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
+[[gnu::noipa]] double timeFloatJit(LoopEngines& engines) { return bestOfRuns(engines); }
 
 void BM_IntLoop(benchmark::State& state)
 {
@@ -105,6 +123,31 @@ void BM_IntLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_IntLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// float and double arithmetic, a float comparison and a conversion a turn (`floatMillion`).
+void BM_FloatLoop(benchmark::State& state)
+{
+    LoopEngines engines(state.range(0) != 0, "double floatMillion()");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engines.run());
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_FloatLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void printFloatLoop()
+{
+    double interpreted = 0, compiled = 0;
+    {
+        LoopEngines engines(false, "double floatMillion()");
+        interpreted = timeFloatInterpreter(engines);
+    }
+    {
+        LoopEngines engines(true, "double floatMillion()");
+        compiled = timeFloatJit(engines);
+    }
+    std::printf("float loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled,
+                interpreted / compiled);
+}
 
 } // namespace
 
@@ -121,6 +164,7 @@ int main(int argc, char** argv)
         compiled = timeJit(engines);
     }
     std::printf("int loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled, interpreted / compiled);
+    printFloatLoop();
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
