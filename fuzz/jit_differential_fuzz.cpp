@@ -1,7 +1,8 @@
-// The compiler of generated code against the interpreter: the fuzzer's bytes choose a small integer program
-// (loops, conditions, switches, globals, divisions), which runs on an interpreting engine and on one with the
-// program's compiler, reached the way a session reaches it (the JIT library's registration, the script host's
-// link). Any difference in result, recorded trace, globals or exception ends the run as a finding.
+// The compiler of generated code against the interpreter: the fuzzer's bytes choose a small program over integers,
+// floats and doubles (loops, conditions, switches, globals, divisions, conversions), which runs on an interpreting
+// engine and on one with the program's compiler, reached the way a session reaches it (the JIT library's
+// registration, the script host's link). Any difference in result, recorded trace, globals or exception ends the
+// run as a finding.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

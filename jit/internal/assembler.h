@@ -10,7 +10,9 @@
 enum Reg : uint8_t { rax, rcx, rdx, rbx, rsp, rbp, rsi, rdi, r8, r9, r10, r11, r12, r13, r14, r15, noReg = 0xFF };
 
 // SSE registers (floating point): xmm8 and above need a REX bit, as the general registers do.
-enum Xmm : uint8_t { xmm0, xmm1, xmm2, xmm3, xmm4, xmm5, xmm6, xmm7, xmm8, xmm9, xmm10, xmm11, xmm12, xmm13, xmm14, xmm15 };
+enum Xmm : uint8_t {
+    xmm0, xmm1, xmm2, xmm3, xmm4, xmm5, xmm6, xmm7, xmm8, xmm9, xmm10, xmm11, xmm12, xmm13, xmm14, xmm15,
+};
 
 // The precision of a scalar SSE form: single (the ss forms, a script float) or double (the sd forms).
 enum class Fp : uint8_t { f32, f64 };

@@ -72,6 +72,7 @@ private:
     // Floating point and conversions (translate_float.cpp). xmm0-xmm2 are scratch within a row, as rax-rdx are.
     bool translateFloat(const asDWORD* pc, AngelScript::asEBCInstr op);
     bool translateFloatArithmetic(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateRemainder(const asDWORD* pc, AngelScript::asEBCInstr op);
     bool translateFloatUnary(const asDWORD* pc, AngelScript::asEBCInstr op);
     bool translateFloatComparison(const asDWORD* pc, AngelScript::asEBCInstr op);
     bool translateConversion(const asDWORD* pc, AngelScript::asEBCInstr op);

@@ -74,6 +74,12 @@ bool BytecodeWalk::translateFloatArithmetic(const asDWORD* pc, asEBCInstr op)
         as->movs(Fp::f32, var(sword0(pc)), xmm0);
         return true;
     }
+    return translateRemainder(pc, op);
+}
+
+// d = fmod(a, b) through the C library.
+bool BytecodeWalk::translateRemainder(const asDWORD* pc, asEBCInstr op)
+{
     if (op != asBC_MODf && op != asBC_MODd)
         return false;
     // Nothing of the script's state lives in caller-saved registers, and rsp is 16-aligned in generated code.

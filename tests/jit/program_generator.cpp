@@ -1,5 +1,5 @@
-// The program generator: typed expressions (integers, float and double) (every operand cast to its type, so any pick compiles), statements with
-// bounded loops, switches dense and sparse, globals and the recording native.
+// The program generator: typed expressions over integers, float and double (every operand cast to its type, so
+// any pick compiles), statements with bounded loops, switches dense and sparse, globals and the recording native.
 #include "tests/jit/program_generator.h"
 
 #include <vector>

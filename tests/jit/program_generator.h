@@ -1,5 +1,6 @@
 // Small random script programs over integers, floats and doubles, loops, conditions and switches, for the
-// differential test and the fuzz target. Each program defines `int64 run()` and a few globals; its loops are bounded, so it ends (or raises).
+// differential test and the fuzz target. Each program defines `int64 run()` and a few globals; its loops are
+// bounded, so it ends (or raises).
 #pragma once
 #include <cstddef>
 #include <cstdint>
