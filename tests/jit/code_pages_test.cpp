@@ -104,8 +104,10 @@ TEST(CodePages, NoPageIsWritableAndExecutableAndReleaseUnmapsThem)
         // The engine released every function on its way out.
         EXPECT_TRUE(compiler.pageRanges().empty());
     }
+    // Unmapped, the address holds no code; it may hold someone else's data already: an allocator (ASan's, even
+    // while this reads the map) takes freed addresses at once, so "not mapped at all" would depend on luck.
     for (const auto& [base, size] : pages)
-        EXPECT_EQ(mappingOf(base).permissions, "") << "page at " << base << " is still mapped";
+        EXPECT_EQ(mappingOf(base).permissions.find('x'), std::string::npos) << "page at " << base << " is still code";
 }
 
 TEST(CodePages, TheDestructorFreesPagesNeverReleased)
