@@ -73,3 +73,30 @@ void openParticleSystem(const std::wstring& name);
 bool storeEditedSystem(const std::wstring& name);
 bool saveParticleSystem();
 void saveParticleSystemAs();
+
+// ---- pe-screen: the screen's phases and the value editors' helpers ----
+struct GUIEvent;
+
+// The start of runParticleEditor in its phases, in the order it runs them; tests run the ones they need (a test
+// that must start on the default thrust leaves the particle files out).
+void beginParticleEditor();        // the flags, the callback table, the generator, the materials
+void loadEditorParticleFiles();    // every ".spr" file of the data folders, through loadParticleFolder
+void chooseEditedSystem();         // a copy of "thrust", else the default thrust; nothing is written
+void buildParticleEditorScene();   // the stage, the particle node, the preview and the orbit camera
+void buildParticleEditorGui();     // backgrounds, menu, tool bar, the two windows, info text; the panel filled
+void endParticleEditor();          // every way out: nothing of the editor stays on the next screen
+
+// What New puts into the edited system before its state word: the library's fresh descriptor with a spread of 0
+// (the library's own default, every direction, is not what an empty emitter should show).
+ps::ParticleSystemDescriptor freshParticleDescriptor();
+
+// Insert-or-replace of the key of exactly `time` on a curve; false (nothing changed) when the curve refuses it.
+template <class T>
+bool setKeyPoint(ps::SBezier<ps::SRandomRange<T>>& curve, float time, const T& lower, const T& upper)
+{
+    return curve.setKeyPoint(time, ps::SRandomRange<T>{lower, upper});
+}
+
+// The sub-menus' entries in the GUI callback table (the SEvent forms above translate and call these).
+bool onParticleFileMenu(const GUIEvent& event);
+bool onParticleBackgroundMenu(const GUIEvent& event);
