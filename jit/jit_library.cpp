@@ -1,6 +1,8 @@
 // The JIT library's registration: the script host's link to the compiler of generated code.
 #include "jit/jit_library.h"
 
+#include <cstdlib>
+
 #include "jit/internal/asCJITCompiler.h"
 #include "script/script_registrars.h"
 
@@ -11,7 +13,12 @@ namespace {
 // stays until the last of them is released.
 class NativeScriptJit : public ScriptJitLink {
 public:
-    AngelScript::asIJITCompiler* createCompiler() override { return new asCJITCompiler(); }
+    // QV_TEST_JIT_CHECK_DIRECT (a test hook): direct native calls are checked for script exceptions they lose.
+    AngelScript::asIJITCompiler* createCompiler() override
+    {
+        const char* check = std::getenv("QV_TEST_JIT_CHECK_DIRECT");
+        return new asCJITCompiler(check && *check == '1' ? asCJITCompiler::OptCheckDirectCalls : 0u);
+    }
     void destroyCompiler(AngelScript::asIJITCompiler* compiler) override
     {
         asCJITCompiler::retire(static_cast<asCJITCompiler*>(compiler));

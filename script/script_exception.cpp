@@ -7,8 +7,16 @@
 #include <new>
 #include <stdexcept>
 
+#include "foundation/log.h"
+#include "script/registration.h"
+
 void setScriptException(const char* text)
 {
+    // Only tests bracket direct calls: a native marked direct that raises would lose its exception.
+    if (insideDirectNativeCall()) {
+        countDirectNativeFault();
+        logError("A native marked direct raised \"%s\"\n", text);
+    }
     if (AngelScript::asIScriptContext* ctx = AngelScript::asGetActiveContext())
         ctx->SetException(text);
 }

@@ -41,6 +41,7 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
         auto table = std::make_unique<uintptr_t[]>(length);
         JitCoverage compiled;
         BytecodeWalk walk(bytecode, length, table.get(), (options & OptVmSwitch) != 0, compiled);
+        walk.setNativeCalls(function->GetEngine(), (options & OptCheckDirectCalls) != 0);
         std::vector<uint8_t> code;
         code.reserve(length * 16);
         walk.run(code);

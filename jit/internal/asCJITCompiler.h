@@ -19,6 +19,7 @@ public:
     // `options` bits, fixed for the compiler's life.
     enum : uint32_t {
         OptVmSwitch = 0x10, // switch jumps are left to the interpreter
+        OptCheckDirectCalls = 0x20, // test hook: direct native calls are bracketed for setScriptException's check
     };
 
     explicit asCJITCompiler(uint32_t optionBits = 0) : options(optionBits) {}

@@ -143,7 +143,7 @@ size_t BytecodeWalk::translate(size_t word, asEBCInstr op, size_t words)
     const asDWORD* pc = bc + word;
     const bool native = translatePush(pc, op) || translateStack(pc, op) || translateVariable(pc, op) ||
                         translateInteger(pc, op) || translateDivision(pc, op) ||
-                        translateBranch(word, op) || translateFloat(pc, op);
+                        translateBranch(word, op) || translateFloat(pc, op) || translateCall(pc, op);
     if (native) {
         counts.native[op]++;
         return words;

@@ -107,6 +107,22 @@ private:
     std::vector<size_t> entries;
     std::multimap<size_t, size_t> pendingJumps;
     const uintptr_t* switchTable;
+
+    // Calls of natives (translate_call.cpp).
+public:
+    // The engine whose functions the bytecode calls; without it every call is left to the interpreter.
+    // `checkDirect` brackets each direct call with the registration's test hook.
+    void setNativeCalls(AngelScript::asIScriptEngine* engine, bool checkDirect)
+    {
+        callEngine = engine;
+        checkDirectCalls = checkDirect;
+    }
+
+private:
+    bool translateCall(const asDWORD* pc, AngelScript::asEBCInstr op);
+    void storeVmRegisters(const asDWORD* pc);
+    AngelScript::asIScriptEngine* callEngine = nullptr;
+    bool checkDirectCalls = false;
 };
 
 // The length in words of the instruction at `pc`, 0 for an opcode this library version does not know.
