@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "script/registration.h"
+
 using namespace AngelScript;
 
 namespace {
@@ -98,8 +100,9 @@ EngineUnderTest::EngineUnderTest(asIJITCompiler* jit) : scriptEngine(asCreateScr
         scriptEngine->SetJITCompiler(jit);
     scriptEngine->SetMessageCallback(asFUNCTION(collectMessage), &messages, asCALL_CDECL);
     scriptEngine->RegisterGlobalFunction("void record(int64)", asFUNCTION(record), asCALL_CDECL);
-    scriptEngine->RegisterGlobalFunction("bool wideBool()", asFUNCTION(wideBool), asCALL_CDECL);
-    scriptEngine->RegisterGlobalFunction("int64 passThrough(int64)", asFUNCTION(passThrough), asCALL_CDECL);
+    // Marked direct: generated code calls these itself (record() may allocate, so it is left to the interpreter).
+    registerScriptFunctions(scriptEngine, {{"bool wideBool()", asFUNCTION(wideBool), true},
+                                           {"int64 passThrough(int64)", asFUNCTION(passThrough), true}});
 }
 
 EngineUnderTest::~EngineUnderTest() { scriptEngine->ShutDownAndRelease(); }

@@ -1,5 +1,6 @@
 // The program generator: typed expressions over integers, float and double (every operand cast to its type, so
-// any pick compiles), statements with bounded loops, switches dense and sparse, globals and the recording native.
+// any pick compiles), statements with bounded loops, switches dense and sparse, globals, the recording native and a
+// native called directly.
 #include "tests/jit/program_generator.h"
 
 #include <vector>
@@ -45,12 +46,14 @@ private:
 
     std::string leaf(unsigned type)
     {
-        const unsigned kind = pick.next(6);
+        const unsigned kind = pick.next(7);
         std::string value;
         if (kind == 0)
             value = constant();
         else if (kind == 1)
             value = globals[pick.next(4)];
+        else if (kind == 6) // a native that generated code calls itself
+            value = "passThrough(int64(" + variable(pick.next(typeCount)) + "))";
         else
             value = variable(pick.next(typeCount));
         return std::string(types[type]) + "(" + value + ")";

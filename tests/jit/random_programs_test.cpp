@@ -34,6 +34,7 @@ TEST(RandomPrograms, RunAlikeWithAndWithoutTheCompiler)
     for (AngelScript::asEBCInstr op : floatRows)
         floatRowsUsed += compiler.coverage().native[op] > 0;
     EXPECT_GT(floatRowsUsed, 30) << "the programs used few floating-point rows";
+    EXPECT_GT(compiler.coverage().native[AngelScript::asBC_CALLSYS], 100u) << "the programs called few natives directly";
 }
 
 // Both engines of a session compile through one compiler, possibly from two threads, and generated code runs on
