@@ -23,6 +23,7 @@
 
 #include "foundation/thread_data.h"
 #include "jit/jit_library.h"
+#include "script/registration.h"
 #include "script/script_engines.h"
 #include "script/script_loader.h"
 #include "script/script_state.h"
@@ -50,15 +51,33 @@ double floatMillion() {
 }
 )";
 
-// Both engines as a session makes them, with or without the compiler, and one context on the loop `decl`.
+// Script calls: each turn calls a native that generated code calls itself and a script function, which it leaves to
+// the interpreter (and takes over again after the call).
+const char* const callScript = R"(
+int64 stepScript(int64 sum, int i) { return sum + (i & 7); }
+int64 callHundredThousand() {
+    int64 sum = 0;
+    for (int i = 0; i < 100000; i++) {
+        sum = stepNative(sum, i);
+        sum = stepScript(sum, i);
+    }
+    return sum;
+}
+)";
+
+asINT64 stepNative(asINT64 sum, int i) { return sum ^ i; }
+
+// Both engines as a session makes them, with or without the compiler, and one context on `decl` of `script`.
 class LoopEngines {
 public:
-    explicit LoopEngines(bool withJit, const char* decl = "int64 sumMillion()")
+    explicit LoopEngines(bool withJit, const char* script = loopScript, const char* decl = "int64 sumMillion()")
     {
         setUpScriptEngines(withJit);
         initThreadData();
+        registerScriptFunctions(scriptState.serverEngine,
+                                {{"int64 stepNative(int64, int)", asFUNCTION(stepNative), true}});
         asIScriptModule* module = scriptState.serverEngine->GetModule("bench", asGM_ALWAYS_CREATE);
-        module->AddScriptSection("bench", loopScript, std::strlen(loopScript));
+        module->AddScriptSection("bench", script, std::strlen(script));
         if (module->Build() < 0)
             std::fprintf(stderr, "bench script failed to build\n");
         function = module->GetFunctionByDecl(decl);
@@ -114,6 +133,8 @@ double bestOfRuns(LoopEngines& engines)
 [[gnu::noipa]] double timeJit(LoopEngines& engines) { return bestOfRuns(engines); }
 [[gnu::noipa]] double timeFloatInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
 [[gnu::noipa]] double timeFloatJit(LoopEngines& engines) { return bestOfRuns(engines); }
+[[gnu::noipa]] double timeCallsInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
+[[gnu::noipa]] double timeCallsJit(LoopEngines& engines) { return bestOfRuns(engines); }
 
 void BM_IntLoop(benchmark::State& state)
 {
@@ -127,7 +148,7 @@ BENCHMARK(BM_IntLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // float and double arithmetic, a float comparison and a conversion a turn (`floatMillion`).
 void BM_FloatLoop(benchmark::State& state)
 {
-    LoopEngines engines(state.range(0) != 0, "double floatMillion()");
+    LoopEngines engines(state.range(0) != 0, loopScript, "double floatMillion()");
     for (auto _ : state)
         benchmark::DoNotOptimize(engines.run());
     state.SetItemsProcessed(state.iterations() * 1000000);
@@ -138,16 +159,25 @@ void printFloatLoop()
 {
     double interpreted = 0, compiled = 0;
     {
-        LoopEngines engines(false, "double floatMillion()");
+        LoopEngines engines(false, loopScript, "double floatMillion()");
         interpreted = timeFloatInterpreter(engines);
     }
     {
-        LoopEngines engines(true, "double floatMillion()");
+        LoopEngines engines(true, loopScript, "double floatMillion()");
         compiled = timeFloatJit(engines);
     }
     std::printf("float loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled,
                 interpreted / compiled);
 }
+
+void BM_ScriptCalls(benchmark::State& state)
+{
+    LoopEngines engines(state.range(0) != 0, callScript, "int64 callHundredThousand()");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engines.run());
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ScriptCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -164,6 +194,16 @@ int main(int argc, char** argv)
         compiled = timeJit(engines);
     }
     std::printf("int loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled, interpreted / compiled);
+    {
+        LoopEngines engines(false, callScript, "int64 callHundredThousand()");
+        interpreted = timeCallsInterpreter(engines);
+    }
+    {
+        LoopEngines engines(true, callScript, "int64 callHundredThousand()");
+        compiled = timeCallsJit(engines);
+    }
+    std::printf("script calls: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled,
+                interpreted / compiled);
     printFloatLoop();
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);

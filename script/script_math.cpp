@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "script/registration.h"
+
 using namespace AngelScript;
 
 namespace {
@@ -80,8 +82,9 @@ void registerScriptMath(asIScriptEngine* engine)
 {
     size_t count;
     const MathFunction* table = mathFunctions(count);
+    // Direct: pure functions of their arguments, which generated code may call itself.
     for (size_t i = 0; i < count; ++i)
-        engine->RegisterGlobalFunction(table[i].decl, table[i].native, asCALL_CDECL);
+        registerScriptFunctions(engine, {{table[i].decl, table[i].native, true}});
 }
 
 void registerScriptMathGeneric(asIScriptEngine* engine)

@@ -107,6 +107,7 @@ void playSound(const ScriptString& name)
 
 // The get_ functions are marked as property accessors, so that scripts read "gameTime" and "realTime" whatever
 // accessor mode the engine runs in.
+// The pure ones are direct; the random draws are not (the first draw on a thread allocates its generator).
 void registerNumbers(asIScriptEngine* engine)
 {
     registerScriptFunctions(
@@ -120,15 +121,15 @@ void registerNumbers(asIScriptEngine* engine)
                     {"double get_gameTime() property", asFUNCTION(gameTime)},
                     {"uint getRealTime()", asFUNCTION(realTime)},
                     {"uint get_realTime() property", asFUNCTION(realTime)},
-                    {"int min(int,int)", asFUNCTION(minimum<int>)},
-                    {"int max(int,int)", asFUNCTION(maximum<int>)},
-                    {"float min(float,float)", asFUNCTION(minimum<float>)},
-                    {"float max(float,float)", asFUNCTION(maximum<float>)},
-                    {"int clamp(int, int, int)", asFUNCTION(clampValue<int>)},
-                    {"float clamp(float, float, float)", asFUNCTION(clampValue<float>)},
-                    {"float round(float)", asFUNCTION(scriptRound)},
-                    {"float sqr(float)", asFUNCTION(square)},
-                    {"bool memCheck()", asFUNCTION(memCheck)},
+                    {"int min(int,int)", asFUNCTION(minimum<int>), true},
+                    {"int max(int,int)", asFUNCTION(maximum<int>), true},
+                    {"float min(float,float)", asFUNCTION(minimum<float>), true},
+                    {"float max(float,float)", asFUNCTION(maximum<float>), true},
+                    {"int clamp(int, int, int)", asFUNCTION(clampValue<int>), true},
+                    {"float clamp(float, float, float)", asFUNCTION(clampValue<float>), true},
+                    {"float round(float)", asFUNCTION(scriptRound), true},
+                    {"float sqr(float)", asFUNCTION(square), true},
+                    {"bool memCheck()", asFUNCTION(memCheck), true},
                 });
 }
 

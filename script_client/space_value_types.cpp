@@ -54,6 +54,8 @@ vector3df& vectorDivAssign(vector3df& v, float f) { return v = vectorDiv(v, f); 
 vector3df& vectorAddAssign(vector3df& v, const vector3df& o) { return v = vectorAdd(v, o); }
 vector3df& vectorSubAssign(vector3df& v, const vector3df& o) { return v = vectorSub(v, o); }
 
+// Every row is direct: pure arithmetic on the value, no exception, allocation or script (generated code calls
+// those returning a float, a reference or nothing itself; the engine still calls the ones returning a value).
 void registerVector(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("vector", sizeof(vector3df),
@@ -61,9 +63,10 @@ void registerVector(asIScriptEngine* engine)
     registerScriptBehaviours(
         engine, "vector",
         {
-            {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector), asCALL_CDECL_OBJLAST},
-            {asBEHAVE_CONSTRUCT, "void f(float)", asFUNCTION(constructVectorAll), asCALL_CDECL_OBJLAST},
-            {asBEHAVE_CONSTRUCT, "void f(float, float, float)", asFUNCTION(constructVectorXYZ), asCALL_CDECL_OBJLAST},
+            {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructVector), asCALL_CDECL_OBJLAST, true},
+            {asBEHAVE_CONSTRUCT, "void f(float)", asFUNCTION(constructVectorAll), asCALL_CDECL_OBJLAST, true},
+            {asBEHAVE_CONSTRUCT, "void f(float, float, float)", asFUNCTION(constructVectorXYZ),
+             asCALL_CDECL_OBJLAST, true},
         });
     registerScriptProperties(engine, "vector",
                              {{"float x", asOFFSET(vector3df, X)},
@@ -71,22 +74,29 @@ void registerVector(asIScriptEngine* engine)
                               {"float z", asOFFSET(vector3df, Z)}});
     registerScriptMethods(engine, "vector",
                           {
-                              {"float getDistanceFrom(const vector &in) const", asFUNCTION(vectorDistance)},
-                              {"float getDistanceFromSQ(const vector &in) const", asFUNCTION(vectorDistanceSQ)},
-                              {"float dotProduct(const vector &in) const", asFUNCTION(vectorDot)},
-                              {"float getLength() const", asFUNCTION(vectorLength)},
-                              {"float getLengthSQ() const", asFUNCTION(vectorLengthSQ)},
-                              {"void set(float, float, float)", asFUNCTION(vectorSet)},
-                              {"vector& normalize()", asFUNCTION(normalizeVector)},
-                              {"vector& normalize(float)", asFUNCTION(normalizeVectorTo)},
-                              {"vector opMul(float) const", asFUNCTION(vectorMul)},
-                              {"vector opDiv(float) const", asFUNCTION(vectorDiv)},
-                              {"vector opAdd(const vector &in) const", asFUNCTION(vectorAdd)},
-                              {"vector opSub(const vector &in) const", asFUNCTION(vectorSub)},
-                              {"vector& opMulAssign(float)", asFUNCTION(vectorMulAssign)},
-                              {"vector& opDivAssign(float)", asFUNCTION(vectorDivAssign)},
-                              {"vector& opAddAssign(const vector &in)", asFUNCTION(vectorAddAssign)},
-                              {"vector& opSubAssign(const vector &in)", asFUNCTION(vectorSubAssign)},
+                              {"float getDistanceFrom(const vector &in) const", asFUNCTION(vectorDistance),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"float getDistanceFromSQ(const vector &in) const", asFUNCTION(vectorDistanceSQ),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"float dotProduct(const vector &in) const", asFUNCTION(vectorDot),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"float getLength() const", asFUNCTION(vectorLength), asCALL_CDECL_OBJFIRST, true},
+                              {"float getLengthSQ() const", asFUNCTION(vectorLengthSQ), asCALL_CDECL_OBJFIRST, true},
+                              {"void set(float, float, float)", asFUNCTION(vectorSet), asCALL_CDECL_OBJFIRST, true},
+                              {"vector& normalize()", asFUNCTION(normalizeVector), asCALL_CDECL_OBJFIRST, true},
+                              {"vector& normalize(float)", asFUNCTION(normalizeVectorTo), asCALL_CDECL_OBJFIRST, true},
+                              {"vector opMul(float) const", asFUNCTION(vectorMul), asCALL_CDECL_OBJFIRST, true},
+                              {"vector opDiv(float) const", asFUNCTION(vectorDiv), asCALL_CDECL_OBJFIRST, true},
+                              {"vector opAdd(const vector &in) const", asFUNCTION(vectorAdd),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"vector opSub(const vector &in) const", asFUNCTION(vectorSub),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"vector& opMulAssign(float)", asFUNCTION(vectorMulAssign), asCALL_CDECL_OBJFIRST, true},
+                              {"vector& opDivAssign(float)", asFUNCTION(vectorDivAssign), asCALL_CDECL_OBJFIRST, true},
+                              {"vector& opAddAssign(const vector &in)", asFUNCTION(vectorAddAssign),
+                               asCALL_CDECL_OBJFIRST, true},
+                              {"vector& opSubAssign(const vector &in)", asFUNCTION(vectorSubAssign),
+                               asCALL_CDECL_OBJFIRST, true},
                           });
 }
 
@@ -228,17 +238,19 @@ void quatToEuler(const quaternion& q, vector3df& out)
 quaternion& quatSetVector(quaternion& q, const vector3df& e) { return setFromEuler(q, e.X, e.Y, e.Z); }
 quaternion& quatSetRaw(quaternion& q, float x, float y, float z, float w) { return q = quaternion(x, y, z, w); }
 
+// Direct, as the vector's rows.
 void registerQuaternion(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("quaternion", sizeof(quaternion),
                                asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLFLOATS | asGetTypeTraits<quaternion>());
     registerScriptBehaviours(engine, "quaternion",
                              {
-                                 {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructQuaternion), asCALL_CDECL_OBJLAST},
+                                 {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructQuaternion),
+                                  asCALL_CDECL_OBJLAST, true},
                                  {asBEHAVE_CONSTRUCT, "void f(float,float,float)", asFUNCTION(constructQuaternionEuler),
-                                  asCALL_CDECL_OBJLAST},
+                                  asCALL_CDECL_OBJLAST, true},
                                  {asBEHAVE_CONSTRUCT, "void f(float,float,float,float)",
-                                  asFUNCTION(constructQuaternionRaw), asCALL_CDECL_OBJLAST},
+                                  asFUNCTION(constructQuaternionRaw), asCALL_CDECL_OBJLAST, true},
                              });
     registerScriptProperties(engine, "quaternion",
                              {{"float x", asOFFSET(quaternion, X)},
@@ -249,25 +261,30 @@ void registerQuaternion(asIScriptEngine* engine)
     registerScriptMethods(
         engine, "quaternion",
         {
-            {"quaternion opMul(float) const", asFUNCTION(quatScale)},
-            {"quaternion opAdd(const quaternion &in) const", asFUNCTION(quatAdd)},
-            {"quaternion& opMulAssign(float)", asFUNCTION(quatScaleAssign)},
-            {"quaternion opMul(const quaternion &in) const", asFUNCTION(quatMul)},
-            {"quaternion opMulAssign(const quaternion &in) const", asFUNCTION(quatMulAssign)},
-            {"bool opEquals(const quaternion &in) const", asFUNCTION(quatEquals)},
-            {"quaternion& opAssign(const quaternion &in)", asFUNCTION(quatAssign)},
-            {"quaternion& normalize() const", asFUNCTION(normalizeQuaternion)},
-            {"quaternion& makeInverse() const", asFUNCTION(quatInverse)},
-            {"quaternion& makeIdentity() const", asFUNCTION(quatIdentity)},
-            {"quaternion& slerp(const quaternion &in, const quaternion &in, float) const", asFUNCTION(quatSlerp)},
-            {"float dotProduct(const quaternion &in) const", asFUNCTION(quatDot)},
-            {"quaternion& rotationFromTo(vector &in, vector &in) const", asFUNCTION(quatRotationFromTo)},
-            {"quaternion& fromAngleAxis(float, vector &in) const", asFUNCTION(quatFromAngleAxis)},
-            {"void toAngleAxis(float &out, vector &out) const", asFUNCTION(quatToAngleAxis)},
-            {"void toEuler(vector &out) const", asFUNCTION(quatToEuler)},
-            {"quaternion& set(const vector &in) const", asFUNCTION(quatSetVector)},
-            {"quaternion& set(float, float, float) const", asFUNCTION(setFromEuler)},
-            {"quaternion& set(float, float, float, float) const", asFUNCTION(quatSetRaw)},
+            {"quaternion opMul(float) const", asFUNCTION(quatScale), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion opAdd(const quaternion &in) const", asFUNCTION(quatAdd), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& opMulAssign(float)", asFUNCTION(quatScaleAssign), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion opMul(const quaternion &in) const", asFUNCTION(quatMul), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion opMulAssign(const quaternion &in) const", asFUNCTION(quatMulAssign),
+             asCALL_CDECL_OBJFIRST, true},
+            {"bool opEquals(const quaternion &in) const", asFUNCTION(quatEquals), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& opAssign(const quaternion &in)", asFUNCTION(quatAssign), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& normalize() const", asFUNCTION(normalizeQuaternion), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& makeInverse() const", asFUNCTION(quatInverse), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& makeIdentity() const", asFUNCTION(quatIdentity), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& slerp(const quaternion &in, const quaternion &in, float) const", asFUNCTION(quatSlerp),
+             asCALL_CDECL_OBJFIRST, true},
+            {"float dotProduct(const quaternion &in) const", asFUNCTION(quatDot), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& rotationFromTo(vector &in, vector &in) const", asFUNCTION(quatRotationFromTo),
+             asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& fromAngleAxis(float, vector &in) const", asFUNCTION(quatFromAngleAxis),
+             asCALL_CDECL_OBJFIRST, true},
+            {"void toAngleAxis(float &out, vector &out) const", asFUNCTION(quatToAngleAxis),
+             asCALL_CDECL_OBJFIRST, true},
+            {"void toEuler(vector &out) const", asFUNCTION(quatToEuler), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& set(const vector &in) const", asFUNCTION(quatSetVector), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& set(float, float, float) const", asFUNCTION(setFromEuler), asCALL_CDECL_OBJFIRST, true},
+            {"quaternion& set(float, float, float, float) const", asFUNCTION(quatSetRaw), asCALL_CDECL_OBJFIRST, true},
         });
 }
 

@@ -2,11 +2,17 @@
 // else left to the interpreter at the call, with the same results, traces and exceptions either way.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/thread_data.h"
 #include "jit/internal/asCJITCompiler.h"
 #include "script/registration.h"
+#include "script/script_engines.h"
+#include "script/script_loader.h"
+#include "script/script_registrars.h"
+#include "script/script_state.h"
 #include "tests/jit/call_natives.h"
 #include "tests/jit/jit_harness.h"
 
@@ -309,6 +315,64 @@ TEST(Calls, RegistrationRecordsEachNativeAndItsMark)
     const NativeCallRecord* factory = findNativeCallRecord(tally->GetFactoryByIndex(0));
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->callConv, asDWORD(asCALL_CDECL));
+}
+
+// The session's own engines, with the natives every library registers, run a script once interpreted and once under
+// a compiler the test owns; the value-type maths and the utility functions are marked direct.
+class OwnedCompilerLink : public ScriptJitLink {
+public:
+    asIJITCompiler* createCompiler() override { return &compiler; }
+    void destroyCompiler(asIJITCompiler*) override {}
+    asCJITCompiler compiler{asCJITCompiler::OptCheckDirectCalls};
+};
+
+ScriptRun runOnSessionEngines(bool withJit, const char* script)
+{
+    setUpScriptEngines(withJit);
+    initThreadData();
+    ScriptRun run;
+    asIScriptModule* module = scriptState.serverEngine->GetModule("calls", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("calls", script, std::strlen(script));
+    if (module->Build() >= 0) {
+        asIScriptContext* context = scriptState.serverEngine->CreateContext();
+        context->Prepare(module->GetFunctionByDecl("double run()"));
+        run.state = context->Execute();
+        run.returned = context->GetReturnQWord();
+        context->Release();
+    } else {
+        run.buildErrors = "the script did not build";
+    }
+    releaseScriptEngines();
+    initThreadData();
+    return run;
+}
+
+TEST(Calls, TheLibrariesDirectNativesRunAlike)
+{
+    const char* const script = R"(
+double run() {
+    double total = 0;
+    for (int i = -20; i < 20; i++) {
+        float x = float(i) * 0.37f;
+        total += sqrt(abs(x)) + sin(x) * cos(x) + atan2(x, 1.5f) + pow(1.1f, x) + floor(x) + ceil(x);
+        total += fraction(x) + round(x) + sqr(x) + min(x, 1.0f) + max(x, -1.0f) + clamp(x, -2.0f, 2.0f);
+        total += min(i, 3) * max(i, -3) + clamp(i, -5, 5);
+    }
+    return total;
+})";
+    OwnedCompilerLink link;
+    ScriptJitLink* const previous = scriptJitLink.get();
+    scriptJitLink.install(&link);
+    const unsigned long faults = directNativeFaults();
+    const ScriptRun interpreted = runOnSessionEngines(false, script);
+    const ScriptRun compiled = runOnSessionEngines(true, script);
+    scriptJitLink.install(previous);
+    EXPECT_EQ(interpreted.state, asEXECUTION_FINISHED) << interpreted;
+    EXPECT_EQ(compiled, interpreted);
+    EXPECT_EQ(directNativeFaults(), faults);
+    const JitCoverage coverage = link.compiler.coverage();
+    EXPECT_GT(coverage.native[asBC_CALLSYS], 5u); // more once float arithmetic stays native too
+    EXPECT_EQ(coverage.vm[asBC_CALLSYS], 0u);
 }
 
 } // namespace
