@@ -12,6 +12,10 @@
 // 7.2 ms, 2.0x in thread CPU time (a chain of dependent float operations through variables in memory, which both
 // wait on); in instructions 216.0 million against 57.0 million a run, 3.8x. With its float rows left to the
 // interpreter (each one an exit and a re-entry), the jit took 20.2 ms and 304.2 million.
+// A second case, script calls (`callHundredThousand`), calls a native marked direct and a script function each turn:
+//   script calls: interpreter <ms> ms, jit <ms> ms, <ratio>x   (BM_ScriptCalls/0 and /1 likewise)
+// At load 52: interpreter 10.2 ms, jit 2.3 ms, 4.5x in thread CPU time (10.0 ms, 1.0x, while every native call left
+// to the interpreter); in instructions 118.2 million against 34.4 million a run (112.0 million before), 3.4x.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
