@@ -40,10 +40,11 @@ void registerSysRefMembers(asIScriptEngine* engine)
                                  {"float val2", int(offsetof(SysRef, val2))},
                              });
 #pragma GCC diagnostic pop
+    // Plain getters: direct.
     registerScriptMethods(engine, type,
                           {
-                              {"SysState getState() const", asFUNCTION(stateOf)},
-                              {"subSystem@ get_system() const", asFUNCTION(instanceOf)},
+                              {"SysState getState() const", asFUNCTION(stateOf), asCALL_CDECL_OBJFIRST, true},
+                              {"subSystem@ get_system() const", asFUNCTION(instanceOf), asCALL_CDECL_OBJFIRST, true},
                           });
     if (engine->GetTypeInfoByName("HulledObj"))
         registerScriptMethods(engine, type,

@@ -51,7 +51,7 @@ void registerMethods(asIScriptEngine* engine)
             {"array<T> &opAssign(const array<T>&in)", asMETHOD(asCArrayObject, assign), asCALL_THISCALL},
             {"T &opIndex(uint)", asMETHOD(asCArrayObject, at), asCALL_THISCALL},
             {"const T &opIndex(uint) const", asMETHOD(asCArrayObject, at), asCALL_THISCALL},
-            {"uint length() const", asMETHOD(asCArrayObject, length), asCALL_THISCALL},
+            {"uint length() const", asMETHOD(asCArrayObject, length), asCALL_THISCALL, true},
             {"void resize(uint)", asMETHOD(asCArrayObject, resize), asCALL_THISCALL},
             {"void erase(uint)", asMETHOD(asCArrayObject, erase), asCALL_THISCALL},
             {"void sort(bool)", asMETHOD(asCArrayObject, sort), asCALL_THISCALL},

@@ -49,15 +49,16 @@ void registerScriptIntSet(asIScriptEngine* engine)
                                  {asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct), asCALL_CDECL_OBJLAST},
                                  {asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destruct), asCALL_CDECL_OBJLAST},
                              });
+    // The queries and the iteration are direct: they only walk the tree (insert allocates, erase and clear free).
     registerScriptMethods(engine, "set_int",
                           {
                               {"void insert(int)", asMETHOD(ScriptIntSet, insert), asCALL_THISCALL},
-                              {"bool exists(int) const", asMETHOD(ScriptIntSet, exists), asCALL_THISCALL},
+                              {"bool exists(int) const", asMETHOD(ScriptIntSet, exists), asCALL_THISCALL, true},
                               {"void erase(int)", asMETHOD(ScriptIntSet, erase), asCALL_THISCALL},
                               {"void clear()", asMETHOD(ScriptIntSet, clear), asCALL_THISCALL},
-                              {"uint size()", asMETHOD(ScriptIntSet, size), asCALL_THISCALL},
-                              {"void resetIter()", asMETHOD(ScriptIntSet, resetIter), asCALL_THISCALL},
-                              {"bool hasNext()", asMETHOD(ScriptIntSet, hasNext), asCALL_THISCALL},
-                              {"int next()", asMETHOD(ScriptIntSet, next), asCALL_THISCALL},
+                              {"uint size()", asMETHOD(ScriptIntSet, size), asCALL_THISCALL, true},
+                              {"void resetIter()", asMETHOD(ScriptIntSet, resetIter), asCALL_THISCALL, true},
+                              {"bool hasNext()", asMETHOD(ScriptIntSet, hasNext), asCALL_THISCALL, true},
+                              {"int next()", asMETHOD(ScriptIntSet, next), asCALL_THISCALL, true},
                           });
 }
