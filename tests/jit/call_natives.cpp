@@ -148,8 +148,9 @@ void registerTypes(asIScriptEngine* engine)
                               {"int64 plus(int64)", asFUNCTION(plus), asCALL_CDECL_OBJFIRST, true},
                               {"int64 sumWith(int, int, int, int, int, int)", asFUNCTION(sumWith),
                                asCALL_CDECL_OBJLAST, true},
-                              {"int& slot(uint)", asMETHOD(Tally, slot), asCALL_THISCALL, true},
-                              {"void setCount(int)", asMETHOD(Tally, setCount), asCALL_THISCALL, true},
+                              {"int& slot(uint)", asMETHODPR(Tally, slot, (unsigned), int&), asCALL_THISCALL, true},
+                              {"void setCount(int)", asMETHODPR(Tally, setCount, (int), void), asCALL_THISCALL,
+                               true},
                           });
 }
 

@@ -315,6 +315,24 @@ TEST(Calls, RegistrationRecordsEachNativeAndItsMark)
     const NativeCallRecord* factory = findNativeCallRecord(tally->GetFactoryByIndex(0));
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->callConv, asDWORD(asCALL_CDECL));
+    engine.engine()->RegisterObjectType("Pair", 8, asOBJ_VALUE | asOBJ_POD | asOBJ_APP_PRIMITIVE);
+    registerScriptBehaviours(engine.engine(), "Pair",
+                             {{asBEHAVE_CONSTRUCT, "void f(int)", asFUNCTION(resetCallNatives),
+                               asCALL_CDECL_OBJLAST, true}});
+    asITypeInfo* pair = engine.engine()->GetTypeInfoByName("Pair");
+    int constructors = 0;
+    for (asUINT i = 0; i < pair->GetBehaviourCount(); ++i) {
+        asEBehaviours behaviour{};
+        asIScriptFunction* function = pair->GetBehaviourByIndex(i, &behaviour);
+        const NativeCallRecord* record = findNativeCallRecord(function);
+        if (behaviour != asBEHAVE_CONSTRUCT || function->GetParamCount() != 1)
+            continue;
+        ++constructors;
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->callConv, asDWORD(asCALL_CDECL_OBJLAST));
+        EXPECT_TRUE(record->direct);
+    }
+    EXPECT_EQ(constructors, 1);
 }
 
 // The session's own engines, with the natives every library registers, run a script once interpreted and once under
