@@ -143,7 +143,8 @@ size_t BytecodeWalk::translate(size_t word, asEBCInstr op, size_t words)
     const asDWORD* pc = bc + word;
     const bool native = translatePush(pc, op) || translateStack(pc, op) || translateVariable(pc, op) ||
                         translateInteger(pc, op) || translateDivision(pc, op) ||
-                        translateBranch(word, op) || translateFloat(pc, op) || translateCall(pc, op);
+                        translateBranch(word, op) || translateFloat(pc, op) || translateCall(pc, op) ||
+                        translateObject(pc, op);
     if (native) {
         counts.native[op]++;
         return words;
@@ -237,3 +238,15 @@ void BytecodeWalk::finishPending()
         exitAt(bc + target);
     }
 }
+
+// Runtime calls.
+void BytecodeWalk::storeVmRegisters()
+{
+    as->movImm(rax, uint64_t(reinterpret_cast<uintptr_t>(bc + currentWord)));
+    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, programPointer))}, rax);
+    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackFramePointer))}, frameReg);
+    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackPointer))}, stackReg);
+    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, valueRegister))}, valueReg);
+}
+
+void BytecodeWalk::callAbsolute(const void* fn) { as->emitHelperCall(fn); }

@@ -91,6 +91,21 @@ private:
     size_t nextWord(size_t word) const;
     bool isPush(AngelScript::asEBCInstr op) const;
 
+    // Handles, objects and strings: null checks, object variables and the object register, references to
+    // variables, handle copies and frees.
+    bool translateObject(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateNullCheck(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateObjectVariable(const asDWORD* pc, AngelScript::asEBCInstr op);
+    void translateHandleCopy(const asDWORD* pc, AngelScript::asEBCInstr op);
+    void translateFree(const asDWORD* pc);
+
+    // Runtime calls. Before anything that can run a script, raise or free script memory: the context then sees
+    // the stack, frame, value register and the current instruction as the interpreter would have them.
+    void storeVmRegisters();
+    // A C routine whose arguments are already in rdi, rsi, ...; rsp is 16-aligned here (the entry's five pushes
+    // and its return address), since generated code pushes nothing of its own.
+    void callAbsolute(const void* fn);
+
     asDWORD* bc;
     size_t length;
     bool vmSwitchOption;

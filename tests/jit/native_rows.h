@@ -39,6 +39,11 @@ inline constexpr AngelScript::asEBCInstr nativeRows[] = {
     AngelScript::asBC_CMPi64, AngelScript::asBC_CMPu64, AngelScript::asBC_ClrHi, AngelScript::asBC_JitEntry,
     AngelScript::asBC_FuncPtr, AngelScript::asBC_PshV8, AngelScript::asBC_DIVu, AngelScript::asBC_MODu,
     AngelScript::asBC_DIVu64, AngelScript::asBC_MODu64, AngelScript::asBC_JLowZ, AngelScript::asBC_JLowNZ,
+    // Handles and objects: null checks leave only on a null, handle copies and frees call the engine.
+    AngelScript::asBC_CHKREF, AngelScript::asBC_ChkRefS, AngelScript::asBC_ChkNullV, AngelScript::asBC_ChkNullS,
+    AngelScript::asBC_LOADOBJ, AngelScript::asBC_STOREOBJ, AngelScript::asBC_GETOBJ, AngelScript::asBC_GETOBJREF,
+    AngelScript::asBC_GETREF, AngelScript::asBC_LoadThisR, AngelScript::asBC_LoadRObjR, AngelScript::asBC_LoadVObjR,
+    AngelScript::asBC_REFCPY, AngelScript::asBC_RefCpyV, AngelScript::asBC_FREE,
 };
 
 // The floating-point rows: arithmetic, comparisons, increments and the conversions, all run by generated code.
