@@ -15,6 +15,7 @@
 #include "script/script_string.h"
 #include "tests/jit/jit_harness.h"
 #include "tests/jit/native_rows.h"
+#include "tests/jit/program_generator.h"
 
 using namespace AngelScript;
 
@@ -421,6 +422,29 @@ TEST(Objects, ExceptionsComeWithTheInterpretersTextFunctionAndLine)
     for (const Script& script : exceptionScripts)
         expectSameRunsAndBalancedCounts(script, compiler);
     expectNativeRowsStayedNative(compiler.coverage());
+}
+
+// Seeded random programs with handles of a script class: copies, frees, links (cycles for the collector), null
+// member accesses, identity tests and handles passed to a function.
+TEST(Objects, RandomHandleProgramsRunAlike)
+{
+    asCJITCompiler compiler;
+    int built = 0;
+    const uint32_t programs = 200;
+    for (uint32_t seed = 1; seed <= programs; ++seed) {
+        SeededChoices choices(seed);
+        const std::string program = generateHandleProgram(choices);
+        const BothRuns runs = runBoth(&compiler, program, "int64 run()");
+        if (!runs.interpreted.buildErrors.empty())
+            continue;
+        ++built;
+        ASSERT_EQ(runs.compiled, runs.interpreted) << "seed " << seed << ":\n" << program;
+    }
+    EXPECT_GT(built, int(programs) * 9 / 10);
+    expectNativeRowsStayedNative(compiler.coverage());
+    const JitCoverage coverage = compiler.coverage();
+    for (asEBCInstr op : {asBC_REFCPY, asBC_FREE, asBC_LoadRObjR})
+        EXPECT_GT(coverage.native[op], 0u) << asBCInfo[op].name;
 }
 
 // Copying a handle onto itself where it holds the only reference: the compiler takes the new reference before it

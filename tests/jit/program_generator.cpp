@@ -20,18 +20,22 @@ const char* const compareOps[] = {"<", "<=", ">", ">=", "==", "!="};
 
 class Generator {
 public:
-    explicit Generator(ProgramChoices& source) : pick(source) {}
+    Generator(ProgramChoices& source, bool handles) : pick(source), withHandles(handles) {}
 
     std::string program()
     {
         std::string text = "int gA = 3;\nint64 gB = -5;\nuint gC = 9;\nint8 gD = 1;\nbool gE = false;\n"
-                           "float gF = 1.5f;\ndouble gG = -0.75;\n"
-                           "int64 run() {\n";
+                           "float gF = 1.5f;\ndouble gG = -0.75;\n";
+        if (withHandles)
+            text += handleDeclarations;
+        text += "int64 run() {\n";
         for (unsigned t = 0; t < typeCount; ++t)
             text += std::string("    ") + types[t] + " v" + std::to_string(t) + " = " + types[t] + "(" +
                     constant() + ");\n";
         text += "    bool flag = false;\n";
         text += "    float x0 = 0.5f;\n    double x1 = -2.25;\n";
+        if (withHandles)
+            text += "    Cell@ h0 = Cell();\n    Cell@ h1 = h0;\n    Cell@ h2 = Cell();\n    @gH = h2;\n";
         const unsigned statements = 3 + pick.next(8);
         for (unsigned i = 0; i < statements; ++i)
             text += statement(1);
@@ -106,6 +110,8 @@ private:
 
     std::string statement(unsigned depth)
     {
+        if (withHandles && pick.next(4) == 0)
+            return handleStatement(depth);
         const std::string in = indent(depth);
         const unsigned type = pick.next(typeCount);
         const unsigned kind = depth >= 4 ? pick.next(4) : pick.next(12);
@@ -281,7 +287,37 @@ private:
     const char* const fpTypes[2] = {"float", "double"};
     const char* const fpGlobals[2] = {"gF", "gG"};
 
+    // Handles: a script class whose objects link up (cycles included, for the collector), handle copies and
+    // frees, members read and written through handles that may be null (the run then ends in the interpreter's
+    // exception), identity tests and handles passed to a function.
+    static constexpr const char* handleDeclarations =
+        "class Cell { int64 v = 1; Cell@ next; }\n"
+        "Cell@ gH;\n"
+        "int64 chain(Cell@ c) { int64 n = 0; for (int k = 0; k < 4 && c !is null; k++) { n += c.v; @c = c.next; } "
+        "return n; }\n";
+
+    std::string handle() { return pick.next(5) == 0 ? std::string("gH") : "h" + std::to_string(pick.next(3)); }
+
+    std::string handleStatement(unsigned depth)
+    {
+        const std::string in = indent(depth);
+        const std::string h = handle();
+        switch (pick.next(9)) {
+        case 0: return in + "@" + h + " = " + handle() + ";\n";
+        case 1: return in + "@" + h + " = Cell();\n";
+        case 2: return in + "@" + h + " = null;\n";
+        case 3: return in + h + ".v = int64(" + expression(pick.next(typeCount), 2) + ");\n";
+        case 4: return in + "record(" + h + ".v);\n";
+        case 5: return in + "@" + h + ".next = " + handle() + ";\n";
+        case 6: return in + "@" + h + " = " + h + ".next;\n";
+        case 7: return in + "flag = " + h + " is " + handle() + ";\n";
+        default: return in + "{ Cell c; c.v = " + variable(1) + "; @" + h + " = c; record(chain(" + handle() +
+                        ")); }\n";
+        }
+    }
+
     ProgramChoices& pick;
+    const bool withHandles;
     unsigned loops = 0;
     const char* const globals[4] = {"gA", "gB", "gC", "gD"};
 };
@@ -290,6 +326,12 @@ private:
 
 std::string generateProgram(ProgramChoices& choices)
 {
-    Generator generator(choices);
+    Generator generator(choices, false);
+    return generator.program();
+}
+
+std::string generateHandleProgram(ProgramChoices& choices)
+{
+    Generator generator(choices, true);
     return generator.program();
 }

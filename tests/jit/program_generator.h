@@ -45,3 +45,6 @@ private:
 };
 
 std::string generateProgram(ProgramChoices& choices);
+// The same, with handles of a script class among the statements. The choices of `generateProgram` stay as they were,
+// so its seeds keep their programs.
+std::string generateHandleProgram(ProgramChoices& choices);
