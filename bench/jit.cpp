@@ -1,21 +1,23 @@
-// The compiler of generated code against the interpreter on the integer loop of bench/script.cpp (`sumMillion`):
-// the same function, once on engines that interpret (built without JIT instructions, as the script test builds
-// them) and once on engines that run it under the compiler, as every game session does. Prints one line per case
-// first, from the best of several runs in thread CPU time (a loaded machine disturbs it less than wall time):
-//   int loop: interpreter <ms> ms, jit <ms> ms, <ratio>x
-//   float loop: interpreter <ms> ms, jit <ms> ms, <ratio>x
-// then runs the same cases as Google Benchmark cases (BM_IntLoop/0 interpreted, /1 under the compiler, and
-// BM_FloatLoop likewise).
-// Release, GCC 12, at load 61 (a full test run beside it): interpreter 6.42 ms, jit 1.21 ms, 5.3x in thread CPU
-// time; in instructions (callgrind, below) 116.0 million against 23.0 million a run, 5.0x.
-// The float loop (`floatMillion`, float and double rows), Release, GCC 12, at load 9: interpreter 13.9 ms, jit
-// 7.2 ms, 2.0x in thread CPU time (a chain of dependent float operations through variables in memory, which both
-// wait on); in instructions 216.0 million against 57.0 million a run, 3.8x. With its float rows left to the
-// interpreter (each one an exit and a re-entry), the jit took 20.2 ms and 304.2 million.
-// A second case, script calls (`callHundredThousand`), calls a native marked direct and a script function each turn:
-//   script calls: interpreter <ms> ms, jit <ms> ms, <ratio>x   (BM_ScriptCalls/0 and /1 likewise)
-// At load 52: interpreter 10.2 ms, jit 2.3 ms, 4.5x in thread CPU time (10.0 ms, 1.0x, while every native call left
-// to the interpreter); in instructions 118.2 million against 34.4 million a run (112.0 million before), 3.4x.
+// The compiler of generated code against the interpreter: each case's function once on engines that interpret
+// (built without JIT instructions, as the script test builds them) and once on engines that run it under the
+// compiler, as every game session does. Prints one line per case first, from the best of several runs in thread CPU
+// time (a loaded machine disturbs it less than wall time):
+//   <case>: interpreter <ms> ms, jit <ms> ms, <ratio>x
+// then runs the same cases as Google Benchmark cases (BM_<Case>/0 interpreted, /1 under the compiler).
+// Figures, Release, GCC 12 (instructions by callgrind, below):
+// - int loop (`sumMillion`, the integer loop of bench/script.cpp), at load 61 (a full test run beside it):
+//   interpreter 6.42 ms, jit 1.21 ms, 5.3x; in instructions 116.0 million against 23.0 million a run, 5.0x.
+// - float loop (`floatMillion`), at load 9: interpreter 13.9 ms, jit 7.2 ms, 2.0x (a chain of dependent float
+//   operations through variables in memory, which both wait on); in instructions 216.0 million against 57.0
+//   million, 3.8x. With its float rows left to the interpreter (an exit and a re-entry each) the jit took 20.2 ms
+//   and 304.2 million.
+// - script calls (`callHundredThousand`: a native marked direct and a script function each turn), at load 52:
+//   interpreter 10.2 ms, jit 2.3 ms, 4.5x (10.0 ms, 1.0x, while every native call was left to the interpreter); in
+//   instructions 118.2 million against 34.4 million (112.0 million before), 3.4x.
+// - string concatenation (`joinStrings`), at load 10.9: interpreter 10.30-11.92 ms, jit 10.37-12.08 ms, 1.0x; in
+//   instructions 117.9 million against 121.9 million (124.0 million while handle rows were interpreted). The loop is
+//   string natives and their allocations, which the interpreter calls; generated code runs the handle copies and
+//   frees between them.
 #include <benchmark/benchmark.h>
 
 #include <angelscript.h>
@@ -71,7 +73,21 @@ int64 callHundredThousand() {
 
 asINT64 stepNative(asINT64 sum, int i) { return sum ^ i; }
 
-// Both engines as a session makes them, with or without the compiler, and one context on `decl` of `script`.
+// String concatenation: literals, temporaries freed as they go, handle copies and the string natives.
+const char* const stringScript = R"(
+int64 joinStrings() {
+    int64 total = 0;
+    for (int i = 0; i < 20000; i++) {
+        string s = "ab";
+        string t = s + "cd" + s;
+        t += s;
+        total += t.length();
+    }
+    return total;
+}
+)";
+
+// Both engines as a session makes them, with or without the compiler, and one context on the case's function.
 class LoopEngines {
 public:
     explicit LoopEngines(bool withJit, const char* script = loopScript, const char* decl = "int64 sumMillion()")
@@ -129,86 +145,71 @@ double bestOfRuns(LoopEngines& engines)
     return best;
 }
 
-// One function per case, so that an instruction count tells them apart (their inclusive cost over `runsPerCase`
-// runs, engines made outside them):
+struct BenchCase {
+    const char* name;   // as printed
+    const char* script;
+    const char* decl;
+    int64_t items;      // loop turns a run
+};
+
+const BenchCase benchCases[] = {
+    {"int loop", loopScript, "int64 sumMillion()", 1000000},
+    // float and double arithmetic, a float comparison and a conversion a turn
+    {"float loop", loopScript, "double floatMillion()", 1000000},
+    {"script calls", callScript, "int64 callHundredThousand()", 100000},
+    {"string concatenation", stringScript, "int64 joinStrings()", 20000},
+};
+
+// One function per case and engine kind, so that an instruction count tells them apart (their inclusive cost over
+// `runsPerCase` runs, engines made outside them):
 //   valgrind --tool=callgrind build-release/bench/bench_jit --benchmark_filter=none
-//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep timeI
-[[gnu::noipa]] double timeInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
-[[gnu::noipa]] double timeJit(LoopEngines& engines) { return bestOfRuns(engines); }
-[[gnu::noipa]] double timeFloatInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
-[[gnu::noipa]] double timeFloatJit(LoopEngines& engines) { return bestOfRuns(engines); }
-[[gnu::noipa]] double timeCallsInterpreter(LoopEngines& engines) { return bestOfRuns(engines); }
-[[gnu::noipa]] double timeCallsJit(LoopEngines& engines) { return bestOfRuns(engines); }
-
-void BM_IntLoop(benchmark::State& state)
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep timeRuns
+template <int Case, bool Jit>
+[[gnu::noipa]] double timeRuns(LoopEngines& engines)
 {
-    LoopEngines engines(state.range(0) != 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engines.run());
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    return bestOfRuns(engines);
 }
-BENCHMARK(BM_IntLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// float and double arithmetic, a float comparison and a conversion a turn (`floatMillion`).
-void BM_FloatLoop(benchmark::State& state)
+template <int Case>
+void printCase()
 {
-    LoopEngines engines(state.range(0) != 0, loopScript, "double floatMillion()");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(engines.run());
-    state.SetItemsProcessed(state.iterations() * 1000000);
-}
-BENCHMARK(BM_FloatLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void printFloatLoop()
-{
+    const BenchCase& c = benchCases[Case];
     double interpreted = 0, compiled = 0;
     {
-        LoopEngines engines(false, loopScript, "double floatMillion()");
-        interpreted = timeFloatInterpreter(engines);
+        LoopEngines engines(false, c.script, c.decl);
+        interpreted = timeRuns<Case, false>(engines);
     }
     {
-        LoopEngines engines(true, loopScript, "double floatMillion()");
-        compiled = timeFloatJit(engines);
+        LoopEngines engines(true, c.script, c.decl);
+        compiled = timeRuns<Case, true>(engines);
     }
-    std::printf("float loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled,
+    std::printf("%s: interpreter %.2f ms, jit %.2f ms, %.1fx\n", c.name, interpreted, compiled,
                 interpreted / compiled);
 }
 
-void BM_ScriptCalls(benchmark::State& state)
+template <int Case>
+void benchmarkCase(benchmark::State& state)
 {
-    LoopEngines engines(state.range(0) != 0, callScript, "int64 callHundredThousand()");
+    const BenchCase& c = benchCases[Case];
+    LoopEngines engines(state.range(0) != 0, c.script, c.decl);
     for (auto _ : state)
         benchmark::DoNotOptimize(engines.run());
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * c.items);
 }
-BENCHMARK(BM_ScriptCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(benchmarkCase<0>)->Name("BM_IntLoop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(benchmarkCase<1>)->Name("BM_FloatLoop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(benchmarkCase<2>)->Name("BM_ScriptCalls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(benchmarkCase<3>)->Name("BM_StringConcatenation")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     registerJitLibrary();
-    double interpreted = 0, compiled = 0;
-    {
-        LoopEngines engines(false);
-        interpreted = timeInterpreter(engines);
-    }
-    {
-        LoopEngines engines(true);
-        compiled = timeJit(engines);
-    }
-    std::printf("int loop: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled, interpreted / compiled);
-    {
-        LoopEngines engines(false, callScript, "int64 callHundredThousand()");
-        interpreted = timeCallsInterpreter(engines);
-    }
-    {
-        LoopEngines engines(true, callScript, "int64 callHundredThousand()");
-        compiled = timeCallsJit(engines);
-    }
-    std::printf("script calls: interpreter %.2f ms, jit %.2f ms, %.1fx\n", interpreted, compiled,
-                interpreted / compiled);
-    printFloatLoop();
+    printCase<0>();
+    printCase<1>();
+    printCase<2>();
+    printCase<3>();
     std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
