@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "jit/internal/asCJITCompiler.h"
+#include "jit/internal/bytecode_walk.h"
+#include "jit/internal/code_page.h"
 #include "script/script_string.h"
 #include "tests/jit/jit_harness.h"
 #include "tests/jit/native_rows.h"
@@ -479,8 +482,57 @@ int64 run() {
     EXPECT_GT(coverage.native[asBC_REFCPY] + coverage.native[asBC_RefCpyV], 0u);
 }
 
+// Each null-check row run on its own over a hand-made frame and stack, ChkRefS among them (no script of these makes
+// it): a set pointer runs on to the return, which leaves for the interpreter; a null leaves at the check itself.
+TEST(Objects, NullChecksLeaveAtTheCheckOnlyOnANull)
+{
+    struct Case {
+        asEBCInstr check;
+        void* (*place)(asDWORD* frame, asDWORD* stack, void** handle); // where the checked pointer goes
+    };
+    // Variable 2 is 8 bytes below the frame pointer; stack slot 2 is 8 bytes above the stack pointer.
+    const Case cases[] = {
+        {asBC_CHKREF, [](asDWORD*, asDWORD* stack, void**) -> void* { return stack; }},
+        {asBC_ChkRefS, [](asDWORD*, asDWORD* stack, void** handle) -> void* {
+             *reinterpret_cast<void***>(stack) = handle;
+             return handle;
+         }},
+        {asBC_ChkNullV, [](asDWORD* frame, asDWORD*, void**) -> void* { return frame - 2; }},
+        {asBC_ChkNullS, [](asDWORD*, asDWORD* stack, void**) -> void* { return stack + 2; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<asDWORD> bytecode = {asDWORD(asBC_JitEntry), 0, 0, asDWORD(c.check) | 2u << 16, asBC_RET};
+        std::vector<uintptr_t> table(bytecode.size(), 0);
+        JitCoverage coverage;
+        BytecodeWalk walk(bytecode.data(), bytecode.size(), table.data(), false, coverage);
+        std::vector<uint8_t> code;
+        walk.run(code);
+        const std::unique_ptr<CodePage> page(CodePage::create(code));
+        ASSERT_TRUE(page);
+        using Entry = void (*)(asSVMRegisters*, asPWORD);
+        const auto entry = reinterpret_cast<Entry>(page->base());
+        const asPWORD start = asPWORD(page->base() + walk.nativeOffsets()[0]);
+        for (const bool isNull : {false, true}) {
+            alignas(8) asDWORD frame[16] = {};
+            alignas(8) asDWORD stack[16] = {};
+            void* handle = nullptr;
+            int object = 0;
+            void* const checked = c.place(frame + 8, stack + 4, &handle);
+            *static_cast<void**>(checked) = isNull ? nullptr : &object;
+            asSVMRegisters registers{};
+            registers.stackFramePointer = frame + 8;
+            registers.stackPointer = stack + 4;
+            entry(&registers, start);
+            EXPECT_EQ(registers.programPointer, &bytecode[isNull ? 3 : 4])
+                << asBCInfo[c.check].name << (isNull ? " on a null" : " on an object");
+            EXPECT_EQ(registers.stackPointer, stack + 4);
+        }
+        EXPECT_EQ(coverage.native[c.check], 1u);
+    }
+}
+
 // Each handle row is met by the scripts above, so each row's code has run against the interpreter. ChkRefS is left
-// out: this engine version's compiler makes it for none of them; its row is CHKREF's test one load deeper.
+// out: this engine version's compiler makes it for none of them (the null-check test above runs its row).
 TEST(Objects, TheScriptsUseEveryHandleRow)
 {
     asCJITCompiler compiler;
