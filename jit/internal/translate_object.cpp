@@ -136,6 +136,13 @@ void BytecodeWalk::translateHandleCopy(const asDWORD* pc, asEBCInstr op)
         as->lea(rsi, var(sword0(pc)));
     }
     as->mov(Width::b64, rdx, Mem{stackReg});
+    const asDWORD flags = type->GetFlags();
+    if (!(flags & asOBJ_REF) || (flags & asOBJ_NOCOUNT)) {
+        // A value object's address (the compiler copies those too) or an uncounted handle: the interpreter only
+        // copies the pointer. The public release would destroy and free a value object.
+        as->mov(Width::b64, Mem{rsi}, rdx);
+        return;
+    }
     storeVmRegisters(); // after the pop: a destructor run by the release nests below this stack pointer
     as->movImm(rdi, uint64_t(reinterpret_cast<uintptr_t>(type->GetEngine())));
     as->movImm(rcx, uint64_t(reinterpret_cast<uintptr_t>(type)));
