@@ -74,6 +74,14 @@ struct Pair {
     int second;
 };
 
+Pair addPairs(const Pair& a, const Pair& b) { return Pair{a.first + b.first, a.second + b.second}; }
+
+// A value type holding value types, whose members scripts pass on by reference.
+struct Span {
+    Pair from;
+    Pair to;
+};
+
 struct ObjectRun {
     std::string buildErrors;
     int state = -1;
@@ -156,9 +164,14 @@ private:
         scriptEngine->RegisterObjectMethod("Counted", "int refs() const", asMETHOD(Counted, refCount),
                                            asCALL_THISCALL);
         scriptEngine->RegisterObjectType("Pair", sizeof(Pair),
-                                         asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<Pair>());
+                                         asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<Pair>());
         scriptEngine->RegisterObjectProperty("Pair", "int first", offsetof(Pair, first));
         scriptEngine->RegisterObjectProperty("Pair", "int second", offsetof(Pair, second));
+        scriptEngine->RegisterObjectMethod("Pair", "Pair opAdd(const Pair &in) const", asFUNCTION(addPairs),
+                                           asCALL_CDECL_OBJFIRST);
+        scriptEngine->RegisterObjectType("Span", sizeof(Span), asOBJ_VALUE | asOBJ_POD | asGetTypeTraits<Span>());
+        scriptEngine->RegisterObjectProperty("Span", "Pair from", offsetof(Span, from));
+        scriptEngine->RegisterObjectProperty("Span", "Pair to", offsetof(Span, to));
         scriptEngine->RegisterGlobalFunction("void log(int64)", asMETHOD(ObjectEngine, logNumber),
                                              asCALL_THISCALL_ASGLOBAL, this);
         scriptEngine->RegisterGlobalFunction("void log(const string &in)", asMETHOD(ObjectEngine, logText),
@@ -278,6 +291,15 @@ int64 run() {
     Pair q = p; q.second += 10;
     Op@ f = twice; Op@ g = f; @f = null;
     return g(p.first) * 1000 + q.second * 10 + p.second;
+})"},
+    {"value objects' members passed on by reference (the compiler copies their addresses like handles)", R"(
+void show(const Pair &in a, const Pair &in b, int c) { log(a.first + b.first + c); log(a.second - b.second); }
+int64 run() {
+    Span s; s.from.first = 2; s.from.second = 5; s.to.first = -7; s.to.second = 9; // plain values start unset
+    Pair h; h.first = 3; h.second = -1;
+    Pair r = s.from + h + h;
+    show(s.from + h, s.to + h, 4);
+    return r.first * 100 + r.second;
 })"},
     {"objects made and freed in a loop, some by a destructor", R"(
 class Holder {
