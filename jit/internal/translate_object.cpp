@@ -27,12 +27,13 @@ asITypeInfo* typeArg(const asDWORD* pc)
 // destructor nests its run below the live stack. The new reference is taken before the old one goes: when both are
 // the same object, releasing first could end it. The destination is written after the release, as the interpreter
 // does, so a destructor that reads it still sees the old handle.
-void copyHandle(asIScriptEngine* engine, void** destination, void* source, asITypeInfo* type) noexcept
+void copyHandle(asIScriptEngine* engine, void* destination, void* source, asITypeInfo* type) noexcept
 {
-    void* const old = *destination;
-    engine->AddRefScriptObject(source, type); // both ignore a null object
+    void* old;
+    std::memcpy(&old, destination, sizeof old); // a variable is only 4-byte aligned on the VM stack
+    engine->AddRefScriptObject(source, type);   // both ignore a null object
     engine->ReleaseScriptObject(old, type);
-    *destination = source;
+    std::memcpy(destination, &source, sizeof source);
 }
 
 // A handle's release, or a value object's destructor and free: as the interpreter's FREE, on a non-null object.
