@@ -416,21 +416,3 @@ void assembler::movd(Width w, Reg dst, Xmm src) { sseReg(0x66, w == Width::b64, 
 
 void assembler::xorps(Xmm dst, Xmm src) { sseReg(0, false, 0x57, dst, src); }
 
-// The mandatory prefix goes before any REX prefix.
-void assembler::loadCallArgFloat(uint8_t xmm, const Mem& src)
-{
-    byte(0xF3);
-    opMem(Width::b32, {0x0F, 0x10}, xmm, src);
-}
-
-void assembler::loadCallArgDouble(uint8_t xmm, const Mem& src)
-{
-    byte(0xF2);
-    opMem(Width::b32, {0x0F, 0x10}, xmm, src);
-}
-
-void assembler::moveCallResultXmm0(Width w, Reg dst)
-{
-    byte(0x66);
-    opReg(w, {0x0F, 0x7E}, 0, dst);
-}

@@ -126,11 +126,6 @@ public:
     void movd(Width w, Reg dst, Xmm src);
     void xorps(Xmm dst, Xmm src);
 
-    // Call marshalling (calls of natives): argument loads into xmm0-7 and result moves out of xmm0. `xmm` is the
-    // register's number, 0-7.
-    void loadCallArgFloat(uint8_t xmm, const Mem& src);  // movss: the low 32 bits
-    void loadCallArgDouble(uint8_t xmm, const Mem& src); // movsd: the low 64 bits
-    void moveCallResultXmm0(Width w, Reg dst);           // movd (32) or movq (64) from xmm0
 
 private:
     static uint8_t aluImmediateOpcode(Width w, int32_t imm);

@@ -239,14 +239,13 @@ void BytecodeWalk::finishPending()
     }
 }
 
-// Runtime calls.
-void BytecodeWalk::storeVmRegisters()
+// Runtime calls. The context must see what the interpreter would show at this instruction: the callee may inspect
+// it (a debugger, a call-stack query), and a later exit relies on nothing else.
+void BytecodeWalk::storeVmRegisters(const asDWORD* pc)
 {
-    as->movImm(rax, uint64_t(reinterpret_cast<uintptr_t>(bc + currentWord)));
+    as->movImm(rax, uint64_t(reinterpret_cast<uintptr_t>(pc)));
     as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, programPointer))}, rax);
     as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackFramePointer))}, frameReg);
     as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackPointer))}, stackReg);
     as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, valueRegister))}, valueReg);
 }
-
-void BytecodeWalk::callAbsolute(const void* fn) { as->emitHelperCall(fn); }

@@ -101,10 +101,8 @@ private:
 
     // Runtime calls. Before anything that can run a script, raise or free script memory: the context then sees
     // the stack, frame, value register and the current instruction as the interpreter would have them.
-    void storeVmRegisters();
-    // A C routine whose arguments are already in rdi, rsi, ...; rsp is 16-aligned here (the entry's five pushes
-    // and its return address), since generated code pushes nothing of its own.
-    void callAbsolute(const void* fn);
+    // `pc` is the instruction being translated.
+    void storeVmRegisters(const asDWORD* pc);
 
     asDWORD* bc;
     size_t length;
@@ -135,7 +133,6 @@ public:
 
 private:
     bool translateCall(const asDWORD* pc, AngelScript::asEBCInstr op);
-    void storeVmRegisters(const asDWORD* pc);
     AngelScript::asIScriptEngine* callEngine = nullptr;
     bool checkDirectCalls = false;
 };

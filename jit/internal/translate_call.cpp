@@ -167,9 +167,9 @@ int32_t placeArgs(assembler& as, const CallPlan& plan)
         if (isFloat && floats < floatArgRegs) {
             const uint8_t xmm = uint8_t(floats++);
             if (arg.kind == ArgKind::Float)
-                as.loadCallArgFloat(xmm, Mem{stackReg, arg.offset});
+                as.movs(Fp::f32, Xmm(xmm), Mem{stackReg, arg.offset});
             else
-                as.loadCallArgDouble(xmm, Mem{stackReg, arg.offset});
+                as.movs(Fp::f64, Xmm(xmm), Mem{stackReg, arg.offset});
         } else if (!isFloat && ints < std::size(intArgRegs)) {
             loadIntArg(as, intArgRegs[ints++], arg);
         } else {
@@ -194,17 +194,6 @@ int32_t placeArgs(assembler& as, const CallPlan& plan)
 }
 
 } // namespace
-
-// The context must see what the interpreter would show at this call: the native may inspect it (a debugger, a
-// call-stack query), and a later exit relies on nothing else.
-void BytecodeWalk::storeVmRegisters(const asDWORD* pc)
-{
-    as->movImm(rax, uint64_t(reinterpret_cast<uintptr_t>(pc)));
-    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, programPointer))}, rax);
-    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackFramePointer))}, frameReg);
-    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, stackPointer))}, stackReg);
-    as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, valueRegister))}, valueReg);
-}
 
 bool BytecodeWalk::translateCall(const asDWORD* pc, asEBCInstr op)
 {
@@ -244,10 +233,10 @@ bool BytecodeWalk::translateCall(const asDWORD* pc, asEBCInstr op)
         setValueLow32();
         break;
     case ResultKind::Float:
-        as->moveCallResultXmm0(Width::b32, rax);
+        as->movd(Width::b32, rax, xmm0);
         setValueLow32();
         break;
-    case ResultKind::Double: as->moveCallResultXmm0(Width::b64, valueReg); break;
+    case ResultKind::Double: as->movd(Width::b64, valueReg, xmm0); break;
     case ResultKind::Handle:
         as->mov(Width::b64, Mem{registersReg, int32_t(offsetof(asSVMRegisters, objectRegister))}, rax);
         break;

@@ -144,10 +144,10 @@ void BytecodeWalk::translateHandleCopy(const asDWORD* pc, asEBCInstr op)
         as->mov(Width::b64, Mem{rsi}, rdx);
         return;
     }
-    storeVmRegisters(); // after the pop: a destructor run by the release nests below this stack pointer
+    storeVmRegisters(pc); // after the pop: a destructor run by the release nests below this stack pointer
     as->movImm(rdi, uint64_t(reinterpret_cast<uintptr_t>(type->GetEngine())));
     as->movImm(rcx, uint64_t(reinterpret_cast<uintptr_t>(type)));
-    callAbsolute(reinterpret_cast<const void*>(&copyHandle));
+    as->emitHelperCall(reinterpret_cast<const void*>(&copyHandle));
 }
 
 // A release can run a script class's destructor (or free script memory), so the registers are stored first.
@@ -157,10 +157,10 @@ void BytecodeWalk::translateFree(const asDWORD* pc)
     as->mov(Width::b64, rsi, var(sword0(pc)));
     as->test(Width::b64, rsi, rsi);
     const size_t empty = as->jumpShort(assembler::Equal);
-    storeVmRegisters();
+    storeVmRegisters(pc);
     as->movImm(rdi, uint64_t(reinterpret_cast<uintptr_t>(type->GetEngine())));
     as->movImm(rdx, uint64_t(reinterpret_cast<uintptr_t>(type)));
-    callAbsolute(reinterpret_cast<const void*>(&freeObject));
+    as->emitHelperCall(reinterpret_cast<const void*>(&freeObject));
     as->mov(Width::b64, var(sword0(pc)), 0);
     as->patchShort(empty);
 }

@@ -241,11 +241,11 @@ TEST(Assembler, AHelperCallGoesThroughRax)
 TEST(Assembler, CallMarshallingForms)
 {
     const Form callForms[] = {
-        {"movss xmm0,[r12+8]", [](A& a) { a.loadCallArgFloat(0, Mem{r12, 8}); }, "F3 41 0F 10 44 24 08"},
-        {"movsd xmm7,[r12+16]", [](A& a) { a.loadCallArgDouble(7, Mem{r12, 16}); }, "F2 41 0F 10 7C 24 10"},
-        {"movss xmm3,[rsp]", [](A& a) { a.loadCallArgFloat(3, Mem{rsp, 0}); }, "F3 0F 10 1C 24"},
-        {"movd eax,xmm0", [](A& a) { a.moveCallResultXmm0(Width::b32, rax); }, "66 0F 7E C0"},
-        {"movq rbx,xmm0", [](A& a) { a.moveCallResultXmm0(Width::b64, rbx); }, "66 48 0F 7E C3"},
+        {"movss xmm0,[r12+8]", [](A& a) { a.movs(Fp::f32, xmm0, Mem{r12, 8}); }, "F3 41 0F 10 44 24 08"},
+        {"movsd xmm7,[r12+16]", [](A& a) { a.movs(Fp::f64, xmm7, Mem{r12, 16}); }, "F2 41 0F 10 7C 24 10"},
+        {"movss xmm3,[rsp]", [](A& a) { a.movs(Fp::f32, xmm3, Mem{rsp, 0}); }, "F3 0F 10 1C 24"},
+        {"movd eax,xmm0", [](A& a) { a.movd(Width::b32, rax, xmm0); }, "66 0F 7E C0"},
+        {"movq rbx,xmm0", [](A& a) { a.movd(Width::b64, rbx, xmm0); }, "66 48 0F 7E C3"},
         {"call r11", [](A& a) { a.call(r11); }, "41 FF D3"},
         {"lea r10,[r10+32]", [](A& a) { a.lea(r10, Mem{r10, 32}); }, "4D 8D 52 20"},
         {"mov r11,[r10]", [](A& a) { a.mov(Width::b64, r11, Mem{r10, 0}); }, "4D 8B 1A"},
