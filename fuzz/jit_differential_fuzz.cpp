@@ -1,8 +1,11 @@
-// The compiler of generated code against the interpreter: the fuzzer's bytes choose a small program over integers,
-// floats and doubles (loops, conditions, switches, globals, divisions, conversions), which runs on an interpreting
-// engine and on one with the program's compiler, reached the way a session reaches it (the JIT library's
-// registration, the script host's link). Any difference in result, recorded trace, globals or exception ends the
-// run as a finding.
+// The compiler of generated code against the interpreter: the fuzzer's first byte picks a family of programs, the
+// rest chooses one small program of it, which runs on an interpreting engine and on one with the program's
+// compiler, reached the way a session reaches it (the JIT library's registration, the script host's link). Any
+// difference in result, recorded trace, globals or exception ends the run as a finding.
+//   even first byte: integers, floats and doubles, conversions, divisions, switches, globals and calls of natives
+//                    that generated code calls directly
+//   odd first byte:  the same with handles of a script class (copies, nulls, members, frees)
+// The seeds (fuzz/seeds/jit_differential_fuzz) are the seeded programs of the jit tests written out as these bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +31,11 @@ AngelScript::asIJITCompiler* sessionCompiler()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ByteChoices choices(data, size);
-    const std::string program = generateProgram(choices);
+    if (size == 0)
+        return 0;
+    const bool handles = data[0] & 1;
+    ByteChoices choices(data + 1, size - 1);
+    const std::string program = handles ? generateHandleProgram(choices) : generateProgram(choices);
     const BothRuns runs = runBoth(sessionCompiler(), program, "int64 run()");
     if (runs.compiled == runs.interpreted)
         return 0;

@@ -53,7 +53,6 @@ prove_fuzz_targets() {
   local src name
   for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
-    echo "fuzz: $name for ${seconds}s"
     # New inputs go to the build's own corpus folder; the repository's seeds (when the target has any) are read only.
     local corpus=("$name-corpus")
     mkdir -p "$fuzz_build/$name-corpus"
@@ -73,7 +72,14 @@ prove_fuzz_targets() {
     if [ -d "fuzz/regressions/$name" ]; then
       run_fuzz_target "$fuzz_build" "$name" "${sanitizer_env[@]}" -- "$PWD/fuzz/regressions/$name"/*
     fi
-    run_fuzz_target "$fuzz_build" "$name" "${sanitizer_env[@]}" -- -max_total_time="$seconds" "${corpus[@]}"
+    # The compiler's differential target searches a far larger space (every instruction family, both engines'
+    # results) than the file readers, so it gets a longer run of its own.
+    local target_seconds=$seconds
+    if [ "$name" = jit_differential_fuzz ]; then
+      target_seconds=${QV_JIT_FUZZ_SECONDS:-60}
+    fi
+    echo "fuzz: $name for ${target_seconds}s"
+    run_fuzz_target "$fuzz_build" "$name" "${sanitizer_env[@]}" -- -max_total_time="$target_seconds" "${corpus[@]}"
   done
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 // Where the generator's choices come from: a seeded engine (tests) or the fuzzer's bytes.
 class ProgramChoices {
@@ -42,6 +43,25 @@ private:
     const uint8_t* data;
     size_t size;
     size_t at = 0;
+};
+
+// Passes on another source's choices and keeps them as the bytes that make ByteChoices choose the same: a seeded
+// program written out as a fuzzer's input.
+class RecordingChoices : public ProgramChoices {
+public:
+    explicit RecordingChoices(ProgramChoices& source) : from(source) {}
+    unsigned next(unsigned bound) override
+    {
+        const unsigned value = from.next(bound);
+        if (bound > 256)
+            bytes.push_back(uint8_t(value >> 8));
+        bytes.push_back(uint8_t(value));
+        return value;
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    ProgramChoices& from;
 };
 
 std::string generateProgram(ProgramChoices& choices);

@@ -58,4 +58,19 @@ TEST(RandomPrograms, TwoThreadsShareOneCompiler)
     EXPECT_TRUE(compiler.pageRanges().empty()) << "every engine released its functions";
 }
 
+// The fuzz target's seeds are seeded programs written out as bytes: read back, the bytes choose the same program.
+TEST(RandomPrograms, RecordedChoicesReplayTheirProgram)
+{
+    using Generate = std::string (*)(ProgramChoices&);
+    for (Generate generate : {&generateProgram, &generateHandleProgram}) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            SeededChoices seeded(seed);
+            RecordingChoices recording(seeded);
+            const std::string program = generate(recording);
+            ByteChoices replay(recording.bytes.data(), recording.bytes.size());
+            EXPECT_EQ(generate(replay), program) << "seed " << seed;
+        }
+    }
+}
+
 } // namespace
