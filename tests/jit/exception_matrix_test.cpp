@@ -5,7 +5,9 @@
 
 #include <angelscript.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 #include "foundation/thread_data.h"
 #include "jit/internal/asCJITCompiler.h"
 #include "script/script_engines.h"
+#include "script/script_limits.h"
 #include "script/script_loader.h"
 #include "script/script_registrars.h"
 #include "script/script_state.h"
@@ -30,6 +33,7 @@ struct FailedRun {
     std::string exception;        // the uncaught exception the run ended with, with its function and line
     // Every exception the context reported, caught ones and those a destructor raised inside a release included.
     std::vector<std::string> reported;
+    std::string stoppedBy; // the game's run limit's reason, when it ended the run
     bool operator==(const FailedRun&) const = default;
 };
 
@@ -41,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const FailedRun& run)
     out << "], exception \"" << run.exception << "\", reported [";
     for (const std::string& line : run.reported)
         out << line << "; ";
-    out << "]";
+    out << "], stopped by \"" << run.stoppedBy << "\"";
     if (!run.buildErrors.empty())
         out << ", build errors " << run.buildErrors;
     return out << "}";
@@ -121,7 +125,9 @@ public:
     FailingEngine& operator=(const FailingEngine&) = delete;
 
     // `abortAtCallback` not zero: the line callback aborts the run at its n-th call, as a run limit does.
-    FailedRun run(const std::string& script, unsigned abortAtCallback)
+    // `timeLimit` not zero: the game's own run limit arms the context instead.
+    FailedRun run(const std::string& script, unsigned abortAtCallback,
+                  std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0))
     {
         FailedRun result;
         asIScriptEngine* const engine = scriptState.serverEngine;
@@ -136,9 +142,15 @@ public:
         unsigned callbacksLeft = abortAtCallback;
         if (abortAtCallback)
             context->SetLineCallback(asFUNCTION(countCallbacks), &callbacksLeft, asCALL_CDECL);
+        std::optional<ScriptRunLimit> limit;
+        if (timeLimit.count() > 0)
+            limit.emplace(context, timeLimit);
         context->Prepare(module->GetFunctionByDecl("int64 run()"));
         current = &result;
         result.state = context->Execute();
+        if (limit)
+            result.stoppedBy = limit->why();
+        limit.reset();
         if (result.state == asEXECUTION_FINISHED)
             result.returned = context->GetReturnQWord();
         if (result.state == asEXECUTION_EXCEPTION)
@@ -332,6 +344,32 @@ TEST(ExceptionMatrix, EveryFailureIsTheInterpretersOwn)
     for (asEBCInstr op : {asBC_DIVi, asBC_MODi, asBC_DIVi64, asBC_MODi64, asBC_DIVu, asBC_MODu64, asBC_DIVu64,
                           asBC_DIVf, asBC_MODf, asBC_DIVd, asBC_MODd})
         EXPECT_GT(coverage.native[op], 0u) << asBCInfo[op].name;
+}
+
+// The game's own run limit (a deadline read in the line callback) ends an endless loop and an endless chain of calls
+// in compiled code as it ends them interpreted. How far each run got depends on the machine, so only the outcome is
+// compared: every run is endless and ends only by the limit.
+TEST(ExceptionMatrix, TheGamesRunLimitEndsEndlessCompiledCode)
+{
+    const char* const endless[] = {
+        "int64 run() { int64 i = 0; while (true) { i++; if (i % 100000 == 0) log(1); } return i; }",
+        "int step(int x) { return (x * 7 + 1) % 1000; }\n"
+        "int64 run() { int r = 0; for (;;) { r = step(r); if (r == 1001) break; } return r; }",
+    };
+    asCJITCompiler compiler;
+    for (const char* script : endless) {
+        FailedRun runs[2];
+        for (int compiled = 0; compiled < 2; ++compiled) {
+            FailingEngine engine(compiled ? &compiler : nullptr);
+            runs[compiled] = engine.run(script, 0, std::chrono::milliseconds(100));
+        }
+        for (const FailedRun& run : runs) {
+            EXPECT_EQ(run.state, asEXECUTION_ABORTED) << script << run;
+            EXPECT_EQ(run.stoppedBy, "it ran for more than 0.1 seconds") << script;
+            EXPECT_TRUE(run.reported.empty()) << script << run;
+        }
+    }
+    EXPECT_GT(compiler.coverage().native[asBC_SUSPEND], 0u) << "the loops' suspension checks ran as machine code";
 }
 
 } // namespace
