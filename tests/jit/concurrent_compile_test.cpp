@@ -94,6 +94,12 @@ TEST(ConcurrentCompile, BothEnginesCompileWhileOthersRunCompiledCode)
     {
         EngineUnderTest server(&compiler);
         EngineUnderTest client(&compiler);
+        // As the game's engines: garbage is collected when the game says, not by whichever thread makes an object.
+        // (With the automatic collection a runner frees the other runners' objects, and ThreadSanitizer reports the
+        // script library's collector, whose reference counts are atomics it cannot see in the uninstrumented
+        // library.)
+        for (EngineUnderTest* engine : {&server, &client})
+            engine->engine()->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
         asIScriptFunction* const steadyOn[] = {buildSteady(server.engine()), buildSteady(client.engine())};
         ASSERT_NE(steadyOn[0], nullptr);
         ASSERT_NE(steadyOn[1], nullptr);
