@@ -29,6 +29,11 @@ namespace {
 std::vector<int64_t> received;
 
 void note(int64_t v) { received.push_back(v); }
+
+// The sums below wrap, as script integers do: the fuzz target passes any values at all, and an overflow in the
+// native itself would be the sanitizer's finding instead of the compiler's.
+int64_t wrap(uint64_t v) { return int64_t(v); }
+int wrap32(uint64_t v) { return int(uint32_t(v)); }
 void note(double v)
 {
     int64_t bits;
@@ -41,7 +46,8 @@ asINT64 mixInts(int8_t a, uint8_t b, int16_t c, uint16_t d, int e, unsigned f, a
     for (int64_t v : {int64_t(a), int64_t(b), int64_t(c), int64_t(d), int64_t(e), int64_t(f), g, int64_t(h),
                       int64_t(i)})
         note(v);
-    return a + 3 * b + 5 * c + 7 * d + 11 * int64_t(e) + 13 * int64_t(f) + g + int64_t(h) + (i ? 1000 : 0);
+    return wrap(uint64_t(a) + 3 * uint64_t(b) + 5 * uint64_t(c) + 7 * uint64_t(d) + 11 * uint64_t(int64_t(e)) +
+                13 * uint64_t(f) + uint64_t(g) + h + (i ? 1000 : 0));
 }
 
 double mixFloats(float a, double b, float c, double d, float e, double f, float g, double h, float i)
@@ -65,8 +71,8 @@ float halve(float v) { return v / 2; }
 int8_t narrow(int v) { return int8_t(v); }
 bool isOdd(int v) { return (v & 1) != 0; }
 double twice(double v) { return v * 2; }
-void addTo(int& into, int v) { into += v; }
-int readRef(const int& v) { return v * 3; }
+void addTo(int& into, int v) { into = wrap32(uint64_t(into) + uint64_t(v)); }
+int readRef(const int& v) { return wrap32(uint64_t(v) * 3); }
 void writeOut(int& out, int v) { out = v - 1; }
 
 int raiseIfNegative(int v)
@@ -92,7 +98,7 @@ struct Square : Shape {
     int area(int scale) const override
     {
         note(int64_t(scale));
-        return side * side * scale;
+        return wrap32(uint64_t(side * side) * uint64_t(int64_t(scale)));
     }
 };
 
@@ -108,15 +114,18 @@ struct Counter {
     asINT64 add(asINT64 by)
     {
         note(by);
-        count += by;
+        count = wrap(uint64_t(count) + uint64_t(by));
         return count;
     }
-    virtual asINT64 scaled(int factor) const { return count * factor; }
+    virtual asINT64 scaled(int factor) const { return wrap(uint64_t(count) * uint64_t(int64_t(factor))); }
     int& slot(unsigned at) { return slots[at & 7]; }
     void setCount(int v) { count = v; }
 };
 struct Tally : Padding, Counter {
-    asINT64 scaled(int factor) const override { return count * factor + filler[1]; }
+    asINT64 scaled(int factor) const override
+    {
+        return wrap(uint64_t(count) * uint64_t(int64_t(factor)) + uint64_t(filler[1]));
+    }
 };
 
 Square theSquare;
@@ -125,12 +134,13 @@ Tally theTally;
 Shape* square() { return &theSquare; }
 Tally* tally() { return &theTally; }
 asINT64 countOf(Tally* t) { return t ? t->count : -1; }
-asINT64 plus(Tally* t, asINT64 by) { return t->count + by; }
+asINT64 plus(Tally* t, asINT64 by) { return wrap(uint64_t(t->count) + uint64_t(by)); }
 asINT64 sumWith(int a, int b, int c, int d, int e, int f, Tally* t)
 {
     for (int64_t v : {a, b, c, d, e, f})
         note(v);
-    return t->count + a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f;
+    return wrap(uint64_t(t->count) + uint64_t(int64_t(a)) + 2 * uint64_t(int64_t(b)) + 3 * uint64_t(int64_t(c)) +
+                4 * uint64_t(int64_t(d)) + 5 * uint64_t(int64_t(e)) + 6 * uint64_t(int64_t(f)));
 }
 
 void registerTypes(asIScriptEngine* engine)

@@ -15,6 +15,7 @@
 #include "script/script_state.h"
 #include "tests/jit/call_natives.h"
 #include "tests/jit/jit_harness.h"
+#include "tests/jit/program_generator.h"
 
 using namespace AngelScript;
 
@@ -268,6 +269,28 @@ TEST(Calls, ANativeWronglyMarkedDirectIsReportedWhenItRaises)
     EXPECT_EQ(runs.interpreted.exception, "Raised where nobody hears it");
     EXPECT_EQ(runs.compiled.state, asEXECUTION_FINISHED);
     EXPECT_EQ(directNativeFaults(), faults + 1);
+}
+
+// Seeded random programs whose expressions call natives of every convention: what each native received, in order,
+// and the results alike, with no marked native raising.
+TEST(Calls, RandomProgramsCallingNativesRunAlike)
+{
+    asCJITCompiler compiler(asCJITCompiler::OptCheckDirectCalls);
+    const unsigned long faults = directNativeFaults();
+    int built = 0;
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        SeededChoices choices(seed);
+        const std::string program = generateCallProgram(choices);
+        const CallRuns runs = runWithNatives(&compiler, {"generated", "int64 run()", program.c_str()});
+        if (!runs.interpreted.buildErrors.empty())
+            continue;
+        ++built;
+        ASSERT_EQ(runs.compiled, runs.interpreted) << "seed " << seed << ":\n" << program;
+        ASSERT_EQ(runs.compiledTrace, runs.interpretedTrace) << "seed " << seed << ":\n" << program;
+    }
+    EXPECT_GT(built, 100);
+    EXPECT_EQ(directNativeFaults(), faults);
+    EXPECT_GT(compiler.coverage().native[asBC_CALLSYS], 200u) << "the programs called few natives directly";
 }
 
 // The registration keeps each native's pointer and convention; only a marked row without auto handles or

@@ -20,7 +20,10 @@ const char* const compareOps[] = {"<", "<=", ">", ">=", "==", "!="};
 
 class Generator {
 public:
-    Generator(ProgramChoices& source, bool handles) : pick(source), withHandles(handles) {}
+    Generator(ProgramChoices& source, bool handles, bool calls = false)
+        : pick(source), withHandles(handles), withCalls(calls)
+    {
+    }
 
     std::string program()
     {
@@ -57,7 +60,7 @@ private:
         else if (kind == 1)
             value = globals[pick.next(4)];
         else if (kind == 6) // a native that generated code calls itself
-            value = "passThrough(int64(" + variable(pick.next(typeCount)) + "))";
+            value = withCalls ? nativeCall() : "passThrough(int64(" + variable(pick.next(typeCount)) + "))";
         else
             value = variable(pick.next(typeCount));
         return std::string(types[type]) + "(" + value + ")";
@@ -316,8 +319,36 @@ private:
         }
     }
 
+    // One of the call tests' direct natives (every convention, mixed argument types, methods of a base that is
+    // not the first, virtual ones), '#' and '$' standing for two variables.
+    std::string nativeCall()
+    {
+        static const char* const calls[] = {
+            "halve(float(#))",
+            "twice(double(#))",
+            "narrow(int(#))",
+            "(isOdd(int(#)) ? 1 : 0)",
+            "readRef(int(#))",
+            "mixInts(int8(#), uint8($), int16(#), uint16($), int(#), uint($), int64(#), uint64($), isOdd(int(#)))",
+            "mixFloats(float(#), double($), float(#), double($), float(#), double($), float(#), double($), float(#))",
+            "tally().add(int64(#))",
+            "tally().scaled(int(#))",
+            "tally().plus(int64(#))",
+            "tally().sumWith(int(#), int($), int(#), int($), int(#), int($))",
+            "square().area(int(#))",
+            "countOf(tally())",
+        };
+        std::string call = calls[pick.next(sizeof calls / sizeof calls[0])];
+        const std::string first = variable(pick.next(typeCount));
+        const std::string second = variable(pick.next(typeCount));
+        for (size_t at; (at = call.find_first_of("#$")) != std::string::npos;)
+            call.replace(at, 1, call[at] == '#' ? first : second);
+        return call;
+    }
+
     ProgramChoices& pick;
     const bool withHandles;
+    const bool withCalls;
     unsigned loops = 0;
     const char* const globals[4] = {"gA", "gB", "gC", "gD"};
 };
@@ -333,5 +364,11 @@ std::string generateProgram(ProgramChoices& choices)
 std::string generateHandleProgram(ProgramChoices& choices)
 {
     Generator generator(choices, true);
+    return generator.program();
+}
+
+std::string generateCallProgram(ProgramChoices& choices)
+{
+    Generator generator(choices, false, true);
     return generator.program();
 }

@@ -68,3 +68,5 @@ std::string generateProgram(ProgramChoices& choices);
 // The same, with handles of a script class among the statements. The choices of `generateProgram` stay as they were,
 // so its seeds keep their programs.
 std::string generateHandleProgram(ProgramChoices& choices);
+// The same, calling the natives of tests/jit/call_natives.h (registerCallNatives) where the others call passThrough.
+std::string generateCallProgram(ProgramChoices& choices);

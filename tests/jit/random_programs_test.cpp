@@ -62,7 +62,7 @@ TEST(RandomPrograms, TwoThreadsShareOneCompiler)
 TEST(RandomPrograms, RecordedChoicesReplayTheirProgram)
 {
     using Generate = std::string (*)(ProgramChoices&);
-    for (Generate generate : {&generateProgram, &generateHandleProgram}) {
+    for (Generate generate : {&generateProgram, &generateHandleProgram, &generateCallProgram}) {
         for (uint32_t seed = 1; seed <= 20; ++seed) {
             SeededChoices seeded(seed);
             RecordingChoices recording(seeded);
