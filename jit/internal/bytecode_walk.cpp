@@ -144,7 +144,7 @@ size_t BytecodeWalk::translate(size_t word, asEBCInstr op, size_t words)
     const bool native = translatePush(pc, op) || translateStack(pc, op) || translateVariable(pc, op) ||
                         translateInteger(pc, op) || translateDivision(pc, op) ||
                         translateBranch(word, op) || translateFloat(pc, op) || translateCall(pc, op) ||
-                        translateObject(pc, op);
+                        translateObject(pc, op) || translateAlloc(pc, op);
     if (native) {
         counts.native[op]++;
         return words;

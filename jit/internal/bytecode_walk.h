@@ -23,6 +23,7 @@ struct JitCoverage {
 //   r12  the VM stack pointer (`stackPointer`); the VM stack grows downwards in 4-byte slots
 //   r13  the frame pointer (`stackFramePointer`); variable n is at r13 - 4n
 //   r14  the context's `asSVMRegisters`
+//   r15  within one row only: a value kept across a call (ALLOC's new object)
 // rax, rcx, rdx are scratch; rdx carries the bytecode address at which the interpreter resumes when code leaves.
 inline constexpr Reg valueReg = rbx;
 inline constexpr Reg stackReg = r12;
@@ -133,7 +134,19 @@ public:
 
 private:
     bool translateCall(const asDWORD* pc, AngelScript::asEBCInstr op);
+    // The call of the native `functionId` by the System V rules, the object (if any) on top of the VM stack; false
+    // (and nothing written) when it is not marked direct or its signature needs the interpreter.
+    bool translateNativeCall(const asDWORD* pc, int functionId, AngelScript::asEBCInstr op);
+    bool canCallDirectly(int functionId) const;
     AngelScript::asIScriptEngine* callEngine = nullptr;
+
+    // Allocation, copies, casts, initialisation lists and powers (translate_alloc.cpp).
+    bool translateAlloc(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translateValueAlloc(const asDWORD* pc);
+    void translateCopy(const asDWORD* pc);
+    bool translateCast(const asDWORD* pc);
+    bool translateList(const asDWORD* pc, AngelScript::asEBCInstr op);
+    bool translatePower(const asDWORD* pc, AngelScript::asEBCInstr op);
     bool checkDirectCalls = false;
 };
 

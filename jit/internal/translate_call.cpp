@@ -118,9 +118,12 @@ void takeTarget(const NativeCallRecord& record, CallPlan& plan)
     }
 }
 
-bool planCall(asIScriptEngine* engine, const asDWORD* pc, asEBCInstr op, CallPlan& plan)
+// A constructor (`op` ALLOC) takes the new object as a method does, though the engine keeps no object type on it.
+bool planCall(asIScriptEngine* engine, int functionId, asEBCInstr op, CallPlan& plan)
 {
-    asIScriptFunction* function = engine->GetFunctionById(asBC_INTARG(pc));
+    asIScriptFunction* function = engine->GetFunctionById(functionId);
+    if (!function)
+        return false;
     const NativeCallRecord* record = findNativeCallRecord(function);
     if (!record || !record->direct || record->func.flag == 1)
         return false;
@@ -129,7 +132,7 @@ bool planCall(asIScriptEngine* engine, const asDWORD* pc, asEBCInstr op, CallPla
         conv != asCALL_THISCALL)
         return false;
     plan.method = conv != asCALL_CDECL;
-    if (plan.method != (function->GetObjectType() != nullptr))
+    if (plan.method != (op == asBC_ALLOC || function->GetObjectType() != nullptr))
         return false;
     int32_t offset = plan.method ? 8 : 0; // the object pointer lies on top
     if (plan.method && conv != asCALL_CDECL_OBJLAST)
@@ -143,7 +146,7 @@ bool planCall(asIScriptEngine* engine, const asDWORD* pc, asEBCInstr op, CallPla
         return false;
     if (op == asBC_Thiscall1) // the value register takes the returned pointer whole, the object type stays
         plan.result = ResultKind::Whole;
-    plan.storesObjectType = op == asBC_CALLSYS;
+    plan.storesObjectType = op != asBC_Thiscall1;
     takeTarget(*record, plan);
     return true;
 }
@@ -197,10 +200,25 @@ int32_t placeArgs(assembler& as, const CallPlan& plan)
 
 bool BytecodeWalk::translateCall(const asDWORD* pc, asEBCInstr op)
 {
-    if ((op != asBC_CALLSYS && op != asBC_Thiscall1) || !callEngine)
+    if (op != asBC_CALLSYS && op != asBC_Thiscall1)
+        return false;
+    return translateNativeCall(pc, asBC_INTARG(pc), op);
+}
+
+bool BytecodeWalk::canCallDirectly(int functionId) const
+{
+    CallPlan plan;
+    return callEngine && planCall(callEngine, functionId, asBC_ALLOC, plan);
+}
+
+// `op` is ALLOC for the constructor it calls: the interpreter calls that as a system function too, which records
+// the (void) return type.
+bool BytecodeWalk::translateNativeCall(const asDWORD* pc, int functionId, asEBCInstr op)
+{
+    if (!callEngine)
         return false;
     CallPlan plan;
-    if (!planCall(callEngine, pc, op, plan))
+    if (!planCall(callEngine, functionId, op, plan))
         return false;
     if (plan.method) { // a null object is the interpreter's exception, raised before the call
         as->mov(Width::b64, objectPointer, Mem{stackReg});

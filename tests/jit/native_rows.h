@@ -60,6 +60,16 @@ inline constexpr AngelScript::asEBCInstr floatRows[] = {
     AngelScript::asBC_i64TOf, AngelScript::asBC_u64TOf, AngelScript::asBC_i64TOd, AngelScript::asBC_u64TOd,
 };
 
+// Allocation's rows that always run as generated code (ALLOC does only for a value type whose constructor is
+// marked direct): copies, casts, initialisation lists and the powers, which leave only to raise.
+inline constexpr AngelScript::asEBCInstr allocRows[] = {
+    AngelScript::asBC_COPY,       AngelScript::asBC_Cast,        AngelScript::asBC_AllocMem,
+    AngelScript::asBC_SetListSize, AngelScript::asBC_PshListElmnt, AngelScript::asBC_SetListType,
+    AngelScript::asBC_POWi,       AngelScript::asBC_POWu,        AngelScript::asBC_POWf,
+    AngelScript::asBC_POWd,       AngelScript::asBC_POWdi,       AngelScript::asBC_POWi64,
+    AngelScript::asBC_POWu64,
+};
+
 // Every native row the programs used was translated inline each time; returns how many distinct rows they used.
 inline int expectNativeRowsStayedNative(const JitCoverage& coverage)
 {
@@ -69,6 +79,10 @@ inline int expectNativeRowsStayedNative(const JitCoverage& coverage)
         used += coverage.native[op] > 0;
     }
     for (AngelScript::asEBCInstr op : floatRows) {
+        EXPECT_EQ(coverage.vm[op], 0u) << AngelScript::asBCInfo[op].name << " was left to the interpreter";
+        used += coverage.native[op] > 0;
+    }
+    for (AngelScript::asEBCInstr op : allocRows) {
         EXPECT_EQ(coverage.vm[op], 0u) << AngelScript::asBCInfo[op].name << " was left to the interpreter";
         used += coverage.native[op] > 0;
     }

@@ -1,0 +1,481 @@
+// Allocation, value copies, casts, initialisation lists and powers, run interpreted and under the compiler: the
+// same results, traces and exceptions. Then the coverage table: every opcode the library knows either ran as
+// generated code in some program here, or is one of the few left to the interpreter by design.
+#include <gtest/gtest.h>
+
+#include <angelscript.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jit/internal/asCJITCompiler.h"
+#include "script/registration.h"
+#include "tests/jit/jit_harness.h"
+#include "tests/jit/native_rows.h"
+#include "tests/jit/program_generator.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// A value type whose constructors are marked direct: ALLOC of one runs as generated code. Its default constructor
+// leaves a mark, so a skipped construction shows.
+struct Vec {
+    int x;
+    int y;
+};
+
+void makeVec(Vec* at) { *at = Vec{-1, -2}; }
+void makeVecFrom(int x, int y, Vec* at) { *at = Vec{x, y}; }
+int vecSum(const Vec& v) { return v.x * 1000 + v.y; }
+
+// The same shape with an unmarked constructor: its ALLOC is left to the interpreter.
+void makeSlowVec(Vec* at) { *at = Vec{7, 8}; }
+
+// Built from `{a, b, c}` and `{{a, b}, {c, d}}`: the list buffer's count and elements as the engine lays them out.
+struct ListSum {
+    int count;
+    int total;
+};
+
+void makeListSum(const void* buffer, ListSum* at)
+{
+    const auto* words = static_cast<const asUINT*>(buffer);
+    *at = ListSum{int(words[0]), 0};
+    for (asUINT i = 0; i < words[0]; ++i)
+        at->total += int(words[1 + i]);
+}
+
+void makePairSum(const void* buffer, ListSum* at)
+{
+    const auto* words = static_cast<const asUINT*>(buffer);
+    *at = ListSum{int(words[0]), 0};
+    const asUINT* pair = words + 1;
+    for (asUINT i = 0; i < words[0]; ++i, pair += 3) {
+        at->total += int(pair[0]) * 10 + int(pair[1]) + int(pair[2]) * 100; // the inner count, then two ints
+    }
+}
+
+// `{repeat ?}`: each element is its type id and then the value (an int here, or a handle/reference's pointer).
+void makeAnySum(const void* buffer, ListSum* at)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    asUINT count = 0;
+    std::memcpy(&count, bytes, 4);
+    *at = ListSum{int(count), 0};
+    size_t offset = 4;
+    for (asUINT i = 0; i < count; ++i) {
+        int typeId = 0;
+        std::memcpy(&typeId, bytes + offset, 4);
+        offset += 4;
+        int value = 0;
+        if (typeId == asTYPEID_INT32) {
+            std::memcpy(&value, bytes + offset, 4);
+            offset += 4;
+        } else {
+            offset += 8; // a double or an int64
+        }
+        at->total += typeId * 7 + value;
+    }
+}
+
+int listCount(const ListSum& list) { return list.count; }
+int listTotal(const ListSum& list) { return list.total; }
+
+void registerAllocTypes(asIScriptEngine* engine)
+{
+    const asDWORD valueFlags = asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<Vec>();
+    engine->RegisterObjectType("Vec", sizeof(Vec), valueFlags);
+    registerScriptBehaviours(engine, "Vec",
+                             {{asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(makeVec), asCALL_CDECL_OBJLAST, true},
+                              {asBEHAVE_CONSTRUCT, "void f(int, int)", asFUNCTION(makeVecFrom),
+                               asCALL_CDECL_OBJLAST, true}});
+    registerScriptProperties(engine, "Vec", {{"int x", asOFFSET(Vec, x)}, {"int y", asOFFSET(Vec, y)}});
+    registerScriptMethods(engine, "Vec", {{"int sum() const", asFUNCTION(vecSum), asCALL_CDECL_OBJFIRST, true}});
+
+    engine->RegisterObjectType("SlowVec", sizeof(Vec), valueFlags);
+    registerScriptBehaviours(engine, "SlowVec",
+                             {{asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(makeSlowVec), asCALL_CDECL_OBJLAST}});
+    registerScriptProperties(engine, "SlowVec", {{"int x", asOFFSET(Vec, x)}, {"int y", asOFFSET(Vec, y)}});
+
+    const asDWORD listFlags = asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<ListSum>();
+    const struct {
+        const char* type;
+        const char* decl;
+        void (*construct)(const void*, ListSum*);
+    } lists[] = {
+        {"IntList", "void f(int&in) {repeat int}", makeListSum},
+        {"PairList", "void f(int&in) {repeat {int, int}}", makePairSum},
+        {"AnyList", "void f(int&in) {repeat ?}", makeAnySum},
+    };
+    for (const auto& list : lists) {
+        engine->RegisterObjectType(list.type, sizeof(ListSum), listFlags);
+        registerScriptBehaviours(
+            engine, list.type,
+            {{asBEHAVE_LIST_CONSTRUCT, list.decl, asFUNCTION(list.construct), asCALL_CDECL_OBJLAST, true}});
+        registerScriptMethods(engine, list.type,
+                              {{"int count() const", asFUNCTION(listCount), asCALL_CDECL_OBJFIRST, true},
+                               {"int total() const", asFUNCTION(listTotal), asCALL_CDECL_OBJFIRST, true}});
+    }
+}
+
+struct AllocScript {
+    const char* name;
+    const char* decl;
+    const char* text;
+};
+
+// Each runs its function and shows what it computed through record() and its result.
+const AllocScript allocScripts[] = {
+    {"value objects allocated on the heap: arguments by value, globals and class members", "int64 run()", R"(
+int byValue(Vec v, int k) { v.x += k; return v.sum(); }
+int slowByValue(SlowVec v) { return v.x * 10 + v.y; }
+Vec made;
+Vec given = Vec(3, 4);
+SlowVec slow;
+class Holder {
+    Vec a;
+    Vec b = Vec(5, -6);
+    SlowVec c;
+    int sum() const { return a.sum() + b.sum() * 3 + c.x; }
+}
+int64 run() {
+    record(made.sum()); record(given.sum()); record(slow.x * 10 + slow.y);
+    int64 total = 0;
+    for (int i = 0; i < 20; i++) {
+        Holder h;
+        h.a.x += i;
+        Holder@ other = Holder();
+        other.b.y -= i;
+        total = total * 3 + h.sum() + other.sum() + byValue(Vec(i, -i), 3) + byValue(h.b, i);
+        total += slowByValue(SlowVec()) + slowByValue(h.c);
+        total %= 1000000007;
+    }
+    return total;
+})"},
+    {"value objects copied and assigned", "int64 run()", R"(
+class Box { Vec v; }
+int64 run() {
+    Vec a = Vec(1, 2);
+    Vec b;
+    b = a;
+    a.x = 40;
+    Box box;
+    box.v = a;
+    Box@ other = Box();
+    other.v = box.v;
+    box.v.y = 99;
+    record(a.sum()); record(b.sum()); record(box.v.sum()); record(other.v.sum());
+    Vec c = other.v;
+    return c.sum();
+})"},
+    {"casts between script classes and interfaces", "int64 run()", R"(
+interface Shape { int sides(); }
+interface Named { int name(); }
+class Base : Shape { int sides() { return 0; } }
+class Square : Base, Named { int sides() override { return 4; } int name() { return 44; } }
+class Line : Shape { int sides() { return 1; } }
+Shape@ pick(int i) {
+    if (i % 4 == 0) return Square();
+    if (i % 4 == 1) return Line();
+    if (i % 4 == 2) return Base();
+    return null;
+}
+int64 run() {
+    int64 total = 0;
+    for (int i = 0; i < 8; i++) {
+        Shape@ shape = pick(i);
+        Square@ s = cast<Square>(shape);
+        Named@ n = cast<Named>(shape);
+        Base@ b = cast<Base>(shape);
+        Line@ l = cast<Line>(shape);
+        total = total * 10 + (s is null ? 0 : 1) + (n is null ? 0 : 2) + (b is null ? 0 : 4);
+        if (n !is null) total += n.name();
+        if (l !is null) total += l.sides() * 100000;
+    }
+    return total;
+})"},
+    {"initialisation lists of ints, of pairs and of any type", "int64 run()", R"(
+int64 run() {
+    int64 total = 0;
+    for (int i = 0; i < 10; i++) {
+        IntList a = {i, i * 2, 3, -4};
+        IntList e = {};
+        PairList p = {{i, 1}, {2, i}, {3, 3}};
+        AnyList any = {i, 2.5, int64(7), i + 1};
+        total = total * 7 + a.total() + a.count() * 1000 + e.count() + p.total() * 3 + p.count();
+        total += any.count() * 10 + any.total();
+        total %= 1000000007;
+    }
+    return total;
+})"},
+    {"integer powers, in range", "int64 run()", R"(
+int64 run() {
+    int64 total = 0;
+    for (int b = -9; b <= 9; b++) {
+        for (int e = 0; e < 9; e++) {
+            int p = b ** e;
+            uint u = uint(b + 9) ** uint(e);
+            int64 w = int64(b) ** int64(e * 2);
+            uint64 v = uint64(b + 9) ** uint64(e * 2);
+            total = (total * 31 + p + u + w + int64(v)) % 1000000007;
+        }
+    }
+    record(2 ** 30); record((-2) ** 30); record((-3) ** 19); record(1 ** 1000000); record((-1) ** 1000001);
+    record(0 ** 5); record(int64(-2) ** int64(62)); record(int64(3) ** int64(39));
+    record(int64(uint(2) ** uint(31))); record(int64(uint64(3) ** uint64(39)));
+    record(int64(uint64(2) ** uint64(63)) ); record(int64(uint(1) ** uint(4000000000)));
+    return total;
+})"},
+    {"float and double powers", "double run()", R"(
+double run() {
+    double total = 0;
+    for (int i = -6; i <= 6; i++) {
+        float f = float(i) * 0.75f;
+        double d = double(i) * 1.25;
+        total += f ** 2.5f + (f ** 3.0f) + d ** 2.0 + d ** 3 + (-d) ** -2 + 1.5f ** f + 0.0 ** d;
+    }
+    float nanf = (-2.0f) ** 0.5f;
+    record(nanf != nanf ? 1 : 0);
+    return total;
+})"},
+};
+
+// Each raises in the interpreter (or not at all, when the exception belongs to the negative exponent).
+const AllocScript powerEdges[] = {
+    {"int overflow", "int run()", "int run() { int a = 46341; int b = 2; return a ** b; }"},
+    {"int zero to the zero", "int run()", "int run() { int a = 0; int b = 0; return a ** b; }"},
+    {"int negative exponents", "int run()", R"(
+int run() { int t = 0; for (int b = -3; b <= 3; b++) if (b != 0) t = t * 3 + b ** -1 + b ** -2; return t; })"},
+    {"int zero to a negative", "int run()", "int run() { int a = 0; int b = -1; return a ** b; }"},
+    {"int most negative", "int run()", "int run() { int a = -2; int b = 31; return a ** b; }"},
+    {"int past the exponent table", "int run()", "int run() { int a = 2; int b = 40; return a ** b; }"},
+    {"uint overflow", "uint run()", "uint run() { uint a = 65536; uint b = 2; return a ** b; }"},
+    {"uint zero to the zero", "uint run()", "uint run() { uint a = 0; uint b = 0; return a ** b; }"},
+    {"int64 overflow", "int64 run()", "int64 run() { int64 a = 3037000500; int64 b = 2; return a ** b; }"},
+    {"int64 most negative", "int64 run()", "int64 run() { int64 a = -8; int64 b = 21; return a ** b; }"},
+    {"int64 negative exponent", "int64 run()", "int64 run() { int64 a = -1; int64 b = -3; return a ** b; }"},
+    {"uint64 overflow", "uint64 run()", "uint64 run() { uint64 a = 2; uint64 b = 64; return a ** b; }"},
+    {"uint64 zero to the zero", "uint64 run()", "uint64 run() { uint64 a = 0; uint64 b = 0; return a ** b; }"},
+    {"float overflow", "float run()", "float run() { float a = 1e20f; float b = 3.0f; return a ** b; }"},
+    {"float to minus infinity", "float run()", "float run() { float a = -1e20f; float b = 3.0f; return a ** b; }"},
+    {"double overflow", "double run()", "double run() { double a = 1e200; double b = 2.0; return a ** b; }"},
+    {"double to an int, overflow", "double run()", "double run() { double a = 1e200; int b = 2; return a ** b; }"},
+    {"double zero to a negative int", "double run()", "double run() { double a = 0; int b = -1; return a ** b; }"},
+};
+
+// COPY of a null: a value member reached through a null handle.
+const AllocScript copyEdges[] = {
+    {"copy into a null object's member", "int64 run()", R"(
+class Box { Vec v; }
+int64 run() { Box@ b; Vec a(1, 2); record(1); b.v = a; return 5; })"},
+    {"copy from a null object's member", "int64 run()", R"(
+class Box { Vec v; }
+int64 run() { Box@ b; Vec a(1, 2); record(1); a = b.v; return a.sum(); })"},
+};
+
+struct AllocRuns {
+    ScriptRun interpreted;
+    ScriptRun compiled;
+};
+
+AllocRuns runAlloc(asIJITCompiler* jit, const AllocScript& script)
+{
+    AllocRuns runs;
+    EngineUnderTest interpreter(nullptr);
+    EngineUnderTest compiled(jit);
+    for (EngineUnderTest* e : {&interpreter, &compiled}) {
+        registerAllocTypes(e->engine());
+    }
+    if (!interpreter.build(script.text, runs.interpreted.buildErrors) ||
+        !compiled.build(script.text, runs.compiled.buildErrors))
+        return runs;
+    runs.interpreted = interpreter.run(script.decl);
+    runs.compiled = compiled.run(script.decl);
+    return runs;
+}
+
+void expectAlike(asIJITCompiler* jit, const AllocScript& script)
+{
+    const AllocRuns runs = runAlloc(jit, script);
+    EXPECT_TRUE(runs.interpreted.buildErrors.empty()) << script.name << ": " << runs.interpreted.buildErrors;
+    EXPECT_EQ(runs.compiled, runs.interpreted) << script.name;
+}
+
+TEST(Alloc, ValueObjectsListsCastsAndPowersRunAlike)
+{
+    asCJITCompiler compiler(asCJITCompiler::OptCheckDirectCalls);
+    const unsigned long faults = directNativeFaults();
+    for (const AllocScript& script : allocScripts)
+        expectAlike(&compiler, script);
+    EXPECT_EQ(directNativeFaults(), faults);
+    const JitCoverage coverage = compiler.coverage();
+    for (asEBCInstr op : allocRows) {
+        EXPECT_GT(coverage.native[op], 0u) << asBCInfo[op].name << " never ran as generated code";
+        EXPECT_EQ(coverage.vm[op], 0u) << asBCInfo[op].name << " was left to the interpreter";
+    }
+    EXPECT_GT(coverage.native[asBC_ALLOC], 0u) << "no value object was allocated by generated code";
+    EXPECT_GT(coverage.vm[asBC_ALLOC], 0u) << "script objects and SlowVec are the interpreter's";
+}
+
+TEST(Alloc, PowersRaiseAsTheInterpreterDoes)
+{
+    asCJITCompiler compiler;
+    for (const AllocScript& script : powerEdges)
+        expectAlike(&compiler, script);
+}
+
+// Calls `T power(T, T)` of each integer type on one engine, the arguments set on the context: a thrown exception
+// shows as `raised`.
+class PowerCalls {
+public:
+    explicit PowerCalls(asIJITCompiler* jit) : engine(jit)
+    {
+        std::string errors;
+        const bool built = engine.build("int pi(int a, int b) { return a ** b; }\n"
+                                        "uint pu(uint a, uint b) { return a ** b; }\n"
+                                        "int64 pi64(int64 a, int64 b) { return a ** b; }\n"
+                                        "uint64 pu64(uint64 a, uint64 b) { return a ** b; }\n",
+                                        errors);
+        EXPECT_TRUE(built) << errors;
+        context = engine.engine()->CreateContext();
+    }
+    ~PowerCalls() { context->Release(); }
+    PowerCalls(const PowerCalls&) = delete;
+    PowerCalls& operator=(const PowerCalls&) = delete;
+
+    struct Result {
+        bool raised;
+        uint64_t value;
+        bool operator==(const Result&) const = default;
+    };
+    // `type` 0 int, 1 uint, 2 int64, 3 uint64; the arguments are truncated to the type.
+    Result power(int type, uint64_t base, uint64_t exponent)
+    {
+        static const char* const names[] = {"pi", "pu", "pi64", "pu64"};
+        context->Prepare(engine.engine()->GetModule("test")->GetFunctionByName(names[type]));
+        if (type < 2) {
+            context->SetArgDWord(0, asDWORD(base));
+            context->SetArgDWord(1, asDWORD(exponent));
+        } else {
+            context->SetArgQWord(0, base);
+            context->SetArgQWord(1, exponent);
+        }
+        const bool raised = context->Execute() != asEXECUTION_FINISHED;
+        uint64_t value = raised ? 0 : context->GetReturnQWord();
+        if (type < 2)
+            value &= 0xFFFFFFFFu;
+        return {raised, value};
+    }
+
+private:
+    EngineUnderTest engine;
+    asIScriptContext* context = nullptr;
+};
+
+// Around the largest base the interpreter gives for each exponent (found by asking it), of either sign: the
+// compiled code gives the same values and leaves the same powers to raise.
+TEST(Alloc, IntegerPowersAtTheLibrarysLimits)
+{
+    asCJITCompiler compiler;
+    PowerCalls interpreted(nullptr);
+    PowerCalls compiled(&compiler);
+    for (int type = 0; type < 4; ++type) {
+        const bool wide = type >= 2;
+        const bool isSigned = type == 0 || type == 2;
+        for (uint64_t exponent = 0; exponent <= (wide ? 66u : 34u); ++exponent) {
+            uint64_t low = 1, high = wide ? 0xFFFFFFFFull : 0xFFFFu; // every largest base is below `high`
+            if (exponent < 2)
+                high = 1000;
+            while (low < high) { // the largest base in [low, high] that the interpreter gives
+                const uint64_t middle = low + (high - low + 1) / 2;
+                if (interpreted.power(type, middle, exponent).raised)
+                    high = middle - 1;
+                else
+                    low = middle;
+            }
+            for (uint64_t base : {low - 1, low, low + 1, uint64_t(0), uint64_t(2)}) {
+                for (const uint64_t signedBase : {base, isSigned ? uint64_t(0) - base : base}) {
+                    EXPECT_EQ(compiled.power(type, signedBase, exponent), interpreted.power(type, signedBase, exponent))
+                        << "type " << type << ": " << int64_t(signedBase) << " ** " << exponent;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compiler.coverage().native[asBC_POWi64], 0u);
+}
+
+TEST(Alloc, ACopyOfANullLeavesTheInterpreterToRaise)
+{
+    asCJITCompiler compiler;
+    for (const AllocScript& script : copyEdges) {
+        const AllocRuns runs = runAlloc(&compiler, script);
+        EXPECT_EQ(runs.interpreted.exception, "Null pointer access") << script.name;
+        EXPECT_EQ(runs.compiled, runs.interpreted) << script.name;
+    }
+}
+
+} // namespace
+
+// The coverage table. The opcodes left to the interpreter by design, each for its reason:
+struct DesignExit {
+    asEBCInstr op;
+    const char* reason;
+};
+const DesignExit designExits[] = {
+    // Calls and returns push or pop a script frame, which only the context can do.
+    {asBC_CALL, "a script call"},
+    {asBC_CALLINTF, "an interface method's script call"},
+    {asBC_CALLBND, "a bound import's script call"},
+    {asBC_CallPtr, "a function handle's call"},
+    {asBC_RET, "the frame's return"},
+    // Natives not marked direct may raise, suspend or run a script; the interpreter calls them.
+    {asBC_CALLSYS, "a native not marked direct"},
+    {asBC_Thiscall1, "a native not marked direct"},
+    // A script object's construction is a script call.
+    {asBC_ALLOC, "a script object"},
+};
+
+// Scripts that reach what the random programs and the corpus above do not.
+const AllocScript coverageScripts[] = {
+    {"bytes, words and their conversions", "int64 run()", R"(
+int8 gByte = -3;
+int16 gWord = 300;
+int64 run() {
+    int8 a = 5; int16 b = -7; uint8 c = 200; uint16 d = 60000;
+    int8 e = int8(a * 30); int16 f = int16(b * 5000);
+    gByte = e; gWord = f;
+    bool t = a > 2;
+    bool u = !t;
+    record(e); record(f); record(c); record(d); record(t ? 1 : 0); record(u ? 1 : 0);
+    return int64(gByte) * 100000 + gWord + c + d;
+})"},
+};
+
+// Every opcode of the library either ran as generated code in one of the programs here, or is in the list above.
+TEST(Coverage, EveryOpcodeRunsAsGeneratedCodeOrIsLeftByDesign)
+{
+    asCJITCompiler compiler;
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        SeededChoices plain(seed);
+        runBoth(&compiler, generateProgram(plain), "int64 run()");
+        SeededChoices handles(seed);
+        runBoth(&compiler, generateHandleProgram(handles), "int64 run()");
+    }
+    for (const AllocScript& script : allocScripts)
+        expectAlike(&compiler, script);
+    for (const AllocScript& script : coverageScripts)
+        expectAlike(&compiler, script);
+    const JitCoverage coverage = compiler.coverage();
+    std::set<int> byDesign;
+    for (const DesignExit& exit : designExits)
+        byDesign.insert(exit.op);
+    std::string missing;
+    for (int op = 0; op < asBC_MAXBYTECODE; ++op) {
+        if (!byDesign.count(op) && coverage.native[op] == 0)
+            missing += std::string(asBCInfo[op].name) + " ";
+    }
+    EXPECT_EQ(missing, "") << "opcodes that never ran as generated code";
+}
