@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jit/internal/asCJITCompiler.h"
+#include "jit/internal/bytecode_walk.h"
 #include "script/registration.h"
 #include "tests/jit/jit_harness.h"
 #include "tests/jit/native_rows.h"
@@ -84,8 +85,26 @@ void makeAnySum(const void* buffer, ListSum* at)
 int listCount(const ListSum& list) { return list.count; }
 int listTotal(const ListSum& list) { return list.total; }
 
+void typedArgument(void*, int typeId) { (void)typeId; }
+// What refOf() refers to; each run starts it at 0.
+int referred = 0;
+int& refOf() { return referred; }
+void addTo(int& to, int value) { to += value; }
+
+// A template type, for OBJTYPE: an uncounted holder of nothing.
+struct Holder {};
+Holder sharedHolder;
+Holder* makeHolder(asITypeInfo*) { return &sharedHolder; }
+
 void registerAllocTypes(asIScriptEngine* engine)
 {
+    engine->RegisterGlobalFunction("void typed(?&in)", asFUNCTION(typedArgument), asCALL_CDECL);
+    engine->RegisterGlobalFunction("int& refOf()", asFUNCTION(refOf), asCALL_CDECL);
+    engine->RegisterGlobalFunction("void addTo(int&inout, int)", asFUNCTION(addTo), asCALL_CDECL);
+    engine->RegisterObjectType("holder<class T>", 0, asOBJ_REF | asOBJ_NOCOUNT | asOBJ_TEMPLATE);
+    engine->RegisterObjectBehaviour("holder<T>", asBEHAVE_FACTORY, "holder<T>@ f(int&in)", asFUNCTION(makeHolder),
+                                    asCALL_CDECL);
+
     const asDWORD valueFlags = asOBJ_VALUE | asOBJ_POD | asOBJ_APP_CLASS_ALLINTS | asGetTypeTraits<Vec>();
     engine->RegisterObjectType("Vec", sizeof(Vec), valueFlags);
     registerScriptBehaviours(engine, "Vec",
@@ -292,7 +311,9 @@ AllocRuns runAlloc(asIJITCompiler* jit, const AllocScript& script)
     if (!interpreter.build(script.text, runs.interpreted.buildErrors) ||
         !compiled.build(script.text, runs.compiled.buildErrors))
         return runs;
+    referred = 0;
     runs.interpreted = interpreter.run(script.decl);
+    referred = 0;
     runs.compiled = compiled.run(script.decl);
     return runs;
 }
@@ -436,10 +457,19 @@ const DesignExit designExits[] = {
     {asBC_Thiscall1, "a native not marked direct"},
     // A script object's construction is a script call.
     {asBC_ALLOC, "a script object"},
+    // String constants come from the string factory through PGA; this engine version's compiler no longer makes it.
+    {asBC_STR, "never made"},
 };
+
+// Rows run as generated code that no script here leads this engine version's compiler to make (a null argument
+// becomes a variable, a bool's test a JLowZ, and so on). Each is still translated, which the table test checks
+// over a hand-made function.
+const asEBCInstr madeByNoScript[] = {asBC_SwapPtr, asBC_PshNull, asBC_ClrHi, asBC_ChkRefS};
 
 // Scripts that reach what the random programs and the corpus above do not.
 const AllocScript coverageScripts[] = {
+    {"a template's factory", "int64 run()", R"(
+int64 run() { holder<int>@ a = holder<int>(); holder<float>@ b = holder<float>(); return (a is null ? 1 : 0) + (b is null ? 2 : 0); })"},
     {"bytes, words and their conversions", "int64 run()", R"(
 int8 gByte = -3;
 int16 gWord = 300;
@@ -451,6 +481,43 @@ int64 run() {
     bool u = !t;
     record(e); record(f); record(c); record(d); record(t ? 1 : 0); record(u ? 1 : 0);
     return int64(gByte) * 100000 + gWord + c + d;
+})"},
+    {"globals, nulls, references behind arguments, function handles and bools from calls", "int64 run()", R"(
+int gInt = 3;
+funcdef int Op(int);
+class Cell { int v = 1; Cell@ next; int get() const { return v; } }
+int twice(int a) { return 2 * a; }
+int idInt(int a) { return a; }
+int isNull(Cell@ c) { return c is null ? 1 : 0; }
+void store(int b, int &out a) { a = b; }
+Cell@ makeCell(int v) { Cell c; c.v = v; return c; }
+bool isOdd(int a) { return a % 2 != 0; }
+int touch(Cell &in c, int k) { return c.v + k; }
+int touchAfter(int k, Cell &inout c) { return c.v + k; }
+int viaRef(Cell &in c, Cell@ h) { return c.v + (h is null ? 1 : 0); }
+int64 run() {
+    int64 total = 0;
+    for (int i = 0; i < 4; i++) {
+        gInt = 7;
+        int local = i * 3;
+        gInt = local;
+        total = total * 5 + idInt(gInt) + isNull(null);
+        int x = 0;
+        store(idInt(i), x);
+        total += x + makeCell(i).get();
+        Op@ f = twice;
+        total += f(i);
+        if (isOdd(i)) total += 100;
+        if (wideBool()) total += 1000;
+        Cell@ c = makeCell(i + 1);
+        Cell@ d = c.next;
+        total += touch(c, i) + touchAfter(idInt(i), c) + viaRef(makeCell(i), c);
+        addTo(refOf(), i);
+        total += refOf();
+        if (d is null) total += 3;
+        typed(i); typed(c); typed(0.5);
+    }
+    return total;
 })"},
 };
 
@@ -472,6 +539,19 @@ TEST(Coverage, EveryOpcodeRunsAsGeneratedCodeOrIsLeftByDesign)
     std::set<int> byDesign;
     for (const DesignExit& exit : designExits)
         byDesign.insert(exit.op);
+    for (asEBCInstr op : madeByNoScript) {
+        byDesign.insert(op);
+        // JitEntry, the row with zero arguments, RET.
+        std::vector<asDWORD> bytecode = {asDWORD(asBC_JitEntry), 0, 0, asDWORD(op)};
+        bytecode.resize(bytecode.size() + size_t(asBCTypeSize[asBCInfo[op].type]) - 1, 0);
+        bytecode.push_back(asBC_RET);
+        std::vector<uintptr_t> table(bytecode.size(), 0);
+        JitCoverage rows;
+        BytecodeWalk walk(bytecode.data(), bytecode.size(), table.data(), false, rows);
+        std::vector<uint8_t> code;
+        walk.run(code);
+        EXPECT_EQ(rows.native[op], 1u) << asBCInfo[op].name << " is no longer translated";
+    }
     std::string missing;
     for (int op = 0; op < asBC_MAXBYTECODE; ++op) {
         if (!byDesign.count(op) && coverage.native[op] == 0)
