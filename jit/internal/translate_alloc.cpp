@@ -256,7 +256,9 @@ bool BytecodeWalk::translateCast(const asDWORD* pc)
 // factory gets it.
 bool BytecodeWalk::translateList(const asDWORD* pc, asEBCInstr op)
 {
-    const asDWORD offset = asBC_DWORDARG(pc);
+    if (op != asBC_AllocMem && op != asBC_SetListSize && op != asBC_SetListType && op != asBC_PshListElmnt)
+        return false;
+    const asDWORD offset = asBC_DWORDARG(pc); // only these have the argument: another may be the last word
     switch (op) {
     case asBC_AllocMem:
         as->movImm(rdi, offset); // the size

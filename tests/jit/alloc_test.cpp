@@ -35,7 +35,8 @@ int vecSum(const Vec& v) { return v.x * 1000 + v.y; }
 // The same shape with an unmarked constructor: its ALLOC is left to the interpreter.
 void makeSlowVec(Vec* at) { *at = Vec{7, 8}; }
 
-// Built from `{a, b, c}` and `{{a, b}, {c, d}}`: the list buffer's count and elements as the engine lays them out.
+// Built from `{a, b, c}` and `{{a, b}, {c, d}}`: the list buffer's count and elements as the engine lays them out
+// (a native that misreads them reads past the buffer, which memcheck reports).
 struct ListSum {
     int count;
     int total;
@@ -53,10 +54,9 @@ void makePairSum(const void* buffer, ListSum* at)
 {
     const auto* words = static_cast<const asUINT*>(buffer);
     *at = ListSum{int(words[0]), 0};
-    const asUINT* pair = words + 1;
-    for (asUINT i = 0; i < words[0]; ++i, pair += 3) {
-        at->total += int(pair[0]) * 10 + int(pair[1]) + int(pair[2]) * 100; // the inner count, then two ints
-    }
+    const asUINT* pair = words + 1; // a fixed-size inner list has no count of its own
+    for (asUINT i = 0; i < words[0]; ++i, pair += 2)
+        at->total += int(pair[0]) * 10 + int(pair[1]);
 }
 
 // `{repeat ?}`: each element is its type id and then the value (an int here, or a handle/reference's pointer).
