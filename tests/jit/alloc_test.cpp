@@ -28,8 +28,18 @@ struct Vec {
     int y;
 };
 
-void makeVec(Vec* at) { *at = Vec{-1, -2}; }
-void makeVecFrom(int x, int y, Vec* at) { *at = Vec{x, y}; }
+// Constructions of either Vec constructor in the current run: an ALLOC whose call went missing or ran twice shows.
+int vecConstructions = 0;
+void makeVec(Vec* at)
+{
+    ++vecConstructions;
+    *at = Vec{-1, -2};
+}
+void makeVecFrom(int x, int y, Vec* at)
+{
+    ++vecConstructions;
+    *at = Vec{x, y};
+}
 int vecSum(const Vec& v) { return v.x * 1000 + v.y; }
 
 // The same shape with an unmarked constructor: its ALLOC is left to the interpreter.
@@ -298,6 +308,8 @@ int64 run() { Box@ b; Vec a(1, 2); record(1); a = b.v; return a.sum(); })"},
 struct AllocRuns {
     ScriptRun interpreted;
     ScriptRun compiled;
+    int interpretedConstructions = 0;
+    int compiledConstructions = 0;
 };
 
 AllocRuns runAlloc(asIJITCompiler* jit, const AllocScript& script)
@@ -312,9 +324,13 @@ AllocRuns runAlloc(asIJITCompiler* jit, const AllocScript& script)
         !compiled.build(script.text, runs.compiled.buildErrors))
         return runs;
     referred = 0;
+    vecConstructions = 0;
     runs.interpreted = interpreter.run(script.decl);
+    runs.interpretedConstructions = vecConstructions;
     referred = 0;
+    vecConstructions = 0;
     runs.compiled = compiled.run(script.decl);
+    runs.compiledConstructions = vecConstructions;
     return runs;
 }
 
@@ -323,6 +339,7 @@ void expectAlike(asIJITCompiler* jit, const AllocScript& script)
     const AllocRuns runs = runAlloc(jit, script);
     EXPECT_TRUE(runs.interpreted.buildErrors.empty()) << script.name << ": " << runs.interpreted.buildErrors;
     EXPECT_EQ(runs.compiled, runs.interpreted) << script.name;
+    EXPECT_EQ(runs.compiledConstructions, runs.interpretedConstructions) << script.name;
 }
 
 TEST(Alloc, ValueObjectsListsCastsAndPowersRunAlike)
