@@ -6,12 +6,14 @@
 #include <angelscript.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "jit/internal/asCJITCompiler.h"
 #include "jit/internal/bytecode_walk.h"
+#include "jit/internal/code_page.h"
 #include "script/registration.h"
 #include "tests/jit/jit_harness.h"
 #include "tests/jit/native_rows.h"
@@ -443,6 +445,58 @@ TEST(Alloc, IntegerPowersAtTheLibrarysLimits)
         }
     }
     EXPECT_GT(compiler.coverage().native[asBC_POWi64], 0u);
+}
+
+// Cast over a hand-made stack: a successful cast leaves the object in the object register with a new reference
+// and clears the register's object type, as the interpreter does; a failed one leaves both registers alone.
+TEST(Alloc, ACastSetsTheObjectRegisterAndClearsItsType)
+{
+    EngineUnderTest engine(nullptr);
+    std::string errors;
+    ASSERT_TRUE(engine.build("interface I {}\nclass A : I {}\nclass B {}\n", errors)) << errors;
+    asIScriptModule* module = engine.engine()->GetModule("test");
+    asITypeInfo* const typeA = module->GetTypeInfoByName("A");
+    asITypeInfo* const typeB = module->GetTypeInfoByName("B");
+    auto* object = static_cast<asIScriptObject*>(engine.engine()->CreateScriptObject(typeA));
+    ASSERT_NE(object, nullptr);
+    struct Case {
+        const char* to;
+        bool succeeds;
+    };
+    for (const Case& c : {Case{"I", true}, Case{"A", true}, Case{"B", false}}) {
+        const int typeId = module->GetTypeIdByDecl(c.to);
+        std::vector<asDWORD> bytecode = {asDWORD(asBC_JitEntry), 0, 0, asDWORD(asBC_Cast), asDWORD(typeId), asBC_RET};
+        std::vector<uintptr_t> table(bytecode.size(), 0);
+        JitCoverage coverage;
+        BytecodeWalk walk(bytecode.data(), bytecode.size(), table.data(), false, coverage);
+        walk.setNativeCalls(engine.engine(), false);
+        std::vector<uint8_t> code;
+        walk.run(code);
+        ASSERT_EQ(coverage.native[asBC_Cast], 1u);
+        const std::unique_ptr<CodePage> page(CodePage::create(code));
+        ASSERT_TRUE(page);
+        void* handle = object;
+        alignas(8) asDWORD stack[8] = {};
+        void* const handleAddress = &handle;
+        std::memcpy(stack + 4, &handleAddress, sizeof handleAddress);
+        asSVMRegisters registers{};
+        registers.stackPointer = stack + 4;
+        registers.objectType = typeB; // whatever a call left there
+        const int refsBefore = object->AddRef() - 1;
+        object->Release();
+        using Entry = void (*)(asSVMRegisters*, asPWORD);
+        reinterpret_cast<Entry>(page->base())(&registers, asPWORD(page->base() + walk.nativeOffsets()[0]));
+        EXPECT_EQ(registers.stackPointer, stack + 6) << c.to; // the handle's address popped
+        EXPECT_EQ(registers.programPointer, &bytecode[5]) << c.to;
+        EXPECT_EQ(registers.objectRegister, c.succeeds ? object : nullptr) << c.to;
+        EXPECT_EQ(registers.objectType, c.succeeds ? nullptr : typeB) << c.to;
+        const int refsAfter = object->AddRef() - 1;
+        object->Release();
+        EXPECT_EQ(refsAfter, refsBefore + (c.succeeds ? 1 : 0)) << c.to;
+        if (c.succeeds)
+            object->Release();
+    }
+    object->Release();
 }
 
 TEST(Alloc, ACopyOfANullLeavesTheInterpreterToRaise)
