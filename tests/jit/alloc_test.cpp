@@ -108,8 +108,19 @@ struct Holder {};
 Holder sharedHolder;
 Holder* makeHolder(asITypeInfo*) { return &sharedHolder; }
 
+// A method of one integer returning a reference, called by Thiscall1.
+struct Slots {
+    int values[8] = {};
+    int& slot(int i) { return values[i & 7]; }
+};
+thread_local Slots slotsOfThisRun;
+Slots* slots() { return &slotsOfThisRun; }
+
 void registerAllocTypes(asIScriptEngine* engine)
 {
+    engine->RegisterObjectType("Slots", 0, asOBJ_REF | asOBJ_NOCOUNT);
+    registerScriptMethods(engine, "Slots", {{"int& slot(int)", asMETHOD(Slots, slot), asCALL_THISCALL, true}});
+    registerScriptFunctions(engine, {{"Slots@ slots()", asFUNCTION(slots), true}});
     engine->RegisterGlobalFunction("void typed(?&in)", asFUNCTION(typedArgument), asCALL_CDECL);
     engine->RegisterGlobalFunction("int& refOf()", asFUNCTION(refOf), asCALL_CDECL);
     engine->RegisterGlobalFunction("void addTo(int&inout, int)", asFUNCTION(addTo), asCALL_CDECL);
@@ -327,10 +338,12 @@ AllocRuns runAlloc(asIJITCompiler* jit, const AllocScript& script)
         return runs;
     referred = 0;
     vecConstructions = 0;
+    slotsOfThisRun = Slots();
     runs.interpreted = interpreter.run(script.decl);
     runs.interpretedConstructions = vecConstructions;
     referred = 0;
     vecConstructions = 0;
+    slotsOfThisRun = Slots();
     runs.compiled = compiled.run(script.decl);
     runs.compiledConstructions = vecConstructions;
     return runs;
@@ -587,6 +600,8 @@ int64 run() {
         total += refOf();
         if (d is null) total += 3;
         typed(i); typed(c); typed(0.5);
+        slots().slot(i) += i;
+        total += slots().slot(i + 8);
     }
     return total;
 })"},
@@ -629,4 +644,7 @@ TEST(Coverage, EveryOpcodeRunsAsGeneratedCodeOrIsLeftByDesign)
             missing += std::string(asBCInfo[op].name) + " ";
     }
     EXPECT_EQ(missing, "") << "opcodes that never ran as generated code";
+    // Those left by design for some of their forms run the others as generated code.
+    for (asEBCInstr op : {asBC_CALLSYS, asBC_Thiscall1, asBC_ALLOC})
+        EXPECT_GT(coverage.native[op], 0u) << asBCInfo[op].name;
 }
