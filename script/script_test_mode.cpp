@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,9 +105,16 @@ void registerTestFolders()
     addFolderCallback(loadTestMapScripts, "Maps/");
 }
 
-// As a session's engines, but with the byte code left as compiled and no instructions for generated code.
+// As a session's engines, but with the byte code left as compiled and no instructions for generated code. The test
+// hook QUORVANE_TEST_SCRIPT_JIT=1 keeps the session's engines as they are, the compiler of generated code included,
+// so that a test sees what that compiler makes of every script of the game.
 void createTestEngines()
 {
+    const char* jit = std::getenv("QUORVANE_TEST_SCRIPT_JIT");
+    if (jit && *jit == '1') {
+        setUpScriptEngines(true);
+        return;
+    }
     setUpScriptEngines(false);
     for (asIScriptEngine* engine : {scriptState.serverEngine, scriptState.clientEngine}) {
         engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 0);

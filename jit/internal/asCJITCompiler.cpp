@@ -48,8 +48,12 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
         std::unique_ptr<CodePage> page(CodePage::create(code));
         if (!page) {
             logFailureOnce("no executable page could be mapped");
+            ++totals.declined;
             return asERROR;
         }
+        ++totals.compiled;
+        totals.codeBytes += page->used();
+        totals.pageBytes += page->size();
         for (asUINT word = 0; word < length; ++word)
             if (walk.nativeOffsets()[word] >= 0)
                 table[word] = uintptr_t(page->base() + walk.nativeOffsets()[word]);
@@ -68,6 +72,7 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
     } catch (...) {
         logFailureOnce("unknown failure");
     }
+    ++totals.declined;
     return asERROR;
 }
 
@@ -94,6 +99,8 @@ void asCJITCompiler::retire(asCJITCompiler* compiler)
         compiler->retired = true;
         unused = compiler->functionPages.empty();
     }
+    // Both engines have built everything they will: the figures are final.
+    compiler->logStatistics();
     if (unused)
         delete compiler;
 }
@@ -111,6 +118,33 @@ std::vector<std::pair<const void*, size_t>> asCJITCompiler::pageRanges() const
     for (const auto& [entry, page] : functionPages)
         ranges.emplace_back(page->base(), page->size());
     return ranges;
+}
+
+asCJITCompiler::Statistics asCJITCompiler::statistics() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    Statistics result = totals;
+    for (size_t op = 0; op < counts.native.size(); ++op) {
+        result.nativeInstructions += counts.native[op];
+        result.instructions += counts.native[op] + counts.vm[op];
+    }
+    return result;
+}
+
+void asCJITCompiler::logStatistics() const
+{
+    const Statistics s = statistics();
+    logInfo("JIT: %u functions compiled, %u declined; %llu of %llu instructions native; %llu KB code in %llu KB of "
+            "pages\n",
+            s.compiled, s.declined, (unsigned long long)s.nativeInstructions, (unsigned long long)s.instructions,
+            (unsigned long long)((s.codeBytes + 1023) / 1024), (unsigned long long)(s.pageBytes / 1024));
+    if (!(options & OptLogOpcodes))
+        return;
+    const JitCoverage table = coverage();
+    for (size_t op = 0; op < table.native.size(); ++op)
+        if (table.native[op] || table.vm[op])
+            logPrint("JIT opcode %s: %llu native, %llu interpreted\n", asBCInfo[op].name,
+                     (unsigned long long)table.native[op], (unsigned long long)table.vm[op]);
 }
 
 // Under the lock.
