@@ -267,7 +267,10 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     appState.engineDevice->yield();
     state.timer->tick();
     const float limit = frameRateLimit(configSettings.fMaxFPS, processOptions.videoMode);
-    advanceFrameClocks(state, state.timer->getDeltaDouble(), appState.gameSpeedFactor.load(std::memory_order_acquire), limit,
+    // The fixed-frames test hook: a pass is one frame time, whatever the real clock says.
+    const bool fixedFrame = fixedFramesForTest();
+    const double dt = fixedFrame ? 1.0 / double(limit) : state.timer->getDeltaDouble();
+    advanceFrameClocks(state, dt, appState.gameSpeedFactor.load(std::memory_order_acquire), limit,
                        processOptions.videoMode);
     const unsigned now = realTimeNow();
     sessionRender->updateTextures(now);
@@ -276,7 +279,7 @@ bool runPass(FrameLoopState& state, double savedSpeed)
     runRequestedSave();
     runMainThreadQueue();
     autosave(state, now);
-    if (frameDue(state.accumulator, limit))
+    if (fixedFrame || frameDue(state.accumulator, limit))
         drawFrame(state, savedSpeed);
     else
         idle(state, limit);

@@ -178,6 +178,12 @@ unsigned seedForTest()
     return seed;
 }
 
+bool fixedFramesForTest()
+{
+    static const bool fixed = numberFromEnvironment("QUORVANE_TEST_FIXED_FRAMES", 0) > 0;
+    return fixed;
+}
+
 double heldGameSpeedForTest()
 {
     static const double speed = [] {

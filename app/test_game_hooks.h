@@ -22,6 +22,9 @@
 //                                  two real seconds have passed since, so that each has seen the lobby)
 //   QUORVANE_TEST_GUI_MODULE=F     the script file F (a path) is built as one more GUI module after the game's own;
 //                                  a tool's stand-in player gives its orders through it
+//   QUORVANE_TEST_FIXED_FRAMES=1   every pass of the frame loop draws a frame and counts as exactly one frame time
+//                                  (1 / the frame-rate limit) of real time: the game steps by speed / limit game
+//                                  seconds per frame whatever the machine's speed, so that two runs step alike
 // With QUORVANE_TEST_AI_PLAYER=1 a host of a lobby game also lets the computer player run every empire that a
 // player plays, remote players' too (the players' own commands still travel and apply as ever).
 #pragma once
@@ -48,6 +51,9 @@ unsigned seedForTest();
 int applyGameSettingsForTest(std::string_view list);
 // The list in QUORVANE_TEST_GAME_SETTINGS, when set; the screen loop runs it after the defaults of every pass.
 void applyEnvironmentGameSettingsForTest();
+
+// True when QUORVANE_TEST_FIXED_FRAMES is a number above 0.
+bool fixedFramesForTest();
 
 // The held game speed (0..10), or a negative value without the hook; 0 once the state digest's run has stopped
 // the game.

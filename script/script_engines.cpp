@@ -34,6 +34,17 @@ void prepareScriptLibrary()
     });
 }
 
+// The test hook QUORVANE_TEST_NO_JIT=1: every session's engines are made without the compiler of generated code,
+// so that a test can play one game interpreted and the same game compiled.
+bool noJitForTest()
+{
+    static const bool off = [] {
+        const char* value = std::getenv("QUORVANE_TEST_NO_JIT");
+        return value && *value == '1';
+    }();
+    return off;
+}
+
 void printMessage(const char* engineName, const asSMessageInfo* message)
 {
     if (currentLogLevel() > 2)
@@ -98,7 +109,7 @@ void createScriptEngines(bool withJit)
 {
     prepareScriptLibrary();
     asIJITCompiler* jit = nullptr;
-    if (withJit)
+    if (withJit && !noJitForTest())
         jit = scriptJitLink->createCompiler();
     scriptState.serverEngine = createEngine(jit, serverMessageCallback);
     scriptState.clientEngine = createEngine(jit, clientMessageCallback);

@@ -9,8 +9,8 @@ struct asSMessageInfo;
 // The engines themselves are scriptState.serverEngine and scriptState.clientEngine (script/script_state.h).
 
 // Creates both engines, configured alike, with the program's compiler of generated code on both when `withJit`
-// (and when the compiler's library has installed itself), and points every thread's context hooks at them.
-// Registers nothing: see runScriptRegistrars.
+// (and when the compiler's library has installed itself, and the test hook QUORVANE_TEST_NO_JIT=1 is not set),
+// and points every thread's context hooks at them. Registers nothing: see runScriptRegistrars.
 void createScriptEngines(bool withJit);
 
 // Ends the session's scripts: discards the recorded modules, shuts both engines down (contexts that threads still
