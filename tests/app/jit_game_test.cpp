@@ -7,7 +7,9 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/program_runner.h"
@@ -121,6 +123,50 @@ TEST(JitGame, ASessionLogsWhatItsCompilerMadeAtItsEnd)
     EXPECT_LE(figures.codeKb, figures.pageKb);
     // Every function has a page of its own: the pages hold at least one 4 KB page per function.
     EXPECT_GE(figures.pageKb, 4ull * figures.compiled);
+}
+
+// Every "Game summary: " line of a log, in order.
+std::string summaryLines(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("Game summary: ", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
+// One seed, one thread for the galaxy and one fixed game step per drawn frame: the game should go the same way in
+// every run, so the compiled scripts must take it to the very end the interpreted ones reach. Both games play at
+// once. Disabled while two interpreted games still part: their ships' flight differs from the second game second
+// on, with the address space fixed too (so not an order that follows the heap), and the unit AI times a fleet
+// member's place check in real milliseconds. Enable it once the interpreter matches itself.
+TEST(JitGame, DISABLED_FiveMinutesOfFourComputerEmpiresEndAlikeCompiledAndInterpreted)
+{
+    qvtest::XServer x;
+    QV_NEED_X_SERVER(x);
+    qvtest::TempHome compiledHome, interpretedHome;
+    auto compiledEnvironment = gameEnvironment(compiledHome, x, "300");
+    auto interpretedEnvironment = gameEnvironment(interpretedHome, x, "300");
+    for (auto* environment : {&compiledEnvironment, &interpretedEnvironment})
+        (*environment)["QUORVANE_TEST_FIXED_FRAMES"] = "1";
+    interpretedEnvironment["QUORVANE_TEST_NO_JIT"] = "1";
+    const std::vector<std::string> arguments = {"-quickstart", "-verbose", "-singlethreaded"};
+    qvtest::RunningProgram compiled(arguments, compiledEnvironment);
+    qvtest::RunningProgram interpreted(arguments, interpretedEnvironment);
+    // Each game takes about two minutes on an idle machine; the limit leaves room for a loaded one.
+    const qvtest::ProgramEnd compiledEnd = compiled.wait(std::chrono::seconds(500));
+    const qvtest::ProgramEnd interpretedEnd = interpreted.wait(std::chrono::seconds(60));
+    ASSERT_TRUE(compiledEnd.ended && compiledEnd.exitCode == 0) << compiled.output();
+    ASSERT_TRUE(interpretedEnd.ended && interpretedEnd.exitCode == 0) << interpreted.output();
+
+    const std::string compiledLog = readLog(compiledHome), interpretedLog = readLog(interpretedHome);
+    JitFigures figures;
+    EXPECT_TRUE(readFigures(compiledLog, figures));
+    EXPECT_FALSE(readFigures(interpretedLog, figures)) << "the interpreted game had a compiler";
+    const std::string summary = summaryLines(interpretedLog);
+    ASSERT_NE(summary.find("Game summary: 300 game seconds"), std::string::npos) << interpretedLog.substr(0, 4000);
+    EXPECT_EQ(summaryLines(compiledLog), summary);
 }
 
 } // namespace
