@@ -123,6 +123,13 @@ TEST(JitGame, ASessionLogsWhatItsCompilerMadeAtItsEnd)
     EXPECT_LE(figures.codeKb, figures.pageKb);
     // Every function has a page of its own: the pages hold at least one 4 KB page per function.
     EXPECT_GE(figures.pageKb, 4ull * figures.compiled);
+
+    // Without -verbose the session ends without the line.
+    qvtest::TempHome quietHome;
+    qvtest::runToExit({"-quickstart"}, gameEnvironment(quietHome, x, "5"), options);
+    const std::string quietLog = readLog(quietHome);
+    ASSERT_NE(quietLog.find("Game summary: "), std::string::npos) << quietLog.substr(0, 4000);
+    EXPECT_FALSE(readFigures(quietLog, figures)) << quietLog.substr(quietLog.find("Game summary: "));
 }
 
 // Every "Game summary: " line of a log, in order.
