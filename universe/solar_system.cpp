@@ -118,7 +118,10 @@ void solarSystem::tickChildrenFromRandomStart(float step)
         order.prefetchAfter(i);
         if (order[i]->getParent() == this) {
             tickChild(order[i], step);
-            if (const MoveHandler* m = order[i]->getMover(); m && m->coastsInSystemLoop())
+            // A child that left during its tick may already be ticked by deep space or another system, which
+            // writes its mover: only a child still ours is asked.
+            const MoveHandler* m = order[i]->getParent() == this ? order[i]->getMover() : nullptr;
+            if (m && m->coastsInSystemLoop())
                 ++coasting;
         }
         if (handOver)
