@@ -1,6 +1,64 @@
-// Stand-ins for the particle editor's pick dialogs and sprite files until they are built: nothing opens, nothing
-// is loaded or saved.
+// Sprite definition files in the particle editor: every ".spr" file of the data folders loaded at start, the names
+// they register mapped to their files, a loaded system opened for editing, and the edited system saved back to its
+// file or to a new one in "Particles/".
+#include <irrlicht/IFileSystem.h>
+#include <irrlicht/IReadFile.h>
+#include <irrlicht/IrrlichtDevice.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "editors/internal/particle_dialogs.h"
 #include "editors/internal/particle_editor.h"
+#include "editors/internal/particle_files.h"
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/safe_files.h"
+#include "foundation/text_convert.h"
+#include "render/render_state.h"
+
+namespace {
+
+constexpr size_t proposedNameLimit = 1023; // the name box's buffer held 1024 bytes with its terminator
+
+bool isSpriteFileName(std::string_view name)
+{
+    return name.size() > 4 && lowerAscii(name.substr(name.size() - 4)) == ".spr";
+}
+
+// Whether the library's save can put a file at `path`: its folder takes new files and nothing but a regular file
+// stands there. Checked first, because the save goes through a temporary file and a rename, and a failure there
+// would only show as the library's message.
+bool canWriteSpriteFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return false;
+    const std::string_view folder = pathFolder(path);
+    return folderTakesFiles(folder.empty() ? std::string(".") : std::string(folder));
+}
+
+void loadSpriteFile(ps::IParticleSystemGenerator& generator, const std::string& path)
+{
+    irr::io::IFileSystem* files = renderState.device.device ? renderState.device.device->getFileSystem() : nullptr;
+    irr::io::IReadFile* file = files ? files->createAndOpenFile(path.c_str()) : nullptr;
+    if (!file)
+        return; // skipped without a message
+    try {
+        std::wstring name;
+        generator.load(file, name);
+        particleFilePaths()[name] = path;
+        // The name as UTF-8 ("%ls" would go through the C locale and fail on anything beyond ASCII).
+        logInfo("Particle system '%s' loaded as '%s'\n", path.c_str(), toNarrow(name).c_str());
+    } catch (const ps::ParticleSystemError& error) {
+        logError("%s error: %s\n", path.c_str(), error.what());
+    }
+    file->drop();
+}
+
+}
 
 std::map<std::wstring, std::string>& particleFilePaths()
 {
@@ -8,12 +66,122 @@ std::map<std::wstring, std::string>& particleFilePaths()
     return paths;
 }
 
-void showOpenSystemDialog() {}
-void showAddSubSystemDialog() {}
-void showMaterialPicker() {}
-void closeParticleDialogs() {}
-void loadParticleFolder(const std::map<std::string, std::string>&) {}
-void openParticleSystem(const std::wstring&) {}
-bool storeEditedSystem(const std::wstring&) { return false; }
-bool saveParticleSystem() { return false; }
-void saveParticleSystemAs() {}
+void loadParticleFolder(const std::map<std::string, std::string>& files)
+{
+    if (!particleEditor.generator)
+        return;
+    for (const auto& [lowerName, path] : files)
+        if (isSpriteFileName(lowerName))
+            loadSpriteFile(*particleEditor.generator, path);
+}
+
+void openParticleSystem(const std::wstring& name)
+{
+    ps::IParticleSystemGenerator* generator = particleEditor.generator;
+    if (name == editedSystemName || !generator || !particleEditor.edited)
+        return;
+    const ps::ParticleSystemDescriptor* found = generator->find(name);
+    if (!found)
+        return;
+    *particleEditor.edited = *found;
+    restartPreview();
+    particleEditor.currentName = name;
+    particleEditor.currentFile = particleFilePaths()[name];
+    refreshParticlePanel();
+}
+
+bool storeEditedSystem(const std::wstring& name)
+{
+    if (name == editedSystemName)
+        return true;
+    if (!particleEditor.generator || !particleEditor.edited)
+        return false;
+    ps::ParticleSystemDescriptor* target = particleEditor.generator->getOrCreate(name, true);
+    if (!target)
+        return false;
+    *target = *particleEditor.edited;
+    return true;
+}
+
+bool saveParticleSystem()
+{
+    const std::string file = particleEditor.currentFile;
+    if (file.empty() || !particleEditor.generator || !canWriteSpriteFile(file))
+        return false;
+    const std::wstring name = particleEditor.currentName;
+    storeEditedSystem(name);
+    openParticleSystem(name); // the preview restarts and the panel shows what is written
+    try {
+        particleEditor.generator->save(name, file);
+    } catch (const ps::ParticleSystemError& error) {
+        logError("Could not save particle system: %s\n", error.what());
+        return false;
+    }
+    return true;
+}
+
+void saveParticleSystemAs()
+{
+    std::string proposed = toNarrow(particleEditor.currentName);
+    if (proposed.size() > proposedNameLimit)
+        proposed.resize(proposedNameLimit);
+    proposed += ".spr";
+    openSpriteSaveDialog(proposed);
+}
+
+std::optional<std::string> spriteSavePath(std::string_view typed)
+{
+    std::string name(pathFileName(normalisePath(typed)));
+    if (!lowerAscii(name).ends_with(".spr"))
+        name += ".spr";
+    const std::string stem = name.substr(0, name.size() - 4);
+    if (!isPlainFileName(name) || stem.empty() || stem == "." || stem == "..")
+        return std::nullopt;
+    return joinPath(particleSaveFolder, name);
+}
+
+std::wstring spriteSystemName(std::string_view path)
+{
+    const std::string_view file = pathFileName(path);
+    const size_t dot = file.rfind('.');
+    return toWide(dot == file.npos ? file : file.substr(0, dot));
+}
+
+bool saveTypedParticleFile(std::string_view typed)
+{
+    const std::optional<std::string> path = spriteSavePath(typed);
+    if (!path || !particleEditor.generator)
+        return false;
+    const std::wstring name = spriteSystemName(*path);
+    if (!storeEditedSystem(name))
+        return true;
+    openParticleSystem(name);
+    if (!canWriteSpriteFile(*path)) {
+        logError("Could not save particle system: Unable to open file\n");
+        return true;
+    }
+    try {
+        particleEditor.generator->save(name, *path);
+        particleFilePaths()[name] = *path;
+        particleEditor.currentFile = *path;
+    } catch (const ps::ParticleSystemError& error) {
+        logError("Could not save particle system: %s\n", error.what());
+    }
+    return true;
+}
+
+std::vector<std::string> spriteFolderListing(const std::string& folder, int filter)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code kind;
+        if (!entry.is_regular_file(kind))
+            continue;
+        std::string name = entry.path().filename().string();
+        if (filter != 0 || isSpriteFileName(name))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}

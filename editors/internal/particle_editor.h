@@ -74,7 +74,7 @@ bool storeEditedSystem(const std::wstring& name);
 bool saveParticleSystem();
 void saveParticleSystemAs();
 
-// ---- pe-screen: the screen's phases and the value editors' helpers ----
+// The screen's phases and the value editors' helpers.
 struct GUIEvent;
 
 // The start of runParticleEditor in its phases, in the order it runs them; tests run the ones they need (a test
@@ -100,3 +100,8 @@ bool setKeyPoint(ps::SBezier<ps::SRandomRange<T>>& curve, float time, const T& l
 // The sub-menus' entries in the GUI callback table (the SEvent forms above translate and call these).
 bool onParticleFileMenu(const GUIEvent& event);
 bool onParticleBackgroundMenu(const GUIEvent& event);
+
+// The frame loop calls this after each event dispatch (after the device ran its events). A dialog that
+// ends from its own event (its window closed, a tile chosen in open mode, Save or Cancel) is only hidden then, so
+// that nothing is freed under the OnEvent that is still running; this deletes it.
+void endClosedParticleDialogs();
