@@ -40,21 +40,54 @@ bool canWriteSpriteFile(const std::string& path)
     return folderTakesFiles(folder.empty() ? std::string(".") : std::string(folder));
 }
 
-void loadSpriteFile(ps::IParticleSystemGenerator& generator, const std::string& path)
+// Copies every system of one file's reader into the editor's generator, replacing a system of the same name.
+class CopySystems : public ps::ParticleSystemIterator {
+public:
+    CopySystems(ps::IParticleSystemGenerator& from, ps::IParticleSystemGenerator& to) : reader(from), target(to) {}
+    int visit(const std::wstring& name) override
+    {
+        const ps::ParticleSystemDescriptor* read = reader.find(name);
+        ps::ParticleSystemDescriptor* kept = target.getOrCreate(name, true);
+        if (read && kept)
+            *kept = *read;
+        return 0;
+    }
+
+private:
+    ps::IParticleSystemGenerator& reader;
+    ps::IParticleSystemGenerator& target;
+};
+
+// The library keeps the first definition of a name and refuses a later one (the game's rule), but in the editor a
+// later file wins: a mod's file replaces the game's, and the editor must open and save the one the mod uses. So each
+// file is read by a generator of its own and its systems copied over.
+void readSpriteFile(ps::IParticleSystemGenerator& generator, irr::io::IReadFile& file, const std::string& path)
 {
-    irr::io::IFileSystem* files = renderState.device.device ? renderState.device.device->getFileSystem() : nullptr;
-    irr::io::IReadFile* file = files ? files->createAndOpenFile(path.c_str()) : nullptr;
-    if (!file)
-        return; // skipped without a message
+    ps::CreationParameters parameters;
+    parameters.sceneManager = renderState.device.sceneManager;
+    ps::IParticleSystemGenerator* reader = ps::createParticleSystemGenerator(parameters);
+    reader->setMaterialRequestCallback(&renderState.particleMaterialFetcher);
     try {
         std::wstring name;
-        generator.load(file, name);
+        reader->load(&file, name);
+        CopySystems copy(*reader, generator);
+        reader->iterate(copy);
         particleFilePaths()[name] = path;
         // The name as UTF-8 ("%ls" would go through the C locale and fail on anything beyond ASCII).
         logInfo("Particle system '%s' loaded as '%s'\n", path.c_str(), toNarrow(name).c_str());
     } catch (const ps::ParticleSystemError& error) {
         logError("%s error: %s\n", path.c_str(), error.what());
     }
+    reader->drop();
+}
+
+void loadSpriteFile(ps::IParticleSystemGenerator& generator, const std::string& path)
+{
+    irr::io::IFileSystem* files = renderState.device.device ? renderState.device.device->getFileSystem() : nullptr;
+    irr::io::IReadFile* file = files ? files->createAndOpenFile(path.c_str()) : nullptr;
+    if (!file)
+        return; // skipped without a message
+    readSpriteFile(generator, *file, path);
     file->drop();
 }
 
