@@ -21,6 +21,8 @@
 namespace {
 
 constexpr size_t proposedNameLimit = 1023; // the name box's buffer held 1024 bytes with its terminator
+// Far beyond any hand-written system: the limit only keeps a stray large file out of memory.
+constexpr size_t maxSpriteFileBytes = 16u << 20;
 
 bool isSpriteFileName(std::string_view name)
 {
@@ -83,10 +85,18 @@ void readSpriteFile(ps::IParticleSystemGenerator& generator, irr::io::IReadFile&
 
 void loadSpriteFile(ps::IParticleSystemGenerator& generator, const std::string& path)
 {
+    // Read whole through the regular-file check first: a named pipe under a ".spr" name would hold an ordinary open
+    // (and the editor's start) for ever.
+    std::string bytes;
+    const FileProblem problem = readRegularFile(path, maxSpriteFileBytes, bytes);
+    if (problem == FileProblem::tooLarge) {
+        logError("%s error: %s\n", path.c_str(), describeFileProblem(problem));
+        return;
+    }
     irr::io::IFileSystem* files = renderState.device.device ? renderState.device.device->getFileSystem() : nullptr;
-    irr::io::IReadFile* file = files ? files->createAndOpenFile(path.c_str()) : nullptr;
-    if (!file)
-        return; // skipped without a message
+    if (problem != FileProblem::none || !files)
+        return; // a file that does not open is skipped without a message
+    irr::io::IReadFile* file = files->createMemoryReadFile(bytes.data(), irr::s32(bytes.size()), path.c_str(), false);
     readSpriteFile(generator, *file, path);
     file->drop();
 }
@@ -155,10 +165,9 @@ bool saveParticleSystem()
 
 void saveParticleSystemAs()
 {
-    std::string proposed = toNarrow(particleEditor.currentName);
+    std::string proposed = toNarrow(particleEditor.currentName) + ".spr";
     if (proposed.size() > proposedNameLimit)
         proposed.resize(proposedNameLimit);
-    proposed += ".spr";
     openSpriteSaveDialog(proposed);
 }
 

@@ -3,6 +3,7 @@
 // dialogs that end from their own events.
 #include <gtest/gtest.h>
 #include <irrlicht/irrlicht.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -170,7 +171,7 @@ struct LoadCase {
     const char* what;
     const char* key;      // the folder listing's name for it
     const char* path;
-    const char* content;  // null: no file at the path
+    const char* content;  // a system's name, "" junk, "|" a named pipe, "/" a folder; null: nothing at the path
     const wchar_t* name;  // the system expected under its path; null: none
     const char* logged;   // a line expected in the log (after the path); null: no line names the path
 };
@@ -184,13 +185,20 @@ TEST_F(ParticleFiles, EachSpriteFileOfAFolderIsLoadedUnderTheNameItRegisters)
          "Particle system 'Particles/LOUD.SPR' loaded as 'loud'"},
         {"another extension", "notes.txt", "Particles/notes.txt", "notes", nullptr, nullptr},
         {"a file that does not open", "gone.spr", "Particles/gone.spr", nullptr, nullptr, nullptr},
+        {"a named pipe, which would block an open", "pipe.spr", "Particles/pipe.spr", "|", nullptr, nullptr},
+        {"a folder", "folder.spr", "Particles/folder.spr", "/", nullptr, nullptr},
         {"a file the library rejects", "junk.spr", "Particles/junk.spr", "", nullptr, "Particles/junk.spr error: "},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
         particleFilePaths().clear();
-        if (c.content)
-            write(c.path, *c.content ? systemText(c.content) : std::string("not a sprite file\n"));
+        const std::string_view content = c.content ? c.content : "-";
+        if (content == "|")
+            ASSERT_EQ(mkfifo(c.path, 0600), 0);
+        else if (content == "/")
+            fs::create_directories(c.path);
+        else if (c.content)
+            write(c.path, content.empty() ? std::string("not a sprite file\n") : systemText(c.content));
         qvtest::LogCapture log;
         loadFolder({{c.key, c.path}});
         if (c.name) {
@@ -215,6 +223,23 @@ TEST_F(ParticleFiles, ALaterFolderThatRegistersTheSameNameTakesItsPath)
     loadFolder({{"blue_thrust.spr", mod}});
     EXPECT_EQ(particleFilePaths()[L"thrust"], mod);
     EXPECT_EQ(particleEditor.generator->find(L"thrust")->spawn.lower, 3.f);
+}
+
+TEST_F(ParticleFiles, TheShippedBurstLoadsCleanlyAndIsOfferedAsASubSystem)
+{
+    addMaterial(L"explosion");
+    const std::string path = (qvtest::sourceDir() / "Particles/burst.spr").string();
+    qvtest::LogCapture log;
+    loadFolder({{"burst.spr", path}});
+    EXPECT_EQ(log.text().find("error"), std::string::npos) << log.text();
+    const ps::ParticleSystemDescriptor* burst = particleEditor.generator->find(L"burst");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_FALSE(burst->streaming) << "one puff, no stream after it";
+    EXPECT_GT(burst->burst, 0u);
+    ASSERT_EQ(burst->materials.size(), 1u);
+    EXPECT_EQ(burst->materials[0].name, L"explosion");
+    showAddSubSystemDialog();
+    EXPECT_NE(tileOf(L"burst"), nullptr);
 }
 
 TEST_F(ParticleFiles, OpeningCopiesTheSystemAndItsFileWhileItselfStaysUnchanged)
@@ -417,6 +442,7 @@ TEST_F(ParticleFiles, ATileMadeBorrowsTheSceneAndGivesItBack)
     EXPECT_EQ(scene->getActiveCamera(), camera);
     EXPECT_TRUE(particleEditor.particleNode->isVisible());
     EXPECT_EQ(scene->getRootSceneNode()->getChildren().size(), nodes) << "the preview's camera and holder are gone";
+    EXPECT_GT(particleEditor.generator->statistics().emitted, 0u) << "the preview ran the system for half a second";
     EXPECT_EQ(particleEditor.generator->statistics().liveSystems, 0u) << "the preview system was stopped";
 }
 
