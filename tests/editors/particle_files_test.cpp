@@ -310,6 +310,21 @@ TEST_F(ParticleFiles, SaveAsWritesAFileTheGameLoadsAndSaveWritesBackToIt)
     game->drop();
 }
 
+TEST_F(ParticleFiles, AnOpenedSystemSavesBackToItsFileAndSaveAsOverwritesAKnownName)
+{
+    registerSystems({"burst", "thrust"});
+    openParticleSystem(L"burst");
+    particleEditor.edited->speed = {4.5f, 6.5f};
+    ASSERT_TRUE(saveParticleSystem());
+    EXPECT_NE(qvtest::readFileBytes("Particles/burst.spr").find("Speed: 4.5, 6.5"), std::string::npos)
+        << qvtest::readFileBytes("Particles/burst.spr");
+
+    ASSERT_TRUE(saveTypedParticleFile("thrust"));
+    EXPECT_EQ(particleEditor.generator->find(L"thrust")->speed.lower, 4.5f) << "stored before it was written";
+    EXPECT_EQ(particleEditor.currentName, L"thrust");
+    EXPECT_EQ(particleEditor.currentFile, "Particles/thrust.spr");
+}
+
 // The failure table of the sprite files: what each failure reports and what it leaves.
 struct SaveFailure {
     const char* what;
@@ -385,9 +400,14 @@ TEST_F(ParticleFiles, TheSaveDialogProposesTheNameListsByFilterAndSavesWhatIsTyp
 {
     write("Particles/burst.spr", systemText("burst"));
     write("Particles/readme.txt", "notes\n");
-    particleEditor.currentName = L"burst";
+    EXPECT_FALSE(saveParticleSystem()) << "a new system has no file yet: its caller asks for one";
     saveParticleSystemAs();
     gui::IGUIElement* window = root()->getElementFromId(saveDialogWindowId, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->getElementFromId(saveDialogNameId, true)->getText(), L".spr");
+    particleEditor.currentName = L"burst";
+    saveParticleSystemAs();
+    window = root()->getElementFromId(saveDialogWindowId, true);
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(window->getText(), L"Load Sprite Definition");
     auto* box = static_cast<gui::IGUIEditBox*>(window->getElementFromId(saveDialogNameId, true));
