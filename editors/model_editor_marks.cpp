@@ -4,35 +4,13 @@
 #include <irrlicht/IGUIElement.h>
 #include <irrlicht/IGUIEnvironment.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "editors/internal/model_editor_parts.h"
-#include "foundation/log.h"
+#include "editors/internal/ui_rect_marks.h"
 #include "render/render_state.h"
-
-namespace {
-
-bool marksLogged()
-{
-    const char* value = std::getenv("QUORVANE_TEST_UI_RECTS");
-    return value && *value;
-}
-
-void logRect(const char* name, const irr::gui::IGUIElement* element)
-{
-    if (!element)
-        return;
-    const irr::core::recti r = element->getAbsolutePosition();
-    logPrint("UI rect \"%s\": %d %d %d %d%s\n", name, r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.getWidth(),
-             r.getHeight(), element->isVisible() ? "" : " hidden");
-}
-
-}
 
 void logModelEditorMarks()
 {
-    if (!marksLogged())
+    if (!uiRectMarksLogged())
         return;
     static const struct {
         const char* name;
@@ -45,5 +23,5 @@ void logModelEditorMarks()
     };
     irr::gui::IGUIElement* root = renderState.device.gui->getRootGUIElement();
     for (const auto& m : marked)
-        logRect(m.name, root->getElementFromId(m.id, true));
+        logUiRect(m.name, root->getElementFromId(m.id, true));
 }

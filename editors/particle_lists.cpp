@@ -125,6 +125,7 @@ ParticleSystemList::ParticleSystemList(bool add) : addMode(add)
         particleEditor.generator->iterate(tiles);
     }
     setGuiCallbackObject(previewTileId, this);
+    logParticleDialogMarks(window);
 }
 
 // "Duration (seconds): " [1] and "Delay (seconds): " [0] on one line; answers where the tiles start below them.
@@ -206,6 +207,7 @@ AddMaterialList::AddMaterialList()
         {s.Width / 2 - 2 * s.Width / 5, s.Height / 2 - 2 * s.Height / 5, s.Width / 2 + 2 * s.Width / 5,
          s.Height / 2 + 2 * s.Height / 5});
     particleEditor.materialPicker = this;
+    logParticleDialogMarks(window);
 }
 
 AddMaterialList::~AddMaterialList()

@@ -53,6 +53,7 @@ SpriteSaveDialog::SpriteSaveDialog(const std::string& proposedName)
                    saveDialogCancelId})
         setGuiCallbackObject(id, this);
     listFiles();
+    logParticleDialogMarks(window);
 }
 
 SpriteSaveDialog::~SpriteSaveDialog()

@@ -12,6 +12,10 @@ namespace irr::gui {
 class IGUIPanel;
 class IGUIWindow;
 }
+namespace irr::video {
+class IVideoDriver;
+class ITexture;
+}
 
 // Element ids of the dialogs (the callback table dispatches on them).
 inline constexpr int materialPickerWindowId = 1500, materialPickerListId = 1501, materialPickerImageId = 1502;
@@ -117,6 +121,9 @@ private:
     void listFiles();
     void saveTyped();
 };
+// Test hook (QUORVANE_TEST_UI_RECTS): logs the rectangles of a dialog's tiles and controls.
+void logParticleDialogMarks(const irr::gui::IGUIElement* window);
+
 // Opens the save dialog (closing one that is open) with the proposed name in its box.
 void openSpriteSaveDialog(const std::string& proposedName);
 void closeSpriteSaveDialog();

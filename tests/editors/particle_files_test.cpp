@@ -451,6 +451,21 @@ TEST_F(ParticleFiles, TheSystemListOnA1280ScreenHoldsSevenColumnsWithoutTheEdite
     EXPECT_EQ(tileOf(L"a8")->getRelativePosition(), core::recti(4, 136, 132, 264)) << "the eighth starts a row";
 }
 
+TEST_F(ParticleFiles, WithTheRectangleHookEachTileIsLoggedByItsSystemName)
+{
+    registerSystems({"burst"});
+    ASSERT_EQ(setenv("QUORVANE_TEST_UI_RECTS", "1", 1), 0);
+    qvtest::LogCapture log;
+    showOpenSystemDialog();
+    saveParticleSystemAs();
+    unsetenv("QUORVANE_TEST_UI_RECTS");
+    const core::recti tile = tileOf(L"burst")->getAbsolutePosition();
+    const std::string expected = "UI rect \"Particle tile burst\": " + std::to_string(tile.UpperLeftCorner.X) + " " +
+                                 std::to_string(tile.UpperLeftCorner.Y) + " 128 128\n";
+    EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("UI rect \"Sprite file Save\": "), std::string::npos) << log.text();
+}
+
 TEST_F(ParticleFiles, ATileMadeBorrowsTheSceneAndGivesItBack)
 {
     registerSystems({"burst"});
