@@ -163,6 +163,7 @@ void runFrames()
     float accumulated = 0;
     bool laidOut = false;
     while (keepRunning()) {
+        endClosedParticleDialogs(); // the device's run dispatched this pass's events
         device->sleep(0, false);
         frame->tick();
         accumulated += frame->getDelta();
