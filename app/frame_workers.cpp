@@ -13,6 +13,7 @@
 #include "app/internal/main_loop_profile.h"
 #include "app/process_state.h"
 #include "foundation/foundation_state.h"
+#include "foundation/random.h"
 #include "foundation/thread_data.h"
 
 namespace {
@@ -82,6 +83,17 @@ void stopWorker(WorkerBlock& block, const ThreadHandle& thread)
     thread.resume();
 }
 
+// A step run inline by the main thread draws from its block's own generator, as it would from its worker's: the
+// frame's own draws (drawing, effects, the interface) then cannot shift what the game draws, and a single-threaded
+// game of one seed plays alike each time.
+void runInline(WorkerBlock& block, StepFunction step)
+{
+    if (!block.inlineRandom)
+        block.inlineRandom = std::make_unique<std::mt19937>(globalRandomSeed());
+    ThreadRandomSwap own(*block.inlineRandom);
+    step(block);
+}
+
 // A step the frame waits for: inline, done is set first (the wait then passes at once); on the worker, done is
 // cleared before the resume so that the wait sees this step's end.
 void releaseStep(WorkerBlock& block, const ThreadHandle& thread, StepFunction step, bool inlineStep, float frameTime)
@@ -89,7 +101,7 @@ void releaseStep(WorkerBlock& block, const ThreadHandle& thread, StepFunction st
     block.frameTime.store(frameTime, std::memory_order_relaxed);
     if (inlineStep) {
         block.done.store(true, std::memory_order_release);
-        step(block);
+        runInline(block, step);
         return;
     }
     block.done.store(false, std::memory_order_relaxed);
@@ -143,8 +155,10 @@ void FrameWorkers::create(bool withModules)
 {
     withModuleWorker = withModules;
     galaxyBlock.done.store(true, std::memory_order_release); // a hosting server's first wait passes at once
+    for (WorkerBlock* block : {&gcBlock, &galaxyBlock, &moduleBlock, &guiBlock})
+        block->inlineRandom.reset(); // this session's seed
     startWorker(gcBlock, gcStep, gcThread);
-    galaxyStep(galaxyBlock);
+    runInline(galaxyBlock, galaxyStep);
     startWorker(galaxyBlock, galaxyStep, galaxyThread);
     if (withModuleWorker)
         startWorker(moduleBlock, moduleStep, moduleThread);
@@ -155,7 +169,7 @@ void FrameWorkers::releaseBackground(bool inlineStep)
 {
     if (inlineStep) {
         gcStep(gcBlock);
-        galaxyStep(galaxyBlock);
+        runInline(galaxyBlock, galaxyStep);
         return;
     }
     gcThread.resume();

@@ -2,6 +2,8 @@
 // tick and the GUI update, each released once per drawn frame.
 #pragma once
 #include <atomic>
+#include <memory>
+#include <random>
 
 #include "foundation/threads.h"
 
@@ -12,6 +14,9 @@ struct WorkerBlock {
     std::atomic<bool> done{false}; // the worker's step is finished
     // The frame's real time for the module and GUI steps; written by the main thread before each release.
     std::atomic<float> frameTime{0};
+    // What the step draws from when the main thread runs it inline (single-threaded): made on the first inline run
+    // of a session, with the session's seed. Main thread only.
+    std::unique_ptr<std::mt19937> inlineRandom;
 };
 
 // One collection step of both engines in the "Script Garbage Collect" section: the engines take turns between

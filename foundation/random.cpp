@@ -47,6 +47,13 @@ void freeThreadRandom()
     generator = nullptr;
 }
 
+ThreadRandomSwap::ThreadRandomSwap(std::mt19937& generator) : saved(threadData().random)
+{
+    threadData().random = &generator;
+}
+
+ThreadRandomSwap::~ThreadRandomSwap() { threadData().random = saved; }
+
 void registerThreadRandom()
 {
     static std::once_flag registered;

@@ -21,6 +21,19 @@ void freeThreadRandom();
 // set up afterwards get their generator at once.
 void registerThreadRandom();
 
+// While it lives, the calling thread draws from `generator` instead of its own (a step that one thread runs on
+// behalf of another keeps that step's draws apart from the thread's).
+class ThreadRandomSwap {
+public:
+    explicit ThreadRandomSwap(std::mt19937& generator);
+    ~ThreadRandomSwap();
+    ThreadRandomSwap(const ThreadRandomSwap&) = delete;
+    ThreadRandomSwap& operator=(const ThreadRandomSwap&) = delete;
+
+private:
+    std::mt19937* saved;
+};
+
 // Draws from the calling thread's generator.
 std::uint32_t mtNext();
 std::uint32_t mtRandomMax(std::uint32_t max);
