@@ -132,23 +132,26 @@ TEST(JitGame, ASessionLogsWhatItsCompilerMadeAtItsEnd)
     EXPECT_FALSE(readFigures(quietLog, figures)) << quietLog.substr(quietLog.find("Game summary: "));
 }
 
-// Every "Game summary: " line of a log, in order.
+// Every "Game summary: " line of a log, in order, without the count of frames drawn: frames drawn before the game
+// starts (the loading screen) follow real time.
 std::string summaryLines(const std::string& log)
 {
     std::istringstream in(log);
     std::string line, kept;
-    while (std::getline(in, line))
-        if (line.rfind("Game summary: ", 0) == 0)
-            kept += line + "\n";
+    while (std::getline(in, line)) {
+        if (line.rfind("Game summary: ", 0) != 0)
+            continue;
+        if (const size_t frames = line.find(" frames drawn"); frames != std::string::npos)
+            line.erase(line.rfind(',', frames));
+        kept += line + "\n";
+    }
     return kept;
 }
 
-// One seed, one thread for the galaxy and one fixed game step per drawn frame: the game should go the same way in
-// every run, so the compiled scripts must take it to the very end the interpreted ones reach. Both games play at
-// once. Disabled while two interpreted games still part: their ships' flight differs from the second game second
-// on, with the address space fixed too (so not an order that follows the heap), and the unit AI times a fleet
-// member's place check in real milliseconds. Enable it once the interpreter matches itself.
-TEST(JitGame, DISABLED_FiveMinutesOfFourComputerEmpiresEndAlikeCompiledAndInterpreted)
+// One seed, one thread for the galaxy and one fixed game step per drawn frame: the game goes the same way in every
+// run (the steps run inline draw from generators of their own, apart from the drawing's), so the compiled scripts
+// must take it to the very end the interpreted ones reach. Both games play at once.
+TEST(JitGame, FiveMinutesOfFourComputerEmpiresEndAlikeCompiledAndInterpreted)
 {
     qvtest::XServer x;
     QV_NEED_X_SERVER(x);
